@@ -9,14 +9,18 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
+#include "platform/db/BulkRewrite.h"
 #include "platform/db/ConnectionLock.h"
+#include "platform/db/EarlyPages.h"
+#include "platform/db/FileMoment.h"
+#include "platform/db/KeptRows.h"
+#include "platform/db/QueryDigest.h"
+#include "platform/db/RowImageStore.h"
+#include "platform/db/TableDigest.h"
 #include "platform/tools/DatumShift.h"
 
 #include <QRegularExpression>
 
-#include <sqlite3.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
@@ -218,489 +222,57 @@ void AddRow(stationlist::TableAppender& table, const FMStation_Type& s)
     table.Update();
 }
 
-// Two independent 64-bit lanes over the bytes, eight at a time.
-class ListDigest {
-public:
-    void Add(const void* bytes, std::size_t n)
-    {
-        const auto* p = static_cast<const char*>(bytes);
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8)
-            mix(load(p + i, 8));
-        if (i < n)
-            mix(load(p + i, n - i));
-        mix(n);
-    }
-    template <class T>
-    void AddValue(const T& v)
-    {
-        Add(&v, sizeof v);
-    }
-    void AddText(const QString& text)
-    {
-        const QByteArray b = text.toUtf8();
-        Add(b.constData(), static_cast<std::size_t>(b.size()));
-    }
-    QString Hex(std::uint64_t rows) const
-    {
-        return QStringLiteral("%1%2")
-            .arg(finish(a_ ^ rows), 16, 16, QLatin1Char('0'))
-            .arg(finish(b_ + rows), 16, 16, QLatin1Char('0'));
-    }
-
-private:
-    static std::uint64_t load(const char* p, std::size_t n)
-    {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        return w;
-    }
-    void mix(std::uint64_t w)
-    {
-        a_ = std::rotl(a_ ^ w, 29) * 0xbf58476d1ce4e5b9ULL;
-        b_ = std::rotl(b_ + w, 31) * 0x94d049bb133111ebULL;
-    }
-    static std::uint64_t finish(std::uint64_t x)
-    {
-        x ^= x >> 31;
-        x *= 0x7fb5d329728ea185ULL;
-        x ^= x >> 27;
-        x *= 0x81dadef4bc2dd44dULL;
-        return x ^ (x >> 33);
-    }
-    std::uint64_t a_ = 0x9e3779b97f4a7c15ULL;
-    std::uint64_t b_ = 0x6a09e667f3bcc909ULL;
-};
-
-
 // The rows of one build, made whole in memory: each as the straight path
-// stores it, or, for a record that path refuses, the record itself (stored
-// through FMStationToDBRec). The rows may be made on one thread while another
-// stores those made so far: each is handed over, in order, once it is whole,
-// and stays where it was made until the store is done.
-class RowStore {
+// stores it (a row image), or, for a record that path refuses, the record
+// itself (stored through FMStationToDBRec). The rows may be made on one thread
+// while another stores those made so far.
+class RowStore : public db::RowImageStore {
 public:
     RowStore(const QString& create, const QString& table)
-        : scratch_(QStringLiteral(":memory:")), create_(create), spare_(&SpareBlocks())
+        : db::RowImageStore(create), scratch_(QStringLiteral(":memory:"))
     {
         // The values are laid out by the columns of the table this build makes.
         scratch_.Exec(create);
         encoder_.emplace(scratch_, table);
     }
-    RowStore(const RowStore&) = delete;
-    RowStore& operator=(const RowStore&) = delete;
-    ~RowStore() { GiveBack(blocks_); }
-    // Where a row's image lies in the blocks.
-    struct ImageAt {
-        std::uint32_t block = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t size = 0;
-    };
-    // A row as handed over to be stored: its image, or the record of a row
-    // the straight path refuses.
-    struct Handed {
-        const char* image = nullptr;
-        std::unique_ptr<FMStation_Type> refused;
-    };
-
-    // --- the side that makes the rows ---
 
     // `place`: the record's place, when known. Where the row's image lies;
     // nullopt for a row kept as the record.
     std::optional<ImageAt> Add(const FMStation_Type& s, const FMListPlace* place = nullptr)
     {
-        ++rows_;
         made_.clear();
         if (!encoder_->Encode(s, made_, place ? &place->texts : nullptr)) {
-            ++refused_;
-            made(Handed{nullptr, std::make_unique<FMStation_Type>(s)});
+            refused_.push_back(std::make_unique<FMStation_Type>(s));
+            AddSide(refused_.back().get());
             return std::nullopt;
         }
-        return put(made_.data(), made_.size());
+        return db::RowImageStore::Add(made_);
     }
-    // Adds a copy of a row image made earlier; returns where the copy lies,
-    // to be changed in place before the row is handed over.
-    ImageAt AddImage(const char* image, std::size_t size)
-    {
-        ++rows_;
-        return put(image, size);
-    }
-    char* Image(const ImageAt& at) { return blocks_[at.block].data() + at.offset; }
+    // Adds a copy of a row image made earlier.
+    ImageAt AddImage(const char* image, std::size_t size) { return db::RowImageStore::Add({image, size}); }
     const stationlist::FMRowWriter& Encoder() const { return *encoder_; }
-    // The row added last is whole: it may be stored.
-    void Whole()
-    {
-        if (pending_.size() >= kHandOver)
-            handOver();
-    }
-    // Every row is made (or making failed: `error`, at `step`); the digest
-    // of the list is made then, on the making side, while the last rows are
-    // stored.
-    void Finish(std::exception_ptr error, int step)
-    {
-        handOver();
-        const bool failed = error != nullptr;
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            done_ = true;
-            error_ = std::move(error);
-            errorStep_ = step;
-        }
-        ready_.notify_one();
-        if (!failed && !Abandoned())
-            digest_ = digest();
-    }
-    // The storing side gave up: making may stop.
-    bool Abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
-
-    // --- the side that stores them ---
-
-    // The next row made, waiting for it; false after the last (or when
-    // making failed).
-    bool Next(Handed& row)
-    {
-        if (taken_ == received_.size()) {
-            received_.clear();
-            taken_ = 0;
-            std::unique_lock<std::mutex> hold(mutex_);
-            ready_.wait(hold, [&] { return !handed_.empty() || done_; });
-            if (handed_.empty())
-                return false;
-            std::swap(received_, handed_);
-        }
-        // A row was written on the making thread's core: the images of the
-        // rows a little ahead are asked for now, so that they are here when
-        // SQLite reads them.
-        if (taken_ + kAhead < received_.size()) {
-            if (const char* ahead = received_[taken_ + kAhead].image)
-                for (std::size_t at = 0; at < kAheadBytes; at += kLine)
-                    __builtin_prefetch(ahead + at);
-        }
-        row = std::move(received_[taken_++]);
-        return true;
-    }
-    void Abandon() { abandoned_.store(true, std::memory_order_relaxed); }
-    // After Finish: why making failed (null when it did not) and at which step.
-    std::exception_ptr Error() const { return error_; }
-    int ErrorStep() const { return errorStep_; }
-    // Once Finish has returned: a digest of the list and its table's make-up;
-    // empty when a row is kept as a record (its stored form is only known
-    // once it is stored).
-    const QString& Digest() const { return digest_; }
 
     // Stores the rows into the table as they are handed over, until the last.
-    // `stored`, when given, is called after every kStoredRun rows handed to
-    // SQLite.
     void Store(db::Database& job, const QString& table, const std::function<void()>& stored = {})
     {
         stationlist::FMRowWriter writer(job, table);
-        std::size_t run = 0;
         std::optional<stationlist::TableAppender> appender;
-        Handed row;
-        bool more = Next(row);
-        while (more) {
-            if (!row.image) {
-                if (!appender)
-                    appender.emplace(job, table);
-                AddRow(*appender, *row.refused);
-                more = Next(row);
-                continue;
-            }
-            // The rows made whole are stored a run at a time, between the
-            // rows kept as records.
-            writer.WriteEncodedRows([&]() -> const char* {
-                if (!more || !row.image)
-                    return nullptr;
-                const char* image = row.image;
-                more = Next(row);
-                if (stored && ++run == kStoredRun) {
-                    run = 0;
-                    stored();
-                }
-                return image;
-            });
-        }
-    }
-
-    // --- once the rows are stored ---
-
-    // The blocks, given up (after the list is stored) to be read by the next
-    // build.
-    std::vector<std::string> TakeBlocks() { return std::exchange(blocks_, {}); }
-    // Blocks no longer wanted, kept for the next build's rows.
-    static void GiveBack(std::vector<std::string>& blocks)
-    {
-        auto& spare = SpareBlocks();
-        for (std::string& b : blocks) {
-            if (spare.size() >= kSpareBlocks)
-                break;
-            b.clear();
-            spare.push_back(std::move(b));
-        }
-        blocks.clear();
+        db::RowImageStore::Store([&](const std::function<const char*()>& next) { writer.WriteEncodedRows(next); },
+                                 [&](const void* side) {
+                                     if (!appender)
+                                         appender.emplace(job, table);
+                                     AddRow(*appender, *static_cast<const FMStation_Type*>(side));
+                                 },
+                                 stored);
     }
 
 private:
-    ImageAt put(const char* image, std::size_t size)
-    {
-        std::string& block = room(size);
-        const std::size_t start = block.size();
-        block.append(image, size);
-        made(Handed{block.data() + start, nullptr});
-        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
-                       static_cast<std::uint32_t>(size)};
-    }
-    QString digest() const
-    {
-        if (refused_ != 0)
-            return {};
-        const QByteArray create = create_.toUtf8();
-        ListDigest d;
-        for (const std::string& b : blocks_)
-            d.Add(b.data(), b.size());
-        d.Add(create.constData(), static_cast<std::size_t>(create.size()));
-        return d.Hex(static_cast<std::uint64_t>(rows_));
-    }
-    void made(Handed row) { pending_.push_back(std::move(row)); }
-    void handOver()
-    {
-        if (pending_.empty())
-            return;
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            if (handed_.empty())
-                std::swap(handed_, pending_);
-            else
-                std::move(pending_.begin(), pending_.end(), std::back_inserter(handed_));
-        }
-        pending_.clear();
-        ready_.notify_one();
-    }
-    // The block the next row goes to. A row lies whole in one block, which
-    // has the room for it before it is copied in: a block is never moved
-    // while rows in it may be read.
-    std::string& room(std::size_t size)
-    {
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
-            auto& spare = *spare_;
-            if (!spare.empty()) {
-                blocks_.push_back(std::move(spare.back()));
-                spare.pop_back();
-            } else {
-                blocks_.emplace_back();
-            }
-            blocks_.back().reserve(std::max(kBlock, size));
-        }
-        return blocks_.back();
-    }
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    static constexpr std::size_t kStoredRun = 2048;
-    // Rows handed over at a time: few enough that storing starts soon.
-    static constexpr std::size_t kHandOver = 256;
-    // The blocks of the last build on the building thread, kept for the next:
-    // a list is built again and again as the user works, and memory fresh
-    // from the system each time costs more than filling it.
-    static constexpr std::size_t kSpareBlocks = 32;
-    static std::vector<std::string>& SpareBlocks()
-    {
-        thread_local std::vector<std::string> spare;
-        return spare;
-    }
-    // How far ahead of the row being stored its images are fetched: rows,
-    // and bytes of each (about a whole row).
-    static constexpr std::size_t kAhead = 6;
-    static constexpr std::size_t kAheadBytes = 448;
-    // Each side's own members, and those between them, lie on cache lines
-    // of their own: a line written by both for every row would be handed
-    // from core to core for each.
-    static constexpr std::size_t kLine = 64;
-    // The making side's.
-    alignas(kLine) db::Database scratch_;
-    QString create_;
-    std::vector<std::string>* spare_;  // of the thread the store was made on
+    db::Database scratch_;
     std::optional<stationlist::FMRowWriter> encoder_;
-    std::vector<std::string> blocks_;  // the rows made, in order
-    std::string made_;                 // the image of the record added last
-    std::size_t rows_ = 0;
-    std::size_t refused_ = 0;
-    std::vector<Handed> pending_;  // made, not yet handed over
-    QString digest_;
-    // Between the two sides.
-    alignas(kLine) std::mutex mutex_;
-    std::condition_variable ready_;
-    std::vector<Handed> handed_;
-    bool done_ = false;
-    std::exception_ptr error_;
-    int errorStep_ = 0;
-    alignas(kLine) std::atomic<bool> abandoned_{false};
-    // The storing side's.
-    alignas(kLine) std::vector<Handed> received_;
-    std::size_t taken_ = 0;
-};
-
-// The pages of a list being stored, written to the job's file while the
-// rest is stored, and the system asked to start putting them on the disk:
-// the commit then finds most of the list there already and waits only for
-// the last pages, where it would otherwise write and flush all of it (some
-// 6 MB for 25,000 stations) at once. The commit's journal and syncs are as
-// they were: these are pages that were free when the transaction began
-// (SQLite writes no page whose old content the journal must hold before the
-// journal is synced), so the file on disk is a valid job at every moment.
-// Writing takes the file's exclusive lock, so it starts only once no
-// connection of this build still reads the file; where another connection
-// is reading, the write is not waited for (the connection's wait is set
-// aside meanwhile) and the rest is left to the commit, which waits as ever.
-class EarlyPages {
-public:
-    explicit EarlyPages(db::Database& job) : db_(job.handle())
-    {
-        const char* name = sqlite3_db_filename(db_, "main");
-        if (!name || !*name)
-            return;
-        try {
-            if (const auto wait = job.QueryValue(QStringLiteral("PRAGMA busy_timeout;")))
-                wait_ms_ = wait->toInt();
-        } catch (const std::exception&) {
-            return;
-        }
-        if (wait_ms_ >= 0)
-            fd_ = DescriptorOf(name);
-    }
-    void Write()
-    {
-        if (fd_ < 0)
-            return;
-        sqlite3_busy_timeout(db_, 0);
-        const int rc = sqlite3_db_cacheflush(db_);
-        sqlite3_busy_timeout(db_, wait_ms_);
-        if (rc != SQLITE_OK) {
-            fd_ = -1;
-            return;
-        }
-        // (The descriptor is SQLite's own: the file is neither opened nor
-        // closed here, which would let go of its locks.)
-        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-        ++writes_;
-    }
-    // Once the rows are stored: the last rows' pages too, on their way to the
-    // disk while the old list is dropped, where earlier pages went so (a
-    // short list is left to the commit whole, which syncs its journal once).
-    void Last()
-    {
-        if (writes_ > 0)
-            Write();
-    }
-
-private:
-    // A descriptor this process has open on the file; -1 when none is found.
-    static int DescriptorOf(const char* file)
-    {
-        struct stat want {};
-        if (::stat(file, &want) != 0)
-            return -1;
-        int found = -1;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-            int fd = -1;
-            const std::string name = entry.path().filename().string();
-            const auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), fd);
-            struct stat st {};
-            if (err == std::errc() && end == name.data() + name.size() && ::fstat(fd, &st) == 0 &&
-                S_ISREG(st.st_mode) && st.st_dev == want.st_dev && st.st_ino == want.st_ino) {
-                found = fd;
-                break;
-            }
-        }
-        return found;
-    }
-    sqlite3* db_;
-    int wait_ms_ = -1;  // the connection's wait for a lock
-    int fd_ = -1;
-    int writes_ = 0;
-};
-
-// The job's file, where the job is a file and this connection has no objects
-// of its own (temporary tables or views) that a query of the job's tables
-// could mean instead; nullopt otherwise.
-std::optional<std::string> JobFileAlone(db::Database& job)
-{
-    const char* file = sqlite3_db_filename(job.handle(), "main");
-    if (!file || !*file)
-        return std::nullopt;
-    try {
-        const auto own = job.QueryValue(QStringLiteral("SELECT count(*) FROM temp.sqlite_master;"));
-        if (!own || own->toLongLong() != 0)
-            return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    return std::string(file);
-}
-
-// Whether a job's file may have changed since a moment: the file (its path
-// and its inode) and the change counter in its header, which every commit
-// that changes the file advances by one, whichever connection or process
-// made it. A build reads it inside its own transaction (no other commit can
-// come before the build's own), and a build that changes the file takes as
-// its moment the counter its commit gives. Only where that holds: a file with
-// a rollback journal (not a write-ahead log), a connection in the normal
-// locking mode (in the exclusive mode the counter moves once per session),
-// and sources that are all the file's (no temporary or attached database of
-// this connection could hold them).
-struct JobMoment {
-    std::string file;
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::uint32_t counter = 0;
-    bool operator==(const JobMoment&) const = default;
-
-    // Inside a transaction that has read the file; nullopt where the file's
-    // counter does not tell (the job is then taken as changed).
-    static std::optional<JobMoment> Read(db::Database& job)
-    {
-        sqlite3* db = job.handle();
-        const std::optional<std::string> name = JobFileAlone(job);
-        if (!name)
-            return std::nullopt;
-        try {
-            const auto mode = job.QueryValue(QStringLiteral("PRAGMA main.locking_mode;"));
-            const auto attached = job.QueryValue(
-                QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp');"));
-            if (!mode || mode->toString() != QLatin1String("normal") || !attached || attached->toLongLong() != 0)
-                return std::nullopt;
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        struct stat st {};
-        if (::stat(name->c_str(), &st) != 0)
-            return std::nullopt;
-        std::array<unsigned char, 100> header{};
-        {
-            sqlite3_mutex_enter(sqlite3_db_mutex(db));
-            sqlite3_file* f = nullptr;
-            const bool read = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
-                              f->pMethods &&
-                              f->pMethods->xRead(f, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
-            sqlite3_mutex_leave(sqlite3_db_mutex(db));
-            // Bytes 18 and 19 are 1 for a rollback journal, 2 for a write-ahead log.
-            if (!read || header[18] != 1 || header[19] != 1)
-                return std::nullopt;
-        }
-        JobMoment m;
-        m.file = *name;
-        m.device = st.st_dev;
-        m.inode = st.st_ino;
-        m.counter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
-                    (std::uint32_t{header[26]} << 8) | std::uint32_t{header[27]};
-        return m;
-    }
-    // The moment once this transaction, which changes the file, commits.
-    static std::optional<JobMoment> AfterCommit(std::optional<JobMoment> m)
-    {
-        if (m)
-            ++m->counter;
-        return m;
-    }
+    std::string made_;  // the image of the record added last
+    // The records refused by the straight path, in order (made on the making
+    // side, read on the storing side once handed over; never moved).
+    std::vector<std::unique_ptr<FMStation_Type>> refused_;
 };
 
 // The rows of the last build on this thread, kept for the next over the same
@@ -708,140 +280,22 @@ struct JobMoment {
 // the site): a row made from the same source values is the kept image with
 // the values measured from the origin made again; nothing else of it can
 // differ. Only FM and AM rows are kept (a channel 6 row also reads another
-// table).
-class FMKeptRows {
-public:
-    struct Row {
-        bool kept = false;
-        RowStore::ImageAt image;
-        std::size_t source = 0;  // its source bytes, in sources
-        std::size_t sourceSize = 0;
-        double lat = 0;
-        double lon = 0;
-        double radius207 = 0;
-        double radius215 = 0;
-        bool states = false;  // clear_207 and clear_215 follow the clearances
-        std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues> at{};
-    };
-
-    static FMKeptRows& Last()
-    {
-        thread_local FMKeptRows last;
-        return last;
-    }
-
-    explicit FMKeptRows(QString setting = {}) : setting_(std::move(setting)) {}
-    // Rows for a build, in the room the rows of an earlier build had.
-    static FMKeptRows Reusing(QString setting)
-    {
-        FMKeptRows k(std::move(setting));
-        Spare& spare = Spares();
-        k.sources_ = std::exchange(spare.sources, {});
-        k.rows_ = std::exchange(spare.rows, {});
-        k.sources_.clear();
-        k.rows_.clear();
-        return k;
-    }
-    FMKeptRows(FMKeptRows&&) = default;
-    FMKeptRows& operator=(FMKeptRows&& other) noexcept
-    {
-        RowStore::GiveBack(blocks_);
-        // The rows given up are kept for the next build's (which may be
-        // made on another thread, whose memory would be fresh from the
-        // system).
-        Spare& spare = Spares();
-        if (spare.rows.capacity() < rows_.capacity()) {
-            spare.sources = std::move(sources_);
-            spare.rows = std::move(rows_);
-        }
-        setting_ = std::move(other.setting_);
-        blocks_ = std::move(other.blocks_);
-        sources_ = std::move(other.sources_);
-        rows_ = std::move(other.rows_);
-        rowsHex_ = std::move(other.rowsHex_);
-        moment_ = other.moment_;
-        allKept_ = other.allKept_;
-        return *this;
-    }
-    // (The blocks are freed, not given back: the last rows are destroyed with
-    // their thread, when the spare blocks may be gone already.)
-    ~FMKeptRows() = default;
-
-    // The row of this rank, when it was made from these source bytes under
-    // this setting.
-    const Row* Find(const QString& setting, std::size_t rank, const std::string& source) const
-    {
-        if (rank >= rows_.size() || setting != setting_)
-            return nullptr;
-        const Row& r = rows_[rank];
-        if (!r.kept || r.sourceSize != source.size() ||
-            std::memcmp(sources_.data() + r.source, source.data(), source.size()) != 0)
-            return nullptr;
-        return &r;
-    }
-    const char* Image(const Row& r) const { return blocks_[r.image.block].data() + r.image.offset; }
-
-    // The row of the next rank: its image and what it was made from; not
-    // kept (image nullopt) it is made whole next time.
-    void Keep(const std::optional<RowStore::ImageAt>& image, std::string_view source, Row r)
-    {
-        r.kept = image.has_value();
-        if (r.kept) {
-            r.image = *image;
-            r.source = sources_.size();
-            r.sourceSize = source.size();
-            sources_.append(source);
-        }
-        allKept_ = allKept_ && r.kept;
-        rows_.push_back(r);
-    }
-    void Skip()
-    {
-        allKept_ = false;
-        rows_.emplace_back();
-    }
-    void TakeBlocks(RowStore& table) { blocks_ = table.TakeBlocks(); }
-
-    // The digest of the source rows these were made from (SourceDigest's
-    // RowsHex), and the job's moment once the list made of them is stored.
-    void SetSources(QString rowsHex) { rowsHex_ = std::move(rowsHex); }
-    void SetMoment(const std::optional<JobMoment>& moment) { moment_ = moment; }
-    const QString& RowsHex() const { return rowsHex_; }
-    // The job is as it was when these rows were stored, and every row was
-    // kept: a list under this setting is these rows measured again, with no
-    // source row read.
-    bool Current(const QString& setting, const std::optional<JobMoment>& now) const
-    {
-        return now && moment_ && *now == *moment_ && setting == setting_ && allKept_ && !rows_.empty() &&
-               !rowsHex_.isEmpty();
-    }
-    std::size_t Size() const { return rows_.size(); }
-    const Row& At(std::size_t rank) const { return rows_[rank]; }
-    std::string_view Source(const Row& r) const { return std::string_view(sources_).substr(r.source, r.sourceSize); }
-
-private:
-    struct Spare {
-        std::string sources;
-        std::vector<Row> rows;
-    };
-    static Spare& Spares()
-    {
-        thread_local Spare spare;
-        return spare;
-    }
-    QString setting_;
-    std::vector<std::string> blocks_;
-    std::string sources_;
-    std::vector<Row> rows_;
-    QString rowsHex_;
-    std::optional<JobMoment> moment_;
-    bool allKept_ = true;
+// table). What is kept of each row besides its image: where it lies, its
+// separations, and where its measured values lie in the image.
+struct FMKept {
+    double lat = 0;
+    double lon = 0;
+    double radius207 = 0;
+    double radius215 = 0;
+    bool states = false;  // clear_207 and clear_215 follow the clearances
+    std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues> at{};
 };
+using FMKeptRows = db::KeptRows<FMKept>;
 
 // Measures a kept row's copy from the origin, as a row made whole would be:
 // the distance, bearing and offsets, the clearances from the row's
 // separations and, where the row has them, their states.
-void RemeasureImage(char* image, const FMKeptRows::Row& k, const source::Measure& m)
+void RemeasureImage(char* image, const FMKept& k, const source::Measure& m)
 {
     using W = stationlist::FMRowWriter;
     const auto put = [&](int value, auto v) {
@@ -882,135 +336,31 @@ struct ListDigests {
 };
 
 // What the job knows of the list its table holds: the digests of the list
-// last stored whole, kept while the table is as it was stored. A change to
-// the table's rows (triggers), to its columns (its recorded make-up) or the
-// table dropped (its triggers with it) leaves no digest to match.
+// last stored whole, kept while the table is as it was stored.
 class StoredList {
 public:
-    StoredList(db::Database& job, const QString& table) : job_(job), table_(table) {}
-
+    StoredList(db::Database& job, const QString& table)
+        : record_(job, QStringLiteral("station_list_digest"), table)
+    {
+    }
     std::optional<ListDigests> Read() const
     {
-        if (!job_.TableExists(QLatin1String(kTable)))
-            return std::nullopt;
-        try {
-            db::Statement st = job_.Prepare(QStringLiteral(
-                "SELECT f.digest FROM %1 f WHERE f.table_name = ?1 AND "
-                "f.table_sql = (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1) AND "
-                "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND "
-                "name IN (?2, ?3, ?4)) = 3;").arg(QLatin1String(kTable)));
-            st.BindAll(table_, trigger("insert"), trigger("update"), trigger("delete"));
-            if (!st.Step())
-                return std::nullopt;
-            return ListDigests::Parse(st.GetValue(0).toString());
-        } catch (const std::exception&) {
-            return std::nullopt;  // an unreadable record only costs a rewrite
-        }
+        if (const std::optional<QString> text = record_.Read())
+            return ListDigests::Parse(*text);
+        return std::nullopt;
     }
-    void Forget()
-    {
-        if (job_.TableExists(QLatin1String(kTable)))
-            job_.Execute(QStringLiteral("DELETE FROM %1 WHERE table_name = ?1;").arg(QLatin1String(kTable)), table_);
-    }
+    void Forget() { record_.Forget(); }
     // After the table is stored whole (no list digest: nothing is recorded).
     void Record(const ListDigests& digests)
     {
-        if (digests.list.isEmpty())
-            return;
-        job_.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name TEXT PRIMARY KEY, table_sql TEXT, "
-                                 "digest TEXT);").arg(QLatin1String(kTable)));
-        // Trigger bodies take no parameters: the name goes in as a literal.
-        const QString literal = QLatin1Char('\'') + QString(table_).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                                QLatin1Char('\'');
-        for (const char* event : {"insert", "update", "delete"})
-            job_.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN DELETE FROM %4 WHERE table_name = %5; END;")
-                          .arg(db::Database::QuoteIdentifier(trigger(event)), QString::fromLatin1(event).toUpper(),
-                               db::Database::QuoteIdentifier(table_), QLatin1String(kTable), literal));
-        Update(digests);
+        if (!digests.list.isEmpty())
+            record_.Record(digests.Text());
     }
-    // The table kept as it is (its record and triggers in place), known now
-    // by these digests.
-    void Update(const ListDigests& digests)
-    {
-        job_.Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (table_name, table_sql, digest) VALUES "
-                                    "(?1, (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1), ?2);")
-                         .arg(QLatin1String(kTable)),
-                     table_, digests.Text());
-    }
+    void Update(const ListDigests& digests) { record_.Update(digests.Text()); }
 
 private:
-    static constexpr const char* kTable = "station_list_digest";
-    QString trigger(const char* event) const { return table_ + QStringLiteral("_changed_") + QLatin1String(event); }
-    db::Database& job_;
-    QString table_;
+    db::TableDigest record_;
 };
-
-// Connection settings for the rewrite of a list. A page cache that holds
-// the whole list, so that no page is written out and read back before the
-// commit (the default holds about 2 MB, a list of 25,000 stations some
-// 10 MB); it stays so for the connection, as the next rewrite drops this
-// list and would otherwise read every page of it back in first. And the old
-// list's pages freed without first being overwritten with zeros (SQLite's
-// secure delete would write and journal each of them once more), as it was
-// again after the rewrite. Neither touches the journal or its syncing: an
-// interrupted rewrite still rolls back whole.
-class RewriteSettings {
-public:
-    explicit RewriteSettings(db::Database& job) : job_(job)
-    {
-        try {
-            const qint64 cache =
-                job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
-            secureDelete_ = job_.QueryValue(QStringLiteral("PRAGMA secure_delete;")).value_or(QVariant()).toLongLong();
-            if (cache > -kCacheKiB && (cache < 0 || cache * 4 < kCacheKiB))
-                job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(-kCacheKiB));
-            if (secureDelete_ == 1) {
-                job_.Exec(QStringLiteral("PRAGMA secure_delete = FAST;"));
-                restoreSecureDelete_ = true;
-            }
-        } catch (const std::exception&) {
-        }
-    }
-    RewriteSettings(const RewriteSettings&) = delete;
-    RewriteSettings& operator=(const RewriteSettings&) = delete;
-    ~RewriteSettings()
-    {
-        if (!restoreSecureDelete_)
-            return;
-        try {
-            job_.Exec(QStringLiteral("PRAGMA secure_delete = %1;").arg(secureDelete_));
-        } catch (const std::exception&) {
-        }
-    }
-
-private:
-    static constexpr qint64 kCacheKiB = 64 * 1024;
-    db::Database& job_;
-    qint64 secureDelete_ = 0;
-    bool restoreSecureDelete_ = false;
-};
-
-// Gives the list made under its making name the list's own name. Only the
-// table itself (and nothing that names it) is renamed: the check of the whole
-// schema that a rename makes otherwise would fail on a view of the user's
-// that reads the list, whose table is for this moment gone.
-void RenameMadeList(db::Database& job, const QString& made, const QString& table)
-{
-    const qint64 legacy =
-        job.QueryValue(QStringLiteral("PRAGMA legacy_alter_table;")).value_or(QVariant()).toLongLong();
-    if (legacy == 0)
-        job.Exec(QStringLiteral("PRAGMA legacy_alter_table = ON;"));
-    try {
-        job.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2;")
-                     .arg(db::Database::QuoteIdentifier(made), db::Database::QuoteIdentifier(table)));
-    } catch (...) {
-        if (legacy == 0)
-            job.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF;"));
-        throw;
-    }
-    if (legacy == 0)
-        job.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF;"));
-}
 
 // A mark of this run of the program, drawn once.
 const std::array<std::uint64_t, 2>& RunMark()
@@ -1100,7 +450,7 @@ QString WithoutPartyJoin(const QString& clause)
 QString SettingDigest(const QString& create, const FMStation_Type& proposed, bool tv6, const QString& fmSql,
                       const SqlCondition& where, const FMBuildOptions& o, bool czAsC0, bool withOrigin = true)
 {
-    ListDigest d;
+    db::ByteDigest d;
     d.AddValue(RunMark());
     d.AddValue(withOrigin);
     d.AddText(create);
@@ -1136,65 +486,9 @@ QString SettingDigest(const QString& create, const FMStation_Type& proposed, boo
 
 // The source rows of a list, hashed as they are read: the same rows give the
 // same digest whether they are only read or made into the list.
-class SourceDigest {
+class SourceDigest : public db::QueryDigest {
 public:
-    // The rows are hashed on their own, and joined with the setting only in
-    // Hex: the rows' part is kept with the last build's rows, for a list made
-    // again from sources known to be unchanged without reading them.
-    explicit SourceDigest(QString setting) : setting_(std::move(setting)) {}
-    // A query of the list's sources: its column names, then each row.
-    void Begin(db::Statement& st)
-    {
-        h_ = st.handle();
-        ++query_;
-        columns_ = st.ColumnCount();
-        values_.assign(static_cast<std::size_t>(columns_), nullptr);
-        d_.AddValue(columns_);
-        for (int c = 0; c < columns_; ++c)
-            d_.AddText(st.ColumnName(c));
-    }
-    // The current row of the query begun last: every value with its kind
-    // (its bytes, RowBytes, hashed).
-    // The caller holds the connection's lock (a ConnectionLock), which is
-    // what makes a column's value safe to read through its sqlite3_value:
-    // one call per column instead of a lock and an unlock in each of three.
-    void Row()
-    {
-        bytes_.clear();
-        bytes_.push_back(static_cast<char>(query_));
-        for (int c = 0; c < columns_; ++c) {
-            sqlite3_value* v = sqlite3_column_value(h_, c);
-            values_[static_cast<std::size_t>(c)] = v;
-            const int type = sqlite3_value_type(v);
-            bytes_.push_back(static_cast<char>(type));
-            switch (type) {
-            case SQLITE_INTEGER: {
-                const auto i = static_cast<std::int64_t>(sqlite3_value_int64(v));
-                bytes_.append(reinterpret_cast<const char*>(&i), sizeof i);
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double x = sqlite3_value_double(v);
-                bytes_.append(reinterpret_cast<const char*>(&x), sizeof x);
-                break;
-            }
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
-                                                    : sqlite3_value_blob(v);
-                const auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
-                const auto size = static_cast<std::uint64_t>(n);
-                bytes_.append(reinterpret_cast<const char*>(&size), sizeof size);
-                bytes_.append(static_cast<const char*>(p), n);
-                break;
-            }
-            default: break;
-            }
-        }
-        // Hashed whole: the kinds and sizes in it keep two rows apart.
-        d_.Add(bytes_.data(), bytes_.size());
-        ++rows_;
-    }
+    using db::QueryDigest::QueryDigest;
     // The channel 6 engineering rows, read whole; false when they cannot be
     // read (the list then reads none of them, and the digest is not to be
     // trusted for them).
@@ -1202,48 +496,21 @@ public:
     {
         try {
             if (!job.TableExists(QStringLiteral("tv6x_data"))) {
-                d_.AddValue(-1);
+                AddMark(-1);
                 return true;
             }
             db::Statement st = job.Prepare(QStringLiteral(
                 "SELECT application_id, effective_erp, haat_rc_mtr, vsd_service, tv_dom_status FROM tv6x_data;"));
             Begin(st);
-            const std::size_t rows = rows_;
+            const std::size_t rows = Rows();
             while (st.Step())
                 Row();
-            rows_ = rows;  // not rows of the list
+            SetRows(rows);  // not rows of the list
             return true;
         } catch (const std::exception&) {
             return false;
         }
     }
-    std::size_t Rows() const { return rows_; }
-    // A value of the row read last, as SQLite holds it (valid until the
-    // query steps on; the connection's lock held).
-    sqlite3_value* Value(int column) const { return values_[static_cast<std::size_t>(column)]; }
-    // The row read last, as bytes: which query it came from, and each value
-    // with its kind. Two rows with the same bytes give the same row of the list.
-    const std::string& RowBytes() const { return bytes_; }
-    QString Hex() const { return Joined(setting_, RowsHex(), rows_); }
-    QString RowsHex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
-    // What Hex gives under `setting` for rows whose RowsHex is `rowsHex`.
-    static QString Joined(const QString& setting, const QString& rowsHex, std::size_t rows)
-    {
-        ListDigest d;
-        d.AddText(setting);
-        d.AddText(rowsHex);
-        return d.Hex(static_cast<std::uint64_t>(rows));
-    }
-
-private:
-    QString setting_;
-    ListDigest d_;
-    sqlite3_stmt* h_ = nullptr;
-    int columns_ = 0;
-    std::size_t rows_ = 0;
-    std::vector<sqlite3_value*> values_;  // of the row read last
-    std::string bytes_;                   // of the row read last
-    int query_ = 0;                       // queries begun
 };
 
 // The values of an FM source row, read from the values the digest has just
@@ -1296,22 +563,21 @@ private:
     }
     bool number(const Row::Column& c, double& d) const
     {
-        sqlite3_value* v = digest_.Value(c.index);
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: d = static_cast<double>(sqlite3_value_int64(v)); return true;
-        case SQLITE_FLOAT: d = sqlite3_value_double(v); return true;
+        const db::Statement& q = digest_.Query();
+        switch (q.TypeAt(c.index)) {
+        case db::Statement::ValueType::Integer: d = static_cast<double>(q.Int64At(c.index)); return true;
+        case db::Statement::ValueType::Float: d = q.DoubleAt(c.index); return true;
         default: return false;
         }
     }
     bool ascii(const Row::Column& c, std::string_view& t) const
     {
-        sqlite3_value* v = digest_.Value(c.index);
-        if (sqlite3_value_type(v) != SQLITE_TEXT)
+        const db::Statement& q = digest_.Query();
+        if (q.TypeAt(c.index) != db::Statement::ValueType::Text)
             return false;
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        if (!p)
+        t = q.TextAt(c.index);
+        if (!t.data())
             return false;
-        t = std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
         return std::all_of(t.begin(), t.end(), [](char ch) { return (ch & 0x80) == 0; });
     }
     const Row& row_;
@@ -1324,7 +590,7 @@ private:
 // the source queries could mean.
 std::optional<db::Database> SourceReader(db::Database& job)
 {
-    const std::optional<std::string> file = JobFileAlone(job);
+    const std::optional<std::string> file = db::MainFileAlone(job);
     if (!file)
         return std::nullopt;
     try {
@@ -1411,7 +677,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // Nothing has changed the job since the last build stored its list: its
     // source rows are this build's, and are not read again. (The moment is
     // read inside this transaction, so no other connection commits after it.)
-    const std::optional<JobMoment> moment = JobMoment::Read(job);
+    const std::optional<db::FileMoment> moment = db::FileMoment::Read(job);
     const bool current = last.Current(keptSetting, moment);
     if (current && known && known->setting == digests.setting &&
         known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size())) {
@@ -1462,9 +728,9 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // A row the last build made from these source values: its copy, measured
     // from this origin.
     const auto again = [&](const FMKeptRows::Row& k, std::string_view bytes) {
-        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k.lat, k.lon);
+        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k.extra.lat, k.extra.lon);
         const RowStore::ImageAt at = table.AddImage(last.Image(k), k.image.size);
-        RemeasureImage(table.Image(at), k, m);
+        RemeasureImage(table.Image(at), k.extra, m);
         next.Keep(at, bytes, k);
         table.Whole();
         ++rows;
@@ -1487,16 +753,16 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // Keeps the row just made for the next build.
     const auto keep = [&](const std::optional<RowStore::ImageAt>& at, const FMStation_Type& made, bool states) {
         FMKeptRows::Row r;
-        r.lat = made.lat;
-        r.lon = made.lon;
-        r.radius207 = made.radius_207;
-        r.radius215 = made.radius_215;
-        r.states = states;
+        r.extra.lat = made.lat;
+        r.extra.lon = made.lon;
+        r.extra.radius207 = made.radius_207;
+        r.extra.radius215 = made.radius_215;
+        r.extra.states = states;
         std::optional<std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues>> offsets;
         if (at)
             offsets = table.Encoder().MeasureOffsets(table.Image(*at));
         if (offsets)
-            r.at = *offsets;
+            r.extra.at = *offsets;
         next.Keep(offsets ? at : std::nullopt, sources.RowBytes(), r);
     };
     const RelationTexts relationText;
@@ -1702,7 +968,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             if (update)
                 stored.Update(digests);  // the same rows, made from other sources
             next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
-            next.SetMoment(update ? JobMoment::AfterCommit(moment) : moment);
+            next.SetMoment(update ? db::FileMoment::AfterCommit(moment) : moment);
             progress.step = 11;
             tx.Commit();
             next.TakeBlocks(table);
@@ -1719,7 +985,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // need not copy first, where pages freed by the drop in this same
     // transaction would each be copied to the journal before being written.
     // The file keeps room for two lists.
-    const RewriteSettings settings(job);
+    const db::BulkRewriteSettings settings(job);
     stored.Forget();
     const QString made = o.table + QStringLiteral("_being_made");
     progress.step = 2;
@@ -1760,7 +1026,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         if (apart) {
             table.Store(job, made);
         } else {
-            EarlyPages early(job);
+            db::EarlyPages early(job);
             table.Store(job, made, [&] { early.Write(); });
             early.Last();
         }
@@ -1772,7 +1038,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     progress.step = 2;
     DropWorkTable(job, o.table);
     progress.step = 3;
-    RenameMadeList(job, made, o.table);
+    db::RenameTableOnly(job, made, o.table);
     making.Join();
     if (apart) {
         // Done with the sources: the reader lets go of the file before the
@@ -1791,7 +1057,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         next.SetSources(last.RowsHex());
     else
         next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
-    next.SetMoment(JobMoment::AfterCommit(moment));
+    next.SetMoment(db::FileMoment::AfterCommit(moment));
     progress.step = 11;
     tx.Commit();
     next.TakeBlocks(table);
