@@ -633,12 +633,362 @@ private:
     std::thread thread_;
 };
 
+// --- the rule of the FM list -------------------------------------------------
+//
+// Which stations the list holds and what each row says of them. Every FM
+// station the caller's clause chooses, every TV channel 6 station when the
+// user asked for them and the proposed channel can reach channel 6 (a
+// reserved-band channel 201-220, or channel 253), and every AM station, each
+// measured from the list's origin by the 73.208(c) method. An FM or channel 6
+// row carries the separation the rules require between it and the proposed
+// station and the clearance (distance less separation) with its state; an AM
+// row the keep-away radius around its tower.
+
+// The columns of the AM query, found once per build.
+struct AMColumns {
+    explicit AMColumns(const Row& r)
+        : application_id(r.Find(QStringLiteral("application_id"))),
+          ant_mode(r.Find(QStringLiteral("ant_mode"))),
+          fac_callsign(r.Find(QStringLiteral("fac_callsign"))),
+          comm_city(r.Find(QStringLiteral("comm_city"))),
+          comm_state(r.Find(QStringLiteral("comm_state"))),
+          lat(r.Find(QStringLiteral("lat"))),
+          lon(r.Find(QStringLiteral("lon"))),
+          party_name(r.Find(QStringLiteral("party_name")))
+    {
+    }
+    Row::Column application_id, ant_mode, fac_callsign, comm_city, comm_state, lat, lon, party_name;
+};
+
+class FMListRule {
+public:
+    FMListRule(const FMStation_Type& proposed, const FMBuildOptions& o, bool czAsC0)
+        : proposed_(proposed), o_(o), czAsC0_(czAsC0)
+    {
+    }
+
+    // An FM station of the job (or a What-If station, whose application
+    // number marks it a user's: service "ED").
+    const FMListPlace& FMRow(FMStation_Type& s, const FMSourceValues& value, const FMColumns& c,
+                             FMListPlaces& places) const
+    {
+        stationlist::ClearStation(s);
+        s.application_id = value.Int32(c.application_id);
+        s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
+        s.station_channel = value.Int16(c.station_channel);
+        s.chan_adj = stationlist::ChannelRelation(proposed_.station_channel, s.station_channel);
+        s.adjacency = relationText_(s.chan_adj);
+        s.station_class_num = ClassStrToNum(FMClassText(value, c, o_.classCStarRule));
+        s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
+        const FMListPlace& place =
+            places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
+        s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
+        s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
+        s.comm_city = value.NoNull(c.comm_city);
+        s.comm_state = value.NoNull(c.comm_state);
+        s.border_code = Trimmed(value.NoNull(c.border_code));
+        Measure(s);
+
+        s.radius_207 = Separation(s, false);
+        // 73.215 distances apply to commercial channels (221 and up) only; a
+        // station across the border is held to its treaty distance in both
+        // columns, whatever its channel.
+        if (s.border_code == "A")
+            s.radius_215 = s.radius_207;
+        else
+            s.radius_215 = s.station_channel <= 220 ? 0 : Separation(s, true);
+        SetClearances(s);
+
+        // Optional values: one that is Null or unreadable stays cleared.
+        if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
+        if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+        if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
+        s.asd_service = value.NoNull(c.asd_service);
+        if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))
+            s.haat_horiz_rc_mtr = static_cast<float>(*v);
+        s.fm_dom_status = value.NoNull(c.fm_dom_status);
+        s.party_name = value.NoNull(c.party_name);
+        return place;
+    }
+
+    // A TV channel 6 station, with its engineering values where the job has them.
+    const FMListPlace& TV6Row(FMStation_Type& s, const Row& row, TV6Extra& extra, FMListPlaces& places) const
+    {
+        stationlist::ClearStation(s);
+        s.application_id = row.Int32(QStringLiteral("application_id"));
+        extra.Fill(s);
+        s.chan_adj = 5;
+        s.station_channel = 6;  // every row of tv6_data is a channel 6 station
+        s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
+        const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                                              jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+        s.zone_index =
+            QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
+        s.comm_city = row.Text(QStringLiteral("comm_city"));
+        s.comm_state = row.Text(QStringLiteral("comm_state"));
+        Measure(s);
+        // 73.207(c): the channel 6 distances hold under either rule.
+        s.radius_207 = Separation(s, false);
+        s.radius_215 = Separation(s, false);
+        SetClearances(s);
+        s.station_class_num = -1;
+        s.intl_class_num = -1;
+        s.adjacency = relationText_(5);
+        s.party_name = row.NoNull(QStringLiteral("party_name"));
+        return place;
+    }
+
+    // An AM station: no separation rule, a keep-away radius around its tower
+    // (larger for a directional array), and no clearance state.
+    const FMListPlace& AMRow(FMStation_Type& s, const FMSourceValues& value, const AMColumns& c,
+                             FMListPlaces& places) const
+    {
+        stationlist::ClearStation(s);
+        s.application_id = value.Int32(c.application_id);
+        s.service = "AM";
+        s.ant_mode = value.Text(c.ant_mode);
+        s.fac_callsign = value.Text(c.fac_callsign);
+        s.comm_city = value.Text(c.comm_city);
+        s.comm_state = value.Text(c.comm_state);
+        const FMListPlace& place =
+            places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
+        Measure(s);
+        s.radius_207 = (!s.ant_mode.empty() && s.ant_mode[0] == 'D') ? 3.2 : 0.8;
+        s.radius_215 = s.radius_207;
+        s.target_clearance_207 = s.target_distance - s.radius_207;
+        s.target_clearance_215 = s.target_distance - s.radius_215;
+        s.station_class_num = -1;
+        s.intl_class_num = -1;
+        s.adjacency = relationText_(-1);
+        s.party_name = value.NoNull(c.party_name);
+        return place;
+    }
+
+    // A station's distance, bearing and offsets from the list's origin.
+    source::Measure MeasureAt(double lat, double lon) const
+    {
+        return source::MeasureFrom(geo_, o_.originLat, o_.originLon, lat, lon);
+    }
+
+private:
+    void Measure(FMStation_Type& s) const { SetMeasure(s, MeasureAt(s.lat, s.lon)); }
+    // The separation to the proposed station: 73.207, or 73.215 (`rule215`).
+    double Separation(const FMStation_Type& s, bool rule215) const
+    {
+        return modMinSep::LookupMinSep(modMinSep::Tables(), proposed_, s, rule215, czAsC0_);
+    }
+
+    const GeoCalc geo_{false};  // 47 CFR 73.208(c), the method of the FM separation rules
+    const FMStation_Type& proposed_;
+    const FMBuildOptions& o_;
+    const bool czAsC0_;
+    const RelationTexts relationText_;
+};
+
+// --- making and storing the list ----------------------------------------------
+
+// The list's source queries.
+struct FMListQueries {
+    FMListQueries(const JobView& view, const SqlCondition& where)
+        : fm(QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
+                            "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
+                            "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
+                            "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
+             WithoutPartyJoin(where.text) + QStringLiteral(");")),
+          tv6(QStringLiteral("SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, "
+                             "party.party_name FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;")),
+          am(QStringLiteral("SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, "
+                            "party.party_name FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;")),
+          values(where.values),
+          tv6Wanted(TV6RowsWanted(view))
+    {
+    }
+    // The queries, prepared on the connection they are read through.
+    struct Prepared {
+        db::Database* db = nullptr;
+        std::optional<db::Statement> fm, tv6, am;
+    };
+    Prepared Prepare(db::Database& from) const
+    {
+        Prepared q;
+        q.db = &from;
+        q.fm.emplace(from.Prepare(fm));
+        int i = 0;
+        for (const QVariant& v : values)
+            q.fm->Bind(++i, v);
+        if (tv6Wanted)
+            q.tv6.emplace(from.Prepare(tv6));
+        q.am.emplace(from.Prepare(am));
+        return q;
+    }
+    // Every source row read and hashed, nothing made; false where the channel
+    // 6 engineering rows cannot be read (the digest does not tell then).
+    bool Digest(db::Database& job, SourceDigest& sources) const
+    {
+        bool readable = true;
+        Prepared q = Prepare(job);
+        sources.Begin(*q.fm);
+        while (q.fm->Step())
+            sources.Row();
+        if (q.tv6) {
+            readable = sources.AddTV6Extra(job);
+            sources.Begin(*q.tv6);
+            while (q.tv6->Step())
+                sources.Row();
+        }
+        sources.Begin(*q.am);
+        while (q.am->Step())
+            sources.Row();
+        return readable;
+    }
+    QString fm, tv6, am;
+    QVariantList values;
+    bool tv6Wanted;
+};
+
+// The rows of one build: made by the rule, or again from the last build's
+// where their source values are the same, handed over to be stored, and kept
+// for the next build.
+class FMListMaking {
+public:
+    FMListMaking(const FMListRule& rule, const FMKeptRows& last, QString keptSetting, RowStore& table,
+                 SourceDigest& sources)
+        : rule_(rule),
+          last_(last),
+          keptSetting_(keptSetting),
+          table_(table),
+          sources_(sources),
+          places_(FMListPlaces::ForBuild()),
+          next_(FMKeptRows::Reusing(std::move(keptSetting)))
+    {
+    }
+    int Rows() const { return rows_; }
+    // False once the channel 6 engineering rows could not be read.
+    bool SourcesKnown() const { return sourcesKnown_; }
+    FMKeptRows& Next() { return next_; }
+
+    // Makes the rows in order, handing each over to be stored once it is
+    // whole; `step` follows how far it got. Stops early when the storing side
+    // gave up.
+    void Make(FMListQueries::Prepared& q, int& step)
+    {
+        const db::ConnectionLock reading(*q.db);
+        FMStation_Type s;
+        step = 7;
+        {
+            db::Statement& st = *q.fm;
+            const Row row(st);
+            const FMColumns c(row);
+            sources_.Begin(st);
+            const FMSourceValues value(row, sources_);
+            while (nextToMake(st)) {
+                const FMListPlace& place = rule_.FMRow(s, value, c, places_);
+                keep(table_.Add(s, &place), s, true);
+            }
+        }
+        step = 9;
+        if (q.tv6) {
+            sourcesKnown_ = sources_.AddTV6Extra(*q.db);
+            db::Statement& st = *q.tv6;
+            TV6Extra extra(*q.db);
+            const Row row(st);
+            sources_.Begin(st);
+            while (!table_.Abandoned() && st.Step()) {
+                sources_.Row();
+                const FMListPlace& place = rule_.TV6Row(s, row, extra, places_);
+                table_.Add(s, &place);
+                next_.Skip();  // it reads tv6x_data too
+                made();
+            }
+        }
+        step = 10;
+        {
+            db::Statement& st = *q.am;
+            const Row row(st);
+            const AMColumns c(row);
+            sources_.Begin(st);
+            const FMSourceValues value(row, sources_);
+            while (nextToMake(st)) {
+                const FMListPlace& place = rule_.AMRow(s, value, c, places_);
+                keep(table_.Add(s, &place), s, false);
+            }
+        }
+    }
+    // Every row made again from the last build's, with no source read.
+    void Remake(int& step)
+    {
+        step = 7;
+        for (std::size_t rank = 0; rank < last_.Size() && !table_.Abandoned(); ++rank) {
+            const FMKeptRows::Row& k = last_.At(rank);
+            again(k, last_.Source(k));
+        }
+    }
+
+private:
+    void made()
+    {
+        table_.Whole();
+        ++rows_;
+    }
+    // A row the last build made from these source values: its copy, measured
+    // from this origin.
+    void again(const FMKeptRows::Row& k, std::string_view bytes)
+    {
+        const source::Measure m = rule_.MeasureAt(k.extra.lat, k.extra.lon);
+        const RowStore::ImageAt at = table_.AddImage(last_.Image(k), k.image.size);
+        RemeasureImage(table_.Image(at), k.extra, m);
+        next_.Keep(at, bytes, k);
+        made();
+    }
+    // Steps to the next source row that is to be made whole (a row made
+    // again from the last build's is handed over on the way); false after the
+    // last, or once the storing side gave up.
+    bool nextToMake(db::Statement& st)
+    {
+        while (!table_.Abandoned() && st.Step()) {
+            sources_.Row();
+            const FMKeptRows::Row* k =
+                last_.Find(keptSetting_, static_cast<std::size_t>(rows_), sources_.RowBytes());
+            if (!k)
+                return true;
+            again(*k, sources_.RowBytes());
+        }
+        return false;
+    }
+    // Keeps the row just made for the next build.
+    void keep(const std::optional<RowStore::ImageAt>& at, const FMStation_Type& s, bool states)
+    {
+        FMKeptRows::Row r;
+        r.extra.lat = s.lat;
+        r.extra.lon = s.lon;
+        r.extra.radius207 = s.radius_207;
+        r.extra.radius215 = s.radius_215;
+        r.extra.states = states;
+        std::optional<std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues>> offsets;
+        if (at)
+            offsets = table_.Encoder().MeasureOffsets(table_.Image(*at));
+        if (offsets)
+            r.extra.at = *offsets;
+        next_.Keep(offsets ? at : std::nullopt, sources_.RowBytes(), r);
+        made();
+    }
+
+    const FMListRule& rule_;
+    const FMKeptRows& last_;
+    const QString keptSetting_;
+    RowStore& table_;
+    SourceDigest& sources_;
+    FMListPlaces& places_;
+    FMKeptRows next_;
+    int rows_ = 0;
+    bool sourcesKnown_ = true;
+};
+
 }  // namespace
 
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
                 const FMBuildOptions& o, BuildProgress& progress)
 {
-    const GeoCalc geo(false);  // 47 CFR 73.208(c), the method of the FM separation rules
     db::Transaction tx(job);
     const QString create = FMCreateSql(o.table, o.withFacType);
     // Every call while the list is made and stored is a short one on this
@@ -649,30 +999,24 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     std::optional<db::ConnectionLock> lock(std::in_place, job);
 
     progress.step = 4;
-    const QString fmSql = QStringLiteral(
-                              "SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
-                              "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
-                              "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
-                              "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
-                          WithoutPartyJoin(where.text) + QStringLiteral(");");
-    const QString tv6Sql = QStringLiteral(
-        "SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, party.party_name "
-        "FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;");
-    const QString amSql = QStringLiteral(
-        "SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, party.party_name "
-        "FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;");
-    const bool tv6 = TV6RowsWanted(view);
+    const FMListQueries queries(view, where);
     // The C* choice is a map option: read once, not for each lookup.
     const bool czAsC0 = modMinSep::CZasC0();
+    const auto answer = [&](std::size_t rows) {
+        lock.reset();
+        progress.step = 11;
+        tx.Commit();
+        return static_cast<int>(rows);
+    };
 
     // A list made from what the stored one was made from is the stored one:
     // its source rows are read and compared by digest, and nothing is made.
     ListDigests digests;
-    digests.setting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0);
+    digests.setting = SettingDigest(create, proposed, queries.tv6Wanted, queries.fm, where, o, czAsC0);
     StoredList stored(job, o.table);
     const std::optional<ListDigests> known = stored.Read();
     // The rows of the last build, and this build's, kept for the next.
-    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
+    const QString keptSetting = SettingDigest(create, proposed, queries.tv6Wanted, queries.fm, where, o, czAsC0, false);
     const FMKeptRows& last = FMKeptRows::Last();
     // Nothing has changed the job since the last build stored its list: its
     // source rows are this build's, and are not read again. (The moment is
@@ -680,259 +1024,43 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     const std::optional<db::FileMoment> moment = db::FileMoment::Read(job);
     const bool current = last.Current(keptSetting, moment);
     if (current && known && known->setting == digests.setting &&
-        known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size())) {
-        lock.reset();
-        progress.step = 11;
-        tx.Commit();
-        return static_cast<int>(last.Size());
-    }
+        known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size()))
+        return answer(last.Size());
     if (known && !known->inputs.isEmpty() && known->setting == digests.setting) {
         SourceDigest sources(digests.setting);
-        {
-            db::Statement st = job.Prepare(fmSql);
-            int i = 0;
-            for (const QVariant& v : where.values)
-                st.Bind(++i, v);
-            sources.Begin(st);
-            while (st.Step())
-                sources.Row();
-        }
-        bool readable = true;
-        if (tv6) {
-            readable = sources.AddTV6Extra(job);
-            db::Statement st = job.Prepare(tv6Sql);
-            sources.Begin(st);
-            while (st.Step())
-                sources.Row();
-        }
-        db::Statement st = job.Prepare(amSql);
-        sources.Begin(st);
-        while (st.Step())
-            sources.Row();
-        if (readable && sources.Hex() == known->inputs) {
-            lock.reset();
-            progress.step = 11;
-            tx.Commit();
-            return static_cast<int>(sources.Rows());
-        }
+        const bool readable = queries.Digest(job, sources);
+        if (readable && sources.Hex() == known->inputs)
+            return answer(sources.Rows());
     }
 
+    const FMListRule rule(proposed, o, czAsC0);
     RowStore table(create, o.table);
     // The source rows are hashed as they are read, so that the list built
     // again from them is known by them (a small part of the work of making it).
     SourceDigest sources(digests.setting);
-    bool sourcesKnown = true;
-    int rows = 0;
-    FMListPlaces& places = FMListPlaces::ForBuild();
-    FMKeptRows next = FMKeptRows::Reusing(keptSetting);
-    // A row the last build made from these source values: its copy, measured
-    // from this origin.
-    const auto again = [&](const FMKeptRows::Row& k, std::string_view bytes) {
-        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k.extra.lat, k.extra.lon);
-        const RowStore::ImageAt at = table.AddImage(last.Image(k), k.image.size);
-        RemeasureImage(table.Image(at), k.extra, m);
-        next.Keep(at, bytes, k);
-        table.Whole();
-        ++rows;
+    FMListMaking making(rule, last, keptSetting, table, sources);
+    // The digests of the list made, once it is whole.
+    const auto madeDigests = [&] {
+        digests.list = table.Digest();
+        if (current)
+            digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
+        else if (making.SourcesKnown())
+            digests.inputs = sources.Hex();
     };
-    const auto reuse = [&] {
-        const FMKeptRows::Row* k = last.Find(keptSetting, static_cast<std::size_t>(rows), sources.RowBytes());
-        if (!k)
-            return false;
-        again(*k, sources.RowBytes());
-        return true;
-    };
-    // Every row made again from the last build's, with no source read.
-    const auto remake = [&](int& step) {
-        step = 7;
-        for (std::size_t rank = 0; rank < last.Size() && !table.Abandoned(); ++rank) {
-            const FMKeptRows::Row& k = last.At(rank);
-            again(k, last.Source(k));
-        }
-    };
-    // Keeps the row just made for the next build.
-    const auto keep = [&](const std::optional<RowStore::ImageAt>& at, const FMStation_Type& made, bool states) {
-        FMKeptRows::Row r;
-        r.extra.lat = made.lat;
-        r.extra.lon = made.lon;
-        r.extra.radius207 = made.radius_207;
-        r.extra.radius215 = made.radius_215;
-        r.extra.states = states;
-        std::optional<std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues>> offsets;
-        if (at)
-            offsets = table.Encoder().MeasureOffsets(table.Image(*at));
-        if (offsets)
-            r.extra.at = *offsets;
-        next.Keep(offsets ? at : std::nullopt, sources.RowBytes(), r);
-    };
-    const RelationTexts relationText;
-    const auto lookup = [&](const FMStation_Type& s, bool rule215) {
-        return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
-    };
-    // The source queries, prepared on the connection they are read through.
-    struct Queries {
-        db::Database* db = nullptr;
-        std::optional<db::Statement> fm, tv6, am;
-    };
-    const auto prepare = [&](db::Database& from) {
-        Queries q;
-        q.db = &from;
-        q.fm.emplace(from.Prepare(fmSql));
-        int i = 0;
-        for (const QVariant& v : where.values)
-            q.fm->Bind(++i, v);
-        if (tv6)
-            q.tv6.emplace(from.Prepare(tv6Sql));
-        q.am.emplace(from.Prepare(amSql));
-        return q;
-    };
-
-    // Steps to the next source row that is to be made whole (a row made
-    // again from the last build's is handed over on the way); false after the
-    // last, or once the storing side gave up.
-    const auto nextToMake = [&](db::Statement& st) {
-        while (!table.Abandoned() && st.Step()) {
-            sources.Row();
-            if (!reuse())
-                return true;
-        }
-        return false;
-    };
-
-    // Makes the rows in order, handing each over to be stored once it is
-    // whole; `step` follows how far it got. Stops early when the storing side
-    // gave up.
-    const auto make = [&](Queries& q, int& step) {
-        const db::ConnectionLock reading(*q.db);
-        FMStation_Type s;
-        step = 7;
-        {
-            db::Statement& st = *q.fm;
-            const Row row(st);
-            const FMColumns c(row);
-            sources.Begin(st);
-            const FMSourceValues value(row, sources);
-            while (nextToMake(st)) {
-                stationlist::ClearStation(s);
-                s.application_id = value.Int32(c.application_id);
-                s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
-                s.station_channel = value.Int16(c.station_channel);
-                s.chan_adj = stationlist::ChannelRelation(proposed.station_channel, s.station_channel);
-                s.adjacency = relationText(s.chan_adj);
-                s.station_class_num = ClassStrToNum(FMClassText(value, c, o.classCStarRule));
-                s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
-                const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)),
-                                                      jobcoords::LonDegrees(value.Double(c.lon)));
-                s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
-                s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
-                s.comm_city = value.NoNull(c.comm_city);
-                s.comm_state = value.NoNull(c.comm_state);
-                s.border_code = Trimmed(value.NoNull(c.border_code));
-                SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
-
-                s.radius_207 = lookup(s, false);
-                // 73.215 distances apply to commercial channels (221 and up)
-                // only; a station across the border is held to its treaty
-                // distance in both columns, whatever its channel.
-                if (s.border_code == "A")
-                    s.radius_215 = s.radius_207;
-                else
-                    s.radius_215 = s.station_channel <= 220 ? 0 : lookup(s, true);
-                SetClearances(s);
-
-                // Optional values: one that is Null or unreadable stays cleared.
-                if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
-                if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
-                if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
-                s.asd_service = value.NoNull(c.asd_service);
-                if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))
-                    s.haat_horiz_rc_mtr = static_cast<float>(*v);
-                s.fm_dom_status = value.NoNull(c.fm_dom_status);
-                s.party_name = value.NoNull(c.party_name);
-                keep(table.Add(s, &place), s, true);
-                table.Whole();
-                ++rows;
-            }
-        }
-
-        step = 9;
-        if (q.tv6) {
-            sourcesKnown = sources.AddTV6Extra(*q.db);
-            db::Statement& st = *q.tv6;
-            TV6Extra extra(*q.db);
-            const Row row(st);
-            sources.Begin(st);
-            while (!table.Abandoned() && st.Step()) {
-                sources.Row();
-                stationlist::ClearStation(s);
-                s.application_id = row.Int32(QStringLiteral("application_id"));
-                extra.Fill(s);
-                s.chan_adj = 5;
-                s.station_channel = 6;  // every row of tv6_data is a channel 6 station
-                s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-                const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                                                      jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
-                s.zone_index =
-                    QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0
-                                                                                                                 : 1;
-                s.comm_city = row.Text(QStringLiteral("comm_city"));
-                s.comm_state = row.Text(QStringLiteral("comm_state"));
-                SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
-                // 73.207(c): the channel 6 distances hold under either rule.
-                s.radius_207 = lookup(s, false);
-                s.radius_215 = lookup(s, false);
-                SetClearances(s);
-                s.station_class_num = -1;
-                s.intl_class_num = -1;
-                s.adjacency = relationText(5);
-                s.party_name = row.NoNull(QStringLiteral("party_name"));
-                table.Add(s, &place);
-                table.Whole();
-                next.Skip();  // it reads tv6x_data too
-                ++rows;
-            }
-        }
-
-        step = 10;
-        {
-            db::Statement& st = *q.am;
-            const Row row(st);
-            const Row::Column application_id = row.Find(QStringLiteral("application_id"));
-            const Row::Column ant_mode = row.Find(QStringLiteral("ant_mode"));
-            const Row::Column fac_callsign = row.Find(QStringLiteral("fac_callsign"));
-            const Row::Column comm_city = row.Find(QStringLiteral("comm_city"));
-            const Row::Column comm_state = row.Find(QStringLiteral("comm_state"));
-            const Row::Column lat = row.Find(QStringLiteral("lat"));
-            const Row::Column lon = row.Find(QStringLiteral("lon"));
-            const Row::Column party_name = row.Find(QStringLiteral("party_name"));
-            sources.Begin(st);
-            const FMSourceValues value(row, sources);
-            while (nextToMake(st)) {
-                stationlist::ClearStation(s);
-                s.application_id = value.Int32(application_id);
-                s.service = "AM";
-                s.ant_mode = value.Text(ant_mode);
-                s.fac_callsign = value.Text(fac_callsign);
-                s.comm_city = value.Text(comm_city);
-                s.comm_state = value.Text(comm_state);
-                const FMListPlace& place =
-                    places.Set(s, jobcoords::LatDegrees(value.Double(lat)), jobcoords::LonDegrees(value.Double(lon)));
-                SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
-                // The keep-away radius around an AM tower: larger for a
-                // directional array. No clearance state is given.
-                s.radius_207 = (!s.ant_mode.empty() && s.ant_mode[0] == 'D') ? 3.2 : 0.8;
-                s.radius_215 = s.radius_207;
-                s.target_clearance_207 = s.target_distance - s.radius_207;
-                s.target_clearance_215 = s.target_distance - s.radius_215;
-                s.station_class_num = -1;
-                s.intl_class_num = -1;
-                s.adjacency = relationText(-1);
-                s.party_name = value.NoNull(party_name);
-                keep(table.Add(s, &place), s, false);
-                table.Whole();
-                ++rows;
-            }
-        }
+    // The rows of this build kept for the next, with the job's moment once
+    // this transaction commits.
+    const auto keepForNext = [&](const std::optional<db::FileMoment>& after) {
+        FMKeptRows& next = making.Next();
+        if (current)
+            next.SetSources(last.RowsHex());
+        else
+            next.SetSources(making.SourcesKnown() ? sources.RowsHex() : QString());
+        next.SetMoment(after);
+        progress.step = 11;
+        tx.Commit();
+        next.TakeBlocks(table);
+        FMKeptRows::Last() = std::move(next);
+        return making.Rows();
     };
 
     // The rows are read through a connection of their own where the job is a
@@ -945,35 +1073,27 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     std::optional<db::Database> reader;
     if (!current)
         reader = SourceReader(job);
-    std::optional<Queries> apart;
+    std::optional<FMListQueries::Prepared> apart;
     if (reader) {
         try {
-            apart.emplace(prepare(*reader));
+            apart.emplace(queries.Prepare(*reader));
         } catch (const std::exception&) {
             apart.reset();
             reader.reset();
         }
     }
     if (!apart && !current) {
-        Queries here = prepare(job);
-        make(here, progress.step);
+        FMListQueries::Prepared here = queries.Prepare(job);
+        making.Make(here, progress.step);
         table.Finish(nullptr, progress.step);
-        digests.list = table.Digest();
-        if (sourcesKnown)
-            digests.inputs = sources.Hex();
+        madeDigests();
         // The table is rewritten only when the list differs from the one it
         // holds.
         if (!digests.list.isEmpty() && known && known->list == digests.list) {
             const bool update = known->setting != digests.setting || known->inputs != digests.inputs;
             if (update)
                 stored.Update(digests);  // the same rows, made from other sources
-            next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
-            next.SetMoment(update ? db::FileMoment::AfterCommit(moment) : moment);
-            progress.step = 11;
-            tx.Commit();
-            next.TakeBlocks(table);
-            FMKeptRows::Last() = std::move(next);
-            return rows;
+            return keepForNext(update ? db::FileMoment::AfterCommit(moment) : moment);
         }
     }
 
@@ -992,17 +1112,17 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     DropWorkTable(job, made);
     progress.step = 3;
     job.Exec(FMCreateSql(made, o.withFacType));
-    MakingThread making(table);
+    MakingThread thread(table);
     {
         if (apart) {
             // The reader's snapshot is taken now, with this transaction
             // holding the file for writing: it sees the sources as this
             // transaction does, and keeps them so until it is done.
             reader->Exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
-            making.Start([&] {
+            thread.Start([&] {
                 int step = 7;
                 try {
-                    make(*apart, step);
+                    making.Make(*apart, step);
                     // Read whole: the file is let go of at once (a store
                     // too large for the page cache waits for that to write).
                     reader->Exec(QStringLiteral("COMMIT;"));
@@ -1012,10 +1132,10 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                 }
             });
         } else if (current) {
-            making.Start([&] {
+            thread.Start([&] {
                 int step = 7;
                 try {
-                    remake(step);
+                    making.Remake(step);
                     table.Finish(nullptr, step);
                 } catch (...) {
                     table.Finish(std::current_exception(), step);
@@ -1039,30 +1159,18 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     DropWorkTable(job, o.table);
     progress.step = 3;
     db::RenameTableOnly(job, made, o.table);
-    making.Join();
+    thread.Join();
     if (apart) {
         // Done with the sources: the reader lets go of the file before the
         // commit needs it whole.
         apart.reset();
         reader.reset();
-        digests.list = table.Digest();
-        if (sourcesKnown)
-            digests.inputs = sources.Hex();
+        madeDigests();
     } else if (current) {
-        digests.list = table.Digest();
-        digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
+        madeDigests();
     }
     stored.Record(digests);
-    if (current)
-        next.SetSources(last.RowsHex());
-    else
-        next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
-    next.SetMoment(db::FileMoment::AfterCommit(moment));
-    progress.step = 11;
-    tx.Commit();
-    next.TakeBlocks(table);
-    FMKeptRows::Last() = std::move(next);
-    return rows;
+    return keepForNext(db::FileMoment::AfterCommit(moment));
 }
 
 }  // namespace modStationList
