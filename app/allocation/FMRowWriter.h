@@ -12,6 +12,7 @@
 
 #include "app/allocation/FMStation.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowImage.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,7 +82,8 @@ private:
     QString table_;
     QString columnList_;  // the table's columns, quoted, in order
     std::optional<db::Statement> insert_;
-    std::optional<db::Statement> insertRows_;  // made at its first use
+    QStringList columns_;  // the table's, in order
+    std::optional<db::RowImageInserter> insertRows_;  // made at its first use
     // fields_[i]: which record field the (i+1)-th parameter takes; -1 for a
     // column the record never writes (it stays Null).
     std::vector<int> fields_;

@@ -3,7 +3,6 @@
 #include "app/allocation/StationRecords.h"
 #include "platform/db/DbError.h"
 
-#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -40,12 +39,12 @@ QVariant Row::value(const Column& c) const { return st_.GetValue(c.index); }
 // through QVariant.
 std::optional<double> Row::storedNumber(int col) const
 {
-    sqlite3_stmt* h = st_.handle();
-    if (sqlite3_data_count(h) == 0)  // no current row
+    using T = db::Statement::ValueType;
+    if (!st_.HasRowValues())
         return std::nullopt;
-    switch (sqlite3_column_type(h, col)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(h, col));
-    case SQLITE_FLOAT: return sqlite3_column_double(h, col);
+    switch (st_.TypeAt(col)) {
+    case T::Integer: return static_cast<double>(st_.Int64At(col));
+    case T::Float: return st_.DoubleAt(col);
     default: return std::nullopt;
     }
 }
@@ -84,19 +83,15 @@ std::int16_t Row::Int16(const Column& c) const
 // row); nullopt for anything else, which goes through QVariant as before.
 std::optional<std::string> Row::asciiText(int col) const
 {
-    sqlite3_stmt* h = st_.handle();
-    if (sqlite3_data_count(h) == 0)  // no current row
+    if (!st_.HasRowValues() || st_.TypeAt(col) != db::Statement::ValueType::Text)
         return std::nullopt;
-    if (sqlite3_column_type(h, col) != SQLITE_TEXT)
+    const std::string_view t = st_.TextAt(col);
+    if (!t.data())
         return std::nullopt;
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
-    const int n = sqlite3_column_bytes(h, col);
-    if (!p)
-        return std::nullopt;
-    for (int i = 0; i < n; ++i)
-        if ((p[i] & 0x80) != 0)
+    for (const char c : t)
+        if ((c & 0x80) != 0)
             return std::nullopt;
-    return std::string(p, static_cast<std::size_t>(n));
+    return std::string(t);
 }
 
 std::string Row::Text(const Column& c) const

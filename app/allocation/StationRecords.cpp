@@ -1,5 +1,7 @@
 #include "app/allocation/StationRecords.h"
 
+#include "app/allocation/FMRowFields.h"
+
 #include "app/core/BasicVal.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
@@ -319,47 +321,42 @@ void ClearStation(FMStation_Type& s)
 
 void ClearTVStation(TVStation_Type& s) { s = TVStation_Type{}; }
 
+namespace {
+
+// Sets the columns of an appended row by name (the columns of a table without
+// one of them throw, as the appender does).
+struct AppenderSink {
+    TableAppender& row;
+    const FMStation_Type& s;
+    const QString* column = nullptr;
+    void Int(std::int64_t v) { row.Set(*column, static_cast<int>(v)); }  // every such field fits an int
+    void Double(double v) { row.Set(*column, v); }
+    void Text(const std::string& v) { row.SetText(*column, v); }
+    void Class(int number) { row.Set(*column, ClassText(number)); }
+    void Channel(int channel) { row.Set(*column, ChannelText(channel)); }
+    void Position(int which)
+    {
+        const double v[] = {s.lat, s.lon, s.lat27, s.lon27};
+        row.SetText(*column, which % 2 == 0 ? LatText(v[which]) : LonText(v[which]));
+    }
+    void Null() {}  // the row starts with every column Null
+};
+
+}  // namespace
+
 void FMStationToDBRec(const FMStation_Type& s, TableAppender& row)
 {
-    row.Set(QStringLiteral("application_id"), s.application_id);
-    row.SetText(QStringLiteral("fac_callsign"), s.fac_callsign);
-    row.Set(QStringLiteral("lat"), s.lat);
-    row.Set(QStringLiteral("lon"), s.lon);
-    row.Set(QStringLiteral("lat27"), s.lat27);
-    row.Set(QStringLiteral("lon27"), s.lon27);
-    row.SetText(QStringLiteral("comm_city"), s.comm_city);
-    row.SetText(QStringLiteral("comm_state"), s.comm_state);
-    row.SetText(QStringLiteral("border_code"), s.border_code);
-    row.Set(QStringLiteral("station_channel"), static_cast<int>(s.station_channel));
-    if (s.station_channel != 0)
-        row.Set(QStringLiteral("channel_text"), ChannelText(s.station_channel));
-    row.Set(QStringLiteral("station_class"), ClassText(s.station_class_num));
-    row.Set(QStringLiteral("intl_class"), ClassText(s.intl_class_num));
-    row.SetText(QStringLiteral("rule_73_215_req_ind"), s.rule_73_215_req_ind);
-    row.Set(QStringLiteral("target_distance"), s.target_distance);
-    row.Set(QStringLiteral("target_bearing"), static_cast<int>(s.target_bearing));
-    row.Set(QStringLiteral("radius_207"), s.radius_207);
-    row.Set(QStringLiteral("radius_215"), s.radius_215);
-    row.Set(QStringLiteral("target_clearance_207"), s.target_clearance_207);
-    row.Set(QStringLiteral("target_clearance_215"), s.target_clearance_215);
-    row.Set(QStringLiteral("chan_adj"), static_cast<int>(s.chan_adj));
-    row.Set(QStringLiteral("clear_207"), static_cast<int>(s.clear_207));
-    row.Set(QStringLiteral("clear_215"), static_cast<int>(s.clear_215));
-    row.Set(QStringLiteral("offset_up"), s.offset_up);
-    row.Set(QStringLiteral("offset_right"), s.offset_right);
-    row.SetText(QStringLiteral("service"), s.service);
-    row.SetText(QStringLiteral("latdms"), LatText(s.lat));
-    row.SetText(QStringLiteral("londms"), LonText(s.lon));
-    row.SetText(QStringLiteral("lat27dms"), LatText(s.lat27));
-    row.SetText(QStringLiteral("lon27dms"), LonText(s.lon27));
-    row.Set(QStringLiteral("vert_erp"), static_cast<double>(s.vert_erp));
-    row.Set(QStringLiteral("facility_id"), s.facility_id);
-    row.SetText(QStringLiteral("asd_service"), s.asd_service);
-    row.Set(QStringLiteral("horiz_erp"), static_cast<double>(s.horiz_erp));
-    row.Set(QStringLiteral("haat_horiz_rc_mtr"), static_cast<double>(s.haat_horiz_rc_mtr));
-    row.SetText(QStringLiteral("fm_dom_status"), s.fm_dom_status);
-    row.SetText(QStringLiteral("adjacency"), s.adjacency);
-    row.SetText(QStringLiteral("party_name"), s.party_name);
+    static const std::array<QString, kFMFieldCount> columns = [] {
+        std::array<QString, kFMFieldCount> c;
+        for (int f = 0; f < kFMFieldCount; ++f)
+            c[static_cast<std::size_t>(f)] = QLatin1String(kFMFieldColumns[f]);
+        return c;
+    }();
+    AppenderSink sink{row, s};
+    for (int f = 0; f < kFMFieldCount; ++f) {
+        sink.column = &columns[static_cast<std::size_t>(f)];
+        PutFMField(s, f, sink);
+    }
 }
 
 void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii)

@@ -123,6 +123,13 @@ Statement& Statement::Bind(int index, std::string_view value)
     return *this;
 }
 
+Statement& Statement::BindInPlace(int index, std::string_view utf8)
+{
+    check(sqlite3_bind_text64(stmt_, index, utf8.data(), static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC,
+                              SQLITE_UTF8));
+    return *this;
+}
+
 Statement& Statement::Bind(int index, std::nullptr_t)
 {
     check(sqlite3_bind_null(stmt_, index));
@@ -288,6 +295,33 @@ QVariant Statement::GetValue(int col) const
     case SQLITE_BLOB: return GetBlob(col);
     default: return QVariant();
     }
+}
+
+bool Statement::HasRowValues() const { return sqlite3_data_count(stmt_) != 0; }
+
+Statement::ValueType Statement::TypeAt(int col) const
+{
+    return static_cast<ValueType>(sqlite3_column_type(stmt_, col));
+}
+
+std::int64_t Statement::Int64At(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+double Statement::DoubleAt(int col) const { return sqlite3_column_double(stmt_, col); }
+
+std::string_view Statement::TextAt(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p)
+        return {};
+    return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))};
+}
+
+std::string_view Statement::BlobAt(int col) const
+{
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+    if (!p)
+        return {};
+    return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))};
 }
 
 QString Statement::Sql() const { return stmt_ ? QString::fromUtf8(sqlite3_sql(stmt_)) : QString(); }

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -37,6 +38,9 @@ public:
     Statement& Bind(int index, const char* value);
     Statement& Bind(int index, std::string_view value);
     Statement& Bind(int index, std::nullptr_t);
+    // Text bound where it lies, not copied: it must stay until the statement
+    // has stepped (or is bound again).
+    Statement& BindInPlace(int index, std::string_view utf8);
     // Other whole-number types (long, unsigned, short, ...) as 64-bit.
     template <typename T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
@@ -95,6 +99,18 @@ public:
     QString GetText(const QString& column) const { return GetText(ColumnIndex(column)); }
     QByteArray GetBlob(const QString& column) const { return GetBlob(ColumnIndex(column)); }
     QVariant GetValue(const QString& column) const { return GetValue(ColumnIndex(column)); }
+
+    // The current row's values as SQLite holds them, for loops over many
+    // rows: no conversion, and no check of the column (a valid one of a row
+    // that Step has just given). Text and Blob views hold until the next step.
+    // (The numbers are SQLite's own type codes.)
+    enum class ValueType : int { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+    bool HasRowValues() const;  // false before the first row and after the last
+    ValueType TypeAt(int col) const;
+    std::int64_t Int64At(int col) const;
+    double DoubleAt(int col) const;
+    std::string_view TextAt(int col) const;  // UTF-8; empty for Null
+    std::string_view BlobAt(int col) const;
 
     QString Sql() const;
     sqlite3_stmt* handle() const { return stmt_; }

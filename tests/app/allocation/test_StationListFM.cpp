@@ -6,7 +6,9 @@
 
 #include "app/allocation/StationRecords.h"
 #include "app/allocation/modWhatIf.h"
+#include "app/jobs/StationDbPacker.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <chrono>
@@ -971,4 +973,137 @@ TEST_F(FMListTest, TheSourcesAreThoseThisConnectionSeesWithItsTemporaryTables)
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.count(QStringLiteral("KONE")), 1u);
     EXPECT_EQ(rows.count(QStringLiteral("KTRI")), 1u);
+}
+
+namespace {
+
+// The shipped FM station database (real stations of Kansas, Nebraska, South
+// Dakota and Florida, with AM and channel 6 rows) copied into the job.
+void CopyShippedStations(db::Database& job, const QTemporaryDir& tmp)
+{
+    const QString shipped = tmp.filePath(QStringLiteral("shipped.sqlite"));
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd"), shipped);
+    db::Database source(shipped, db::OpenMode::ReadOnly);
+    db::Transaction copying(job);
+    for (const QString& table : {QStringLiteral("fm_data"), QStringLiteral("am_data"), QStringLiteral("tv6_data"),
+                                 QStringLiteral("tv6x_data"), QStringLiteral("party")}) {
+        job.Exec(QStringLiteral("DELETE FROM %1;").arg(table));
+        const QStringList into = job.Columns(table);
+        QStringList shared;
+        for (const QString& c : source.Columns(table))
+            if (into.contains(c, Qt::CaseInsensitive))
+                shared << db::Database::QuoteIdentifier(c);
+        const QString list = shared.join(QLatin1Char(','));
+        db::Statement read = source.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(list, table));
+        QStringList marks;
+        for (int i = 1; i <= shared.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i);
+        db::Statement write = job.Prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, list, marks.join(QLatin1Char(','))));
+        while (read.Step()) {
+            for (int i = 0; i < shared.size(); ++i)
+                write.Bind(i + 1, read.GetValue(i));
+            write.Execute();
+            write.Reset();
+        }
+    }
+    copying.Commit();
+}
+
+QString ImageDigest(const QStringList& image)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& row : image) {
+        h.addData(row.toUtf8());
+        h.addData(QByteArrayView("\n", 1));
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+}  // namespace
+
+// The lists over the shipped stations, byte for byte as they were recorded
+// (every value with its storage type, in row order): a first build, a list
+// remade with every row changed (the site moved), one remade unchanged, one
+// with a few source rows changed, and builds stopped part-way, which leave
+// the list before them.
+TEST_F(FMListTest, ListsOverTheShippedStationsAreTheRecordedOnes)
+{
+    CopyShippedStations(job, tmp);
+    const Point salina{38.8403, -97.6114};
+    const Point moved = Place(salina.lat, salina.lon, 1.0, 37);
+    struct Expect {
+        const char* what;
+        int rows;
+        const char* digest;
+    };
+    const auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.what);
+        const QStringList image = TableImage(job);
+        EXPECT_EQ(image.size(), e.rows);
+        EXPECT_EQ(ImageDigest(image).toStdString(), e.digest);
+    };
+    modStationList::View().tv6Selected = true;
+    const Expect first{"first build", 1627, "ee63278eec89e3154ce17acd8749bfdb3d87def16435560023be53174f3cc5a1"};
+    const Expect everyRow{"every row changed", 1627, "2ee6ed7c0a2eee57c81f8ae275ba47fd0a791e5be5ee1885c51e54ae60836eb2"};
+    const Expect aFew{"a few changed", 1627, "6ad10590d89829a044a72ae13e92523918bf346398bcef179302287d0e5fed10"};
+    const Expect tv6{"channel 6 rows", 1667, "caed4e7e1f86eafdaf37dd00f8be38bb0e9102bf1e44c366c22e446e58285f0d"};
+
+    ProposeFM(salina.lat, salina.lon, 250, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    check(first);
+
+    ProposeFM(moved.lat, moved.lon, 250, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    check(everyRow);
+
+    const auto written = sqlite3_total_changes64(job.handle());
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(sqlite3_total_changes64(job.handle()), written);
+    check(everyRow);
+
+    job.Exec(QStringLiteral(
+        "UPDATE fm_data SET station_class = 'C1' WHERE rowid IN (SELECT rowid FROM fm_data WHERE comm_state = 'KS' "
+        "ORDER BY rowid LIMIT 3);"
+        "UPDATE fm_data SET lat = lat + 500, lon = lon - 300 WHERE rowid = (SELECT max(rowid) FROM fm_data);"
+        "UPDATE am_data SET ant_mode = 'ND1' WHERE rowid = 7;"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    check(aFew);
+
+    // Stopped part-way through a list of every row changed (SQLite interrupts
+    // it after a share of a whole build's steps, counted first on a copy).
+    struct Budget {
+        long long left = 0;
+        long long used = 0;
+    } budget;
+    const auto handler = [](void* b) -> int {
+        auto* budget = static_cast<Budget*>(b);
+        ++budget->used;
+        return --budget->left == 0 ? 1 : 0;
+    };
+    ProposeFM(salina.lat, salina.lon, 250, QStringLiteral("C2"), QStringLiteral("B"));
+    {
+        const QString copy = tmp.filePath(QStringLiteral("copy.tdb"));
+        job.Exec(QStringLiteral("VACUUM INTO '%1';").arg(copy));
+        db::Database other(copy);
+        budget = {1LL << 60, 0};
+        sqlite3_progress_handler(other.handle(), 1, handler, &budget);
+        ASSERT_EQ(modStationList::NewData(other), BuildOutcome::Complete);
+        sqlite3_progress_handler(other.handle(), 0, nullptr, nullptr);
+    }
+    const long long whole = budget.used;
+    ASSERT_GT(whole, 1000);
+    for (int k : {1, 3, 5}) {
+        SCOPED_TRACE(k);
+        budget = {whole * k / 6, 0};
+        sqlite3_progress_handler(job.handle(), 1, handler, &budget);
+        EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
+        sqlite3_progress_handler(job.handle(), 0, nullptr, nullptr);
+        check(aFew);
+        EXPECT_EQ(job.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+    }
+
+    ProposeFM(salina.lat, salina.lon, 210, QStringLiteral("C3"), QStringLiteral(""));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    check(tv6);
 }
