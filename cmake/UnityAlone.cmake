@@ -18,7 +18,7 @@ set(ORBALYX_UNITY_ALONE
     platform/ui/Dialogs.cpp
     tests/app/dbeditor/test_frmSrchBasicAM.cpp
     tests/app/dbeditor/test_modEditDatabase.cpp
-    tests/app/map/test_frmPosn.cpp
+    tests/app/map/windows/test_frmPosn.cpp
     tests/fuzz/fuzz_fielddata.cpp
     tests/platform/tools/test_FileTools.cpp
     tests/tools/stationdb/test_ShippedDatabases.cpp
@@ -42,9 +42,9 @@ set(ORBALYX_UNITY_SIDE
     "app/export/ConductivityReport.cpp app/export/LayerExportPainters.cpp app/export/ZipExport.cpp"
     "app/jobs/DbSelect.cpp app/jobs/StationDbCheck.cpp app/jobs/frmProcessing.cpp app/jobs/modAMStationFile.cpp"
     "app/jobview/FrmDispGridOnly.cpp app/jobview/modExternalList.cpp app/jobview/modGridActions.cpp app/jobview/modPrintGrid.cpp app/jobview/modStationGrid.cpp"
-    "app/map/ContourOverlay.cpp app/map/JobMapFiles.cpp app/map/MapLayers.cpp app/map/MapPrimitives.cpp app/map/StudyOverlay.cpp app/map/TVProtection.cpp app/map/frmDispJobMap.cpp app/map/frmDispZoom.cpp app/map/frmInfoMapCenter.cpp app/map/modMapScale.cpp app/map/modRepaint.cpp"
-    "app/map/DrawLayerOverlay.cpp app/map/frmDispJobMapMouse.cpp app/map/frmKeyScale.cpp app/map/frmPosn.cpp"
-    "app/map/GpsOverlay.cpp app/map/frmOneClickSiteInfo.cpp"
+    "app/map/ContourOverlay.cpp app/map/files/JobMapFiles.cpp app/map/MapLayers.cpp app/map/MapPrimitives.cpp app/map/StudyOverlay.cpp app/map/TVProtection.cpp app/map/windows/frmDispJobMap.cpp app/map/windows/frmDispZoom.cpp app/map/windows/frmInfoMapCenter.cpp app/map/modMapScale.cpp app/map/modRepaint.cpp"
+    "app/map/DrawLayerOverlay.cpp app/map/windows/frmDispJobMapMouse.cpp app/map/windows/frmKeyScale.cpp app/map/windows/frmPosn.cpp"
+    "app/map/GpsOverlay.cpp app/map/windows/frmOneClickSiteInfo.cpp"
     "app/options/frmOptionsAMContour.cpp app/options/frmOptionsCensusBlocks.cpp"
     "app/options/frmOptionsColor.cpp app/options/frmOptionsMap.cpp"
     "app/shell/RegistrationsCoverage.cpp app/shell/RegistrationsPanel.cpp"

@@ -60,10 +60,10 @@
 #include "app/map/CityBoundaries.h"
 #include "app/map/GpsOverlay.h"
 #include "app/map/RegisteredTowersReport.h"
-#include "app/map/frmDispJobMap.h"
-#include "app/map/frmDispZoom.h"
-#include "app/map/frmDrawOrder.h"
-#include "app/map/frmShapeFiles.h"
+#include "app/map/windows/frmDispJobMap.h"
+#include "app/map/windows/frmDispZoom.h"
+#include "app/map/windows/frmDrawOrder.h"
+#include "app/map/windows/frmShapeFiles.h"
 #include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
 #include "app/shell/ShellHookInstall.h"
@@ -148,6 +148,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.drawPickPoints"), [] { return bool(JobMap().drawPickPoints); });
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
     Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
+    Expect(QStringLiteral("MapOverlays.jobMapPicture"), [] { return bool(MapOverlays::JobMapPicture()); });
     Expect(QStringLiteral("TerrainUi.notice"), [] { return bool(TerrainUi().notice); });
     Expect(QStringLiteral("JobView.openForm"), [] { return bool(jobview::Shell().openForm); });
     Expect(QStringLiteral("ContourManager.siteElevation"), [] { return bool(contourmgr::Hooks().siteElevation); });
@@ -615,6 +616,13 @@ void RegisterEverything()
     // Map station, contour and study overlays: the radial picker's ticked
     // radials on the job map.
     TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
+    MapOverlays::JobMapPicture() = [](const std::function<void(DrawSurface&)>& draw) {
+        frmDispJobMap* map = frmDispJobMap::Instance();
+        if (!map || !map->Map1 || !map->Map1->surface)
+            return;
+        draw(*map->Map1->surface);
+        map->Map1->update();
+    };
 
     // Station table and job control panel (after the map: its job-window
     // loader opens the panel and the tables, then the map's).

@@ -17,7 +17,7 @@
 #include "app/map/modMapState.h"
 #include "app/underlays/CensusBlockUnderlay.h"
 #include "app/map/modRepaint.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
 #include "app/options/frmSelectCity.h"

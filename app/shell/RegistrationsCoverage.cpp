@@ -16,7 +16,7 @@
 #include "app/coverage/modQuellbox.h"
 #ifdef ORBALYX_HAVE_PROPMANAGER
 #include "app/coverage/stations/frmCoverage.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/coverage/stations/modCoverageStations.h"
 #endif
 #include "app/draw/DrawHost.h"

@@ -15,7 +15,7 @@
 #include "app/coverage/stations/modCoverageStations.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/OverlayData.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"

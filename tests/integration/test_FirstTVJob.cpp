@@ -22,7 +22,7 @@
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"

@@ -18,7 +18,7 @@
 #include "app/jobs/frmProcessing.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modDrawOrder.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"

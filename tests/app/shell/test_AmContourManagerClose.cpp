@@ -13,7 +13,7 @@
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/modStationGrid.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"

@@ -1,11 +1,11 @@
-#include "app/map/frmOptionsGPS.h"
+#include "app/map/windows/frmOptionsGPS.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/GpsOverlay.h"
 #include "app/map/OverlayData.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modGpsTrack.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"

@@ -1,6 +1,6 @@
 // The show-all FM filter window: what it stores in section "ShowAllFM", the
 // channel pairs, the class buttons and when "Apply" switches the layer on.
-#include "app/map/frmShowAllSelect.h"
+#include "app/map/windows/frmShowAllSelect.h"
 
 #include "tests/app/map/MapTestSupport.h"
 

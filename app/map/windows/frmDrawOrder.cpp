@@ -1,4 +1,4 @@
-#include "app/map/frmDrawOrder.h"
+#include "app/map/windows/frmDrawOrder.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"

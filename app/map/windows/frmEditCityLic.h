@@ -5,7 +5,7 @@
 // (state-county, place); on request the chosen places are also written to a
 // new city-name database.
 
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
-#include "app/map/frmPosn.h"
+#include "app/map/windows/frmPosn.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 // Choosing the city boundaries the map shows: the two lists, the codes handed
 // to the job's layers and the optional city-name database.
-#include "app/map/frmEditCityLic.h"
+#include "app/map/windows/frmEditCityLic.h"
 
 #include "app/allocation/modJobLayers.h"
 #include "app/jobs/JobHooks.h"

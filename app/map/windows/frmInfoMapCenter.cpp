@@ -1,4 +1,4 @@
-#include "app/map/frmInfoMapCenter.h"
+#include "app/map/windows/frmInfoMapCenter.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"

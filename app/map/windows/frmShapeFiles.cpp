@@ -1,4 +1,4 @@
-#include "app/map/frmShapeFiles.h"
+#include "app/map/windows/frmShapeFiles.h"
 
 #include "app/core/modGlobals.h"
 #include "app/map/modMapping.h"

@@ -1,4 +1,4 @@
-#include "app/map/frmOneClickSiteInfo.h"
+#include "app/map/windows/frmOneClickSiteInfo.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"

@@ -1,5 +1,5 @@
 // The shape-file manager dialog: add, remove, OK writes the set's list.
-#include "app/map/frmShapeFiles.h"
+#include "app/map/windows/frmShapeFiles.h"
 
 #include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "app/map/frmShowAllSelect.h"
+#include "app/map/windows/frmShowAllSelect.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"

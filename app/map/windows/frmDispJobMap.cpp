@@ -1,5 +1,5 @@
-#include "app/map/frmDispJobMap.h"
-#include "app/map/frmInfoMapCenter.h"
+#include "app/map/windows/frmDispJobMap.h"
+#include "app/map/windows/frmInfoMapCenter.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
@@ -13,7 +13,7 @@
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
-#include "app/map/frmDispZoom.h"
+#include "app/map/windows/frmDispZoom.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapJob.h"
 #include "app/map/modMapScale.h"

@@ -1,4 +1,4 @@
-#include "app/map/frmKeyScale.h"
+#include "app/map/windows/frmKeyScale.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"

@@ -1,6 +1,6 @@
 // The one-click site information window: value texts, the last-site record,
 // the saved text file and the site actions.
-#include "app/map/frmOneClickSiteInfo.h"
+#include "app/map/windows/frmOneClickSiteInfo.h"
 
 #include "app/core/modUtilForm.h"
 #include "app/map/modMapState.h"

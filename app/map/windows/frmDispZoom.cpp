@@ -1,9 +1,9 @@
-#include "app/map/frmDispZoom.h"
+#include "app/map/windows/frmDispZoom.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 
 #include <QCloseEvent>

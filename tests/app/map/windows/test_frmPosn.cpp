@@ -1,6 +1,6 @@
 // The recentre window: offset colours and text, the proposed centre with an
 // explicit "no point" state, the job centre from the job database.
-#include "app/map/frmPosn.h"
+#include "app/map/windows/frmPosn.h"
 
 #include "app/core/modGlobals.h"
 #include "app/map/modMapState.h"

@@ -1,6 +1,6 @@
 // The GPS tracking window driven by replayed NMEA sentences: readouts, the
 // fix light, the run's log, markers, loading a log and "Shut Down".
-#include "app/map/frmOptionsGPS.h"
+#include "app/map/windows/frmOptionsGPS.h"
 
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobHooks.h"

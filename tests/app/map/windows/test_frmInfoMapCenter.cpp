@@ -1,6 +1,6 @@
 // The map-centre information window: its value texts, the datum of the
 // position, the conductivity lookup and the refresh on recentring.
-#include "app/map/frmInfoMapCenter.h"
+#include "app/map/windows/frmInfoMapCenter.h"
 
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"

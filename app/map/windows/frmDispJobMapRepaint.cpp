@@ -1,11 +1,11 @@
 // frmDispJobMap's repaint entries: the main map and the close-up. The
 // drawing itself is modRepaint's; the window supplies its surfaces and shows
 // the result.
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/map/frmDispZoom.h"
+#include "app/map/windows/frmDispZoom.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modRepaint.h"
 #include "platform/ui/DrawSurface.h"

@@ -1,4 +1,4 @@
-#include "app/map/frmEditCityLic.h"
+#include "app/map/windows/frmEditCityLic.h"
 
 #include "app/allocation/modJobLayers.h"
 #include "app/core/modErrorTrap.h"

@@ -1,6 +1,6 @@
 // The map window's mouse: the mouse modes, the status-bar read-out, the
 // measure tool, the edit mode and the close-up hand-offs.
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 
 #include "app/allocation/modDrawHitTests.h"
 #include "app/am/modConductivity.h"
@@ -15,8 +15,8 @@
 #include "app/draw/clsMouseTrack.h"
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
-#include "app/map/frmDispZoom.h"
-#include "app/map/frmInfoMapCenter.h"
+#include "app/map/windows/frmDispZoom.h"
+#include "app/map/windows/frmInfoMapCenter.h"
 #include "app/terrain/HATRadInfo.h"
 #include "app/terrain/modPropagation.h"
 #include "app/core/BasicVal.h"

@@ -1,4 +1,4 @@
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 
 #include "app/core/modErrorTrap.h"
 #include "platform/db/Database.h"
