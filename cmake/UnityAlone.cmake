@@ -40,7 +40,7 @@ set(ORBALYX_UNITY_SIDE
     "app/draw/frmMarkerAdd.cpp app/draw/modMapLabelFile.cpp app/draw/modPolygonGroups.cpp"
     "app/draw/frmMarkerEdit.cpp app/draw/modPolygonOverlap.cpp"
     "app/export/ConductivityReport.cpp app/export/LayerExportPainters.cpp app/export/ZipExport.cpp"
-    "app/jobs/DbSelect.cpp app/jobs/StationDbCheck.cpp app/jobs/frmProcessing.cpp app/jobs/modAMStationFile.cpp"
+    "app/jobs/DbSelect.cpp app/jobs/StationDbCheck.cpp app/jobs/windows/frmProcessing.cpp app/jobs/modAMStationFile.cpp"
     "app/jobview/FrmDispGridOnly.cpp app/jobview/modExternalList.cpp app/jobview/modGridActions.cpp app/jobview/modPrintGrid.cpp app/jobview/modStationGrid.cpp"
     "app/map/ContourOverlay.cpp app/map/files/JobMapFiles.cpp app/map/MapLayers.cpp app/map/MapPrimitives.cpp app/map/StudyOverlay.cpp app/map/TVProtection.cpp app/map/windows/frmDispJobMap.cpp app/map/windows/frmDispZoom.cpp app/map/windows/frmInfoMapCenter.cpp app/map/modMapScale.cpp app/map/modRepaint.cpp"
     "app/map/DrawLayerOverlay.cpp app/map/windows/frmDispJobMapMouse.cpp app/map/windows/frmKeyScale.cpp app/map/windows/frmPosn.cpp"

@@ -51,6 +51,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobs/modJobFile.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -149,6 +150,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
     Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
     Expect(QStringLiteral("MapOverlays.jobMapPicture"), [] { return bool(MapOverlays::JobMapPicture()); });
+    Expect(QStringLiteral("Jobs.sharedRunnerUnloader"), [] { return SharedRunnerUnloaderSet(); });
     Expect(QStringLiteral("TerrainUi.notice"), [] { return bool(TerrainUi().notice); });
     Expect(QStringLiteral("JobView.openForm"), [] { return bool(jobview::Shell().openForm); });
     Expect(QStringLiteral("ContourManager.siteElevation"), [] { return bool(contourmgr::Hooks().siteElevation); });
@@ -616,6 +618,11 @@ void RegisterEverything()
     // Map station, contour and study overlays: the radial picker's ticked
     // radials on the job map.
     TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
+    // The terrain averages end their caller's shared processing runner.
+    SetSharedRunnerUnloader([] {
+        if (frmProcessing::SharedExists() && frmProcessing::Shared().loaded())
+            frmProcessing::Shared().Unload();
+    });
     MapOverlays::JobMapPicture() = [](const std::function<void(DrawSurface&)>& draw) {
         frmDispJobMap* map = frmDispJobMap::Instance();
         if (!map || !map->Map1 || !map->Map1->surface)

@@ -24,7 +24,7 @@
 #include "components/mapdata/placedb/frmSelect.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"

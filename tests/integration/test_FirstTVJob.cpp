@@ -17,7 +17,7 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/StationDbPacker.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/StationTableModel.h"

@@ -6,7 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"

@@ -11,7 +11,7 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/StationDbPacker.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/map/windows/frmDispJobMap.h"

@@ -10,7 +10,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/coverage/stations/frmCoverage.h"

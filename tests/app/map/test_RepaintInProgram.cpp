@@ -15,7 +15,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/map/windows/frmDispJobMap.h"

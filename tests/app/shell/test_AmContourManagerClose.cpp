@@ -9,7 +9,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/modStationGrid.h"

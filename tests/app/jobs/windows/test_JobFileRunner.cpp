@@ -1,10 +1,10 @@
 // The processing runner: named tasks, progress, outputs read after the runner
 // has closed, the error trap on a throwing task, and the busy flag.
-#include "JobFileFixture.h"
+#include "tests/app/jobs/JobFileFixture.h"
 
 #include "app/core/modUtilForm.h"
 #include "app/jobs/ConcurrentUnits.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 
 #include "app/core/modDesktop.h"
 #include "app/jobs/ConcurrentUnits.h"
@@ -33,7 +33,6 @@ std::map<QString, TaskEntry>& Tasks();
 std::function<void()> gCacheCleaner;
 std::function<void()> gBusyTimerStarter;
 std::unique_ptr<frmProcessing> gShared;
-int gLoadedCount = 0;
 
 // Twips of the window's design, converted at the screen's resolution.
 using modUtilForm::PxX;
@@ -175,7 +174,7 @@ frmProcessing::frmProcessing(QWidget* owner) : QDialog(owner)
 frmProcessing::~frmProcessing()
 {
     if (loaded_)
-        --gLoadedCount;
+        --ProcessingRunnersLoaded();
     if (ActiveRunnerDisplay() == this)
         SetActiveRunnerDisplay(nullptr);
 }
@@ -192,7 +191,7 @@ frmProcessing& frmProcessing::Shared()
 }
 
 bool frmProcessing::SharedExists() { return gShared != nullptr; }
-bool frmProcessing::IsLoaded() { return gLoadedCount > 0; }
+bool frmProcessing::IsLoaded() { return ProcessingRunnersLoaded() > 0; }
 
 void frmProcessing::Layout(ProcessingTaskOptions::Layout layout)
 {
@@ -231,7 +230,7 @@ void frmProcessing::Form_Load()
         line = 4;
         if (!loaded_) {
             loaded_ = true;
-            ++gLoadedCount;
+            ++ProcessingRunnersLoaded();
             modUtilForm::UpdateFormList("frmProcessing", "load");
         }
         line = 5;
@@ -258,7 +257,7 @@ void frmProcessing::Form_Unload()
         Trap("Form_Unload", line);
     }
     loaded_ = false;
-    --gLoadedCount;
+    --ProcessingRunnersLoaded();
     modUtilForm::UpdateFormList("frmProcessing", "unload");
     if (busySetHere_) {
         // The runner has ended: the unpack task's busy flag is released here.
