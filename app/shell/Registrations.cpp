@@ -74,7 +74,7 @@
 #include "app/shell/modHookAudit.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmHAAT.h"
+#include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/ui/MsgBox.h"
 #include "components/curves/Model.h"

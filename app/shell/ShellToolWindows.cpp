@@ -8,7 +8,7 @@
 #include "app/map/modMapState.h"
 #include "app/options/frmFolders.h"
 #include "app/options/frmUnitConvert.h"
-#include "app/terrain/frmTRough.h"
+#include "app/terrain/windows/frmTRough.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/ui/MsgBox.h"

@@ -35,8 +35,8 @@
 #include "platform/tools/SettingsStore.h"
 #include "server/pathloss/frmAdd.h"
 #include "server/pathloss/frmPropQueue.h"
-#include "app/terrain/frmHAAT.h"
-#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/windows/frmHAAT.h"
+#include "app/terrain/windows/frmPickRadials.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>

@@ -1,11 +1,12 @@
-#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/windows/frmPickRadials.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmRadProfile.h"
+#include "app/terrain/windows/TerrainForms.h"
+#include "app/terrain/windows/frmRadProfile.h"
 #include "app/terrain/modPropagation.h"
 
 #include <QApplication>

@@ -1,11 +1,12 @@
 // The radial picker, HAAT through it, the site elevation dialog and the
 // radial profile window, driven offscreen.
-#include "TerrainFixture.h"
+#include "tests/app/terrain/TerrainFixture.h"
 
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmHAAT.h"
-#include "app/terrain/frmPickRadials.h"
-#include "app/terrain/frmRadProfile.h"
+#include "app/terrain/windows/HaatDialog.h"
+#include "app/terrain/windows/frmHAAT.h"
+#include "app/terrain/windows/frmPickRadials.h"
+#include "app/terrain/windows/frmRadProfile.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

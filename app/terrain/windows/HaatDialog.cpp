@@ -1,8 +1,10 @@
-// HAAT on 8 or 12 radials settled with the user through the radial picker.
+#include "app/terrain/windows/HaatDialog.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/windows/TerrainForms.h"
+#include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/RasterGrid.h"
 

@@ -1,4 +1,4 @@
-#include "app/terrain/frmProfile.h"
+#include "app/terrain/windows/frmProfile.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"

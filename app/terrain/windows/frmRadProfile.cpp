@@ -1,4 +1,4 @@
-#include "app/terrain/frmRadProfile.h"
+#include "app/terrain/windows/frmRadProfile.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modDegreesText.h"
@@ -8,7 +8,8 @@
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/windows/TerrainForms.h"
+#include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "app/terrain/frmTRough.h"
+#include "app/terrain/windows/frmTRough.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modSettings.h"
