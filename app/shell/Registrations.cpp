@@ -41,7 +41,7 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
-#include "app/draw/frmLabel.h"
+#include "app/draw/windows/frmLabel.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/LocalDb.h"

@@ -9,7 +9,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
-#include "app/draw/clsMouseTrack.h"
+#include "app/draw/windows/clsMouseTrack.h"
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"

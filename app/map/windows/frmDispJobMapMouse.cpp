@@ -12,7 +12,7 @@
 #include "app/map/DrawLayerOverlay.h"
 #include "app/core/Polygon.h"
 #include "app/map/MapSettings.h"
-#include "app/draw/clsMouseTrack.h"
+#include "app/draw/windows/clsMouseTrack.h"
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/windows/frmDispZoom.h"

@@ -8,7 +8,7 @@
 // The caller sets numRads, calls pInit8 or pInit12, shows the dialog modally
 // (ShowModal), reads Result ("Cancel", "OK", "Manual", "Redo12", "Redo8") and
 // tbxManual, then unloads it. numRads and Result outlive the window.
-#include "app/draw/ClickLabel.h"
+#include "app/draw/windows/ClickLabel.h"
 #include "app/terrain/HATRadInfo.h"
 
 #include <QCheckBox>

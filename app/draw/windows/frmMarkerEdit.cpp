@@ -1,4 +1,4 @@
-#include "app/draw/frmMarkerEdit.h"
+#include "app/draw/windows/frmMarkerEdit.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"

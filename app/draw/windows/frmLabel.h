@@ -15,7 +15,7 @@
 // negated; black has no negative, so it is kept as -0x01000000 (whose low 24
 // bits are black again).
 
-#include "app/draw/ClickLabel.h"
+#include "app/draw/windows/ClickLabel.h"
 #include "app/draw/StdFont.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/draw/frmLabel.h"
+#include "app/draw/windows/frmLabel.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"

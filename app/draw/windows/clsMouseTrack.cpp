@@ -1,4 +1,4 @@
-#include "app/draw/clsMouseTrack.h"
+#include "app/draw/windows/clsMouseTrack.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/draw/frmMarkerAdd.h"
+#include "app/draw/windows/frmMarkerAdd.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"

@@ -6,7 +6,7 @@
 // it stands. Modeless, owned by the main window.
 
 #include "app/core/Polygon.h"
-#include "app/draw/ClickLabel.h"
+#include "app/draw/windows/ClickLabel.h"
 
 #include <QDialog>
 #include <QLineEdit>

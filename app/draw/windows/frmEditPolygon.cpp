@@ -1,4 +1,4 @@
-#include "app/draw/frmEditPolygon.h"
+#include "app/draw/windows/frmEditPolygon.h"
 
 #include "app/core/modDegreesText.h"
 

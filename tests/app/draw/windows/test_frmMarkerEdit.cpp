@@ -1,5 +1,5 @@
 // "Edit Markers" over a job and a master database built in the test.
-#include "app/draw/frmMarkerEdit.h"
+#include "app/draw/windows/frmMarkerEdit.h"
 
 #include "components/tools/latlon/QVXLatLon.h"
 

@@ -1,5 +1,5 @@
 // The polygon manager window: tabs, the shown group, paste and delete.
-#include "app/draw/frmPolyMgr.h"
+#include "app/draw/windows/frmPolyMgr.h"
 
 #include "app/core/Polygon.h"
 #include "app/draw/modPolygonExchange.h"

@@ -1,6 +1,6 @@
 // The Line & Polygon Tool: what it reads and writes in section "Map", and the
 // user polygon from "Start Poly" to the group "User".
-#include "app/draw/frmDrawing.h"
+#include "app/draw/windows/frmDrawing.h"
 
 #include "app/core/IPopulationSource.h"
 #include "app/core/Polygon.h"

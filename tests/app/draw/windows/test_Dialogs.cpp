@@ -1,8 +1,8 @@
 // The polygon details dialog and the label maker, driven offscreen.
-#include "DrawTestSupport.h"
+#include "tests/app/draw/DrawTestSupport.h"
 
-#include "app/draw/frmEditPolygon.h"
-#include "app/draw/frmLabel.h"
+#include "app/draw/windows/frmEditPolygon.h"
+#include "app/draw/windows/frmLabel.h"
 #include "app/draw/modArrows.h"
 #include "platform/ui/VbColor.h"
 

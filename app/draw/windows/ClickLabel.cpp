@@ -1,4 +1,4 @@
-#include "app/draw/ClickLabel.h"
+#include "app/draw/windows/ClickLabel.h"
 
 #include "platform/ui/VbColor.h"
 

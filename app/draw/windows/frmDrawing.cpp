@@ -1,4 +1,4 @@
-#include "app/draw/frmDrawing.h"
+#include "app/draw/windows/frmDrawing.h"
 
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"

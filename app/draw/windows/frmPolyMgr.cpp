@@ -1,11 +1,11 @@
-#include "app/draw/frmPolyMgr.h"
+#include "app/draw/windows/frmPolyMgr.h"
 
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
-#include "app/draw/frmEditPolygon.h"
+#include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/modPolyMgr.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
