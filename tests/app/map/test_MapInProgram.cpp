@@ -13,7 +13,7 @@
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/windows/frmDispJobMap.h"
-#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/coverage/stations/modCoverageStations.h"
 #include "app/allocation/modPanelState.h"
 #include "app/map/modDrawOrder.h"

@@ -1,4 +1,4 @@
-#include "app/coverage/frmWGask.h"
+#include "app/coverage/windows/frmWGask.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"

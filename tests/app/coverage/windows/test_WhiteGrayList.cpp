@@ -1,10 +1,10 @@
 // The white/gray candidates as the user picks them: the selection window,
 // its row texts, the station kinds and colours, the ".WGb" list file, and
 // the analysis drawn on the map.
-#include "app/coverage/frmWG.h"
+#include "app/coverage/windows/frmWG.h"
 #include "app/coverage/modWhiteGrayList.h"
 #include "app/coverage/modWhiteGrayMap.h"
-#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/windows/modWhiteGrayStudy.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/BinHead.h"

@@ -1,10 +1,10 @@
-#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/windows/modWhiteGrayStudy.h"
 
 #include "app/contours/ContourByKey.h"
 #include "app/contours/DistToContour.h"
 #include "app/core/Contour.h"
-#include "app/coverage/frmWG.h"
-#include "app/coverage/frmWGask.h"
+#include "app/coverage/windows/frmWG.h"
+#include "app/coverage/windows/frmWGask.h"
 #include "app/coverage/modCensus.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
@@ -46,14 +46,6 @@ WGSettings SettingsFromSetup(const frmWGask& ask)
 }
 
 }  // namespace
-
-WGState& State()
-{
-    static WGState state;
-    return state;
-}
-
-void ResetStateForTesting() { State() = WGState{}; }
 
 void SetStudyHooks(WGStudyHooks hooks) { HooksRef() = std::move(hooks); }
 WGStudyHooks& StudyHooks() { return HooksRef(); }

@@ -1,7 +1,7 @@
 // The white/gray study's windows and driver, run offscreen: the setup window
 // is answered by pressing its buttons from the event loop it runs.
-#include "app/coverage/frmWGask.h"
-#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/windows/frmWGask.h"
+#include "app/coverage/windows/modWhiteGrayStudy.h"
 
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"

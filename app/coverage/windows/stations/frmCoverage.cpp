@@ -1,4 +1,4 @@
-#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/modErrorTrap.h"

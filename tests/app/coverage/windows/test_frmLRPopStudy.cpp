@@ -1,4 +1,4 @@
-#include "app/coverage/frmLRPopStudy.h"
+#include "app/coverage/windows/frmLRPopStudy.h"
 
 #include "platform/ui/MsgBox.h"
 

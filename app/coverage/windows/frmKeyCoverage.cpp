@@ -1,4 +1,4 @@
-#include "app/coverage/frmKeyCoverage.h"
+#include "app/coverage/windows/frmKeyCoverage.h"
 
 #include <QPainter>
 

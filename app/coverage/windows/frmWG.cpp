@@ -1,4 +1,4 @@
-#include "app/coverage/frmWG.h"
+#include "app/coverage/windows/frmWG.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
