@@ -48,7 +48,7 @@ set(ORBALYX_UNITY_SIDE
     "app/options/frmOptionsAMContour.cpp app/options/frmOptionsCensusBlocks.cpp"
     "app/options/frmOptionsColor.cpp app/options/frmOptionsMap.cpp"
     "app/shell/RegistrationsCoverage.cpp app/shell/RegistrationsPanel.cpp"
-    "app/terrain/AntPatterns.cpp app/terrain/TerrainArray.cpp app/terrain/windows/frmHAAT.cpp"
+    "app/terrain/patterns/AntPatterns.cpp app/terrain/TerrainArray.cpp app/terrain/windows/frmHAAT.cpp"
     "app/terrain/windows/frmPickRadials.cpp app/terrain/windows/frmProfile.cpp"
     "components/am/groundwave/modAMAnt.cpp components/am/groundwave/modGWave.cpp components/am/groundwave/modSphere.cpp components/am/groundwave/modSurface.cpp"
     "components/mapdata/underlay/TopoTiles.cpp components/mapdata/underlay/modTOPO.cpp"

@@ -37,7 +37,7 @@
 #include "app/database/frmDispTgt.h"
 #include "app/database/frmNewJob.h"
 #include "app/am/AMContourGroup.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"

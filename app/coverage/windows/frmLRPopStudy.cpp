@@ -2,7 +2,7 @@
 
 #include "app/core/modGlobals.h"
 #include "app/coverage/modCensus.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"

@@ -2,7 +2,7 @@
 // unloads the manager only: the job's "Job Control" panel and its station
 // table stay open.
 #include "app/am/windows/frmContourAM.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"

@@ -1,4 +1,4 @@
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"

@@ -1,10 +1,10 @@
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -205,7 +205,8 @@ void DelAntPat(const QString& path, std::int32_t number)
         if (keptCount == n)
             return;
         step = 4;
-        YieldToEvents();
+        if (QCoreApplication::instance())   // pending window events run once
+            QCoreApplication::processEvents();
         // New file first under a temporary name; the old one becomes the
         // ".bak" only once the new one is complete, so a failure never leaves
         // the pattern file missing or partial.
