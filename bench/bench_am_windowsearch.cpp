@@ -4,7 +4,7 @@
 // to the filled work table; and the editor's pattern refresh of a six-tower
 // directional array (72 azimuths) read from a job database.
 #include "app/am/modAM.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/windows/AMContourEdit.h"
 #include "app/am/windows/AMSearch.h"
 #include "app/contours/FMContourInfo.h"

@@ -2,7 +2,7 @@
 // 3,000 counties (a 60 x 50 grid of 0.5-degree counties over the central
 // US), each county with a 40-vertex outline, ten road, rail and water chains
 // of 25 points and five places of 25 points.
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "platform/db/Database.h"
 
 #include <QByteArray>

@@ -18,7 +18,7 @@ set(ORBALYX_UNITY_ALONE
     platform/ui/Dialogs.cpp
     tests/app/dbeditor/test_frmSrchBasicAM.cpp
     tests/app/dbeditor/test_modEditDatabase.cpp
-    tests/app/map/test_frmPosn.cpp
+    tests/app/map/windows/test_frmPosn.cpp
     tests/fuzz/fuzz_fielddata.cpp
     tests/platform/tools/test_FileTools.cpp
     tests/tools/stationdb/test_ShippedDatabases.cpp
@@ -36,20 +36,20 @@ set(ORBALYX_UNITY_SIDE
     "app/contours/tv/frmTVContour.cpp app/contours/tv/frmTVEditMultiContour.cpp"
     "app/core/AppFolders.cpp app/core/Polygon.cpp app/core/modBinDB.cpp app/core/modPrintState.cpp app/core/modUtils.cpp"
     "app/database/SearchPrint.cpp app/database/frmDispTgt.cpp"
-    "app/draw/frmDrawing.cpp app/draw/frmEditPolygon.cpp app/draw/modCircle.cpp app/draw/modLineFile.cpp app/draw/modPolygonFile.cpp"
-    "app/draw/frmMarkerAdd.cpp app/draw/modMapLabelFile.cpp app/draw/modPolygonGroups.cpp"
-    "app/draw/frmMarkerEdit.cpp app/draw/modPolygonOverlap.cpp"
+    "app/draw/windows/frmDrawing.cpp app/draw/windows/frmEditPolygon.cpp app/draw/modCircle.cpp app/draw/modLineFile.cpp app/draw/modPolygonFile.cpp"
+    "app/draw/windows/frmMarkerAdd.cpp app/draw/modMapLabelFile.cpp app/draw/modPolygonGroups.cpp"
+    "app/draw/windows/frmMarkerEdit.cpp app/draw/modPolygonOverlap.cpp"
     "app/export/ConductivityReport.cpp app/export/LayerExportPainters.cpp app/export/ZipExport.cpp"
-    "app/jobs/DbSelect.cpp app/jobs/StationDbCheck.cpp app/jobs/frmProcessing.cpp app/jobs/modAMStationFile.cpp"
+    "app/jobs/DbSelect.cpp app/jobs/StationDbCheck.cpp app/jobs/windows/frmProcessing.cpp app/jobs/modAMStationFile.cpp"
     "app/jobview/FrmDispGridOnly.cpp app/jobview/modExternalList.cpp app/jobview/modGridActions.cpp app/jobview/modPrintGrid.cpp app/jobview/modStationGrid.cpp"
-    "app/map/ContourOverlay.cpp app/map/JobMapFiles.cpp app/map/MapLayers.cpp app/map/MapPrimitives.cpp app/map/StudyOverlay.cpp app/map/TVProtection.cpp app/map/frmDispJobMap.cpp app/map/frmDispZoom.cpp app/map/frmInfoMapCenter.cpp app/map/modMapScale.cpp app/map/modRepaint.cpp"
-    "app/map/DrawLayerOverlay.cpp app/map/frmDispJobMapMouse.cpp app/map/frmKeyScale.cpp app/map/frmPosn.cpp"
-    "app/map/GpsOverlay.cpp app/map/frmOneClickSiteInfo.cpp"
+    "app/map/ContourOverlay.cpp app/map/files/JobMapFiles.cpp app/map/MapLayers.cpp app/map/MapPrimitives.cpp app/map/StudyOverlay.cpp app/map/TVProtection.cpp app/map/windows/frmDispJobMap.cpp app/map/windows/frmDispZoom.cpp app/map/windows/frmInfoMapCenter.cpp app/map/modMapScale.cpp app/map/modRepaint.cpp"
+    "app/map/DrawLayerOverlay.cpp app/map/windows/frmDispJobMapMouse.cpp app/map/windows/frmKeyScale.cpp app/map/windows/frmPosn.cpp"
+    "app/map/GpsOverlay.cpp app/map/windows/frmOneClickSiteInfo.cpp"
     "app/options/frmOptionsAMContour.cpp app/options/frmOptionsCensusBlocks.cpp"
     "app/options/frmOptionsColor.cpp app/options/frmOptionsMap.cpp"
     "app/shell/RegistrationsCoverage.cpp app/shell/RegistrationsPanel.cpp"
-    "app/terrain/AntPatterns.cpp app/terrain/TerrainArray.cpp app/terrain/frmHAAT.cpp"
-    "app/terrain/frmPickRadials.cpp app/terrain/frmProfile.cpp"
+    "app/terrain/patterns/AntPatterns.cpp app/terrain/TerrainArray.cpp app/terrain/windows/frmHAAT.cpp"
+    "app/terrain/windows/frmPickRadials.cpp app/terrain/windows/frmProfile.cpp"
     "components/am/groundwave/modAMAnt.cpp components/am/groundwave/modGWave.cpp components/am/groundwave/modSphere.cpp components/am/groundwave/modSurface.cpp"
     "components/mapdata/underlay/TopoTiles.cpp components/mapdata/underlay/modTOPO.cpp"
     "server/pathloss/RequestInfo.cpp server/pathloss/windows/frmPropHeight.cpp"

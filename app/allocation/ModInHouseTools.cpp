@@ -2,7 +2,7 @@
 #include "app/allocation/ContourLevels.h"
 
 #include "app/allocation/JobCoordinates.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <cmath>

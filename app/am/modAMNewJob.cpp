@@ -1,6 +1,6 @@
 #include "app/am/modAMNewJob.h"
 
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/modAMSite.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"

@@ -10,7 +10,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/modDbState.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "components/antenna/antdata/EriPattern.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"

@@ -1,6 +1,6 @@
 #include "app/antenna/modAntPick.h"
 
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "components/antenna/antdata/clsAzimuth.h"
 #include "platform/tools/FileTools.h"
 

@@ -1,7 +1,7 @@
 #include "app/coverage/modFIPS.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "platform/db/Database.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/coverage/modWhiteGrayMap.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/modWhiteGrayState.h"
 #include "app/map/DrawLayerOverlay.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"

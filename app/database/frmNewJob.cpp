@@ -16,7 +16,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
 #include "app/jobview/ChannelControls.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "app/map/modMapScale.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"

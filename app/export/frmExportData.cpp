@@ -11,7 +11,7 @@
 #include "app/core/windows/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/modWhiteGrayState.h"
 #include "app/export/AMDistanceReport.h"
 #include "app/export/ContourCsv.h"
 #include "app/export/ExportText.h"

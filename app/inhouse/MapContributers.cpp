@@ -5,7 +5,7 @@
 #include "app/draw/clsArrow.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"

@@ -12,7 +12,7 @@
 #include "app/inhouse/SourceDb.h"
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/JobHooks.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"

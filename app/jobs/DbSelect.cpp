@@ -1,10 +1,10 @@
 #include "app/jobs/DbSelect.h"
-#include "app/jobs/frmProcessing.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
 #include "platform/tools/SettingsStore.h"
@@ -125,7 +125,7 @@ QString runDialog(Service service, bool open_db, QString& db_name)
     // The runner counts as loaded only while it runs: its one shared window
     // lives on hidden after its first task, and taking that for a running
     // task made every later database choice end without a word.
-    if (frmProcessing::IsLoaded() || g.gBusy || h.running[idx])
+    if (ProcessingRunnersLoaded() > 0 || g.gBusy || h.running[idx])
         return {};
     h.running[idx] = true;
     struct FlagOff {

@@ -59,6 +59,28 @@ void SetJobMapName(const QString& name)
 RunnerDisplay* ActiveRunnerDisplay() { return gRunnerDisplay; }
 void SetActiveRunnerDisplay(RunnerDisplay* display) { gRunnerDisplay = display; }
 
+int& ProcessingRunnersLoaded()
+{
+    static int count = 0;
+    return count;
+}
+
+namespace {
+std::function<void()>& SharedRunnerUnloader()
+{
+    static std::function<void()> unloader;
+    return unloader;
+}
+}  // namespace
+
+void SetSharedRunnerUnloader(std::function<void()> unloader) { SharedRunnerUnloader() = std::move(unloader); }
+bool SharedRunnerUnloaderSet() { return bool(SharedRunnerUnloader()); }
+void UnloadSharedRunner()
+{
+    if (SharedRunnerUnloader())
+        SharedRunnerUnloader()();
+}
+
 void SetAMJobValidator(std::function<bool(const QString& path)> validator) { gAMValidator = std::move(validator); }
 std::function<bool(const QString&)>& AMJobValidatorHook() { return gAMValidator; }
 

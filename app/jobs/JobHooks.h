@@ -153,6 +153,16 @@ public:
 RunnerDisplay* ActiveRunnerDisplay();
 void SetActiveRunnerDisplay(RunnerDisplay* display);
 
+// How many processing runner windows are loaded now. The runner window counts
+// itself in and out; code below it only reads the count.
+int& ProcessingRunnersLoaded();
+// Unloads the program's shared runner when it exists and is loaded (a run of
+// terrain averages ends its caller's runner). The runner window lives above
+// this library: the program sets the unloader; unset, nothing is unloaded.
+void SetSharedRunnerUnloader(std::function<void()> unloader);
+bool SharedRunnerUnloaderSet();
+void UnloadSharedRunner();
+
 // Checks an AM job database (the AM subsystem's validator). Without one, the
 // job file code checks that the ten AM job tables are there and shows
 // "Invalid or Damaged Jobfile!" otherwise.

@@ -6,7 +6,7 @@
 // asterisk while the window is open.
 #pragma once
 
-#include "app/map/frmOneClickSiteInfo.h"
+#include "app/map/windows/frmOneClickSiteInfo.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // their points into one chain array and adds each ring as a polygon of the
 // job's polygon group "Cities".
 
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 
 #include <cstdint>
 #include <vector>

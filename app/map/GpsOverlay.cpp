@@ -8,7 +8,6 @@
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
 #include "app/map/OverlayData.h"
-#include "app/map/frmDispJobMap.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/HATRadInfo.h"
@@ -202,16 +201,23 @@ void DrawRadial(DrawSurface& target, const std::vector<HATRadInfo>& radials, int
     }
 }
 
+MapPictureDraw& JobMapPicture()
+{
+    static MapPictureDraw hook;
+    return hook;
+}
+
 void DrawRadial()
 {
-    frmDispJobMap* map = frmDispJobMap::Instance();
+    const MapPictureDraw& onMap = JobMapPicture();
     const RadialPickState& pick = RadialPick();
-    if (!map || !map->Map1 || !map->Map1->surface || !pick.loaded)
+    if (!onMap || !pick.loaded)
         return;
-    const MapStateData& state = MapState();
-    DrawRadial(*map->Map1->surface, gHATRadInfo, pick.numRads, pick.ticked, state.joblat, state.joblon,
-               state.ScaleFudgeFactor);
-    map->Map1->update();
+    onMap([&pick](DrawSurface& picture) {
+        const MapStateData& state = MapState();
+        DrawRadial(picture, gHATRadInfo, pick.numRads, pick.ticked, state.joblat, state.joblon,
+                   state.ScaleFudgeFactor);
+    });
 }
 
 }  // namespace MapOverlays

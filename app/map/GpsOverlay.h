@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class DrawSurface;
@@ -33,5 +34,11 @@ void DrawRadial(DrawSurface& target, const std::vector<HATRadInfo>& radials, int
                 const std::array<bool, 12>& ticked, double cntrLat, double cntrLon, double sff);
 // The map window's DrawRadial: the picker's radials and ticks on Map1.
 void DrawRadial();
+
+// The job map window lives above this library; the program sets this hook to
+// run `draw` on the open map window's picture and show the result. Unset, or
+// with no map window open, nothing is drawn.
+using MapPictureDraw = std::function<void(const std::function<void(DrawSurface&)>& draw)>;
+MapPictureDraw& JobMapPicture();
 
 }  // namespace MapOverlays

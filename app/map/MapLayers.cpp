@@ -6,7 +6,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtils.h"
 #include "app/draw/modCircle.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "app/map/MapPlaces.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"

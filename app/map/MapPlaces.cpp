@@ -2,7 +2,7 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
 #include "platform/db/Database.h"

@@ -37,11 +37,11 @@
 #include "app/database/frmDispTgt.h"
 #include "app/database/frmNewJob.h"
 #include "app/am/AMContourGroup.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
-#include "app/draw/frmLabel.h"
+#include "app/draw/windows/frmLabel.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/LocalDb.h"
@@ -51,6 +51,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobs/modJobFile.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -60,10 +61,10 @@
 #include "app/map/CityBoundaries.h"
 #include "app/map/GpsOverlay.h"
 #include "app/map/RegisteredTowersReport.h"
-#include "app/map/frmDispJobMap.h"
-#include "app/map/frmDispZoom.h"
-#include "app/map/frmDrawOrder.h"
-#include "app/map/frmShapeFiles.h"
+#include "app/map/windows/frmDispJobMap.h"
+#include "app/map/windows/frmDispZoom.h"
+#include "app/map/windows/frmDrawOrder.h"
+#include "app/map/windows/frmShapeFiles.h"
 #include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
 #include "app/shell/ShellHookInstall.h"
@@ -73,7 +74,7 @@
 #include "app/shell/modHookAudit.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmHAAT.h"
+#include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/ui/MsgBox.h"
 #include "components/curves/Model.h"
@@ -148,6 +149,8 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.drawPickPoints"), [] { return bool(JobMap().drawPickPoints); });
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
     Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
+    Expect(QStringLiteral("MapOverlays.jobMapPicture"), [] { return bool(MapOverlays::JobMapPicture()); });
+    Expect(QStringLiteral("Jobs.sharedRunnerUnloader"), [] { return SharedRunnerUnloaderSet(); });
     Expect(QStringLiteral("TerrainUi.notice"), [] { return bool(TerrainUi().notice); });
     Expect(QStringLiteral("JobView.openForm"), [] { return bool(jobview::Shell().openForm); });
     Expect(QStringLiteral("ContourManager.siteElevation"), [] { return bool(contourmgr::Hooks().siteElevation); });
@@ -615,6 +618,18 @@ void RegisterEverything()
     // Map station, contour and study overlays: the radial picker's ticked
     // radials on the job map.
     TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
+    // The terrain averages end their caller's shared processing runner.
+    SetSharedRunnerUnloader([] {
+        if (frmProcessing::SharedExists() && frmProcessing::Shared().loaded())
+            frmProcessing::Shared().Unload();
+    });
+    MapOverlays::JobMapPicture() = [](const std::function<void(DrawSurface&)>& draw) {
+        frmDispJobMap* map = frmDispJobMap::Instance();
+        if (!map || !map->Map1 || !map->Map1->surface)
+            return;
+        draw(*map->Map1->surface);
+        map->Map1->update();
+    };
 
     // Station table and job control panel (after the map: its job-window
     // loader opens the panel and the tables, then the map's).

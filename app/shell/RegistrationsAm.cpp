@@ -14,7 +14,7 @@
 #include "app/core/modStartup.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/frmNewJob.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"

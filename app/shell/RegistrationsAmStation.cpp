@@ -5,7 +5,7 @@
 // "frmAMCreate" (the default station on the job's site, editable).
 #include "app/shell/Registrations.h"
 
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/shell/frmMain.h"
 #include "components/am/station/AMStation.h"

@@ -11,7 +11,7 @@
 #include "app/contours/editor/frmOptionsContour.h"
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmMouseContour.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/core/modPrintState.h"
 #include "app/core/windows/modUtilForm.h"

@@ -11,12 +11,12 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
-#include "app/coverage/frmKeyCoverage.h"
-#include "app/coverage/frmLRPopStudy.h"
+#include "app/coverage/windows/frmKeyCoverage.h"
+#include "app/coverage/windows/frmLRPopStudy.h"
 #include "app/coverage/modQuellbox.h"
 #ifdef ORBALYX_HAVE_PROPMANAGER
-#include "app/coverage/stations/frmCoverage.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/coverage/stations/modCoverageStations.h"
 #endif
 #include "app/draw/DrawHost.h"

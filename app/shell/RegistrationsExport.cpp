@@ -28,7 +28,7 @@
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/database/modSrch.h"
 #include "app/export/frmExportData.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/options/frmMapScales.h"

@@ -9,7 +9,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/frmProfile.h"
+#include "app/terrain/windows/frmProfile.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/ui/MsgBox.h"
 

@@ -12,7 +12,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/map/modMapState.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "app/studies/StudyHooks.h"
 #include "app/studies/windows/frmFM_DU.h"

@@ -22,7 +22,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/modHitTests.h"
 #include "app/map/TVProtection.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 

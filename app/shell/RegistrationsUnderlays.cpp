@@ -6,7 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/coverage/modCensus.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/map/frmKeyScale.h"
+#include "app/map/windows/frmKeyScale.h"
 #include "app/map/modMapState.h"
 #include "app/map/modRepaint.h"
 #include "app/map/modUnderlayKeys.h"

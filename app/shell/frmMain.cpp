@@ -16,7 +16,7 @@
 #include "app/draw/modArrows.h"
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"

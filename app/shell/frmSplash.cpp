@@ -4,7 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/TitleArt.h"
 #include "app/shell/frmAbout.h"

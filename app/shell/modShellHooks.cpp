@@ -2,7 +2,7 @@
 
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
-#include "app/draw/frmLabel.h"
+#include "app/draw/windows/frmLabel.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"

@@ -2,7 +2,7 @@
 
 #include "app/contours/ContourByKey.h"
 #include "app/studies/modTV6Int.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 

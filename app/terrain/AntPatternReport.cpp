@@ -5,7 +5,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"

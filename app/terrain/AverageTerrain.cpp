@@ -4,7 +4,7 @@
 // kept in radial array cache files.
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/JobHooks.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
@@ -406,8 +406,8 @@ bool RadialWork::Finish(std::span<float> averages)
     std::copy(d.averages.begin(), d.averages.begin() + d.filled, averages.begin());
     if (d.method == 'f') {
         // step 8: the processing window of the caller's run is done with.
-        if (d.count > 1 && frmProcessing::SharedExists() && frmProcessing::Shared().loaded())
-            frmProcessing::Shared().Unload();
+        if (d.count > 1)
+            UnloadSharedRunner();
         Globals().gProcessingTask.clear();
         ScheduleTerrainNotices();
     } else if (d.computed) {
@@ -451,8 +451,8 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
         } catch (...) {
             modErrorTrap::ErrTrap("modPropagation:FCCCalcRadials:1", show, std::current_exception());
         }
-        if (count > 1 && frmProcessing::SharedExists() && frmProcessing::Shared().loaded())
-            frmProcessing::Shared().Unload();
+        if (count > 1)
+            UnloadSharedRunner();
         Globals().gProcessingTask.clear();
         ScheduleTerrainNotices();
         return false;

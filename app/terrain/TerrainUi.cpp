@@ -1,8 +1,6 @@
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 
-#include "app/core/windows/modUtilForm.h"
-
 #include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
@@ -144,18 +142,6 @@ void FlushTerrainNotices()
         return;
     for (const QString& t : texts)
         notice(t);
-}
-
-void LoadFormPlace(QWidget& form, const char* name)
-{
-    modUtilForm::RestoreFormPosn(&form, name, false);
-    modUtilForm::UpdateFormList(name, "load");
-}
-
-void UnloadFormPlace(const QWidget& form, const char* name)
-{
-    modUtilForm::SaveFormPosn(&form, name, false);
-    modUtilForm::UpdateFormList(name, "unload");
 }
 
 void ScheduleTerrainNotices()

@@ -5,7 +5,6 @@
 // dialogs do without them.
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -81,23 +80,3 @@ struct RadialPickState {
     std::array<bool, 12> ticked{};
 };
 RadialPickState& RadialPick();
-
-// The bookkeeping every terrain dialog does at load and unload: its saved
-// left and top (twips) and its entry in the open-window list.
-void LoadFormPlace(QWidget& form, const char* name);
-void UnloadFormPlace(const QWidget& form, const char* name);
-
-// The modal show of a terrain dialog; tests put a driver in place of the
-// event loop. Ends with the dialog hidden.
-template <class Dialog>
-void RunModal(Dialog& dlg, const std::function<void(Dialog&)>& driver)
-{
-    if (driver) {
-        dlg.show();
-        driver(dlg);
-    } else {
-        dlg.exec();
-    }
-    if (dlg.isVisible())
-        dlg.hide();
-}

@@ -267,13 +267,6 @@ bool ComputeHatRadials(double lat, double lon, const RasterGrid& reader, int N, 
 // One method each, on a position already in the database's datum.
 bool SlopeHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads);
 void FccHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads);
-// The same computation with the radial picker (Con_NumPoints default "51"):
-// the accepted site figure, the manual value, or -999 (cancel), -512 / -508
-// (the user asks for 12 / 8 radials), -9999 (slope grid unreadable or no
-// terrain under any radial: no dialog, the missing tiles are noted), 0 (no radial in use, or an error).
-float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t& N, std::span<HATRadInfo> rads);
-float HAT_N_Rads_FCC_Method(double& lat, double& lon, const RasterGrid& reader, std::int16_t& N,
-                            std::span<HATRadInfo> rads);
 // The mean of AvgHeight over the records in use; -9999 when none is.
 float SiteAverage(std::span<const HATRadInfo> rads, int N);
 // The radial statistics over points 1..P of a record's Heights.

@@ -3,7 +3,7 @@
 // job is cut from, and the job's own outline, line and place files.
 #include "FuzzTarget.h"
 
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "tests/tools/basemap/SampleTopology.h"
 #include "tools/basemap/BaseMapBuilder.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/antenna/modAntPick.h"
 #include "app/antenna/modPatFiles.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 
 #include <QDir>
 #include <QFile>

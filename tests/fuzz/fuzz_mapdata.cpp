@@ -4,7 +4,7 @@
 #include "FuzzTarget.h"
 
 #include "app/coverage/modFIPS.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "components/mapdata/placedb/modMain.h"
 #include "components/mapdata/places/clsPlaces.h"
 #include "platform/db/Database.h"

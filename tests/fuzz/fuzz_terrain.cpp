@@ -7,7 +7,7 @@
 // tile is accepted by its size alone.)
 #include "FuzzTarget.h"
 
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"

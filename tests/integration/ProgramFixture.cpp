@@ -14,8 +14,8 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmHAAT.h"
-#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/windows/frmHAAT.h"
+#include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "components/tools/latlon/QVXLatLon.h"
 

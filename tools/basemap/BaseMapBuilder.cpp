@@ -1,6 +1,6 @@
 #include "tools/basemap/BaseMapBuilder.h"
 
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
 

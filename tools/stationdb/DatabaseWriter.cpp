@@ -1,10 +1,10 @@
 #include "tools/stationdb/DatabaseWriter.h"
 
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/modDatedNames.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/StationDbPacker.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "components/antenna/antdata/clsManage.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"

@@ -1,6 +1,6 @@
 #include "tools/stationdb/Inputs.h"
 
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Records.h"
 #include "tools/stationdb/Statuses.h"

@@ -18,7 +18,7 @@
 #include "app/core/modBinDB.h"
 #include "app/terrain/HATRadInfo.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmRadProfile.h"
+#include "app/terrain/windows/frmRadProfile.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include "app/contours/ContourDialogue.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>

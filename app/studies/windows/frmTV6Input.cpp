@@ -5,7 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modAntPat.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 #include "components/tools/latlon/QVXLatLon.h"

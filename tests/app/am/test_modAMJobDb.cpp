@@ -1,5 +1,5 @@
 #include "app/am/modAM.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"

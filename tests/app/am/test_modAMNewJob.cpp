@@ -1,4 +1,4 @@
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/modAMNewJob.h"
 
 #include "platform/db/Database.h"

@@ -3,7 +3,7 @@
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/modAMNewJob.h"
 #include "app/allocation/modStationList.h"
 #include "app/contours/ContourEngine.h"

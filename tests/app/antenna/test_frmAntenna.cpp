@@ -5,7 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobs/modDbState.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"

@@ -1,5 +1,5 @@
 #include "app/antenna/modPatFiles.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "tests/testmain/DecimalCommaLocale.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 

@@ -6,7 +6,7 @@
 #include "app/database/frmDispData.h"
 #include "app/database/modSrch.h"
 #include "app/jobview/ChannelControls.h"
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/ResourcePath.h"
 #include "components/tools/latlon/QVXLatLon.h"

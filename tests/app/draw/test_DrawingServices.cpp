@@ -3,7 +3,7 @@
 #include "DrawTestSupport.h"
 
 #include "app/draw/clsLabelOverlap.h"
-#include "app/draw/clsMouseTrack.h"
+#include "app/draw/windows/clsMouseTrack.h"
 #include "app/draw/modBMP.h"
 #include "app/draw/modCircle.h"
 #include "app/draw/modGDI.h"

@@ -1,6 +1,6 @@
 // Markers: units, the ring radius box, the duplicate test and the Add
 // Markers window in both datums.
-#include "app/draw/frmMarkerAdd.h"
+#include "app/draw/windows/frmMarkerAdd.h"
 #include "app/draw/modMarkers.h"
 
 #include "components/tools/latlon/QVXLatLon.h"

@@ -3,7 +3,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/map/frmDrawOrder.h"
+#include "app/map/windows/frmDrawOrder.h"
 #include "app/map/modDrawOrder.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"

@@ -1,5 +1,5 @@
 // Cutting a job's base-map files out of hand-made national sources.
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 
 #include "platform/db/Database.h"
 #include "tests/app/map/MapTestSupport.h"

@@ -10,19 +10,20 @@
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
-#include "app/map/frmDispJobMap.h"
-#include "app/coverage/stations/frmCoverage.h"
+#include "app/map/windows/frmDispJobMap.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/coverage/stations/modCoverageStations.h"
 #include "app/allocation/modPanelState.h"
+#include "app/map/GpsOverlay.h"
 #include "app/map/modDrawOrder.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/terrain/modPropagation.h"
 #include "components/propmanager/PropFiles.h"
 #include "platform/ui/VbColor.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/map/frmOneClickSiteInfo.h"
+#include "app/map/windows/frmOneClickSiteInfo.h"
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "app/shell/Registrations.h"
@@ -458,3 +459,46 @@ TEST_F(MapInProgram, TheMapCaptionKeepsTheFolderCase)
 }
 
 }  // namespace
+
+// The radial picker's ticked radials reach the open map window's picture, and
+// the terrain averages end the shared processing runner: both live above the
+// code that asks, and the program's registrations connect them.
+TEST_F(MapInProgram, TheRadialsAndTheRunnerAreReachedThroughTheRegistrations)
+{
+    ASSERT_NE(MainWindow(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+    w.RunItem("OpenJob", job);
+    QCoreApplication::processEvents();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->Map1 && map->Map1->surface);
+
+    // Radial 2 (of 8) runs from the site 10 km out on a bearing of 90 degrees
+    // (east): a point off both axes of the picture's centre.
+    const std::vector<HATRadInfo> kept = gHATRadInfo;
+    gHATRadInfo.assign(8, HATRadInfo{});
+    HATRadInfo& r = gHATRadInfo[2];
+    r.FirstLat = 40.5;
+    r.FirstLon = -75.25;
+    r.LastLat = 40.5;
+    r.LastLon = -75.25 + 10.0 / (111.32 * std::cos(40.5 * 3.14159265358979 / 180.0));
+    r.NumPoints = 51;
+    RadialPick() = RadialPickState{true, 8, {}};
+    RadialPick().ticked[2] = true;
+    gRadialDrawn.fill(0);
+    const QImage before = map->Map1->image.copy();
+    MapOverlays::DrawRadial();
+    EXPECT_EQ(gRadialDrawn[2], -1);
+    EXPECT_EQ(gRadialDrawn[1], 0);
+    EXPECT_NE(map->Map1->image, before);
+    RadialPick() = RadialPickState{};
+    gHATRadInfo = kept;
+
+    frmProcessing::Shared().ShowModeless();
+    ASSERT_TRUE(frmProcessing::Shared().loaded());
+    UnloadSharedRunner();
+    EXPECT_FALSE(frmProcessing::Shared().loaded());
+    w.RunItem("CloseJob");
+}

@@ -82,7 +82,7 @@ TEST(UnderlayKeys, TheTwentyFourLandUseClasses)
 
 // The key windows over the same rules.
 #include "app/core/modGlobals.h"
-#include "app/map/frmKeyScale.h"
+#include "app/map/windows/frmKeyScale.h"
 #include "components/mapdata/census/ColorScale.h"
 #include "platform/tools/SettingsStore.h"
 

@@ -12,7 +12,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
-#include "app/map/frmDispJobMap.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"

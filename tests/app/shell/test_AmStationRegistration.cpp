@@ -2,7 +2,7 @@
 // it on a station, OK adds the edited station to the open AM job under the
 // first user key, the close box cancels; "frmAMCreate" opens it by name.
 #include "app/am/modAM.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/shell/Registrations.h"

@@ -12,7 +12,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/shell/Registrations.h"

@@ -13,7 +13,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/FrmDispGridOnly.h"

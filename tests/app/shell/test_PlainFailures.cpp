@@ -4,7 +4,7 @@
 // error trap's "Attempt to Continue?" (whose No ends the program) is never
 // asked, and the program goes on: the next command still runs.
 #include "app/core/modErrorTrap.h"
-#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/core/modGlobals.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"

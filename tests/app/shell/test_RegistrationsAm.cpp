@@ -4,7 +4,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/modAM.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/modAMRequest.h"
 #include "app/am/windows/frmDispAMData.h"
 #include "app/contours/ContourEngine.h"

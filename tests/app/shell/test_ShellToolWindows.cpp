@@ -1,6 +1,6 @@
 // The main menu's small actions: the close-up's picture on the clipboard,
 // nothing without a window, and the documentation Help > Contents finds.
-#include "app/map/frmDispZoom.h"
+#include "app/map/windows/frmDispZoom.h"
 #include "app/shell/ShellToolWindows.h"
 
 #include <QApplication>

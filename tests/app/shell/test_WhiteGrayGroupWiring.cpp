@@ -4,7 +4,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourGroup.h"
 #include "app/coverage/modWhiteGrayList.h"
-#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/windows/modWhiteGrayStudy.h"
 #include "app/jobs/JobHooks.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"

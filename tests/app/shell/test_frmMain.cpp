@@ -12,7 +12,7 @@
 #include "app/allocation/modWhatIf.h"
 #include "app/jobs/JobHooks.h"
 #include "app/shell/Registrations.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"

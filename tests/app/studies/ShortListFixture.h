@@ -2,7 +2,7 @@
 // Small FM and AM job databases for the shorts list tests: the job sits at
 // 40 N 100 W on FM channel 250 / AM 830 kHz.
 
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/jobs/JobSchema.h"
 #include "app/studies/ShortListRows.h"
 #include "platform/db/Database.h"

@@ -2,7 +2,7 @@
 #include "TerrainFixture.h"
 
 #include "app/terrain/AntPatternReport.h"
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace modPropagation;

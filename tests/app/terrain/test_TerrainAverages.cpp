@@ -4,6 +4,7 @@
 
 #include "app/core/BinHead.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/terrain/windows/HaatDialog.h"
 #include "app/core/modBinDB.h"
 #include "components/curves/Model.h"
 #include "platform/geodata/TerrainReader.h"

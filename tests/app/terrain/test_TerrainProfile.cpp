@@ -5,7 +5,7 @@
 
 #include "app/core/modBinDB.h"
 #include "app/terrain/TerrainProfile.h"
-#include "app/terrain/frmProfile.h"
+#include "app/terrain/windows/frmProfile.h"
 #include "platform/tools/ProfileTool.h"
 
 #include <QApplication>
@@ -572,7 +572,7 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
 
 }  // namespace
 
-#include "app/terrain/frmTRough.h"
+#include "app/terrain/windows/frmTRough.h"
 
 // Delta h after 47 CFR 73.684(f): the elevation exceeded at 10 % of the
 // points less the one exceeded at 90 %.

@@ -1,7 +1,7 @@
 // The national base-map builder on small hand-made TopoJSON and CSV inputs.
 #include "tools/basemap/BaseMapBuilder.h"
 
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "tests/tools/basemap/SampleTopology.h"
 
 #include <QFile>

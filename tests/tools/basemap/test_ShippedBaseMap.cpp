@@ -1,5 +1,5 @@
 // A job cut from the shipped national base-map sources around Omaha.
-#include "app/map/JobMapFiles.h"
+#include "app/map/files/JobMapFiles.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPlaces.h"
 #include "app/map/MapTarget.h"

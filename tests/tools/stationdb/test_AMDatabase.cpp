@@ -4,7 +4,7 @@
 // directional ones without an array.
 #include "StationDbFixture.h"
 
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/jobs/StationDbPacker.h"
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"

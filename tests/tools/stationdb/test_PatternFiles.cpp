@@ -2,7 +2,7 @@
 // antenna pattern rows.
 #include "StationDbFixture.h"
 
-#include "app/terrain/AntPatterns.h"
+#include "app/terrain/patterns/AntPatterns.h"
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Inputs.h"

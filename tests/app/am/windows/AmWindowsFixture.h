@@ -6,7 +6,7 @@
 
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAM.h"
-#include "app/am/modAMJobDb.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/modAMRequest.h"
 #include "app/am/windows/AMContourManager.h"
 #include "app/contours/FMContourInfo.h"

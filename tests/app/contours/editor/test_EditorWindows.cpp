@@ -7,7 +7,7 @@
 #include "app/contours/editor/frmOptionsContour.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmRadProfile.h"
+#include "app/terrain/windows/frmRadProfile.h"
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 

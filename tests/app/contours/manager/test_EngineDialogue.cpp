@@ -6,7 +6,7 @@
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourFile.h"
 #include "app/contours/FMClassTable.h"
-#include "app/jobs/frmProcessing.h"
+#include "app/jobs/windows/frmProcessing.h"
 
 #include "tests/app/terrain/TerrainFixture.h"
 

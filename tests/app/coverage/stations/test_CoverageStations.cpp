@@ -1,5 +1,5 @@
 #include "app/coverage/stations/modCoverageStations.h"
-#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/contours/ContourEngine.h"
 
 #include "components/propmanager/PropFiles.h"

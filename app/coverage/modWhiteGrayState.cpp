@@ -1,0 +1,13 @@
+#include "app/coverage/modWhiteGrayState.h"
+
+namespace modWhiteGray {
+
+WGState& State()
+{
+    static WGState state;
+    return state;
+}
+
+void ResetStateForTesting() { State() = WGState{}; }
+
+}  // namespace modWhiteGray

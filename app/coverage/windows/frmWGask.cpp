@@ -1,0 +1,141 @@
+#include "app/coverage/windows/frmWGask.h"
+
+#include "app/core/BasicVal.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox* ValueFrame(const QString& title, QLineEdit* edit, const QString& unit)
+{
+    auto* box = new QGroupBox(title);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(edit);
+    row->addWidget(new QLabel(unit));
+    return box;
+}
+
+}  // namespace
+
+frmWGask::frmWGask(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmWGask"));
+    setWindowTitle(QStringLiteral("White-Gray Setup"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+
+    tbxContourValue = new QLineEdit(QStringLiteral("60"));
+    tbxContourValue->setObjectName(QStringLiteral("tbxContourValue"));
+    tbxRange = new QLineEdit(QStringLiteral("60"));
+    tbxRange->setObjectName(QStringLiteral("tbxRange"));
+    auto check = [this](const char* name, const QString& caption, bool on) {
+        auto* c = new QCheckBox(caption, this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setChecked(on);
+        return c;
+    };
+    ckNCE = check("ckNCE", QStringLiteral("Full Service NCE Stations."), true);
+    ckComm = check("ckComm", QStringLiteral("Full Service Comm Stations."), false);
+    ckLP = check("ckLP", QStringLiteral("LPFM Stations."), false);
+    ckClassD = check("ckClassD", QStringLiteral("Class D Stations."), false);
+    ckShowList = check("ckShowList", QStringLiteral("Show List of Stations."), true);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    cmdOpen = button("cmdOpen", QStringLiteral("Open Existing..."));
+    cmdOK = button("cmdOK", QStringLiteral("Run New Analysis..."));
+    cmdOpen->setToolTip(QStringLiteral("Open an Existing Analysis Database."));
+    cmdOK->setToolTip(QStringLiteral("Create a New Analysis."));
+    cmdCancel = button("cmdCancel", QStringLiteral("Cancel"));
+    cmdOpen->setDefault(true);
+
+    auto* include = new QGroupBox(QStringLiteral("Include:"));
+    auto* incl = new QVBoxLayout(include);
+    for (QCheckBox* c : {ckNCE, ckComm, ckLP, ckClassD})
+        incl->addWidget(c);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdOpen, cmdOK, cmdCancel})
+        buttons->addWidget(b);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(ValueFrame(QStringLiteral("Contour Value:"), tbxContourValue, QStringLiteral("dBu")));
+    all->addWidget(ValueFrame(QStringLiteral("Analysis Range:"), tbxRange, QStringLiteral("km")));
+    all->addWidget(include);
+    all->addWidget(ckShowList);
+    all->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(tbxRange, &QLineEdit::textEdited, this,
+            [this](const QString& text) { range_ = static_cast<float>(Val(QString(text).remove(QLatin1Char(',')))); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmWGask::cmdOK_Click);
+    connect(cmdOpen, &QPushButton::clicked, this, &frmWGask::cmdOpen_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmWGask::cmdCancel_Click);
+
+    chooseExisting = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Read Analysis From:"), QString(),
+                                            QStringLiteral("Database File (*.mdb)"));
+    };
+}
+
+frmWGask& frmWGask::Shared()
+{
+    static frmWGask* shared = new frmWGask;
+    return *shared;
+}
+
+void frmWGask::SetRange(float km)
+{
+    range_ = km;
+    QLocale en(QLocale::English, QLocale::UnitedStates);
+    tbxRange->setText(en.toString(static_cast<double>(km), 'f', 1));
+}
+
+double frmWGask::ContourVal() const { return Val(tbxContourValue->text()); }
+bool frmWGask::ShowFlag() const { return ckShowList->isChecked(); }
+bool frmWGask::NCEFlag() const { return ckNCE->isChecked(); }
+bool frmWGask::CommFlag() const { return ckComm->isChecked(); }
+bool frmWGask::ClsDFlag() const { return ckClassD->isChecked(); }
+bool frmWGask::LPFlag() const { return ckLP->isChecked(); }
+
+void frmWGask::cmdOK_Click()
+{
+    if (RefuseDecimalComma(tbxContourValue->text(), windowTitle()))
+        return;
+    dataFile_.clear();
+    done(Accepted);
+}
+
+void frmWGask::cmdOpen_Click()
+{
+    const QString chosen = chooseExisting ? chooseExisting(this) : QString();
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+        return;  // nothing chosen: the window stays for another choice
+    dataFile_ = chosen;
+    done(Accepted);
+}
+
+void frmWGask::cmdCancel_Click()
+{
+    SetRange(-1);
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptWGStudy"),
+                           QStringLiteral("0"));
+    if (cancelled)
+        cancelled();
+    done(Rejected);
+}
+
+void frmWGask::reject() {}

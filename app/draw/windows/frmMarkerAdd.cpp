@@ -1,0 +1,230 @@
+#include "app/draw/windows/frmMarkerAdd.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/modMarkers.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmMarkerAdd>& Loaded()
+{
+    static QPointer<frmMarkerAdd> form;
+    return form;
+}
+
+}  // namespace
+
+frmMarkerAdd* frmMarkerAdd::Instance()
+{
+    return Loaded().data();
+}
+
+frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMarkerAdd"));
+    setWindowTitle(QStringLiteral("Add Markers"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Loaded() = this;
+    auto* grid = new QGridLayout(this);
+    auto* frameName = new QGroupBox(QStringLiteral("Marker Name"), this);
+    tbxName = new QLineEdit(frameName);
+    tbxName->setMaxLength(128);
+    (new QVBoxLayout(frameName))->addWidget(tbxName);
+    grid->addWidget(frameName, 0, 0, 1, 2);
+    frameLocation = new QGroupBox(QStringLiteral("Location"), this);
+    QVXLatLon1 = new QVXLatLon(frameLocation);
+    QVXLatLon1->setResolution(0);
+    QVXLatLon1->setLocked(true);
+    (new QVBoxLayout(frameLocation))->addWidget(QVXLatLon1);
+    grid->addWidget(frameLocation, 1, 0, 2, 1);
+    auto* show = new QGroupBox(QStringLiteral("Show:"), this);
+    auto* sl = new QHBoxLayout(show);
+    ckRing = new QCheckBox(QStringLiteral("Ring"), show);
+    ckDot = new QCheckBox(QStringLiteral("Dot"), show);
+    ckRing->setChecked(true);
+    ckDot->setChecked(true);
+    sl->addWidget(ckRing);
+    sl->addWidget(ckDot);
+    grid->addWidget(show, 1, 1);
+    auto* radius = new QGroupBox(QStringLiteral("Ring Radius:"), this);
+    auto* rl = new QHBoxLayout(radius);
+    tbxRingRad = new QLineEdit(radius);
+    rl->addWidget(tbxRingRad);
+    rl->addWidget(new QLabel(QStringLiteral("km"), radius));
+    grid->addWidget(radius, 2, 1);
+    auto* buttons = new QVBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdClose = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK->setDefault(true);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdClose);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 3, 1);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMarkerAdd::cmdOK_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmMarkerAdd::cmdClose_Click);
+    connect(tbxRingRad, &QLineEdit::editingFinished, this, &frmMarkerAdd::tbxRingRad_Validate);
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this,
+            [this] { MarkerLat = modMarkers::MarkerUnits(QVXLatLon1->LatDDeg()); });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this,
+            [this] { MarkerLon = modMarkers::MarkerUnits(QVXLatLon1->LonDDeg()); });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] {
+        const int next = QVXLatLon1->Resolution() + 1;
+        QVXLatLon1->setResolution(next > 2 ? 0 : next);
+    });
+}
+
+frmMarkerAdd::~frmMarkerAdd()
+{
+    if (Loaded() == this)
+        Loaded() = nullptr;
+}
+
+void frmMarkerAdd::Trap(const char* procedure)
+{
+    bool showMsg = true;
+    modErrorTrap::ErrTrap(std::string("frmMarkerAdd:") + procedure + ":1", showMsg, std::current_exception());
+}
+
+bool frmMarkerAdd::Nad27() const
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                                 QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
+}
+
+std::pair<double, double> frmMarkerAdd::PlacementPoint() const
+{
+    std::pair<double, double> p{0, 0};
+    if (placement_ == QLatin1String("MarkerAtMapCenter")) {
+        if (const auto c = DrawHost().mapCentre ? DrawHost().mapCentre() : std::nullopt)
+            p = *c;
+    } else if (placement_ == QLatin1String("MarkerAtJobCenter")) {
+        const auto& h = modMarkers::Hooks();
+        if (const auto s = h.jobSite ? h.jobSite() : std::nullopt)
+            p = *s;
+    } else if (DrawHost().popupPoint) {
+        p = DrawHost().popupPoint();
+    }
+    if (Nad27()) {
+        double lon27 = p.second, lat27 = p.first;
+        if (DatumShift::Instance().Nad83ToNad27(p.second, p.first, lon27, lat27))
+            p = {lat27, lon27};
+    }
+    return p;
+}
+
+void frmMarkerAdd::Form_Load(const QString& placement)
+{
+    try {
+        placement_ = placement;
+        const auto p = PlacementPoint();
+        frameLocation->setTitle(QStringLiteral("Location ") +
+                                (Nad27() ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83")));
+        MarkerLat = modMarkers::MarkerUnits(p.first);
+        MarkerLon = modMarkers::MarkerUnits(p.second);
+        QVXLatLon1->setLatDDeg(p.first);
+        QVXLatLon1->setLonDDeg(p.second);
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmMarkerAdd::Form_Activate()
+{
+    try {
+        const auto p = PlacementPoint();
+        const std::int32_t lat = modMarkers::MarkerUnits(p.first), lon = modMarkers::MarkerUnits(p.second);
+        if (lat != MarkerLat && lon != MarkerLon) {
+            tbxName->clear();
+            MarkerLat = lat;
+            MarkerLon = lon;
+        }
+        QVXLatLon1->setLatDDeg(p.first);
+        QVXLatLon1->setLonDDeg(p.second);
+    } catch (...) {
+        Trap("Form_Activate");
+    }
+}
+
+void frmMarkerAdd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !placement_.isNull())
+        Form_Activate();
+    QDialog::changeEvent(event);
+}
+
+void frmMarkerAdd::tbxRingRad_Validate()
+{
+    const QString fixed = modMarkers::ValidRingRadiusText(tbxRingRad->text());
+    if (fixed != tbxRingRad->text())
+        tbxRingRad->setText(fixed);
+}
+
+bool frmMarkerAdd::cmdApply_Click()
+{
+    try {
+        modMarkers::Marker m;
+        m.name = tbxName->text().trimmed();
+        m.showDot = ckDot->isChecked();
+        m.showRing = ckRing->isChecked();
+        m.ringRadius = modMarkers::RingRadiusUnits(tbxRingRad->text());
+        m.lat = MarkerLat;
+        m.lon = MarkerLon;
+        if (Nad27()) {
+            double lon83 = 0, lat83 = 0;
+            if (DatumShift::Instance().Nad27ToNad83(MarkerLon / 14400.0, MarkerLat / 14400.0, lon83, lat83)) {
+                m.lat = modMarkers::MarkerUnits(lat83);
+                m.lon = modMarkers::MarkerUnits(lon83);
+            }
+        }
+        if (!modMarkers::AddMarker(Globals().gJobDBPath, m)) {
+            MsgBox(QStringLiteral("Duplicate Record!"), vbOKOnly, Globals().AppTitle);
+            return false;
+        }
+        if (DrawHost().setJobChanged)
+            DrawHost().setJobChanged();
+        if (modMarkers::Hooks().reloadMarkers)
+            modMarkers::Hooks().reloadMarkers();
+        if (DrawHost().updateDisplay)
+            DrawHost().updateDisplay(100, false);
+        return true;
+    } catch (...) {
+        Trap("cmdApply_Click");
+        return false;
+    }
+}
+
+void frmMarkerAdd::cmdOK_Click()
+{
+    // A refused marker keeps the window open with what was typed.
+    if (cmdApply_Click())
+        cmdClose_Click();
+}
+
+void frmMarkerAdd::cmdClose_Click()
+{
+    close();
+}
+
+void frmMarkerAdd::closeEvent(QCloseEvent* event)
+{
+    if (Loaded() == this)
+        Loaded() = nullptr;
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,76 @@
+#include "app/map/windows/frmShapeFiles.h"
+
+#include "app/core/modGlobals.h"
+#include "app/map/modMapping.h"
+#include "platform/geodata/ShapeFileSet.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmShapeFiles::frmShapeFiles(ShapeFileSet& set, QWidget* parent) : QDialog(parent), set_(set)
+{
+    setObjectName(QStringLiteral("frmShapeFiles"));
+    setWindowTitle(QStringLiteral("ESRI Shape Files"));
+    lstFiles = new QListWidget(this);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->addItems(set_.Files());
+    cmdAdd = new QPushButton(QStringLiteral("&Add..."), this);
+    cmdRemove = new QPushButton(QStringLiteral("&Remove"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdRemove})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : {cmdOK, cmdCancel})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lstFiles);
+    layout->addLayout(buttons);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmShapeFiles::cmdAdd_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmShapeFiles::cmdRemove_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmShapeFiles::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmShapeFiles::cmdAdd_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Add Shape Files");
+    o.filter = QStringLiteral("Shape files (*.shp)|*.shp|All files|*.*");
+    o.initialFolder = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Folders"),
+                                                           QStringLiteral("ShapefileFolder"), QString());
+    o.parent = this;
+    const auto chosen = CurrentDialogService().GetOpenFileNames(o);
+    if (!chosen)
+        return;
+    for (const QString& f : *chosen) {
+        if (lstFiles->findItems(f, Qt::MatchExactly).isEmpty())
+            lstFiles->addItem(f);
+    }
+}
+
+void frmShapeFiles::cmdRemove_Click()
+{
+    delete lstFiles->currentItem();
+}
+
+void frmShapeFiles::cmdOK_Click()
+{
+    QStringList files;
+    for (int i = 0; i < lstFiles->count(); ++i)
+        files << lstFiles->item(i)->text();
+    set_.SetFiles(files);
+    accept();
+}
+
+void ShowShapeFileManager(QWidget* parent)
+{
+    frmShapeFiles dlg(ShapeFileSet::Instance(), parent);
+    dlg.exec();
+    modMapping::UpdateDisplay(1000, true);
+}

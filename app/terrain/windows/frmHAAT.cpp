@@ -1,0 +1,448 @@
+#include "app/terrain/windows/frmHAAT.h"
+
+#include "app/core/BasicVal.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/windows/modUtilForm.h"
+#include "app/jobs/FMClassLookup.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/windows/HaatDialog.h"
+#include "app/terrain/windows/TerrainForms.h"
+#include "app/terrain/windows/frmPickRadials.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/geodata/RasterGrid.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kName = "frmHAAT";
+
+void Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string(kName) + ":" + procedure + ":1", show, std::current_exception());
+}
+
+// "###0" of a value rounded to whole metres, halves to even.
+QString Whole(double v) { return QString::number(static_cast<long long>(std::nearbyint(v))); }
+
+}  // namespace
+
+frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(kName));
+    setWindowTitle(QStringLiteral("Site Elevation"));
+    auto* grid = new QGridLayout(this);
+
+    auto* Frame1 = new QGroupBox(QStringLiteral("Terrain Elevation (meters AMSL)"), this);
+    auto* g1 = new QGridLayout(Frame1);
+    lblHAT = new QLabel(Frame1);
+    g1->addWidget(lblHAT, 0, 0);
+    g1->addWidget(new QLabel(QStringLiteral("Height of Average Terrain"), Frame1), 0, 1);
+    grid->addWidget(Frame1, 0, 0, 1, 2);
+
+    auto* Frame4 = new QGroupBox(QStringLiteral("Input the Site Elevation in meters AMSL:"), this);
+    auto* g4 = new QGridLayout(Frame4);
+    auto* Frame3 = new QGroupBox(QStringLiteral("Site Elevation (meters AMSL)"), Frame4);
+    auto* g3 = new QGridLayout(Frame3);
+    lblSite = new QLabel(Frame3);
+    tbxSite = new QLineEdit(Frame3);
+    cmdDigital = new QPushButton(QStringLiteral("Copy"), Frame3);
+    g3->addWidget(lblSite, 0, 0);
+    g3->addWidget(new QLabel(QStringLiteral("Computer Generated"), Frame3), 0, 1);
+    g3->addWidget(cmdDigital, 0, 2);
+    g3->addWidget(tbxSite, 1, 0);
+    g3->addWidget(new QLabel(QStringLiteral("Manual"), Frame3), 1, 1);
+    g4->addWidget(Frame3, 0, 0, 1, 2);
+    cmdWarn = new QPushButton(QStringLiteral("73.312(d)"), Frame4);
+    g4->addWidget(new QLabel(QStringLiteral("Important Notice!"), Frame4), 1, 0);
+    g4->addWidget(cmdWarn, 1, 1);
+    grid->addWidget(Frame4, 1, 0, 1, 2);
+
+    auto* Frame5 = new QGroupBox(QStringLiteral("Input the Desired Antenna Height in meters:"), this);
+    auto* g5 = new QGridLayout(Frame5);
+    Frame2 = new QGroupBox(QStringLiteral("Antenna Elevation (meters)"), Frame5);
+    auto* g2 = new QGridLayout(Frame2);
+    tbxAGL = new QLineEdit(Frame2);
+    tbxAMSL = new QLineEdit(Frame2);
+    tbxHAAT = new QLineEdit(Frame2);
+    cmdRef = new QPushButton(QStringLiteral("Reference"), Frame2);
+    g2->addWidget(tbxAGL, 0, 0);
+    g2->addWidget(new QLabel(QStringLiteral("Height above Ground"), Frame2), 0, 1);
+    g2->addWidget(tbxAMSL, 1, 0);
+    g2->addWidget(new QLabel(QStringLiteral("Height Above Mean Sea-Level"), Frame2), 1, 1);
+    g2->addWidget(tbxHAAT, 2, 0);
+    g2->addWidget(new QLabel(QStringLiteral("Height Above Average Terrain"), Frame2), 2, 1);
+    g2->addWidget(cmdRef, 3, 0);
+    g2->addWidget(new QLabel(QStringLiteral("Reference Height for Class"), Frame2), 3, 1);
+    g5->addWidget(Frame2, 0, 0);
+    grid->addWidget(Frame5, 2, 0, 1, 2);
+    lblAGL = new QLabel(this);
+    grid->addWidget(lblAGL, 3, 0, 1, 2);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    grid->addWidget(cmdOK, 4, 0);
+    grid->addWidget(cmdCancel, 4, 1);
+
+    // A change runs the box's check at once; leaving the box runs it again
+    // and keeps the focus there while the value is out of range.
+    auto wire = [this](QLineEdit* box, bool (frmHAAT::*validate)()) {
+        connect(box, &QLineEdit::textChanged, this, [this, validate] {
+            if (!updating_)
+                (this->*validate)();
+        });
+        connect(box, &QLineEdit::editingFinished, this, [this, box, validate] {
+            if (!(this->*validate)())
+                box->setFocus();
+        });
+    };
+    wire(tbxAGL, &frmHAAT::tbxAGL_Validate);
+    wire(tbxAMSL, &frmHAAT::tbxAMSL_Validate);
+    wire(tbxHAAT, &frmHAAT::tbxHAAT_Validate);
+    connect(tbxSite, &QLineEdit::textChanged, this, [this] { Frame2->setEnabled(!tbxSite->text().trimmed().isEmpty()); });
+    connect(tbxSite, &QLineEdit::editingFinished, this, [this] {
+        // Leaving the box without typing in it is no new site elevation: OK
+        // stays as it was (it would be disabled by the very click on it).
+        if (!tbxSite->isModified())
+            return;
+        if (!tbxSite_Validate())
+            tbxSite->setFocus();
+        else
+            tbxSite->setModified(false);
+    });
+    connect(cmdDigital, &QPushButton::clicked, this, [this] { cmdDigital_Click(); });
+    connect(cmdRef, &QPushButton::clicked, this, [this] { cmdRef_Click(); });
+    connect(cmdWarn, &QPushButton::clicked, this, [this] { cmdWarn_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+frmHAAT::~frmHAAT() { Form_Unload(); }
+
+std::function<void(frmHAAT&)>& frmHAAT::ModalDriverForTesting()
+{
+    static std::function<void(frmHAAT&)> driver;
+    return driver;
+}
+
+int frmHAAT::TerrainCode()
+{
+    const int code = modPropagation::RoundHalfEven(
+        Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1"))));
+    if (code < 0)
+        return 0;
+    // The 1" and 3" sources the contour options offer are read as chosen.
+    if (code <= 3 || code == 7 || code == 8 || code == 9)
+        return code;
+    return 3;
+}
+
+int frmHAAT::ReferenceHaat(const QString& fmClass)
+{
+    // Rows: Unknown, L2, L1, A3, A1, A, AA, B1, B, C3, C2, C1, C0, C, D, DM,
+    // DX, DB (class number + 1).
+    static const int ref[18] = {0, 30, 30, 100, 0, 100, 100, 100, 150, 100, 150, 299, 450, 600, 30, 0, 0, 0};
+    const int row = ClassStrToNum(fmClass.trimmed()) + 1;
+    return row >= 0 && row < 18 ? ref[row] : 0;
+}
+
+void frmHAAT::Form_Load()
+{
+    try {
+        LoadFormPlace(*this, kName);
+        Frame2->setEnabled(false);
+        loaded_ = true;
+        updating_ = false;
+        if (!NewSite()) {
+            Site_AMSL = -999;
+        } else if (own_) {
+            // The job's own station: its site's computed elevation and its
+            // antenna, which the user may still change.
+            if (cmdDigital->isEnabled())
+                cmdDigital_Click();
+            TakeOwnAntenna();
+        }
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+bool frmHAAT::NewSite()
+{
+    try {
+        for (QLabel* l : {lblSite, lblHAT, lblAGL})
+            l->clear();
+        updating_ = true;
+        for (QLineEdit* b : {tbxSite, tbxHAAT, tbxAMSL, tbxAGL})
+            b->clear();
+        updating_ = false;
+        cmdDigital->setEnabled(false);
+        cmdOK->setEnabled(false);
+        const int code = TerrainCode();
+        double lat = 0, lon = 0;
+        if (TerrainUi().jobCentre) {
+            if (const auto c = TerrainUi().jobCentre()) {
+                lat = c->first;
+                lon = c->second;
+            }
+        }
+        own_.reset();
+        if (TerrainUi().ownAntenna)
+            own_ = TerrainUi().ownAntenna(lat, lon);
+        Site_AMSL = modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code));
+        ScheduleTerrainNotices();
+        if (Site_AMSL == modPropagation::kNoData) {
+            lblSite->setText(QStringLiteral("NO DATA"));
+        } else {
+            lblSite->setText(QString::number(Site_AMSL, 'g', 7));
+            cmdDigital->setEnabled(true);
+        }
+        RasterGrid* reader = modPropagation::ComputationReaderFor(code);
+        if (!reader)
+            throw std::runtime_error("No terrain reader for source " + std::to_string(code));
+        const QString cls = TerrainUi().proposedClass ? TerrainUi().proposedClass() : QString();
+        std::int16_t n = cls == QLatin1String("DX") ? 12 : 8;
+        for (;;) {
+            rads_ = {};
+            Site_HAT = modPropagation::HAT_N_Rads(lat, lon, *reader, n, rads_);
+            if (Site_HAT == -999.0f || Site_HAT == modPropagation::kNoData) {
+                lblHAT->setText(QStringLiteral("Unknown"));
+                return false;
+            }
+            if (Site_HAT == -508.0f)
+                n = 8;
+            else if (Site_HAT == -512.0f)
+                n = 12;
+            else
+                break;
+        }
+        gHATRadInfo.assign(rads_.begin(), rads_.begin() + n);
+        lblHAT->setText(QString::number(Site_HAT, 'f', 1));
+        return true;
+    } catch (...) {
+        Trap("NewSite");
+        return false;
+    }
+}
+
+void frmHAAT::WriteBox(QLineEdit* box, float value) { box->setText(Whole(value)); }
+
+void frmHAAT::updateForm()
+{
+    if (updating_ || Site_AMSL == -999.0f)
+        return;
+    bool ok = true;
+    try {
+        if (Site_AMSL < -500 || Site_HAT < -500) {
+            ok = false;
+        } else if (lastBox_ == QLatin1String("HAAT") || lastBox_ == QLatin1String("AMSL") ||
+                   lastBox_ == QLatin1String("AGL")) {
+            updating_ = true;
+            if (lastBox_ == QLatin1String("HAAT") && !tbxSite->text().trimmed().isEmpty()) {
+                haat_ = static_cast<float>(Val(tbxHAAT->text()));
+                Ant_AMSL = haat_ + Site_HAT;
+                Ant_AGL = Ant_AMSL - Site_AMSL;
+                WriteBox(tbxAGL, Ant_AGL);
+                WriteBox(tbxAMSL, Ant_AMSL);
+            } else if (lastBox_ == QLatin1String("AMSL") && !tbxAMSL->text().trimmed().isEmpty()) {
+                Ant_AMSL = static_cast<float>(Val(tbxAMSL->text()));
+                haat_ = Ant_AMSL - Site_HAT;
+                Ant_AGL = Ant_AMSL - Site_AMSL;
+                WriteBox(tbxAGL, Ant_AGL);
+                WriteBox(tbxHAAT, haat_);
+            } else if (lastBox_ == QLatin1String("AGL") && !tbxAGL->text().trimmed().isEmpty()) {
+                Ant_AGL = static_cast<float>(Val(tbxAGL->text()));
+                Ant_AMSL = Ant_AGL + Site_AMSL;
+                haat_ = Ant_AMSL - Site_HAT;
+                WriteBox(tbxAMSL, Ant_AMSL);
+                WriteBox(tbxHAAT, haat_);
+            }
+            if (!std::isfinite(Ant_AMSL) || !std::isfinite(Ant_AGL) || !std::isfinite(haat_))
+                ok = false;
+        } else {
+            ok = false;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (ok)
+        cmdOK->setEnabled(true);
+    else
+        cmdOK->setEnabled(false);
+    lastBox_.clear();
+    updating_ = false;
+}
+
+bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* message, const char* name, bool once)
+{
+    try {
+        if (box->text().trimmed().isEmpty())
+            return true;
+        // The other boxes still hold what the last good text gave; OK waits
+        // for a number written with a point.
+        if (RefuseDecimalComma(box->text(), windowTitle())) {
+            cmdOK->setEnabled(false);
+            return false;
+        }
+        const double v = Val(box->text());
+        if (v < lo || v > hi) {
+            if (!once || !aglWarned_)
+                MsgBox(QString::fromLatin1(message), vbInformation, QStringLiteral("Value out of Range"));
+            if (once)
+                aglWarned_ = true;
+            return false;
+        }
+        if (once)
+            aglWarned_ = false;
+        lastBox_ = QString::fromLatin1(name);
+        updateForm();
+        return true;
+    } catch (...) {
+        Trap("Validate");
+        return false;
+    }
+}
+
+bool frmHAAT::tbxAGL_Validate()
+{
+    return ValidateBox(tbxAGL, 0, 2000, "Antenna AGL must be between 0 and 2000 meters", "AGL", true);
+}
+
+bool frmHAAT::tbxAMSL_Validate()
+{
+    return ValidateBox(tbxAMSL, -500, 10000, "Antenna AMSL must be between -500 and 10000 meters", "AMSL", false);
+}
+
+bool frmHAAT::tbxHAAT_Validate()
+{
+    return ValidateBox(tbxHAAT, -5000, 5000, "Antenna HAAT must be between -5000 and 5000 meters", "HAAT", false);
+}
+
+bool frmHAAT::tbxSite_Validate()
+{
+    bool ok = true;
+    try {
+        if (tbxSite->text().trimmed().isEmpty())
+            return true;
+        if (RefuseDecimalComma(tbxSite->text(), windowTitle()))
+            return false;
+        const double v = Val(tbxSite->text());
+        if (v < -500 || v > 9000) {
+            MsgBox(QStringLiteral("Site elevation must be between -500 and 9000 meters"), vbInformation,
+                   QStringLiteral("Value out of Range"));
+            ok = false;
+        } else {
+            Site_AMSL = static_cast<float>(v);
+            tbxSite->setText(Whole(v));
+        }
+    } catch (...) {
+        Trap("tbxSite_Validate");
+        ok = false;
+    }
+    updateForm();
+    return ok;
+}
+
+void frmHAAT::cmdDigital_Click()
+{
+    try {
+        tbxSite->setText(lblSite->text());
+        Site_AMSL = static_cast<float>(Val(lblSite->text()));
+        tbxSite->setText(Whole(Site_AMSL));
+        updateForm();
+    } catch (...) {
+        Trap("cmdDigital_Click");
+    }
+}
+
+bool frmHAAT::TakeOwnAntenna()
+{
+    if (!own_ || (!own_->amsl_m && !own_->agl_m))
+        return false;
+    QLineEdit* box = own_->amsl_m ? tbxAMSL : tbxAGL;
+    WriteBox(box, own_->amsl_m ? *own_->amsl_m : *own_->agl_m);
+    // The box may already show it, and then its change event does not run.
+    lastBox_ = own_->amsl_m ? QStringLiteral("AMSL") : QStringLiteral("AGL");
+    updateForm();
+    return true;
+}
+
+void frmHAAT::cmdRef_Click()
+{
+    try {
+        if (TakeOwnAntenna())
+            return;
+        const QString cls = TerrainUi().proposedClass ? TerrainUi().proposedClass() : QString();
+        tbxHAAT->setText(QString::number(ReferenceHaat(cls)));
+        lastBox_ = QStringLiteral("HAAT");
+        updateForm();
+        // On a site well above its average terrain the class's reference
+        // height lies below the ground: the antenna goes on the ground
+        // instead, the lowest height that can be built.
+        if (Site_AMSL >= -500 && Site_HAT >= -500 && !tbxSite->text().trimmed().isEmpty() && Ant_AGL < 0) {
+            tbxAGL->setText(QStringLiteral("0"));
+            lastBox_ = QStringLiteral("AGL");
+            updateForm();
+        }
+    } catch (...) {
+        Trap("cmdRef_Click");
+    }
+}
+
+void frmHAAT::cmdWarn_Click()
+{
+    MsgBox(QStringLiteral("73.312(d)\n ...The height above mean sea level of the antenna site must be obtained\n"
+                          " MANUALLY using appropriate topographic maps."),
+           vbInformation, QStringLiteral("73.312(d)"));
+}
+
+void frmHAAT::cmdOK_Click()
+{
+    if (Ant_AGL < -0.5f) {
+        MsgBox(QStringLiteral("Antenna is below ground level!"), vbExclamation, QStringLiteral("Data Error"));
+        return;
+    }
+    hide();
+}
+
+void frmHAAT::cmdCancel_Click()
+{
+    Site_AMSL = -999;
+    hide();
+}
+
+void frmHAAT::reject() { cmdCancel_Click(); }
+
+void frmHAAT::closeEvent(QCloseEvent* e)
+{
+    Site_AMSL = -999;
+    QDialog::closeEvent(e);
+}
+
+void frmHAAT::Form_Unload()
+{
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    try {
+        UnloadFormPlace(*this, kName);
+    } catch (...) {
+        Trap("Form_Unload");
+    }
+}
+
+void frmHAAT::ShowModal()
+{
+    Form_Load();
+    // Activation: a dialog whose loading ended cancelled closes at once.
+    if (Site_AMSL == -999.0f || frmPickRadials::Result == QLatin1String("Cancel")) {
+        Site_AMSL = -999;
+        return;
+    }
+    RunModal(*this, ModalDriverForTesting());
+}

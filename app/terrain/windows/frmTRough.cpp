@@ -1,0 +1,144 @@
+#include "app/terrain/windows/frmTRough.h"
+
+#include "app/core/BasicVal.h"
+#include "app/core/modSettings.h"
+#include "app/terrain/TerrainDatum.h"
+#include "app/terrain/TypedNumber.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace terrainroughness {
+
+std::optional<double> DeltaH(std::span<const float> heights_m)
+{
+    std::vector<float> h;
+    for (const float v : heights_m)
+        if (v > -1000.0f)
+            h.push_back(v);
+    if (h.size() < 10)
+        return std::nullopt;
+    std::sort(h.begin(), h.end());
+    // The value exceeded by a fraction q of the points, by linear
+    // interpolation between order statistics.
+    auto exceeded = [&h](double q) {
+        const double pos = (1.0 - q) * static_cast<double>(h.size() - 1);
+        const auto lo = static_cast<std::size_t>(std::floor(pos));
+        const auto hi = std::min(lo + 1, h.size() - 1);
+        return h[lo] + (h[hi] - h[lo]) * (pos - static_cast<double>(lo));
+    };
+    return exceeded(0.10) - exceeded(0.90);
+}
+
+std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
+{
+    std::vector<Radial> out;
+    const int fallback = modPropagation::DefaultTerrainCode();
+    const auto code = static_cast<std::int16_t>(IntInRange(
+        modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QString::number(fallback)), fallback, 0, 32767,
+        QStringLiteral("Contour Con_TRes")));
+    modPropagation::ToDatumOfSource(code, lat, lon);
+    const GeoCalc geo(true);
+    const int points = static_cast<int>(std::lround((far_km - 10.0) / 0.1)) + 1;
+    for (int r = 0; r < count; ++r) {
+        const double bearing = 360.0 * r / count;
+        std::vector<float> h;
+        int found = 0;
+        for (int i = 0; i < points; ++i) {
+            double la = 0, lo = 0;
+            geo.DestinationPoint(lat, lon, la, lo, 10.0 + 0.1 * i, bearing);
+            h.push_back(modPropagation::GetAMSL(la, lo, code));
+            found += h.back() > -1000.0f;
+        }
+        out.push_back({bearing, DeltaH(h), static_cast<double>(found) / points});
+    }
+    return out;
+}
+
+}  // namespace terrainroughness
+
+frmTRough::frmTRough(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTRough"));
+    setWindowTitle(QStringLiteral("Terrain Roughness"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* form = new QFormLayout(this);
+    txtLat = new QLineEdit(this);
+    txtLon = new QLineEdit(this);
+    txtDistance = new QLineEdit(QStringLiteral("50"), this);
+    txtRadials = new QLineEdit(QStringLiteral("8"), this);
+    form->addRow(QStringLiteral("Latitude (decimal degrees, north +)"), txtLat);
+    form->addRow(QStringLiteral("Longitude (decimal degrees, east +)"), txtLon);
+    form->addRow(QStringLiteral("Radials from 10 km out to (km)"), txtDistance);
+    form->addRow(QStringLiteral("Number of radials"), txtRadials);
+    auto* compute = new QPushButton(QStringLiteral("Compute"), this);
+    compute->setObjectName(QStringLiteral("cmdCompute"));
+    compute->setDefault(true);
+    form->addRow(compute);
+    grdResults = new QTableWidget(0, 2, this);
+    grdResults->setHorizontalHeaderLabels({QStringLiteral("Bearing"), QStringLiteral("Delta h (m)")});
+    grdResults->horizontalHeader()->setStretchLastSection(true);
+    form->addRow(grdResults);
+    lblAverage = new QLabel(this);
+    form->addRow(lblAverage);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    form->addRow(close);
+    connect(compute, &QPushButton::clicked, this, [this] { cmdCompute_Click(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmTRough::SetDistance(int far_km) { txtDistance->setText(QString::number(far_km)); }
+
+void frmTRough::SetSite(double lat, double lon)
+{
+    txtLat->setText(QString::number(lat, 'f', 6));
+    txtLon->setText(QString::number(lon, 'f', 6));
+}
+
+void frmTRough::cmdCompute_Click()
+{
+    const auto typedLat = TypedNumber(txtLat->text()), typedLon = TypedNumber(txtLon->text());
+    const auto typedFar = TypedNumber(txtDistance->text());
+    bool d = false;
+    const int n = txtRadials->text().trimmed().toInt(&d);
+    const double lat = typedLat.value_or(999), lon = typedLon.value_or(999), far = typedFar.value_or(0);
+    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
+        MsgBox(QStringLiteral("Enter the site's latitude and longitude in decimal degrees."), vbOKOnly + vbExclamation,
+               windowTitle());
+        return;
+    }
+    if (!(far >= 11 && far <= 300) || !d || n < 1 || n > 360) {
+        MsgBox(QStringLiteral("The distance must lie between 11 and 300 km and the radials between 1 and 360."),
+               vbOKOnly + vbExclamation, windowTitle());
+        return;
+    }
+    const auto rads = terrainroughness::Compute(lat, lon, far, n);
+    grdResults->setRowCount(static_cast<int>(rads.size()));
+    double sum = 0;
+    int used = 0;
+    for (int i = 0; i < static_cast<int>(rads.size()); ++i) {
+        const auto& r = rads[static_cast<std::size_t>(i)];
+        grdResults->setItem(i, 0, new QTableWidgetItem(QString::number(r.bearing_deg, 'f', 1)));
+        QString text = r.deltaH_m ? QString::number(*r.deltaH_m, 'f', 1) : QStringLiteral("no terrain data");
+        if (r.deltaH_m && r.covered < 0.999)
+            text += QStringLiteral(" (terrain on %1% of the radial)").arg(r.covered * 100, 0, 'f', 0);
+        grdResults->setItem(i, 1, new QTableWidgetItem(text));
+        if (r.deltaH_m) {
+            sum += *r.deltaH_m;
+            ++used;
+        }
+    }
+    lblAverage->setText(used > 0 ? QStringLiteral("Average Delta h over %1 radial(s): %2 m").arg(used).arg(sum / used, 0, 'f', 1)
+                                 : QStringLiteral("No radial has terrain data: install the terrain tiles of the area."));
+}

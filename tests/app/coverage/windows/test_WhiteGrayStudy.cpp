@@ -1,0 +1,318 @@
+// The white/gray study's windows and driver, run offscreen: the setup window
+// is answered by pressing its buttons from the event loop it runs.
+#include "app/coverage/windows/frmWGask.h"
+#include "app/coverage/windows/modWhiteGrayStudy.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modCensus.h"
+#include "app/jobs/windows/frmProcessing.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "tools/censusdb/Builder.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Polygon Circle(double lat, double lon, double radius_km)
+{
+    Polygon p;
+    p.SetZeroLat(lat);
+    p.SetZeroLon(lon);
+    for (int i = 0; i < 180; ++i) {
+        const double a = 2 * std::numbers::pi * i / 180;
+        p.AddPoint(static_cast<float>(radius_km * std::cos(a)), static_cast<float>(radius_km * std::sin(a)));
+    }
+    return p;
+}
+
+// Presses the setup window's buttons once its modal loop runs.
+void Answer(std::function<void(frmWGask&)> press)
+{
+    QTimer::singleShot(0, [press] { press(frmWGask::Shared()); });
+}
+
+// Eleven blocks on 71.4 W from 41.5 N, 0.05 degree apart, 100.. people; the
+// map centre at 41.75 N; a recording set of hooks.
+class WhiteGrayStudy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        modCensus::ResetForTesting();
+        modWhiteGray::ResetStateForTesting();
+        store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        std::vector<censusdb::CensusPoint> pts;
+        for (int i = 0; i < 11; ++i)
+            pts.push_back({QStringLiteral("44"), 41.5 + 0.05 * i, -71.4, 100 + i});
+        censusdb::BuildCensusData(pts, dir.filePath(QStringLiteral("census")), census::kTitle2020);
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                           dir.filePath(QStringLiteral("census/c2010geo.mdb")));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                           dir.filePath(QStringLiteral("census/P1_2010")));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptWGStudy"),
+                           QStringLiteral("1"));
+        modCensus::ReInit();
+        ASSERT_TRUE(gCensusAvailable);
+
+        frmWGask& ask = frmWGask::Shared();
+        ask.tbxContourValue->setText(QStringLiteral("60"));
+        ask.ckNCE->setChecked(true);
+        ask.ckComm->setChecked(false);
+        ask.chooseExisting = [this](QWidget*) { return existingAnswer; };
+        ask.cancelled = [this] { ++deselected; };
+
+        modWhiteGray::WGStudyHooks h;
+        h.mapRange = [] { return 30.0f; };
+        h.mapCentre = [](double& lat, double& lon) {
+            lat = 41.75;
+            lon = -71.4;
+        };
+        h.pickStations = [this](const modWhiteGray::WGSettings& s, bool, float& range) {
+            ++queries;
+            asked = s;
+            if (cancelSelection)
+                range = -1;
+            return stations;
+        };
+        h.saveAnalysisTo = [this] { return saveAnswer; };
+        h.contourGroups = [] { return QStringList{QStringLiteral("Study_1")}; };
+        h.addContourGroup = [this](const QString& name) { groups << name; };
+        h.runProcessing = [] { RunSharedProcessingTask(modWhiteGray::kWGTask); };
+        h.updateDisplay = [this] { ++updates; };
+        modWhiteGray::SetStudyHooks(h);
+        RegisterProcessingTask(modWhiteGray::kWGTask, [this](frmProcessing& r) {
+            EXPECT_TRUE(modWhiteGray::State().busy);
+            modWhiteGray::P_ProcessWG(r);
+            barAtEnd = r.ProgressBar1->value();
+        });
+        stations = {{QStringLiteral("WAAA"), 1001, Circle(41.75, -71.4, 17.5)},
+                    {QStringLiteral("WBBB"), 1002, Circle(41.875, -71.4, 14.5)}};
+        saveAnswer = dir.filePath(QStringLiteral("Study.mdb"));
+    }
+    void TearDown() override
+    {
+        RegisterProcessingTask(modWhiteGray::kWGTask, {});
+        modWhiteGray::SetStudyHooks({});
+        frmWGask::Shared().chooseExisting = nullptr;
+        frmWGask::Shared().cancelled = nullptr;
+        SetSettingsStoreForTesting(nullptr);
+        modCensus::ResetForTesting();
+    }
+    QString MapOption() const
+    {
+        return store->GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptWGStudy"),
+                                 QStringLiteral("?"));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+    std::vector<modWhiteGray::WGStation> stations;
+    modWhiteGray::WGSettings asked;
+    QString existingAnswer, saveAnswer;
+    QStringList groups;
+    bool cancelSelection = false;
+    int queries = 0, updates = 0, deselected = 0, barAtEnd = -1;
+};
+
+}  // namespace
+
+TEST_F(WhiteGrayStudy, NewStudyRunsInTheRunnerAndCountsServers)
+{
+    QString shownRange;
+    Answer([&](frmWGask& ask) {
+        shownRange = ask.tbxRange->text();
+        ask.cmdOK->click();
+    });
+    modWhiteGray::ProcessWG();
+
+    EXPECT_EQ(shownRange, QStringLiteral("30.0"));  // the panel's range
+    EXPECT_EQ(queries, 1);
+    EXPECT_DOUBLE_EQ(asked.centerLat_deg, 41.75);
+    EXPECT_FLOAT_EQ(asked.contour_dBu, 60.0f);
+    EXPECT_FLOAT_EQ(asked.range_km, 30.0f);
+    EXPECT_EQ(groups, QStringList{QStringLiteral("Study_2")});  // "Study_1" is taken
+    const auto& st = modWhiteGray::State();
+    EXPECT_EQ(st.groupName, QStringLiteral("Study_2"));
+    EXPECT_EQ(st.analysisPath, saveAnswer);
+    EXPECT_EQ(st.maxServers, 2);
+    EXPECT_FALSE(st.busy);
+    EXPECT_EQ(barAtEnd, 100);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(MapOption(), QStringLiteral("1"));
+
+    db::Database d(saveAnswer, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM CensusBlocks WHERE Servers = 2"))->toInt(), 4);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 2);
+}
+
+TEST_F(WhiteGrayStudy, CancelAsksNothingAndSwitchesTheLayerOff)
+{
+    Answer([](frmWGask& ask) { ask.cmdCancel->click(); });
+    modWhiteGray::ProcessWG();
+    EXPECT_EQ(queries, 0);
+    EXPECT_TRUE(groups.isEmpty());
+    EXPECT_FLOAT_EQ(frmWGask::Shared().Range(), -1.0f);
+    EXPECT_EQ(MapOption(), QStringLiteral("0"));
+    EXPECT_EQ(deselected, 1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(modWhiteGray::State().busy);
+    EXPECT_FALSE(QFile::exists(saveAnswer));
+}
+
+// A contour value typed with a decimal comma is refused with a message and
+// the window stays; the study runs only on a value written with a point.
+TEST_F(WhiteGrayStudy, AContourValueWithADecimalCommaIsRefused)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    bool stayedOpen = false;
+    Answer([&](frmWGask& ask) {
+        ask.tbxContourValue->setText(QStringLiteral("60,5"));
+        ask.cmdOK->click();
+        stayedOpen = ask.isVisible();
+        ask.cmdCancel->click();
+    });
+    modWhiteGray::ProcessWG();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("\"60,5\" is not a number here")));
+    EXPECT_EQ(queries, 0);
+    frmWGask::Shared().tbxContourValue->setText(QStringLiteral("60"));
+}
+
+TEST_F(WhiteGrayStudy, OpenExistingStaysUntilAFileIsChosen)
+{
+    const QString old = dir.filePath(QStringLiteral("Old.mdb"));
+    modWhiteGray::RunStudy(old, {}, {}, {});
+    bool stayedOpen = false;
+    Answer([&](frmWGask& ask) {
+        existingAnswer.clear();
+        ask.cmdOpen->click();  // the file dialog cancelled
+        stayedOpen = ask.isVisible();
+        existingAnswer = old;
+        ask.cmdOpen->click();
+    });
+    modWhiteGray::ProcessWG();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(modWhiteGray::State().analysisPath, old);
+    EXPECT_EQ(modWhiteGray::State().maxServers, -1);
+    EXPECT_EQ(queries, 0);
+    EXPECT_EQ(updates, 1);
+}
+
+// The ways a new study ends before any processing, table-driven.
+TEST_F(WhiteGrayStudy, AbandonedNewStudiesWriteNothing)
+{
+    struct Case {
+        const char* name;
+        QString typedRange;
+        bool noKinds, cancelSelection, noStations, saveCancelled, saveExisting;
+        int queries;
+        bool message;
+    };
+    const Case cases[] = {
+        {"range -1 typed", QStringLiteral("-1"), false, false, false, false, false, 0, false},
+        {"no kind ticked", {}, true, false, false, false, false, 0, true},
+        {"nothing found", {}, false, false, true, false, false, 1, true},
+        {"selection cancelled", {}, false, true, false, false, false, 1, false},
+        {"database refused", {}, false, true, true, false, false, 1, true},
+        {"save cancelled", {}, false, false, false, true, false, 1, false},
+        {"existing file chosen", {}, false, false, false, false, true, 1, false},
+    };
+    const QString existing = dir.filePath(QStringLiteral("There.mdb"));
+    modWhiteGray::RunStudy(existing, {}, {}, {});
+    const qint64 existingSize = QFileInfo(existing).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(box);
+        queries = 0;
+        groups.clear();
+        cancelSelection = c.cancelSelection;
+        const auto kept = stations;
+        if (c.noStations)
+            stations.clear();
+        saveAnswer = c.saveCancelled ? QString() : c.saveExisting ? existing : dir.filePath(QStringLiteral("New.mdb"));
+        Answer([&](frmWGask& ask) {
+            ask.ckNCE->setChecked(!c.noKinds);
+            if (!c.typedRange.isEmpty()) {
+                ask.tbxRange->setText(c.typedRange);
+                emit ask.tbxRange->textEdited(c.typedRange);
+            }
+            ask.cmdOK->click();
+        });
+        modWhiteGray::ProcessWG();
+        stations = kept;
+        frmWGask::Shared().ckNCE->setChecked(true);
+
+        EXPECT_EQ(queries, c.queries);
+        ASSERT_EQ(box->asked().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(box->asked()[0].text, QStringLiteral("No Stations Found."));
+        }
+        EXPECT_TRUE(groups.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("New.mdb"))));
+        EXPECT_EQ(QFileInfo(existing).size(), existingSize);
+        EXPECT_FALSE(modWhiteGray::State().busy);
+        EXPECT_EQ(MapOption(), QStringLiteral("1"));  // the layer stays chosen
+        if (c.saveExisting) {
+            EXPECT_EQ(modWhiteGray::State().analysisPath, existing);
+        }
+    }
+}
+
+// The station search on a database without facility types says why it found
+// nothing, once, and not "No Stations Found.".
+TEST_F(WhiteGrayStudy, ADatabaseWithoutFacilityTypesIsNamedNotNoStations)
+{
+    const QString fm = dir.filePath(QStringLiteral("untyped.db"));
+    {
+        db::Database d(fm, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
+                              "INSERT INTO information VALUES (25302);"
+                              "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
+                              " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
+                              " fm_dom_status text, asd_service text, app_service text);"
+                              "INSERT INTO fm_data VALUES (1, 601200, 1028160, 'A', 210, 1.0, 1.0, NULL, 'LIC', 'FM', 'FM');"));
+    }
+    modWhiteGray::WGStudyHooks h = modWhiteGray::StudyHooks();
+    h.pickStations = [&fm](const modWhiteGray::WGSettings& s, bool, float& range) {
+        return modWhiteGray::PickStudyStations(fm, s, {QStringLiteral("LIC")}, false, range);
+    };
+    modWhiteGray::SetStudyHooks(h);
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("The station database has no facility types")))
+        << box->asked()[0].text.toStdString();
+    EXPECT_TRUE(groups.isEmpty());
+    EXPECT_FALSE(QFile::exists(saveAnswer));
+
+    // The next search on a typed database is told as before.
+    {
+        db::Database d(fm, db::OpenMode::ReadWrite);
+        d.Exec(QStringLiteral("UPDATE fm_data SET fac_type = 'H';"));
+    }
+    box->Clear();
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_EQ(box->asked()[0].text, QStringLiteral("No Stations Found."));
+}

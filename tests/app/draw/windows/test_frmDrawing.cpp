@@ -1,0 +1,359 @@
+// The Line & Polygon Tool: what it reads and writes in section "Map", and the
+// user polygon from "Start Poly" to the group "User".
+#include "app/draw/windows/frmDrawing.h"
+
+#include "app/core/IPopulationSource.h"
+#include "app/core/Polygon.h"
+#include "app/draw/modPolygonExchange.h"
+#include "app/draw/modPolygonGroups.h"
+#include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
+#include "tests/app/draw/DrawTestSupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class DrawingToolTest : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+        DrawHost().getGEODialog = [this](const QString&) {
+            ++geoDialogs;
+            return QString();
+        };
+    }
+    void TearDown() override
+    {
+        if (frmDrawing* f = frmDrawing::Instance())
+            f->close();
+        ResetDbState();
+        DrawTest::TearDown();
+    }
+    static QString MapSetting(const char* key)
+    {
+        return SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key),
+                                                    QStringLiteral("<none>"));
+    }
+    static frmDrawing* Open()
+    {
+        auto* f = new frmDrawing;
+        f->Form_Load();
+        return f;
+    }
+    int geoDialogs = 0;
+};
+
+TEST_F(DrawingToolTest, OpensWithDefaultsAndWritesNothing)
+{
+    frmDrawing* f = Open();
+    EXPECT_EQ(f->IC1->currentRow(), 4);   // solid
+    EXPECT_EQ(f->tbxLineWeight[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->tbxHeadSize->text(), QStringLiteral("2"));
+    EXPECT_TRUE(f->cbxArrowHead[1]->isChecked());
+    EXPECT_FALSE(f->cbxArrowHead[0]->isChecked());
+    EXPECT_EQ(f->Color(0), 0xFFFFFF);   // the inverse of the black default background
+    for (const char* k : {"ArrowStyle", "ArrowWeight", "ArrowPoly", "ArrowPolyCreate"})
+        EXPECT_EQ(MapSetting(k), QStringLiteral("<none>")) << k;
+    EXPECT_FALSE(f->CmdCalcPop->isEnabled());
+    EXPECT_FALSE(f->cmdPolyExport->isEnabled());
+    EXPECT_TRUE(f->cmdPolyImport->isEnabled());
+}
+
+TEST_F(DrawingToolTest, StoredValuesAreKeptWithinTheirLimits)
+{
+    struct Case {
+        const char* weight;
+        const char* head;
+        const char* style;
+        const char* shownWeight;
+        const char* shownHead;
+        int row;
+    };
+    for (const Case& c : {Case{"12", "5", "1", "8", "3", 3}, Case{"0.5", "-1", "4", "1", "0", 0},
+                          Case{"3abc", "1", "5", "3", "1", 4}}) {
+        SCOPED_TRACE(c.weight);
+        SetMapSetting("ArrowWeight", QString::fromLatin1(c.weight));
+        SetMapSetting("ArrowHead", QString::fromLatin1(c.head));
+        SetMapSetting("ArrowStyle", QString::fromLatin1(c.style));
+        frmDrawing* f = Open();
+        EXPECT_EQ(f->tbxLineWeight[0]->text(), QString::fromLatin1(c.shownWeight));
+        EXPECT_EQ(f->tbxHeadSize->text(), QString::fromLatin1(c.shownHead));
+        EXPECT_EQ(f->IC1->currentRow(), c.row);   // row r is style 4 - r
+        f->close();
+    }
+}
+
+TEST_F(DrawingToolTest, ChangesAreWrittenAtOnceAndClosingEmptiesArrowPoly)
+{
+    frmDrawing* f = Open();
+    f->IC1->setCurrentRow(0);
+    EXPECT_EQ(MapSetting("ArrowStyle"), QStringLiteral("4"));   // dash-dot-dot
+    f->IC1->setCurrentRow(4);
+    EXPECT_EQ(MapSetting("ArrowStyle"), QStringLiteral("0"));
+    f->TabStrip1_Click(1);
+    EXPECT_EQ(MapSetting("ArrowPoly"), QStringLiteral("Poly"));
+    EXPECT_EQ(f->cmdClearAll->text(), QStringLiteral("Clear Polygon"));
+    f->close();
+    EXPECT_EQ(MapSetting("ArrowPoly"), QString());
+}
+
+TEST_F(DrawingToolTest, PolygonFromStartToGroupUser)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("True"));
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_DOUBLE_EQ(gUserPolygon()->ZeroLat(), 41.0);
+    // The map's clicks: a 10 km square.
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {10.f, 0.f}, {10.f, 10.f}, {0.f, 10.f}})
+        gUserPolygon()->AddPoint(x, y);
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("False"));
+    EXPECT_TRUE(f->CmdCalcPop->isEnabled());
+    EXPECT_TRUE(f->cmdPolyExport->isEnabled());
+    EXPECT_EQ(geoDialogs, 1);
+    const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Polygons.size(), 1u);
+    EXPECT_EQ(group->Polygons[0]->Name.toText(), "User Polygon");
+    // Calc: the area and the population source's count inside the outline.
+    struct FixedPopulation final : IPopulationSource {
+        std::optional<std::vector<CensusBlock_Type>> CensusBlocks(const Polygon&) override { return std::nullopt; }
+        std::optional<std::int32_t> P1Total(const Polygon& p) override
+        {
+            return p.pointcount() == 4 ? std::optional<std::int32_t>(12345) : std::nullopt;
+        }
+        std::optional<std::vector<P4_Type>> P4Data(const Polygon&) override { return std::nullopt; }
+        std::optional<std::vector<P4_Type>> P2Data(const Polygon&) override { return std::nullopt; }
+    };
+    SetPopulationSource(std::make_shared<FixedPopulation>());
+    f->CmdCalcPop_Click();
+    SetPopulationSource(nullptr);
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 100.0km^2"));
+    EXPECT_EQ(f->lbPop->text(), QStringLiteral("Pop  = 12345"));
+
+    // Start and End with no click: the empty polygon joins too, no file offered.
+    f->cmdPolyNew_Click();
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(geoDialogs, 1);
+    EXPECT_EQ(group->Polygons.size(), 2u);
+}
+
+TEST_F(DrawingToolTest, ClearingThePolygonWhileDrawingLeavesNothingToEnd)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    f->cmdPolyNew_Click();
+    gUserPolygon()->AddPoint(1, 1);
+    f->cmdClearAll_Click();
+    EXPECT_FALSE(gUserPolygon());
+    f->cmdPolyNew_Click();   // End Poly
+    f->CmdCalcPop_Click();
+    f->cmdRecenter_Click();
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+    EXPECT_FALSE(modPolygon::FindPolyGroup(QStringLiteral("User")));
+    EXPECT_EQ(geoDialogs, 0);
+    EXPECT_TRUE(ErrorLog().empty());
+}
+
+TEST_F(DrawingToolTest, ClearAllLinesAsksFirst)
+{
+    gUserLines() = std::make_shared<ArrowCollection>();
+    gUserLines()->Add(std::make_shared<clsArrow>(), QStringLiteral("k1"));
+    frmDrawing* f = Open();
+    msg->QueueAnswer(vbNo);
+    f->cmdClearAll_Click();
+    EXPECT_EQ(gUserLines()->Count(), 1);
+    msg->QueueAnswer(vbYes);
+    f->cmdClearAll_Click();
+    EXPECT_EQ(gUserLines()->Count(), 0);
+    EXPECT_EQ(repaints, 1);
+}
+
+// A GEO file of n corners of a 10 km square about the map centre.
+QString WriteGeo(const QString& path, int corners)
+{
+    Polygon p;
+    p.SetZeroLat(41.0);
+    p.SetZeroLon(-96.0);
+    const std::pair<float, float> all[] = {{-5.f, -5.f}, {5.f, -5.f}, {5.f, 5.f}, {-5.f, 5.f}};
+    for (int i = 0; i < corners; ++i)
+        p.AddPoint(all[i].first, all[i].second);
+    modPolygon::ExportPolyToGEO(path, p, false, QStringLiteral("Square"));
+    return path;
+}
+
+bool Asked(const ScriptedMsgBoxService& msg, const QString& text)
+{
+    for (const auto& a : msg.asked())
+        if (a.text == text)
+            return true;
+    return false;
+}
+
+TEST_F(DrawingToolTest, ImportMakesTheFilesPolygonTheOneUnderConstructionAndUndoKeepsTheFirstVertex)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    dialogs->Queue(WriteGeo(Path(QStringLiteral("in.geo")), 4));
+    f->cmdPolyImport_Click();
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+    EXPECT_TRUE(f->cmdPolyUndo->isEnabled());
+    EXPECT_TRUE(f->cmdRecenter->isEnabled());
+    EXPECT_FALSE(f->cmdPolyExport->isEnabled());
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 0.0km^2"));
+    EXPECT_EQ(f->lbPop->text(), QStringLiteral("Pop  =0"));
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("True"));
+
+    // While a polygon is under construction Import asks nothing.
+    const auto askedBefore = dialogs->asked().size();
+    f->cmdPolyImport_Click();
+    EXPECT_EQ(dialogs->asked().size(), askedBefore);
+
+    const int repaintsBefore = repaints;
+    f->cmdPolyUndo_Click();
+    EXPECT_EQ(gUserPolygon()->pointcount(), 3);
+    EXPECT_EQ(repaints, repaintsBefore + 1);
+    for (int i = 0; i < 4; ++i)
+        f->cmdPolyUndo_Click();
+    EXPECT_EQ(gUserPolygon()->pointcount(), 1);
+    EXPECT_EQ(repaints, repaintsBefore + 3);
+
+    // One vertex away from the imported count: End Poly offers the GEO file.
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(geoDialogs, 1);
+    EXPECT_TRUE(ErrorLog().empty());
+}
+
+TEST_F(DrawingToolTest, ImportRefusesAFileWithTooFewPointsAndKeepsTheTool)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    dialogs->Queue(WriteGeo(Path(QStringLiteral("two.geo")), 2));
+    f->cmdPolyImport_Click();
+    EXPECT_FALSE(gUserPolygon());
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().title, QStringLiteral("Import Error:"));
+    EXPECT_TRUE(f->cmdPolyImport->isEnabled());
+}
+
+TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    f->cmdPolyNew_Click();
+    for (auto [x, y] : {std::pair{-5.f, -5.f}, {5.f, -5.f}, {5.f, 5.f}, {-5.f, 5.f}})
+        gUserPolygon()->AddPoint(x, y);
+    f->cmdPolyNew_Click();
+    ASSERT_TRUE(f->cmdPolyExport->isEnabled());
+    const QString complete = QStringLiteral("Polygon Export Complete!");
+
+    QString geoPath = Path(QStringLiteral("out.geo"));
+    DrawHost().getGEODialog = [&geoPath](const QString&) { return geoPath; };
+    f->optPolyReport[4]->setChecked(true);
+    f->cmdPolyExport_Click();
+    EXPECT_TRUE(QFile::exists(geoPath));
+    EXPECT_TRUE(Asked(*msg, complete));
+
+    msg->Clear();
+    geoPath = Path(QStringLiteral("no/such/folder/out.geo"));
+    f->cmdPolyExport_Click();
+    EXPECT_FALSE(Asked(*msg, complete));
+
+    // Stations with no database in use and both choices cancelled: no file.
+    msg->Clear();
+    const QString csv = Path(QStringLiteral("stations.csv"));
+    f->optPolyReport[5]->setChecked(true);
+    dialogs->Queue(csv);
+    dialogs->QueueCancel();
+    dialogs->QueueCancel();
+    f->cmdPolyExport_Click();
+    EXPECT_FALSE(QFile::exists(csv));
+    EXPECT_TRUE(Asked(*msg, QStringLiteral("No FM or AM station database was chosen: nothing was exported.")));
+
+    // With the FM database in use: written, and the message says the AM
+    // section is left out.
+    msg->Clear();
+    {
+        db::Database d(Path(QStringLiteral("fm.db")));
+        d.Exec(QStringLiteral("CREATE TABLE fm_data (app_arn, file_prefix, lat, lon, party_id, comm_state, "
+                              "fm_dom_status, fac_callsign, station_channel, comm_city, station_class);"
+                              "CREATE TABLE party (party_id, party_name);"
+                              "INSERT INTO party VALUES (1, 'Owner');"
+                              // W 96: fm_data keeps longitudes positive west.
+                              "INSERT INTO fm_data VALUES ('1', 'BL', 590400, 1382400, 1, 'NE', 'LIC', 'KTST', 201, "
+                              "'Town', 'A');"));
+    }
+    DbState().gFMWorkDBPath = Path(QStringLiteral("fm.db"));
+    dialogs->Queue(csv);
+    dialogs->QueueCancel();
+    f->cmdPolyExport_Click();
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_TRUE(ReadAll(csv).contains("KTST,BL-1,41:00:00,096:00:00,Town,NE,201,A,LIC,Owner\r\n"));
+    EXPECT_TRUE(Asked(*msg, QStringLiteral("Export Complete!\nNo AM database was chosen: the AM section is left out.")));
+
+    // The summary of a polygon without vertices.
+    msg->Clear();
+    gUserPolygon() = std::make_shared<Polygon>();
+    f->optPolyReport[0]->setChecked(true);
+    f->cmdPolyExport_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("No Polygon Data!"));
+    EXPECT_EQ(msg->asked().back().title, QStringLiteral("Output Error:"));
+}
+
+}  // namespace
+
+// The tool's Import reads the KML the program writes and names the format it
+// found; a file that is neither GEO nor KML is refused with its name.
+TEST_F(DrawingToolTest, ImportReadsTheProgramsKmlAndNamesTheFormat)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    // A KML ring of four vertices written by the program, under a .geo name.
+    auto box = std::make_shared<Polygon>();
+    box->SetZeroLat(41.0);
+    box->SetZeroLon(-96.0);
+    for (auto [x, y] : {std::pair{-7.f, -3.f}, {6.f, -3.f}, {6.f, 4.f}, {-7.f, 4.f}})
+        box->AddPoint(x, y);
+    const QString kml = Path(QStringLiteral("box.geo"));
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, *box, true, 255, QStringLiteral("Box"), 0, 0));
+    dialogs->Queue(kml);
+    f->cmdPolyImport_Click();
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    EXPECT_EQ(gUserPolygon()->Name, VariantValue(std::string("Box")));
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+}
+
+TEST_F(DrawingToolTest, ImportOfATooShortKmlNamesKml)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    // A KML of two points: refused, naming KML (not GEO).
+    auto two = std::make_shared<Polygon>();
+    two->SetZeroLat(41.0);
+    two->SetZeroLon(-96.0);
+    two->AddPoint(-7.f, -3.f);
+    two->AddPoint(6.f, 4.f);
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(Path(QStringLiteral("two.kml")), *two, false, 255, QString(), 0, 0));
+    msg->Clear();
+    dialogs->Queue(Path(QStringLiteral("two.kml")));
+    f->cmdPolyImport_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("The KML file holds 2 point(s)")))
+        << msg->asked().back().text.toStdString();
+}

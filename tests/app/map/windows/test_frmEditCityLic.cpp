@@ -1,0 +1,172 @@
+// Choosing the city boundaries the map shows: the two lists, the codes handed
+// to the job's layers and the optional city-name database.
+#include "app/map/windows/frmEditCityLic.h"
+
+#include "app/allocation/modJobLayers.h"
+#include "app/jobs/JobHooks.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/app/map/MapTestSupport.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Place(std::int32_t county, std::int32_t place, const char* name, const char* st, const char* cn, float lon,
+                 float lat)
+{
+    QByteArray b;
+    JobMapFiles::AppendInt32(b, 0);
+    JobMapFiles::AppendInt32(b, county);
+    JobMapFiles::AppendInt32(b, place);
+    auto fixed = [&](const char* t, int w) {
+        QByteArray f(t);
+        f.append(QByteArray(w - f.size(), ' '));
+        b.append(f);
+    };
+    fixed(name, 52);
+    fixed(st, 2);
+    fixed(cn, 22);
+    for (auto [x, y] : {std::pair{lon, lat}, {lon + 0.1f, lat}, {lon + 0.1f, lat + 0.1f}, {lon, lat}}) {
+        JobMapFiles::AppendFloat(b, x);
+        JobMapFiles::AppendFloat(b, y);
+    }
+    return b;
+}
+
+QStringList Texts(const QListWidget* l)
+{
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i)
+        t << l->item(i)->text();
+    return t;
+}
+
+class EditCityLicTest : public maptest::MapTest {
+protected:
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        modJobLayers::ResetLayers();
+        dialogs = std::make_shared<ScriptedDialogService>();
+        dialogScope = std::make_unique<ScopedDialogService>(dialogs);
+        JobFiles().gJobWorkFolder = dir.path();
+        Globals().gJobFilePath = dir.filePath(QStringLiteral("job.fmj"));
+        // Two places called Springfield in different counties, and Omaha.
+        QByteArray b = Place(31055, 37000, "Omaha", "NE", "Douglas", -96.0f, 41.2f);
+        b += Place(17167, 72000, "Springfield", "IL", "Sangamon", -89.6f, 39.8f);
+        b += Place(29077, 70000, "Springfield", "MO", "Greene", -93.3f, 37.2f);
+        JobMapFiles::AppendInt32(b, 0);
+        JobMapFiles::AppendInt32(b, 0);
+        QFile f(dir.filePath(QStringLiteral("job.mpl")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    void TearDown() override
+    {
+        delete form;
+        dialogScope.reset();
+        ResetJobFileState();
+        Globals().gJobFilePath.clear();
+        modJobLayers::ResetLayers();
+        MapTest::TearDown();
+    }
+    frmEditCityLic* Open(std::vector<std::int32_t> stCo, std::vector<std::int32_t> place)
+    {
+        form = new frmEditCityLic;
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->Init(stCo, place);
+        return form;
+    }
+    static void Pick(QListWidget* l, const QString& text)
+    {
+        const auto found = l->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        l->setCurrentItem(found[0]);
+    }
+    QTemporaryDir tmp;
+    QDir dir{tmp.path()};
+    std::shared_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<ScopedDialogService> dialogScope;
+    frmEditCityLic* form = nullptr;
+};
+
+TEST_F(EditCityLicTest, PlacesShownStartSelectedAndApplyHandsOverTheirCodesInListOrder)
+{
+    frmEditCityLic* f = Open({0, 29077}, {0, 70000});
+    EXPECT_EQ(Texts(f->lstCity), (QStringList{QStringLiteral("Omaha, NE (Douglas County)"),
+                                              QStringLiteral("Springfield, IL (Sangamon County)")}));
+    EXPECT_EQ(Texts(f->lstSelected), QStringList{QStringLiteral("Springfield, MO (Greene County)")});
+    EXPECT_FALSE(f->cmdAdd->isEnabled());
+
+    // Nothing chosen in the list: Add does nothing.
+    f->lstCity->setCurrentItem(nullptr);
+    f->cmdAdd_Click();
+    EXPECT_EQ(f->lstSelected->count(), 1);
+
+    // Omaha in and out again keeps its codes; Springfield, IL in.
+    Pick(f->lstCity, QStringLiteral("Omaha, NE (Douglas County)"));
+    f->cmdAdd_Click();
+    Pick(f->lstSelected, QStringLiteral("Omaha, NE (Douglas County)"));
+    f->cmdRemove_Click();
+    Pick(f->lstCity, QStringLiteral("Omaha, NE (Douglas County)"));
+    f->cmdAdd_Click();
+    f->cmdApply_Click();
+    EXPECT_EQ(modJobLayers::Layers().gCOLStCo, (std::vector<std::int32_t>{0, 31055, 29077}));
+    EXPECT_EQ(modJobLayers::Layers().gCOLPlace, (std::vector<std::int32_t>{0, 37000, 70000}));
+
+    // Everything back: the one-element arrays, no boundary shown.
+    while (f->lstSelected->count() > 0) {
+        f->lstSelected->setCurrentRow(0);
+        f->cmdRemove_Click();
+    }
+    f->cmdApply_Click();
+    EXPECT_EQ(modJobLayers::Layers().gCOLStCo, std::vector<std::int32_t>{0});
+    EXPECT_EQ(modJobLayers::Layers().gCOLPlace, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(msg->asked().empty());
+}
+
+TEST_F(EditCityLicTest, MakeCityFileWritesTheChosenPlacesOnceAndSaysSoWhenNoneIsChosen)
+{
+    frmEditCityLic* f = Open({0}, {0});
+    EXPECT_EQ(f->lstSelected->count(), 0);
+    f->CkNameFile->setChecked(true);
+    f->cmdApply_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("No city is selected: no city file was made."));
+    EXPECT_TRUE(f->CkNameFile->isChecked());
+    EXPECT_TRUE(dialogs->asked().empty());
+
+    Pick(f->lstCity, QStringLiteral("Springfield, MO (Greene County)"));
+    f->cmdAdd_Click();
+    const QString out = dir.filePath(QStringLiteral("cities.mdb"));
+    dialogs->Queue(out);
+    f->cmdApply_Click();
+    EXPECT_FALSE(f->CkNameFile->isChecked());
+    ASSERT_TRUE(QFile::exists(out));
+    db::Database d(out, db::OpenMode::ReadOnly);
+    auto st = d.Prepare(QStringLiteral("SELECT Name, Pop, Lat, Lon FROM Places"));
+    ASSERT_TRUE(st.Step());
+    // The first record of that name in file order: the Illinois one.
+    EXPECT_EQ(st.GetText(0).trimmed(), QStringLiteral("Springfield"));
+    EXPECT_EQ(st.GetInt(1), 1000);
+    EXPECT_NEAR(st.GetDouble(2), 39.8, 1e-4);
+    EXPECT_FALSE(st.Step());
+    EXPECT_EQ(modJobLayers::Layers().gCOLStCo, (std::vector<std::int32_t>{0, 29077}));
+}
+
+TEST_F(EditCityLicTest, AMissingPlacesFileLeavesBothListsEmpty)
+{
+    QFile::remove(dir.filePath(QStringLiteral("job.mpl")));
+    frmEditCityLic* f = Open({0, 29077}, {0, 70000});
+    EXPECT_EQ(f->lstCity->count(), 0);
+    EXPECT_EQ(f->lstSelected->count(), 0);
+    f->cmdApply_Click();
+    EXPECT_EQ(modJobLayers::Layers().gCOLStCo, std::vector<std::int32_t>{0});
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The map-centre information window: its value texts, the datum of the
+// position, the conductivity lookup and the refresh on recentring.
+#include "app/map/windows/frmInfoMapCenter.h"
+
+#include "app/map/modMapState.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/DatumShift.h"
+#include "app/terrain/modPropagation.h"
+
+#include <map>
+#include "tests/app/map/MapTestSupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+using namespace modMapCentreInfo;
+
+namespace {
+
+TEST(MapCentreInfo, ValueTexts)
+{
+    struct Elev {
+        float m;
+        const char* text;
+    } elev[] = {{-9900.0f, "-9900.0"}, {-9900.5f, "Error"}, {-9999.0f, "Error"}, {312.26f, "312.3"}, {0, "0.0"}};
+    for (const Elev& e : elev)
+        EXPECT_EQ(ElevationText(e.m), QString::fromLatin1(e.text)) << e.m;
+    struct Cond {
+        std::optional<float> v;
+        const char* text;
+    } cond[] = {{1.0f, "1"}, {0.99f, "???"}, {12.6f, "13"}, {std::nullopt, "???"}, {0.0f, "???"}};
+    for (const Cond& c : cond)
+        EXPECT_EQ(ConductivityText(c.v), QString::fromLatin1(c.text));
+    EXPECT_EQ(TerrainCode(QStringLiteral("0")), 1);
+    EXPECT_EQ(TerrainCode(QString()), 1);
+    EXPECT_EQ(TerrainCode(QStringLiteral("3")), 3);
+    EXPECT_EQ(TerrainCode(QStringLiteral("-1")), -1);
+    EXPECT_EQ(RadialCount(QStringLiteral("DX")), 12);
+    EXPECT_EQ(RadialCount(QStringLiteral("dx")), 8);
+    EXPECT_EQ(RadialCount(QString()), 8);
+}
+
+class InfoWindowTest : public maptest::MapTest {
+protected:
+    void TearDown() override
+    {
+        SetConductivityLookup({});
+        MapTest::TearDown();   // clears the "Map" settings
+    }
+};
+
+TEST_F(InfoWindowTest, PositionInTheMapDatumAndConductivityAtTheNad27Point)
+{
+    MapState().joblat = 35.0f;
+    MapState().joblon = -100.0f;
+    MapState().oLat = 35.0;
+    MapState().oLon = -101.0;
+    double lat27 = 0, lon27 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-100.0, 35.0, lon27, lat27));
+    double askedLat = 0, askedLon = 0;
+    SetConductivityLookup([&](double la, double lo) -> std::optional<float> {
+        askedLat = la;
+        askedLon = lo;
+        return 8.0f;
+    });
+    maptest::SetMap("Map", "Map_iTRes", QStringLiteral("-1"));   // position only
+    struct Case {
+        const char* datum;
+        const char* caption;
+        bool converted;
+    } cases[] = {{"NAD-27", "Lat/Long [NAD27]:", true},
+                 {"nad-27", "Lat/Long [NAD83]:", false},
+                 {"NAD27", "Lat/Long [NAD83]:", false},
+                 {"", "Lat/Long [NAD83]:", false}};
+    frmInfoMapCenter w;
+    for (const Case& c : cases) {
+        maptest::SetMap("Map", "gMapDatum", QString::fromLatin1(c.datum));
+        w.SetVals();
+        EXPECT_EQ(w.fraPosition->title(), QString::fromLatin1(c.caption)) << c.datum;
+        EXPECT_NEAR(w.QVXLatLon1->LatDDeg(), c.converted ? lat27 : 35.0, 1e-9) << c.datum;
+        EXPECT_TRUE(w.lblCond->text().isEmpty());   // code -1: only the position
+    }
+    maptest::SetMap("Map", "Map_iTRes", QStringLiteral("0"));
+    w.SetVals();
+    EXPECT_EQ(w.lblCond->text(), QStringLiteral("8"));
+    EXPECT_NEAR(askedLat, lat27, 1e-9);
+    EXPECT_NEAR(askedLon, lon27, 1e-9);
+    // One degree of longitude at 35 N: about 91.2 km.
+    EXPECT_NEAR(w.lblDist->text().toDouble(), 91.2, 0.2);
+    SetConductivityLookup({});
+    w.SetVals();
+    EXPECT_EQ(w.lblCond->text(), QStringLiteral("???"));
+    EXPECT_EQ(frmInfoMapCenter::Instance(), &w);
+}
+
+}  // namespace
+
+namespace {
+
+// WLED-TV, Littleton NH (N44 21 10, W71 44 15), lies on the shipped
+// N44W072.hgt. With no terrain choice stored the window reads the shipped
+// 3" tiles in every mode, as it does when they are chosen outright; the TV
+// and FM averages differ only by their radial spans (3.2-16.1 km for TV,
+// 47 CFR 73.684(d); 3-16 km for FM, 73.313(d)).
+TEST_F(InfoWindowTest, ShippedTileServesEveryModeWithNoTerrainChoiceStored)
+{
+    const QString resource = Globals().gResourceFolder;
+    Globals().gResourceFolder = QString::fromUtf8(ORBALYX_DATA_DIR);
+    modPropagation::ResetTerrainReaders();
+    std::map<int, double> hat;   // key: mode * 2 + chosen
+    std::map<int, QString> amsl;
+    for (const bool chosen : {false, true}) {
+        if (chosen)
+            maptest::SetMap("Map", "Map_iTRes", QStringLiteral("2"));   // the 3" tiles, chosen outright
+        for (const int mode : {int(ModeFM), int(ModeTV)}) {
+            Globals().gProgramMode = mode;
+            MapState().joblat = 44.352778f;
+            MapState().joblon = -71.7375f;
+            frmInfoMapCenter w;
+            w.SetVals();
+            bool ok = false;
+            hat[mode * 2 + chosen] = w.lblHAT->text().toDouble(&ok);
+            EXPECT_TRUE(ok) << "mode " << mode << " chosen " << chosen << ": " << qPrintable(w.lblHAT->text());
+            amsl[mode * 2 + chosen] = w.lblAMSL->text();
+        }
+    }
+    Globals().gProgramMode = ModeNone;
+    Globals().gResourceFolder = resource;
+    modPropagation::ResetTerrainReaders();
+    for (const int mode : {int(ModeFM), int(ModeTV)}) {
+        EXPECT_DOUBLE_EQ(hat[mode * 2], hat[mode * 2 + 1]) << mode;
+        EXPECT_EQ(amsl[mode * 2], amsl[mode * 2 + 1]) << mode;
+    }
+    EXPECT_EQ(amsl[ModeFM * 2], amsl[ModeTV * 2]);
+    // A mountain site: several hundred metres above its surroundings.
+    EXPECT_GT(hat[ModeTV * 2], 200.0);
+    EXPECT_NEAR(hat[ModeTV * 2], hat[ModeFM * 2], 5.0);
+    EXPECT_TRUE(msg->asked().empty());
+}
+
+}  // namespace

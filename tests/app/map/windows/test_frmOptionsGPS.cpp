@@ -1,0 +1,213 @@
+// The GPS tracking window driven by replayed NMEA sentences: readouts, the
+// fix light, the run's log, markers, loading a log and "Shut Down".
+#include "app/map/windows/frmOptionsGPS.h"
+
+#include "app/core/modGlobals.h"
+#include "app/jobs/JobHooks.h"
+#include "app/map/modGpsTrack.h"
+#include "app/map/modMapState.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GpsReceiver.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/app/map/MapTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The worked example pair of the NMEA 0183 primers (48 07.038 N, 11 31.000 E).
+const QByteArray kFix = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+                        "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+
+QByteArray Sentence(const QByteArray& body)
+{
+    return '$' + body + '*' + QByteArray::number(NmeaReader::Checksum(body), 16).toUpper().rightJustified(2, '0') +
+           "\r\n";
+}
+
+QStringList Lines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+class GpsWindowTest : public maptest::MapTest {
+protected:
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        Globals().gJobFilePath.clear();
+        Globals().gJobDBPath.clear();
+        JobFiles().gJobChanged = false;
+        MapState().gGPSTrail.clear();
+        modGpsTrack::ResetLog();
+        // The receiver points at a port nobody listens on: the window's own
+        // connection never delivers anything, the test replays sentences.
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
+        GpsSettings g;
+        g.host = QStringLiteral("127.0.0.1");
+        g.port = s.serverPort();
+        s.close();
+        GpsReceiver::Instance().SetSettings(g);
+        form = new frmOptionsGPS;
+        form->Form_Load();
+    }
+    void TearDown() override
+    {
+        if (frmOptionsGPS::Instance())
+            form->close();
+        GpsReceiver::Instance().CloseReceiver();
+        modGpsTrack::ResetLog();
+        Globals().gJobFilePath.clear();
+        Globals().gJobDBPath.clear();
+        MapTest::TearDown();
+    }
+    QTemporaryDir dir;
+    frmOptionsGPS* form = nullptr;
+};
+
+TEST_F(GpsWindowTest, LoadsWithTenSecondsAndMapCentreTracking)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("GPS Tracking:"));
+    EXPECT_EQ(form->tbxRate->text(), QStringLiteral("10"));
+    EXPECT_EQ(form->Timer1->interval(), 10000);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->optGPS0->isChecked());
+    EXPECT_EQ(GpsTrack().gGPSTrackMode, 0);
+    EXPECT_TRUE(GpsReceiver::Instance().Active());
+    struct Case {
+        const char* text;
+        int ms;
+    } cases[] = {{"3", 5000}, {"abc", 5000}, {"", 5000}, {"7.5", 7500}, {"60", 60000}};
+    for (const Case& c : cases) {
+        form->tbxRate->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(form->Timer1->interval(), c.ms) << c.text;
+    }
+}
+
+TEST_F(GpsWindowTest, AValidFixShowsGreenAndIsLogged)
+{
+    Globals().gJobFilePath = QDir(dir.path()).filePath(QStringLiteral("Tower1.fmj"));
+    GpsReceiver::Instance().Inject(kFix);
+    form->Timer1_Timer();
+    EXPECT_EQ(form->LightColour(), modGpsTrack::kGreen);
+    EXPECT_FALSE(form->cmdSync->isEnabled());
+    EXPECT_EQ(form->lbHDOP->text(), QStringLiteral("0.9"));
+    EXPECT_EQ(form->lbSpeed->text(), QStringLiteral("25.78"));
+    EXPECT_EQ(form->lbAzimuth->text(), QStringLiteral("084.4"));
+    EXPECT_NEAR(form->GPSLatLon->LatDDeg(), 48.1173, 1e-4);
+    EXPECT_NEAR(form->GPSLatLon->LonDDeg(), 11.5167, 1e-4);
+    const QString log = QDir(dir.path()).filePath(QStringLiteral("tower1gps001"));
+    ASSERT_EQ(modGpsTrack::Log().LogPath, log);
+    QStringList lines = Lines(log);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], modGpsTrack::kLogHeader);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1994-03-23,12:35:19,48.1173,11.516666666666")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",3.1 W,8,0.9")));
+
+    // The fix is lost: red, "Sync GPS" offered, nothing logged.
+    GpsReceiver::Instance().Inject(Sentence("GPGGA,123520,,,,,0,00,99.9,,M,,M,,"));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->LightColour(), modGpsTrack::kRed);
+    EXPECT_TRUE(form->cmdSync->isEnabled());
+    EXPECT_EQ(Lines(log).size(), 2);
+
+    // A poor fix: yellow, logged.
+    GpsReceiver::Instance().Inject(Sentence("GPGGA,123521,4807.038,N,01131.000,E,1,04,2.0,545.4,M,46.9,M,,"));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->LightColour(), modGpsTrack::kYellow);
+    EXPECT_EQ(Lines(log).size(), 3);
+
+    // A wrong checksum changes nothing.
+    GpsReceiver::Instance().Inject(
+        "$GPGGA,123522,4907.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+    form->Timer1_Timer();
+    EXPECT_NEAR(form->GPSLatLon->LatDDeg(), 48.1173, 1e-4);
+}
+
+TEST_F(GpsWindowTest, WithoutAJobTheTrackIsNotLogged)
+{
+    GpsReceiver::Instance().Inject(kFix);
+    form->Timer1_Timer();
+    EXPECT_EQ(form->LightColour(), modGpsTrack::kGreen);
+    EXPECT_FALSE(modGpsTrack::Log().LogStarted);
+    EXPECT_EQ(form->lbStatus->text(), QStringLiteral("No job open: the track is not logged."));
+    form->cmdMARK_Click();   // nothing to store into, no failure
+    EXPECT_EQ(msg->asked().size(), 0u);
+}
+
+TEST_F(GpsWindowTest, MarkLocationStoresTheFixOnce)
+{
+    const QString dbPath = QDir(dir.path()).filePath(QStringLiteral("job.tdb"));
+    {
+        db::Database d(dbPath);
+        d.Exec(QStringLiteral("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, "
+                              "ShowDot Bit, ShowRing Bit, RingRadius single)"));
+    }
+    Globals().gJobDBPath = dbPath;
+    form->cmdMARK_Click();   // no fix yet: nothing
+    GpsReceiver::Instance().Inject(kFix);
+    form->cmdMARK_Click();
+    form->cmdMARK_Click();
+    db::Database d(dbPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM markers"))->toInt(), 1);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT name FROM markers"))->toString(), QStringLiteral("GPS:12:35:19"));
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT lat FROM markers"))->toInt(), modGpsTrack::MarkerUnits(48.1173));
+    EXPECT_TRUE(JobFiles().gJobChanged);
+}
+
+TEST_F(GpsWindowTest, LoadFileAddsTheTrailAndRefusesOtherFiles)
+{
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("tower1gps001"));
+    const QString bad = QDir(dir.path()).filePath(QStringLiteral("other.csv"));
+    for (const auto& [path, text] : {std::pair{good, modGpsTrack::kLogHeader + "\r\nd,t,30,-84,90,0,0,v,5,1\r\n"},
+                                     std::pair{bad, QStringLiteral("a,b,c\r\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toLatin1());
+    }
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope(dialogs);
+    dialogs->Queue(good);
+    dialogs->Queue(bad);
+    dialogs->QueueCancel();
+    form->cmdLoadFile_Click();
+    EXPECT_EQ(MapState().gGPSTrail.size(), 1u);
+    form->cmdLoadFile_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Not a Valid GPS Log!"));
+    EXPECT_EQ(msg->asked()[0].title, QStringLiteral("Error Opening File"));
+    form->cmdLoadFile_Click();
+    EXPECT_EQ(MapState().gGPSTrail.size(), 1u);
+    // The logs have no extension: the dialog offers them.
+    EXPECT_TRUE(dialogs->asked()[0].filter.contains(QStringLiteral("*gps")));
+}
+
+TEST_F(GpsWindowTest, ShutDownEmptiesTheTrailAndStopsTheReceiver)
+{
+    Globals().gJobFilePath = QDir(dir.path()).filePath(QStringLiteral("Tower1.fmj"));
+    GpsReceiver::Instance().Inject(kFix);
+    form->Timer1_Timer();
+    MapState().gGPSTrail.resize(3);
+    ASSERT_TRUE(modGpsTrack::Log().LogStarted);
+    form->cmdOK_Click();
+    EXPECT_FALSE(GpsReceiver::Instance().Active());
+    EXPECT_TRUE(MapState().gGPSTrail.empty());
+    EXPECT_FALSE(modGpsTrack::Log().LogStarted);
+    EXPECT_EQ(frmOptionsGPS::Instance(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The recentre window: offset colours and text, the proposed centre with an
+// explicit "no point" state, the job centre from the job database.
+#include "app/map/windows/frmPosn.h"
+
+#include "app/core/modGlobals.h"
+#include "app/map/modMapState.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/db/Database.h"
+#include "tests/app/map/MapTestSupport.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace modRecenter;
+
+namespace {
+
+TEST(Recenter, OffsetColourAndText)
+{
+    struct Case {
+        const char* shown;
+        std::int32_t colour;
+    } cases[] = {{"044.0", kWhite}, {"044.1", kYellow}, {"060.0", kYellow}, {"060.1", kRed},
+                 {"000.0", kWhite}, {"abc", kWhite},    {"", kWhite}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OffsetColour(QString::fromLatin1(c.shown)), c.colour) << c.shown;
+    EXPECT_EQ(OffsetText(5.234), QStringLiteral("005.2"));
+    EXPECT_EQ(OffsetText(61.06), QStringLiteral("061.1"));
+    EXPECT_EQ(OffsetText(1234.5), QStringLiteral("1234.5"));
+}
+
+TEST(Recenter, PickedPointIsUsedWholeEvenOnTheEquator)
+{
+    // A point at latitude 0 is a point, not "none": no mixing with the centre.
+    EXPECT_EQ(NewCentre(std::make_pair(0.0, 12.5), 35, -100), std::make_pair(0.0, 12.5));
+    EXPECT_EQ(NewCentre(std::nullopt, 35, -100), std::make_pair(35.0, -100.0));
+}
+
+class PosnTest : public maptest::MapTest {
+protected:
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        path = QDir(dir.path()).filePath(QStringLiteral("job.tdb"));
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE Information (TLat float, TLon float, ScanRange int)"));
+        // An FM job: the longitude is stored positive west.
+        d.Execute(QStringLiteral("INSERT INTO Information VALUES (?1, ?2, ?3)"), 35.0, 100.0, 320);
+        Globals().gProgramMode = ModeFM;
+        MapState().joblat = 35.0f;
+        MapState().joblon = -99.5f;   // about 45.6 km east of the site
+        MapState().gClickPoint.reset();
+    }
+    void TearDown() override
+    {
+        Globals().gJobDBPath.clear();
+        Globals().gProgramMode = ModeNone;
+        MapState().gClickPoint.reset();
+        MapTest::TearDown();
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(PosnTest, FillsFromTheJobAndClearsThePickOnClose)
+{
+    Globals().gJobDBPath = path;
+    MapState().gClickPoint = std::make_pair(36.0, -101.0);
+    auto* w = new frmPosn;
+    w->Form_Load();
+    EXPECT_EQ(w->fraNew->title(), QStringLiteral("New Map Center NAD-83"));
+    EXPECT_EQ(w->tbxScanRange->text(), QStringLiteral("320"));
+    EXPECT_EQ(w->tbxOffset->text().left(3), QStringLiteral("045"));
+    EXPECT_EQ(w->OffsetBackColour(), kYellow);
+    EXPECT_EQ(w->NewCentre83(), std::make_pair(36.0, -101.0));
+    EXPECT_NEAR(w->QVXLatLonJ->LatDDeg(), 35.0, 1e-9);
+    EXPECT_TRUE(w->cmdRecenter->isEnabled());
+    w->cmdExit_Click();
+    EXPECT_FALSE(MapState().gClickPoint.has_value());
+    EXPECT_EQ(frmPosn::Instance(), nullptr);
+}
+
+// The job centre as the window shows it and the offset from the map centre,
+// for sites west and east of Greenwich in each storage convention. A site
+// read with the wrong sign lands in the other hemisphere, thousands of km
+// from the map centre next to it.
+TEST_F(PosnTest, JobCentreKeepsItsHemisphere)
+{
+    struct Case {
+        int mode;
+        double storedLon;      // as the job's Information table keeps it
+        double lat, eastLon;   // the site, east positive
+        double mapLat, mapLon; // the map's centre
+        const char* offset;    // km, as shown
+    } cases[] = {
+        // KNTK's neighbourhood: stored 96.6211 (west) in an FM job; map 10 km north.
+        {ModeFM, 96.6211, 40.5826, -96.6211, 40.6726, -96.6211, "010.0"},
+        // A TV site east of Greenwich is stored negative.
+        {ModeTV, -13.4125, 52.5210, 13.4125, 52.5210, 13.4125, "000.0"},
+        // AM jobs keep the longitude signed east positive.
+        {ModeAM, -96.6586, 40.8194, -96.6586, 40.8194, -96.6586, "000.0"},
+        {ModeAM, 18.0686, 59.3293, 18.0686, 59.3293, 18.0686, "000.0"},
+    };
+    for (const Case& c : cases) {
+        {
+            db::Database d(path);
+            d.Execute(QStringLiteral("UPDATE Information SET TLat = ?1, TLon = ?2"), c.lat, c.storedLon);
+        }
+        Globals().gJobDBPath = path;
+        Globals().gProgramMode = c.mode;
+        MapState().joblat = static_cast<float>(c.mapLat);
+        MapState().joblon = static_cast<float>(c.mapLon);
+        const auto centre = ReadJobCentre(path, c.mode);
+        ASSERT_TRUE(centre.has_value());
+        EXPECT_NEAR(centre->lon, c.eastLon, 1e-9) << c.mode << " " << c.storedLon;
+        auto* w = new frmPosn;
+        w->Form_Load();
+        EXPECT_NEAR(w->QVXLatLonJ->LonDDeg(), c.eastLon, 1e-6) << c.mode << " " << c.storedLon;
+        EXPECT_NEAR(w->QVXLatLonJ->LatDDeg(), c.lat, 1e-6);
+        EXPECT_EQ(w->tbxOffset->text(), QString::fromLatin1(c.offset)) << c.mode << " " << c.storedLon;
+        w->close();
+    }
+}
+
+TEST_F(PosnTest, WithoutAJobTheButtonsStayDisabled)
+{
+    auto* w = new frmPosn;
+    w->Form_Load();
+    EXPECT_FALSE(w->cmdRecenter->isEnabled());
+    EXPECT_FALSE(w->cmdJobCenter->isEnabled());
+    w->cmdRecenter_Click();   // nothing to act on: no recentre to (0, 0)
+    EXPECT_EQ(MapState().joblat, 35.0f);
+    w->close();
+}
+
+}  // namespace

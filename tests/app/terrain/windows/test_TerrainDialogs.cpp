@@ -1,0 +1,535 @@
+// The radial picker, HAAT through it, the site elevation dialog and the
+// radial profile window, driven offscreen.
+#include "tests/app/terrain/TerrainFixture.h"
+
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/windows/HaatDialog.h"
+#include "app/terrain/windows/frmHAAT.h"
+#include "app/terrain/windows/frmPickRadials.h"
+#include "app/terrain/windows/frmRadProfile.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using namespace modPropagation;
+
+namespace {
+
+constexpr double kLat = 40.0, kLon = -105.0;
+
+class DialogTest : public TerrainTest {
+protected:
+    void SetUp() override
+    {
+        TerrainTest::SetUp();
+        ResetTerrainUi();
+        TerrainUi().jobCentre = [] { return std::optional<std::pair<double, double>>({kLat, kLon}); };
+        TerrainUi().proposedClass = [this] { return proposedClass; };
+        Set("Con_CalcMeth", "1");
+    }
+    void TearDown() override
+    {
+        frmPickRadials::ModalDriverForTesting() = nullptr;
+        frmHAAT::ModalDriverForTesting() = nullptr;
+        frmRadProfile::ModalDriverForTesting() = nullptr;
+        ResetTerrainUi();
+        TerrainTest::TearDown();
+    }
+    // Flat terrain at one height on every source the tests read.
+    std::shared_ptr<FunctionGrid> Flat(double h)
+    {
+        Install(1, 30, [h](double, double) { return std::optional<double>(h); });
+        return Install(2, 3, [h](double, double) { return std::optional<double>(h); });
+    }
+    float RunPicker(const std::function<void(frmPickRadials&)>& driver, std::int16_t n = 8)
+    {
+        frmPickRadials::ModalDriverForTesting() = driver;
+        auto reader = TerrainReaderFor(2);
+        std::array<HATRadInfo, 12> rads{};
+        return HAT_N_Rads(kLat, kLon, *reader, n, rads);
+    }
+    QString proposedClass;
+};
+
+}  // namespace
+
+TEST_F(DialogTest, PickerOutcomesBecomeTheRoutinesResults)
+{
+    Flat(180);
+    struct Case {
+        const char* what;
+        std::function<void(frmPickRadials&)> act;
+        float want;
+    };
+    const Case cases[] = {
+        {"OK", [](frmPickRadials& d) { d.OKButton_Click(); }, 180.0f},
+        {"Skip", [](frmPickRadials& d) { d.CancelButton_Click(); }, -999.0f},
+        {"12 Radials", [](frmPickRadials& d) { d.cmdNumRads_Click(); }, -512.0f},
+        {"Manual 122.5",
+         [](frmPickRadials& d) {
+             d.cbxManual->setChecked(true);
+             d.tbxManual->setText(QStringLiteral("122.5"));
+             d.OKButton_Click();
+         },
+         122.0f},
+        {"Manual 123.5",
+         [](frmPickRadials& d) {
+             d.cbxManual->setChecked(true);
+             d.tbxManual->setText(QStringLiteral("123.5"));
+             d.OKButton_Click();
+         },
+         124.0f},
+        {"no radial checked",
+         [](frmPickRadials& d) {
+             for (int i = 0; i < 8; ++i)
+                 d.cbxRadial[static_cast<std::size_t>(i)]->setChecked(false);
+             d.OKButton_Click();
+         },
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunPicker(c.act), c.want) << c.what;
+        EXPECT_EQ(gHATRadInfo.size(), 1u) << c.what;
+    }
+    EXPECT_EQ(RunPicker([](frmPickRadials& d) { d.cmdNumRads_Click(); }, 12), -508.0f);
+}
+
+TEST_F(DialogTest, PickerOverrideCaptionIsShownWhole)
+{
+    Flat(180);
+    RunPicker([](frmPickRadials& d) {
+        QCheckBox* box = d.cbxManual;
+        EXPECT_EQ(box->text(), QStringLiteral("Use This Value for HAT."));
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        // The value box does not cover the caption, and the frame and the
+        // window hold both.
+        EXPECT_FALSE(box->geometry().intersects(d.tbxManual->geometry()));
+        const QWidget* frame = box->parentWidget();
+        EXPECT_TRUE(frame->rect().contains(box->geometry()));
+        EXPECT_TRUE(frame->rect().contains(d.tbxManual->geometry()));
+        EXPECT_TRUE(d.rect().contains(frame->geometry()));
+        d.CancelButton_Click();
+    });
+}
+
+TEST_F(DialogTest, PickerPublishesItsTicksForTheMap)
+{
+    Flat(180);
+    int drawn = 0;
+    TerrainUi().drawRadial = [&drawn] { ++drawn; };
+    RunPicker([](frmPickRadials& d) {
+        const RadialPickState& pick = RadialPick();
+        EXPECT_TRUE(pick.loaded);
+        EXPECT_EQ(pick.numRads, 8);
+        EXPECT_TRUE(pick.ticked[2]);
+        EXPECT_FALSE(pick.ticked[8]);   // only 8 radials
+        d.cbxRadial[2]->setChecked(false);
+        EXPECT_FALSE(RadialPick().ticked[2]);
+        EXPECT_TRUE(RadialPick().ticked[3]);
+        d.OKButton_Click();
+    });
+    EXPECT_GT(drawn, 0);
+    EXPECT_FALSE(RadialPick().loaded);
+}
+
+TEST_F(DialogTest, PickerShowsTheStarDetailsAndAverage)
+{
+    Flat(180);
+    RunPicker([](frmPickRadials& d) {
+        EXPECT_EQ(d.cmdNumRads->text(), QStringLiteral("12 Radials"));
+        EXPECT_EQ(d.lblHAT->text(), QStringLiteral("180.0"));
+        EXPECT_EQ(d.tbxManual->text(), QStringLiteral("180.0"));
+        EXPECT_EQ(d.lblCurrentRad->text(), QStringLiteral("000 degrees"));
+        EXPECT_EQ(d.cbxRadial[1]->text(), QStringLiteral("045"));
+        EXPECT_FALSE(d.lbl8[8]->isVisible());
+        EXPECT_EQ(d.lbl8[2]->text(), QStringLiteral("090"));
+        d.cmd8_Click(1);  // anticlockwise from radial 0: the last
+        EXPECT_EQ(d.CurrentRad(), 7);
+        d.cmd8_Click(0);  // clockwise from the last: radial 0
+        EXPECT_EQ(d.CurrentRad(), 0);
+        d.lbl8_Click(3);
+        EXPECT_EQ(d.lblCurrentRad->text(), QStringLiteral("135 degrees"));
+        d.cbxRadial[0]->setChecked(false);
+        EXPECT_EQ(d.lblHAT->text(), QStringLiteral("180."));
+        d.OKButton_Click();
+    });
+}
+
+TEST_F(DialogTest, SliderShortensTheRadialOnShowOverUsablePoints)
+{
+    // North of 40.05 N no data: the first points of the 0-degree radial are
+    // usable, the rest not.
+    Install(2, 3, [](double lat, double) -> std::optional<double> {
+        if (lat > 40.08)
+            return std::nullopt;
+        return 100.0;
+    });
+    Set("Con_NumPoints", "51");
+    std::array<HATRadInfo, 12> rads{};
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) {
+        // A release without a move stores the radial on show recomputed for
+        // the count the slider shows, not another radial's record.
+        d.lbl8_Click(2);
+        d.Slider1_MouseUp();
+        EXPECT_EQ(gHATRadInfo[2].NumPoints, 51);
+        EXPECT_NEAR(gHATRadInfo[2].AvgHeight, 100.0f, 1e-3);
+        // Radial 0: shortened to 30 points; mean and extremes over the usable
+        // points only.
+        d.lbl8_Click(0);
+        d.Slider1->setValue(-30);
+        EXPECT_EQ(d.WorkRad().NumPoints, 30);
+        EXPECT_NEAR(d.WorkRad().AvgHeight, 100.0f, 1e-3);
+        EXPECT_EQ(d.WorkRad().MaxHeight, 100.0f);
+        EXPECT_EQ(d.WorkRad().MinHeight, 100.0f);
+        EXPECT_EQ(d.SliderTip(), QStringLiteral("7.65km"));  // 30 of 51 points over 13 km
+        d.Slider1_MouseUp();
+        EXPECT_EQ(gHATRadInfo[0].NumPoints, 30);
+        EXPECT_EQ(gHATRadInfo[0].Valid, -1);
+        // At the bottom end: nothing left of the radial.
+        d.Slider1->setValue(0);
+        d.Slider1_MouseUp();
+        EXPECT_EQ(gHATRadInfo[0].Valid, 0);
+        EXPECT_EQ(d.MeanHt->text(), QStringLiteral("0.0"));
+        EXPECT_EQ(d.lblLength->text(), QStringLiteral("0.00km"));
+        d.OKButton_Click();
+    };
+    std::int16_t n = 8;
+    const float hat = HAT_N_Rads(kLat, kLon, *TerrainReaderFor(2), n, rads);
+    // "OK" takes every radial's use from its box again: radial 0 stays in
+    // with its shortened (empty) average of 0.
+    EXPECT_NEAR(hat, 87.5f, 1e-3);
+    EXPECT_EQ(rads[2].NumPoints, 51);
+}
+
+TEST_F(DialogTest, SiteElevationKeepsTheAntennaBoxesConsistent)
+{
+    Flat(180);
+    int shows = 0;
+    frmPickRadials::ModalDriverForTesting() = [&shows](frmPickRadials& d) {
+        // "12 Radials" reopens the picker with 12.
+        if (shows++ == 0) {
+            EXPECT_EQ(frmPickRadials::numRads, 8);
+            d.cmdNumRads_Click();
+        } else {
+            EXPECT_EQ(frmPickRadials::numRads, 12);
+            d.OKButton_Click();
+        }
+    };
+    frmHAAT::ModalDriverForTesting() = [](frmHAAT& d) {
+        EXPECT_EQ(d.lblSite->text(), QStringLiteral("180"));
+        EXPECT_EQ(d.lblHAT->text(), QStringLiteral("180.0"));
+        EXPECT_FALSE(d.Frame2->isEnabled());
+        d.tbxSite->setText(QStringLiteral("250"));
+        EXPECT_TRUE(d.tbxSite_Validate());
+        EXPECT_TRUE(d.Frame2->isEnabled());
+        struct Case {
+            QLineEdit* box;
+            const char* text;
+            const char* agl;
+            const char* amsl;
+            const char* haat;
+        };
+        const Case cases[] = {
+            {d.tbxAGL, "50", "50", "300", "120"},
+            {d.tbxAMSL, "400", "150", "400", "220"},
+            {d.tbxHAAT, "100", "30", "280", "100"},
+        };
+        for (const Case& c : cases) {
+            c.box->setText(QString::fromLatin1(c.text));
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl)) << c.text;
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl)) << c.text;
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat)) << c.text;
+            EXPECT_TRUE(d.cmdOK->isEnabled());
+        }
+        // A new site elevation disables OK until an antenna box is edited.
+        d.cmdDigital_Click();
+        EXPECT_EQ(d.tbxSite->text(), QStringLiteral("180"));
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        d.tbxAGL->setText(QStringLiteral("2001"));
+        d.tbxAGL->setText(QStringLiteral("2002"));
+        d.tbxAMSL->setText(QStringLiteral("-600"));
+        d.tbxAMSL->setText(QStringLiteral("-700"));
+        d.tbxAGL->setText(QStringLiteral("20"));
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        // The click on OK takes the focus from the site box: left untouched,
+        // it is no new site and OK stays (it disabled itself under the click).
+        emit d.tbxSite->editingFinished();
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        // A site typed there still waits for an antenna box again.
+        d.tbxSite->setText(QStringLiteral("190"));
+        d.tbxSite->setModified(true);
+        emit d.tbxSite->editingFinished();
+        EXPECT_EQ(d.Site_AMSL, 190.0f);
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        d.cmdDigital_Click();
+        d.tbxAGL->setText(QStringLiteral("21"));
+        d.tbxAGL->setText(QStringLiteral("20"));
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        d.cmdOK_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(dlg.Site_HAT, 180.0f);
+    EXPECT_EQ(dlg.Site_AMSL, 180.0f);
+    EXPECT_EQ(dlg.Ant_AMSL, 200.0f);
+    EXPECT_EQ(gHATRadInfo.size(), 12u);
+    // The AGL message once for two values out of range, the AMSL one each time.
+    int agl = 0, amsl = 0;
+    for (const auto& a : msg->asked()) {
+        agl += a.text.startsWith(QStringLiteral("Antenna AGL")) ? 1 : 0;
+        amsl += a.text.startsWith(QStringLiteral("Antenna AMSL")) ? 1 : 0;
+    }
+    EXPECT_EQ(agl, 1);
+    EXPECT_EQ(amsl, 2);
+}
+
+// A decimal comma typed into a box is refused with a message: the antenna
+// stays where the last number with a point put it, and OK waits.
+TEST_F(DialogTest, SiteElevationRefusesADecimalComma)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        struct Case {
+            QLineEdit* box;
+            const char* good;
+            const char* comma;
+        };
+        const Case cases[] = {{d.tbxHAAT, "100", "100,5"}, {d.tbxAGL, "50", "50,25"}, {d.tbxAMSL, "400", "1.234,5"}};
+        for (const Case& c : cases) {
+            c.box->setText(QString::fromLatin1(c.good));
+            ASSERT_TRUE(d.cmdOK->isEnabled()) << c.good;
+            const float amsl = d.Ant_AMSL;
+            const std::size_t before = msg->asked().size();
+            c.box->setText(QString::fromLatin1(c.comma));
+            ASSERT_EQ(msg->asked().size(), before + 1) << c.comma;
+            EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("\"") + QString::fromLatin1(c.comma)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_FALSE(d.cmdOK->isEnabled()) << c.comma;
+            EXPECT_EQ(d.Ant_AMSL, amsl) << c.comma;
+        }
+        // The site elevation box too, when it is left.
+        d.tbxSite->setText(QStringLiteral("250,5"));
+        EXPECT_FALSE(d.tbxSite_Validate());
+        EXPECT_EQ(d.Site_AMSL, 180.0f);
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+}
+
+TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.CancelButton_Click(); };
+    {
+        frmHAAT dlg;
+        dlg.ShowModal();
+        EXPECT_EQ(dlg.Site_AMSL, -999.0f);
+        EXPECT_EQ(dlg.lblHAT->text(), QStringLiteral("Unknown"));
+    }
+    struct Case {
+        const char* tres;
+        int code;
+    };
+    const Case cases[] = {{"5", 3}, {"-2", 0}, {"1", 1}, {"8", 8}, {"9", 9}, {"7", 7}, {"12", 3}};
+    for (const Case& c : cases) {
+        Set("Con_TRes", c.tres);
+        EXPECT_EQ(frmHAAT::TerrainCode(), c.code) << c.tres;
+    }
+    struct Ref {
+        const char* cls;
+        int m;
+    };
+    for (const Ref& r : {Ref{"C1", 299}, Ref{"B", 150}, Ref{"A", 100}, Ref{"C0", 450}, Ref{"D", 30}, Ref{"ZZ", 0}})
+        EXPECT_EQ(frmHAAT::ReferenceHaat(QString::fromLatin1(r.cls)), r.m) << r.cls;
+}
+
+TEST_F(DialogTest, ReferenceHeightNeverPutsTheAntennaBelowGround)
+{
+    // A summit 1,900 m high over terrain averaging 800 m: a class A antenna
+    // at its 100 m reference HAAT would stand 1,000 m under the summit, so
+    // the antenna goes on the ground. In a valley the reference is kept.
+    struct Case {
+        double site, around;
+        const char* agl;
+        const char* amsl;
+        const char* haat;
+    };
+    const Case cases[] = {{1900, 800, "0", "1900", "1100"}, {300, 500, "300", "600", "100"}};
+    for (const Case& c : cases) {
+        auto terrain = [c](double lat, double lon) {
+            return std::optional<double>(std::fabs(lat - kLat) < 1e-9 && std::fabs(lon - kLon) < 1e-9 ? c.site
+                                                                                                    : c.around);
+        };
+        Install(1, 30, terrain);
+        Install(2, 3, terrain);
+        QDir(path("cache")).removeRecursively();
+        QDir().mkpath(path("cache"));
+        proposedClass = QStringLiteral("A");
+        frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+        frmHAAT::ModalDriverForTesting() = [&c](frmHAAT& d) {
+            d.cmdDigital_Click();
+            d.cmdRef_Click();
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl)) << c.site;
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl)) << c.site;
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat)) << c.site;
+            EXPECT_TRUE(d.cmdOK->isEnabled());
+            d.cmdOK_Click();
+        };
+        frmHAAT dlg;
+        dlg.ShowModal();
+        EXPECT_EQ(dlg.Site_HAT, static_cast<float>(c.around)) << c.site;
+        EXPECT_GE(dlg.Ant_AGL, 0.0f) << c.site;
+    }
+    for (const auto& a : msg->asked())
+        EXPECT_FALSE(a.text.contains(QStringLiteral("below ground"))) << a.text.toStdString();
+}
+
+TEST_F(DialogTest, AJobsOwnStationSetsTheHeightsAndTheReference)
+{
+    // A summit 1,900 m high over terrain averaging 800 m, where a class A
+    // reference would put the antenna on the ground; the last FM job's class
+    // is still "A". The job's own station stands there.
+    auto terrain = [](double lat, double lon) {
+        return std::optional<double>(std::fabs(lat - kLat) < 1e-9 && std::fabs(lon - kLon) < 1e-9 ? 1900 : 800);
+    };
+    Install(1, 30, terrain);
+    Install(2, 3, terrain);
+    proposedClass = QStringLiteral("A");
+    using Own = TerrainUiHooks::OwnAntenna;
+    struct Case {
+        std::optional<Own> own;
+        const char* agl;   // at opening, and again after "Reference"
+        const char* amsl;
+        const char* haat;
+    };
+    const Case cases[] = {
+        {Own{1944.2f, 38.0f}, "44", "1944", "1144"},   // its radiation centre above sea level holds
+        {Own{std::nullopt, 61.0f}, "61", "1961", "1161"},
+        {std::nullopt, "", "", ""},                   // no station of its own: empty boxes
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<double, double>> asked;
+        TerrainUi().ownAntenna = [&c, &asked](double lat, double lon) {
+            asked.emplace_back(lat, lon);
+            return c.own;
+        };
+        frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+        frmHAAT::ModalDriverForTesting() = [&c](frmHAAT& d) {
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl));
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl));
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat));
+            EXPECT_EQ(d.cmdOK->isEnabled(), c.own.has_value());
+            if (!c.own) {
+                d.cmdDigital_Click();
+                d.cmdRef_Click();
+                EXPECT_EQ(d.tbxAGL->text(), QStringLiteral("0"));
+                d.cmdOK_Click();
+                return;
+            }
+            EXPECT_EQ(d.tbxSite->text(), QStringLiteral("1900"));
+            d.tbxAGL->setText(QStringLiteral("10"));
+            EXPECT_EQ(d.tbxAMSL->text(), QStringLiteral("1910"));
+            d.cmdRef_Click();
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl));
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl));
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat));
+            d.cmdOK_Click();
+        };
+        frmHAAT dlg;
+        dlg.ShowModal();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_DOUBLE_EQ(asked[0].first, kLat);
+        EXPECT_DOUBLE_EQ(asked[0].second, kLon);
+        EXPECT_EQ(dlg.Site_AMSL, 1900.0f);
+        if (c.own) {
+            EXPECT_EQ(dlg.Ant_AGL, QString::fromLatin1(c.agl).toFloat());
+        }
+    }
+}
+
+TEST_F(DialogTest, SiteElevationWithoutTerrainNamesTheMissingTilesAndPlacesNoAntenna)
+{
+    Install(1, 30, [](double, double) { return std::optional<double>(); });
+    Install(2, 3, [](double, double) { return std::optional<double>(); });
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    int pickerShows = 0, dialogShows = 0;
+    frmPickRadials::ModalDriverForTesting() = [&pickerShows](frmPickRadials& d) {
+        ++pickerShows;
+        d.OKButton_Click();
+    };
+    frmHAAT::ModalDriverForTesting() = [&dialogShows](frmHAAT& d) {
+        ++dialogShows;
+        d.cmdOK_Click();
+    };
+    for (const char* meth : {"1", "0"}) {
+        Set("Con_CalcMeth", meth);
+        frmHAAT dlg;
+        dlg.ShowModal();
+        EXPECT_EQ(dlg.Site_AMSL, -999.0f) << meth;
+        EXPECT_EQ(dlg.lblHAT->text(), QStringLiteral("Unknown")) << meth;
+        EXPECT_EQ(dlg.lblSite->text(), QStringLiteral("NO DATA")) << meth;
+    }
+    EXPECT_EQ(pickerShows, 0);
+    EXPECT_EQ(dialogShows, 0);
+    FlushTerrainNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("N40W105.hgt"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("N39W106.hgt"))) << told[0].toStdString();
+}
+
+TEST_F(DialogTest, RadialProfileNumbers)
+{
+    RadialProfileModel m;
+    m.P = 51;
+    m.step = 13.0 / 51;
+    m.Curvature();
+    EXPECT_EQ(m.bulge.front(), 0.0f);
+    EXPECT_EQ(m.bulge.back(), 0.0f);
+    // Mid-chord bulge of a 13 km chord on a 4/3 earth: L^2 / (8 Re) = 2.49 m.
+    EXPECT_NEAR(m.bulge[25], 2.49f, 0.05f);
+    m.heights.assign(51, 10.5f);
+    m.MinMaxAv();
+    EXPECT_FLOAT_EQ(m.avg, 10.0f);  // whole-number running sum, halves to even: 10, 20, 30, ...
+    m.maxH = 200, m.minH = 150, m.cMax = 200, m.cMin = 150;
+    m.Extent();
+    EXPECT_FLOAT_EQ(m.bottom, 130.0f);
+    EXPECT_FLOAT_EQ(m.top, 360.0f);
+    m.bottom = 97.6f;
+    m.top = 397.6f;
+    const std::vector<int> levels = m.Levels();
+    ASSERT_EQ(levels.size(), 4u);
+    EXPECT_EQ(levels[0], 100);
+    float e = 0, b = 0;
+    m.heights[0] = 50;
+    ASSERT_TRUE(m.ReadOut(0.0, e, b));
+    EXPECT_FLOAT_EQ(e, 50.0f);
+    EXPECT_FALSE(m.ReadOut(12.9, e, b));
+}
+
+TEST_F(DialogTest, RadialProfileFromThePicker)
+{
+    Flat(180);
+    frmRadProfile::ModalDriverForTesting() = [](frmRadProfile& p) {
+        EXPECT_EQ(p.RadialIndex(), 3);
+        EXPECT_EQ(p.NumRads(), 8);
+        EXPECT_EQ(p.lblAzd->text(), QStringLiteral("135"));
+        EXPECT_EQ(p.lblDist->text(), QStringLiteral("13.0"));
+        EXPECT_EQ(p.lblAvHt->text(), QStringLiteral("180.0"));
+        p.Picture1_MouseMove(0.0);
+        EXPECT_EQ(p.lblCurPosn->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(p.lblCurHt->text(), QStringLiteral("180.0"));
+        p.cmdExit_Click();
+    };
+    gCallerTag = QStringLiteral("Map Center");
+    RunPicker([](frmPickRadials& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Map Center "));
+        d.lbl8_Click(3);
+        d.cmdProfile_Click();
+        EXPECT_EQ(gCallerTag, QStringLiteral("Map Center"));
+        d.OKButton_Click();
+    });
+}
