@@ -1,6 +1,6 @@
 #include "app/draw/DrawDialogs.h"
 
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/draw/DrawHost.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/Dialogs.h"

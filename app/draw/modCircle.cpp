@@ -1,7 +1,7 @@
 #include "app/draw/modCircle.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "app/jobs/CityNameDb.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"

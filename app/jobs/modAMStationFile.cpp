@@ -4,7 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/jobs/JobHooks.h"
 #include "components/am/records/AmVariantCodec.h"
 #include "platform/ui/MsgBox.h"

@@ -5,7 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/core/modSettings.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/core/modUtils.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobDbCheck.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/map/MapSettings.h"
 #include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"

@@ -5,7 +5,7 @@
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/map/ContourOverlay.h"
 #include "app/map/MapPrimitives.h"
 #include "app/map/MapTarget.h"

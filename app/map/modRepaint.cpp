@@ -10,7 +10,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/map/CityBoundaries.h"
 #include "app/map/ConductivityLayer.h"
 #include "app/map/ContourOverlay.h"

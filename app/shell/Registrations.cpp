@@ -1,8 +1,8 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/SingleWindow.h"
 
-#include "app/allocation/frmLPFMGrid.h"
-#include "app/allocation/frmWhatIf.h"
+#include "app/allocation/windows/frmLPFMGrid.h"
+#include "app/allocation/windows/frmWhatIf.h"
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"

@@ -24,7 +24,7 @@
 #include "app/map/windows/frmOptionsGPS.h"
 #include "app/map/windows/frmPosn.h"
 #include "app/map/modRepaint.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GpsReceiver.h"
 

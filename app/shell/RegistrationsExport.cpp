@@ -9,7 +9,7 @@
 
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLineWeights.h"
 #include "app/core/modPlainFailure.h"

@@ -13,7 +13,7 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/TVContourFile.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPlainFailure.h"
 #include "app/export/StationTableExport.h"

@@ -5,7 +5,7 @@
 
 #include "app/shell/Registrations.h"
 
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
 #include "app/shell/frmMain.h"

@@ -1,10 +1,10 @@
 #include "app/terrain/AntPatternReport.h"
 
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"

@@ -28,23 +28,14 @@ namespace modUtilForm {
 namespace {
 
 struct State {
-    std::vector<std::string> forms;
     // Guarded: windows made after the main window is gone get no parent
     // rather than a dangling one.
     QPointer<QWidget> mainWindow;
-    long screenWidthOverride = 0;
-    long screenHeightOverride = 0;
 };
 
 State& S()
 {
     static State s;
-    return s;
-}
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -58,23 +49,6 @@ QString PosnKey(const std::string& formName)
     return QStringLiteral("Data/") + QString::fromStdString(formName) + QStringLiteral("/L-T-W-H");
 }
 
-QString FolderKey(const std::string& dialogKey)
-{
-    return QStringLiteral("Data/") + QString::fromStdString(dialogKey);
-}
-
-double ScreenDpiX()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : 96.0;
-}
-
-double ScreenDpiY()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
-
 void Trap(const char* procedure, int step)
 {
     bool show = true;
@@ -82,93 +56,36 @@ void Trap(const char* procedure, int step)
                           std::current_exception());
 }
 
-}  // namespace
-
-// --- open-window list ------------------------------------------------------------------
-
-bool IsFormLoaded(const std::string& formName)
+// A live window (top-level or MDI child) of the name, for the engines' look at
+// the open windows.
+bool LiveWindowNamed(const std::string& formName)
 {
-    try {
-        const auto& forms = S().forms;
-        if (std::find(forms.begin(), forms.end(), formName) != forms.end())
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString name = QString::fromStdString(formName);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() != name)
+            continue;
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             return true;
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || formName.empty())
-            return false;
-        const QString name = QString::fromStdString(formName);
-        for (QWidget* w : QApplication::allWidgets()) {
-            if (w->objectName() != name)
-                continue;
-            if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-                return true;
-        }
-    } catch (...) {
-        // Never raises: a failure means "not loaded".
     }
     return false;
 }
+
+const bool kProbeInstalled = (SetLiveWindowProbe(LiveWindowNamed), true);
+
+}  // namespace
+
+// --- open-window list ------------------------------------------------------------------
 
 bool IsFormLoaded(const QWidget* form)
 {
     return form && IsFormLoaded(form->objectName().toStdString());
 }
 
-void UpdateFormList(const std::string& formName, const std::string& action)
-{
-    try {
-        const std::string a = Lower(action);
-        auto& forms = S().forms;
-        if (a == "load") {
-            forms.push_back(formName);
-        } else if (a == "unload") {
-            if (auto it = std::find(forms.begin(), forms.end(), formName); it != forms.end())
-                forms.erase(it);
-        }
-    } catch (...) {
-        Trap("UpdateFormList", 1);
-    }
-}
-
-const std::vector<std::string>& FormList()
-{
-    return S().forms;
-}
 
 // --- screen ----------------------------------------------------------------------------
 
-// 1440 twips per inch: 15 twips per pixel at 96 dpi.
-double TwipsPerPixelX()
-{
-    return 1440.0 / ScreenDpiX();
-}
-
-double TwipsPerPixelY()
-{
-    return 1440.0 / ScreenDpiY();
-}
-
-int PxX(long twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixelX())); }
-int PxY(long twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixelY())); }
-long TwipsX(int px) { return std::lround(px * TwipsPerPixelX()); }
-long TwipsY(int px) { return std::lround(px * TwipsPerPixelY()); }
-
-void ScreenSizeTwips(long& width, long& height)
-{
-    if (S().screenWidthOverride > 0 && S().screenHeightOverride > 0) {
-        width = S().screenWidthOverride;
-        height = S().screenHeightOverride;
-        return;
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize px = screen ? screen->geometry().size() : QSize(1024, 768);
-    width = std::lround(px.width() * TwipsPerPixelX());
-    height = std::lround(px.height() * TwipsPerPixelY());
-}
-
-void SetScreenSizeTwipsOverride(long width, long height)
-{
-    S().screenWidthOverride = width;
-    S().screenHeightOverride = height;
-}
 
 int WindowTitleHeight()
 {
@@ -729,48 +646,14 @@ void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo)
 void SetMainWindow(QWidget* mainWindow)
 {
     S().mainWindow = mainWindow;
+    SetMainWindowSource([] { return S().mainWindow.data(); });
 }
 
-QWidget* MainWindow()
-{
-    return S().mainWindow;
-}
-
-// --- recent folders -------------------------------------------------------------------------
-
-std::string GetMRUFolder(const std::string& dialogKey)
-{
-    try {
-        XmlStore store(UserFile(kMRUFoldersFile));
-        return store.GetValue(FolderKey(dialogKey)).trimmed().toStdString();
-    } catch (...) {
-        // The original reports this under GetScrnPosn's name; the procedure's
-        // own name is used here so the log points at the right place.
-        Trap("GetMRUFolder", 1);
-    }
-    return {};
-}
-
-void SaveMRUFolder(const std::string& dialogKey, const std::string& folder)
-{
-    int step = 1;
-    try {
-        XmlStore store(UserFile(kMRUFoldersFile));
-        step = 2;
-        store.SetValue(FolderKey(dialogKey), QString::fromStdString(folder));
-        step = 3;
-        store.Save();
-    } catch (...) {
-        Trap("SaveMRUFolder", step);
-    }
-}
 
 void ResetForTests()
 {
-    S().forms.clear();
+    ResetFormStateForTests();
     S().mainWindow = nullptr;
-    S().screenWidthOverride = 0;
-    S().screenHeightOverride = 0;
 }
 
 }  // namespace modUtilForm

@@ -7,6 +7,8 @@
 // inch, so 15 twips per pixel on a 96 dpi screen. Screen sizes are read from
 // the primary screen and converted at its logical dpi.
 
+#include "app/core/modFormState.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -18,16 +20,9 @@ class QWidget;
 
 namespace modUtilForm {
 
-// True when a loaded window of the program has exactly this name: a name in
-// the open-window list, or a live window (top-level or MDI child) whose
-// objectName is the name. Case-sensitive; never throws.
-bool IsFormLoaded(const std::string& formName);
+// A window by its objectName (see IsFormLoaded of modFormState: a name in the
+// open-window list, or a live top-level or MDI child window of that name).
 bool IsFormLoaded(const QWidget* form);
-
-// "load" appends the name to the open-window list, "unload" removes the first
-// equal entry; the action is compared without case; anything else does nothing.
-void UpdateFormList(const std::string& formName, const std::string& action);
-const std::vector<std::string>& FormList();
 
 // Reads "Data/<formName>/L-T-W-H" of FormPosn.xml ("left,top,width,height",
 // whole twips). Without a stored value: width and height 0.75 of the screen's,
@@ -100,34 +95,11 @@ QSize OuterSize(const QWidget* form);
 void PlaceForm(QWidget* form);
 // The main window PlaceForm places over (set by the main window at start-up).
 void SetMainWindow(QWidget* mainWindow);
-QWidget* MainWindow();
 
 // Title bar height in twips: caption height in pixels times the screen's
 // twips per vertical pixel, plus 120.
 int WindowTitleHeight();
-// Twips per pixel of the primary screen (15 at 96 dpi).
-double TwipsPerPixelX();
-double TwipsPerPixelY();
-// The program's one twips helper: design sizes in twips to pixels and back,
-// rounded to the nearest whole unit.
-int PxX(long twips);
-int PxY(long twips);
-long TwipsX(int px);
-long TwipsY(int px);
-// Screen size in twips (primary screen), or the test override.
-void ScreenSizeTwips(long& width, long& height);
-void SetScreenSizeTwipsOverride(long width, long height);  // 0, 0 removes it
 
-// The folder remembered for a dialog key under "Data/<key>" of
-// MRUFolders.xml, trimmed; empty when none (or after an error, which goes to
-// the trap).
-std::string GetMRUFolder(const std::string& dialogKey);
-// Stores the folder (an empty one too) and saves the file.
-void SaveMRUFolder(const std::string& dialogKey, const std::string& folder);
-
-// File names in the per-user folder.
-inline constexpr const char* kFormPosnFile = "FormPosn.xml";
-inline constexpr const char* kMRUFoldersFile = "MRUFolders.xml";
 
 void ResetForTests();
 

@@ -14,7 +14,7 @@
 #include "app/draw/modPolyReports.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/core/modDatedNames.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/draw/DrawDialogs.h"
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/modDbState.h"

@@ -9,7 +9,7 @@
 #include "app/draw/modPolyMgr.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
 

@@ -1,8 +1,8 @@
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The What-If and LPFM grid windows, created offscreen and driven through
 // their handlers; message boxes answered by the scripted service.
-#include "app/allocation/frmLPFMGrid.h"
-#include "app/allocation/frmWhatIf.h"
+#include "app/allocation/windows/frmLPFMGrid.h"
+#include "app/allocation/windows/frmWhatIf.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 #include "components/tools/latlon/QVXLatLon.h"

@@ -1,4 +1,4 @@
-#include "app/allocation/frmLPFMGrid.h"
+#include "app/allocation/windows/frmLPFMGrid.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"

@@ -1,4 +1,4 @@
-#include "app/allocation/frmWhatIf.h"
+#include "app/allocation/windows/frmWhatIf.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
