@@ -8,7 +8,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modPlainFailure.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/coverage/modWhiteGrayState.h"

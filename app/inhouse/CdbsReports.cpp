@@ -1,6 +1,6 @@
 #include "app/inhouse/CdbsReports.h"
 
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/inhouse/SourceDb.h"

@@ -4,7 +4,7 @@
 #include "app/contours/ContourGroup.h"
 #include "app/core/Contour.h"
 #include "app/core/IPopulationSource.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"

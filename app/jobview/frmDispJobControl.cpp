@@ -3,7 +3,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"

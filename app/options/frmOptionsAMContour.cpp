@@ -2,7 +2,7 @@
 
 #include "app/am/modAMContour.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/options/frmOptionsColor.h"

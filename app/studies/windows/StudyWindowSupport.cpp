@@ -1,7 +1,7 @@
 #include "app/studies/windows/StudyWindowSupport.h"
 
 #include "app/core/IPopulationSource.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/terrain/modPropagation.h"

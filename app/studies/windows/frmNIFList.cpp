@@ -5,7 +5,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/modDbState.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/studies/ListFiles.h"
 #include "app/studies/NIFDoAll.h"
 #include "app/studies/ShortListRows.h"

@@ -1,6 +1,6 @@
 // Opening a job in the running main window shows its "Job Control" panel and
 // its station table and builds the station list.
-#include "app/allocation/frmLPFMGrid.h"
+#include "app/allocation/windows/frmLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"

@@ -10,7 +10,7 @@
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modGlobals.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
-#include "app/allocation/frmWhatIf.h"
+#include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/frmNewJob.h"
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/inhouse/frmTest.h"

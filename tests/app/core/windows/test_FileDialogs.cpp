@@ -1,6 +1,6 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/windows/modFileDialogs.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/Dialogs.h"
