@@ -50,9 +50,9 @@ function(write_lib dir folder name links private)
   file(WRITE "${dir}/${folder}/CMakeLists.txt" "${text}")
 endfunction()
 
-# A fixture tree: `spec` is a list of "folder|name|public links|private links"
+# A fixture tree: `libraries` is a list of "folder|name|public links|private links"
 # (links separated by commas).
-function(write_tree dir order not_split spec)
+function(write_tree dir order not_split libraries)
   file(REMOVE_RECURSE "${dir}")
   write_plan("${dir}" "${order}" "${not_split}")
   set(top "cmake_minimum_required(VERSION 3.25)\nproject(LayerFixture C)\n")
@@ -60,7 +60,7 @@ function(write_tree dir order not_split spec)
   string(APPEND top "add_library(Qt6::Widgets INTERFACE IMPORTED)\n")
   string(APPEND top "add_library(Qt6::PrintSupport INTERFACE IMPORTED)\n")
   string(APPEND top "set_target_properties(Qt6::PrintSupport PROPERTIES INTERFACE_LINK_LIBRARIES Qt6::Widgets)\n")
-  foreach(entry IN LISTS spec)
+  foreach(entry IN LISTS libraries)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 folder)
     list(GET parts 1 name)
