@@ -258,6 +258,22 @@ void InitDisp_FieldNames()
         LoadDisplayFields(t);
 }
 
+int LeadColumnsWith(std::vector<DispField_Type>& fields, std::initializer_list<const char*> leads)
+{
+    for (DispField_Type& f : fields)
+        f.DispOrdr = -1;
+    int next = 0;
+    for (const char* lead : leads)
+        for (DispField_Type& f : fields)
+            if (f.DispOrdr < 0 && f.Caption == QLatin1String(lead))
+                f.DispOrdr = next++;
+    const int found = next;
+    for (DispField_Type& f : fields)
+        if (f.DispOrdr < 0)
+            f.DispOrdr = next++;
+    return found;
+}
+
 void LoadDisplayFields(const DisplayFieldTable& table)
 {
     if (!table.Fields)

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <optional>
+#include <initializer_list>
 #include <vector>
 
 class SettingsStore;
@@ -74,6 +75,11 @@ struct DispField_Type {
     int ColWidth = 0;    // twips; below 150 means not yet set
 };
 
+// Orders a grid's columns for a fresh user folder: the captions in `leads`
+// first, in that order, then every other column in table order. Returns how
+// many of the leads were found.
+int LeadColumnsWith(std::vector<DispField_Type>& fields, std::initializer_list<const char*> leads);
+
 // A display-field table whose user values live in section "Display" under
 // <ShowKey>n, <OrderKey>n and <WidthKey>n. The subsystem owning the table
 // registers it once; start-up loads it and shutdown saves it.
@@ -88,7 +94,8 @@ void ClearDisplayFieldTables();   // tests
 // The tables registered so far (the map checks a station-table sort against them).
 const std::vector<DisplayFieldTable>& RegisteredDisplayFieldTables();
 // Reads the user values of every registered table: shown flag default True,
-// order default the number of shown entries before n, width default 0. A value
+// order default the table's own order where it has one (LeadColumnsWith),
+// else the number of shown entries before n, width default 0. A value
 // that does not convert throws (the load ends there).
 void InitDisp_FieldNames();
 void LoadDisplayFields(const DisplayFieldTable& table);

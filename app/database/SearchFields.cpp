@@ -1,7 +1,5 @@
 #include "app/database/SearchFields.h"
 
-#include <iterator>
-
 namespace searchfields {
 
 namespace {
@@ -195,12 +193,6 @@ std::vector<DispField_Type> DefaultFM()
     return t;
 }
 
-// The TV grid opens, as the FM grid does, with the columns that say which
-// station a row is; the others follow in table order.
-const char* const kTVGridLead[] = {"Owner",        "Fac CallSign",  "Station Channel", "Fac Service",
-                                   "Domestic Status", "Effective ERP", "RC HAAT",        "Fac City",
-                                   "Fac State",    "Facility ID",   "App ARN"};
-
 std::vector<DispField_Type> DefaultTV()
 {
     std::vector<DispField_Type> t;
@@ -212,20 +204,12 @@ std::vector<DispField_Type> DefaultTV()
         f.Disp = true;
         t.push_back(f);
     }
-    int next = 0;
-    for (const char* lead : kTVGridLead)
-        for (DispField_Type& f : t)
-            if (f.Caption == QLatin1String(lead))
-                f.DispOrdr = next++;
-    const int leads = next;
-    for (DispField_Type& f : t) {
-        bool isLead = false;
-        for (const char* lead : kTVGridLead)
-            isLead = isLead || f.Caption == QLatin1String(lead);
-        if (!isLead)
-            f.DispOrdr = next++;
-    }
-    Q_ASSERT(leads == static_cast<int>(std::size(kTVGridLead)));
+    // The TV grid opens, as the FM grid does, with the columns that say which
+    // station a row is; the others follow in table order.
+    [[maybe_unused]] const int leads =
+        LeadColumnsWith(t, {"Owner", "Fac CallSign", "Station Channel", "Fac Service", "Domestic Status",
+                            "Effective ERP", "RC HAAT", "Fac City", "Fac State", "Facility ID", "App ARN"});
+    Q_ASSERT(leads == 11);
     return t;
 }
 

@@ -47,11 +47,6 @@ constexpr Entry kEntries[56] = {
     {"RMS mV/m (Std)", "varchar(9)"},    {"RMS mV/m (Aug)", "varchar(9)"},
 };
 
-// The grid opens, as the FM and TV grids do, with the columns that say which
-// station a row is; the others follow in table order.
-const char* const kGridLead[] = {"Callsign", "Freq kHz", "Class",      "Domestic Status", "Power kW",
-                                 "Op Hours", "City Served", "State",   "Owner Name",      "Facility ID"};
-
 std::vector<DispField_Type> Defaults()
 {
     std::vector<DispField_Type> v;
@@ -60,17 +55,12 @@ std::vector<DispField_Type> Defaults()
         f.FieldName = f.Caption = QString::fromLatin1(kEntries[i].caption);
         f.SqlType = QString::fromLatin1(kEntries[i].type);
         f.Disp = true;
-        f.DispOrdr = -1;
         v.push_back(f);
     }
-    int next = 0;
-    for (const char* lead : kGridLead)
-        for (DispField_Type& f : v)
-            if (f.Caption == QLatin1String(lead))
-                f.DispOrdr = next++;
-    for (DispField_Type& f : v)
-        if (f.DispOrdr < 0)
-            f.DispOrdr = next++;
+    // The grid opens, as the FM and TV grids do, with the columns that say
+    // which station a row is; the others follow in table order.
+    LeadColumnsWith(v, {"Callsign", "Freq kHz", "Class", "Domestic Status", "Power kW", "Op Hours", "City Served",
+                        "State", "Owner Name", "Facility ID"});
     return v;
 }
 
