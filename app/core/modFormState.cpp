@@ -43,15 +43,21 @@ QString FolderKey(const std::string& dialogKey)
     return QStringLiteral("Data/") + QString::fromStdString(dialogKey);
 }
 
+// The primary screen, or none in a program without a GUI application.
+const QScreen* PrimaryScreen()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+}
+
 double ScreenDpiX()
 {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    const QScreen* screen = PrimaryScreen();
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
 
 double ScreenDpiY()
 {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    const QScreen* screen = PrimaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
@@ -129,7 +135,7 @@ void ScreenSizeTwips(long& width, long& height)
         height = S().screenHeightOverride;
         return;
     }
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    const QScreen* screen = PrimaryScreen();
     const QSize px = screen ? screen->geometry().size() : QSize(1024, 768);
     width = std::lround(px.width() * TwipsPerPixelX());
     height = std::lround(px.height() * TwipsPerPixelY());
