@@ -204,8 +204,8 @@ __attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d 
 }
 
 // The same search, eight posts at a time: most posts lie below the ray, so eight are held
-// against the ray as it stands at once, and only where one of them rises above it are they taken
-// up, one horizon at a time, the posts beyond it then held against the raised ray.
+// against the ray as it stands at once, and only where some rise above it is the highest of them
+// taken as the horizon.
 template <bool kFromTransmitter>
 __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
                                                   double qc, double zt, double& th, double& dl)
@@ -229,22 +229,24 @@ __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int
         const __m256d qs0 = _mm256_mul_pd(qc4, s0), qs1 = _mm256_mul_pd(qc4, s1);
         __m256d h0, h1;
         unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
-        while (rising) {
-            const int u = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
-            alignas(32) double h[8], s[8];
-            _mm256_store_pd(h, h0);
-            _mm256_store_pd(h + 4, h1);
-            _mm256_store_pd(s, s0);
-            _mm256_store_pd(s + 4, s1);
-            th += h[u] / s[u];
-            dl = s[u];
-            nearest = std::min(nearest, lo + u);
-            // Of the posts beyond this one, only those that rose above the lower ray can rise
-            // above the raised one (a post's height above the ray, rounded step by step, never
-            // grows as the slope grows).
-            rising &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
-            if (rising) rising &= RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
+        if (!rising) continue;
+        // The slope each post above the ray would raise it to. Taken one by one from the
+        // terminal, the posts would raise it in turn to the highest of these (the first of equal
+        // ones), which is worked out here at once.
+        alignas(32) double slope[8], s[8];
+        _mm256_store_pd(slope, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h0, s0)));
+        _mm256_store_pd(slope + 4, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h1, s1)));
+        _mm256_store_pd(s, s0);
+        _mm256_store_pd(s + 4, s1);
+        int best = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
+        if (kFromTransmitter) nearest = std::min(nearest, lo + best);
+        for (unsigned rest = rising & (kFromTransmitter ? ~1u << best : (1u << best) - 1); rest;) {
+            const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
+            if (slope[u] > slope[best]) best = u;
+            rest &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
         }
+        th = slope[best];
+        dl = s[best];
     }
     const int rest = kFromTransmitter
                          ? SearchRayScalar<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
