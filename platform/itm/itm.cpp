@@ -779,16 +779,7 @@ void ReferenceAttenuation(Path& p)
         p.ael = a2 - p.ak1 * d2 - p.ak2 * std::log(d2);
         if (d > 0.0) aref = p.ael + p.ak1 * d + p.ak2 * std::log(d);
     }
-    // The scatter line starts (dx) no nearer than the farther of dlsa and dla + 0.3 xae ln(47.7 k),
-    // and 10,000 km out when the scatter volume is unusable: a path short of that start takes the
-    // diffraction line, whatever the scatter attenuation beyond it, which is then not worked out.
-    const bool beyond_sight = d <= 0.0 || d >= p.dlsa;
-    const double scatter_floor =
-        beyond_sight ? std::max(p.dlsa, p.dla + 0.3 * p.xae * std::log(47.7 * p.wn)) : 0.0;
-    if (beyond_sight && d > 0.0 && d <= scatter_floor && d <= 10e6) {
-        aref = p.aed + p.emd * d;
-        p.dx = scatter_floor;
-    } else if (beyond_sight) {
+    if (d <= 0.0 || d >= p.dlsa) {
         PrepareScatter(p);
         const double d5 = p.dla + 200e3;
         const double d6 = d5 + 200e3;
