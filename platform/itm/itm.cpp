@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace itm {
 namespace {
@@ -161,51 +164,113 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
     zn = a + b * (xn - xb);
 }
 
-// The highest of the eight heights z[0..7], from two groups of four compared side by side.
-double HighestOfEight(const float* z)
+// One terminal's horizon over the curved earth: the posts begin..end-1 are taken from the
+// terminal outwards (the transmitter's at distances i xi, from begin up; the receiver's at
+// dist - i xi, from end - 1 down), and each that rises above the terminal's ray so far (slope th
+// from height zt: at distance s the ray stands (qc s + th) s above zt) becomes its horizon,
+// raising th to pass over it and setting dl to its distance. Gives the post nearest the
+// transmitter that became a horizon, or end when none did.
+template <bool kFromTransmitter>
+int SearchRayScalar(const float* z, int begin, int end, double xi, double dist, double qc, double zt, double& th,
+                    double& dl)
 {
-    typedef float Four __attribute__((vector_size(16)));
-    Four lo, hi;
-    std::memcpy(&lo, z, sizeof lo);
-    std::memcpy(&hi, z + 4, sizeof hi);
-    const Four m = lo > hi ? lo : hi;
-    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
-}
-
-// A floor under (qc s + th) s for s in [lo, hi], 0 < lo, qc >= 0: qc s + th is at least
-// qc lo + th there.
-double RayFloor(double qc, double th, double lo, double hi)
-{
-    const double t = qc * lo + th;
-    return t >= 0.0 ? lo * t : hi * t;
-}
-
-// Whether any of the eight posts first..first+7 (heights z) stands above the transmitter's ray
-// (slope the0 from height za) or the receiver's (the1 from zb; +inf while the receiver's search
-// has not begun), by the same height above the ray that taking the post alone works out, two
-// posts side by side. Posts none of which do so change nothing when taken one by one.
-bool RisesAboveRays(const float* z, int first, double xi, double dist, double qc, double the0, double za,
-                    double the1, double zb)
-{
-    Pair top = {-HUGE_VAL, -HUGE_VAL};
-    for (int u = 0; u < 8; u += 2) {
-        const Pair zu = PairOf(z + u);
-        const Pair sa = Pair{static_cast<double>(first + u), static_cast<double>(first + u + 1)} * xi;
-        const Pair sb = dist - sa;
-        const Pair ha = zu - (qc * sa + the0) * sa - za;
-        const Pair hb = zu - (qc * sb + the1) * sb - zb;
-        const Pair h = ha > hb ? ha : hb;
-        top = h > top ? h : top;
+    int nearest = end;
+    for (int k = 0; k < end - begin; ++k) {
+        const int i = kFromTransmitter ? begin + k : end - 1 - k;
+        const double s = kFromTransmitter ? i * xi : dist - i * xi;
+        const double h = z[i] - (qc * s + th) * s - zt;
+        if (h > 0.0) {
+            th += h / s;
+            dl = s;
+            nearest = std::min(nearest, i);
+        }
     }
-    return top[0] > 0.0 || top[1] > 0.0;
+    return nearest;
 }
 
-// Horizon distances and elevation angles of both terminals, seen over the curved earth: the
-// posts are taken from the transmitter on; each that rises above a terminal's ray so far
-// becomes that terminal's horizon (the receiver's only from the transmitter's first horizon on).
-// Most posts lie well below both rays, so eight at a time are first held against a floor of the
-// rays: when even their highest stays below it, none of them can be a horizon and they are
-// passed over; only the others are taken one by one.
+#if defined(__x86_64__)
+// The heights h0, h1 of eight posts (z0, z1) above the ray of slope th at their distances s0, s1
+// (qs: qc s), worked out side by side in the steps of taking each post alone, and a bit for each
+// that lies above the ray.
+__attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d z1, __m256d qs0, __m256d qs1,
+                                                            __m256d s0, __m256d s1, __m256d zt4, double th,
+                                                            __m256d& h0, __m256d& h1)
+{
+    const __m256d th4 = _mm256_set1_pd(th), zero = _mm256_setzero_pd();
+    h0 = _mm256_sub_pd(_mm256_sub_pd(z0, _mm256_mul_pd(_mm256_add_pd(qs0, th4), s0)), zt4);
+    h1 = _mm256_sub_pd(_mm256_sub_pd(z1, _mm256_mul_pd(_mm256_add_pd(qs1, th4), s1)), zt4);
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(h0, zero, _CMP_GT_OQ)) |
+                                 (_mm256_movemask_pd(_mm256_cmp_pd(h1, zero, _CMP_GT_OQ)) << 4));
+}
+
+// The same search, eight posts at a time: most posts lie below the ray, so eight are held
+// against the ray as it stands at once, and only where some rise above it is the highest of them
+// taken as the horizon.
+template <bool kFromTransmitter>
+__attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
+                                                  double qc, double zt, double& th, double& dl)
+{
+    int nearest = end;
+    const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
+    const __m256d zt4 = _mm256_set1_pd(zt);
+    const int blocks = (end - begin) / 8;
+    // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
+    for (int b = 0; b < blocks; ++b) {
+        const int lo = kFromTransmitter ? begin + 8 * b : end - 8 * (b + 1);
+        // Post numbers are whole numbers, exact as doubles.
+        const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
+        const __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
+        __m256d s0 = _mm256_mul_pd(at0, xi4), s1 = _mm256_mul_pd(at1, xi4);
+        if (!kFromTransmitter) {
+            s0 = _mm256_sub_pd(dist4, s0);
+            s1 = _mm256_sub_pd(dist4, s1);
+        }
+        const __m256d z0 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo)), z1 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo + 4));
+        const __m256d qs0 = _mm256_mul_pd(qc4, s0), qs1 = _mm256_mul_pd(qc4, s1);
+        __m256d h0, h1;
+        unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
+        if (!rising) continue;
+        // The slope each post above the ray would raise it to. Taken one by one from the
+        // terminal, the posts would raise it in turn to the highest of these (the first of equal
+        // ones), which is worked out here at once.
+        alignas(32) double slope[8], s[8];
+        _mm256_store_pd(slope, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h0, s0)));
+        _mm256_store_pd(slope + 4, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h1, s1)));
+        _mm256_store_pd(s, s0);
+        _mm256_store_pd(s + 4, s1);
+        int best = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
+        if (kFromTransmitter) nearest = std::min(nearest, lo + best);
+        for (unsigned rest = rising & (kFromTransmitter ? ~1u << best : (1u << best) - 1); rest;) {
+            const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
+            if (slope[u] > slope[best]) best = u;
+            rest &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
+        }
+        th = slope[best];
+        dl = s[best];
+    }
+    const int rest = kFromTransmitter
+                         ? SearchRayScalar<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
+                         : SearchRayScalar<false>(z, begin, end - 8 * blocks, xi, dist, qc, zt, th, dl);
+    return std::min(nearest, rest);
+}
+#endif
+
+template <bool kFromTransmitter>
+int SearchRay(const float* z, int begin, int end, double xi, double dist, double qc, double zt, double& th, double& dl)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return SearchRayAvx2<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
+#endif
+    return SearchRayScalar<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
+}
+
+// Horizon distances and elevation angles of both terminals, seen over the curved earth: of the
+// posts between them, the transmitter's horizon is the one that rises highest above its rays,
+// and the receiver's the one that rises highest above the receiver's among the posts from the
+// transmitter's first horizon on (with none, the path is clear and the receiver's horizon is the
+// transmitter). Each is searched from its own terminal outwards, where the near posts soon set a
+// ray that the far ones seldom top.
 void FindHorizons(const Profile& pf, Path& p)
 {
     const int np = pf.intervals;
@@ -219,42 +284,8 @@ void FindHorizons(const Profile& pf, Path& p)
     double the0 = the1 - q;
     the1 = -the1 - q;
     double dl0 = dist, dl1 = dist;
-    bool clear = true;
-    const auto post = [&](int i) {
-        const double sa = i * xi;
-        const double sb = dist - sa;
-        double h = pf.z[i] - (qc * sa + the0) * sa - za;
-        if (h > 0.0) {
-            the0 += h / sa;
-            dl0 = sa;
-            clear = false;
-        }
-        if (!clear) {
-            h = pf.z[i] - (qc * sb + the1) * sb - zb;
-            if (h > 0.0) {
-                the1 += h / sb;
-                dl1 = sb;
-            }
-        }
-    };
-    // A post passed over lies below both rays by more than the rounding of its height above
-    // them when taken alone could make up: 1e-6 m, and a part in 1e12 of the terms.
-    const auto below = [](double top, double floor, double z) {
-        return top - floor - z < -(1e-6 + 1e-12 * (std::abs(top) + std::abs(floor) + std::abs(z)));
-    };
-    int i = 1;
-    if (qc >= 0.0) {
-        for (; i + 8 <= np; i += 8) {
-            const double top = HighestOfEight(pf.z + i);
-            const double lo = i * xi, hi = (i + 7) * xi;
-            if (below(top, RayFloor(qc, the0, lo, hi), za) &&
-                (clear || below(top, RayFloor(qc, the1, dist - hi, dist - lo), zb)))
-                continue;
-            if (!RisesAboveRays(pf.z + i, i, xi, dist, qc, the0, za, clear ? HUGE_VAL : the1, zb)) continue;
-            for (int u = 0; u < 8; ++u) post(i + u);
-        }
-    }
-    for (; i < np; ++i) post(i);
+    const int first = SearchRay<true>(pf.z, 1, np, xi, dist, qc, za, the0, dl0);
+    SearchRay<false>(pf.z, first, np, xi, dist, qc, zb, the1, dl1);
     p.the[0] = the0;
     p.the[1] = the1;
     p.dl[0] = dl0;
