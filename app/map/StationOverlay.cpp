@@ -10,6 +10,7 @@
 #include "app/draw/modCircle.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
+#include "app/map/SymbolStamps.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
@@ -103,11 +104,15 @@ QString LabelText(const std::string& callsign) { return LabelText(Q(callsign)); 
 
 // permittedOverlap: maplabels::PermittedOverlap(), read once per layer (a
 // setting read checks the settings file).
+// stamps: the layer's kept drawings, or none to draw every symbol afresh.
 template <class Call>
 void Symbol(const std::shared_ptr<DrawSurface>& target, double x, double y, double r, std::int32_t c,
-            const Call& callsign, double permittedOverlap)
+            const Call& callsign, double permittedOverlap, SymbolStamps* stamps = nullptr)
 {
-    modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
+    if (stamps)
+        stamps->FillCircle(*target, x, y, r, c, vbDiagonalCross);
+    else
+        modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
     if (!MapState().CallYes)
         return;
     target->ForeColor = c;
@@ -476,6 +481,8 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, const FMSta
         const double permittedOverlap = maplabels::PermittedOverlap();
         StationColours colours(ccRange, flags);
         std::optional<std::int32_t> amColour;
+        // The FM map is repainted at one view again and again.
+        thread_local SymbolStamps stamps;
         // FM and educational stations first, so that their call signs win
         // over TV and AM call signs whatever the table order.
         for (int pass = 1; pass <= 3; ++pass) {
@@ -505,7 +512,7 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, const FMSta
                     c = MapSettings::PrintColor(t, c);
                     if (pass == 3)
                         t.ForeColor = c;
-                    Symbol(target, x, y, r, c, m.call, permittedOverlap);
+                    Symbol(target, x, y, r, c, m.call, permittedOverlap, &stamps);
                 } catch (...) {
                 }
             }
