@@ -297,14 +297,26 @@ std::optional<double> Checked(const QVariant& v, Check check)
 {
     if (check == Check::None)
         return 0.0;
-    if (v.isNull())
-        return std::nullopt;
+    // The kinds SQLite hands numbers in are taken as they are, as the
+    // conversion would take them; anything else goes through it.
+    const int type = v.typeId();
+    double d = 0;
+    if (type == QMetaType::Double) {
+        d = *static_cast<const double*>(v.constData());
+    } else if (type == QMetaType::LongLong) {
+        d = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+    } else {
+        if (v.isNull())
+            return std::nullopt;
+        if (check == Check::Text)
+            return 0.0;
+        bool ok = false;
+        d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
     if (check == Check::Text)
         return 0.0;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
     if (check == Check::Int16 || check == Check::Int32) {
         const double r = std::nearbyint(d);
         const double lo = check == Check::Int16 ? -32768.0 : -2147483648.0;
