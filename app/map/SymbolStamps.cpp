@@ -26,14 +26,6 @@ std::size_t qHash(const SymbolStamps::Key& k, std::size_t seed)
 SymbolStamps::SymbolStamps() = default;
 SymbolStamps::~SymbolStamps() = default;
 
-std::size_t SymbolStamps::Kept() const
-{
-    std::size_t n = 0;
-    for (const Stamp& s : stamps_)
-        n += s.kept;
-    return n;
-}
-
 QImage* SymbolStamps::Plain(DrawSurface& t)
 {
     if (t.IsPrinter() || t.DrawMode != vbCopyPen)

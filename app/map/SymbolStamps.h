@@ -43,9 +43,6 @@ public:
     // modCircle::DrawFillCircle(target, x, y, radius, colour, fillStyle).
     void FillCircle(DrawSurface& target, double x, double y, double radius, std::int32_t colour,
                     std::int32_t fillStyle);
-    // Kept calls, for tests.
-    std::size_t Kept() const;
-
 private:
     struct Key {
         double x = 0, y = 0, r = 0;
