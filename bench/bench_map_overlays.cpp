@@ -123,6 +123,28 @@ void BM_StationLayer2000(benchmark::State& state)
 }
 BENCHMARK(BM_StationLayer2000)->Unit(benchmark::kMillisecond);
 
+// The same layer with the view moved by a fraction of a pixel before every
+// drawing (a pan): no symbol is where it was, so nothing drawn before can be
+// laid down again.
+void BM_StationLayer2000Moving(benchmark::State& state)
+{
+    EnsureApp();
+    Globals().gProgramMode = 0;
+    db::Database job(QStringLiteral(":memory:"));
+    Map map;
+    AddStations(job, map);
+    db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    int step = 0;
+    for (auto _ : state) {
+        const double d = 0.37 * kKmPerPixel * (++step % 100000);
+        map.surface->Scale(map.w / 2 + d, map.h / 2, -map.w / 2 + d, -map.h / 2);
+        maplabels::gPlacedLabels().clear();
+        MapOverlays::DrawStationCenter(map.surface, table, map.w, map.h, 1.0);
+    }
+    maplabels::gPlacedLabels().clear();
+}
+BENCHMARK(BM_StationLayer2000Moving)->Unit(benchmark::kMillisecond);
+
 // The same layer from the rows as read once, as the FM map's repaint draws it
 // (the job's rows are kept between repaints): the drawing alone, without the
 // table read that BM_StationLayer2000 also times.

@@ -10,6 +10,7 @@
 #include "app/draw/modCircle.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
+#include "app/map/SymbolStamps.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
@@ -19,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -43,8 +46,12 @@ bool IsHidden(const QString& call) { return HasMark(call, Globals().gHiddenMark)
 bool IsHighlighted(const QString& call) { return HasMark(call, Globals().gHighlightMark); }
 bool IsHidden(const std::string& callsign) { return IsHidden(Q(callsign)); }
 
-bool IsFMService(const std::string& s) { return s == "FM" || s == "ED"; }
-bool IsTVService(const std::string& s) { return s == "TV" || s == "TX" || s == "DT" || s == "CA"; }
+bool IsFMService(const QString& s) { return s == QLatin1String("FM") || s == QLatin1String("ED"); }
+bool IsTVService(const QString& s)
+{
+    return s == QLatin1String("TV") || s == QLatin1String("TX") || s == QLatin1String("DT") ||
+           s == QLatin1String("CA");
+}
 
 // Rows of the TV map: the analog and digital TV services (codes beginning
 // with "T" or "D") and the low-power digital stations ("LD").
@@ -97,11 +104,15 @@ QString LabelText(const std::string& callsign) { return LabelText(Q(callsign)); 
 
 // permittedOverlap: maplabels::PermittedOverlap(), read once per layer (a
 // setting read checks the settings file).
+// stamps: the layer's kept drawings, or none to draw every symbol afresh.
 template <class Call>
 void Symbol(const std::shared_ptr<DrawSurface>& target, double x, double y, double r, std::int32_t c,
-            const Call& callsign, double permittedOverlap)
+            const Call& callsign, double permittedOverlap, SymbolStamps* stamps = nullptr)
 {
-    modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
+    if (stamps)
+        stamps->FillCircle(*target, x, y, r, c, vbDiagonalCross);
+    else
+        modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
     if (!MapState().CallYes)
         return;
     target->ForeColor = c;
@@ -233,28 +244,145 @@ std::int32_t FMStationColor(const FMStation_Type& s, bool ccRange, std::int32_t 
     return modMapColors::ColorForClearance(s.clear_207);
 }
 
+namespace {
+
+// What the full station reader (stationlist::DBRecToFMStation) checks of each
+// column of a row: a required value is not Null, a number converts, a whole
+// number lies in its type's range. A row that fails any check is a row the
+// full reader refuses, so the layers' reader makes the same checks on every
+// column it requires, in the same way, and reads the values of only the few
+// columns the layers draw from: the rest of a station record is never built.
+enum class Check : std::uint8_t { None, Text, Real, Int16, Int32 };
+struct Column {
+    const char* name;
+    Check check;
+};
+constexpr Column kColumns[] = {
+    {"party_name", Check::None},          {"application_id", Check::Int32},
+    {"fac_callsign", Check::Text},        {"lat", Check::Real},
+    {"lon", Check::Real},                 {"lat27", Check::Real},
+    {"lon27", Check::Real},               {"comm_city", Check::Text},
+    {"comm_state", Check::Text},          {"border_code", Check::Text},
+    {"station_channel", Check::Int16},    {"station_class", Check::Text},
+    {"intl_class", Check::Text},          {"rule_73_215_req_ind", Check::Text},
+    {"target_distance", Check::Real},     {"target_bearing", Check::Int16},
+    {"radius_207", Check::Real},          {"radius_215", Check::Real},
+    {"target_clearance_207", Check::Real}, {"target_clearance_215", Check::Real},
+    {"chan_adj", Check::Int16},           {"clear_207", Check::Int16},
+    {"clear_215", Check::Int16},          {"service", Check::Text},
+    {"offset_up", Check::Real},           {"offset_right", Check::Real},
+    {"horiz_erp", Check::Real},           {"vert_erp", Check::Real},
+    {"facility_id", Check::Int32},        {"asd_service", Check::Text},
+    {"haat_horiz_rc_mtr", Check::Real},   {"fm_dom_status", Check::Text},
+    {"adjacency", Check::Text},
+};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+// Places in kColumns of the values the layers keep.
+enum : std::size_t {
+    kCall = 2,
+    kTargetDistance = 14,
+    kRadius207 = 16,
+    kRadius215 = 17,
+    kChanAdj = 20,
+    kClear207 = 21,
+    kClear215 = 22,
+    kService = 23,
+    kOffsetUp = 24,
+    kOffsetRight = 25,
+};
+
+// The value of a checked column of the current row, or nothing when the
+// full reader would refuse the row over it.
+std::optional<double> Checked(const QVariant& v, Check check)
+{
+    if (check == Check::None)
+        return 0.0;
+    // The kinds SQLite hands numbers in are taken as they are, as the
+    // conversion would take them; anything else goes through it.
+    const int type = v.typeId();
+    double d = 0;
+    if (type == QMetaType::Double) {
+        d = *static_cast<const double*>(v.constData());
+    } else if (type == QMetaType::LongLong) {
+        d = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+    } else {
+        if (v.isNull())
+            return std::nullopt;
+        if (check == Check::Text)
+            return 0.0;
+        bool ok = false;
+        d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (check == Check::Text)
+        return 0.0;
+    if (check == Check::Int16 || check == Check::Int32) {
+        const double r = std::nearbyint(d);
+        const double lo = check == Check::Int16 ? -32768.0 : -2147483648.0;
+        const double hi = check == Check::Int16 ? 32767.0 : 2147483647.0;
+        if (r < lo || r > hi)
+            return std::nullopt;
+        return r;
+    }
+    return d;
+}
+
+}  // namespace
+
 FMStationMarks ReadFMStationMarks(db::Cursor& table, bool reduceRadii)
 {
     FMStationMarks marks;
     marks.reserve(static_cast<std::size_t>(table.RecordCount()));
-    FMStation_Type s;
+    // The first column of each name (compared without case, as the cursor
+    // does); a name the table lacks makes every row unreadable.
+    std::array<int, kColumnCount> at{};
+    bool complete = true;
+    const QStringList& names = table.FieldNames();
+    for (std::size_t k = 0; k < kColumnCount; ++k) {
+        const QLatin1String name(kColumns[k].name);
+        at[k] = -1;
+        for (int i = 0; i < names.size() && at[k] < 0; ++i)
+            if (names.at(i).size() == name.size() && names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                at[k] = i;
+        complete = complete && at[k] >= 0;
+    }
+    std::array<double, kColumnCount> value{};
     ForEachRow(table, [&] {
-        marks.emplace_back();  // Unreadable until the row has been read whole
-        stationlist::DBRecToFMStation(table, s, reduceRadii);
+        marks.emplace_back();  // Unreadable until every column has passed
+        if (!complete)
+            return;
+        for (std::size_t k = 0; k < kColumnCount; ++k) {
+            if (kColumns[k].check == Check::None)
+                continue;
+            const auto v = Checked(table.Field(at[k]), kColumns[k].check);
+            if (!v)
+                return;
+            value[k] = *v;
+        }
+        const QString service = table.Field(at[kService]).toString();
         FMStationMark& m = marks.back();
-        m.x = s.offset_right;
-        m.y = s.offset_up;
-        m.targetDistance = s.target_distance;
-        m.radius207 = s.radius_207;
-        m.radius215 = s.radius_215;
-        m.call = Q(s.fac_callsign);
-        m.chanAdj = s.chan_adj;
-        m.clear207 = s.clear_207;
-        m.clear215 = s.clear_215;
-        m.kind = IsFMService(s.service)   ? FMStationMark::FM
-                 : IsTVService(s.service) ? FMStationMark::TV
-                 : s.service == "AM"      ? FMStationMark::AM
-                                          : FMStationMark::Other;
+        m.x = value[kOffsetRight];
+        m.y = value[kOffsetUp];
+        m.targetDistance = value[kTargetDistance];
+        m.radius207 = value[kRadius207];
+        m.radius215 = value[kRadius215];
+        m.call = table.Field(at[kCall]).toString();
+        m.chanAdj = static_cast<std::int16_t>(value[kChanAdj]);
+        m.clear207 = static_cast<std::int16_t>(value[kClear207]);
+        m.clear215 = static_cast<std::int16_t>(value[kClear215]);
+        const bool am = service == QLatin1String("AM");
+        if (!am && reduceRadii) {
+            // The map option draws the rings 0.5 km inside the rule distance.
+            m.radius207 = std::max(m.radius207 - 0.5, 0.0);
+            m.radius215 = std::max(m.radius215 - 0.5, 0.0);
+            m.clear207 = stationlist::ClearanceState(m.targetDistance - m.radius207);
+            m.clear215 = stationlist::ClearanceState(m.targetDistance - m.radius215);
+        }
+        m.kind = IsFMService(service) ? FMStationMark::FM
+                 : IsTVService(service) ? FMStationMark::TV
+                 : am                   ? FMStationMark::AM
+                                        : FMStationMark::Other;
     });
     return marks;
 }
@@ -365,6 +493,8 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, const FMSta
         const double permittedOverlap = maplabels::PermittedOverlap();
         StationColours colours(ccRange, flags);
         std::optional<std::int32_t> amColour;
+        // The FM map is repainted at one view again and again.
+        thread_local SymbolStamps stamps;
         // FM and educational stations first, so that their call signs win
         // over TV and AM call signs whatever the table order.
         for (int pass = 1; pass <= 3; ++pass) {
@@ -394,7 +524,7 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, const FMSta
                     c = MapSettings::PrintColor(t, c);
                     if (pass == 3)
                         t.ForeColor = c;
-                    Symbol(target, x, y, r, c, m.call, permittedOverlap);
+                    Symbol(target, x, y, r, c, m.call, permittedOverlap, &stamps);
                 } catch (...) {
                 }
             }

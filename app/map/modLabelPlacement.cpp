@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace maplabels {
@@ -100,7 +99,20 @@ struct PlacedIndex {
     std::vector<Box> boxes;                             // boxes of this surface's records
     std::vector<std::size_t> everywhere;
     double cellW = 0, cellH = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+    // The cells: an open-addressed table of cell keys, each with the head of
+    // its chain of filed boxes in `links`. Both keep their room when the
+    // index is filed afresh, as it is at every repaint.
+    struct Link {
+        std::size_t box;
+        std::uint32_t next;  // place in links + 1; 0 ends the chain
+    };
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t head = 0;  // 0: an empty slot
+    };
+    std::vector<Link> links;
+    std::vector<Slot> cellSlots = std::vector<Slot>(1024);
+    std::size_t usedSlots = 0;
     mutable std::vector<std::size_t> near;
     mutable std::vector<std::uint32_t> seen;  // per box, the query that last met it
     mutable std::uint32_t query = 0;
@@ -130,6 +142,49 @@ struct PlacedIndex {
     {
         return (static_cast<std::uint64_t>(i) << 32) ^ (static_cast<std::uint64_t>(j) & 0xffffffffu);
     }
+    std::size_t SlotOf(std::uint64_t key) const
+    {
+        const std::size_t mask = cellSlots.size() - 1;
+        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (cellSlots[at].head != 0 && cellSlots[at].key != key)
+            at = (at + 1) & mask;
+        return at;
+    }
+    void AddToCell(std::uint64_t key, std::size_t box)
+    {
+        if (2 * (usedSlots + 1) > cellSlots.size()) {
+            std::vector<Slot> old(cellSlots.size() * 2);
+            old.swap(cellSlots);
+            for (const Slot& o : old)
+                if (o.head != 0)
+                    cellSlots[SlotOf(o.key)] = o;
+        }
+        Slot& slot = cellSlots[SlotOf(key)];
+        if (slot.head == 0) {
+            slot.key = key;
+            ++usedSlots;
+        }
+        links.push_back({box, slot.head});
+        slot.head = static_cast<std::uint32_t>(links.size());
+    }
+    // Empty, its room kept.
+    void Reset(const DrawSurface* s, double permitted, std::uint64_t measuringStamp)
+    {
+        surface = s;
+        p = permitted;
+        stamp = measuringStamp;
+        filedAt.clear();
+        filed.clear();
+        boxes.clear();
+        everywhere.clear();
+        cellW = cellH = 0;
+        links.clear();
+        if (usedSlots != 0)
+            std::fill(cellSlots.begin(), cellSlots.end(), Slot{});
+        usedSlots = 0;
+        seen.clear();
+        query = 0;
+    }
     void File(const Box& b)
     {
         const std::size_t k = boxes.size();
@@ -147,7 +202,7 @@ struct PlacedIndex {
         }
         for (std::int64_t i = span->i0; i <= span->i1; ++i)
             for (std::int64_t j = span->j0; j <= span->j1; ++j)
-                cells[Key(i, j)].push_back(k);
+                AddToCell(Key(i, j), k);
     }
     // The boxes filed in the cells the candidate touches, each once; every box
     // when the candidate itself cannot be placed in the grid.
@@ -165,14 +220,13 @@ struct PlacedIndex {
         ++query;
         for (std::int64_t i = span->i0; i <= span->i1; ++i)
             for (std::int64_t j = span->j0; j <= span->j1; ++j) {
-                const auto it = cells.find(Key(i, j));
-                if (it == cells.end())
-                    continue;
-                for (std::size_t k : it->second)
+                for (std::uint32_t l = cellSlots[SlotOf(Key(i, j))].head; l != 0; l = links[l - 1].next) {
+                    const std::size_t k = links[l - 1].box;
                     if (seen[k] != query) {
                         seen[k] = query;
                         near.push_back(k);
                     }
+                }
             }
         return near;
     }
@@ -200,12 +254,8 @@ const PlacedIndex& IndexOfPlaced(const DrawSurface* surface, double p, std::uint
     };
     if (valid && !index.filed.empty())
         valid = same(0) && same(index.filed.size() - 1);
-    if (!valid) {
-        index = PlacedIndex{};
-        index.surface = surface;
-        index.p = p;
-        index.stamp = stamp;
-    }
+    if (!valid)
+        index.Reset(surface, p, stamp);
     for (std::size_t k = index.filed.size(); k < list.size(); ++k) {
         const auto& placed = list[k];
         index.filedAt.push_back(placed.get());

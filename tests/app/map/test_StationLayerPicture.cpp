@@ -222,4 +222,58 @@ TEST_F(StationLayerPictureTest, LayerMatchesTheSymbolBySymbolDrawingPixelForPixe
     }
 }
 
+// The FM map is repainted at one view again and again, and its symbols are
+// then laid down from what the first repaints drew: every repaint, on any
+// background, must still match the symbol-by-symbol drawing, and a change of
+// picture size in between must not bring back symbols of the other size.
+TEST_F(StationLayerPictureTest, RepaintsAtOneViewMatchTheSymbolBySymbolDrawing)
+{
+    MapState().AMon = true;
+    MapState().CCRange = true;
+    MapState().CallYes = true;
+    modPanelState::Panel().gAnalysisFlags = 1;
+    maptest::SetMap("Map", "PermLabelOverlap", QStringLiteral("1"));
+    // Stripes of several colours under the layer, so that a symbol laid down
+    // whole (its unhatched pixels included) or off by a pixel shows.
+    const auto striped = [](MapImage& m) {
+        const QColor colours[] = {QColor(250, 240, 200), QColor(20, 90, 160), QColor(255, 255, 255),
+                                  QColor(0, 128, 0), QColor(0, 0, 255)};
+        for (int x = 0; x < m.image.width(); x += 3)
+            m.surface->Painter().fillRect(QRect(x, 0, 3, m.image.height()), colours[(x / 3) % 5]);
+    };
+    const struct {
+        int w, h;
+        double sff;
+        bool ccRange;  // the other colours at the same places
+    } rounds[] = {{400, 300, 1.0, true},  {400, 300, 1.0, true},  {400, 300, 1.0, true},
+                  {400, 300, 1.0, true},  {401, 300, 1.0, true},  {400, 300, 2.7, true},
+                  {400, 300, 2.7, true},  {400, 300, 2.7, true},  {400, 300, 1.0, false},
+                  {400, 300, 1.0, false}, {400, 300, 1.0, false}, {400, 300, 1.0, true}};
+    int round = 0;
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(testing::Message() << "round " << round++ << " " << r.w << " px, sff " << r.sff << " ccRange "
+                                        << r.ccRange);
+        MapState().CCRange = r.ccRange;
+        MapImage layer(r.w, r.h, kScale);
+        striped(layer);
+        db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay ORDER BY rowid"));
+        MapOverlays::DrawStationCenter(layer.surface, table, layer.width_km, layer.height_km, r.sff);
+        const std::vector<Placed> layerLabels = TakeLabels();
+
+        MapImage plain(r.w, r.h, kScale);
+        striped(plain);
+        DrawOneByOne(plain, r.sff);
+        const std::vector<Placed> plainLabels = TakeLabels();
+
+        int differ = 0;
+        QString first;
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x)
+                if (layer.Pixel(x, y) != plain.Pixel(x, y) && differ++ == 0)
+                    first = QStringLiteral("%1,%2").arg(x).arg(y);
+        EXPECT_EQ(differ, 0) << "first at " << first.toStdString();
+        EXPECT_EQ(layerLabels, plainLabels);
+    }
+}
+
 }  // namespace station_layer_picture

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using maptest::MapImage;
 using namespace MapOverlays;
@@ -476,4 +478,106 @@ TEST_F(StationOverlayTest, RowsReadAgainAfterEveryKindOfChangeAndOnlyThen)
     auto again = JobFMStationMarks(reopened, sql, false);
     EXPECT_NE(again, seen);
     EXPECT_EQ(calls(*again), QStringList{"KEEE"});
+}
+
+// The layers read only the columns they draw from, yet refuse exactly the
+// rows the full station reader refuses: the marks match the full reader's
+// records row by row, over rows with Nulls, texts and out-of-range numbers
+// in columns the layers never draw from, and over the reduced-radii option.
+TEST_F(StationOverlayTest, MarksAgreeWithTheFullStationReaderRowByRow)
+{
+    const struct {
+        const char* call;
+        const char* service;
+        const char* change;  // an UPDATE's SET list for this row, or empty
+    } rows[] = {
+        {"KPLN", "FM", ""},
+        {"KNUL", "FM", "adjacency = NULL"},
+        {"KPTY", "ED", "party_name = NULL"},
+        {"KTXT", "FM", "horiz_erp = 'high'"},
+        {"KNUM", "TV", "offset_right = '12.5'"},
+        {"KOVR", "FM", "station_channel = 40000"},
+        {"KEDG", "FM", "target_bearing = 32767.4"},
+        {"KFAC", "FM", "facility_id = 3000000000"},
+        {"KADJ", "FM", "chan_adj = 2.6"},
+        {"KAMR", "AM", ""},
+        {"KOTH", "XX", ""},
+        {"KCLR", "FM", "clear_207 = NULL"},
+        {"KSML", "ED", "radius_207 = 0.3, radius_215 = 0.7"},  // reduced to nothing and to 0.2
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        FMStation_Type s = Station(r.call, r.service, 3.25 + n, -1.5 - 2 * n);
+        s.target_distance = 45.0 + n;
+        s.radius_207 = 40.0 - n;
+        s.radius_215 = 44.75 - n;
+        s.clear_207 = 2;
+        s.clear_215 = 1;
+        s.chan_adj = static_cast<std::int16_t>(n % 4);
+        Add(s);
+        if (*r.change)
+            job.Exec(QStringLiteral("UPDATE tempdisplay SET %1 WHERE fac_callsign = '%2';")
+                         .arg(QLatin1String(r.change), QLatin1String(r.call)));
+        ++n;
+    }
+    const auto expect = [](db::Cursor& table, bool reduce) {
+        std::vector<std::optional<FMStation_Type>> out;
+        for (table.MoveFirst(); !table.Eof(); table.MoveNext()) {
+            FMStation_Type s;
+            try {
+                stationlist::DBRecToFMStation(table, s, reduce);
+                out.emplace_back(s);
+            } catch (...) {
+                out.emplace_back();
+            }
+        }
+        return out;
+    };
+    const QString queries[] = {
+        QStringLiteral("SELECT * FROM tempdisplay ORDER BY rowid"),
+        // The first of two columns of one name, without regard to case.
+        QStringLiteral("SELECT 'ZQQ' AS FAC_CALLSIGN, 7.5 AS Offset_Up, * FROM tempdisplay ORDER BY rowid"),
+    };
+    for (const QString& sql : queries) {
+        for (const bool reduce : {false, true}) {
+            SCOPED_TRACE(sql.toStdString() + (reduce ? " reduced" : ""));
+            db::Cursor table(job, sql);
+            const auto want = expect(table, reduce);
+            const FMStationMarks got = ReadFMStationMarks(table, reduce);
+            EXPECT_TRUE(table.Eof());
+            ASSERT_EQ(got.size(), want.size());
+            int readable = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                SCOPED_TRACE(rows[i].call);
+                const FMStationMark& m = got[i];
+                if (!want[i]) {
+                    EXPECT_EQ(m.kind, FMStationMark::Unreadable);
+                    continue;
+                }
+                ++readable;
+                const FMStation_Type& s = *want[i];
+                const std::string service = s.service;
+                const FMStationMark::Kind kind = service == "FM" || service == "ED" ? FMStationMark::FM
+                                                 : service == "TV"                  ? FMStationMark::TV
+                                                 : service == "AM"                  ? FMStationMark::AM
+                                                                                    : FMStationMark::Other;
+                EXPECT_EQ(m.kind, kind);
+                EXPECT_EQ(m.call.toStdString(), s.fac_callsign);
+                EXPECT_EQ(m.x, s.offset_right);
+                EXPECT_EQ(m.y, s.offset_up);
+                EXPECT_EQ(m.targetDistance, s.target_distance);
+                EXPECT_EQ(m.radius207, s.radius_207);
+                EXPECT_EQ(m.radius215, s.radius_215);
+                EXPECT_EQ(m.chanAdj, s.chan_adj);
+                EXPECT_EQ(m.clear207, s.clear_207);
+                EXPECT_EQ(m.clear215, s.clear_215);
+            }
+            // KNUL, KTXT, KOVR, KFAC and KCLR are refused, the rest read.
+            EXPECT_EQ(readable, 8);
+        }
+    }
+    // A table without a column the reader requires: no row reads.
+    db::Cursor narrow(job, QStringLiteral("SELECT fac_callsign, service, offset_up, offset_right FROM tempdisplay"));
+    for (const FMStationMark& m : ReadFMStationMarks(narrow, false))
+        EXPECT_EQ(m.kind, FMStationMark::Unreadable);
 }
