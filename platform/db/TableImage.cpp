@@ -33,6 +33,8 @@ inline int VarintSize(std::uint64_t v)
 {
     if (v <= 0x7f)
         return 1;
+    if (v <= 0x3fff)
+        return 2;
     int n = 1;
     while (n < 9 && v > 0x7f) {
         v >>= 7;
@@ -70,10 +72,15 @@ inline unsigned char* PutVarint(unsigned char* p, std::uint64_t v)
         *p = static_cast<unsigned char>(v);
         return p + 1;
     }
+    if (v <= 0x3fff) {
+        p[0] = static_cast<unsigned char>(0x80 | (v >> 7));
+        p[1] = static_cast<unsigned char>(v & 0x7f);
+        return p + 2;
+    }
     return PutLongVarint(p, v);
 }
 
-// The low `bytes` bytes of v, big-endian (bytes 1, 2, 3, 4, 6 or 8).
+// The low `bytes` bytes of v, big-endian (bytes 0, 1, 2, 3, 4, 6 or 8).
 inline void PutBigEndian(unsigned char* p, std::uint64_t v, std::size_t bytes)
 {
     switch (bytes) {
@@ -92,12 +99,44 @@ inline void PutBigEndian(unsigned char* p, std::uint64_t v, std::size_t bytes)
         std::memcpy(p, &b, 4);
         break;
     }
-    default:
-        for (std::size_t i = bytes; i-- > 0;) {
-            p[i] = static_cast<unsigned char>(v);
-            v >>= 8;
-        }
+    case 3:
+        p[0] = static_cast<unsigned char>(v >> 16);
+        p[1] = static_cast<unsigned char>(v >> 8);
+        p[2] = static_cast<unsigned char>(v);
         break;
+    case 2:
+        p[0] = static_cast<unsigned char>(v >> 8);
+        p[1] = static_cast<unsigned char>(v);
+        break;
+    case 1:
+        p[0] = static_cast<unsigned char>(v);
+        break;
+    default:  // 0 and 1 are in their serial types
+        break;
+    }
+}
+
+// A short copy done in place (most texts of a row are a few bytes long): two
+// overlapping words where the length allows, the library's copy beyond.
+inline void CopyShort(unsigned char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = static_cast<unsigned char>(from[i]);
     }
 }
 
@@ -233,7 +272,11 @@ void TableImage::GiveBack(File file)
 
 TableImage::TableImage(RecordLayout layout) : layout_(std::move(layout)), file_(std::exchange(Spare(), File{}))
 {
-    values_.resize(layout_.affinity.size());
+    // A serial type takes at most 9 bytes; a value beyond the most a record
+    // holds is refused before it is written, so the values' room needs only
+    // a number's width more.
+    types_.resize(9 * layout_.affinity.size());
+    values_.resize(kMaxRecord + 8);
     // Pages 1 and 2 are made from SQLite's own once the rows are laid out.
     file_.size = 0;
     if (!room(2 * kPage))
@@ -297,74 +340,86 @@ bool TableImage::Add(const char* p)
     // double with no fraction in a numeric column as an integer (read back
     // as a real in a real column, and kept a real where the integer would
     // take all 8 bytes), a NaN as Null; a conversion between text and number
-    // is refused.
-    std::size_t header = 0;
-    std::size_t body = 0;
-    const char* affinity = layout_.affinity.data();
-    for (Value& v : values_) {
-        const char a = *affinity++;
-        const bool numeric = a != kText && a != kBlob;
+    // is refused. The serial types and the values are laid out apart, in one
+    // pass, and copied into the page once the record's size is known.
+    unsigned char* types = types_.data();
+    unsigned char* values = values_.data();
+    const unsigned char* const valuesEnd = values_.data() + kMaxRecord;
+    const auto integer = [&](std::int64_t i, bool real) {
         std::uint64_t type = 0;
+        std::uint32_t size = 0;
+        IntegerType(i, layout_.zeroAndOne, type, size);
+        if (real && type == 6) {
+            // As an 8-byte integer it would be no shorter: the real itself.
+            std::uint64_t bits = 0;
+            const double d = static_cast<double>(i);
+            std::memcpy(&bits, &d, sizeof bits);
+            *types++ = 7;
+            PutBigEndian(values, bits, 8);
+            values += 8;
+            return;
+        }
+        *types++ = static_cast<unsigned char>(type);
+        PutBigEndian(values, static_cast<std::uint64_t>(i), size);
+        values += size;
+    };
+    for (const char a : layout_.affinity) {
+        const bool numeric = a != kText && a != kBlob;
         switch (*p++) {
-        case 'i': {
+        case 'i':
             if (a == kText)
                 return refused_ = true, false;
-            v.integer = rowimage::Take<std::int64_t>(p);
-            IntegerType(v.integer, layout_.zeroAndOne, type, v.size);
-            if (a == kReal && type == 6) {
-                type = 7;
-                v.real = static_cast<double>(v.integer);
-            }
+            integer(rowimage::Take<std::int64_t>(p), a == kReal);
             break;
-        }
         case 'd': {
             if (a == kText)
                 return refused_ = true, false;
             const double d = rowimage::Take<double>(p);
-            type = 7;
-            v.size = 8;
-            v.real = d;
             if (std::isnan(d)) {
-                type = 0;
-                v.size = 0;
-            } else if (numeric) {
+                *types++ = 0;
+                break;
+            }
+            if (numeric) {
                 constexpr double kTwo63 = 9223372036854775808.0;
                 const std::int64_t i = d <= -kTwo63 ? std::numeric_limits<std::int64_t>::min()
                                        : d >= kTwo63 ? std::numeric_limits<std::int64_t>::max()
                                                      : static_cast<std::int64_t>(d);
                 if (d == static_cast<double>(i) && i > std::numeric_limits<std::int64_t>::min() &&
                     i < std::numeric_limits<std::int64_t>::max()) {
-                    IntegerType(i, layout_.zeroAndOne, type, v.size);
-                    if (a == kReal && type == 6)
-                        type = 7;  // v.real is the same number
-                    else
-                        v.integer = i;
+                    integer(i, a == kReal);
+                    break;
                 }
             }
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            *types++ = 7;
+            PutBigEndian(values, bits, 8);
+            values += 8;
             break;
         }
         case 't': {
             if (numeric)
                 return refused_ = true, false;
             const auto size = rowimage::Take<std::uint64_t>(p);
-            if (size > kMaxRecord)
+            if (size > static_cast<std::uint64_t>(valuesEnd - values))
                 return refused_ = true, false;
-            v.size = static_cast<std::uint32_t>(size);
-            type = 2 * size + 13;
-            v.text = p;
+            types = PutVarint(types, 2 * size + 13);
+            CopyShort(values, p, static_cast<std::size_t>(size));
+            values += size;
             p += size;
             break;
         }
         default:
-            v.size = 0;
+            *types++ = 0;
             break;
         }
-        v.type = static_cast<std::uint32_t>(type);
-        header += static_cast<std::size_t>(VarintSize(type));
-        body += v.size;
+        if (values > valuesEnd)
+            return refused_ = true, false;
     }
     // The header's own size leads it (SQLite's rule for a size that needs
     // more than one byte).
+    std::size_t header = static_cast<std::size_t>(types - types_.data());
+    const std::size_t typeBytes = header;
     if (header <= 126) {
         header += 1;
     } else {
@@ -373,6 +428,7 @@ bool TableImage::Add(const char* p)
         if (own < VarintSize(header))
             ++header;
     }
+    const std::size_t body = static_cast<std::size_t>(values - values_.data());
     const std::size_t record = header + body;
     if (record > kMaxRecord)
         return refused_ = true, false;
@@ -391,20 +447,8 @@ bool TableImage::Add(const char* p)
     out = PutVarint(out, record);
     out = PutVarint(out, static_cast<std::uint64_t>(rowid));
     out = PutVarint(out, header);
-    for (const Value& v : values_)
-        out = PutVarint(out, v.type);
-    for (const Value& v : values_) {
-        if (v.type == 7) {
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &v.real, sizeof bits);
-            PutBigEndian(out, bits, 8);
-        } else if (v.type >= 13) {
-            std::memcpy(out, v.text, v.size);
-        } else if (v.size > 0) {
-            PutBigEndian(out, static_cast<std::uint64_t>(v.integer), v.size);
-        }
-        out += v.size;
-    }
+    std::memcpy(out, types_.data(), typeBytes);
+    std::memcpy(out + typeBytes, values_.data(), body);
     PutBigEndian(page + kLeafHeader + 2 * cells_, top_, 2);
     ++cells_;
     lastRowids_.back() = rowid;

@@ -111,17 +111,9 @@ private:
     std::size_t top_ = 0;   // start of its cell content, from the leaf's start
     std::vector<std::uint32_t> leaves_;  // page numbers
     std::vector<std::int64_t> lastRowids_;
-    // The current row's values: serial type, bytes, and the value.
-    struct Value {
-        std::uint32_t type;
-        std::uint32_t size;
-        union {
-            std::int64_t integer;
-            double real;
-            const char* text;
-        };
-    };
-    std::vector<Value> values_;
+    // The current row's serial types and values, laid out apart.
+    std::vector<unsigned char> types_;
+    std::vector<unsigned char> values_;
 };
 
 // Copies images' rows into a connection's tables through a database attached
