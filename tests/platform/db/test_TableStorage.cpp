@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,6 +212,31 @@ TEST(TableImage, RowsCopiedWholeAreTheRowsStoringTheirValuesGives)
     EXPECT_EQ(store(QStringLiteral("one.db"), true, one), store(QStringLiteral("one-values.db"), false, one));
     EXPECT_EQ(store(QStringLiteral("none.db"), true, {}).size(), expected.size() - 3000);
 
+    // The image itself is a sound database file of those rows, found by rowid.
+    {
+        Database d(dir.filePath(QStringLiteral("layout.db")));
+        d.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        const std::optional<RecordLayout> layout = LayoutOf(d, QStringLiteral("t"), columns);
+        ASSERT_TRUE(layout);
+        TableImage image(*layout);
+        for (const std::string& r : rows)
+            ASSERT_TRUE(image.Add(r.data()));
+        TableImage::File file = image.Finish();
+        ASSERT_TRUE(file.data);
+        Database copy(QStringLiteral(":memory:"));
+        ASSERT_EQ(sqlite3_deserialize(copy.handle(), "main", file.data.get(), file.size, file.size,
+                                      SQLITE_DESERIALIZE_READONLY),
+                  SQLITE_OK);
+        EXPECT_EQ(copy.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+        EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT count(*) FROM %1;").arg(TableImage::kTable))->toInt(), 3000);
+        EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT quote(c2) FROM %1 WHERE rowid = 2718;").arg(TableImage::kTable))
+                      ->toString(),
+                  d.QueryValue(QStringLiteral("SELECT quote(?1);"),
+                               QString::fromStdString(texts[static_cast<std::size_t>(2717 + 2) % texts.size()]))
+                      ->toString());
+        copy.Close();
+    }
+
     // A text in the real column: the ordinary way, the same rows.
     std::vector<std::string> mixed = rows;
     std::string odd;
@@ -219,15 +246,17 @@ TEST(TableImage, RowsCopiedWholeAreTheRowsStoringTheirValuesGives)
     EXPECT_EQ(store(QStringLiteral("mixed.db"), true, mixed), store(QStringLiteral("mixed-values.db"), false, mixed));
 
     // A header over 126 bytes (its size then takes two): seventy texts whose
-    // types take two bytes each.
+    // types take two bytes each; and one of 127 bytes of types exactly (57
+    // texts of two-byte types, 13 of one).
     defs.clear();
     columns.clear();
-    std::vector<std::string> wide(40);
+    std::vector<std::string> wide(41);
     for (int c = 0; c < 70; ++c) {
         defs << QStringLiteral("c%1 TEXT").arg(c);
         columns << QStringLiteral("c%1").arg(c);
-        for (std::size_t r = 0; r < wide.size(); ++r)
+        for (std::size_t r = 0; r + 1 < wide.size(); ++r)
             rowimage::PutText(wide[r], std::string(58 + r + static_cast<std::size_t>(c), 'a'));
+        rowimage::PutText(wide.back(), std::string(c < 57 ? 58 : 3, 'b'));
     }
     EXPECT_EQ(store(QStringLiteral("wide.db"), true, wide), store(QStringLiteral("wide-values.db"), false, wide));
 
