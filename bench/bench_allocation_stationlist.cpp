@@ -7,8 +7,10 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/modLookupTables.h"
 #include "app/jobs/JobSchema.h"
+#include "platform/db/BulkRewrite.h"
 #include "platform/db/ConnectionLock.h"
 #include "platform/db/Database.h"
+#include "platform/db/TableImage.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
 
@@ -137,7 +139,7 @@ void BuildList(benchmark::State& state)
 // old list dropped, the table made again, the FM and AM source rows stepped
 // and each of their values read, and one row per source row written with
 // an INSERT of its own, from one fixed record; nothing computed. (The list
-// itself is now stored in one statement; see below.)
+// itself is laid out as SQLite stores it and copied in whole; see below.)
 void StoreListRowsOnly(benchmark::State& state)
 {
     Setup();
@@ -220,9 +222,10 @@ void StoreListRowsOnly(benchmark::State& state)
 // SQLite's own share with no call per row: the same drop, create, source
 // rows and as many rows stored, in one INSERT ... SELECT whose values are
 // made in SQL (the source's own values and constants of the list's kinds).
-// What remains of StoreListRowsOnly above this is the per-row calls. A list
-// rebuilt after the site moved reads its sources and stores every row, as
-// this does: its floor.
+// What remains of StoreListRowsOnly above this is the per-row calls. Every
+// value still passes through SQLite's virtual machine here, which is most of
+// this figure; the list itself no longer does (its rows are laid out as SQLite
+// stores them and copied whole, TableImage.h), so this is no floor of it.
 void StoreListInOneStatement(benchmark::State& state)
 {
     Setup();
@@ -249,11 +252,68 @@ void StoreListInOneStatement(benchmark::State& state)
         f->job.QueryValue(QStringLiteral("SELECT count(*) FROM tempdisplay;"))->toLongLong());
 }
 
+// The floor of a list stored whole the way the list is: the same drop,
+// create and number of rows, each laid out from one row image made once and
+// copied in whole, in one transaction, and the old list dropped; no source
+// read, nothing computed, with the connection's settings of a rewrite.
+void StoreListAsImage(benchmark::State& state)
+{
+    Setup();
+    auto f = MakeJob(static_cast<int>(state.range(0)));
+    const QString table = QStringLiteral("tempdisplay");
+    const QString made = QStringLiteral("tempdisplay_being_made");
+    f->job.Exec(modStationList::FMCreateSql(table, true));
+    const int rows = static_cast<int>(state.range(0)) * 11 / 10;  // with the AM rows
+    std::string image;
+    {
+        FMStation_Type s;
+        s.application_id = 1234;
+        s.fac_callsign = std::string("K1234");
+        s.lat = kSiteLat;
+        s.lon = kSiteLon;
+        s.lat27 = kSiteLat;
+        s.lon27 = kSiteLon;
+        s.comm_city = std::string("Town");
+        s.comm_state = std::string("KS");
+        s.station_channel = 250;
+        s.station_class_num = 9;
+        s.intl_class_num = 7;
+        s.target_distance = 123.456;
+        s.target_bearing = 77;
+        s.radius_207 = 105;
+        s.radius_215 = 96;
+        s.target_clearance_207 = 18.456;
+        s.target_clearance_215 = 27.456;
+        s.offset_up = 12.5;
+        s.offset_right = -40.25;
+        s.service = std::string("FM");
+        s.party_name = std::string("Owner");
+        stationlist::FMRowWriter writer(f->job, table);
+        writer.Encode(s, image);
+    }
+    for (auto _ : state) {
+        db::ImageTransfer transfer(f->job);
+        db::Transaction tx(f->job);
+        const db::BulkRewriteSettings settings(f->job);  // as the list's rewrite has them
+        f->job.Exec(modStationList::FMCreateSql(made, true));
+        stationlist::FMRowWriter writer(f->job, made);
+        writer.TransferThrough(&transfer);
+        int n = 0;
+        writer.WriteEncodedRows([&]() -> const char* { return n++ < rows ? image.data() : nullptr; });
+        f->job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+        f->job.Exec(QStringLiteral("ALTER TABLE tempdisplay_being_made RENAME TO tempdisplay;"));
+        tx.Commit();
+    }
+    state.counters["rows"] = static_cast<double>(
+        f->job.QueryValue(QStringLiteral("SELECT count(*) FROM tempdisplay;"))->toLongLong());
+}
+
 }  // namespace
 
 // Wall time (what the user waits) and the CPU of the whole process: a list
 // made partly on worker threads would hide their CPU from the main thread's.
 BENCHMARK(StoreListInOneStatement)->Arg(25000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(StoreListAsImage)->Arg(25000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BuildList)
     ->Args({2000, 0})

@@ -235,7 +235,7 @@ void FMRowWriter::Skip(const char*& p) const
 void FMRowWriter::WriteEncodedRows(const std::function<const char*()>& next)
 {
     if (!insertRows_)
-        insertRows_.emplace(database_, table_, columns_);
+        insertRows_.emplace(database_, table_, columns_, transfer_);
     insertRows_->Insert(next);
 }
 

@@ -68,6 +68,9 @@ public:
     // read straight from its image, with no binding, reset and step of its
     // own; an image must stay where it is until the call returns.
     void WriteEncodedRows(const std::function<const char*()>& next);
+    // Rows written by WriteEncodedRows from here on may go through this
+    // (which outlives the transaction they are stored in): the same rows.
+    void TransferThrough(db::ImageTransfer* transfer) { transfer_ = transfer; }
 
     // The table lacks a column the record writes: every record is refused,
     // so each goes through FMStationToDBRec, which reports the column.
@@ -84,6 +87,7 @@ private:
     std::optional<db::Statement> insert_;
     QStringList columns_;  // the table's, in order
     std::optional<db::RowImageInserter> insertRows_;  // made at its first use
+    db::ImageTransfer* transfer_ = nullptr;
     // fields_[i]: which record field the (i+1)-th parameter takes; -1 for a
     // column the record never writes (it stays Null).
     std::vector<int> fields_;

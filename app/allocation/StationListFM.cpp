@@ -17,6 +17,7 @@
 #include "platform/db/QueryDigest.h"
 #include "platform/db/RowImageStore.h"
 #include "platform/db/TableDigest.h"
+#include "platform/db/TableImage.h"
 #include "platform/tools/DatumShift.h"
 
 #include <QRegularExpression>
@@ -253,9 +254,11 @@ public:
     const stationlist::FMRowWriter& Encoder() const { return *encoder_; }
 
     // Stores the rows into the table as they are handed over, until the last.
-    void Store(db::Database& job, const QString& table, const std::function<void()>& stored = {})
+    void Store(db::Database& job, const QString& table, db::ImageTransfer& transfer,
+               const std::function<void()>& stored = {})
     {
         stationlist::FMRowWriter writer(job, table);
+        writer.TransferThrough(&transfer);
         std::optional<stationlist::TableAppender> appender;
         db::RowImageStore::Store([&](const std::function<const char*()>& next) { writer.WriteEncodedRows(next); },
                                  [&](const void* side) {
@@ -989,6 +992,9 @@ private:
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
                 const FMBuildOptions& o, BuildProgress& progress)
 {
+    // The rows may be copied in from a database attached for them, which can
+    // be let go of only once the transaction is over.
+    db::ImageTransfer transfer(job);
     db::Transaction tx(job);
     const QString create = FMCreateSql(o.table, o.withFacType);
     // Every call while the list is made and stored is a short one on this
@@ -1144,10 +1150,10 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         }
         const db::ConnectionLock storing(job);
         if (apart) {
-            table.Store(job, made);
+            table.Store(job, made, transfer);
         } else {
             db::EarlyPages early(job);
-            table.Store(job, made, [&] { early.Write(); });
+            table.Store(job, made, transfer, [&] { early.Write(); });
             early.Last();
         }
     }

@@ -23,6 +23,21 @@ std::optional<std::string> MainFileAlone(Database& db)
     return std::string(file);
 }
 
+std::optional<std::array<unsigned char, 100>> MainFileHeader(Database& db)
+{
+    sqlite3* h = db.handle();
+    std::array<unsigned char, 100> header{};
+    sqlite3_mutex_enter(sqlite3_db_mutex(h));
+    sqlite3_file* f = nullptr;
+    const bool read = sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
+                      f->pMethods &&
+                      f->pMethods->xRead(f, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
+    sqlite3_mutex_leave(sqlite3_db_mutex(h));
+    if (!read)
+        return std::nullopt;
+    return header;
+}
+
 std::optional<FileMoment> FileMoment::Read(Database& db)
 {
     const std::optional<std::string> name = MainFileAlone(db);
@@ -40,18 +55,12 @@ std::optional<FileMoment> FileMoment::Read(Database& db)
     struct stat st {};
     if (::stat(name->c_str(), &st) != 0)
         return std::nullopt;
-    sqlite3* h = db.handle();
-    std::array<unsigned char, 100> header{};
-    sqlite3_mutex_enter(sqlite3_db_mutex(h));
-    sqlite3_file* f = nullptr;
-    const bool read = sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
-                      f->pMethods &&
-                      f->pMethods->xRead(f, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
-    sqlite3_mutex_leave(sqlite3_db_mutex(h));
+    const std::optional<std::array<unsigned char, 100>> read = MainFileHeader(db);
     // Header bytes 18 and 19 are 1 for a rollback journal, 2 for a
     // write-ahead log; bytes 24-27 the change counter, big-endian.
-    if (!read || header[18] != 1 || header[19] != 1)
+    if (!read || (*read)[18] != 1 || (*read)[19] != 1)
         return std::nullopt;
+    const std::array<unsigned char, 100>& header = *read;
     FileMoment m;
     m.file = *name;
     m.device = st.st_dev;

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ namespace db {
 // objects of its own (temporary tables or views) that a query of the file's
 // tables could mean instead; nullopt otherwise.
 std::optional<std::string> MainFileAlone(Database& db);
+
+// The first 100 bytes of the connection's main file as they lie on the disk
+// (what the last commit left there); nullopt where it is no file or cannot be
+// read.
+std::optional<std::array<unsigned char, 100>> MainFileHeader(Database& db);
 
 struct FileMoment {
     std::string file;

@@ -1,5 +1,7 @@
 #include "platform/db/RowImage.h"
 
+#include "platform/db/TableImage.h"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -181,8 +183,13 @@ const sqlite3_module kModuleDef = [] {
 
 }  // namespace
 
-RowImageInserter::RowImageInserter(Database& database, const QString& table, const QStringList& columns)
-    : columns_(static_cast<std::size_t>(columns.size()))
+RowImageInserter::RowImageInserter(Database& database, const QString& table, const QStringList& columns,
+                                   ImageTransfer* transfer)
+    : database_(database),
+      table_(table),
+      columnNames_(columns),
+      transfer_(transfer),
+      columns_(static_cast<std::size_t>(columns.size()))
 {
     QStringList quoted;
     for (const QString& c : columns)
@@ -208,7 +215,33 @@ RowImageInserter::RowImageInserter(Database& database, const QString& table, con
                                             QLatin1String(kModule))));
 }
 
+bool RowImageInserter::transferred(const std::function<const char*()>& next, std::vector<const char*>& taken)
+{
+    std::optional<TableImage> image;
+    if (std::optional<RecordLayout> layout = LayoutOf(database_, table_, columnNames_))
+        image.emplace(std::move(*layout));
+    bool laidOut = image.has_value();
+    for (const char* p = next(); p; p = next()) {
+        taken.push_back(p);
+        laidOut = laidOut && image->Add(p);
+    }
+    return laidOut && !taken.empty() && transfer_->Copy(*image, table_);
+}
+
 void RowImageInserter::Insert(const std::function<const char*()>& next)
+{
+    if (transfer_) {
+        std::vector<const char*> taken;
+        if (transferred(next, taken))
+            return;
+        std::size_t at = 0;
+        insertRun([&]() -> const char* { return at < taken.size() ? taken[at++] : nullptr; });
+        return;
+    }
+    insertRun(next);
+}
+
+void RowImageInserter::insertRun(const std::function<const char*()>& next)
 {
     if (row_) {
         for (const char* p = next(); p; p = next()) {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db {
 
@@ -77,11 +78,17 @@ void BindRowImage(Statement& st, const char*& p, std::size_t count);
 // Stores row images into a table with one statement per run of rows
 // (INSERT ... SELECT from a table-valued function over the images), where a
 // prepared INSERT per row would bind, step and reset each.
+class ImageTransfer;
+
 class RowImageInserter {
 public:
     // `columns`: the table's columns the images' values go to, in order.
-    // Throws DbError when the insert cannot be prepared.
-    RowImageInserter(Database& database, const QString& table, const QStringList& columns);
+    // Throws DbError when the insert cannot be prepared. `transfer`, when
+    // given (and outliving the transaction the rows are stored in): a run of
+    // rows that covers all the table's columns may be laid out as SQLite
+    // stores them and copied in whole (TableImage.h), the same rows.
+    RowImageInserter(Database& database, const QString& table, const QStringList& columns,
+                     ImageTransfer* transfer = nullptr);
     // Stores the rows `next` gives, in order, until it gives nullptr. Each is
     // read straight from its image, which must stay where it is until the
     // call returns.
@@ -92,6 +99,15 @@ public:
     static constexpr std::size_t kMaxColumns = 64;
 
 private:
+    void insertRun(const std::function<const char*()>& next);
+    // True when the rows `next` gives were stored as a table image; `taken`
+    // holds them otherwise, to be stored the ordinary way.
+    bool transferred(const std::function<const char*()>& next, std::vector<const char*>& taken);
+
+    Database& database_;
+    QString table_;
+    QStringList columnNames_;
+    ImageTransfer* transfer_ = nullptr;
     std::size_t columns_;
     std::optional<Statement> rows_;  // the one-statement form
     std::optional<Statement> row_;   // row by row

@@ -5,11 +5,15 @@
 #include "platform/db/RowImage.h"
 #include "platform/db/RowImageStore.h"
 #include "platform/db/TableDigest.h"
+#include "platform/db/TableImage.h"
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <thread>
@@ -102,6 +106,196 @@ TEST(RowImage, ATableWiderThanTheOneStatementFormIsStoredRowByRow)
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT count(*) FROM wide;"))->toInt(), 2);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT c%1 FROM wide WHERE rowid = 2;").arg(n - 1))->toInt(),
               1000 + n - 1);
+}
+
+namespace {
+
+// Every value of a table as SQLite gives it back (its text and storage class)
+// and, where the build can tell, the bytes its rows take on the pages: two
+// tables that agree on both hold the same records.
+QStringList Stored(Database& d, const QString& table, int columns)
+{
+    QStringList parts;
+    for (int c = 0; c < columns; ++c)
+        parts << QStringLiteral("quote(c%1) || ':' || typeof(c%1)").arg(c);
+    QStringList out;
+    Statement st = d.Prepare(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(parts.join(QStringLiteral(" || ' ' || ")), table));
+    while (st.Step())
+        out << st.GetValue(0).toString();
+    try {
+        out << QStringLiteral("payload %1").arg(
+                   d.QueryValue(QStringLiteral("SELECT sum(payload) FROM dbstat WHERE name = ?1;"), table)
+                       ->toLongLong());
+    } catch (const DbError&) {
+        // A build without the dbstat table: the values alone.
+    }
+    return out;
+}
+
+}  // namespace
+
+// Rows laid out as SQLite stores them and copied in whole are the rows that
+// storing their values gives, byte for byte: each column's affinity applied
+// (a whole double in a numeric column kept as an integer, read back as a real
+// in a real one, a NaN as Null), integers at every width's edge, texts whose
+// type takes two bytes and headers that do, across many pages. A value that
+// affinity would convert, and a table with a key, go the ordinary way.
+TEST(TableImage, RowsCopiedWholeAreTheRowsStoringTheirValuesGives)
+{
+    QTemporaryDir dir;
+    const QString types[] = {QStringLiteral("int"),        QStringLiteral("float"), QStringLiteral("varchar(20)"),
+                             QStringLiteral("numeric"),    QStringLiteral(""),      QStringLiteral("double precision"),
+                             QStringLiteral("bigint"),     QStringLiteral("text")};
+    constexpr int kTypes = 8;
+    constexpr int kColumns = 48;
+    QStringList defs, columns;
+    for (int c = 0; c < kColumns; ++c) {
+        defs << QStringLiteral("c%1 %2").arg(c).arg(types[c % kTypes]);
+        columns << QStringLiteral("c%1").arg(c);
+    }
+    const double two63 = 9223372036854775808.0;
+    const std::vector<std::int64_t> integers = {0, 1, -1, 2, 127, 128, -128, -129, 32767, 32768, 8388607, 8388608,
+                                                2147483647, 2147483648LL, 140737488355327LL, 140737488355328LL,
+                                                std::numeric_limits<std::int64_t>::max(),
+                                                std::numeric_limits<std::int64_t>::min()};
+    const std::vector<double> reals = {0.0, -0.0, 1.0, 2.5, -3.0, 1e15, 140737488355328.0, 1e300, two63, -two63,
+                                       4503599627370497.0, std::nan(""), 97.7, -95.000001};
+    const std::string long58(58, 'x');
+    const std::vector<std::string> texts = {"", "K", long58, std::string(300, 'w'), "Coeur d\xE2\x80\x99" "Alene"};
+    // Each row's value of a column by kind: an integer, a real, a text, a Null
+    // or (for the text columns only) a long text, turn by turn.
+    std::vector<std::string> rows;
+    for (int r = 0; r < 3000; ++r) {
+        std::string image;
+        for (int c = 0; c < kColumns; ++c) {
+            const int type = c % kTypes;
+            const bool textual = type == 2 || type == 7;
+            const int kind = (r + c) % 4;
+            if (textual && r % 3 != 0)
+                rowimage::PutText(image, texts[static_cast<std::size_t>(r + c) % texts.size()]);
+            else if (textual && kind != 3)
+                rowimage::PutText(image, c % 6 == 2 ? long58 : texts[static_cast<std::size_t>(r) % 2]);
+            else if (kind == 0 || (textual && kind == 3 && r % 2 == 0))
+                rowimage::PutNull(image);
+            else if (kind == 1 && !textual)
+                rowimage::PutInt(image, integers[static_cast<std::size_t>(r * 7 + c) % integers.size()]);
+            else if (!textual)
+                rowimage::PutDouble(image, reals[static_cast<std::size_t>(r * 5 + c) % reals.size()]);
+            else
+                rowimage::PutNull(image);
+        }
+        rows.push_back(std::move(image));
+    }
+    const auto store = [&](const QString& name, bool whole, const std::vector<std::string>& which) {
+        Database d(dir.filePath(name));
+        d.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        {
+            ImageTransfer transfer(d);
+            Transaction tx(d);
+            RowImageInserter inserter(d, QStringLiteral("t"), columns, whole ? &transfer : nullptr);
+            std::size_t next = 0;
+            inserter.Insert([&]() -> const char* { return next < which.size() ? which[next++].data() : nullptr; });
+            tx.Commit();
+        }
+        // Nothing of the copy is left on the connection.
+        EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_database_list;"))->toInt(), 1);
+        EXPECT_EQ(d.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+        return Stored(d, QStringLiteral("t"), static_cast<int>(columns.size()));
+    };
+    const QStringList expected = store(QStringLiteral("values.db"), false, rows);
+    ASSERT_EQ(expected.size(), 3001);
+    EXPECT_TRUE(expected.at(0).contains(QStringLiteral("NULL:null")));
+    EXPECT_EQ(store(QStringLiteral("whole.db"), true, rows), expected);
+    // One row (a root that is its own leaf), and none.
+    const std::vector<std::string> one(rows.begin(), rows.begin() + 1);
+    EXPECT_EQ(store(QStringLiteral("one.db"), true, one), store(QStringLiteral("one-values.db"), false, one));
+    EXPECT_EQ(store(QStringLiteral("none.db"), true, {}).size(), expected.size() - 3000);
+
+    // The image itself is a sound database file of those rows, found by rowid.
+    {
+        Database d(dir.filePath(QStringLiteral("layout.db")));
+        d.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        const std::optional<RecordLayout> layout = LayoutOf(d, QStringLiteral("t"), columns);
+        ASSERT_TRUE(layout);
+        TableImage image(*layout);
+        for (const std::string& r : rows)
+            ASSERT_TRUE(image.Add(r.data()));
+        TableImage::File file = image.Finish();
+        ASSERT_TRUE(file.data);
+        Database copy(QStringLiteral(":memory:"));
+        ASSERT_EQ(sqlite3_deserialize(copy.handle(), "main", file.data.get(), file.size, file.size,
+                                      SQLITE_DESERIALIZE_READONLY),
+                  SQLITE_OK);
+        EXPECT_EQ(copy.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+        EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT count(*) FROM %1;").arg(TableImage::kTable))->toInt(), 3000);
+        EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT quote(c2) FROM %1 WHERE rowid = 2718;").arg(TableImage::kTable))
+                      ->toString(),
+                  d.QueryValue(QStringLiteral("SELECT quote(?1);"),
+                               QString::fromStdString(texts[static_cast<std::size_t>(2717 + 2) % texts.size()]))
+                      ->toString());
+        copy.Close();
+    }
+
+    // A text in the real column: the ordinary way, the same rows.
+    std::vector<std::string> mixed = rows;
+    std::string odd;
+    for (int c = 0; c < kColumns; ++c)
+        c == 1 ? rowimage::PutText(odd, "12.5") : rowimage::PutNull(odd);
+    mixed.insert(mixed.begin() + 1500, odd);
+    EXPECT_EQ(store(QStringLiteral("mixed.db"), true, mixed), store(QStringLiteral("mixed-values.db"), false, mixed));
+
+    // A header over 126 bytes (its size then takes two): seventy texts whose
+    // types take two bytes each; and one of 127 bytes of types exactly (57
+    // texts of two-byte types, 13 of one).
+    defs.clear();
+    columns.clear();
+    std::vector<std::string> wide(41);
+    for (int c = 0; c < 70; ++c) {
+        defs << QStringLiteral("c%1 TEXT").arg(c);
+        columns << QStringLiteral("c%1").arg(c);
+        for (std::size_t r = 0; r + 1 < wide.size(); ++r)
+            rowimage::PutText(wide[r], std::string(58 + r + static_cast<std::size_t>(c), 'a'));
+        rowimage::PutText(wide.back(), std::string(c < 57 ? 58 : 3, 'b'));
+    }
+    EXPECT_EQ(store(QStringLiteral("wide.db"), true, wide), store(QStringLiteral("wide-values.db"), false, wide));
+
+    // The layout is known only for a table whose rows nothing but the
+    // columns' affinities decides.
+    Database d(dir.filePath(QStringLiteral("layouts.db")));
+    d.Exec(QStringLiteral("CREATE TABLE plain (a INT, b REAL, c TEXT, d, e NUMERIC); "
+                          "CREATE TABLE keyed (a INTEGER PRIMARY KEY, b REAL); "
+                          "CREATE TABLE indexed (a INT, b REAL); CREATE INDEX ib ON indexed (b); "
+                          "CREATE TABLE defaulted (a INT, b REAL DEFAULT 1.5);"));
+    const QStringList ab = {QStringLiteral("a"), QStringLiteral("b")};
+    const auto plain = LayoutOf(d, QStringLiteral("plain"),
+                                {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                 QStringLiteral("e")});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(std::string(plain->affinity.begin(), plain->affinity.end()), "DEBAC");
+    EXPECT_TRUE(plain->zeroAndOne);
+    EXPECT_FALSE(LayoutOf(d, QStringLiteral("plain"), ab));  // not every column
+    EXPECT_FALSE(LayoutOf(d, QStringLiteral("keyed"), ab));
+    EXPECT_FALSE(LayoutOf(d, QStringLiteral("indexed"), ab));
+    EXPECT_FALSE(LayoutOf(d, QStringLiteral("defaulted"), ab));
+    Database memory(QStringLiteral(":memory:"));
+    memory.Exec(QStringLiteral("CREATE TABLE plain (a INT, b REAL);"));
+    EXPECT_FALSE(LayoutOf(memory, QStringLiteral("plain"), ab));  // no file header to read
+}
+
+// A column's affinity from its declared type, by SQLite's rules in their order.
+TEST(TableImage, AffinityFollowsTheDeclaredType)
+{
+    const std::pair<const char*, char> cases[] = {
+        {"int", 'D'},         {"BIGINT", 'D'},     {"point", 'D'},  // "INT" in it
+        {"char(13)", 'B'},    {"varchar(60)", 'B'}, {"clob", 'B'}, {"Text", 'B'},
+        {"", 'A'},            {"blob", 'A'},
+        {"float", 'E'},       {"real", 'E'},       {"double precision", 'E'},
+        {"numeric", 'C'},     {"decimal(10,5)", 'C'}, {"boolean", 'C'}, {"timestamp", 'C'},
+        {"floating point", 'D'},  // "INT" wins over "FLOA"
+        {"charint", 'D'}};
+    for (const auto& [type, affinity] : cases)
+        EXPECT_EQ(AffinityOf(QString::fromLatin1(type)), affinity) << type;
 }
 
 // Rows made on one thread are stored on another in the order made, side rows
