@@ -836,8 +836,11 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     static const CurveNodes nodes;
     double latRest[kCurveNodes], lonRest[kCurveNodes];
     for (std::size_t j = 0; j < kCurveNodes; ++j) {
-        const double a = nodes.x[j] * whole;
-        const double cd = std::cos(a), sd = std::sin(a);
+        // The node's angle is below kShortAngle: its cosine and sine by their series, exact
+        // to the last bit there (the rest is below 1e-26), at a fraction of a library call.
+        const double a = nodes.x[j] * whole, a2 = a * a;
+        const double cd = 1.0 - a2 * (1.0 / 2 - a2 * (1.0 / 24 - a2 * (1.0 / 720 - a2 * (1.0 / 40320))));
+        const double sd = a - a * a2 * (1.0 / 6 - a2 * (1.0 / 120 - a2 * (1.0 / 5040 - a2 * (1.0 / 362880))));
         const double sp2 = sp1 * cd + cp1 * sd * ct;
         const double y = st * sd * cp1, x = cd - sp1 * sp2;
         const double w = sp2 * cp1 - std::sqrt((1.0 - sp2) * (1.0 + sp2)) * sp1;
