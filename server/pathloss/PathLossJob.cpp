@@ -759,8 +759,7 @@ void CurvePointsPlain(const CurveTerms& c, double* __restrict lat, double* __res
 }
 
 #if defined(__x86_64__)
-// CurvePointsPlain four points at once, each product fused into its sum; the last few points
-// by the same fused operations one at a time.
+// CurvePointsPlain four points at once, each product fused into its sum; count >= 4.
 __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, double* __restrict lat,
                                                         double* __restrict lon, int count, long& outside, long& far)
 {
@@ -772,14 +771,16 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
     }
     const __m256d latPer = _mm256_set1_pd(c.latPer), lonPer = _mm256_set1_pd(c.lonPer);
     const __m256d siteLat = _mm256_set1_pd(c.siteLat), siteLon = _mm256_set1_pd(c.siteLon);
-    const __m256d perRad = _mm256_set1_pd(kPerRad), four = _mm256_set1_pd(4.0);
+    const __m256d perRad = _mm256_set1_pd(kPerRad), steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
     const __m256d south = _mm256_set1_pd(c.south), north = _mm256_set1_pd(c.north);
     const __m256d west = _mm256_set1_pd(c.west), east = _mm256_set1_pd(c.east);
     const __m256d half = _mm256_set1_pd(180.0), sign = _mm256_set1_pd(-0.0);
-    __m256d di = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
     __m256d in = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), near = in;
-    int i = 0;
-    for (; i + 4 <= count; i += 4, di = _mm256_add_pd(di, four)) {
+    // The last four points are taken together, some of them again (count >= 4): the same
+    // operations give them the same numbers.
+    for (int g = 0, groups = (count + 3) / 4; g < groups; ++g) {
+        const int i = std::min(4 * g, count - 4);
+        const __m256d di = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), steps);
         __m256d a = la[kCurveDegree], b = lo[kCurveDegree];
         for (int k = kCurveDegree - 1; k >= 0; --k) {
             a = _mm256_fmadd_pd(a, di, la[k]);
@@ -798,20 +799,6 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
     outside += _mm256_movemask_pd(in) != 0xF;
     far += _mm256_movemask_pd(near) != 0xF;
     _mm256_zeroupper();
-    for (; i < count; ++i) {
-        const double d = static_cast<double>(i);
-        double a = c.lat[kCurveDegree], b = c.lon[kCurveDegree];
-        for (int k = kCurveDegree - 1; k >= 0; --k) {
-            a = std::fma(a, d, c.lat[k]);
-            b = std::fma(b, d, c.lon[k]);
-        }
-        const double plat = (c.siteLat + std::fma(c.latPer, d, a)) * kPerRad;
-        const double plon = std::fma(std::fma(c.lonPer, d, b), kPerRad, c.siteLon);
-        far += !(std::abs(plon) <= 180.0);
-        outside += !(plat >= c.south && plat <= c.north && plon >= c.west && plon <= c.east);
-        lat[i] = plat;
-        lon[i] = plon;
-    }
 }
 #endif
 
