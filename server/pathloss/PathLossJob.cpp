@@ -772,15 +772,16 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
     const __m256d latPer = _mm256_set1_pd(c.latPer), lonPer = _mm256_set1_pd(c.lonPer);
     const __m256d siteLat = _mm256_set1_pd(c.siteLat), siteLon = _mm256_set1_pd(c.siteLon);
     const __m256d perRad = _mm256_set1_pd(kPerRad), steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    const __m256d four = _mm256_set1_pd(4.0);
     const __m256d south = _mm256_set1_pd(c.south), north = _mm256_set1_pd(c.north);
     const __m256d west = _mm256_set1_pd(c.west), east = _mm256_set1_pd(c.east);
     const __m256d half = _mm256_set1_pd(180.0), sign = _mm256_set1_pd(-0.0);
     __m256d in = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), near = in;
     // The last four points are taken together, some of them again (count >= 4): the same
-    // operations give them the same numbers.
-    for (int g = 0, groups = (count + 3) / 4; g < groups; ++g) {
-        const int i = std::min(4 * g, count - 4);
-        const __m256d di = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), steps);
+    // operations give them the same numbers. (A loop over a count of fours worked out ahead,
+    // the same work, took two thirds longer here.)
+    __m256d di = steps;
+    for (int i = 0;;) {
         __m256d a = la[kCurveDegree], b = lo[kCurveDegree];
         for (int k = kCurveDegree - 1; k >= 0; --k) {
             a = _mm256_fmadd_pd(a, di, la[k]);
@@ -795,6 +796,14 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
                                                            _mm256_cmp_pd(plon, east, _CMP_LE_OQ))));
         _mm256_storeu_pd(lat + i, plat);
         _mm256_storeu_pd(lon + i, plon);
+        if (i + 4 >= count) break;
+        if (i + 8 <= count) {
+            i += 4;
+            di = _mm256_add_pd(di, four);
+        } else {
+            i = count - 4;
+            di = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), steps);
+        }
     }
     outside += _mm256_movemask_pd(in) != 0xF;
     far += _mm256_movemask_pd(near) != 0xF;
