@@ -182,7 +182,7 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
 // The cell's bicubic at (s, t) from its four corners' height, slopes and twist (the Hermite
 // form): along each of the cell's edges of constant t, the cubic in s of the height and of the
 // y slope; then the cubic in t between the edges. hx, hy: the cell's width along each axis.
-// The vector form below does the same operations in the same order, so gives the same bits.
+// The vector form below takes the same terms in the same order, each product fused into its sum.
 inline double PatchSurfaceFromNodes(const double* sw, const double* nw, double s, double t, double hx, double hy)
 {
     const double s2 = s * s, t2 = t * t;
@@ -230,21 +230,22 @@ __attribute__((target("avx2"))) inline void PatchSurfaceLoadQuad(const double* p
     q.zxy = _mm256_permute2f128_pd(hi01, hi23, 0x31);
 }
 
-// Four points' values at once, one point a lane: PatchSurfaceFromNodes's operations in its order.
-__attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* nodes, std::size_t nodesX,
-                                                         const std::uint32_t* at, const double* s, const double* t,
-                                                         double hx, double hy, double* out, std::size_t m)
+// Four points' values at once, one point a lane: PatchSurfaceFromNodes's terms, each product
+// added by a fused multiply-add (a rounding less a term; the values move by some 1e-13 m, far
+// below the float the profile keeps). m is a multiple of 4.
+__attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes, std::size_t nodesX,
+                                                             const std::uint32_t* at, const double* s, const double* t,
+                                                             double hx, double hy, double* out, std::size_t m)
 {
     const __m256d one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
     const __m256d HX = _mm256_set1_pd(hx), HY = _mm256_set1_pd(hy);
     const std::size_t up = 4 * nodesX;
-    std::size_t k = 0;
-    for (; k + 4 <= m; k += 4) {
+    for (std::size_t k = 0; k < m; k += 4) {
         const double* p[4];
         for (std::size_t q = 0; q < 4; ++q)
             // A point beyond the grid reads the first cell; its value is replaced after.
             p[q] = nodes + 4 * std::size_t{at[k + q] == PatchSurface::kBeyond ? 0u : at[k + q]};
-        const __m256d S = _mm256_loadu_pd(s + k), T = _mm256_loadu_pd(t + k);
+        const __m256d S = _mm256_load_pd(s + k), T = _mm256_load_pd(t + k);
         const __m256d s2 = _mm256_mul_pd(S, S), t2 = _mm256_mul_pd(T, T);
         const __m256d v1s = _mm256_mul_pd(s2, _mm256_sub_pd(three, _mm256_add_pd(S, S)));
         const __m256d v0s = _mm256_sub_pd(one, v1s);
@@ -262,23 +263,16 @@ __attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* nodes, st
             PatchSurfaceQuad w, e;
             PatchSurfaceLoadQuad(p[0] + o, p[1] + o, p[2] + o, p[3] + o, w);
             PatchSurfaceLoadQuad(p[0] + o + 4, p[1] + o + 4, p[2] + o + 4, p[3] + o + 4, e);
-            height[edge] = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w.z, v0s), _mm256_mul_pd(e.z, v1s)),
-                                                       _mm256_mul_pd(w.zx, s0s)),
-                                         _mm256_mul_pd(e.zx, s1s));
-            rise[edge] = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w.zy, v0s), _mm256_mul_pd(e.zy, v1s)),
-                                                     _mm256_mul_pd(w.zxy, s0s)),
-                                       _mm256_mul_pd(e.zxy, s1s));
+            height[edge] = _mm256_fmadd_pd(e.zx, s1s, _mm256_fmadd_pd(w.zx, s0s, _mm256_fmadd_pd(e.z, v1s, _mm256_mul_pd(w.z, v0s))));
+            rise[edge] = _mm256_fmadd_pd(e.zxy, s1s, _mm256_fmadd_pd(w.zxy, s0s, _mm256_fmadd_pd(e.zy, v1s, _mm256_mul_pd(w.zy, v0s))));
         }
-        const __m256d value =
-            _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(height[0], v0t), _mm256_mul_pd(height[1], v1t)),
-                                        _mm256_mul_pd(rise[0], s0t)),
-                          _mm256_mul_pd(rise[1], s1t));
-        _mm256_storeu_pd(out + k, value);
+        const __m256d value = _mm256_fmadd_pd(
+            rise[1], s1t, _mm256_fmadd_pd(rise[0], s0t, _mm256_fmadd_pd(height[1], v1t, _mm256_mul_pd(height[0], v0t))));
+        _mm256_store_pd(out + k, value);
     }
     // The compiler leaves the vector registers' upper halves set on a tail call, and the plain
     // code after (the model's included) then runs at a fraction of its speed.
     _mm256_zeroupper();
-    PatchSurfaceRunPlain(nodes, nodesX, at + k, s + k, t + k, hx, hy, out + k, m - k);
 }
 #endif
 
@@ -299,19 +293,28 @@ void PatchSurface::Values(std::span<const double> u, std::span<const double> v, 
     const std::size_t nodesX = x_.size();
     const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
     // A stretch of points at a time: their cells found, then their values. (Asking memory for
     // the cells ahead gained nothing: a path's nodes are mostly still cached from its neighbour's.)
     constexpr std::size_t kAhead = 64;
     alignas(32) std::uint32_t at[kAhead];
-    alignas(32) double s[kAhead], t[kAhead];
+    alignas(32) double s[kAhead], t[kAhead], value[kAhead];
     for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
         const std::size_t m = std::min(kAhead, n - k0);
         const long beyond = PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, at, s, t);
 #if defined(__x86_64__)
-        if (avx2) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
-        else
+        if (avx2) {
+            // The stretch filled up to whole fours with the first cell's corner, so that every
+            // point of a path is worked out by the same operations.
+            const std::size_t whole = (m + 3) & ~std::size_t{3};
+            for (std::size_t k = m; k < whole; ++k) {
+                at[k] = 0;
+                s[k] = t[k] = 0.0;
+            }
+            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+            std::copy_n(value, m, out.data() + k0);
+        } else
 #endif
             PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
         if (beyond != 0)

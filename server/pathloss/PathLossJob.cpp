@@ -679,6 +679,210 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     return true;
 }
 
+// A long short path's points by a polynomial in the point's number: the latitude's and the
+// longitude's distance from the site's, less their first-order part (the bearing's cosine, and
+// its sine over the site latitude's cosine, times the angle travelled), are smooth to many
+// orders over an angle this short, and degree kCurveDegree through their exact values at
+// Chebyshev's nodes of the path holds them to some 1e-19 radians (the rounding of the sum is
+// the larger part, as it was). The points within a few units in the last place of
+// SteppedPointsShort's, at a handful of multiply-adds each in place of a square root, a division
+// and two series.
+constexpr int kCurveDegree = 6;
+constexpr std::size_t kCurveNodes = kCurveDegree + 1;
+// Paths of fewer points are stepped: the nodes cost about what that many points save.
+constexpr std::size_t kCurvePoints = 48;
+
+// The Chebyshev nodes on [0, 1] and the matrix from the curve's values there to its
+// coefficients by powers (the Vandermonde system solved once, in extended precision).
+struct CurveNodes {
+    double x[kCurveNodes];
+    double toPowers[kCurveNodes][kCurveNodes];
+    CurveNodes()
+    {
+        long double v[kCurveNodes][2 * kCurveNodes] = {};
+        for (std::size_t j = 0; j < kCurveNodes; ++j) {
+            const long double xj =
+                (1.0L - std::cos((2.0L * j + 1.0L) * 3.141592653589793238462643383279503L / (2.0L * kCurveNodes))) / 2.0L;
+            x[j] = static_cast<double>(xj);
+            long double power = 1.0L;
+            for (std::size_t k = 0; k < kCurveNodes; ++k, power *= x[j]) v[j][k] = power;
+            v[j][kCurveNodes + j] = 1.0L;
+        }
+        // Gauss-Jordan with the largest pivot of each column.
+        for (std::size_t c = 0; c < kCurveNodes; ++c) {
+            std::size_t best = c;
+            for (std::size_t r = c + 1; r < kCurveNodes; ++r)
+                if (std::abs(v[r][c]) > std::abs(v[best][c])) best = r;
+            for (std::size_t k = 0; k < 2 * kCurveNodes; ++k) std::swap(v[c][k], v[best][k]);
+            const long double pivot = v[c][c];
+            for (std::size_t k = 0; k < 2 * kCurveNodes; ++k) v[c][k] /= pivot;
+            for (std::size_t r = 0; r < kCurveNodes; ++r) {
+                if (r == c) continue;
+                const long double f = v[r][c];
+                for (std::size_t k = 0; k < 2 * kCurveNodes; ++k) v[r][k] -= f * v[c][k];
+            }
+        }
+        // Power k of the curve = sum over nodes j of toPowers[k][j] * value at node j.
+        for (std::size_t k = 0; k < kCurveNodes; ++k)
+            for (std::size_t j = 0; j < kCurveNodes; ++j) toPowers[k][j] = static_cast<double>(v[k][kCurveNodes + j]);
+    }
+};
+
+// A path's curves: the rests' coefficients by powers of the point's number, the first-order
+// parts per point, the site, and the bounds a point must keep (the grid's, a bin beyond).
+struct CurveTerms {
+    double lat[kCurveNodes], lon[kCurveNodes];
+    double latPer, lonPer, siteLat, siteLon;   // siteLat in radians, siteLon in degrees
+    double south, north, west, east;
+};
+
+// The points of numbers 0 to count - 1 in degrees; counts those beyond the bounds and those
+// whose longitude left [-180, 180].
+void CurvePointsPlain(const CurveTerms& c, double* __restrict lat, double* __restrict lon, int count, long& outside,
+                      long& far)
+{
+    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
+    for (int i = 0; i < count; ++i) {
+        const double di = static_cast<double>(i);
+        double a = c.lat[kCurveDegree], b = c.lon[kCurveDegree];
+        for (int k = kCurveDegree - 1; k >= 0; --k) {
+            a = a * di + c.lat[k];
+            b = b * di + c.lon[k];
+        }
+        const double plat = (c.siteLat + (c.latPer * di + a)) * kPerRad;
+        const double plon = c.siteLon + (c.lonPer * di + b) * kPerRad;
+        far += !(std::abs(plon) <= 180.0);
+        outside += !(plat >= c.south && plat <= c.north && plon >= c.west && plon <= c.east);
+        lat[i] = plat;
+        lon[i] = plon;
+    }
+}
+
+#if defined(__x86_64__)
+// CurvePointsPlain four points at once, each product fused into its sum; count >= 4.
+__attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, double* __restrict lat,
+                                                        double* __restrict lon, int count, long& outside, long& far)
+{
+    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
+    __m256d la[kCurveNodes], lo[kCurveNodes];
+    for (std::size_t k = 0; k < kCurveNodes; ++k) {
+        la[k] = _mm256_set1_pd(c.lat[k]);
+        lo[k] = _mm256_set1_pd(c.lon[k]);
+    }
+    const __m256d latPer = _mm256_set1_pd(c.latPer), lonPer = _mm256_set1_pd(c.lonPer);
+    const __m256d siteLat = _mm256_set1_pd(c.siteLat), siteLon = _mm256_set1_pd(c.siteLon);
+    const __m256d perRad = _mm256_set1_pd(kPerRad), steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    const __m256d four = _mm256_set1_pd(4.0);
+    const __m256d south = _mm256_set1_pd(c.south), north = _mm256_set1_pd(c.north);
+    const __m256d west = _mm256_set1_pd(c.west), east = _mm256_set1_pd(c.east);
+    const __m256d half = _mm256_set1_pd(180.0), sign = _mm256_set1_pd(-0.0);
+    __m256d in = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), near = in;
+    // The last four points are taken together, some of them again (count >= 4): the same
+    // operations give them the same numbers. (A loop over a count of fours worked out ahead,
+    // the same work, took two thirds longer here.)
+    __m256d di = steps;
+    for (int i = 0;;) {
+        __m256d a = la[kCurveDegree], b = lo[kCurveDegree];
+        for (int k = kCurveDegree - 1; k >= 0; --k) {
+            a = _mm256_fmadd_pd(a, di, la[k]);
+            b = _mm256_fmadd_pd(b, di, lo[k]);
+        }
+        const __m256d plat = _mm256_mul_pd(_mm256_add_pd(siteLat, _mm256_fmadd_pd(latPer, di, a)), perRad);
+        const __m256d plon = _mm256_fmadd_pd(_mm256_fmadd_pd(lonPer, di, b), perRad, siteLon);
+        near = _mm256_and_pd(near, _mm256_cmp_pd(_mm256_andnot_pd(sign, plon), half, _CMP_LE_OQ));
+        in = _mm256_and_pd(in, _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(plat, south, _CMP_GE_OQ),
+                                                           _mm256_cmp_pd(plat, north, _CMP_LE_OQ)),
+                                             _mm256_and_pd(_mm256_cmp_pd(plon, west, _CMP_GE_OQ),
+                                                           _mm256_cmp_pd(plon, east, _CMP_LE_OQ))));
+        _mm256_storeu_pd(lat + i, plat);
+        _mm256_storeu_pd(lon + i, plon);
+        if (i + 4 >= count) break;
+        if (i + 8 <= count) {
+            i += 4;
+            di = _mm256_add_pd(di, four);
+        } else {
+            i = count - 4;
+            di = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), steps);
+        }
+    }
+    outside += _mm256_movemask_pd(in) != 0xF;
+    far += _mm256_movemask_pd(near) != 0xF;
+    _mm256_zeroupper();
+}
+#endif
+
+// SteppedPointsShort's points for a path of kCurvePoints or more whose every point lies within
+// kShortAngle of the site, off the poles, in the grid's bounds, on a grid without voids; false
+// (nothing decided) for any other path.
+bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScratch& scratch, bool& inside)
+{
+    const auto& site = ctx.head.Site;
+    const HeightArray& g = ctx.grid;
+    if (!ctx.voidCells.empty() || g.nRows < 1 || g.nCols < 1) return false;
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    if (n < kCurvePoints || !(std::abs(site.Lat) <= 60.0)) return false;
+    constexpr double kDeg = GeoCalc::DegToRad();
+    const double step = p.step_km / GeoCalc::EarthRadiusKm;
+    if (!(step * static_cast<double>(n) < kShortAngle)) return false;
+    const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
+    const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
+    const double whole = step * p.intervals;
+    // The first-order parts, per point.
+    const double latPer = ct * step, lonPer = st / cp1 * step;
+    static const CurveNodes nodes;
+    double latRest[kCurveNodes], lonRest[kCurveNodes];
+    for (std::size_t j = 0; j < kCurveNodes; ++j) {
+        // The node's angle is below kShortAngle: its cosine and sine by their series, exact
+        // to the last bit there (the rest is below 1e-26), at a fraction of a library call.
+        const double a = nodes.x[j] * whole, a2 = a * a;
+        const double cd = 1.0 - a2 * (1.0 / 2 - a2 * (1.0 / 24 - a2 * (1.0 / 720 - a2 * (1.0 / 40320))));
+        const double sd = a - a * a2 * (1.0 / 6 - a2 * (1.0 / 120 - a2 * (1.0 / 5040 - a2 * (1.0 / 362880))));
+        const double sp2 = sp1 * cd + cp1 * sd * ct;
+        const double y = st * sd * cp1, x = cd - sp1 * sp2;
+        const double w = sp2 * cp1 - std::sqrt((1.0 - sp2) * (1.0 + sp2)) * sp1;
+        if (!(std::abs(w) <= kShortAngle && x > 0.0 && std::abs(y) <= kShortAngle * x)) return false;
+        const double i = nodes.x[j] * p.intervals;
+        latRest[j] = SmallAsin(w) - latPer * i;
+        lonRest[j] = SmallAtan(y / x) - lonPer * i;
+    }
+    // The rests' coefficients by powers of the point's number.
+    double latC[kCurveNodes], lonC[kCurveNodes];
+    double scale = 1.0;
+    const double perInterval = 1.0 / p.intervals;
+    for (std::size_t k = 0; k < kCurveNodes; ++k, scale *= perInterval) {
+        double a = 0.0, b = 0.0;
+        for (std::size_t j = 0; j < kCurveNodes; ++j) {
+            a += nodes.toPowers[k][j] * latRest[j];
+            b += nodes.toPowers[k][j] * lonRest[j];
+        }
+        latC[k] = a * scale;
+        lonC[k] = b * scale;
+    }
+    scratch.lats.resize(n);
+    scratch.lons.resize(n);
+    double* __restrict lat = scratch.lats.data();
+    double* __restrict lon = scratch.lons.data();
+    const double bin = site.BinSize;
+    const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
+    const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
+    const CurveTerms terms{{latC[0], latC[1], latC[2], latC[3], latC[4], latC[5], latC[6]},
+                           {lonC[0], lonC[1], lonC[2], lonC[3], lonC[4], lonC[5], lonC[6]},
+                           latPer, lonPer, p1, site.Lon, south, north, west, east};
+    long outside = 0, far = 0;
+#if defined(__x86_64__)
+    static const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (fma) CurvePointsFma(terms, lat, lon, static_cast<int>(n), outside, far);
+    else
+#endif
+        CurvePointsPlain(terms, lat, lon, static_cast<int>(n), outside, far);
+    if (far != 0) return false;
+    // The site itself, as the other ways give it.
+    lat[0] = site.Lat;
+    lon[0] = site.Lon;
+    inside = outside == 0;
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -696,7 +900,7 @@ Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, Pr
     if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
     const bool reference = way == ProfileWay::SteppedPointByPoint;
     bool inside = true;
-    if (reference || !SteppedPointsShort(ctx, p, scratch, inside)) {
+    if (reference || (!SteppedPointsCurve(ctx, p, scratch, inside) && !SteppedPointsShort(ctx, p, scratch, inside))) {
         inside = SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Path;
     }
     if (!inside) return Profile::Void;
