@@ -3,6 +3,7 @@
 // parameters, of the path (area or profile), the reference attenuation (line of sight,
 // diffraction, scatter) and the variability statistics.
 #include "platform/itm/itm.h"
+#include "platform/itm/VectorUnits.h"
 
 #include <algorithm>
 #include <array>
@@ -259,8 +260,7 @@ template <bool kFromTransmitter>
 int SearchRay(const float* z, int begin, int end, double xi, double dist, double qc, double zt, double& th, double& dl)
 {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return SearchRayAvx2<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
+    if (vectorunits::Avx2()) return SearchRayAvx2<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
 #endif
     return SearchRayScalar<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
 }

@@ -1,4 +1,5 @@
 #include "server/pathloss/PatchSurface.h"
+#include "platform/itm/VectorUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,7 +294,7 @@ void PatchSurface::Values(std::span<const double> u, std::span<const double> v, 
     const std::size_t nodesX = x_.size();
     const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const bool avx2 = vectorunits::Avx2Fma();
 #endif
     // A stretch of points at a time: their cells found, then their values. (Asking memory for
     // the cells ahead gained nothing: a path's nodes are mostly still cached from its neighbour's.)

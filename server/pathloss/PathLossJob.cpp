@@ -1,6 +1,7 @@
 #include "server/pathloss/PathLossJob.h"
 
 #include "platform/geodata/RasterGrid.h"
+#include "platform/itm/VectorUnits.h"
 #include "platform/itm/itm.h"
 #include "server/pathloss/PropLog.h"
 
@@ -562,8 +563,7 @@ __attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* o
 void SquareRoots(const double* in, double* out, std::size_t n)
 {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (vectorunits::Avx2()) {
         SquareRootsAvx2(in, out, n);
         return;
     }
@@ -870,8 +870,7 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
                            latPer, lonPer, p1, site.Lon, south, north, west, east};
     long outside = 0, far = 0;
 #if defined(__x86_64__)
-    static const bool fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (fma) CurvePointsFma(terms, lat, lon, static_cast<int>(n), outside, far);
+    if (vectorunits::Avx2Fma()) CurvePointsFma(terms, lat, lon, static_cast<int>(n), outside, far);
     else
 #endif
         CurvePointsPlain(terms, lat, lon, static_cast<int>(n), outside, far);

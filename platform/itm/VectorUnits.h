@@ -1,0 +1,37 @@
+#pragma once
+// Whether the processor's 256-bit vector units (AVX2, and fused multiply-add where a loop needs
+// it) are used by the numeric loops that have a vector form. Setting ORBALYX_PLAIN_VECTORS=1 in
+// the environment turns them off, so that the plain loops every other processor runs can be
+// held to the same results on a machine that has them (and a node suspected of a fault in its
+// vector unit can be run without it).
+#include <cstdlib>
+
+namespace vectorunits {
+
+inline bool PlainAsked()
+{
+    const char* v = std::getenv("ORBALYX_PLAIN_VECTORS");
+    return v && *v && *v != '0';
+}
+
+inline bool Avx2()
+{
+#if defined(__x86_64__)
+    static const bool on = __builtin_cpu_supports("avx2") && !PlainAsked();
+    return on;
+#else
+    return false;
+#endif
+}
+
+inline bool Avx2Fma()
+{
+#if defined(__x86_64__)
+    static const bool on = Avx2() && __builtin_cpu_supports("fma");
+    return on;
+#else
+    return false;
+#endif
+}
+
+}  // namespace vectorunits
