@@ -355,19 +355,19 @@ FMStationMarks ReadFMStationMarks(db::Cursor& table, bool reduceRadii)
         for (std::size_t k = 0; k < kColumnCount; ++k) {
             if (kColumns[k].check == Check::None)
                 continue;
-            const auto v = Checked(table.Field(at[k]), kColumns[k].check);
+            const auto v = Checked(table.FieldRef(at[k]), kColumns[k].check);
             if (!v)
                 return;
             value[k] = *v;
         }
-        const QString service = table.Field(at[kService]).toString();
+        const QString service = table.FieldRef(at[kService]).toString();
         FMStationMark& m = marks.back();
         m.x = value[kOffsetRight];
         m.y = value[kOffsetUp];
         m.targetDistance = value[kTargetDistance];
         m.radius207 = value[kRadius207];
         m.radius215 = value[kRadius215];
-        m.call = table.Field(at[kCall]).toString();
+        m.call = table.FieldRef(at[kCall]).toString();
         m.chanAdj = static_cast<std::int16_t>(value[kChanAdj]);
         m.clear207 = static_cast<std::int16_t>(value[kClear207]);
         m.clear215 = static_cast<std::int16_t>(value[kClear215]);

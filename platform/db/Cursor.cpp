@@ -85,6 +85,11 @@ QVariant Cursor::Field(const QString& name) const
 
 QVariant Cursor::Field(int index) const
 {
+    return FieldRef(index);
+}
+
+const QVariant& Cursor::FieldRef(int index) const
+{
     if (index < 0 || index >= FieldCount())
         throw DbError(QStringLiteral("No field %1").arg(index), SQLITE_RANGE);
     return row()[static_cast<size_t>(index)];

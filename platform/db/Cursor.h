@@ -47,6 +47,9 @@ public:
     // unknown field name (compared without regard to case).
     QVariant Field(const QString& name) const;
     QVariant Field(int index) const;
+    // The current row's field itself, not a copy, for loops over many rows:
+    // it stays as it is while the cursor lives (moving does not change it).
+    const QVariant& FieldRef(int index) const;
     bool IsNull(const QString& name) const { return Field(name).isNull(); }
     QString Text(const QString& name) const { return Field(name).toString(); }
     int Int(const QString& name) const { return Field(name).toInt(); }
