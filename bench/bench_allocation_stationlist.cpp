@@ -135,20 +135,12 @@ void BuildList(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// What SQLite alone needs for a list stored row by row: the same job, the
-// old list dropped, the table made again, the FM and AM source rows stepped
-// and each of their values read, and one row per source row written with
-// an INSERT of its own, from one fixed record; nothing computed. (The list
-// itself is laid out as SQLite stores it and copied in whole; see below.)
-void StoreListRowsOnly(benchmark::State& state)
+// The one record every row of the storage benches is written from.
+FMStation_Type FixedStation()
 {
-    Setup();
-    auto f = MakeJob(static_cast<int>(state.range(0)));
-    const QString table = QStringLiteral("tempdisplay");
-    f->job.Exec(modStationList::FMCreateSql(table, true));
+    FMStation_Type s;
     // (The texts are moved in: GCC 12 at -O3 wrongly warns of an overlapping
     // copy, -Wrestrict, when these short literals are assigned.)
-    FMStation_Type s;
     s.application_id = 1234;
     s.fac_callsign = std::string("K1234");
     s.lat = kSiteLat;
@@ -179,6 +171,21 @@ void StoreListRowsOnly(benchmark::State& state)
     s.fm_dom_status = std::string("LIC");
     s.adjacency = std::string("Co-Chan");
     s.party_name = std::string("Owner");
+    return s;
+}
+
+// What SQLite alone needs for a list stored row by row: the same job, the
+// old list dropped, the table made again, the FM and AM source rows stepped
+// and each of their values read, and one row per source row written with
+// an INSERT of its own, from one fixed record; nothing computed. (The list
+// itself is laid out as SQLite stores it and copied in whole; see below.)
+void StoreListRowsOnly(benchmark::State& state)
+{
+    Setup();
+    auto f = MakeJob(static_cast<int>(state.range(0)));
+    const QString table = QStringLiteral("tempdisplay");
+    f->job.Exec(modStationList::FMCreateSql(table, true));
+    const FMStation_Type s = FixedStation();
     const QString sources[] = {
         QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
                        "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
@@ -266,28 +273,7 @@ void StoreListAsImage(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0)) * 11 / 10;  // with the AM rows
     std::string image;
     {
-        FMStation_Type s;
-        s.application_id = 1234;
-        s.fac_callsign = std::string("K1234");
-        s.lat = kSiteLat;
-        s.lon = kSiteLon;
-        s.lat27 = kSiteLat;
-        s.lon27 = kSiteLon;
-        s.comm_city = std::string("Town");
-        s.comm_state = std::string("KS");
-        s.station_channel = 250;
-        s.station_class_num = 9;
-        s.intl_class_num = 7;
-        s.target_distance = 123.456;
-        s.target_bearing = 77;
-        s.radius_207 = 105;
-        s.radius_215 = 96;
-        s.target_clearance_207 = 18.456;
-        s.target_clearance_215 = 27.456;
-        s.offset_up = 12.5;
-        s.offset_right = -40.25;
-        s.service = std::string("FM");
-        s.party_name = std::string("Owner");
+        const FMStation_Type s = FixedStation();
         stationlist::FMRowWriter writer(f->job, table);
         writer.Encode(s, image);
     }

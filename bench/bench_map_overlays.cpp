@@ -99,14 +99,25 @@ void AddStations(db::Database& job, const Map& map)
     }
 }
 
+// The 2,000 stations' job on the FM map, its table read once.
+struct StationJob {
+    StationJob()
+    {
+        EnsureApp();
+        Globals().gProgramMode = 0;
+        AddStations(job, map);
+        table = db::Cursor(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    }
+    db::Database job{QStringLiteral(":memory:")};
+    Map map;
+    db::Cursor table;
+};
+
 void BM_StationLayer2000(benchmark::State& state)
 {
-    EnsureApp();
-    Globals().gProgramMode = 0;
-    db::Database job(QStringLiteral(":memory:"));
-    Map map;
-    AddStations(job, map);
-    db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    StationJob j;
+    Map& map = j.map;
+    db::Cursor& table = j.table;
     for (auto _ : state) {
         maplabels::gPlacedLabels().clear();
         MapOverlays::DrawStationCenter(map.surface, table, map.w, map.h, 1.0);
@@ -128,12 +139,9 @@ BENCHMARK(BM_StationLayer2000)->Unit(benchmark::kMillisecond);
 // laid down again.
 void BM_StationLayer2000Moving(benchmark::State& state)
 {
-    EnsureApp();
-    Globals().gProgramMode = 0;
-    db::Database job(QStringLiteral(":memory:"));
-    Map map;
-    AddStations(job, map);
-    db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    StationJob j;
+    Map& map = j.map;
+    db::Cursor& table = j.table;
     int step = 0;
     for (auto _ : state) {
         const double d = 0.37 * kKmPerPixel * (++step % 100000);
@@ -150,12 +158,9 @@ BENCHMARK(BM_StationLayer2000Moving)->Unit(benchmark::kMillisecond);
 // table read that BM_StationLayer2000 also times.
 void BM_StationLayer2000Drawn(benchmark::State& state)
 {
-    EnsureApp();
-    Globals().gProgramMode = 0;
-    db::Database job(QStringLiteral(":memory:"));
-    Map map;
-    AddStations(job, map);
-    db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    StationJob j;
+    Map& map = j.map;
+    db::Cursor& table = j.table;
     const MapOverlays::FMStationMarks marks = MapOverlays::ReadFMStationMarks(table, false);
     for (auto _ : state) {
         maplabels::gPlacedLabels().clear();
