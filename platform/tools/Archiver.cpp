@@ -335,6 +335,19 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
         zi.tmz_date.tm_hour = static_cast<uInt>(mt.time().hour());
         zi.tmz_date.tm_min = static_cast<uInt>(mt.time().minute());
         zi.tmz_date.tm_sec = static_cast<uInt>(mt.time().second());
+        // The entry is marked as made on Unix, so unzip tools take its mode from here: the
+        // file's own permissions, never fewer than its owner's reading and writing (a mode
+        // of 0 would unpack as a file nobody may open).
+        const QFileDevice::Permissions p = fi.permissions();
+        unsigned mode = 0600;
+        if (p & QFileDevice::ExeOwner) mode |= 0100;
+        if (p & QFileDevice::ReadGroup) mode |= 0040;
+        if (p & QFileDevice::WriteGroup) mode |= 0020;
+        if (p & QFileDevice::ExeGroup) mode |= 0010;
+        if (p & QFileDevice::ReadOther) mode |= 0004;
+        if (p & QFileDevice::WriteOther) mode |= 0002;
+        if (p & QFileDevice::ExeOther) mode |= 0001;
+        zi.external_fa = static_cast<uLong>(0100000u | mode) << 16;
         const QByteArray entryName = QDir::cleanPath(normalised(name)).toUtf8();
         const int zip64 = fi.size() >= 0xffffffffLL ? 1 : 0;
         if (zipOpenNewFileInZip4_64(zip, entryName.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,

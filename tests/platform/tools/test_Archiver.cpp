@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unzip.h>
 #include <zip.h>
 
 #include <unistd.h>
@@ -82,6 +83,26 @@ TEST(Archiver, PackUnpackRoundTrip)
     EXPECT_EQ(readAll(out + "/empty.mlf"), QByteArray());
     // Nothing but the archive was written beside it.
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Study.fmj"});
+
+    // Each entry carries a regular file's mode that unzip tools apply: the file's own, here
+    // rw-r----- for the database and rw-r--r-- for the others, never one that cannot be opened.
+    ASSERT_TRUE(QFile::setPermissions(tdb, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(ctr, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(empty, QFileDevice::ReadOwner));
+    ASSERT_EQ(a.Pack(archive, {tdb, ctr, empty}), 3);
+    unzFile z = unzOpen64(QFile::encodeName(archive).constData());
+    ASSERT_NE(z, nullptr);
+    const unsigned expected[] = {0100640, 0100644, 0100600};
+    int k = 0;
+    for (int r = unzGoToFirstFile(z); r == UNZ_OK && k < 3; r = unzGoToNextFile(z), ++k) {
+        unz_file_info64 info{};
+        ASSERT_EQ(unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+        EXPECT_EQ(info.version >> 8, 3u) << k;  // made on Unix
+        EXPECT_EQ(static_cast<unsigned>(info.external_fa >> 16), expected[k]) << k;
+    }
+    EXPECT_EQ(k, 3);
+    unzClose(z);
 }
 
 TEST(Archiver, PackEntriesKeepsSubfoldersAndRefusesDuplicates)
