@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace MapOverlays {
@@ -277,19 +278,19 @@ constexpr Column kColumns[] = {
     {"adjacency", Check::Text},
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);
-// Places in kColumns of the values the layers keep.
-enum : std::size_t {
-    kCall = 2,
-    kTargetDistance = 14,
-    kRadius207 = 16,
-    kRadius215 = 17,
-    kChanAdj = 20,
-    kClear207 = 21,
-    kClear215 = 22,
-    kService = 23,
-    kOffsetUp = 24,
-    kOffsetRight = 25,
-};
+// The place in kColumns of a column the layers keep a value of.
+constexpr std::size_t PlaceOf(std::string_view name)
+{
+    for (std::size_t k = 0; k < kColumnCount; ++k)
+        if (name == kColumns[k].name)
+            return k;
+    throw "no such column";  // not a constant: the build stops
+}
+constexpr std::size_t kCall = PlaceOf("fac_callsign"), kTargetDistance = PlaceOf("target_distance"),
+                      kRadius207 = PlaceOf("radius_207"), kRadius215 = PlaceOf("radius_215"),
+                      kChanAdj = PlaceOf("chan_adj"), kClear207 = PlaceOf("clear_207"),
+                      kClear215 = PlaceOf("clear_215"), kService = PlaceOf("service"),
+                      kOffsetUp = PlaceOf("offset_up"), kOffsetRight = PlaceOf("offset_right");
 
 // The value of a checked column of the current row, or nothing when the
 // full reader would refuse the row over it.
