@@ -77,8 +77,11 @@ TEST_F(ConductivityLayerTest, SegmentsAreLoadedByRangeAndMissingMapsGiveNone)
     struct Case { double range_km; bool r2; size_t want; };
     // 16 pieces per meridian, half a degree (56 km) apart: within 50 km only
     // the piece of each near meridian (21 km east or west) that starts at 40
-    // degrees; the Region 2 map is not in the folder.
-    for (const Case& c : {Case{50, false, 2}, Case{10000, false, 48}, Case{10000, true, 0}})
+    // degrees; the Region 2 map is not in the folder. Those two lie 21.295 km
+    // away on the 6371 km sphere (a quarter degree of longitude at 40 N), so a
+    // range just short of it holds none and one just beyond both.
+    for (const Case& c : {Case{50, false, 2}, Case{21.25, false, 0}, Case{21.35, false, 2}, Case{10000, false, 48},
+                          Case{10000, true, 0}})
         EXPECT_EQ(modConductivity::LoadSegments(c.r2, kLat, kLon, c.range_km, dir.path()).size(), c.want)
             << c.range_km;
     EXPECT_TRUE(modConductivity::LoadSegments(false, kLat, kLon, 10000, dir.filePath("none")).empty());
