@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 
 namespace pathloss {
 namespace fs = std::filesystem;
@@ -105,6 +109,51 @@ private:
     std::jthread thread_;   // last: started once lost_ exists
 };
 
+// Changes to the queue folder while a server waits for other servers' claims to end: told
+// at once where the system tells them (a local disk), so a server does not go on waiting a
+// whole poll after the last claim ended; on a network folder, whose changes on other machines
+// the system does not tell, the poll alone serves.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder)
+    {
+#if defined(__linux__)
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+#else
+        (void)folder;
+#endif
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    ~FolderWatch()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Waits up to `wait` for a file made, removed or renamed in the folder since the last
+    // call; true when one was (the changes are taken, so the next call waits anew).
+    bool Wait(std::chrono::milliseconds wait)
+    {
+        if (fd_ < 0) {
+            std::this_thread::sleep_for(wait);
+            return false;
+        }
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+        alignas(8) char events[4096];
+        while (::read(fd_, events, sizeof events) > 0) {
+        }
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 void Say(const QueueHooks& h, const std::string& line)
 {
     if (h.log) h.log(line);
@@ -135,6 +184,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
     // Jobs this server gave back: another server takes them; this one does not claim them again.
     std::set<std::string> givenBack;
+    FolderWatch watch(o.queue);
     while (!stop.load()) {
         if (!DriveSpaceCheck(available(o.output), 100)) {
             Say(hooks, kNoSpaceMessage);
@@ -150,9 +200,10 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             for (const auto& r : queue.RunningJobs()) waiting = waiting || !givenBack.count(r.base);
             for (const auto& q : queue.QueuedFiles()) waiting = waiting || !givenBack.count(q.stem().string());
             if (!waiting) break;
+            // Until the poll is up or the queue changes (a claim ended, a job came back).
             const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.pollSeconds);
             while (!stop.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (watch.Wait(std::chrono::milliseconds(20))) break;
             continue;
         }
         Say(hooks, "claimed " + claim->base);

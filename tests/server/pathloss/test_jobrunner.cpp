@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -92,6 +93,31 @@ TEST(JobRunner, BothServersStopClaimingWhenTheDriveFillsBetweenJobs)
         EXPECT_EQ(JobQueue(f.queue).QueuedFiles().size(), 1u) << what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << what;
     }
+}
+
+// A server that finds only another's claim waits for it; when that claim ends it ends too, at
+// once and not a poll later (an hour here), told by the queue folder's change.
+TEST(JobRunner, AServerWaitingForAnothersClaimEndsWhenTheClaimEnds)
+{
+    ServerFolders f;
+    f.Queue(Request(46.5, -121.5, 3, 90.1f, "OTHERS"));
+    JobQueue other(f.queue);
+    const auto claim = other.ClaimNext();
+    ASSERT_TRUE(claim);
+    BatchOptions o = f.Options(1);
+    o.pollSeconds = 3600.0;
+    std::atomic<bool> stop{false};
+    std::ostringstream log;
+    auto batch = std::async(std::launch::async, [&] { return RunBatch(o, stop, log); });
+    // Waiting by now (it claims nothing: the only job is held).
+    EXPECT_EQ(batch.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    other.Finish(*claim);
+    const bool ended = batch.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    const BatchResult r = batch.get();
+    EXPECT_TRUE(ended) << "still waiting after the claim ended";
+    EXPECT_EQ(r.finished, 0);
+    EXPECT_EQ(BatchExitStatus(r), 0) << log.str();
 }
 
 }  // namespace
