@@ -8,7 +8,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <cstring>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -134,23 +136,46 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-    // Waits up to `wait` for a file made, removed or renamed in the folder since the last
-    // call; true when one was (the changes are taken, so the next call waits anew).
+    // Waits up to `wait` for a job file made, removed or renamed in the folder since the last
+    // call (a queued file, a claim); true when one was. Other files do not count: the lease
+    // clock's probe that every waiting server makes and removes at each look would wake them
+    // all again at once.
     bool Wait(std::chrono::milliseconds wait)
     {
-        if (fd_ < 0) {
-            std::this_thread::sleep_for(wait);
+#if defined(__linux__)
+        if (fd_ >= 0) {
+            const auto until = std::chrono::steady_clock::now() + wait;
+            for (auto left = wait; left.count() > 0;
+                 left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+                if (TakeJobEvents()) return true;
+            }
             return false;
         }
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
-        alignas(8) char events[4096];
-        while (::read(fd_, events, sizeof events) > 0) {
-        }
-        return true;
+#endif
+        std::this_thread::sleep_for(wait);
+        return false;
     }
 
 private:
+#if defined(__linux__)
+    // Reads every event waiting; true when one names a job file.
+    bool TakeJobEvents()
+    {
+        bool job = false;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                const std::string_view name(e->len > 0 ? e->name : "", e->len > 0 ? std::strlen(e->name) : 0);
+                job = job || (e->mask & IN_Q_OVERFLOW) || name.find(".running~") != std::string_view::npos ||
+                      name.ends_with(".queued");
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return job;
+    }
+#endif
     int fd_ = -1;
 };
 
