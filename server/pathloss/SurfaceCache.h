@@ -22,7 +22,9 @@
 // place, never rewritten where it lies. One is used only when its size, its trailer and both
 // digests fit and every node holds its own height; any other (cut short, damaged, made from
 // other heights) is passed over and the slopes built and written again. A grid with a void is
-// never kept. Processors that store numbers big-endian keep no such files.
+// never kept. Processors that store numbers big-endian keep no such files. The mark names the
+// way the slopes are worked out: a build that works them out otherwise must change it, so that
+// it never reads another's.
 #pragma once
 
 #include "platform/akima/itplbv.h"
