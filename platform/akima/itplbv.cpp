@@ -320,6 +320,20 @@ void BuildNodeRows(const GridView<double>& g, int j0, int j1, AkimaGrid::NodeSlo
 
 }  // namespace
 
+AkimaGrid::AkimaGrid(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                     std::span<const NodeSlopes> nodes, std::shared_ptr<const void> keeper)
+    : x_(x.begin(), x.end()), y_(y.begin(), y.end()), z_(z.begin(), z.end())
+{
+    const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
+                             static_cast<int>(y_.size())};
+    Validate(g, z_.size());
+    if (nodes.size() != z_.size()) throw std::invalid_argument("Akima interpolation: node slopes not one a value");
+    xCells_ = (g.nx - 1) / (x_.back() - x_.front());
+    yCells_ = (g.ny - 1) / (y_.back() - y_.front());
+    nodes_ = nodes;
+    keeper_ = std::move(keeper);
+}
+
 void AkimaGrid::Build(int threads)
 {
     const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
@@ -327,19 +341,22 @@ void AkimaGrid::Build(int threads)
     Validate(g, z_.size());
     xCells_ = (g.nx - 1) / (x_.back() - x_.front());
     yCells_ = (g.ny - 1) / (y_.back() - y_.front());
-    nodes_.resize(z_.size());
+    auto own = std::make_shared<std::vector<NodeSlopes, LargeTableAllocator<NodeSlopes>>>(z_.size());
+    NodeSlopes* const nodes = own->data();
+    nodes_ = *own;
+    keeper_ = std::move(own);
     // Bands of rows, each built on its own thread: a band recomputes the few rows of
     // differences it shares with its neighbours, so every node's slopes are those of the
     // one-node formula whatever the banding.
     const int bands = std::clamp(threads, 1, std::max(1, g.ny / 64));
     if (bands == 1) {
-        BuildNodeRows(g, 0, g.ny, nodes_.data());
+        BuildNodeRows(g, 0, g.ny, nodes);
         return;
     }
     std::vector<std::jthread> pool;
     for (int b = 1; b < bands; ++b)
-        pool.emplace_back([this, &g, b, bands] { BuildNodeRows(g, g.ny * b / bands, g.ny * (b + 1) / bands, nodes_.data()); });
-    BuildNodeRows(g, 0, g.ny / bands, nodes_.data());
+        pool.emplace_back([&g, b, bands, nodes] { BuildNodeRows(g, g.ny * b / bands, g.ny * (b + 1) / bands, nodes); });
+    BuildNodeRows(g, 0, g.ny / bands, nodes);
 }
 
 AkimaGrid::NodeSlopes AkimaNodeSlopes(std::span<const double> x, std::span<const double> y,

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -66,12 +67,24 @@ public:
         double z, zx, zy, zxy;
     };
     const NodeSlopes& Node(std::size_t i, std::size_t j) const { return nodes_[i + nx() * j]; }
+    // Every node's, x index fastest (as the values), for storing them.
+    std::span<const NodeSlopes> Nodes() const { return nodes_; }
+
+    // Over node slopes made before from these very x, y and z (the numbers a build gives them,
+    // in a file mapped read-only, say), read where they lie; `keeper` holds them there for as
+    // long as this grid or a copy lives. Throws std::invalid_argument as the building form does,
+    // or when the nodes are not one a value.
+    AkimaGrid(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+              std::span<const NodeSlopes> nodes, std::shared_ptr<const void> keeper);
 
 private:
     void Build(int threads);
 
     std::vector<double> x_, y_, z_;
-    std::vector<NodeSlopes, LargeTableAllocator<NodeSlopes>> nodes_;
+    // The node slopes, built here or made before, kept alive by keeper_; never changed once
+    // made, so copies of the grid share them.
+    std::span<const NodeSlopes> nodes_;
+    std::shared_ptr<const void> keeper_;
     // Cells per unit of each axis, were it evenly spaced: the first guess of a point's cell.
     double xCells_ = 0.0, yCells_ = 0.0;
 };

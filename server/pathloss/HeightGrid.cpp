@@ -160,7 +160,8 @@ bool PutHeightArrayInFile(const std::filesystem::path& path, const HeightArray& 
 }
 
 HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const RasterGrid& reader, int terrain_code,
-                                     const std::filesystem::path& cache_folder, bool* read_from_cache)
+                                     const std::filesystem::path& cache_folder, bool* read_from_cache,
+                                     std::filesystem::path* cache_file)
 {
     int lonSpacing = 0, latSpacing = 0;
     reader.GetSpacing(lonSpacing, latSpacing);
@@ -168,6 +169,7 @@ HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const R
     if (!problem.empty()) throw std::runtime_error(problem);
     const Box b = MakeBox(ne, sw, lonSpacing);
     const std::filesystem::path path = cache_folder / EncodeBoundFileName(ne, sw, lonSpacing, terrain_code);
+    if (cache_file) *cache_file = path;
     if (auto cached = GetHeightArrayFromFile(path, b.nRows, b.nCols)) {
         if (read_from_cache) *read_from_cache = true;
         return std::move(*cached);

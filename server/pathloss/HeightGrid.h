@@ -73,9 +73,10 @@ std::optional<HeightArray> GetHeightArrayFromFile(const std::filesystem::path& p
 bool PutHeightArrayInFile(const std::filesystem::path& path, const HeightArray& grid);
 
 // The grid of the box from the reader, or from its cache file in cache_folder when one fits.
-// read_from_cache tells which. Sea (-500 m, GLOBE's ocean) is 0 m; missing terrain is a void. Throws std::runtime_error for a box beyond the limits.
+// read_from_cache tells which; cache_file, when given, gets the cache file's path (whether or
+// not it was read or could be written). Sea (-500 m, GLOBE's ocean) is 0 m; missing terrain is a void. Throws std::runtime_error for a box beyond the limits.
 HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const RasterGrid& reader,
                                      int terrain_code, const std::filesystem::path& cache_folder,
-                                     bool* read_from_cache = nullptr);
+                                     bool* read_from_cache = nullptr, std::filesystem::path* cache_file = nullptr);
 
 }  // namespace pathloss

@@ -7,10 +7,16 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
+#include <cstring>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 
 namespace pathloss {
 namespace fs = std::filesystem;
@@ -105,6 +111,74 @@ private:
     std::jthread thread_;   // last: started once lost_ exists
 };
 
+// Changes to the queue folder while a server waits for other servers' claims to end: told
+// at once where the system tells them (a local disk), so a server does not go on waiting a
+// whole poll after the last claim ended; on a network folder, whose changes on other machines
+// the system does not tell, the poll alone serves.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder)
+    {
+#if defined(__linux__)
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+#else
+        (void)folder;
+#endif
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    ~FolderWatch()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Waits up to `wait` for a job file made, removed or renamed in the folder since the last
+    // call (a queued file, a claim); true when one was. Other files do not count: the lease
+    // clock's probe that every waiting server makes and removes at each look would wake them
+    // all again at once.
+    bool Wait(std::chrono::milliseconds wait)
+    {
+#if defined(__linux__)
+        if (fd_ >= 0) {
+            const auto until = std::chrono::steady_clock::now() + wait;
+            for (auto left = wait; left.count() > 0;
+                 left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+                if (TakeJobEvents()) return true;
+            }
+            return false;
+        }
+#endif
+        std::this_thread::sleep_for(wait);
+        return false;
+    }
+
+private:
+#if defined(__linux__)
+    // Reads every event waiting; true when one names a job file.
+    bool TakeJobEvents()
+    {
+        bool job = false;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                const std::string_view name(e->len > 0 ? e->name : "", e->len > 0 ? std::strlen(e->name) : 0);
+                job = job || (e->mask & IN_Q_OVERFLOW) || name.find(".running~") != std::string_view::npos ||
+                      name.ends_with(".queued");
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return job;
+    }
+#endif
+    int fd_ = -1;
+};
+
 void Say(const QueueHooks& h, const std::string& line)
 {
     if (h.log) h.log(line);
@@ -135,6 +209,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
     // Jobs this server gave back: another server takes them; this one does not claim them again.
     std::set<std::string> givenBack;
+    FolderWatch watch(o.queue);
     while (!stop.load()) {
         if (!DriveSpaceCheck(available(o.output), 100)) {
             Say(hooks, kNoSpaceMessage);
@@ -150,9 +225,10 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             for (const auto& r : queue.RunningJobs()) waiting = waiting || !givenBack.count(r.base);
             for (const auto& q : queue.QueuedFiles()) waiting = waiting || !givenBack.count(q.stem().string());
             if (!waiting) break;
+            // Until the poll is up or the queue changes (a claim ended, a job came back).
             const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.pollSeconds);
             while (!stop.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (watch.Wait(std::chrono::milliseconds(20))) break;
             continue;
         }
         Say(hooks, "claimed " + claim->base);

@@ -4,6 +4,7 @@
 #include "platform/itm/VectorUnits.h"
 #include "platform/itm/itm.h"
 #include "server/pathloss/PropLog.h"
+#include "server/pathloss/SurfaceCache.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -405,7 +406,8 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     const double east = GeoCalc::SnapToStep(std::max(h.East, h.Site.Lon), bin);
     const double south = GeoCalc::SnapToStep(std::min(h.South, h.Site.Lat), bin);
     const double west = GeoCalc::SnapToStep(std::min(h.West, h.Site.Lon), bin);
-    ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder);
+    fs::path heightCache;
+    ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder, nullptr, &heightCache);
     MarkVoids(ctx);
     ctx.surface = LastSurface(ctx.grid);
     if (!ctx.surface) {
@@ -414,9 +416,12 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
         for (double& v : z)
             if (std::isnan(v)) v = 0.0;
-        ctx.surface = std::make_shared<const AkimaGrid>(std::span<const double>(ctx.grid.Lons),
-                                                        std::span<const double>(ctx.grid.Lats),
-                                                        std::span<const double>(z), threads);
+        // Without voids, the one copy the servers of this machine share (SurfaceCache.h).
+        if (ctx.voidCells.empty()) ctx.surface = SharedSurface(heightCache, ctx.grid, z, threads);
+        else
+            ctx.surface = std::make_shared<const AkimaGrid>(std::span<const double>(ctx.grid.Lons),
+                                                            std::span<const double>(ctx.grid.Lats),
+                                                            std::span<const double>(z), threads);
         if (ctx.voidCells.empty()) KeepSurface(ctx.grid, ctx.surface);
     }
 

@@ -3,12 +3,15 @@
 #include <QLockFile>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pathloss {
@@ -23,6 +26,24 @@ std::size_t FindSectionLine(const std::string& t, const std::string& s)
         if ((p == 0 || t[p - 1] == '\n') && (p + s.size() == t.size() || t.compare(p + s.size(), 2, "\r\n") == 0))
             return p;
     return std::string::npos;
+}
+
+// Takes the lock, waiting up to `wait` for another holder. A holder keeps it for one edit, a
+// few milliseconds, so the wait looks again after 1 ms, then 2, 4 ... but never more than
+// 16 ms apart: QLockFile's own wait sleeps 100 ms and more between looks, and servers whose
+// jobs start and end together (a queue of like jobs) paid that at nearly every job.
+bool TakeLock(QLockFile& lock, std::chrono::milliseconds wait)
+{
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + wait;
+    std::chrono::milliseconds pause{1};
+    // tryLock(0) looks once, and takes over a stale lock as the waiting form does.
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || clock::now() >= until) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds{16});
+    }
+    return true;
 }
 
 }  // namespace
@@ -65,7 +86,7 @@ bool PutParms(const fs::path& path, const std::string& section, const std::vecto
 {
     QLockFile lock(QString::fromStdString(path.string() + ".lock"));
     lock.setStaleLockTime(30000);
-    if (!lock.tryLock(10000)) return false;
+    if (!TakeLock(lock, std::chrono::milliseconds{10000})) return false;
     std::string text;
     {
         std::ifstream in(path, std::ios::binary);

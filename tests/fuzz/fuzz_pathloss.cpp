@@ -1,5 +1,6 @@
 // Path-loss server files: the job file header (queued, paused, working and pathloss files may
-// come from another machine sharing the queue) and the terrain height cache (".hts").
+// come from another machine sharing the queue), the terrain height cache (".hts") and the
+// surface's node slopes beside it (".slopes", mapped by every server of a machine).
 #include "FuzzTarget.h"
 
 #include "server/pathloss/HeightGrid.h"
@@ -7,6 +8,7 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/QueueControl.h"
+#include "server/pathloss/SurfaceCache.h"
 
 namespace {
 
@@ -58,6 +60,43 @@ void ReadCache(const QByteArray& bytes)
     (void)pathloss::GetHeightArrayFromFile(path.toStdString());
 }
 
+// The grid the slopes file is read for: 4 rows of 6 columns, uneven heights.
+const pathloss::HeightArray& SlopesGrid()
+{
+    static const pathloss::HeightArray g = [] {
+        pathloss::HeightArray a;
+        a.nRows = 4;
+        a.nCols = 6;
+        a.Lats = {46.0, 46.001, 46.002, 46.003};
+        a.Lons = {-121.0, -120.9985, -120.997, -120.9955, -120.994, -120.9925};
+        for (int k = 0; k < 24; ++k) a.Heights.push_back(static_cast<float>(800 + 13 * k - 4 * (k % 5) * (k % 3)));
+        return a;
+    }();
+    return g;
+}
+
+QByteArray SlopesSeed()
+{
+    const pathloss::HeightArray& g = SlopesGrid();
+    const std::vector<double> z(g.Heights.begin(), g.Heights.end());
+    const AkimaGrid surface(g.Lons, g.Lats, z);
+    const QString path = fuzz::ScratchFolder() + QStringLiteral("/seed.slopes");
+    pathloss::PutSurfaceInFile(path.toStdString(), g, surface);
+    return fuzz::FileBytes(path);
+}
+
+// A file taken is asked for heights inside and beyond the grid.
+void ReadSlopes(const QByteArray& bytes)
+{
+    const pathloss::HeightArray& g = SlopesGrid();
+    const std::vector<double> z(g.Heights.begin(), g.Heights.end());
+    const QString path = fuzz::ScratchFile(QStringLiteral("grid.slopes"), bytes);
+    if (const auto surface = pathloss::ReadSurfaceFile(path.toStdString(), g, z)) {
+        (void)surface->Value(-120.9962, 46.0017);
+        (void)surface->Value(-121.01, 46.004);
+    }
+}
+
 // A client's bytes on the server's socket, cut into lines as they arrive in two reads, each line
 // answered (commands are only scheduled: no event loop runs them here).
 void ReadRequests(const QByteArray& bytes)
@@ -99,3 +138,4 @@ ORBALYX_FUZZ_TARGET({"pathlosshead", ReadJobFile,
                      [] { return std::vector<QByteArray>{HeaderSeed("", ""), HeaderSeed("/q/job.queued", "/o/job")}; },
                      2000});
 ORBALYX_FUZZ_TARGET({"htscache", ReadCache, [] { return std::vector<QByteArray>{CacheSeed()}; }, 2000});
+ORBALYX_FUZZ_TARGET({"surfaceslopes", ReadSlopes, [] { return std::vector<QByteArray>{SlopesSeed()}; }, 2000});

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <sstream>
+#include <string>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace pathloss;
 
@@ -92,6 +96,48 @@ TEST(JobRunner, BothServersStopClaimingWhenTheDriveFillsBetweenJobs)
         EXPECT_EQ(JobQueue(f.queue).QueuedFiles().size(), 1u) << what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << what;
     }
+}
+
+// A server that finds only another's claim waits for it, without looking at the queue again
+// and again; when that claim ends it ends too, at once and not a poll later (an hour here),
+// told by the queue folder's change.
+TEST(JobRunner, AServerWaitingForAnothersClaimEndsWhenTheClaimEnds)
+{
+    ServerFolders f;
+    f.Queue(Request(46.5, -121.5, 3, 90.1f, "OTHERS"));
+    JobQueue other(f.queue);
+    const auto claim = other.ClaimNext();
+    ASSERT_TRUE(claim);
+    BatchOptions o = f.Options(1);
+    o.pollSeconds = 3600.0;
+    std::atomic<bool> stop{false};
+    std::ostringstream log;
+    // The lease probes the waiting server makes: one a look at the queue.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Removals watched too: the system folds an event into the one before it when they are alike.
+    ASSERT_GE(::inotify_add_watch(watch, f.queue.c_str(), IN_CREATE | IN_DELETE), 0);
+    auto batch = std::async(std::launch::async, [&] { return RunBatch(o, stop, log); });
+    // Waiting by now (it claims nothing: the only job is held).
+    EXPECT_EQ(batch.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    int probes = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if ((e->mask & IN_CREATE) && e->len > 0 && std::string(e->name).starts_with(".probe~")) ++probes;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(watch);
+    // Its own probe does not wake it to look again (and make another), on and on.
+    EXPECT_LE(probes, 3);
+    other.Finish(*claim);
+    const bool ended = batch.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    const BatchResult r = batch.get();
+    EXPECT_TRUE(ended) << "still waiting after the claim ended";
+    EXPECT_EQ(r.finished, 0);
+    EXPECT_EQ(BatchExitStatus(r), 0) << log.str();
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +64,54 @@ TEST(PropLog, SeveralKeysInOneEditAsOneAfterTheOther)
     EXPECT_EQ(text(many), text(one));
     EXPECT_EQ(text(many), "[KAAA]\r\nComplete=c\r\n[KBBB]\r\n    Frequency=101.5\r\n    ID=KBBB-FM\r\nStarted=s\r\n"
                           "Complete=old\r\n[KCCC]\r\nStarted=x\r\n");
+}
+
+// Servers edit the log at once (the lock is the file's, so threads of one process contend as
+// servers do): every key of every writer is kept, none lost to another's read-modify-write.
+// A writer that meets the lock held waits for it rather than failing, and one whose lock
+// cannot be made at all fails at once.
+TEST(PropLog, EditsAtOnceLoseNoKeyAndWaitForAHeldLock)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("PropLog.dat").toStdString();
+    constexpr int kWriters = 4, kKeys = 30;
+    std::atomic<int> failed{0};
+    {
+        std::vector<std::jthread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w] {
+                for (int k = 0; k < kKeys; ++k)
+                    if (!PutParm(path, "JOB" + std::to_string(k % 3), "w" + std::to_string(w) + "k" + std::to_string(k), "v"))
+                        ++failed;
+            });
+    }
+    EXPECT_EQ(failed.load(), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string line = "w" + std::to_string(w) + "k" + std::to_string(k) + "=v\r\n";
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+
+    // Held by another (a live holder: never stale) while the edit starts; released once the
+    // edit has had to wait.
+    QLockFile held(QString::fromStdString(path + ".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    std::atomic<bool> done{false}, ok{false};
+    std::jthread writer([&] {
+        ok = PutParm(path, "HELD", "Complete", "1");
+        done = true;
+    });
+    for (int i = 0; i < 20 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(done.load()) << "edited under another's lock";
+    held.unlock();
+    writer.join();
+    EXPECT_TRUE(ok.load());
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(again), {}).find("[HELD]\r\nComplete=1\r\n"), std::string::npos);
+
+    EXPECT_FALSE(PutParm(dir.filePath("no-such-folder/PropLog.dat").toStdString(), "A", "k", "1"));
 }
 
 TEST(PropLog, FreeSpaceMustExceedTheLimit)

@@ -1,0 +1,238 @@
+#include "server/pathloss/SurfaceCache.h"
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pathloss {
+namespace {
+
+namespace fs = std::filesystem;
+using Node = AkimaGrid::NodeSlopes;
+static_assert(sizeof(Node) == 32, "the file holds four doubles a node");
+
+constexpr char kMagic[8] = {'O', 'R', 'B', 'X', 'S', 'L', 'P', '1'};
+constexpr std::size_t kTrailer = 40;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// The file is the memory image of the slopes: only where numbers are stored little-endian.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull;
+
+std::uint64_t Word(const unsigned char* p)
+{
+    std::uint64_t w = 0;
+    for (int i = 0; i < 8; ++i) w |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    return w;
+}
+
+void PutWord(unsigned char* p, std::uint64_t w)
+{
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(w >> (8 * i));
+}
+
+std::uint32_t Word32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void PutWord32(unsigned char* p, std::uint32_t w)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(w >> (8 * i));
+}
+
+std::uint64_t Mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+std::size_t NodeBytes(const HeightArray& g)
+{
+    return static_cast<std::size_t>(g.nRows) * static_cast<std::size_t>(g.nCols) * sizeof(Node);
+}
+
+// The trailer of a grid's slopes, its own digest last.
+void MakeTrailer(unsigned char* t, const HeightArray& g, std::uint64_t nodes_digest)
+{
+    std::memcpy(t, kMagic, 8);
+    PutWord32(t + 8, static_cast<std::uint32_t>(g.nCols));
+    PutWord32(t + 12, static_cast<std::uint32_t>(g.nRows));
+    PutWord(t + 16, HeightsDigest(g));
+    PutWord(t + 24, nodes_digest);
+    PutWord(t + 32, Digest64(t, 32));
+}
+
+// The file's slopes mapped read-only, on a 2 MB boundary of memory as they lie on one of the
+// file (so that the system may give them 2 MB pages); unmapped with the last holder.
+std::shared_ptr<const Node> MapNodes(int fd, std::size_t bytes)
+{
+    // Room for the mapping and a large page to spare, then the file mapped at its first
+    // boundary over the reservation, and the spare given back.
+    void* room = ::mmap(nullptr, bytes + kLargePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(room);
+    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    void* at = ::mmap(reinterpret_cast<void*>(aligned), bytes, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0);
+    if (at == MAP_FAILED) {
+        ::munmap(room, bytes + kLargePage);
+        return nullptr;
+    }
+    if (aligned > start) ::munmap(room, aligned - start);
+    const std::uintptr_t end = aligned + bytes, roomEnd = start + bytes + kLargePage;
+    if (roomEnd > end) ::munmap(reinterpret_cast<void*>(end), roomEnd - end);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(at, bytes, MADV_HUGEPAGE);   // a request; where it is refused, small pages serve
+#endif
+    return std::shared_ptr<const Node>(static_cast<const Node*>(at),
+                                       [bytes](const Node* p) { ::munmap(const_cast<Node*>(p), bytes); });
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+std::uint64_t Digest64(const void* bytes, std::size_t size, std::uint64_t seed)
+{
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + size;
+    std::uint64_t h;
+    if (size >= 32) {
+        // Four lanes over 32-byte stripes, independent of each other (the loop runs at the
+        // speed of memory), merged at the end.
+        std::uint64_t lane[4] = {seed + kP1 + kP2, seed + kP2, seed, seed - kP1};
+        for (; end - p >= 32; p += 32)
+            for (int k = 0; k < 4; ++k) lane[k] = std::rotl(lane[k] + Word(p + 8 * k) * kP2, 31) * kP1;
+        h = std::rotl(lane[0], 1) + std::rotl(lane[1], 7) + std::rotl(lane[2], 12) + std::rotl(lane[3], 18);
+        for (std::uint64_t l : lane) h = (h ^ (std::rotl(l * kP2, 31) * kP1)) * kP1 + kP3;
+    } else {
+        h = seed + kP3;
+    }
+    h += static_cast<std::uint64_t>(size);
+    for (; end - p >= 8; p += 8) h = std::rotl(h ^ (std::rotl(Word(p) * kP2, 31) * kP1), 27) * kP1 + kP3;
+    for (; p < end; ++p) h = std::rotl(h ^ (static_cast<std::uint64_t>(*p) * kP1), 11) * kP2;
+    return Mix(h);
+}
+
+std::uint64_t HeightsDigest(const HeightArray& g)
+{
+    unsigned char counts[8];
+    PutWord32(counts, static_cast<std::uint32_t>(g.nRows));
+    PutWord32(counts + 4, static_cast<std::uint32_t>(g.nCols));
+    std::uint64_t h = Digest64(counts, sizeof counts);
+    // The numbers as stored in memory: this digest is only ever compared on one byte order.
+    h = Digest64(g.Lats.data(), g.Lats.size() * sizeof(double), h);
+    h = Digest64(g.Lons.data(), g.Lons.size() * sizeof(double), h);
+    return Digest64(g.Heights.data(), g.Heights.size() * sizeof(float), h);
+}
+
+fs::path SurfaceFileFor(const fs::path& height_cache)
+{
+    fs::path p = height_cache;
+    p.replace_extension(".slopes");
+    return p;
+}
+
+std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const HeightArray& g, std::span<const double> z)
+{
+    if (!kLittle || g.nRows < 2 || g.nCols < 2) return nullptr;
+    const std::size_t values = static_cast<std::size_t>(g.nRows) * static_cast<std::size_t>(g.nCols);
+    if (g.Lats.size() != static_cast<std::size_t>(g.nRows) || g.Lons.size() != static_cast<std::size_t>(g.nCols) ||
+        g.Heights.size() != values || z.size() != values)
+        return nullptr;
+    const std::size_t bytes = NodeBytes(g);
+    Fd f;
+    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f.fd < 0) return nullptr;
+    struct stat st{};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes + kTrailer)
+        return nullptr;
+    unsigned char t[kTrailer];
+    if (::pread(f.fd, t, kTrailer, static_cast<off_t>(bytes)) != static_cast<ssize_t>(kTrailer)) return nullptr;
+    if (std::memcmp(t, kMagic, 8) != 0 || Word(t + 32) != Digest64(t, 32)) return nullptr;
+    if (Word32(t + 8) != static_cast<std::uint32_t>(g.nCols) || Word32(t + 12) != static_cast<std::uint32_t>(g.nRows))
+        return nullptr;
+    // Made from other heights (the terrain cache rebuilt since): built again.
+    if (Word(t + 16) != HeightsDigest(g)) return nullptr;
+    std::shared_ptr<const Node> nodes = MapNodes(f.fd, bytes);
+    if (!nodes) return nullptr;
+    // Damage anywhere in the slopes; and every node's height its own, however the digests met.
+    if (Digest64(nodes.get(), bytes) != Word(t + 24)) return nullptr;
+    const Node* n = nodes.get();
+    for (std::size_t k = 0; k < values; ++k)
+        if (!(n[k].z == z[k]) || !(n[k].z == static_cast<double>(g.Heights[k]))) return nullptr;
+    try {
+        return std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons), std::span<const double>(g.Lats), z,
+                                                 std::span<const Node>(n, values), std::move(nodes));
+    } catch (const std::invalid_argument&) {
+        return nullptr;
+    }
+}
+
+bool PutSurfaceInFile(const fs::path& path, const HeightArray& g, const AkimaGrid& surface)
+{
+    if (!kLittle || g.HasVoids()) return false;
+    const std::span<const Node> nodes = surface.Nodes();
+    if (nodes.size() != g.Heights.size() || surface.nx() != static_cast<std::size_t>(g.nCols) ||
+        surface.ny() != static_cast<std::size_t>(g.nRows))
+        return false;
+    const auto* data = reinterpret_cast<const unsigned char*>(nodes.data());
+    const std::size_t bytes = nodes.size_bytes();
+    unsigned char t[kTrailer];
+    MakeTrailer(t, g, Digest64(data, bytes));
+    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    Fd f;
+    f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (f.fd < 0) return false;
+    const auto put = [&](const unsigned char* p, std::size_t n) {
+        while (n > 0) {
+            const ssize_t w = ::write(f.fd, p, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    };
+    // Synced before the rename: after a crash the name holds a whole file or none.
+    const bool written = put(data, bytes) && put(t, kTrailer) && ::fsync(f.fd) == 0;
+    ::close(f.fd);
+    f.fd = -1;
+    if (!written || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, const HeightArray& g,
+                                               std::span<const double> z, int threads)
+{
+    const fs::path file = height_cache.empty() ? fs::path() : SurfaceFileFor(height_cache);
+    if (!file.empty())
+        if (auto mapped = ReadSurfaceFile(file, g, z)) return mapped;
+    auto built = std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons), std::span<const double>(g.Lats), z,
+                                                   threads);
+    if (!file.empty() && PutSurfaceInFile(file, g, *built))
+        if (auto mapped = ReadSurfaceFile(file, g, z)) return mapped;
+    return built;
+}
+
+}  // namespace pathloss

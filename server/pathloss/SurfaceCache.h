@@ -1,0 +1,65 @@
+// The node slopes of a job's terrain surface, kept beside its height cache so that the
+// servers of a machine build them once and all read the same copy: each server maps the file
+// read-only, so the system holds one copy of the slopes in memory and in the processor's
+// shared cache, not one a server (four servers' own copies of a 25 km box of 3" terrain,
+// 13.5 MB each, did not fit in the cache together).
+//
+// File "<height cache name without .hts>.slopes" (little-endian, as the slopes lie in memory):
+//
+//   offset          size             field
+//   -------------   --------------   ------------------------------------------------------
+//   0               32 x nRows nCols  node slopes z, z_x, z_y, z_xy (doubles), the heights'
+//                                     order: southernmost row first, west to east within it
+//   32 nRows nCols  8                 "ORBXSLP1"
+//   + 8             4                 nCols, uint32
+//   + 12            4                 nRows, uint32
+//   + 16            8                 digest of the axes and heights the slopes were made from
+//   + 24            8                 digest of the node slopes
+//   + 32            8                 digest of the 32 bytes before it
+//
+// The slopes come first, so that they start on a 2 MB boundary of the file and the system can
+// map them in 2 MB pages. A file is written under a temporary name, synced and renamed into
+// place, never rewritten where it lies. One is used only when its size, its trailer and both
+// digests fit and every node holds its own height; any other (cut short, damaged, made from
+// other heights) is passed over and the slopes built and written again. A grid with a void is
+// never kept. Processors that store numbers big-endian keep no such files. The mark names the
+// way the slopes are worked out: a build that works them out otherwise must change it, so that
+// it never reads another's.
+#pragma once
+
+#include "platform/akima/itplbv.h"
+#include "server/pathloss/HeightGrid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+namespace pathloss {
+
+// A digest of bytes (64 bits; sound against damage, not against a forger), chained by `seed`.
+std::uint64_t Digest64(const void* bytes, std::size_t size, std::uint64_t seed = 0);
+
+// The digest of a grid's counts, axes and heights.
+std::uint64_t HeightsDigest(const HeightArray& grid);
+
+// The slopes file that goes with a height cache file.
+std::filesystem::path SurfaceFileFor(const std::filesystem::path& height_cache);
+
+// The surface of the grid (z its heights as doubles) over the slopes of the file, mapped;
+// nullptr when the file is missing or does not fit the grid (see above).
+std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& path, const HeightArray& grid,
+                                                 std::span<const double> z);
+
+// Writes the surface's slopes by temporary name, sync and rename. False when the grid holds a
+// void or the file could not be written.
+bool PutSurfaceInFile(const std::filesystem::path& path, const HeightArray& grid, const AkimaGrid& surface);
+
+// The surface of a grid without voids: from the slopes file beside its height cache when one
+// fits, else built (on `threads` threads), written there and read back, so that this server
+// too reads the copy the others will share (the built one when the file cannot be written).
+std::shared_ptr<const AkimaGrid> SharedSurface(const std::filesystem::path& height_cache, const HeightArray& grid,
+                                               std::span<const double> z, int threads);
+
+}  // namespace pathloss

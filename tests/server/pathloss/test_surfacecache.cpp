@@ -1,0 +1,249 @@
+// The node-slope file the servers of a machine share: read back it gives the very surface a
+// build gives; cut short, damaged anywhere, made from other heights or of another grid it is
+// passed over, and the surface built (and the file written) again, with the same values; a
+// grid with a void is never kept. A job over a damaged file gives the same grid as one over a
+// sound file.
+#include "PathLossFixture.h"
+
+#include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/SurfaceCache.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace pathloss;
+
+namespace {
+
+// 7 columns by 5 rows, uneven heights, the rows a different spacing from the columns.
+HeightArray SmallGrid()
+{
+    HeightArray g;
+    g.nRows = 5;
+    g.nCols = 7;
+    for (int i = 0; i < g.nRows; ++i) g.Lats.push_back(46.2 + 0.0025 * i);
+    for (int j = 0; j < g.nCols; ++j) g.Lons.push_back(-121.7 + 0.0035 * j);
+    for (int i = 0; i < g.nRows; ++i)
+        for (int j = 0; j < g.nCols; ++j)
+            g.Heights.push_back(static_cast<float>(900.0 + 37.0 * j - 23.0 * i + 11.0 * ((i * 3 + j * 5) % 7) + 0.25 * i * j));
+    return g;
+}
+
+std::vector<double> Z(const HeightArray& g) { return {g.Heights.begin(), g.Heights.end()}; }
+
+AkimaGrid Built(const HeightArray& g)
+{
+    const std::vector<double> z = Z(g);
+    return AkimaGrid(g.Lons, g.Lats, z);
+}
+
+// Off-node points all over the grid (and one beyond its north-east corner).
+void ExpectSameValues(const AkimaGrid& a, const AkimaGrid& b, const HeightArray& g)
+{
+    for (double fu : {0.13, 0.41, 0.77, 0.96, 1.07})
+        for (double fv : {0.08, 0.52, 0.69, 1.04}) {
+            const double u = g.Lons.front() + fu * (g.Lons.back() - g.Lons.front());
+            const double v = g.Lats.front() + fv * (g.Lats.back() - g.Lats.front());
+            EXPECT_EQ(a.Value(u, v), b.Value(u, v)) << fu << " " << fv;
+        }
+}
+
+std::vector<unsigned char> FileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBytes(const fs::path& p, const std::vector<unsigned char>& b)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+void PutWord(std::vector<unsigned char>& b, std::size_t at, std::uint64_t w)
+{
+    for (int i = 0; i < 8; ++i) b[at + i] = static_cast<unsigned char>(w >> (8 * i));
+}
+
+TEST(SurfaceCache, ReadBackItIsTheBuiltSurface)
+{
+    QTemporaryDir dir;
+    const HeightArray g = SmallGrid();
+    const AkimaGrid built = Built(g);
+    const fs::path file = dir.filePath("_box~2v.slopes").toStdString();
+    ASSERT_TRUE(PutSurfaceInFile(file, g, built));
+    // The slopes of every node, then a trailer of 40 bytes.
+    EXPECT_EQ(fs::file_size(file), 7u * 5u * 32u + 40u);
+    const std::vector<double> z = Z(g);
+    const auto read = ReadSurfaceFile(file, g, z);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->nx(), 7u);
+    ASSERT_EQ(read->ny(), 5u);
+    for (std::size_t j = 0; j < 5; ++j)
+        for (std::size_t i = 0; i < 7; ++i) {
+            const auto &a = built.Node(i, j), &b = read->Node(i, j);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i << " " << j;
+        }
+    ExpectSameValues(built, *read, g);
+    // Held by the grid, not by the reader's call: a copy still reads the mapping.
+    const AkimaGrid copy = *read;
+    ExpectSameValues(built, copy, g);
+
+    EXPECT_EQ(SurfaceFileFor("/c/_abcd~2v.hts"), fs::path("/c/_abcd~2v.slopes"));
+    // The digest reads every byte and where it lies.
+    const unsigned char a[5] = {1, 2, 3, 4, 5}, b[5] = {1, 2, 3, 5, 4};
+    EXPECT_NE(Digest64(a, 5), Digest64(b, 5));
+    EXPECT_NE(Digest64(a, 5), Digest64(a, 4));
+    EXPECT_NE(Digest64(a, 5, 1), Digest64(a, 5, 2));
+}
+
+// Every file that does not fit is passed over; SharedSurface then builds the surface (the same
+// values), writes a sound file over the damaged one and serves that.
+TEST(SurfaceCache, ShortDamagedOrStaleFilesAreBuiltAgain)
+{
+    const HeightArray g = SmallGrid();
+    const AkimaGrid built = Built(g);
+    const std::vector<double> z = Z(g);
+    const std::size_t nodes = 7u * 5u * 32u;
+    HeightArray other = g;
+    other.Heights[17] += 1.0f;
+    HeightArray shifted = g;   // the same heights over axes a column to the east
+    for (double& lon : shifted.Lons) lon += 0.0035;
+    HeightArray transposed;   // the same number of nodes the other way round
+    transposed.nRows = 7;
+    transposed.nCols = 5;
+    for (int i = 0; i < 7; ++i) transposed.Lats.push_back(46.2 + 0.0025 * i);
+    for (int j = 0; j < 5; ++j) transposed.Lons.push_back(-121.7 + 0.0035 * j);
+    transposed.Heights = g.Heights;
+
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file)> spoil;
+    };
+    const auto edit = [](std::function<void(std::vector<unsigned char>&)> change) {
+        return [change](const fs::path& file) {
+            auto b = FileBytes(file);
+            change(b);
+            PutBytes(file, b);
+        };
+    };
+    const Case cases[] = {
+        {"no file", [](const fs::path& file) { fs::remove(file); }},
+        {"empty", edit([](auto& b) { b.clear(); })},
+        {"one byte short", edit([](auto& b) { b.pop_back(); })},
+        {"the slopes alone", edit([&](auto& b) { b.resize(nodes); })},
+        {"a byte more", edit([](auto& b) { b.push_back(0); })},
+        {"a slope damaged", edit([](auto& b) { b[7 * 32 + 13] ^= 0x10; })},
+        {"the last slope damaged", edit([&](auto& b) { b[nodes - 1] ^= 0x01; })},
+        {"another mark", edit([&](auto& b) { b[nodes + 7] = '2'; })},
+        {"a count damaged", edit([&](auto& b) { b[nodes + 8] = 6; })},
+        {"the heights digest damaged", edit([&](auto& b) { b[nodes + 19] ^= 0x80; })},
+        {"the slopes digest damaged", edit([&](auto& b) { b[nodes + 24] ^= 0x01; })},
+        {"the trailer digest damaged", edit([&](auto& b) { b[nodes + 39] ^= 0x01; })},
+        // Sound files of other grids under this grid's name.
+        {"made from other heights", [&](const fs::path& file) { ASSERT_TRUE(PutSurfaceInFile(file, other, Built(other))); }},
+        {"made over other axes", [&](const fs::path& file) { ASSERT_TRUE(PutSurfaceInFile(file, shifted, Built(shifted))); }},
+        {"of the grid turned over",
+         [&](const fs::path& file) { ASSERT_TRUE(PutSurfaceInFile(file, transposed, Built(transposed))); }},
+        // Digests made to fit a node whose height is not its own.
+        {"a node off its height", edit([&](auto& b) {
+             double z0 = 0;
+             std::memcpy(&z0, b.data() + 32 * 9, 8);
+             z0 += 0.5;
+             std::memcpy(b.data() + 32 * 9, &z0, 8);
+             PutWord(b, nodes + 24, Digest64(b.data(), nodes));
+             PutWord(b, nodes + 32, Digest64(b.data() + nodes, 32));
+         })},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const fs::path hts = dir.filePath("_box~2v.hts").toStdString(), file = SurfaceFileFor(hts);
+        ASSERT_TRUE(PutSurfaceInFile(file, g, built));
+        ASSERT_TRUE(ReadSurfaceFile(file, g, z)) << c.what;
+        c.spoil(file);
+        EXPECT_FALSE(ReadSurfaceFile(file, g, z)) << c.what;
+        const auto shared = SharedSurface(hts, g, z, 2);
+        ASSERT_TRUE(shared) << c.what;
+        ExpectSameValues(built, *shared, g);
+        // Written again, sound.
+        const auto again = ReadSurfaceFile(file, g, z);
+        ASSERT_TRUE(again) << c.what;
+        ExpectSameValues(built, *again, g);
+    }
+}
+
+TEST(SurfaceCache, AGridWithAVoidIsNeverKept)
+{
+    QTemporaryDir dir;
+    HeightArray g = SmallGrid();
+    const AkimaGrid built = Built(g);
+    g.Heights[20] = std::numeric_limits<float>::quiet_NaN();
+    const fs::path file = dir.filePath("_void~2v.slopes").toStdString();
+    EXPECT_FALSE(PutSurfaceInFile(file, g, built));
+    EXPECT_FALSE(fs::exists(file));
+    // Nor is a file written where the folder cannot be (the surface is built all the same).
+    const HeightArray sound = SmallGrid();
+    const std::vector<double> z = Z(sound);
+    const auto shared = SharedSurface(dir.filePath("no-such-folder/_box~2v.hts").toStdString(), sound, z, 1);
+    ASSERT_TRUE(shared);
+    ExpectSameValues(Built(sound), *shared, sound);
+}
+
+// Jobs over the shipped tile: the second box's job leaves the first box's surface out of the
+// server's keeping, so the first job run again reads the file; damaged, it is built again, and
+// the grid's cells are the same, byte for byte.
+TEST(SurfaceCache, AJobOverADamagedFileGivesTheSameGrid)
+{
+    ServerFolders f;
+    const auto run = [&](const PathLossHead_Type& req, const fs::path& output) {
+        std::string error;
+        const fs::path queued = MakeQueueFile(f.queue, output, req, "queued", error);
+        EXPECT_FALSE(queued.empty()) << error;
+        RunControl ctl;
+        ctl.threads = 2;
+        EXPECT_EQ(RunJob(queued, output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
+        const fs::path result = output / (queued.stem().string() + ".pathloss");
+        const auto head = ReadHeaderFile(result);
+        EXPECT_TRUE(head);
+        // The cells (the header holds the time the job was queued).
+        std::vector<char> cells = Bytes(result);
+        cells.erase(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(head ? head->Size() : 0));
+        fs::remove(queued);
+        return cells;
+    };
+    PathLossHead_Type a = Request(46.5312, -121.4477, 3, 98.1f, "SLOPEA");
+    a.Site.BinSize = 6.0 / 3600.0;
+    PathLossHead_Type b = Request(46.3871, -121.7019, 2, 101.5f, "SLOPEB");
+    const fs::path out1 = f.output / "one", out2 = f.output / "two";
+    const std::vector<char> first = run(a, out1);
+    ASSERT_FALSE(first.empty());
+    std::vector<fs::path> slopes;
+    for (const auto& e : fs::directory_iterator(f.cache))
+        if (e.path().extension() == ".slopes") slopes.push_back(e.path());
+    ASSERT_EQ(slopes.size(), 1u);
+    const fs::path fileA = slopes.front();
+    const auto soundSize = fs::file_size(fileA);
+    for (const char* damage : {"cut", "flipped"}) {
+        run(b, out2);
+        auto bytes = FileBytes(fileA);
+        if (std::string(damage) == "cut") bytes.resize(bytes.size() / 2);
+        else   // the z_x of a hundred nodes around the middle 16 times off
+            for (std::size_t k = bytes.size() / 64 - 50; k < bytes.size() / 64 + 50; ++k) bytes[32 * k + 8 + 6] ^= 0x40;
+        PutBytes(fileA, bytes);
+        fs::remove_all(out1);
+        EXPECT_EQ(run(a, out1), first) << damage;
+        EXPECT_EQ(fs::file_size(fileA), soundSize) << damage;   // written again
+        fs::remove_all(out2);
+    }
+}
+
+}  // namespace
