@@ -281,48 +281,79 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
 
 void PatchSurface::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
 {
+    const Path path{u, v, out, {}};
+    Values(std::span<const Path>(&path, 1));
+}
+
+void PatchSurface::Values(std::span<const Path> paths) const
+{
+    const auto points = [](const Path& p) {
+        return std::min({p.u.size(), p.v.size(), p.out.empty() ? p.rounded.size() : p.out.size()});
+    };
     if (!even_) {
-        if (cells_) ValuesUneven(u, v, out);
-        else surface_.Values(u, v, out);
+        for (const Path& p : paths) {
+            const auto values = [&](std::span<const double> u, std::span<const double> v, std::span<double> out) {
+                if (cells_) ValuesUneven(u, v, out);
+                else surface_.Values(u, v, out);
+            };
+            if (!p.out.empty()) {
+                values(p.u, p.v, p.out);
+                continue;
+            }
+            double value[kStretch];
+            for (std::size_t k0 = 0, n = points(p); k0 < n; k0 += kStretch) {
+                const std::size_t m = std::min(kStretch, n - k0);
+                values(p.u.subspan(k0, m), p.v.subspan(k0, m), std::span<double>(value, m));
+                for (std::size_t k = 0; k < m; ++k) p.rounded[k0 + k] = static_cast<float>(value[k]);
+            }
+        }
         return;
     }
-    const std::size_t n = std::min({u.size(), v.size(), out.size()});
+    // A stretch of each path in turn, the paths' k-th stretches together.
+    std::size_t longest = 0;
+    for (const Path& p : paths) longest = std::max(longest, points(p));
+    for (std::size_t k0 = 0; k0 < longest; k0 += kStretch)
+        for (const Path& p : paths) {
+            const std::size_t n = points(p);
+            if (k0 < n) ValuesEven(p, k0, std::min(kStretch, n - k0));
+        }
+}
+
+void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) const
+{
     const PatchSurfaceAxes axes{x_.front(), x_.back(), y_.front(), y_.back(), xCells_, yCells_, cellsX_, cellsY_,
                                 static_cast<std::uint32_t>(x_.size())};
     static_assert(sizeof(AkimaGrid::NodeSlopes) == 4 * sizeof(double), "a node is four numbers in a row");
     const double* nodes = &surface_.Node(0, 0).z;
     const std::size_t nodesX = x_.size();
     const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
+    const double* u = path.u.data() + k0;
+    const double* v = path.v.data() + k0;
+    // The stretch's cells found, then their values. (Asking memory for the cells ahead gained
+    // nothing: a path's nodes are mostly still cached from its neighbour's.)
+    alignas(32) std::uint32_t at[kStretch];
+    alignas(32) double s[kStretch], t[kStretch], value[kStretch];
+    const long beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
 #if defined(__x86_64__)
-    const bool avx2 = vectorunits::Avx2Fma();
+    if (vectorunits::Avx2Fma()) {
+        // The stretch filled up to whole fours with the first cell's corner, so that every
+        // point of a path is worked out by the same operations.
+        const std::size_t whole = (m + 3) & ~std::size_t{3};
+        for (std::size_t k = m; k < whole; ++k) {
+            at[k] = 0;
+            s[k] = t[k] = 0.0;
+        }
+        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+    } else
 #endif
-    // A stretch of points at a time: their cells found, then their values. (Asking memory for
-    // the cells ahead gained nothing: a path's nodes are mostly still cached from its neighbour's.)
-    constexpr std::size_t kAhead = 64;
-    alignas(32) std::uint32_t at[kAhead];
-    alignas(32) double s[kAhead], t[kAhead], value[kAhead];
-    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
-        const std::size_t m = std::min(kAhead, n - k0);
-        const long beyond = PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, at, s, t);
-#if defined(__x86_64__)
-        if (avx2) {
-            // The stretch filled up to whole fours with the first cell's corner, so that every
-            // point of a path is worked out by the same operations.
-            const std::size_t whole = (m + 3) & ~std::size_t{3};
-            for (std::size_t k = m; k < whole; ++k) {
-                at[k] = 0;
-                s[k] = t[k] = 0.0;
-            }
-            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
-            std::copy_n(value, m, out.data() + k0);
-        } else
-#endif
-            PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
-        if (beyond != 0)
-            for (std::size_t k = 0; k < m; ++k)
-                // Beyond the outer nodes: the surface's linear continuation.
-                if (at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
-    }
+        PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+    if (beyond != 0)
+        for (std::size_t k = 0; k < m; ++k)
+            // Beyond the outer nodes: the surface's linear continuation.
+            if (at[k] == kBeyond) value[k] = surface_.Value(u[k], v[k]);
+    if (!path.out.empty()) std::copy_n(value, m, path.out.data() + k0);
+    else
+        for (std::size_t k = 0; k < m; ++k) path.rounded[k0 + k] = static_cast<float>(value[k]);
 }
 
 void PatchSurface::ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const
