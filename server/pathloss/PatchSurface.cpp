@@ -150,9 +150,15 @@ struct PatchSurfaceAxes {
     std::uint32_t nodesX;
 };
 
-// Each point's cell (the number of its south-west node, kBeyond beyond the outer nodes) and its
-// place across it; the axes are even, so one product each gives both. Gives the number of
-// points beyond.
+// Whether a point lies within the outer nodes.
+inline bool PatchSurfaceInside(const PatchSurfaceAxes& a, double u, double v)
+{
+    return (u >= a.x0) & (u <= a.xN) & (v >= a.y0) & (v <= a.yN);
+}
+
+// Each point's cell (the number of its south-west node; the first cell's for a point beyond the
+// outer nodes, whose value is then replaced) and its place across it; the axes are even, so one
+// product each gives both. Gives the number of points beyond.
 __attribute__((target_clones("avx2", "default")))
 long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
                         std::uint32_t* __restrict at, double* __restrict s, double* __restrict t)
@@ -165,7 +171,7 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
     // is then dropped), so that the loop runs four points at a time.
     for (std::size_t k = 0; k < m; ++k) {
         const double uk = u[k], vk = v[k];
-        const bool in = (uk >= x0) & (uk <= xN) & (vk >= y0) & (vk <= yN);
+        const bool in = (uk >= x0) & (uk <= xN) & (vk >= y0) & (vk <= yN);   // PatchSurfaceInside
         const double gx = (uk - x0) * xCells, gy = (vk - y0) * yCells;
         // Truncated by way of a signed number, which the processor converts four at a time; on
         // the grid the cells are counted from 0 up, so truncation is the floor.
@@ -174,7 +180,7 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
         s[k] = gx - si;
         t[k] = gy - sj;
         const std::uint32_t cell = static_cast<std::uint32_t>(sj) * nodesX + static_cast<std::uint32_t>(si);
-        at[k] = in ? cell : PatchSurface::kBeyond;
+        at[k] = in ? cell : 0u;
         beyond += !in;
     }
     return beyond;
@@ -206,7 +212,6 @@ void PatchSurfaceRunPlain(const double* nodes, std::size_t nodesX, const std::ui
                           const double* t, double hx, double hy, double* out, std::size_t m)
 {
     for (std::size_t k = 0; k < m; ++k) {
-        if (at[k] == PatchSurface::kBeyond) continue;
         const double* sw = nodes + 4 * std::size_t{at[k]};
         out[k] = PatchSurfaceFromNodes(sw, sw + 4 * nodesX, s[k], t[k], hx, hy);
     }
@@ -243,9 +248,7 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
     const std::size_t up = 4 * nodesX;
     for (std::size_t k = 0; k < m; k += 4) {
         const double* p[4];
-        for (std::size_t q = 0; q < 4; ++q)
-            // A point beyond the grid reads the first cell; its value is replaced after.
-            p[q] = nodes + 4 * std::size_t{at[k + q] == PatchSurface::kBeyond ? 0u : at[k + q]};
+        for (std::size_t q = 0; q < 4; ++q) p[q] = nodes + 4 * std::size_t{at[k + q]};
         const __m256d S = _mm256_load_pd(s + k), T = _mm256_load_pd(t + k);
         const __m256d s2 = _mm256_mul_pd(S, S), t2 = _mm256_mul_pd(T, T);
         const __m256d v1s = _mm256_mul_pd(s2, _mm256_sub_pd(three, _mm256_add_pd(S, S)));
@@ -350,7 +353,7 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
     if (beyond != 0)
         for (std::size_t k = 0; k < m; ++k)
             // Beyond the outer nodes: the surface's linear continuation.
-            if (at[k] == kBeyond) value[k] = surface_.Value(u[k], v[k]);
+            if (!PatchSurfaceInside(axes, u[k], v[k])) value[k] = surface_.Value(u[k], v[k]);
     if (!path.out.empty()) std::copy_n(value, m, path.out.data() + k0);
     else
         for (std::size_t k = 0; k < m; ++k) path.rounded[k0 + k] = static_cast<float>(value[k]);

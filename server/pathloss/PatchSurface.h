@@ -57,8 +57,6 @@ public:
     // A patch is kPatch x kPatch cells.
     static constexpr int kPatch = 16;
     static constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
-    // The cell number of a point beyond the outer nodes.
-    static constexpr std::uint32_t kBeyond = 0xFFFFFFFFu;
 
 private:
     // Coefficient c[p][q] of s^p t^q (s, t the point's place across the cell, 0 to 1).
