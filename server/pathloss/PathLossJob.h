@@ -97,8 +97,8 @@ struct JobContext {
 enum class Profile { Path, Site, Void };
 
 // What one worker reuses from cell to cell: the profile's heights, and its points and (built
-// by BuildProfile) their surface values unrounded on the way. A cache line of its own: the workers' scratches lie side by side,
-// and each resizes its vectors every cell.
+// by BuildProfile) their surface values unrounded on the way. A cache line of its own: the
+// workers' scratches lie side by side, and each resizes its vectors every cell.
 struct alignas(64) ProfileScratch {
     std::vector<float> heights;
     std::vector<double> lats, lons, values;
