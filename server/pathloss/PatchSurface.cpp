@@ -150,9 +150,15 @@ struct PatchSurfaceAxes {
     std::uint32_t nodesX;
 };
 
-// Each point's cell (the number of its south-west node, kBeyond beyond the outer nodes) and its
-// place across it; the axes are even, so one product each gives both. Gives the number of
-// points beyond.
+// Whether a point lies within the outer nodes.
+inline bool PatchSurfaceInside(const PatchSurfaceAxes& a, double u, double v)
+{
+    return (u >= a.x0) & (u <= a.xN) & (v >= a.y0) & (v <= a.yN);
+}
+
+// Each point's cell (the number of its south-west node; the first cell's for a point beyond the
+// outer nodes, whose value is then replaced) and its place across it; the axes are even, so one
+// product each gives both. Gives the number of points beyond.
 __attribute__((target_clones("avx2", "default")))
 long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
                         std::uint32_t* __restrict at, double* __restrict s, double* __restrict t)
@@ -165,7 +171,7 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
     // is then dropped), so that the loop runs four points at a time.
     for (std::size_t k = 0; k < m; ++k) {
         const double uk = u[k], vk = v[k];
-        const bool in = (uk >= x0) & (uk <= xN) & (vk >= y0) & (vk <= yN);
+        const bool in = (uk >= x0) & (uk <= xN) & (vk >= y0) & (vk <= yN);   // PatchSurfaceInside
         const double gx = (uk - x0) * xCells, gy = (vk - y0) * yCells;
         // Truncated by way of a signed number, which the processor converts four at a time; on
         // the grid the cells are counted from 0 up, so truncation is the floor.
@@ -174,7 +180,7 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
         s[k] = gx - si;
         t[k] = gy - sj;
         const std::uint32_t cell = static_cast<std::uint32_t>(sj) * nodesX + static_cast<std::uint32_t>(si);
-        at[k] = in ? cell : PatchSurface::kBeyond;
+        at[k] = in ? cell : 0u;
         beyond += !in;
     }
     return beyond;
@@ -206,7 +212,6 @@ void PatchSurfaceRunPlain(const double* nodes, std::size_t nodesX, const std::ui
                           const double* t, double hx, double hy, double* out, std::size_t m)
 {
     for (std::size_t k = 0; k < m; ++k) {
-        if (at[k] == PatchSurface::kBeyond) continue;
         const double* sw = nodes + 4 * std::size_t{at[k]};
         out[k] = PatchSurfaceFromNodes(sw, sw + 4 * nodesX, s[k], t[k], hx, hy);
     }
@@ -243,9 +248,7 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
     const std::size_t up = 4 * nodesX;
     for (std::size_t k = 0; k < m; k += 4) {
         const double* p[4];
-        for (std::size_t q = 0; q < 4; ++q)
-            // A point beyond the grid reads the first cell; its value is replaced after.
-            p[q] = nodes + 4 * std::size_t{at[k + q] == PatchSurface::kBeyond ? 0u : at[k + q]};
+        for (std::size_t q = 0; q < 4; ++q) p[q] = nodes + 4 * std::size_t{at[k + q]};
         const __m256d S = _mm256_load_pd(s + k), T = _mm256_load_pd(t + k);
         const __m256d s2 = _mm256_mul_pd(S, S), t2 = _mm256_mul_pd(T, T);
         const __m256d v1s = _mm256_mul_pd(s2, _mm256_sub_pd(three, _mm256_add_pd(S, S)));
@@ -281,48 +284,79 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
 
 void PatchSurface::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
 {
+    const Path path{u, v, out, {}};
+    Values(std::span<const Path>(&path, 1));
+}
+
+void PatchSurface::Values(std::span<const Path> paths) const
+{
+    const auto points = [](const Path& p) {
+        return std::min({p.u.size(), p.v.size(), p.out.empty() ? p.rounded.size() : p.out.size()});
+    };
     if (!even_) {
-        if (cells_) ValuesUneven(u, v, out);
-        else surface_.Values(u, v, out);
+        for (const Path& p : paths) {
+            const auto values = [&](std::span<const double> u, std::span<const double> v, std::span<double> out) {
+                if (cells_) ValuesUneven(u, v, out);
+                else surface_.Values(u, v, out);
+            };
+            if (!p.out.empty()) {
+                values(p.u, p.v, p.out);
+                continue;
+            }
+            double value[kStretch];
+            for (std::size_t k0 = 0, n = points(p); k0 < n; k0 += kStretch) {
+                const std::size_t m = std::min(kStretch, n - k0);
+                values(p.u.subspan(k0, m), p.v.subspan(k0, m), std::span<double>(value, m));
+                for (std::size_t k = 0; k < m; ++k) p.rounded[k0 + k] = static_cast<float>(value[k]);
+            }
+        }
         return;
     }
-    const std::size_t n = std::min({u.size(), v.size(), out.size()});
+    // A stretch of each path in turn, the paths' k-th stretches together.
+    std::size_t longest = 0;
+    for (const Path& p : paths) longest = std::max(longest, points(p));
+    for (std::size_t k0 = 0; k0 < longest; k0 += kStretch)
+        for (const Path& p : paths) {
+            const std::size_t n = points(p);
+            if (k0 < n) ValuesEven(p, k0, std::min(kStretch, n - k0));
+        }
+}
+
+void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) const
+{
     const PatchSurfaceAxes axes{x_.front(), x_.back(), y_.front(), y_.back(), xCells_, yCells_, cellsX_, cellsY_,
                                 static_cast<std::uint32_t>(x_.size())};
     static_assert(sizeof(AkimaGrid::NodeSlopes) == 4 * sizeof(double), "a node is four numbers in a row");
     const double* nodes = &surface_.Node(0, 0).z;
     const std::size_t nodesX = x_.size();
     const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
+    const double* u = path.u.data() + k0;
+    const double* v = path.v.data() + k0;
+    // The stretch's cells found, then their values. (Asking memory for the cells ahead gained
+    // nothing: a path's nodes are mostly still cached from its neighbour's.)
+    alignas(32) std::uint32_t at[kStretch];
+    alignas(32) double s[kStretch], t[kStretch], value[kStretch];
+    const long beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
 #if defined(__x86_64__)
-    const bool avx2 = vectorunits::Avx2Fma();
+    if (vectorunits::Avx2Fma()) {
+        // The stretch filled up to whole fours with the first cell's corner, so that every
+        // point of a path is worked out by the same operations.
+        const std::size_t whole = (m + 3) & ~std::size_t{3};
+        for (std::size_t k = m; k < whole; ++k) {
+            at[k] = 0;
+            s[k] = t[k] = 0.0;
+        }
+        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+    } else
 #endif
-    // A stretch of points at a time: their cells found, then their values. (Asking memory for
-    // the cells ahead gained nothing: a path's nodes are mostly still cached from its neighbour's.)
-    constexpr std::size_t kAhead = 64;
-    alignas(32) std::uint32_t at[kAhead];
-    alignas(32) double s[kAhead], t[kAhead], value[kAhead];
-    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
-        const std::size_t m = std::min(kAhead, n - k0);
-        const long beyond = PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, at, s, t);
-#if defined(__x86_64__)
-        if (avx2) {
-            // The stretch filled up to whole fours with the first cell's corner, so that every
-            // point of a path is worked out by the same operations.
-            const std::size_t whole = (m + 3) & ~std::size_t{3};
-            for (std::size_t k = m; k < whole; ++k) {
-                at[k] = 0;
-                s[k] = t[k] = 0.0;
-            }
-            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
-            std::copy_n(value, m, out.data() + k0);
-        } else
-#endif
-            PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
-        if (beyond != 0)
-            for (std::size_t k = 0; k < m; ++k)
-                // Beyond the outer nodes: the surface's linear continuation.
-                if (at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
-    }
+        PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+    if (beyond != 0)
+        for (std::size_t k = 0; k < m; ++k)
+            // Beyond the outer nodes: the surface's linear continuation.
+            if (!PatchSurfaceInside(axes, u[k], v[k])) value[k] = surface_.Value(u[k], v[k]);
+    if (!path.out.empty()) std::copy_n(value, m, path.out.data() + k0);
+    else
+        for (std::size_t k = 0; k < m; ++k) path.rounded[k0 + k] = static_cast<float>(value[k]);
 }
 
 void PatchSurface::ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const

@@ -36,6 +36,19 @@ public:
     // Points lie within a million cells of the grid. Safe to call from many threads at once.
     void Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 
+    // One path's points (u, v, as Values takes them) and where their values go: into out, or
+    // where out is empty, rounded to floats into rounded.
+    struct Path {
+        std::span<const double> u, v;
+        std::span<double> out;
+        std::span<float> rounded;
+    };
+    // Values for each of several paths, every value as Values gives it. Paths of neighbouring
+    // cells cross the same terrain cells; taken a stretch of each path in turn, those cells are
+    // still in the nearest cache for the second path and the later ones (one path's cells
+    // overflow it by the time the path ends).
+    void Values(std::span<const Path> paths) const;
+
     // Patches whose coefficients have been worked out so far, and all the grid has (none on even
     // axes).
     std::size_t PatchesBuilt() const { return built_.load(std::memory_order_relaxed); }
@@ -44,8 +57,6 @@ public:
     // A patch is kPatch x kPatch cells.
     static constexpr int kPatch = 16;
     static constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
-    // The cell number of a point beyond the outer nodes.
-    static constexpr std::uint32_t kBeyond = 0xFFFFFFFFu;
 
 private:
     // Coefficient c[p][q] of s^p t^q (s, t the point's place across the cell, 0 to 1).
@@ -55,6 +66,9 @@ private:
     // The patch's cells, kPatch rows of kPatch, worked out first if no worker has yet.
     const Cell* Patch(int pi, int pj) const;
     void BuildPatch(int pi, int pj) const;
+    // Values on even axes of points k0 to k0 + m - 1 of a path (m at most kStretch).
+    static constexpr std::size_t kStretch = 64;
+    void ValuesEven(const Path& path, std::size_t k0, std::size_t m) const;
     // Values on axes that are not even: each cell found by search.
     void ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 

@@ -7,6 +7,7 @@
 #include "server/pathloss/SurfaceCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -143,17 +144,21 @@ void MarkVoids(JobContext& ctx)
 // put aside for a while would otherwise hold every other one at each row.
 class RowWorkers {
 public:
-    using Cell = std::function<std::int16_t(double lat, std::size_t col, ProfileScratch& scratch)>;
+    // Computes cells col to col + count - 1 (count at most kChunk) of a row into out, with a
+    // scratch for each.
+    using Cells = std::function<void(double lat, std::size_t col, std::size_t count, ProfileScratch* scratch,
+                                     std::int16_t* out)>;
     // lats: the latitude of each row to compute, in order.
-    RowWorkers(int threads, Cell cell, std::vector<double> lats, std::size_t cols)
-        : cell_(std::move(cell)), lats_(std::move(lats)), cols_(cols), total_(lats_.size() * cols),
+    RowWorkers(int threads, Cells cells, std::vector<double> lats, std::size_t cols)
+        : cells_(std::move(cells)), lats_(std::move(lats)), cols_(cols), total_(lats_.size() * cols),
           window_(static_cast<std::size_t>(std::max(8, 2 * threads))), ring_(window_ * cols), filled_(window_),
           scratch_(static_cast<std::size_t>(threads))
     {
-        for (auto& s : scratch_) s.heights.reserve(1001);
+        for (auto& batch : scratch_)
+            for (auto& s : batch) s.heights.reserve(1001);
         for (int t = 1; t < threads; ++t)
             pool_.emplace_back([this, t] {
-                ProfileScratch& scratch = scratch_[static_cast<std::size_t>(t)];
+                Scratch& scratch = scratch_[static_cast<std::size_t>(t)];
                 for (;;) {
                     // The quit flag is read after the row count: a quit that bumps the count
                     // after this read also ends the wait below.
@@ -198,7 +203,9 @@ public:
 private:
     // Takes a few cells of one row within the window and computes them; false when there are
     // none to take now.
-    bool Work(ProfileScratch& scratch)
+    using Scratch = std::array<ProfileScratch, kCellBatch>;
+
+    bool Work(Scratch& scratch)
     {
         std::size_t k = next_.load();
         std::size_t n = 0;
@@ -209,15 +216,14 @@ private:
         } while (!next_.compare_exchange_weak(k, k + n));
         const std::size_t row = k / cols_;
         std::int16_t* out = &ring_[(row % window_) * cols_];
-        for (std::size_t c = k % cols_, end = c + n; c < end; ++c) {
-            try {
-                out[c] = cell_(lats_[row], c, scratch);
-            } catch (...) {
-                std::lock_guard lock(failure_mutex_);
-                if (!failure_) failure_ = std::current_exception();
-                failed_ = true;
-                out[c] = kNoValue;
-            }
+        const std::size_t c = k % cols_;
+        try {
+            cells_(lats_[row], c, n, scratch.data(), out + c);
+        } catch (...) {
+            std::lock_guard lock(failure_mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            failed_ = true;
+            std::fill_n(out + c, n, kNoValue);
         }
         std::atomic<std::size_t>& filled = filled_[row % window_];
         if (filled.fetch_add(n, std::memory_order_acq_rel) + n == cols_) filled.notify_all();
@@ -225,13 +231,13 @@ private:
     }
 
     // Neighbouring cells' paths run side by side: a worker takes a few together.
-    static constexpr std::size_t kChunk = 4;
-    Cell cell_;
+    static constexpr std::size_t kChunk = kCellBatch;
+    Cells cells_;
     std::vector<double> lats_;
     std::size_t cols_, total_, window_;
     std::vector<std::int16_t> ring_;                    // window_ rows, row k in slot k % window_
     std::vector<std::atomic<std::size_t>> filled_;      // cells written in each slot
-    std::vector<ProfileScratch> scratch_;
+    std::vector<Scratch> scratch_;   // kChunk for each worker
     std::atomic<std::size_t> next_{0};                  // the next cell to take (row * cols + col)
     std::atomic<std::size_t> taken_{0};                 // rows the writer has taken
     std::atomic<bool> quit_{false}, failed_{false};
@@ -891,10 +897,13 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
 
 namespace {
 
-// BuildProfile for a point at that distance and bearing from the site.
-Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
-                       ProfileWay way)
+// The profile's points for a point at that distance and bearing from the site, and their
+// heights where the way finds them a point at a time. Path with pending set: the points lie in
+// scratch.lats and scratch.lons, their heights still to be asked of the surface (AskHeights).
+Profile PlaceProfile(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
+                     ProfileWay way, bool& pending)
 {
+    pending = false;
     ProfileSteps p;
     if (!PlanProfile(ctx, dist_km, bearing, p)) return Profile::Site;
     std::vector<float>& heights = scratch.heights;
@@ -912,13 +921,56 @@ Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, Pr
         for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
         return Profile::Path;
     }
-    // The whole path is asked of the surface at once: a long path's cells are far apart in
-    // memory, and fetched together they cost little more than one.
-    scratch.values.resize(n);
-    if (ctx.patches) ctx.patches->Values(scratch.lons, scratch.lats, scratch.values);
-    else ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
-    for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(scratch.values[i]);
+    pending = true;
     return Profile::Path;
+}
+
+// The surface's values at pending profiles' points into their heights: the whole of each path
+// at once (a long path's cells are far apart in memory, and fetched together they cost little
+// more than one), and several paths side by side where the surface takes them so. With
+// values, each profile's unrounded values are kept in its scratch.values as well.
+void AskHeights(const JobContext& ctx, ProfileScratch* const* pending, std::size_t count, bool values = false)
+{
+    if (ctx.patches && !values) {
+        PatchSurface::Path paths[kCellBatch];
+        for (std::size_t k = 0; k < count; ++k) paths[k] = {pending[k]->lons, pending[k]->lats, {}, pending[k]->heights};
+        ctx.patches->Values(std::span<const PatchSurface::Path>(paths, count));
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        ProfileScratch& s = *pending[k];
+        s.values.resize(s.heights.size());
+        if (ctx.patches) ctx.patches->Values(s.lons, s.lats, s.values);
+        else ctx.surface->Values(s.lons, s.lats, s.values);
+        for (std::size_t i = 0; i < s.heights.size(); ++i) s.heights[i] = static_cast<float>(s.values[i]);
+    }
+}
+
+// BuildProfile for a point at that distance and bearing from the site.
+Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
+                       ProfileWay way)
+{
+    bool pending = false;
+    const Profile made = PlaceProfile(ctx, dist_km, bearing, scratch, spacing_m, way, pending);
+    ProfileScratch* const one = &scratch;
+    if (pending) AskHeights(ctx, &one, 1, true);
+    return made;
+}
+
+// The loss over a profile built, in stored units (kNoValue where the model gives none).
+std::int16_t ProfileLoss(const JobContext& ctx, const ProfileScratch& scratch, double spacing_m)
+{
+    const auto& h = ctx.head;
+    const std::vector<float>& heights = scratch.heights;
+    double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
+    if (tx_agl < 1.0) tx_agl = 0.1;
+    double loss = 0;
+    const int code = itm::CalcITM(static_cast<std::int16_t>(heights.size()), static_cast<float>(spacing_m), heights.data(),
+                                  tx_agl, h.Site.RxHeightAGL, h.ITM.Polarization, h.ITM.RadioClimate, h.ITM.Dielectric,
+                                  h.ITM.Conductivity, h.Site.Frequency, h.ITM.SurfRef, &ctx.confidenceDeviate, 1,
+                                  &ctx.reliabilityDeviate, 1, &loss);
+    if (code < 0 || !std::isfinite(loss) || loss > 327.67 || loss < -327.67) return kNoValue;
+    return static_cast<std::int16_t>(std::nearbyint(loss * 100.0));
 }
 
 }  // namespace
@@ -932,28 +984,37 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
     return BuildProfileAt(ctx, dist_km, bearing, scratch, spacing_m, way);
 }
 
-std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, ProfileWay way)
+void CellValues(const JobContext& ctx, double lat, std::span<const double> lons, ProfileScratch* scratch,
+                std::span<std::int16_t> out, ProfileWay way)
 {
     const auto& h = ctx.head;
-    double dist_km = 0, bearing = 0;
-    ctx.geo.RangeBearing(h.Site.Lat, lon, lat, h.Site.Lon, dist_km, bearing);
-    if (dist_km >= kMaxDistanceKm) return kNoValue;
-    // Only the Longley-Rice model is computed; other model codes hold no value.
-    if (h.ModelCode() != 0) return kNoValue;
-    double spacing_m = 0;
-    // The site cell has no path; a path over missing terrain has no loss.
-    const Profile made = BuildProfileAt(ctx, dist_km, bearing, scratch, spacing_m, way);
-    if (made != Profile::Path) return kNoValue;
-    const std::vector<float>& heights = scratch.heights;
-    double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
-    if (tx_agl < 1.0) tx_agl = 0.1;
-    double loss = 0;
-    const int code = itm::CalcITM(static_cast<std::int16_t>(heights.size()), static_cast<float>(spacing_m), heights.data(),
-                                  tx_agl, h.Site.RxHeightAGL, h.ITM.Polarization, h.ITM.RadioClimate, h.ITM.Dielectric,
-                                  h.ITM.Conductivity, h.Site.Frequency, h.ITM.SurfRef, &ctx.confidenceDeviate, 1,
-                                  &ctx.reliabilityDeviate, 1, &loss);
-    if (code < 0 || !std::isfinite(loss) || loss > 327.67 || loss < -327.67) return kNoValue;
-    return static_cast<std::int16_t>(std::nearbyint(loss * 100.0));
+    const std::size_t count = std::min({lons.size(), out.size(), kCellBatch});
+    double spacing[kCellBatch] = {};
+    bool path[kCellBatch] = {};
+    ProfileScratch* pending[kCellBatch];
+    std::size_t waiting = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        out[k] = kNoValue;
+        double dist_km = 0, bearing = 0;
+        ctx.geo.RangeBearing(h.Site.Lat, lons[k], lat, h.Site.Lon, dist_km, bearing);
+        if (dist_km >= kMaxDistanceKm) continue;
+        // Only the Longley-Rice model is computed; other model codes hold no value.
+        if (h.ModelCode() != 0) continue;
+        // The site cell has no path; a path over missing terrain has no loss.
+        bool asks = false;
+        path[k] = PlaceProfile(ctx, dist_km, bearing, scratch[k], spacing[k], way, asks) == Profile::Path;
+        if (asks) pending[waiting++] = &scratch[k];
+    }
+    if (waiting != 0) AskHeights(ctx, pending, waiting);
+    for (std::size_t k = 0; k < count; ++k)
+        if (path[k]) out[k] = ProfileLoss(ctx, scratch[k], spacing[k]);
+}
+
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, ProfileWay way)
+{
+    std::int16_t value = kNoValue;
+    CellValues(ctx, lat, std::span<const double>(&lon, 1), &scratch, std::span<std::int16_t>(&value, 1), way);
+    return value;
 }
 
 JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, const fs::path& cache_folder,
@@ -1058,8 +1119,12 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     std::vector<double> lats;
     for (double lat = rowLat; lats.size() + done < static_cast<std::size_t>(rows); lat -= ctx.head.Site.BinSize)
         lats.push_back(lat);
-    RowWorkers workers(nthreads, [&](double lat, std::size_t c, ProfileScratch& scratch) {
-        return CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.profiles);
+    RowWorkers workers(nthreads, [&](double lat, std::size_t c, std::size_t count, ProfileScratch* scratch,
+                                     std::int16_t* out) {
+        double lons[kCellBatch];
+        for (std::size_t k = 0; k < count; ++k) lons[k] = (c + k) * ctx.head.Site.BinSize + ctx.head.West;
+        CellValues(ctx, lat, std::span<const double>(lons, count), scratch, std::span<std::int16_t>(out, count),
+                   control.profiles);
     }, std::move(lats), cols);
     for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
         if (control.stop && control.stop->load()) {

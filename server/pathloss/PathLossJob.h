@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,9 +96,9 @@ struct JobContext {
 // What a profile from the site to a point is.
 enum class Profile { Path, Site, Void };
 
-// What one worker reuses from cell to cell: the profile's heights, and its points and their
-// surface values on the way. A cache line of its own: the workers' scratches lie side by side,
-// and each resizes its vectors every cell.
+// What one worker reuses from cell to cell: the profile's heights, and its points and (built
+// by BuildProfile) their surface values unrounded on the way. A cache line of its own: the
+// workers' scratches lie side by side, and each resizes its vectors every cell.
 struct alignas(64) ProfileScratch {
     std::vector<float> heights;
     std::vector<double> lats, lons, values;
@@ -129,6 +130,13 @@ std::string MissingTerrainMessage(const JobContext& ctx);
 // The cell value at a point over the profile built the given way.
 std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch,
                        ProfileWay way = ProfileWay::Stepped);
+
+// CellValue for up to kCellBatch cells of one row at once (the longitudes of the cells, a
+// scratch for each, their values into out); each value is the one CellValue gives. The
+// neighbours' heights are asked of the surface together.
+inline constexpr std::size_t kCellBatch = 4;
+void CellValues(const JobContext& ctx, double lat, std::span<const double> lons, ProfileScratch* scratch,
+                std::span<std::int16_t> out, ProfileWay way = ProfileWay::Stepped);
 
 // Loads the job's terrain, grid and deviates (the grid's surface built on that many threads).
 // The surface of the last grid without voids is kept for the process's next job: a job whose

@@ -114,3 +114,54 @@ TEST(PatchSurface, UnevenAxesWithoutTheTableAskTheSurface)
     patches.Values(u, v, got);
     for (std::size_t k = 0; k < u.size(); ++k) ASSERT_EQ(got[k], surface.Value(u[k], v[k])) << "point " << k;
 }
+
+// Several paths asked at once, a stretch of each in turn: each path's values are the very bits
+// it gets alone, into doubles or rounded to floats, on even axes, uneven ones with the table and
+// uneven ones without; paths of unequal lengths (longer and shorter than a stretch, one point,
+// none), some leaving the grid.
+TEST(PatchSurface, PathsTogetherGetTheValuesEachGetsAlone)
+{
+    struct Case {
+        double uneven;
+        bool table;
+    };
+    for (const Case c : {Case{0.0, true}, Case{1e-7, true}, Case{1e-7, false}}) {
+        SCOPED_TRACE(testing::Message() << "uneven " << c.uneven << " table " << c.table);
+        const Terrain t(61, 47, c.uneven);
+        const AkimaGrid surface(t.x, t.y, t.z);
+        const PatchSurface patches(surface, t.x, t.y, c.table);
+        const std::size_t lengths[] = {131, 7, 200, 64, 1, 0, 65};
+        const std::size_t count = std::size(lengths);
+        std::vector<std::vector<double>> u(count), v(count), alone(count), out(count);
+        std::vector<std::vector<float>> rounded(count);
+        std::vector<PatchSurface::Path> paths;
+        for (std::size_t p = 0; p < count; ++p) {
+            // From a point inside towards a bearing of its own; the longer ones run off the grid.
+            const double u0 = t.x[5 + 7 * p], v0 = t.y[40 - 4 * p];
+            const double du = 0.00031 * std::cos(0.7 + 0.9 * p), dv = 0.00023 * std::sin(0.7 + 0.9 * p);
+            for (std::size_t k = 0; k < lengths[p]; ++k) {
+                u[p].push_back(u0 + du * k);
+                v[p].push_back(v0 + dv * k);
+            }
+            alone[p].resize(lengths[p]);
+            out[p].assign(lengths[p], -1.0);
+            rounded[p].assign(lengths[p], -1.0f);
+            patches.Values(u[p], v[p], alone[p]);
+        }
+        for (std::size_t p = 0; p < count; ++p) paths.push_back({u[p], v[p], out[p], {}});
+        patches.Values(paths);
+        paths.clear();
+        for (std::size_t p = 0; p < count; ++p) paths.push_back({u[p], v[p], {}, rounded[p]});
+        patches.Values(paths);
+        bool beyond = false;
+        for (std::size_t p = 0; p < count; ++p)
+            for (std::size_t k = 0; k < lengths[p]; ++k) {
+                beyond = beyond || u[p][k] > t.x.back() || v[p][k] > t.y.back() || u[p][k] < t.x.front() ||
+                         v[p][k] < t.y.front();
+                ASSERT_EQ(out[p][k], alone[p][k]) << "path " << p << " point " << k;
+                ASSERT_EQ(rounded[p][k], static_cast<float>(alone[p][k])) << "path " << p << " point " << k;
+                ASSERT_NEAR(alone[p][k], surface.Value(u[p][k], v[p][k]), 1e-6) << "path " << p << " point " << k;
+            }
+        EXPECT_TRUE(beyond);
+    }
+}

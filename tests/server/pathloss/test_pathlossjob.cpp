@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace pathloss;
@@ -236,6 +237,56 @@ TEST(PathLossJob, CellRules)
     EXPECT_EQ(CellValue(ctx, 46.5, -119.0, scratch), kNoValue);           // beyond the grid: no terrain read
     ctx.head.SetModelCode(2);                                               // no other model is computed
     EXPECT_EQ(CellValue(ctx, 46.52, -121.5, scratch), kNoValue);
+}
+
+// Cells of a row taken a few together (their heights asked of the surface side by side) get
+// the values and the very heights each gets alone: batches of one to four, the site cell among
+// them (no path), paths that leave the grid (no terrain), short and long paths of an
+// off-centre box.
+TEST(PathLossJob, CellsTakenTogetherGetTheValuesEachGetsAlone)
+{
+    ServerFolders f;
+    JobContext ctx;
+    ctx.head = Request(46.4417, -121.5873, 7, 98.1f);
+    ctx.head.Site.BinSize = 3.0 / 3600.0;
+    ctx.head.North += 0.02;
+    ctx.head.East += 0.03;
+    PrepareJob(ctx, f.Opener(), f.cache);
+    ASSERT_TRUE(ctx.patches);
+    const double bin = ctx.head.Site.BinSize;
+    ProfileScratch alone;
+    std::array<ProfileScratch, kCellBatch> together;
+    int batches = 0, site = 0, none = 0, values = 0;
+    // The site's own row, rows near it and far from it.
+    for (const double lat : {ctx.head.Site.Lat, ctx.head.Site.Lat + 7 * bin, ctx.head.North, ctx.head.South + 2 * bin})
+        for (std::size_t count = 1, c = 0; c + count <= static_cast<std::size_t>(ctx.head.LastColumn) + 1;
+             c += 7 * count + 1, count = count % kCellBatch + 1) {
+            double lons[kCellBatch];
+            for (std::size_t k = 0; k < count; ++k) lons[k] = ctx.head.West + (c + k) * bin;
+            if (lat == ctx.head.Site.Lat && count == 3 && site == 0) {
+                // A batch holding the site cell between two others.
+                for (std::size_t k = 0; k < count; ++k) lons[k] = ctx.head.Site.Lon + (k - 1.0) * bin;
+            }
+            std::int16_t got[kCellBatch];
+            CellValues(ctx, lat, std::span<const double>(lons, count), together.data(), std::span<std::int16_t>(got, count));
+            ++batches;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::int16_t want = CellValue(ctx, lat, lons[k], alone);
+                ASSERT_EQ(got[k], want) << lat << "," << lons[k] << " cell " << k << " of " << count;
+                double spacing = 0.0;
+                const Profile made = BuildProfile(ctx, lat, lons[k], alone, spacing);
+                site += made == Profile::Site;
+                none += made == Profile::Void;
+                if (made != Profile::Path) continue;
+                ++values;
+                ASSERT_EQ(together[k].heights, alone.heights) << lat << "," << lons[k];
+            }
+        }
+    EXPECT_GT(batches, 20);
+    EXPECT_EQ(site, 1);
+    EXPECT_GT(values, 100);
+    // The box reaches beyond the terrain read only where it leaves the grid: none here.
+    EXPECT_EQ(none, 0);
 }
 
 // A node that arithmetic puts on the site lies a rounding residue away from it: that is the site
