@@ -104,20 +104,126 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
-// Two doubles side by side (one instruction adds or multiplies both), and two heights as such.
+// Four doubles side by side. The loops written with them are built twice from one source: for
+// the 256-bit vector units (Quad, where one instruction takes all four) and for the plain 128-bit
+// ones (QuadInPairs, two instructions of two): the same operations in the same order, so both
+// give the same bits. (Quads are handed to functions by reference: a 256-bit vector passed by
+// value would be passed differently by the two builds.)
+typedef double Quad __attribute__((vector_size(32)));
 typedef double Pair __attribute__((vector_size(16)));
-Pair PairOf(const float* z)
+
+struct QuadInPairs {
+    Pair lo, hi;
+};
+[[gnu::always_inline]] inline QuadInPairs operator+(QuadInPairs a, QuadInPairs b) { return {a.lo + b.lo, a.hi + b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator-(QuadInPairs a, QuadInPairs b) { return {a.lo - b.lo, a.hi - b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator*(QuadInPairs a, QuadInPairs b) { return {a.lo * b.lo, a.hi * b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator+(double a, QuadInPairs b) { return {a + b.lo, a + b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator+(QuadInPairs a, double b) { return {a.lo + b, a.hi + b}; }
+[[gnu::always_inline]] inline QuadInPairs operator*(QuadInPairs a, double b) { return {a.lo * b, a.hi * b}; }
+[[gnu::always_inline]] inline QuadInPairs& operator+=(QuadInPairs& a, QuadInPairs b) { return a = a + b; }
+[[gnu::always_inline]] inline QuadInPairs& operator+=(QuadInPairs& a, double b) { return a = a + b; }
+
+[[gnu::always_inline]] inline void Set(Quad& q, double a, double b, double c, double d) { q = Quad{a, b, c, d}; }
+[[gnu::always_inline]] inline void Set(QuadInPairs& q, double a, double b, double c, double d) { q = {Pair{a, b}, Pair{c, d}}; }
+[[gnu::always_inline]] inline double Lane(const Quad& q, int i) { return q[i]; }
+[[gnu::always_inline]] inline double Lane(const QuadInPairs& q, int i) { return i < 2 ? q.lo[i] : q.hi[i - 2]; }
+[[gnu::always_inline]] inline void SetFirstLane(Quad& q, double v) { q[0] = v; }
+[[gnu::always_inline]] inline void SetFirstLane(QuadInPairs& q, double v) { q.lo[0] = v; }
+// Each lane of m to the smaller (Smaller) or larger (Larger) of it and d's lane, m kept on ties.
+[[gnu::always_inline]] inline void Smaller(Quad& m, const Quad& d) { m = d < m ? d : m; }
+[[gnu::always_inline]] inline void Smaller(QuadInPairs& m, const QuadInPairs& d)
+{
+    m.lo = d.lo < m.lo ? d.lo : m.lo;
+    m.hi = d.hi < m.hi ? d.hi : m.hi;
+}
+[[gnu::always_inline]] inline void Larger(Quad& m, const Quad& d) { m = d > m ? d : m; }
+[[gnu::always_inline]] inline void Larger(QuadInPairs& m, const QuadInPairs& d)
+{
+    m.lo = d.lo > m.lo ? d.lo : m.lo;
+    m.hi = d.hi > m.hi ? d.hi : m.hi;
+}
+// Four heights as doubles. (The compiler's generic conversion of four floats takes them two by
+// two even for the 256-bit units; the loops' AVX2 forms are flattened so that this one is taken
+// in.)
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline void Load(const float* z, Quad& q)
+{
+    q = reinterpret_cast<Quad>(_mm256_cvtps_pd(_mm_loadu_ps(z)));
+}
+#else
+[[gnu::always_inline]] inline void Load(const float* z, Quad& q)
+{
+    typedef float FourFloats __attribute__((vector_size(16)));
+    FourFloats f;
+    std::memcpy(&f, z, sizeof f);
+    q = __builtin_convertvector(f, Quad);
+}
+#endif
+[[gnu::always_inline]] inline void Load(const float* z, QuadInPairs& q)
 {
 #if defined(__SSE2__)
-    // One load of both heights and one conversion (the generic form converts them one by one).
-    return reinterpret_cast<Pair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(z)))));
+    // One load and one conversion for each two heights (the generic form converts them one by one).
+    const auto two = [](const float* at) {
+        return reinterpret_cast<Pair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)))));
+    };
+    q = {two(z), two(z + 2)};
 #else
-    typedef float TwoFloats __attribute__((vector_size(8)));
-    TwoFloats f;
-    std::memcpy(&f, z, sizeof f);
-    return __builtin_convertvector(f, Pair);
+    q = {Pair{z[0], z[1]}, Pair{z[2], z[3]}};
 #endif
 }
+[[gnu::always_inline]] inline void Store(const Quad& q, double* v) { std::memcpy(v, &q, sizeof q); }
+[[gnu::always_inline]] inline void Store(const QuadInPairs& q, double* v)
+{
+    std::memcpy(v, &q.lo, sizeof q.lo);
+    std::memcpy(v + 2, &q.hi, sizeof q.hi);
+}
+
+// The sums of the heights z[1..n-1] and of the heights times their abscissae x + i, in eight
+// running sums each that the processor adds side by side instead of one after another (every
+// abscissa x + i is a whole or half number, exact).
+struct LineSums {
+    double a, b;
+};
+template <class Q>
+[[gnu::always_inline]] inline LineSums InnerLineSums(const float* z, int n, double x)
+{
+    Q a0, a1, b0, b1, x0, x1;
+    Set(a0, 0, 0, 0, 0);
+    a1 = b0 = b1 = a0;
+    Set(x0, x + 1, x + 2, x + 3, x + 4);
+    x1 = x0 + 4.0;
+    int i = 1;
+    for (; i + 7 < n; i += 8, x0 += 8.0, x1 += 8.0) {
+        Q z0, z1;
+        Load(z + i, z0);
+        Load(z + i + 4, z1);
+        a0 += z0;
+        a1 += z1;
+        b0 += z0 * x0;
+        b1 += z1 * x1;
+    }
+    double a_first = Lane(a0, 0), b_first = Lane(b0, 0);
+    for (; i < n; ++i) {
+        a_first += z[i];
+        b_first += z[i] * (x + i);
+    }
+    SetFirstLane(a0, a_first);
+    SetFirstLane(b0, b_first);
+    a0 += a1;
+    b0 += b1;
+    return {(Lane(a0, 0) + Lane(a0, 1)) + (Lane(a0, 2) + Lane(a0, 3)),
+            (Lane(b0, 0) + Lane(b0, 1)) + (Lane(b0, 2) + Lane(b0, 3))};
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) LineSums InnerLineSumsAvx2(const float* z, int n, double x)
+{
+    return InnerLineSums<Quad>(z, n, x);
+}
+#endif
+
+LineSums InnerLineSumsPlain(const float* z, int n, double x) { return InnerLineSums<QuadInPairs>(z, n, x); }
 
 // Least-squares straight line through the profile between distances x1 and x2 (m); gives its
 // heights at the two ends of the whole profile.
@@ -138,27 +244,13 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
     xb += x;                 // middle of the span
     double a = 0.5 * (pf.z[ja] + pf.z[jb]);
     double b = 0.5 * (pf.z[ja] - pf.z[jb]) * x;
-    // The points between the ends in four running sums each, which the processor adds side by
-    // side instead of one after another (every abscissa x + i is a whole or half number, exact).
-    const float* z = pf.z + ja;
-    Pair a01 = {0, 0}, a23 = {0, 0}, b01 = {0, 0}, b23 = {0, 0};
-    Pair x01 = {x + 1, x + 2}, x23 = {x + 3, x + 4};
-    int i = 1;
-    for (; i + 3 < n; i += 4) {
-        const Pair z01 = PairOf(z + i), z23 = PairOf(z + i + 2);
-        a01 += z01;
-        a23 += z23;
-        b01 += z01 * x01;
-        b23 += z23 * x23;
-        x01 += 4.0;
-        x23 += 4.0;
-    }
-    for (; i < n; ++i) {
-        a01[0] += z[i];
-        b01[0] += z[i] * (x + i);
-    }
-    a += (a01[0] + a01[1]) + (a23[0] + a23[1]);
-    b += (b01[0] + b01[1]) + (b23[0] + b23[1]);
+#if defined(__x86_64__)
+    const LineSums inner = vectorunits::Avx2() ? InnerLineSumsAvx2(pf.z + ja, n, x) : InnerLineSumsPlain(pf.z + ja, n, x);
+#else
+    const LineSums inner = InnerLineSumsPlain(pf.z + ja, n, x);
+#endif
+    a += inner.a;
+    b += inner.b;
     a /= xa;
     b = b * 12.0 / ((xa * xa + 2.0) * xa);
     z0 = a - b * xb;
@@ -215,12 +307,14 @@ __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int
     const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
     const __m256d zt4 = _mm256_set1_pd(zt);
     const int blocks = (end - begin) / 8;
-    // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
-    for (int b = 0; b < blocks; ++b) {
-        const int lo = kFromTransmitter ? begin + 8 * b : end - 8 * (b + 1);
-        // Post numbers are whole numbers, exact as doubles.
-        const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
-        const __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
+    // The eight posts of a block: lo..lo+7, the block nearest the terminal first. Their numbers
+    // are carried from block to block as doubles (whole numbers, exact), not converted anew.
+    const int lo0 = kFromTransmitter ? begin : end - 8;
+    const __m256d next = _mm256_set1_pd(kFromTransmitter ? 8.0 : -8.0);
+    __m256d at0 = _mm256_setr_pd(lo0, lo0 + 1, lo0 + 2, lo0 + 3);
+    __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
+    for (int b = 0, lo = lo0; b < blocks; ++b, lo += kFromTransmitter ? 8 : -8, at0 = _mm256_add_pd(at0, next),
+             at1 = _mm256_add_pd(at1, next)) {
         __m256d s0 = _mm256_mul_pd(at0, xi4), s1 = _mm256_mul_pd(at1, xi4);
         if (!kFromTransmitter) {
             s0 = _mm256_sub_pd(dist4, s0);
@@ -292,6 +386,14 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
+// 2^e for -1022 <= e <= 1023, set by its exponent bits (what ldexp(1, e) gives, without the
+// library call and its checks for the general case).
+double PowerOfTwo(int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + e) << 52); }
+
+// The binary exponent b of a positive normal x, 2^(b - 1) <= x < 2^b (as frexp gives it), read
+// from its exponent bits.
+int Binade(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022; }
+
 // Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
 // in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
 // sample at q = at - (2^shift - 1) lies p = ceil(q / 2^shift) posts on, the fraction
@@ -303,7 +405,7 @@ void FindHorizons(const Profile& pf, Path& p)
 void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units, int shift, float* s, int count)
 {
     const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
-    const double unit = std::ldexp(1.0, -shift);
+    const double unit = PowerOfTwo(-shift);
     int j = 0;
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi64x(low_mask), two_52 = _mm_set1_epi64x(0x4330000000000000);
@@ -440,11 +542,10 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
 {
     const int np = pf.intervals;
     const float* z = pf.z;
-    int binade = 0;
-    std::frexp(step, &binade);  // step in [2^(binade - 1), 2^binade)
+    const int binade = Binade(step);  // step in [2^(binade - 1), 2^binade)
     const int shift = 53 - binade;  // one spacing is 2^shift of u
     bool may_run_whole = step >= 1.0 && shift >= 1;
-    const double per_post = std::ldexp(1.0, shift);
+    const double per_post = PowerOfTwo(shift);
     double xf = x0;
     int k = k0;
     for (int j = 0; j < n; ++j) {
@@ -474,6 +575,58 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
     }
 }
 
+// The deviations dev[j] = s[j] - (z0 + j slope) of the samples s[0..n) from their line, and their
+// smallest and largest: four at a time (the abscissae j are whole numbers, exact in either form),
+// with the extremes in two running sets each, so that no comparison waits on the one before.
+template <class Q>
+[[gnu::always_inline]] inline void Deviations(const float* s, int n, double z0, double slope, double* dev, double& lo,
+                                              double& hi)
+{
+    Q lo0, lo1, hi0, hi1, j0, j1;
+    Set(lo0, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL);
+    Set(hi0, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+    lo1 = lo0;
+    hi1 = hi0;
+    Set(j0, 0, 1, 2, 3);
+    j1 = j0 + 4.0;
+    int j = 0;
+    for (; j + 8 <= n; j += 8, j0 += 8.0, j1 += 8.0) {
+        Q s0, s1;
+        Load(s + j, s0);
+        Load(s + j + 4, s1);
+        const Q d0 = s0 - (z0 + j0 * slope);
+        const Q d1 = s1 - (z0 + j1 * slope);
+        Store(d0, dev + j);
+        Store(d1, dev + j + 4);
+        Smaller(lo0, d0);
+        Smaller(lo1, d1);
+        Larger(hi0, d0);
+        Larger(hi1, d1);
+    }
+    Smaller(lo0, lo1);
+    Larger(hi0, hi1);
+    lo = std::min(std::min(Lane(lo0, 0), Lane(lo0, 1)), std::min(Lane(lo0, 2), Lane(lo0, 3)));
+    hi = std::max(std::max(Lane(hi0, 0), Lane(hi0, 1)), std::max(Lane(hi0, 2), Lane(hi0, 3)));
+    for (; j < n; ++j) {
+        dev[j] = s[j] - (z0 + j * slope);
+        lo = std::min(lo, dev[j]);
+        hi = std::max(hi, dev[j]);
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) void DeviationsAvx2(const float* s, int n, double z0, double slope, double* dev,
+                                                    double& lo, double& hi)
+{
+    Deviations<Quad>(s, n, z0, slope, dev, lo, hi);
+}
+#endif
+
+void DeviationsPlain(const float* s, int n, double z0, double slope, double* dev, double& lo, double& hi)
+{
+    Deviations<QuadInPairs>(s, n, z0, slope, dev, lo, hi);
+}
+
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
 // about their least-squares line, sampled at up to 247 points, corrected for path length
 // (divided by 1 - 0.8 exp(-d / 50 km)).
@@ -496,34 +649,17 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     FitLine(sp, 0.0, sn, z0, zn);
     const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    // Two deviations at a time (the abscissae j are whole numbers, exact in either form), with
-    // their extremes in two running pairs each, so that no comparison waits on the one before.
-    Pair lo01 = {HUGE_VAL, HUGE_VAL}, lo23 = lo01, hi01 = -lo01, hi23 = -lo01;
-    {
-        Pair j01 = {0, 1}, j23 = {2, 3};
-        int j = 0;
-        for (; j + 4 <= n; j += 4, j01 += 4.0, j23 += 4.0) {
-            const Pair d01 = PairOf(s.data() + j) - (z0 + j01 * slope);
-            const Pair d23 = PairOf(s.data() + j + 2) - (z0 + j23 * slope);
-            std::memcpy(dev.data() + j, &d01, sizeof d01);
-            std::memcpy(dev.data() + j + 2, &d23, sizeof d23);
-            lo01 = d01 < lo01 ? d01 : lo01;
-            lo23 = d23 < lo23 ? d23 : lo23;
-            hi01 = d01 > hi01 ? d01 : hi01;
-            hi23 = d23 > hi23 ? d23 : hi23;
-        }
-        for (; j < n; ++j) {
-            dev[j] = s[j] - (z0 + j * slope);
-            lo01[0] = std::min(lo01[0], dev[j]);
-            hi01[0] = std::max(hi01[0], dev[j]);
-        }
-    }
-    lo01 = lo23 < lo01 ? lo23 : lo01;
-    hi01 = hi23 > hi01 ? hi23 : hi01;
+    double lo = 0, hi = 0;
+#if defined(__x86_64__)
+    if (vectorunits::Avx2()) DeviationsAvx2(s.data(), n, z0, slope, dev.data(), lo, hi);
+    else DeviationsPlain(s.data(), n, z0, slope, dev.data(), lo, hi);
+#else
+    DeviationsPlain(s.data(), n, z0, slope, dev.data(), lo, hi);
+#endif
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
-    DecileValuesFromBothEnds(dev.data(), n, ka, std::min(lo01[0], lo01[1]), std::max(hi01[0], hi01[1]), upper, lower);
+    DecileValuesFromBothEnds(dev.data(), n, ka, lo, hi, upper, lower);
     return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
 }
 
@@ -999,6 +1135,34 @@ bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
            std::isfinite(env.conductivity_s_m);
 }
 
+// The sum of the heights z[0..n), in eight running sums added side by side. (Sums of floats in
+// doubles that fill no more than the 53 bits of a double are exact, in any order.)
+template <class Q>
+[[gnu::always_inline]] inline double HeightSum(const float* z, int n)
+{
+    Q s0, s1;
+    Set(s0, 0, 0, 0, 0);
+    s1 = s0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Q z0, z1;
+        Load(z + i, z0);
+        Load(z + i + 4, z1);
+        s0 += z0;
+        s1 += z1;
+    }
+    s0 += s1;
+    double sum = (Lane(s0, 0) + Lane(s0, 1)) + (Lane(s0, 2) + Lane(s0, 3));
+    for (; i < n; ++i) sum += z[i];
+    return sum;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) double HeightSumAvx2(const float* z, int n) { return HeightSum<Quad>(z, n); }
+#endif
+
+double HeightSumPlain(const float* z, int n) { return HeightSum<QuadInPairs>(z, n); }
+
 // The system elevation, the mean terrain height with a tenth of the profile left off each end,
 // into zsys; false when any height of the whole profile is infinite or NaN. The heights the mean
 // takes are checked by their sum, which is finite exactly when they all are (no float can take a
@@ -1007,15 +1171,12 @@ bool SystemElevation(const Profile& pf, double& zsys)
 {
     const int np = pf.intervals;
     const int skip = static_cast<int>(0.1 * np);
-    // Four running sums added side by side.
-    Pair s01 = {0, 0}, s23 = {0, 0};
-    int i = skip;
-    for (; i + 3 <= np - skip; i += 4) {
-        s01 += PairOf(pf.z + i);
-        s23 += PairOf(pf.z + i + 2);
-    }
-    for (; i <= np - skip; ++i) s01[0] += pf.z[i];
-    const double sum = (s01[0] + s01[1]) + (s23[0] + s23[1]);
+#if defined(__x86_64__)
+    const double sum = vectorunits::Avx2() ? HeightSumAvx2(pf.z + skip, np - 2 * skip + 1)
+                                           : HeightSumPlain(pf.z + skip, np - 2 * skip + 1);
+#else
+    const double sum = HeightSumPlain(pf.z + skip, np - 2 * skip + 1);
+#endif
     const auto ends = static_cast<std::size_t>(skip);
     if (!std::isfinite(sum) || !AllFinite({pf.z, ends}) || !AllFinite({pf.z + np - skip + 1, ends})) return false;
     zsys = sum / (np - 2 * skip + 1);
