@@ -437,6 +437,42 @@ void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units
     }
 }
 
+#if defined(__x86_64__)
+// The same steps four samples at a time on the 256-bit units: the four positions and fractions
+// in one register, the heights either side of two samples loaded together as above.
+__attribute__((target("avx2"))) void SampleWholeStepsAvx2(const float* z, std::int64_t at_1, std::int64_t step_units,
+                                                          int shift, float* s, int count)
+{
+    const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
+    const __m256i low = _mm256_set1_epi64x(low_mask), two_52 = _mm256_set1_epi64x(0x4330000000000000);
+    const __m256d offset = _mm256_set1_pd(0x1p52 + static_cast<double>(low_mask)), unit4 = _mm256_set1_pd(PowerOfTwo(-shift));
+    const __m128i posts_shift = _mm_cvtsi32_si128(shift);
+    const __m256i four_steps = _mm256_set1_epi64x(4 * step_units);
+    __m256i at = _mm256_setr_epi64x(at_1, at_1 + step_units, at_1 + 2 * step_units, at_1 + 3 * step_units);
+    const float* before_post = z - 1;
+    const auto two_posts = [&](std::int64_t first, std::int64_t second) {
+        const __m128 h = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(before_post + first)));
+        return _mm_loadh_pi(h, reinterpret_cast<const __m64*>(before_post + second));
+    };
+    int j = 0;
+    for (; j + 4 <= count; j += 4, at = _mm256_add_epi64(at, four_steps)) {
+        const __m256i posts = _mm256_srl_epi64(at, posts_shift);  // at >= 0
+        const __m128i posts01 = _mm256_castsi256_si128(posts), posts23 = _mm256_extracti128_si256(posts, 1);
+        // (before, after, before, after) of samples 0 and 1, and of 2 and 3.
+        const __m128 h01 = two_posts(_mm_cvtsi128_si64(posts01), _mm_extract_epi64(posts01, 1));
+        const __m128 h23 = two_posts(_mm_cvtsi128_si64(posts23), _mm_extract_epi64(posts23, 1));
+        const __m128 after = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 before = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256d units = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(at, low), two_52));
+        const __m256d g = _mm256_mul_pd(_mm256_sub_pd(units, offset), unit4);
+        const __m256d v =
+            _mm256_add_pd(_mm256_cvtps_pd(after), _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(after, before)), g));
+        _mm_storeu_ps(s + j, _mm256_cvtpd_ps(v));
+    }
+    if (j < count) SampleWholeSteps(z, at_1 + j * step_units, step_units, shift, s + j, count - j);
+}
+#endif
+
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
@@ -565,6 +601,13 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
                 const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
                 const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
                 if (k + (last >> shift) <= np) {
+#if defined(__x86_64__)
+                    if (vectorunits::Avx2()) {
+                        SampleWholeStepsAvx2(z + k, g_whole + step_units + (one - 1), step_units, shift, s + j + 1,
+                                             n - 1 - j);
+                        return;
+                    }
+#endif
                     SampleWholeSteps(z + k, g_whole + step_units + (one - 1), step_units, shift, s + j + 1, n - 1 - j);
                     return;
                 }
