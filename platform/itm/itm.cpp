@@ -299,6 +299,80 @@ __attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d 
 // The same search, eight posts at a time: most posts lie below the ray, so eight are held
 // against the ray as it stands at once, and only where some rise above it is the highest of them
 // taken as the horizon.
+//
+// Most blocks lie well below the ray, and are passed over after a look in single precision,
+// eight posts in one instruction; only a block that comes within the look's error bound M of
+// the ray is held against it as the model does, in double precision. With u = 2^-24 and the
+// distance S = dist bounding every distance s, the look's height of a post above the ray
+// (taken from z, s, the ray's slope th and the terminal's height zt, each rounded to a float)
+// is within 17 u T + 2 u |z| + 2 u |zt| of the exact one, T = (qc S + |th|) S; a post whose
+// double-precision height is above 0 (itself within 10 * 2^-53 of the exact one) has
+// |z| <= 2 (T + |zt|) unless it stands more than T + |zt| above the ray, where the look sees it
+// above too. M = 2^-19 (T + |zt|) is then more than the error, so no post that the model takes
+// as a horizon is passed over.
+// The ray's slope th as a float in every lane of th8, and -M (below) in every lane of below8.
+__attribute__((target("avx2"))) inline void LookAtRay(double qc, double dist, double th, double zt, __m256& th8,
+                                                      __m256& below8)
+{
+    const double m = 0x1p-19 * ((qc * dist + std::abs(th)) * dist + std::abs(zt));
+    th8 = _mm256_set1_ps(static_cast<float>(th));
+    // Beyond the floats' range, or not a number: every block held against the ray.
+    below8 = _mm256_set1_ps(m < 1e30 ? -static_cast<float>(m) : -HUGE_VALF);
+}
+
+// The block of posts lo..lo+7 held against the ray as the model does: gives whether some post
+// raised it (to th, at distance dl), and lowers nearest to the transmitter's first such post.
+template <bool kFromTransmitter>
+__attribute__((target("avx2"))) inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d dist4,
+                                                           __m256d qc4, __m256d zt4, double& th, double& dl,
+                                                           int& nearest)
+{
+    // Post numbers are whole numbers, exact as doubles.
+    const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
+    const __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
+    __m256d s0 = _mm256_mul_pd(at0, xi4), s1 = _mm256_mul_pd(at1, xi4);
+    if (!kFromTransmitter) {
+        s0 = _mm256_sub_pd(dist4, s0);
+        s1 = _mm256_sub_pd(dist4, s1);
+    }
+    const __m256d z0 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo)), z1 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo + 4));
+    const __m256d qs0 = _mm256_mul_pd(qc4, s0), qs1 = _mm256_mul_pd(qc4, s1);
+    __m256d h0, h1;
+    const unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
+    if (!rising) return false;
+    // The slope each post above the ray would raise it to. Taken one by one from the terminal,
+    // the posts would raise it in turn to the highest of these (the first of equal ones), which
+    // is worked out here at once.
+    alignas(32) double slope[8], s[8];
+    _mm256_store_pd(slope, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h0, s0)));
+    _mm256_store_pd(slope + 4, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h1, s1)));
+    _mm256_store_pd(s, s0);
+    _mm256_store_pd(s + 4, s1);
+    int best = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
+    if (kFromTransmitter) nearest = std::min(nearest, lo + best);
+    for (unsigned rest = rising & (kFromTransmitter ? ~1u << best : (1u << best) - 1); rest;) {
+        const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
+        if (slope[u] > slope[best]) best = u;
+        rest &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
+    }
+    th = slope[best];
+    dl = s[best];
+    return true;
+}
+
+// Whether a post of the block at at8 (the posts' numbers as floats) comes within M of the ray,
+// looked at in single precision.
+template <bool kFromTransmitter>
+__attribute__((target("avx2"))) inline int NearRay(const float* z, __m256 at8, __m256 xi8, __m256 dist8, __m256 qc8,
+                                                   __m256 zt8, __m256 th8, __m256 below8)
+{
+    __m256 s8 = _mm256_mul_ps(at8, xi8);
+    if (!kFromTransmitter) s8 = _mm256_sub_ps(dist8, s8);
+    const __m256 ray = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(qc8, s8), th8), s8);
+    const __m256 h8 = _mm256_sub_ps(_mm256_sub_ps(_mm256_loadu_ps(z), ray), zt8);
+    return _mm256_movemask_ps(_mm256_cmp_ps(h8, below8, _CMP_GT_OQ));
+}
+
 template <bool kFromTransmitter>
 __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
                                                   double qc, double zt, double& th, double& dl)
@@ -307,42 +381,34 @@ __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int
     const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
     const __m256d zt4 = _mm256_set1_pd(zt);
     const int blocks = (end - begin) / 8;
-    // The eight posts of a block: lo..lo+7, the block nearest the terminal first. Their numbers
-    // are carried from block to block as doubles (whole numbers, exact), not converted anew.
+    constexpr int kNext = kFromTransmitter ? 8 : -8;
+    // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
     const int lo0 = kFromTransmitter ? begin : end - 8;
-    const __m256d next = _mm256_set1_pd(kFromTransmitter ? 8.0 : -8.0);
-    __m256d at0 = _mm256_setr_pd(lo0, lo0 + 1, lo0 + 2, lo0 + 3);
-    __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
-    for (int b = 0, lo = lo0; b < blocks; ++b, lo += kFromTransmitter ? 8 : -8, at0 = _mm256_add_pd(at0, next),
-             at1 = _mm256_add_pd(at1, next)) {
-        __m256d s0 = _mm256_mul_pd(at0, xi4), s1 = _mm256_mul_pd(at1, xi4);
-        if (!kFromTransmitter) {
-            s0 = _mm256_sub_pd(dist4, s0);
-            s1 = _mm256_sub_pd(dist4, s1);
+    int b = 0, lo = lo0;
+    const bool looks = std::isfinite(dist) && std::isfinite(qc) && std::isfinite(zt) && std::abs(zt) < 1e30 &&
+                       (qc * dist + 1.0) * dist < 1e30;
+    if (looks) {
+        // Two blocks looked at together; where either comes near the ray, both are held against it
+        // in turn. The posts' numbers are carried from block to block as floats (whole numbers
+        // below 2^24, exact).
+        const __m256 xi8 = _mm256_set1_ps(static_cast<float>(xi)), dist8 = _mm256_set1_ps(static_cast<float>(dist));
+        const __m256 qc8 = _mm256_set1_ps(static_cast<float>(qc)), zt8 = _mm256_set1_ps(static_cast<float>(zt));
+        const __m256 next8 = _mm256_set1_ps(static_cast<float>(kNext));
+        __m256 at8 = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo0)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256 th8, below8;  // the ray's slope, and -M
+        LookAtRay(qc, dist, th, zt, th8, below8);
+        for (; b + 2 <= blocks; b += 2, lo += 2 * kNext, at8 = _mm256_add_ps(at8, _mm256_add_ps(next8, next8))) {
+            const int near = NearRay<kFromTransmitter>(z + lo, at8, xi8, dist8, qc8, zt8, th8, below8) |
+                             NearRay<kFromTransmitter>(z + lo + kNext, _mm256_add_ps(at8, next8), xi8, dist8, qc8,
+                                                       zt8, th8, below8);
+            if (!near) continue;
+            // The nearer block first: the farther one is held against the ray the nearer left.
+            bool raised = RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
+            if (RaiseOverBlock<kFromTransmitter>(z, lo + kNext, xi4, dist4, qc4, zt4, th, dl, nearest)) raised = true;
+            if (raised) LookAtRay(qc, dist, th, zt, th8, below8);
         }
-        const __m256d z0 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo)), z1 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo + 4));
-        const __m256d qs0 = _mm256_mul_pd(qc4, s0), qs1 = _mm256_mul_pd(qc4, s1);
-        __m256d h0, h1;
-        unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
-        if (!rising) continue;
-        // The slope each post above the ray would raise it to. Taken one by one from the
-        // terminal, the posts would raise it in turn to the highest of these (the first of equal
-        // ones), which is worked out here at once.
-        alignas(32) double slope[8], s[8];
-        _mm256_store_pd(slope, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h0, s0)));
-        _mm256_store_pd(slope + 4, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h1, s1)));
-        _mm256_store_pd(s, s0);
-        _mm256_store_pd(s + 4, s1);
-        int best = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
-        if (kFromTransmitter) nearest = std::min(nearest, lo + best);
-        for (unsigned rest = rising & (kFromTransmitter ? ~1u << best : (1u << best) - 1); rest;) {
-            const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
-            if (slope[u] > slope[best]) best = u;
-            rest &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
-        }
-        th = slope[best];
-        dl = s[best];
     }
+    for (; b < blocks; ++b, lo += kNext) RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
     const int rest = kFromTransmitter
                          ? SearchRayScalar<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
                          : SearchRayScalar<false>(z, begin, end - 8 * blocks, xi, dist, qc, zt, th, dl);
