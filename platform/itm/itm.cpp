@@ -539,6 +539,46 @@ __attribute__((target("avx2"))) void SampleWholeStepsAvx2(const float* z, std::i
 }
 #endif
 
+// The bin numbers (v[i] - lo) scale of v[0..n), truncated, as bytes: sixteen at a time (eight
+// conversions of two, packed down to bytes), up to the last whole sixteen; gives the number
+// done.
+int BinNumbers(const double* v, int n, double lo, double scale, std::uint8_t* bin)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d lo2 = _mm_set1_pd(lo), scale2 = _mm_set1_pd(scale);
+    for (; i + 16 <= n; i += 16) {
+        const auto two_bins = [&](int at) {
+            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + at), lo2), scale2));
+        };
+        __m128i four[4];
+        for (int q = 0; q < 4; ++q) four[q] = _mm_unpacklo_epi64(two_bins(i + 4 * q), two_bins(i + 4 * q + 2));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bin + i), bytes);
+    }
+#else
+    (void)v, (void)n, (void)lo, (void)scale, (void)bin;
+#endif
+    return i;
+}
+
+#if defined(__x86_64__)
+// The same on the 256-bit units: four conversions of four.
+__attribute__((target("avx2"))) int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin)
+{
+    const __m256d lo4 = _mm256_set1_pd(lo), scale4 = _mm256_set1_pd(scale);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i four[4];
+        for (int q = 0; q < 4; ++q)
+            four[q] = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(v + i + 4 * q), lo4), scale4));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bin + i), bytes);
+    }
+    return i;
+}
+#endif
+
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
@@ -571,19 +611,11 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     alignas(16) std::array<std::uint8_t, 256> bin;
     std::array<std::array<std::uint16_t, kBins>, 4> count{};
     int i = 0;
-#if defined(__SSE2__)
-    // Sixteen bin numbers at a time: eight conversions of two, packed down to bytes.
-    for (; i + 16 <= n; i += 16) {
-        const __m128d lo2 = _mm_set1_pd(lo), scale2 = _mm_set1_pd(scale);
-        const auto two_bins = [&](int at) {
-            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + at), lo2), scale2));
-        };
-        __m128i four[4];
-        for (int q = 0; q < 4; ++q) four[q] = _mm_unpacklo_epi64(two_bins(i + 4 * q), two_bins(i + 4 * q + 2));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bin.data() + i), bytes);
-    }
+#if defined(__x86_64__)
+    if (vectorunits::Avx2()) i = BinNumbersAvx2(v, n, lo, scale, bin.data());
+    else
 #endif
+        i = BinNumbers(v, n, lo, scale, bin.data());
     for (; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
     std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
     for (i = 0; i + 4 <= n; i += 4) {
@@ -593,7 +625,10 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
         ++count[3][bin[i + 3]];
     }
     for (; i < n; ++i) ++count[0][bin[i]];
-    const auto in_bin = [&](int b) { return count[0][b] + count[1][b] + count[2][b] + count[3][b]; };
+    // The four tables added once (no count exceeds n, so none overflows).
+    for (int b = 0; b < kBins; ++b)
+        count[0][b] = static_cast<std::uint16_t>(count[0][b] + count[1][b] + count[2][b] + count[3][b]);
+    const auto in_bin = [&](int b) { return int{count[0][b]}; };
     int top = kBins - 1, above = 0;
     for (; above + in_bin(top) < k; --top) above += in_bin(top);
     int bottom = 0, below = 0;
