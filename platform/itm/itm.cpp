@@ -296,20 +296,6 @@ __attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d 
                                  (_mm256_movemask_pd(_mm256_cmp_pd(h1, zero, _CMP_GT_OQ)) << 4));
 }
 
-// The same search, eight posts at a time: most posts lie below the ray, so eight are held
-// against the ray as it stands at once, and only where some rise above it is the highest of them
-// taken as the horizon.
-//
-// Most blocks lie well below the ray, and are passed over after a look in single precision,
-// eight posts in one instruction; only a block that comes within the look's error bound M of
-// the ray is held against it as the model does, in double precision. With u = 2^-24 and the
-// distance S = dist bounding every distance s, the look's height of a post above the ray
-// (taken from z, s, the ray's slope th and the terminal's height zt, each rounded to a float)
-// is within 17 u T + 2 u |z| + 2 u |zt| of the exact one, T = (qc S + |th|) S; a post whose
-// double-precision height is above 0 (itself within 10 * 2^-53 of the exact one) has
-// |z| <= 2 (T + |zt|) unless it stands more than T + |zt| above the ray, where the look sees it
-// above too. M = 2^-19 (T + |zt|) is then more than the error, so no post that the model takes
-// as a horizon is passed over.
 // The ray's slope th as a float in every lane of th8, and -M (below) in every lane of below8.
 __attribute__((target("avx2"))) inline void LookAtRay(double qc, double dist, double th, double zt, __m256& th8,
                                                       __m256& below8)
@@ -373,6 +359,21 @@ __attribute__((target("avx2"))) inline int NearRay(const float* z, __m256 at8, _
     return _mm256_movemask_ps(_mm256_cmp_ps(h8, below8, _CMP_GT_OQ));
 }
 
+// The same search, eight posts at a time: most posts lie below the ray, so eight are held
+// against the ray as it stands at once, and only where some rise above it is the highest of them
+// taken as the horizon.
+//
+// Most blocks lie well below the ray, and are passed over after a look in single precision,
+// eight posts in one instruction; only a block that comes within the look's error bound M of
+// the ray is held against it as the model does, in double precision. With u = 2^-24 and the
+// distance S = dist bounding every distance s, the look's height of a post above the ray
+// (worked out from the post's number, the spacing, the path distance, the curvature qc, the
+// ray's slope th and the terminal's height zt, each rounded to a float, and the float height z)
+// is within 17 u T + 2 u |z| + 2 u |zt| of the exact one, T = (qc S + |th|) S; a post whose
+// double-precision height is above 0 (itself within 10 * 2^-53 (T + |z| + |zt|) of the exact
+// one) has |z| <= 2 (T + |zt|) unless it stands more than T + |zt| above the ray, where the
+// look sees it above too. M = 2^-19 (T + |zt|) is then more than the error, so no post that
+// the model takes as a horizon is passed over.
 template <bool kFromTransmitter>
 __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
                                                   double qc, double zt, double& th, double& dl)
