@@ -43,6 +43,7 @@ struct Path {
     double ens = 0;          // surface refractivity at the system elevation, N-units
     double gme = 0;          // effective earth curvature, 1/m
     std::complex<double> zgnd;  // surface transfer impedance of the ground
+    double log_wave = 0;     // ln(47.7 wn), of the scatter line's start
     // Path geometry, per terminal (0 transmitter, 1 receiver)
     double hg[2] = {0, 0};   // structural antenna heights, m
     double he[2] = {0, 0};   // effective antenna heights, m
@@ -81,13 +82,15 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
     p.ens = env.refractivity_n;
     if (system_elevation_m != 0.0) p.ens *= std::exp(-system_elevation_m / 9460.0);
     p.gme = 157e-9 * (1.0 - 0.04665 * std::exp(p.ens / 179.3));
-    // The ground's terms depend on the radio settings alone, which a coverage study keeps for
+    // The ground's terms (and the logarithm of the wave number the scatter line starts from)
+    // depend on the radio settings alone, which a coverage study keeps for
     // thousands of paths in a row: each thread keeps those of its last settings (compared bit
     // for bit, so that -0 and 0 or two NaNs are never taken for each other).
     struct GroundTerms {
         double key[4] = {NAN, NAN, NAN, NAN};
         std::complex<double> zgnd;
         double qk = 0;
+        double log_wave = 0;
     };
     thread_local GroundTerms last;
     const double key[4] = {env.frequency_mhz, env.permittivity, env.conductivity_s_m,
@@ -97,10 +100,12 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
         last.zgnd = std::sqrt(zq - 1.0);
         if (env.polarization == Polarization::Vertical) last.zgnd /= zq;
         last.qk = 1.0 / std::abs(last.zgnd);
+        last.log_wave = std::log(47.7 * p.wn);
         std::memcpy(last.key, key, sizeof key);
     }
     p.zgnd = last.zgnd;
     p.qk = last.qk;
+    p.log_wave = last.log_wave;
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
@@ -830,10 +835,12 @@ double HeightGain(double x, double pk)
             a = 2.5e-5 * x * x / pk - 8.686 * w - 15.0;
         }
     } else {
-        a = 0.05751 * x - 4.343 * std::log(x);
+        // Both terms take the logarithm of x: one call gives it to both.
+        const double log_x = std::log(x);
+        a = 0.05751 * x - 4.343 * log_x;
         if (x < 2000.0) {
             const double w = 0.0134 * x * std::exp(-0.005 * x);
-            a = (1.0 - w) * a + w * (17.372 * std::log(x) - 117.0);
+            a = (1.0 - w) * a + w * (17.372 * log_x - 117.0);
         }
     }
     return a;
@@ -1068,7 +1075,7 @@ void ReferenceAttenuation(Path& p)
         const double a5 = Scatter(p, d5);
         if (a5 < 1000.0) {
             p.ems = (a6 - a5) / 200e3;
-            p.dx = std::max(p.dlsa, std::max(p.dla + 0.3 * p.xae * std::log(47.7 * p.wn),
+            p.dx = std::max(p.dlsa, std::max(p.dla + 0.3 * p.xae * p.log_wave,
                                              (a5 - p.aed - p.ems * d5) / (p.emd - p.ems)));
             p.aes = (p.emd - p.ems) * p.dx + p.aed;
         } else {
