@@ -615,7 +615,8 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     // Bin numbers, and counts kept in four interleaved tables so that neighbouring values in one
     // bin do not wait on each other's count.
     alignas(16) std::array<std::uint8_t, 256> bin;
-    std::array<std::array<std::uint16_t, kBins>, 4> count{};
+    // Bytes hold the counts: no more than 245 values come this far (the check above).
+    alignas(32) std::array<std::array<std::uint8_t, kBins>, 4> count{};
     int i = 0;
 #if defined(__x86_64__)
     if (vectorunits::Avx2()) i = BinNumbersAvx2(v, n, lo, scale, bin.data());
@@ -633,7 +634,7 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     for (; i < n; ++i) ++count[0][bin[i]];
     // The four tables added once (no count exceeds n, so none overflows).
     for (int b = 0; b < kBins; ++b)
-        count[0][b] = static_cast<std::uint16_t>(count[0][b] + count[1][b] + count[2][b] + count[3][b]);
+        count[0][b] = static_cast<std::uint8_t>(count[0][b] + count[1][b] + count[2][b] + count[3][b]);
     const auto in_bin = [&](int b) { return int{count[0][b]}; };
     int top = kBins - 1, above = 0;
     for (; above + in_bin(top) < k; --top) above += in_bin(top);
