@@ -43,6 +43,7 @@ struct Path {
     double ens = 0;          // surface refractivity at the system elevation, N-units
     double gme = 0;          // effective earth curvature, 1/m
     std::complex<double> zgnd;  // surface transfer impedance of the ground
+    double log_wave = 0;     // ln(47.7 wn), of the scatter line's start
     // Path geometry, per terminal (0 transmitter, 1 receiver)
     double hg[2] = {0, 0};   // structural antenna heights, m
     double he[2] = {0, 0};   // effective antenna heights, m
@@ -81,13 +82,15 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
     p.ens = env.refractivity_n;
     if (system_elevation_m != 0.0) p.ens *= std::exp(-system_elevation_m / 9460.0);
     p.gme = 157e-9 * (1.0 - 0.04665 * std::exp(p.ens / 179.3));
-    // The ground's terms depend on the radio settings alone, which a coverage study keeps for
+    // The ground's terms (and the logarithm of the wave number the scatter line starts from)
+    // depend on the radio settings alone, which a coverage study keeps for
     // thousands of paths in a row: each thread keeps those of its last settings (compared bit
     // for bit, so that -0 and 0 or two NaNs are never taken for each other).
     struct GroundTerms {
         double key[4] = {NAN, NAN, NAN, NAN};
         std::complex<double> zgnd;
         double qk = 0;
+        double log_wave = 0;
     };
     thread_local GroundTerms last;
     const double key[4] = {env.frequency_mhz, env.permittivity, env.conductivity_s_m,
@@ -97,27 +100,135 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
         last.zgnd = std::sqrt(zq - 1.0);
         if (env.polarization == Polarization::Vertical) last.zgnd /= zq;
         last.qk = 1.0 / std::abs(last.zgnd);
+        last.log_wave = std::log(47.7 * p.wn);
         std::memcpy(last.key, key, sizeof key);
     }
     p.zgnd = last.zgnd;
     p.qk = last.qk;
+    p.log_wave = last.log_wave;
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
-// Two doubles side by side (one instruction adds or multiplies both), and two heights as such.
+// Four doubles side by side. The loops written with them are built twice from one source: for
+// the 256-bit vector units (Quad, where one instruction takes all four) and for the plain 128-bit
+// ones (QuadInPairs, two instructions of two): the same operations in the same order, so both
+// give the same bits. (Quads are handed to functions by reference: a 256-bit vector passed by
+// value would be passed differently by the two builds.)
+typedef double Quad __attribute__((vector_size(32)));
 typedef double Pair __attribute__((vector_size(16)));
-Pair PairOf(const float* z)
+
+struct QuadInPairs {
+    Pair lo, hi;
+};
+[[gnu::always_inline]] inline QuadInPairs operator+(QuadInPairs a, QuadInPairs b) { return {a.lo + b.lo, a.hi + b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator-(QuadInPairs a, QuadInPairs b) { return {a.lo - b.lo, a.hi - b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator*(QuadInPairs a, QuadInPairs b) { return {a.lo * b.lo, a.hi * b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator+(double a, QuadInPairs b) { return {a + b.lo, a + b.hi}; }
+[[gnu::always_inline]] inline QuadInPairs operator+(QuadInPairs a, double b) { return {a.lo + b, a.hi + b}; }
+[[gnu::always_inline]] inline QuadInPairs operator*(QuadInPairs a, double b) { return {a.lo * b, a.hi * b}; }
+[[gnu::always_inline]] inline QuadInPairs& operator+=(QuadInPairs& a, QuadInPairs b) { return a = a + b; }
+[[gnu::always_inline]] inline QuadInPairs& operator+=(QuadInPairs& a, double b) { return a = a + b; }
+
+[[gnu::always_inline]] inline void Set(Quad& q, double a, double b, double c, double d) { q = Quad{a, b, c, d}; }
+[[gnu::always_inline]] inline void Set(QuadInPairs& q, double a, double b, double c, double d) { q = {Pair{a, b}, Pair{c, d}}; }
+[[gnu::always_inline]] inline double Lane(const Quad& q, int i) { return q[i]; }
+[[gnu::always_inline]] inline double Lane(const QuadInPairs& q, int i) { return i < 2 ? q.lo[i] : q.hi[i - 2]; }
+[[gnu::always_inline]] inline void SetFirstLane(Quad& q, double v) { q[0] = v; }
+[[gnu::always_inline]] inline void SetFirstLane(QuadInPairs& q, double v) { q.lo[0] = v; }
+// Each lane of m to the smaller (Smaller) or larger (Larger) of it and d's lane, m kept on ties.
+[[gnu::always_inline]] inline void Smaller(Quad& m, const Quad& d) { m = d < m ? d : m; }
+[[gnu::always_inline]] inline void Smaller(QuadInPairs& m, const QuadInPairs& d)
+{
+    m.lo = d.lo < m.lo ? d.lo : m.lo;
+    m.hi = d.hi < m.hi ? d.hi : m.hi;
+}
+[[gnu::always_inline]] inline void Larger(Quad& m, const Quad& d) { m = d > m ? d : m; }
+[[gnu::always_inline]] inline void Larger(QuadInPairs& m, const QuadInPairs& d)
+{
+    m.lo = d.lo > m.lo ? d.lo : m.lo;
+    m.hi = d.hi > m.hi ? d.hi : m.hi;
+}
+// Four heights as doubles. (The compiler's generic conversion of four floats takes them two by
+// two even for the 256-bit units; the loops' AVX2 forms are flattened so that this one is taken
+// in.)
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline void Load(const float* z, Quad& q)
+{
+    q = reinterpret_cast<Quad>(_mm256_cvtps_pd(_mm_loadu_ps(z)));
+}
+#else
+[[gnu::always_inline]] inline void Load(const float* z, Quad& q)
+{
+    typedef float FourFloats __attribute__((vector_size(16)));
+    FourFloats f;
+    std::memcpy(&f, z, sizeof f);
+    q = __builtin_convertvector(f, Quad);
+}
+#endif
+[[gnu::always_inline]] inline void Load(const float* z, QuadInPairs& q)
 {
 #if defined(__SSE2__)
-    // One load of both heights and one conversion (the generic form converts them one by one).
-    return reinterpret_cast<Pair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(z)))));
+    // One load and one conversion for each two heights (the generic form converts them one by one).
+    const auto two = [](const float* at) {
+        return reinterpret_cast<Pair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)))));
+    };
+    q = {two(z), two(z + 2)};
 #else
-    typedef float TwoFloats __attribute__((vector_size(8)));
-    TwoFloats f;
-    std::memcpy(&f, z, sizeof f);
-    return __builtin_convertvector(f, Pair);
+    q = {Pair{z[0], z[1]}, Pair{z[2], z[3]}};
 #endif
 }
+[[gnu::always_inline]] inline void Store(const Quad& q, double* v) { std::memcpy(v, &q, sizeof q); }
+[[gnu::always_inline]] inline void Store(const QuadInPairs& q, double* v)
+{
+    std::memcpy(v, &q.lo, sizeof q.lo);
+    std::memcpy(v + 2, &q.hi, sizeof q.hi);
+}
+
+// The sums of the heights z[1..n-1] and of the heights times their abscissae x + i, in eight
+// running sums each that the processor adds side by side instead of one after another (every
+// abscissa x + i is a whole or half number, exact).
+struct LineSums {
+    double a, b;
+};
+template <class Q>
+[[gnu::always_inline]] inline LineSums InnerLineSums(const float* z, int n, double x)
+{
+    Q a0, a1, b0, b1, x0, x1;
+    Set(a0, 0, 0, 0, 0);
+    a1 = b0 = b1 = a0;
+    Set(x0, x + 1, x + 2, x + 3, x + 4);
+    x1 = x0 + 4.0;
+    int i = 1;
+    for (; i + 7 < n; i += 8, x0 += 8.0, x1 += 8.0) {
+        Q z0, z1;
+        Load(z + i, z0);
+        Load(z + i + 4, z1);
+        a0 += z0;
+        a1 += z1;
+        b0 += z0 * x0;
+        b1 += z1 * x1;
+    }
+    double a_first = Lane(a0, 0), b_first = Lane(b0, 0);
+    for (; i < n; ++i) {
+        a_first += z[i];
+        b_first += z[i] * (x + i);
+    }
+    SetFirstLane(a0, a_first);
+    SetFirstLane(b0, b_first);
+    a0 += a1;
+    b0 += b1;
+    return {(Lane(a0, 0) + Lane(a0, 1)) + (Lane(a0, 2) + Lane(a0, 3)),
+            (Lane(b0, 0) + Lane(b0, 1)) + (Lane(b0, 2) + Lane(b0, 3))};
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) LineSums InnerLineSumsAvx2(const float* z, int n, double x)
+{
+    return InnerLineSums<Quad>(z, n, x);
+}
+#endif
+
+LineSums InnerLineSumsPlain(const float* z, int n, double x) { return InnerLineSums<QuadInPairs>(z, n, x); }
 
 // Least-squares straight line through the profile between distances x1 and x2 (m); gives its
 // heights at the two ends of the whole profile.
@@ -138,27 +249,13 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
     xb += x;                 // middle of the span
     double a = 0.5 * (pf.z[ja] + pf.z[jb]);
     double b = 0.5 * (pf.z[ja] - pf.z[jb]) * x;
-    // The points between the ends in four running sums each, which the processor adds side by
-    // side instead of one after another (every abscissa x + i is a whole or half number, exact).
-    const float* z = pf.z + ja;
-    Pair a01 = {0, 0}, a23 = {0, 0}, b01 = {0, 0}, b23 = {0, 0};
-    Pair x01 = {x + 1, x + 2}, x23 = {x + 3, x + 4};
-    int i = 1;
-    for (; i + 3 < n; i += 4) {
-        const Pair z01 = PairOf(z + i), z23 = PairOf(z + i + 2);
-        a01 += z01;
-        a23 += z23;
-        b01 += z01 * x01;
-        b23 += z23 * x23;
-        x01 += 4.0;
-        x23 += 4.0;
-    }
-    for (; i < n; ++i) {
-        a01[0] += z[i];
-        b01[0] += z[i] * (x + i);
-    }
-    a += (a01[0] + a01[1]) + (a23[0] + a23[1]);
-    b += (b01[0] + b01[1]) + (b23[0] + b23[1]);
+#if defined(__x86_64__)
+    const LineSums inner = vectorunits::Avx2() ? InnerLineSumsAvx2(pf.z + ja, n, x) : InnerLineSumsPlain(pf.z + ja, n, x);
+#else
+    const LineSums inner = InnerLineSumsPlain(pf.z + ja, n, x);
+#endif
+    a += inner.a;
+    b += inner.b;
     a /= xa;
     b = b * 12.0 / ((xa * xa + 2.0) * xa);
     z0 = a - b * xb;
@@ -204,9 +301,84 @@ __attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d 
                                  (_mm256_movemask_pd(_mm256_cmp_pd(h1, zero, _CMP_GT_OQ)) << 4));
 }
 
+// The ray's slope th as a float in every lane of th8, and -M (below) in every lane of below8.
+__attribute__((target("avx2"))) inline void LookAtRay(double qc, double dist, double th, double zt, __m256& th8,
+                                                      __m256& below8)
+{
+    const double m = 0x1p-19 * ((qc * dist + std::abs(th)) * dist + std::abs(zt));
+    th8 = _mm256_set1_ps(static_cast<float>(th));
+    // Beyond the floats' range, or not a number: every block held against the ray.
+    below8 = _mm256_set1_ps(m < 1e30 ? -static_cast<float>(m) : -HUGE_VALF);
+}
+
+// The block of posts lo..lo+7 held against the ray as the model does: gives whether some post
+// raised it (to th, at distance dl), and lowers nearest to the transmitter's first such post.
+template <bool kFromTransmitter>
+__attribute__((target("avx2"))) inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d dist4,
+                                                           __m256d qc4, __m256d zt4, double& th, double& dl,
+                                                           int& nearest)
+{
+    // Post numbers are whole numbers, exact as doubles.
+    const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
+    const __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
+    __m256d s0 = _mm256_mul_pd(at0, xi4), s1 = _mm256_mul_pd(at1, xi4);
+    if (!kFromTransmitter) {
+        s0 = _mm256_sub_pd(dist4, s0);
+        s1 = _mm256_sub_pd(dist4, s1);
+    }
+    const __m256d z0 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo)), z1 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo + 4));
+    const __m256d qs0 = _mm256_mul_pd(qc4, s0), qs1 = _mm256_mul_pd(qc4, s1);
+    __m256d h0, h1;
+    const unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
+    if (!rising) return false;
+    // The slope each post above the ray would raise it to. Taken one by one from the terminal,
+    // the posts would raise it in turn to the highest of these (the first of equal ones), which
+    // is worked out here at once.
+    alignas(32) double slope[8], s[8];
+    _mm256_store_pd(slope, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h0, s0)));
+    _mm256_store_pd(slope + 4, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h1, s1)));
+    _mm256_store_pd(s, s0);
+    _mm256_store_pd(s + 4, s1);
+    int best = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
+    if (kFromTransmitter) nearest = std::min(nearest, lo + best);
+    for (unsigned rest = rising & (kFromTransmitter ? ~1u << best : (1u << best) - 1); rest;) {
+        const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
+        if (slope[u] > slope[best]) best = u;
+        rest &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
+    }
+    th = slope[best];
+    dl = s[best];
+    return true;
+}
+
+// Whether a post of the block at at8 (the posts' numbers as floats) comes within M of the ray,
+// looked at in single precision.
+template <bool kFromTransmitter>
+__attribute__((target("avx2"))) inline int NearRay(const float* z, __m256 at8, __m256 xi8, __m256 dist8, __m256 qc8,
+                                                   __m256 zt8, __m256 th8, __m256 below8)
+{
+    __m256 s8 = _mm256_mul_ps(at8, xi8);
+    if (!kFromTransmitter) s8 = _mm256_sub_ps(dist8, s8);
+    const __m256 ray = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(qc8, s8), th8), s8);
+    const __m256 h8 = _mm256_sub_ps(_mm256_sub_ps(_mm256_loadu_ps(z), ray), zt8);
+    return _mm256_movemask_ps(_mm256_cmp_ps(h8, below8, _CMP_GT_OQ));
+}
+
 // The same search, eight posts at a time: most posts lie below the ray, so eight are held
 // against the ray as it stands at once, and only where some rise above it is the highest of them
 // taken as the horizon.
+//
+// Most blocks lie well below the ray, and are passed over after a look in single precision,
+// eight posts in one instruction; only a block that comes within the look's error bound M of
+// the ray is held against it as the model does, in double precision. With u = 2^-24 and the
+// distance S = dist bounding every distance s, the look's height of a post above the ray
+// (worked out from the post's number, the spacing, the path distance, the curvature qc, the
+// ray's slope th and the terminal's height zt, each rounded to a float, and the float height z)
+// is within 17 u T + 2 u |z| + 2 u |zt| of the exact one, T = (qc S + |th|) S; a post whose
+// double-precision height is above 0 (itself within 10 * 2^-53 (T + |z| + |zt|) of the exact
+// one) has |z| <= 2 (T + |zt|) unless it stands more than T + |zt| above the ray, where the
+// look sees it above too. M = 2^-19 (T + |zt|) is then more than the error, so no post that
+// the model takes as a horizon is passed over.
 template <bool kFromTransmitter>
 __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
                                                   double qc, double zt, double& th, double& dl)
@@ -215,40 +387,34 @@ __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int
     const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
     const __m256d zt4 = _mm256_set1_pd(zt);
     const int blocks = (end - begin) / 8;
+    constexpr int kNext = kFromTransmitter ? 8 : -8;
     // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
-    for (int b = 0; b < blocks; ++b) {
-        const int lo = kFromTransmitter ? begin + 8 * b : end - 8 * (b + 1);
-        // Post numbers are whole numbers, exact as doubles.
-        const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
-        const __m256d at1 = _mm256_add_pd(at0, _mm256_set1_pd(4.0));
-        __m256d s0 = _mm256_mul_pd(at0, xi4), s1 = _mm256_mul_pd(at1, xi4);
-        if (!kFromTransmitter) {
-            s0 = _mm256_sub_pd(dist4, s0);
-            s1 = _mm256_sub_pd(dist4, s1);
+    const int lo0 = kFromTransmitter ? begin : end - 8;
+    int b = 0, lo = lo0;
+    const bool looks = std::isfinite(dist) && std::isfinite(qc) && std::isfinite(zt) && std::abs(zt) < 1e30 &&
+                       (qc * dist + 1.0) * dist < 1e30;
+    if (looks) {
+        // Two blocks looked at together; where either comes near the ray, both are held against it
+        // in turn. The posts' numbers are carried from block to block as floats (whole numbers
+        // below 2^24, exact).
+        const __m256 xi8 = _mm256_set1_ps(static_cast<float>(xi)), dist8 = _mm256_set1_ps(static_cast<float>(dist));
+        const __m256 qc8 = _mm256_set1_ps(static_cast<float>(qc)), zt8 = _mm256_set1_ps(static_cast<float>(zt));
+        const __m256 next8 = _mm256_set1_ps(static_cast<float>(kNext));
+        __m256 at8 = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo0)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256 th8, below8;  // the ray's slope, and -M
+        LookAtRay(qc, dist, th, zt, th8, below8);
+        for (; b + 2 <= blocks; b += 2, lo += 2 * kNext, at8 = _mm256_add_ps(at8, _mm256_add_ps(next8, next8))) {
+            const int near = NearRay<kFromTransmitter>(z + lo, at8, xi8, dist8, qc8, zt8, th8, below8) |
+                             NearRay<kFromTransmitter>(z + lo + kNext, _mm256_add_ps(at8, next8), xi8, dist8, qc8,
+                                                       zt8, th8, below8);
+            if (!near) continue;
+            // The nearer block first: the farther one is held against the ray the nearer left.
+            bool raised = RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
+            if (RaiseOverBlock<kFromTransmitter>(z, lo + kNext, xi4, dist4, qc4, zt4, th, dl, nearest)) raised = true;
+            if (raised) LookAtRay(qc, dist, th, zt, th8, below8);
         }
-        const __m256d z0 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo)), z1 = _mm256_cvtps_pd(_mm_loadu_ps(z + lo + 4));
-        const __m256d qs0 = _mm256_mul_pd(qc4, s0), qs1 = _mm256_mul_pd(qc4, s1);
-        __m256d h0, h1;
-        unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
-        if (!rising) continue;
-        // The slope each post above the ray would raise it to. Taken one by one from the
-        // terminal, the posts would raise it in turn to the highest of these (the first of equal
-        // ones), which is worked out here at once.
-        alignas(32) double slope[8], s[8];
-        _mm256_store_pd(slope, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h0, s0)));
-        _mm256_store_pd(slope + 4, _mm256_add_pd(_mm256_set1_pd(th), _mm256_div_pd(h1, s1)));
-        _mm256_store_pd(s, s0);
-        _mm256_store_pd(s + 4, s1);
-        int best = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
-        if (kFromTransmitter) nearest = std::min(nearest, lo + best);
-        for (unsigned rest = rising & (kFromTransmitter ? ~1u << best : (1u << best) - 1); rest;) {
-            const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
-            if (slope[u] > slope[best]) best = u;
-            rest &= kFromTransmitter ? ~1u << u : (1u << u) - 1;
-        }
-        th = slope[best];
-        dl = s[best];
     }
+    for (; b < blocks; ++b, lo += kNext) RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
     const int rest = kFromTransmitter
                          ? SearchRayScalar<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
                          : SearchRayScalar<false>(z, begin, end - 8 * blocks, xi, dist, qc, zt, th, dl);
@@ -292,6 +458,14 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
+// 2^e for -1022 <= e <= 1023, set by its exponent bits (what ldexp(1, e) gives, without the
+// library call and its checks for the general case).
+double PowerOfTwo(int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + e) << 52); }
+
+// The binary exponent b of a positive normal x, 2^(b - 1) <= x < 2^b (as frexp gives it), read
+// from its exponent bits.
+int Binade(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022; }
+
 // Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
 // in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
 // sample at q = at - (2^shift - 1) lies p = ceil(q / 2^shift) posts on, the fraction
@@ -303,7 +477,7 @@ void FindHorizons(const Profile& pf, Path& p)
 void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units, int shift, float* s, int count)
 {
     const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
-    const double unit = std::ldexp(1.0, -shift);
+    const double unit = PowerOfTwo(-shift);
     int j = 0;
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi64x(low_mask), two_52 = _mm_set1_epi64x(0x4330000000000000);
@@ -335,6 +509,82 @@ void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units
     }
 }
 
+#if defined(__x86_64__)
+// The same steps four samples at a time on the 256-bit units: the four positions and fractions
+// in one register, the heights either side of two samples loaded together as above.
+__attribute__((target("avx2"))) void SampleWholeStepsAvx2(const float* z, std::int64_t at_1, std::int64_t step_units,
+                                                          int shift, float* s, int count)
+{
+    const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
+    const __m256i low = _mm256_set1_epi64x(low_mask), two_52 = _mm256_set1_epi64x(0x4330000000000000);
+    const __m256d offset = _mm256_set1_pd(0x1p52 + static_cast<double>(low_mask)), unit4 = _mm256_set1_pd(PowerOfTwo(-shift));
+    const __m128i posts_shift = _mm_cvtsi32_si128(shift);
+    const __m256i four_steps = _mm256_set1_epi64x(4 * step_units);
+    __m256i at = _mm256_setr_epi64x(at_1, at_1 + step_units, at_1 + 2 * step_units, at_1 + 3 * step_units);
+    const float* before_post = z - 1;
+    const auto two_posts = [&](std::int64_t first, std::int64_t second) {
+        const __m128 h = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(before_post + first)));
+        return _mm_loadh_pi(h, reinterpret_cast<const __m64*>(before_post + second));
+    };
+    int j = 0;
+    for (; j + 4 <= count; j += 4, at = _mm256_add_epi64(at, four_steps)) {
+        const __m256i posts = _mm256_srl_epi64(at, posts_shift);  // at >= 0
+        const __m128i posts01 = _mm256_castsi256_si128(posts), posts23 = _mm256_extracti128_si256(posts, 1);
+        // (before, after, before, after) of samples 0 and 1, and of 2 and 3.
+        const __m128 h01 = two_posts(_mm_cvtsi128_si64(posts01), _mm_extract_epi64(posts01, 1));
+        const __m128 h23 = two_posts(_mm_cvtsi128_si64(posts23), _mm_extract_epi64(posts23, 1));
+        const __m128 after = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 before = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256d units = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(at, low), two_52));
+        const __m256d g = _mm256_mul_pd(_mm256_sub_pd(units, offset), unit4);
+        const __m256d v =
+            _mm256_add_pd(_mm256_cvtps_pd(after), _mm256_mul_pd(_mm256_cvtps_pd(_mm_sub_ps(after, before)), g));
+        _mm_storeu_ps(s + j, _mm256_cvtpd_ps(v));
+    }
+    if (j < count) SampleWholeSteps(z, at_1 + j * step_units, step_units, shift, s + j, count - j);
+}
+#endif
+
+// The bin numbers (v[i] - lo) scale of v[0..n), truncated, as bytes: sixteen at a time (eight
+// conversions of two, packed down to bytes), up to the last whole sixteen; gives the number
+// done.
+int BinNumbers(const double* v, int n, double lo, double scale, std::uint8_t* bin)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d lo2 = _mm_set1_pd(lo), scale2 = _mm_set1_pd(scale);
+    for (; i + 16 <= n; i += 16) {
+        const auto two_bins = [&](int at) {
+            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + at), lo2), scale2));
+        };
+        __m128i four[4];
+        for (int q = 0; q < 4; ++q) four[q] = _mm_unpacklo_epi64(two_bins(i + 4 * q), two_bins(i + 4 * q + 2));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bin + i), bytes);
+    }
+#else
+    (void)v, (void)n, (void)lo, (void)scale, (void)bin;
+#endif
+    return i;
+}
+
+#if defined(__x86_64__)
+// The same on the 256-bit units: four conversions of four.
+__attribute__((target("avx2"))) int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin)
+{
+    const __m256d lo4 = _mm256_set1_pd(lo), scale4 = _mm256_set1_pd(scale);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i four[4];
+        for (int q = 0; q < 4; ++q)
+            four[q] = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(v + i + 4 * q), lo4), scale4));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bin + i), bytes);
+    }
+    return i;
+}
+#endif
+
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
@@ -365,21 +615,14 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     // Bin numbers, and counts kept in four interleaved tables so that neighbouring values in one
     // bin do not wait on each other's count.
     alignas(16) std::array<std::uint8_t, 256> bin;
-    std::array<std::array<std::uint16_t, kBins>, 4> count{};
+    // Bytes hold the counts: no more than 245 values come this far (the check above).
+    alignas(32) std::array<std::array<std::uint8_t, kBins>, 4> count{};
     int i = 0;
-#if defined(__SSE2__)
-    // Sixteen bin numbers at a time: eight conversions of two, packed down to bytes.
-    for (; i + 16 <= n; i += 16) {
-        const __m128d lo2 = _mm_set1_pd(lo), scale2 = _mm_set1_pd(scale);
-        const auto two_bins = [&](int at) {
-            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + at), lo2), scale2));
-        };
-        __m128i four[4];
-        for (int q = 0; q < 4; ++q) four[q] = _mm_unpacklo_epi64(two_bins(i + 4 * q), two_bins(i + 4 * q + 2));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bin.data() + i), bytes);
-    }
+#if defined(__x86_64__)
+    if (vectorunits::Avx2()) i = BinNumbersAvx2(v, n, lo, scale, bin.data());
+    else
 #endif
+        i = BinNumbers(v, n, lo, scale, bin.data());
     for (; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
     std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
     for (i = 0; i + 4 <= n; i += 4) {
@@ -389,7 +632,10 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
         ++count[3][bin[i + 3]];
     }
     for (; i < n; ++i) ++count[0][bin[i]];
-    const auto in_bin = [&](int b) { return count[0][b] + count[1][b] + count[2][b] + count[3][b]; };
+    // The four tables added once (no count exceeds n, so none overflows).
+    for (int b = 0; b < kBins; ++b)
+        count[0][b] = static_cast<std::uint8_t>(count[0][b] + count[1][b] + count[2][b] + count[3][b]);
+    const auto in_bin = [&](int b) { return int{count[0][b]}; };
     int top = kBins - 1, above = 0;
     for (; above + in_bin(top) < k; --top) above += in_bin(top);
     int bottom = 0, below = 0;
@@ -440,11 +686,10 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
 {
     const int np = pf.intervals;
     const float* z = pf.z;
-    int binade = 0;
-    std::frexp(step, &binade);  // step in [2^(binade - 1), 2^binade)
+    const int binade = Binade(step);  // step in [2^(binade - 1), 2^binade)
     const int shift = 53 - binade;  // one spacing is 2^shift of u
     bool may_run_whole = step >= 1.0 && shift >= 1;
-    const double per_post = std::ldexp(1.0, shift);
+    const double per_post = PowerOfTwo(shift);
     double xf = x0;
     int k = k0;
     for (int j = 0; j < n; ++j) {
@@ -464,6 +709,13 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
                 const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
                 const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
                 if (k + (last >> shift) <= np) {
+#if defined(__x86_64__)
+                    if (vectorunits::Avx2()) {
+                        SampleWholeStepsAvx2(z + k, g_whole + step_units + (one - 1), step_units, shift, s + j + 1,
+                                             n - 1 - j);
+                        return;
+                    }
+#endif
                     SampleWholeSteps(z + k, g_whole + step_units + (one - 1), step_units, shift, s + j + 1, n - 1 - j);
                     return;
                 }
@@ -472,6 +724,58 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
         }
         xf += step;
     }
+}
+
+// The deviations dev[j] = s[j] - (z0 + j slope) of the samples s[0..n) from their line, and their
+// smallest and largest: four at a time (the abscissae j are whole numbers, exact in either form),
+// with the extremes in two running sets each, so that no comparison waits on the one before.
+template <class Q>
+[[gnu::always_inline]] inline void Deviations(const float* s, int n, double z0, double slope, double* dev, double& lo,
+                                              double& hi)
+{
+    Q lo0, lo1, hi0, hi1, j0, j1;
+    Set(lo0, HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL);
+    Set(hi0, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+    lo1 = lo0;
+    hi1 = hi0;
+    Set(j0, 0, 1, 2, 3);
+    j1 = j0 + 4.0;
+    int j = 0;
+    for (; j + 8 <= n; j += 8, j0 += 8.0, j1 += 8.0) {
+        Q s0, s1;
+        Load(s + j, s0);
+        Load(s + j + 4, s1);
+        const Q d0 = s0 - (z0 + j0 * slope);
+        const Q d1 = s1 - (z0 + j1 * slope);
+        Store(d0, dev + j);
+        Store(d1, dev + j + 4);
+        Smaller(lo0, d0);
+        Smaller(lo1, d1);
+        Larger(hi0, d0);
+        Larger(hi1, d1);
+    }
+    Smaller(lo0, lo1);
+    Larger(hi0, hi1);
+    lo = std::min(std::min(Lane(lo0, 0), Lane(lo0, 1)), std::min(Lane(lo0, 2), Lane(lo0, 3)));
+    hi = std::max(std::max(Lane(hi0, 0), Lane(hi0, 1)), std::max(Lane(hi0, 2), Lane(hi0, 3)));
+    for (; j < n; ++j) {
+        dev[j] = s[j] - (z0 + j * slope);
+        lo = std::min(lo, dev[j]);
+        hi = std::max(hi, dev[j]);
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) void DeviationsAvx2(const float* s, int n, double z0, double slope, double* dev,
+                                                    double& lo, double& hi)
+{
+    Deviations<Quad>(s, n, z0, slope, dev, lo, hi);
+}
+#endif
+
+void DeviationsPlain(const float* s, int n, double z0, double slope, double* dev, double& lo, double& hi)
+{
+    Deviations<QuadInPairs>(s, n, z0, slope, dev, lo, hi);
 }
 
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
@@ -496,34 +800,17 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     FitLine(sp, 0.0, sn, z0, zn);
     const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    // Two deviations at a time (the abscissae j are whole numbers, exact in either form), with
-    // their extremes in two running pairs each, so that no comparison waits on the one before.
-    Pair lo01 = {HUGE_VAL, HUGE_VAL}, lo23 = lo01, hi01 = -lo01, hi23 = -lo01;
-    {
-        Pair j01 = {0, 1}, j23 = {2, 3};
-        int j = 0;
-        for (; j + 4 <= n; j += 4, j01 += 4.0, j23 += 4.0) {
-            const Pair d01 = PairOf(s.data() + j) - (z0 + j01 * slope);
-            const Pair d23 = PairOf(s.data() + j + 2) - (z0 + j23 * slope);
-            std::memcpy(dev.data() + j, &d01, sizeof d01);
-            std::memcpy(dev.data() + j + 2, &d23, sizeof d23);
-            lo01 = d01 < lo01 ? d01 : lo01;
-            lo23 = d23 < lo23 ? d23 : lo23;
-            hi01 = d01 > hi01 ? d01 : hi01;
-            hi23 = d23 > hi23 ? d23 : hi23;
-        }
-        for (; j < n; ++j) {
-            dev[j] = s[j] - (z0 + j * slope);
-            lo01[0] = std::min(lo01[0], dev[j]);
-            hi01[0] = std::max(hi01[0], dev[j]);
-        }
-    }
-    lo01 = lo23 < lo01 ? lo23 : lo01;
-    hi01 = hi23 > hi01 ? hi23 : hi01;
+    double lo = 0, hi = 0;
+#if defined(__x86_64__)
+    if (vectorunits::Avx2()) DeviationsAvx2(s.data(), n, z0, slope, dev.data(), lo, hi);
+    else DeviationsPlain(s.data(), n, z0, slope, dev.data(), lo, hi);
+#else
+    DeviationsPlain(s.data(), n, z0, slope, dev.data(), lo, hi);
+#endif
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
-    DecileValuesFromBothEnds(dev.data(), n, ka, std::min(lo01[0], lo01[1]), std::max(hi01[0], hi01[1]), upper, lower);
+    DecileValuesFromBothEnds(dev.data(), n, ka, lo, hi, upper, lower);
     return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
 }
 
@@ -549,10 +836,12 @@ double HeightGain(double x, double pk)
             a = 2.5e-5 * x * x / pk - 8.686 * w - 15.0;
         }
     } else {
-        a = 0.05751 * x - 4.343 * std::log(x);
+        // Both terms take the logarithm of x: one call gives it to both.
+        const double log_x = std::log(x);
+        a = 0.05751 * x - 4.343 * log_x;
         if (x < 2000.0) {
             const double w = 0.0134 * x * std::exp(-0.005 * x);
-            a = (1.0 - w) * a + w * (17.372 * std::log(x) - 117.0);
+            a = (1.0 - w) * a + w * (17.372 * log_x - 117.0);
         }
     }
     return a;
@@ -787,7 +1076,7 @@ void ReferenceAttenuation(Path& p)
         const double a5 = Scatter(p, d5);
         if (a5 < 1000.0) {
             p.ems = (a6 - a5) / 200e3;
-            p.dx = std::max(p.dlsa, std::max(p.dla + 0.3 * p.xae * std::log(47.7 * p.wn),
+            p.dx = std::max(p.dlsa, std::max(p.dla + 0.3 * p.xae * p.log_wave,
                                              (a5 - p.aed - p.ems * d5) / (p.emd - p.ems)));
             p.aes = (p.emd - p.ems) * p.dx + p.aed;
         } else {
@@ -999,6 +1288,34 @@ bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
            std::isfinite(env.conductivity_s_m);
 }
 
+// The sum of the heights z[0..n), in eight running sums added side by side. (Sums of floats in
+// doubles that fill no more than the 53 bits of a double are exact, in any order.)
+template <class Q>
+[[gnu::always_inline]] inline double HeightSum(const float* z, int n)
+{
+    Q s0, s1;
+    Set(s0, 0, 0, 0, 0);
+    s1 = s0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Q z0, z1;
+        Load(z + i, z0);
+        Load(z + i + 4, z1);
+        s0 += z0;
+        s1 += z1;
+    }
+    s0 += s1;
+    double sum = (Lane(s0, 0) + Lane(s0, 1)) + (Lane(s0, 2) + Lane(s0, 3));
+    for (; i < n; ++i) sum += z[i];
+    return sum;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) double HeightSumAvx2(const float* z, int n) { return HeightSum<Quad>(z, n); }
+#endif
+
+double HeightSumPlain(const float* z, int n) { return HeightSum<QuadInPairs>(z, n); }
+
 // The system elevation, the mean terrain height with a tenth of the profile left off each end,
 // into zsys; false when any height of the whole profile is infinite or NaN. The heights the mean
 // takes are checked by their sum, which is finite exactly when they all are (no float can take a
@@ -1007,15 +1324,12 @@ bool SystemElevation(const Profile& pf, double& zsys)
 {
     const int np = pf.intervals;
     const int skip = static_cast<int>(0.1 * np);
-    // Four running sums added side by side.
-    Pair s01 = {0, 0}, s23 = {0, 0};
-    int i = skip;
-    for (; i + 3 <= np - skip; i += 4) {
-        s01 += PairOf(pf.z + i);
-        s23 += PairOf(pf.z + i + 2);
-    }
-    for (; i <= np - skip; ++i) s01[0] += pf.z[i];
-    const double sum = (s01[0] + s01[1]) + (s23[0] + s23[1]);
+#if defined(__x86_64__)
+    const double sum = vectorunits::Avx2() ? HeightSumAvx2(pf.z + skip, np - 2 * skip + 1)
+                                           : HeightSumPlain(pf.z + skip, np - 2 * skip + 1);
+#else
+    const double sum = HeightSumPlain(pf.z + skip, np - 2 * skip + 1);
+#endif
     const auto ends = static_cast<std::size_t>(skip);
     if (!std::isfinite(sum) || !AllFinite({pf.z, ends}) || !AllFinite({pf.z + np - skip + 1, ends})) return false;
     zsys = sum / (np - 2 * skip + 1);

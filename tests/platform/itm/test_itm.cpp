@@ -465,6 +465,51 @@ TEST(Itm, StepsOfTheTerrainSamplesGiveTheEarlierLosses)
     }
 }
 
+TEST(Itm, PostsJustAboveOrBelowATerminalsRayGiveTheEarlierLosses)
+{
+    // A post a fraction of a millimetre above a terminal's ray over an earlier horizon becomes
+    // the horizon, one as far below does not: 401 posts of 30 m at 100 m (a 115 m post 5 posts
+    // out so that the transmitter's first horizon lies near it), a 150 m hill 20 posts from the
+    // terminal and a post 60 from it set delta above or below the ray from the terminal over the
+    // hill (curved with the earth of the profile's system elevation). The losses the model gave
+    // before its horizon search passed over posts well below the ray; a post within a hair of
+    // the ray must still be held against it.
+    struct Case { bool from_receiver; double delta_m, loss_db; };
+    const Case cases[] = {
+        {false, 5e-4, 145.82697240265557}, {false, -5e-4, 143.6541869702844},
+        {false, 5e-5, 145.82692312421636}, {false, 2e-3, 145.82713451545044},
+        {true, 5e-4, 148.44448665486385},  {true, -5e-4, 146.54637831092163},
+        {true, 5e-5, 148.44445261164552},  {true, 2e-3, 148.44459728789764},
+    };
+    constexpr int kIntervals = 400;
+    constexpr double kSpacing = 30.0, kTx = 10.0, kRx = 9.0;
+    const double zero = 0.0;
+    for (const Case& c : cases) {
+        std::vector<float> z(kIntervals + 1, 100.0f);
+        const int hill = c.from_receiver ? kIntervals - 20 : 20, post = c.from_receiver ? kIntervals - 60 : 60;
+        z[5] = 115.0f;
+        z[hill] = 150.0f;
+        // The post's own height moves the system elevation a little: placed three times over.
+        for (int round = 0; round < 3; ++round) {
+            const int skip = kIntervals / 10;
+            double sum = 0;
+            for (int i = skip; i <= kIntervals - skip; ++i) sum += z[i];
+            const double ns = 301.0 * std::exp(-sum / (kIntervals - 2 * skip + 1) / 9460.0);
+            const double half_curvature = 0.5 * 157e-9 * (1.0 - 0.04665 * std::exp(ns / 179.3));
+            const double zt = c.from_receiver ? z[kIntervals] + kRx : z[0] + kTx;
+            const double s_hill = (c.from_receiver ? kIntervals - hill : hill) * kSpacing;
+            const double s_post = (c.from_receiver ? kIntervals - post : post) * kSpacing;
+            const double ray = zt + (z[hill] - zt) * s_post / s_hill + half_curvature * s_post * (s_post - s_hill);
+            z[post] = static_cast<float>(ray + c.delta_m);
+        }
+        double loss = 0;
+        itm::CalcITM(kIntervals + 1, static_cast<float>(kSpacing), z.data(), kTx, kRx, 1, 5, 15.0, 0.005, 98.1, 301.0,
+                     &zero, 1, &zero, 1, &loss);
+        EXPECT_NEAR(loss, c.loss_db, 1e-9) << (c.from_receiver ? "receiver" : "transmitter") << " side, " << c.delta_m
+                                           << " m";
+    }
+}
+
 TEST(Itm, UpperTailDeviateMatchesNormalTables)
 {
     // Upper-tail quantiles of the standard normal distribution, Abramowitz and Stegun,
