@@ -19,12 +19,17 @@ public:
     void Add(const void* bytes, std::size_t n)
     {
         const auto* p = static_cast<const char*>(bytes);
+        // The lanes are worked on in registers (the bytes could be the
+        // digest's own, as far as the compiler knows).
+        std::uint64_t a = a_, b = b_;
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8)
-            mix(load(p + i, 8));
+            mix(a, b, load(p + i, 8));
         if (i < n)
-            mix(load(p + i, n - i));
-        mix(n);
+            mix(a, b, load(p + i, n - i));
+        mix(a, b, n);
+        a_ = a;
+        b_ = b;
     }
     template <class T>
     void AddValue(const T& v)
@@ -51,10 +56,10 @@ private:
         std::memcpy(&w, p, n);
         return w;
     }
-    void mix(std::uint64_t w)
+    static void mix(std::uint64_t& a, std::uint64_t& b, std::uint64_t w)
     {
-        a_ = std::rotl(a_ ^ w, 29) * 0xbf58476d1ce4e5b9ULL;
-        b_ = std::rotl(b_ + w, 31) * 0x94d049bb133111ebULL;
+        a = std::rotl(a ^ w, 29) * 0xbf58476d1ce4e5b9ULL;
+        b = std::rotl(b + w, 31) * 0x94d049bb133111ebULL;
     }
     static std::uint64_t finish(std::uint64_t x)
     {

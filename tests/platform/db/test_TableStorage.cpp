@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace db;
@@ -281,6 +282,156 @@ TEST(TableImage, RowsCopiedWholeAreTheRowsStoringTheirValuesGives)
     Database memory(QStringLiteral(":memory:"));
     memory.Exec(QStringLiteral("CREATE TABLE plain (a INT, b REAL);"));
     EXPECT_FALSE(LayoutOf(memory, QStringLiteral("plain"), ab));  // no file header to read
+}
+
+// A row made from an earlier image's record with some of its columns made
+// anew is, byte for byte, the record its whole image gives (and so the row
+// SQLite stores from its values), whatever the values before and after: of
+// other kinds and sizes, in the first and last columns and in between, from
+// records read whole and from records made so themselves; a value its
+// column's affinity would convert is refused as Add refuses it.
+TEST(TableImage, RowsMadeFromEarlierRecordsAreTheRecordsTheirWholeImagesGive)
+{
+    QTemporaryDir dir;
+    const QString types[] = {QStringLiteral("int"),     QStringLiteral("float"),  QStringLiteral("varchar(20)"),
+                             QStringLiteral("numeric"), QStringLiteral(""),       QStringLiteral("double precision"),
+                             QStringLiteral("bigint"),  QStringLiteral("text")};
+    constexpr int kColumns = 40;
+    QStringList defs, columns;
+    for (int c = 0; c < kColumns; ++c) {
+        defs << QStringLiteral("c%1 %2").arg(c).arg(types[c % 8]);
+        columns << QStringLiteral("c%1").arg(c);
+    }
+    const auto textual = [](int c) { return c % 8 == 2 || c % 8 == 7; };
+    // A value of column c in row r, generation g: numbers of every integer
+    // width (whole reals too), reals, NaN, Null, texts short and long.
+    const std::vector<std::int64_t> integers = {0, 1, -1, 127, -129, 32768, 8388608, 2147483648LL,
+                                                140737488355328LL, std::numeric_limits<std::int64_t>::min()};
+    const std::vector<double> reals = {0.0, 2.5, -3.0, 1e15, 9223372036854775808.0, std::nan(""), 97.7, -95.000001};
+    const auto value = [&](int r, int c, int g) {
+        std::string v;
+        const int pick = r * 7 + c * 3 + g * 5;
+        if (pick % 9 == 0)
+            rowimage::PutNull(v);
+        else if (textual(c))
+            rowimage::PutText(v, std::string(static_cast<std::size_t>(pick % 70), static_cast<char>('a' + g)));
+        else if (pick % 2 == 0)
+            rowimage::PutInt(v, integers[static_cast<std::size_t>(pick) % integers.size()]);
+        else
+            rowimage::PutDouble(v, reals[static_cast<std::size_t>(pick) % reals.size()]);
+        return v;
+    };
+    constexpr int kRows = 2500;
+    std::vector<std::vector<std::string>> cells(kRows);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            cells[static_cast<std::size_t>(r)].push_back(value(r, c, 0));
+    const auto images = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : cells) {
+            std::string image;
+            for (const std::string& v : row)
+                image += v;
+            out.push_back(std::move(image));
+        }
+        return out;
+    };
+    Database d(dir.filePath(QStringLiteral("t.db")));
+    d.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+    const std::optional<RecordLayout> layout = LayoutOf(d, QStringLiteral("t"), columns);
+    ASSERT_TRUE(layout);
+    const auto whole = [&](const std::vector<std::string>& rows) {
+        TableImage image(*layout);
+        image.DigestRecords();
+        for (const std::string& r : rows)
+            EXPECT_TRUE(image.Add(r.data()));
+        const QString digest = image.RecordDigest()->Hex(0);
+        TableImage::File file = image.Finish();
+        EXPECT_TRUE(file.data);
+        return std::make_pair(std::move(file), digest);
+    };
+    const auto record = [](const TableImage::File& f, std::size_t row) {
+        const TableImage::RecordPlace& p = f.records.at(row);
+        return std::string(reinterpret_cast<const char*>(f.data.get()) + p.at, p.size);
+    };
+    // SQLite's own insert of the rows' values.
+    const auto storedValues = [&](const QString& name, const std::vector<std::string>& rows) {
+        Database v(dir.filePath(name));
+        v.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        Transaction tx(v);
+        RowImageInserter inserter(v, QStringLiteral("t"), columns);
+        std::size_t next = 0;
+        inserter.Insert([&]() -> const char* { return next < rows.size() ? rows[next++].data() : nullptr; });
+        tx.Commit();
+        return Stored(v, QStringLiteral("t"), kColumns);
+    };
+
+    TableImage::File from = whole(images()).first;
+    // Edited column sets: the first column and the last; a text and the
+    // numbers around it; one column alone; a first column other than the
+    // last edit's (its place then unknown).
+    const std::vector<std::vector<std::uint16_t>> edits = {
+        {0, 5, 17, 18, 21, 39}, {0, 5, 17, 18, 21, 39}, {7}, {2, 3, 4, 30, 31}, {2, 3, 4, 30, 31}, {1, 38}};
+    for (std::size_t g = 0; g < edits.size(); ++g) {
+        SCOPED_TRACE(g);
+        const std::vector<std::uint16_t>& edit = edits[g];
+        TableImage image(*layout);
+        image.DigestRecords();
+        for (int r = 0; r < kRows; ++r) {
+            std::string values;
+            for (const std::uint16_t c : edit) {
+                std::string v = value(r, c, static_cast<int>(g) + 1);
+                values += v;
+                cells[static_cast<std::size_t>(r)][c] = std::move(v);
+            }
+            ASSERT_TRUE(image.AddEdited(from, static_cast<std::size_t>(r), edit.data(), edit.size(), values.data()));
+        }
+        const QString digest = image.RecordDigest()->Hex(0);
+        TableImage::File edited = image.Finish();
+        ASSERT_TRUE(edited.data);
+        const std::vector<std::string> rows = images();
+        auto [expected, expectedDigest] = whole(rows);
+        ASSERT_EQ(edited.records.size(), expected.records.size());
+        for (std::size_t r = 0; r < edited.records.size(); ++r)
+            ASSERT_EQ(record(edited, r), record(expected, r)) << "row " << r;
+        EXPECT_EQ(digest, expectedDigest);
+        // Copied in, the rows SQLite's own insert of their values gives.
+        Database e(dir.filePath(QStringLiteral("edited%1.db").arg(g)));
+        e.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        {
+            ImageTransfer transfer(e);
+            Transaction tx(e);
+            TableImage again(*layout);
+            for (int r = 0; r < kRows; ++r)
+                ASSERT_TRUE(again.AddEdited(edited, static_cast<std::size_t>(r), edit.data(), 1,
+                                            cells[static_cast<std::size_t>(r)][edit[0]].data()));
+            ASSERT_TRUE(transfer.Copy(again, QStringLiteral("t")));
+            tx.Commit();
+            TableImage::File released = transfer.Release();
+            EXPECT_TRUE(released.data);
+            EXPECT_EQ(released.records.size(), static_cast<std::size_t>(kRows));
+        }
+        EXPECT_EQ(e.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_database_list;"))->toInt(), 1);
+        EXPECT_EQ(Stored(e, QStringLiteral("t"), kColumns), storedValues(QStringLiteral("values%1.db").arg(g), rows));
+        TableImage::GiveBack(std::move(expected));
+        TableImage::GiveBack(std::move(from));
+        from = std::move(edited);
+    }
+
+    // A text edited into a number column, a number into a text column:
+    // refused, and nothing taken after.
+    {
+        TableImage image(*layout);
+        std::string text, number;
+        rowimage::PutText(text, "12.5");
+        rowimage::PutDouble(number, 12.5);
+        const std::uint16_t real = 1, varchar = 2;
+        EXPECT_FALSE(image.AddEdited(from, 0, &real, 1, text.data()));
+        EXPECT_FALSE(image.AddEdited(from, 1, &real, 1, number.data()));
+        TableImage other(*layout);
+        EXPECT_FALSE(other.AddEdited(from, 0, &varchar, 1, number.data()));
+        EXPECT_FALSE(other.AddEdited(from, kRows, &real, 1, number.data()));  // no such row
+    }
 }
 
 // A column's affinity from its declared type, by SQLite's rules in their order.
