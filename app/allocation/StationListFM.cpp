@@ -1069,7 +1069,7 @@ std::optional<QString> RemadeFromRecords(db::Database& job, const QString& made,
         if (!k.kept || !image.AddEdited(*records, rank, edits.columns.data(), edits.count, values.data()))
             return std::nullopt;
     }
-    db::ByteDigest digest = *image.RecordDigest();
+    db::WideDigest digest = *image.RecordDigest();
     const QByteArray mark = (salt + QStringLiteral("\nrecords")).toUtf8();
     digest.Add(mark.constData(), static_cast<std::size_t>(mark.size()));
     const std::size_t rows = image.Rows();

@@ -495,9 +495,10 @@ bool TableImage::AddEdited(const File& from, std::size_t row, const std::uint16_
         if (bodyBytes > static_cast<std::size_t>(valuesEnd - out) ||
             typeBytes > static_cast<std::size_t>(types_.data() + types_.size() - 9 - types))
             return false;
-        std::memcpy(types, runTypes, typeBytes);
+        // (Mostly a few bytes, often none.)
+        CopyShort(types, reinterpret_cast<const char*>(runTypes), typeBytes);
         types += typeBytes;
-        std::memcpy(out, runBody, bodyBytes);
+        CopyShort(out, reinterpret_cast<const char*>(runBody), bodyBytes);
         out += bodyBytes;
         return true;
     };

@@ -96,7 +96,7 @@ public:
     // out (while its bytes are at hand): the same rows give the same digest.
     void DigestRecords() { digest_.emplace(); }
     // The digest of the records added since DigestRecords; nullopt without.
-    const std::optional<ByteDigest>& RecordDigest() const { return digest_; }
+    const std::optional<WideDigest>& RecordDigest() const { return digest_; }
 
     // The file, made whole: its bytes and size; no bytes where it cannot be
     // made (its schema, or more leaves than one root holds). The image takes
@@ -148,7 +148,7 @@ private:
     // The current row's serial types and values, laid out apart.
     std::vector<unsigned char> types_;
     std::vector<unsigned char> values_;
-    std::optional<ByteDigest> digest_;
+    std::optional<WideDigest> digest_;
 };
 
 // Copies images' rows into a connection's tables through a database attached

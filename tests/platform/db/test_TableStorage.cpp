@@ -571,17 +571,47 @@ TEST(FileMoment, MovesWithEveryCommitThatChangesTheFile)
     EXPECT_FALSE(FileMoment::Read(memory));
 }
 
+template <class Digest>
+std::string DigestHex(std::initializer_list<std::string_view> parts, std::uint64_t count = 0)
+{
+    Digest d;
+    for (std::string_view p : parts)
+        d.Add(p.data(), p.size());
+    return d.Hex(count).toStdString();
+}
+
 TEST(ByteDigest, OrderAndLengthOfTheBytesCount)
 {
     const auto hex = [](std::initializer_list<std::string_view> parts, std::uint64_t count = 0) {
-        ByteDigest d;
-        for (std::string_view p : parts)
-            d.Add(p.data(), p.size());
-        return d.Hex(count);
+        return DigestHex<ByteDigest>(parts, count);
     };
     EXPECT_EQ(hex({"ab", "cd"}), hex({"ab", "cd"}));
     EXPECT_NE(hex({"ab", "cd"}), hex({"cd", "ab"}));
     EXPECT_NE(hex({"abc", "d"}), hex({"ab", "cd"}));
     EXPECT_NE(hex({"12345678x"}), hex({"12345678y"}));  // a byte past the first eight
     EXPECT_NE(hex({"ab"}, 1), hex({"ab"}, 2));
+}
+
+// The four-lane digest: every byte counts in whichever lane it falls, and so
+// do the order and sizes of the pieces; the same bytes give another digest
+// than ByteDigest's.
+TEST(WideDigest, EveryByteOrderAndLengthCount)
+{
+    const auto hex = [](std::initializer_list<std::string_view> parts, std::uint64_t count = 0) {
+        return DigestHex<WideDigest>(parts, count);
+    };
+    const std::string base(75, 'q');  // two steps of 32 bytes, a word and three bytes
+    EXPECT_EQ(hex({base}), hex({base}));
+    for (std::size_t at : {0u, 9u, 17u, 31u, 32u, 45u, 63u, 64u, 71u, 72u, 74u}) {
+        SCOPED_TRACE(at);
+        std::string changed = base;
+        changed[at] = 'r';
+        EXPECT_NE(hex({changed}), hex({base}));
+    }
+    const std::string a(40, 'a'), b(40, 'b');
+    EXPECT_NE(hex({a, b}), hex({b, a}));
+    EXPECT_NE(hex({"abc", "d"}), hex({"ab", "cd"}));
+    EXPECT_NE(hex({base.substr(0, 74)}), hex({base}));
+    EXPECT_NE(hex({"ab"}, 1), hex({"ab"}, 2));
+    EXPECT_NE(hex({base}), DigestHex<ByteDigest>({base}));
 }
