@@ -370,7 +370,7 @@ constexpr std::int64_t SerialSize(std::uint64_t type)
 // stored as an integer (read back as a real in a real column, and kept a real
 // where the integer would take all 8 bytes), a NaN as Null; false (refused)
 // for a conversion between text and number, or a value past `valuesEnd`.
-[[gnu::always_inline]] inline bool LayValue(char a, bool zeroAndOne, const char*& p, unsigned char*& types, unsigned char*& values,
+inline bool LayValue(char a, bool zeroAndOne, const char*& p, unsigned char*& types, unsigned char*& values,
                      const unsigned char* valuesEnd)
 {
     const auto integer = [&](std::int64_t i, bool real) {
@@ -461,105 +461,11 @@ bool TableImage::Add(const char* p)
     return place(static_cast<std::size_t>(types - types_.data()), static_cast<std::size_t>(values - values_.data()));
 }
 
-bool TableImage::editInPlace(const File& from, std::size_t row, const std::uint16_t* columns, std::size_t count,
-                             const char* values)
-{
-    const RecordPlace& r = from.records[row];
-    const std::size_t base = r.at / kPage * kPage;
-    const auto cellAt = [](const unsigned char* page, std::size_t cell) {
-        return static_cast<std::size_t>(page[kLeafHeader + 2 * cell] << 8 | page[kLeafHeader + 2 * cell + 1]);
-    };
-    if (mirrorFrom_ == 0 || mirrorFile_ != &from || base != mirrorFrom_ || cells_ >= mirrorCells_) {
-        // A leaf is copied whole from its first row on, its rows' rowids
-        // being this image's.
-        mirrorFrom_ = 0;
-        const bool first = row == 0 || from.records[row - 1].at / kPage * kPage != base;
-        const unsigned char* const old = from.data.get() + base;
-        if (!first || row != rows_ || base < kPage || base + kPage > static_cast<std::size_t>(from.size) ||
-            old[0] != 13)
-            return false;
-        closeLeaf();
-        if (!room(kPage))
-            return false;
-        newLeaf();
-        std::memcpy(file_.data.get() + leaf_, old, kPage);
-        mirrorFile_ = &from;
-        mirrorFrom_ = base;
-        mirrorCells_ = static_cast<std::size_t>(old[3] << 8 | old[4]);
-    }
-    // The row's cell is the next of the copy, of this rowid.
-    unsigned char* const page = file_.data.get() + leaf_;
-    const std::size_t cell = cellAt(page, cells_);
-    const std::int64_t rowid = static_cast<std::int64_t>(rows_) + 1;
-    std::uint64_t size = 0, id = 0;
-    const unsigned char* p = page + cell;
-    p += GetVarint(p, size);
-    p += GetVarint(p, id);
-    unsigned char* const record = page + (r.at - base);
-    if (row != rows_ || cell >= kPage || p != record || size != r.size || id != static_cast<std::uint64_t>(rowid) ||
-        r.at - base + r.size > kPage)
-        return mirrorFrom_ = 0, false;
-    // Each value made anew takes the place of the old where its serial type
-    // is the old one's (the same size); otherwise the copy ends before this
-    // row, which is laid out whole.
-    std::uint64_t headerSize = 0;
-    const unsigned char* const typesStart = record + GetVarint(record, headerSize);
-    const unsigned char* const typesEnd = record + headerSize;
-    const unsigned char* const recordEnd = record + r.size;
-    const bool placeKnown = r.column == columns[0] && r.column != kNoColumn;
-    const unsigned char* in = placeKnown ? record + r.typeAt : typesStart;
-    unsigned char* body = placeKnown ? record + r.valueAt : const_cast<unsigned char*>(typesEnd);
-    std::size_t c = placeKnown ? r.column : 0;
-    std::size_t firstTypeAt = 0, firstValueAt = 0;
-    const std::size_t columnCount = layout_.affinity.size();
-    for (std::size_t next = 0; next < count; ++c) {
-        if (in >= typesEnd || c >= columnCount)
-            return mirrorFrom_ = 0, false;
-        const unsigned char* const typeAt = in;
-        std::uint64_t type = 0;
-        in += GetVarint(in, type);
-        const std::int64_t valueSize = SerialSize(type);
-        if (valueSize < 0 || body + valueSize > recordEnd)
-            return mirrorFrom_ = 0, false;
-        if (columns[next] == c) {
-            unsigned char* types = types_.data();
-            unsigned char* laid = values_.data();
-            if (!LayValue(layout_.affinity[c], layout_.zeroAndOne, values, types, laid, values_.data() + kMaxRecord))
-                return mirrorFrom_ = 0, false;
-            const auto typeBytes = static_cast<std::size_t>(types - types_.data());
-            if (typeBytes != static_cast<std::size_t>(in - typeAt) || std::memcmp(types_.data(), typeAt, typeBytes) != 0)
-                return mirrorFrom_ = 0, false;
-            if (next == 0) {
-                firstTypeAt = static_cast<std::size_t>(typeAt - record);
-                firstValueAt = static_cast<std::size_t>(body - record);
-            }
-            CopyShort(body, reinterpret_cast<const char*>(values_.data()), static_cast<std::size_t>(valueSize));
-            ++next;
-        }
-        body += valueSize;
-    }
-    file_.records.push_back(RecordPlace{static_cast<std::uint32_t>(record - file_.data.get()),
-                                        static_cast<std::uint32_t>(r.size), columns[0],
-                                        static_cast<std::uint16_t>(firstTypeAt),
-                                        static_cast<std::uint32_t>(firstValueAt)});
-    if (digest_)
-        digest_->Add(record, r.size);
-    top_ = cell;
-    ++cells_;
-    lastRowids_.back() = rowid;
-    ++rows_;
-    return true;
-}
-
 bool TableImage::AddEdited(const File& from, std::size_t row, const std::uint16_t* columns, std::size_t count,
                            const char* values)
 {
     if (refused_ || row >= from.records.size() || count == 0)
         return refused_ = true, false;
-    // A row that keeps its size is made in place in a copy of the earlier
-    // image's leaf, where the rows before it on that leaf were.
-    if (editInPlace(from, row, columns, count, values))
-        return true;
     // The record's serial types and values are copied a run at a time, up
     // to each column made anew, which is laid out in its place. Where the
     // first such column lies is known when the record was made so: the

@@ -133,8 +133,6 @@ private:
     bool room(std::size_t bytes);
     bool place(std::size_t typeBytes, std::size_t body, std::uint16_t column = kNoColumn, std::size_t typeAt = 0,
                std::size_t valueAt = 0);
-    bool editInPlace(const File& from, std::size_t row, const std::uint16_t* columns, std::size_t count,
-                     const char* values);
     void newLeaf();
     void closeLeaf();
 
@@ -151,11 +149,6 @@ private:
     std::vector<unsigned char> types_;
     std::vector<unsigned char> values_;
     std::optional<WideDigest> digest_;
-    // The earlier image's leaf the open leaf is a copy of (its offset there,
-    // 0 for none), whose rows are taken in place while each keeps its size.
-    const File* mirrorFile_ = nullptr;
-    std::size_t mirrorFrom_ = 0;
-    std::size_t mirrorCells_ = 0;
 };
 
 // Copies images' rows into a connection's tables through a database attached

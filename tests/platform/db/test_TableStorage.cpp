@@ -308,13 +308,15 @@ TEST(TableImage, RowsMadeFromEarlierRecordsAreTheRecordsTheirWholeImagesGive)
     const std::vector<std::int64_t> integers = {0, 1, -1, 127, -129, 32768, 8388608, 2147483648LL,
                                                 140737488355328LL, std::numeric_limits<std::int64_t>::min()};
     const std::vector<double> reals = {0.0, 2.5, -3.0, 1e15, 9223372036854775808.0, std::nan(""), 97.7, -95.000001};
-    // (Generations of kept kinds give each row real numbers with a fraction.)
-    const std::vector<bool> keptKinds = {false, false, false, false, false, false, false, true, true, false};
+    // (Generations of kept kinds give each row real numbers with a fraction;
+    // the last two some of them integers, a few a leaf, whose rows change
+    // size.)
+    const std::vector<bool> keptKinds = {false, false, false, false, false, false, false, true, true, true, true, false};
     const auto value = [&](int r, int c, int g) {
         std::string v;
         const int pick = r * 7 + c * 3 + g * 5;
         if (g > 0 && keptKinds[static_cast<std::size_t>(g - 1)])
-            rowimage::PutDouble(v, 0.25 + r * 3 + g);
+            (g >= 9 && r % 41 == 7) ? rowimage::PutInt(v, r) : rowimage::PutDouble(v, 0.25 + r * 3 + g);
         else if (pick % 9 == 0)
             rowimage::PutNull(v);
         else if (textual(c))
@@ -377,7 +379,7 @@ TEST(TableImage, RowsMadeFromEarlierRecordsAreTheRecordsTheirWholeImagesGive)
     // sizes, which the second time round every row does (each row in place).
     const std::vector<std::vector<std::uint16_t>> edits = {
         {0, 5, 17, 18, 21, 39}, {0, 5, 17, 18, 21, 39}, {7}, {2, 3, 4, 30, 31}, {2, 3, 4, 30, 31}, {1, 38},
-        {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {1, 13, 38}};
+        {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {1, 13, 38}};
     ASSERT_EQ(edits.size(), keptKinds.size());
     for (std::size_t g = 0; g < edits.size(); ++g) {
         SCOPED_TRACE(g);
@@ -405,7 +407,7 @@ TEST(TableImage, RowsMadeFromEarlierRecordsAreTheRecordsTheirWholeImagesGive)
             ASSERT_EQ(sqlite3_deserialize(copy.handle(), "main", edited.data.get(), edited.size, edited.size,
                                           SQLITE_DESERIALIZE_READONLY),
                       SQLITE_OK);
-            EXPECT_EQ(copy.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+            EXPECT_EQ(copy.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString().toStdString(), "ok");
             EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT max(rowid) FROM %1;").arg(TableImage::kTable))->toInt(),
                       kRows);
             copy.Close();
