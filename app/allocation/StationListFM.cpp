@@ -1011,8 +1011,8 @@ std::optional<QString> RemadeFromRecords(db::Database& job, const QString& made,
     std::array<int, W::kMeasureValues> byColumn{};
     for (int v = 0; v < W::kMeasureValues; ++v)
         byColumn[static_cast<std::size_t>(v)] = v;
-    std::sort(byColumn.begin(), byColumn.end(),
-              [&](int a, int b) { return (*columns)[static_cast<std::size_t>(a)] < (*columns)[static_cast<std::size_t>(b)]; });
+    const auto columnOf = [&](int v) { return (*columns)[static_cast<std::size_t>(v)]; };
+    std::sort(byColumn.begin(), byColumn.end(), [&](int a, int b) { return columnOf(a) < columnOf(b); });
     struct Edits {
         std::array<int, W::kMeasureValues> values{};
         std::array<std::uint16_t, W::kMeasureValues> columns{};

@@ -311,7 +311,8 @@ TEST(TableImage, RowsMadeFromEarlierRecordsAreTheRecordsTheirWholeImagesGive)
     // (Generations of kept kinds give each row real numbers with a fraction;
     // the last two some of them integers, a few a leaf, whose rows change
     // size.)
-    const std::vector<bool> keptKinds = {false, false, false, false, false, false, false, true, true, true, true, false};
+    const std::vector<bool> keptKinds = {false, false, false, false, false, false,
+                                         false, true,  true,  true,  true,  false};
     const auto value = [&](int r, int c, int g) {
         std::string v;
         const int pick = r * 7 + c * 3 + g * 5;
