@@ -193,6 +193,27 @@ void FMRowWriter::WriteEncoded(const char*& p)
     insert_->Execute();
 }
 
+namespace {
+
+// Which of the values measured from the list's origin a field is; -1 for
+// the others.
+int MeasureOf(int field)
+{
+    switch (field) {
+    case kTargetDistance: return FMRowWriter::kMeasureDistance;
+    case kTargetBearing: return FMRowWriter::kMeasureBearing;
+    case kOffsetUp: return FMRowWriter::kMeasureUp;
+    case kOffsetRight: return FMRowWriter::kMeasureRight;
+    case kClearance207: return FMRowWriter::kMeasureClearance207;
+    case kClearance215: return FMRowWriter::kMeasureClearance215;
+    case kClear207: return FMRowWriter::kMeasureClear207;
+    case kClear215: return FMRowWriter::kMeasureClear215;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
 std::optional<std::array<std::uint32_t, FMRowWriter::kMeasureValues>> FMRowWriter::MeasureOffsets(
     const char* image) const
 {
@@ -200,18 +221,7 @@ std::optional<std::array<std::uint32_t, FMRowWriter::kMeasureValues>> FMRowWrite
     std::array<bool, kMeasureValues> found{};
     const char* p = image;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        int m = -1;
-        switch (fields_[i]) {
-        case kTargetDistance: m = kMeasureDistance; break;
-        case kTargetBearing: m = kMeasureBearing; break;
-        case kOffsetUp: m = kMeasureUp; break;
-        case kOffsetRight: m = kMeasureRight; break;
-        case kClearance207: m = kMeasureClearance207; break;
-        case kClearance215: m = kMeasureClearance215; break;
-        case kClear207: m = kMeasureClear207; break;
-        case kClear215: m = kMeasureClear215; break;
-        default: break;
-        }
+        const int m = MeasureOf(fields_[i]);
         if (m >= 0) {
             const char tag = *p;
             if (tag != 'i' && tag != 'd')
@@ -220,6 +230,22 @@ std::optional<std::array<std::uint32_t, FMRowWriter::kMeasureValues>> FMRowWrite
             found[static_cast<std::size_t>(m)] = true;
         }
         db::rowimage::SkipValue(p);
+    }
+    if (std::find(found.begin(), found.end(), false) != found.end())
+        return std::nullopt;
+    return at;
+}
+
+std::optional<std::array<std::uint16_t, FMRowWriter::kMeasureValues>> FMRowWriter::MeasureColumns() const
+{
+    std::array<std::uint16_t, kMeasureValues> at{};
+    std::array<bool, kMeasureValues> found{};
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const int m = MeasureOf(fields_[i]);
+        if (m >= 0) {
+            at[static_cast<std::size_t>(m)] = static_cast<std::uint16_t>(i);
+            found[static_cast<std::size_t>(m)] = true;
+        }
     }
     if (std::find(found.begin(), found.end(), false) != found.end())
         return std::nullopt;

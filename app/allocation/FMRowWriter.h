@@ -61,6 +61,9 @@ public:
     // missing. Each is an 8-byte double (distance, offsets, clearances) or
     // integer (bearing, clearance states), as Encode wrote it.
     std::optional<std::array<std::uint32_t, kMeasureValues>> MeasureOffsets(const char* image) const;
+    // The table's columns (from 0) that hold those values; nullopt when a
+    // column of them is missing.
+    std::optional<std::array<std::uint16_t, kMeasureValues>> MeasureColumns() const;
     // Moves `p` past the row made by Encode that starts there.
     void Skip(const char*& p) const;
     // Stores rows made by Encode, in order, with one statement: `next` gives

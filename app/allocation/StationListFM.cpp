@@ -987,6 +987,97 @@ private:
     bool sourcesKnown_ = true;
 };
 
+// A list made again from the last build's rows, every one of them kept, laid
+// out from the records the last list was stored as (the rows as SQLite holds
+// them): each row's record with the values measured from the origin laid out
+// anew and the rest of it copied as it stands, which is the record its whole
+// row would give, and copied into `made` whole. The digest of the list (of
+// its records, with `salt`), or nullopt, with nothing stored, where the
+// records are not at hand or not of the layout `made` stores.
+std::optional<QString> RemadeFromRecords(db::Database& job, const QString& made, const FMKeptRows& last,
+                                         const FMListRule& rule, const stationlist::FMRowWriter& encoder,
+                                         db::ImageTransfer& transfer, const QString& salt)
+{
+    using W = stationlist::FMRowWriter;
+    const db::TableImage::File* records = last.Records();
+    const std::optional<std::array<std::uint16_t, W::kMeasureValues>> columns = encoder.MeasureColumns();
+    if (!records || !columns || records->records.size() != last.Size())
+        return std::nullopt;
+    const std::optional<db::RecordLayout> layout = db::LayoutOf(job, made, job.Columns(made));
+    if (!layout || !(*layout == records->layout))
+        return std::nullopt;
+    // The measured values in the order of their columns: all of them for a
+    // row with clearance states, the others for a row without.
+    std::array<int, W::kMeasureValues> byColumn{};
+    for (int v = 0; v < W::kMeasureValues; ++v)
+        byColumn[static_cast<std::size_t>(v)] = v;
+    const auto columnOf = [&](int v) { return (*columns)[static_cast<std::size_t>(v)]; };
+    std::sort(byColumn.begin(), byColumn.end(), [&](int a, int b) { return columnOf(a) < columnOf(b); });
+    struct Edits {
+        std::array<int, W::kMeasureValues> values{};
+        std::array<std::uint16_t, W::kMeasureValues> columns{};
+        std::size_t count = 0;
+    } withStates, withoutStates;
+    for (const int v : byColumn) {
+        const std::uint16_t column = (*columns)[static_cast<std::size_t>(v)];
+        withStates.values[withStates.count] = v;
+        withStates.columns[withStates.count++] = column;
+        if (v != W::kMeasureClear207 && v != W::kMeasureClear215) {
+            withoutStates.values[withoutStates.count] = v;
+            withoutStates.columns[withoutStates.count++] = column;
+        }
+    }
+    db::TableImage image(*layout);
+    image.DigestRecords();
+    // The values as a row image: a tag and 8 bytes each.
+    std::array<char, W::kMeasureValues * 9> values{};
+    // A record of a few rows ahead is asked for now: the last list's records
+    // have long left the caches.
+    constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kAheadBytes = 256;
+    for (std::size_t rank = 0; rank < last.Size(); ++rank) {
+        if (rank + kAhead < last.Size()) {
+            const unsigned char* ahead = records->data.get() + records->records[rank + kAhead].at;
+            for (std::size_t at = 0; at < kAheadBytes; at += 64)
+                __builtin_prefetch(ahead + at);
+        }
+        const FMKeptRows::Row& k = last.At(rank);
+        const source::Measure m = rule.MeasureAt(k.extra.lat, k.extra.lon);
+        const double clearance207 = m.distance_km - k.extra.radius207;
+        const double clearance215 = m.distance_km - k.extra.radius215;
+        const Edits& edits = k.extra.states ? withStates : withoutStates;
+        char* p = values.data();
+        const auto put = [&p](char tag, auto v) {
+            *p++ = tag;
+            std::memcpy(p, &v, sizeof v);
+            p += sizeof v;
+        };
+        for (std::size_t i = 0; i < edits.count; ++i) {
+            switch (edits.values[i]) {
+            case W::kMeasureDistance: put('d', m.distance_km); break;
+            case W::kMeasureBearing: put('i', static_cast<std::int64_t>(m.bearing)); break;
+            case W::kMeasureUp: put('d', m.north_km); break;
+            case W::kMeasureRight: put('d', m.west_km); break;
+            case W::kMeasureClearance207: put('d', clearance207); break;
+            case W::kMeasureClearance215: put('d', clearance215); break;
+            case W::kMeasureClear207:
+                put('i', static_cast<std::int64_t>(stationlist::ClearanceState(clearance207)));
+                break;
+            default: put('i', static_cast<std::int64_t>(stationlist::ClearanceState(clearance215))); break;
+            }
+        }
+        if (!k.kept || !image.AddEdited(*records, rank, edits.columns.data(), edits.count, values.data()))
+            return std::nullopt;
+    }
+    db::WideDigest digest = *image.RecordDigest();
+    const QByteArray mark = (salt + QStringLiteral("\nrecords")).toUtf8();
+    digest.Add(mark.constData(), static_cast<std::size_t>(mark.size()));
+    const std::size_t rows = image.Rows();
+    if (!transfer.Copy(image, made))
+        return std::nullopt;
+    return digest.Hex(static_cast<std::uint64_t>(rows));
+}
+
 }  // namespace
 
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
@@ -1065,6 +1156,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         progress.step = 11;
         tx.Commit();
         next.TakeBlocks(table);
+        next.SetRecords(transfer.Release());
         FMKeptRows::Last() = std::move(next);
         return making.Rows();
     };
@@ -1118,6 +1210,26 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     DropWorkTable(job, made);
     progress.step = 3;
     job.Exec(FMCreateSql(made, o.withFacType));
+    if (current) {
+        if (const std::optional<QString> list =
+                RemadeFromRecords(job, made, last, rule, table.Encoder(), transfer, create)) {
+            progress.step = 2;
+            DropWorkTable(job, o.table);
+            progress.step = 3;
+            db::RenameTableOnly(job, made, o.table);
+            digests.list = *list;
+            digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
+            stored.Record(digests);
+            progress.step = 11;
+            tx.Commit();
+            // The kept rows stay the last build's (what they are made again
+            // from does not move with the origin), stored as these records.
+            FMKeptRows& kept = FMKeptRows::Last();
+            kept.SetMoment(db::FileMoment::AfterCommit(moment));
+            kept.SetRecords(transfer.Release());
+            return static_cast<int>(kept.Size());
+        }
+    }
     MakingThread thread(table);
     {
         if (apart) {

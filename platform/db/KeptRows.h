@@ -7,6 +7,7 @@
 
 #include "platform/db/FileMoment.h"
 #include "platform/db/RowImageStore.h"
+#include "platform/db/TableImage.h"
 
 #include <QString>
 
@@ -68,6 +69,9 @@ public:
         rowsHex_ = std::move(other.rowsHex_);
         moment_ = other.moment_;
         allKept_ = other.allKept_;
+        if (records_.data)
+            TableImage::GiveBack(std::move(records_));
+        records_ = std::move(other.records_);
         return *this;
     }
     // (The blocks are freed, not given back: the last rows are destroyed with
@@ -122,6 +126,20 @@ public:
         return now && moment_ && *now == *moment_ && setting == setting_ && allKept_ && !rows_.empty() &&
                !rowsHex_.isEmpty();
     }
+    // The table these rows were stored as, as laid out for the copy
+    // (TableImage.h): a row of a later table may be made from the record of
+    // its rank. Kept only where it holds a record for every row.
+    void SetRecords(TableImage::File records)
+    {
+        if (records_.data)
+            TableImage::GiveBack(std::move(records_));
+        records_ = {};
+        if (records.data && records.records.size() == rows_.size())
+            records_ = std::move(records);
+        else if (records.data)
+            TableImage::GiveBack(std::move(records));
+    }
+    const TableImage::File* Records() const { return records_.data ? &records_ : nullptr; }
     std::size_t Size() const { return rows_.size(); }
     const Row& At(std::size_t rank) const { return rows_[rank]; }
     std::string_view Source(const Row& r) const { return std::string_view(sources_).substr(r.source, r.sourceSize); }
@@ -143,6 +161,7 @@ private:
     QString rowsHex_;
     std::optional<FileMoment> moment_;
     bool allKept_ = true;
+    TableImage::File records_;
 };
 
 }  // namespace db

@@ -279,6 +279,7 @@ TableImage::TableImage(RecordLayout layout) : layout_(std::move(layout)), file_(
     values_.resize(kMaxRecord + 8);
     // Pages 1 and 2 are made from SQLite's own once the rows are laid out.
     file_.size = 0;
+    file_.records.clear();
     if (!room(2 * kPage))
         refused_ = true;
     else
@@ -332,23 +333,50 @@ void TableImage::closeLeaf()
     leaf_ = 0;
 }
 
-bool TableImage::Add(const char* p)
+namespace {
+
+// Reads SQLite's varint at p into v; returns its size.
+inline int GetVarint(const unsigned char* p, std::uint64_t& v)
 {
-    if (refused_)
-        return false;
-    // The values as SQLite stores them into a column of that affinity: a
-    // double with no fraction in a numeric column as an integer (read back
-    // as a real in a real column, and kept a real where the integer would
-    // take all 8 bytes), a NaN as Null; a conversion between text and number
-    // is refused. The serial types and the values are laid out apart, in one
-    // pass, and copied into the page once the record's size is known.
-    unsigned char* types = types_.data();
-    unsigned char* values = values_.data();
-    const unsigned char* const valuesEnd = values_.data() + kMaxRecord;
+    if (p[0] < 0x80) {
+        v = p[0];
+        return 1;
+    }
+    std::uint64_t x = 0;
+    for (int i = 0; i < 8; ++i) {
+        x = (x << 7) | (p[i] & 0x7f);
+        if ((p[i] & 0x80) == 0) {
+            v = x;
+            return i + 1;
+        }
+    }
+    v = (x << 8) | p[8];
+    return 9;
+}
+
+// The bytes a value of this serial type takes in the record's body; -1 for
+// the types SQLite keeps for itself.
+constexpr std::int64_t SerialSize(std::uint64_t type)
+{
+    constexpr std::int8_t kSizes[12] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, -1, -1};
+    if (type < 12)
+        return kSizes[type];
+    return static_cast<std::int64_t>((type - 12) / 2);
+}
+
+// Lays out the value of a row image at `p` (moved past it) as SQLite stores
+// it into a column of affinity `a`: its serial type at `types`, its bytes at
+// `values`, both moved on. A double with no fraction in a numeric column is
+// stored as an integer (read back as a real in a real column, and kept a real
+// where the integer would take all 8 bytes), a NaN as Null; false (refused)
+// for a conversion between text and number, or a value past `valuesEnd`.
+inline bool LayValue(char a, bool zeroAndOne, const char*& p, unsigned char*& types, unsigned char*& values,
+                     const unsigned char* valuesEnd)
+{
     const auto integer = [&](std::int64_t i, bool real) {
         std::uint64_t type = 0;
         std::uint32_t size = 0;
-        IntegerType(i, layout_.zeroAndOne, type, size);
+        IntegerType(i, zeroAndOne, type, size);
         if (real && type == 6) {
             // As an 8-byte integer it would be no shorter: the real itself.
             std::uint64_t bits = 0;
@@ -363,63 +391,173 @@ bool TableImage::Add(const char* p)
         PutBigEndian(values, static_cast<std::uint64_t>(i), size);
         values += size;
     };
-    for (const char a : layout_.affinity) {
-        const bool numeric = a != kText && a != kBlob;
-        switch (*p++) {
-        case 'i':
-            if (a == kText)
-                return refused_ = true, false;
-            integer(rowimage::Take<std::int64_t>(p), a == kReal);
-            break;
-        case 'd': {
-            if (a == kText)
-                return refused_ = true, false;
-            const double d = rowimage::Take<double>(p);
-            if (std::isnan(d)) {
-                *types++ = 0;
-                break;
-            }
-            if (numeric) {
-                constexpr double kTwo63 = 9223372036854775808.0;
-                const std::int64_t i = d <= -kTwo63 ? std::numeric_limits<std::int64_t>::min()
-                                       : d >= kTwo63 ? std::numeric_limits<std::int64_t>::max()
-                                                     : static_cast<std::int64_t>(d);
-                if (d == static_cast<double>(i) && i > std::numeric_limits<std::int64_t>::min() &&
-                    i < std::numeric_limits<std::int64_t>::max()) {
-                    integer(i, a == kReal);
-                    break;
-                }
-            }
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, &d, sizeof bits);
-            *types++ = 7;
-            PutBigEndian(values, bits, 8);
-            values += 8;
-            break;
-        }
-        case 't': {
-            if (numeric)
-                return refused_ = true, false;
-            const auto size = rowimage::Take<std::uint64_t>(p);
-            if (size > static_cast<std::uint64_t>(valuesEnd - values))
-                return refused_ = true, false;
-            types = PutVarint(types, 2 * size + 13);
-            CopyShort(values, p, static_cast<std::size_t>(size));
-            values += size;
-            p += size;
-            break;
-        }
-        default:
+    const bool numeric = a != kText && a != kBlob;
+    switch (*p++) {
+    case 'i':
+        if (a == kText)
+            return false;
+        integer(rowimage::Take<std::int64_t>(p), a == kReal);
+        break;
+    case 'd': {
+        if (a == kText)
+            return false;
+        const double d = rowimage::Take<double>(p);
+        if (std::isnan(d)) {
             *types++ = 0;
             break;
         }
-        if (values > valuesEnd)
+        if (numeric) {
+            constexpr double kTwo63 = 9223372036854775808.0;
+            const std::int64_t i = d <= -kTwo63 ? std::numeric_limits<std::int64_t>::min()
+                                   : d >= kTwo63 ? std::numeric_limits<std::int64_t>::max()
+                                                 : static_cast<std::int64_t>(d);
+            if (d == static_cast<double>(i) && i > std::numeric_limits<std::int64_t>::min() &&
+                i < std::numeric_limits<std::int64_t>::max()) {
+                integer(i, a == kReal);
+                break;
+            }
+        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        *types++ = 7;
+        PutBigEndian(values, bits, 8);
+        values += 8;
+        break;
+    }
+    case 't': {
+        if (numeric)
+            return false;
+        const auto size = rowimage::Take<std::uint64_t>(p);
+        if (size > static_cast<std::uint64_t>(valuesEnd - values))
+            return false;
+        types = PutVarint(types, 2 * size + 13);
+        CopyShort(values, p, static_cast<std::size_t>(size));
+        values += size;
+        p += size;
+        break;
+    }
+    default:
+        *types++ = 0;
+        break;
+    }
+    return values <= valuesEnd;
+}
+
+}  // namespace
+
+bool TableImage::Add(const char* p)
+{
+    if (refused_)
+        return false;
+    // The serial types and the values are laid out apart, in one pass, and
+    // copied into the page once the record's size is known.
+    unsigned char* types = types_.data();
+    unsigned char* values = values_.data();
+    const unsigned char* const valuesEnd = values_.data() + kMaxRecord;
+    for (const char a : layout_.affinity) {
+        if (!LayValue(a, layout_.zeroAndOne, p, types, values, valuesEnd))
             return refused_ = true, false;
     }
+    return place(static_cast<std::size_t>(types - types_.data()), static_cast<std::size_t>(values - values_.data()));
+}
+
+bool TableImage::AddEdited(const File& from, std::size_t row, const std::uint16_t* columns, std::size_t count,
+                           const char* values)
+{
+    if (refused_ || row >= from.records.size() || count == 0)
+        return refused_ = true, false;
+    // The record's serial types and values are copied a run at a time, up
+    // to each column made anew, which is laid out in its place. Where the
+    // first such column lies is known when the record was made so: the
+    // columns before it are copied whole, unread.
+    const RecordPlace& r = from.records[row];
+    const unsigned char* const record = from.data.get() + r.at;
+    const unsigned char* const recordEnd = record + r.size;
+    std::uint64_t headerSize = 0;
+    const unsigned char* const typesStart = record + GetVarint(record, headerSize);
+    const unsigned char* const typesEnd = record + headerSize;
+    if (typesEnd > recordEnd)
+        return refused_ = true, false;
+    const bool placeKnown = r.column == columns[0] && r.column != kNoColumn;
+    const unsigned char* in = placeKnown ? record + r.typeAt : typesStart;
+    const unsigned char* body = placeKnown ? record + r.valueAt : typesEnd;
+    std::size_t c = placeKnown ? r.column : 0;
+    unsigned char* types = types_.data();
+    unsigned char* out = values_.data();
+    const unsigned char* const valuesEnd = values_.data() + kMaxRecord;
+    const unsigned char* runTypes = typesStart;
+    const unsigned char* runBody = typesEnd;
+    const auto copyRun = [&](const unsigned char* typesTo, const unsigned char* bodyTo) {
+        if (typesTo < runTypes || bodyTo < runBody || bodyTo > recordEnd)
+            return false;
+        const auto typeBytes = static_cast<std::size_t>(typesTo - runTypes);
+        const auto bodyBytes = static_cast<std::size_t>(bodyTo - runBody);
+        if (bodyBytes > static_cast<std::size_t>(valuesEnd - out) ||
+            typeBytes > static_cast<std::size_t>(types_.data() + types_.size() - 9 - types))
+            return false;
+        // (Mostly a few bytes, often none.)
+        CopyShort(types, reinterpret_cast<const char*>(runTypes), typeBytes);
+        types += typeBytes;
+        CopyShort(out, reinterpret_cast<const char*>(runBody), bodyBytes);
+        out += bodyBytes;
+        return true;
+    };
+    // Most serial types take one byte; their values' sizes are looked up,
+    // and a longer type read in full.
+    static constexpr auto kOneByteSizes = [] {
+        std::array<std::int8_t, 256> sizes{};
+        for (int b = 0; b < 256; ++b)
+            sizes[static_cast<std::size_t>(b)] =
+                b >= 0x80 || b == 10 || b == 11 ? std::int8_t{-1} : static_cast<std::int8_t>(SerialSize(b));
+        return sizes;
+    }();
+    std::size_t firstTypeAt = 0, firstValueAt = 0;
+    std::size_t next = 0;
+    const std::size_t columnCount = layout_.affinity.size();
+    // Up to the last column made anew; the rest is copied whole.
+    for (; next < count; ++c) {
+        if (in >= typesEnd || c >= columnCount)
+            return refused_ = true, false;
+        const unsigned char* const typeAt = in;
+        std::int64_t size = kOneByteSizes[*in];
+        if (size >= 0) {
+            ++in;
+        } else {
+            std::uint64_t type = 0;
+            in += GetVarint(in, type);
+            size = SerialSize(type);
+            if (size < 0)
+                return refused_ = true, false;
+        }
+        if (columns[next] == c) {
+            if (!copyRun(typeAt, body))
+                return refused_ = true, false;
+            if (next == 0) {
+                firstTypeAt = static_cast<std::size_t>(types - types_.data());
+                firstValueAt = static_cast<std::size_t>(out - values_.data());
+            }
+            body += size;
+            if (!LayValue(layout_.affinity[c], layout_.zeroAndOne, values, types, out, valuesEnd))
+                return refused_ = true, false;
+            runTypes = in;
+            runBody = body;
+            ++next;
+        } else {
+            body += size;
+        }
+    }
+    if (!copyRun(typesEnd, recordEnd))
+        return refused_ = true, false;
+    return place(static_cast<std::size_t>(types - types_.data()), static_cast<std::size_t>(out - values_.data()),
+                 columns[0], firstTypeAt, firstValueAt);
+}
+
+bool TableImage::place(std::size_t typeBytes, std::size_t body, std::uint16_t column, std::size_t typeAt,
+                       std::size_t valueAt)
+{
     // The header's own size leads it (SQLite's rule for a size that needs
     // more than one byte).
-    std::size_t header = static_cast<std::size_t>(types - types_.data());
-    const std::size_t typeBytes = header;
+    std::size_t header = typeBytes;
     if (header <= 126) {
         header += 1;
     } else {
@@ -428,7 +566,6 @@ bool TableImage::Add(const char* p)
         if (own < VarintSize(header))
             ++header;
     }
-    const std::size_t body = static_cast<std::size_t>(values - values_.data());
     const std::size_t record = header + body;
     if (record > kMaxRecord)
         return refused_ = true, false;
@@ -446,10 +583,19 @@ bool TableImage::Add(const char* p)
     unsigned char* out = page + top_;
     out = PutVarint(out, record);
     out = PutVarint(out, static_cast<std::uint64_t>(rowid));
+    unsigned char* const start = out;
     out = PutVarint(out, header);
     std::memcpy(out, types_.data(), typeBytes);
     std::memcpy(out + typeBytes, values_.data(), body);
     PutBigEndian(page + kLeafHeader + 2 * cells_, top_, 2);
+    // (The header's own size leads the serial types.)
+    const std::size_t lead = header - typeBytes;
+    file_.records.push_back(RecordPlace{static_cast<std::uint32_t>(start - file_.data.get()),
+                                        static_cast<std::uint32_t>(record), column,
+                                        static_cast<std::uint16_t>(lead + typeAt),
+                                        static_cast<std::uint32_t>(header + valueAt)});
+    if (digest_)
+        digest_->Add(start, record);
     ++cells_;
     lastRowids_.back() = rowid;
     ++rows_;
@@ -491,6 +637,8 @@ TableImage::File TableImage::Finish()
         // One leaf: the root itself.
         std::memcpy(root, data + 2 * kPage, kPage);
         file_.size = 2 * kPage;
+        for (RecordPlace& r : file_.records)
+            r.at -= static_cast<std::uint32_t>(kPage);
     } else if (leaves_.size() > 1) {
         std::memset(root, 0, kPage);
         std::size_t top = kPage;
@@ -513,6 +661,7 @@ TableImage::File TableImage::Finish()
     // (bytes 92-95) matching the change counter (24-27).
     PutBigEndian(data + 28, static_cast<std::uint64_t>(file_.size) / kPage, 4);
     std::memcpy(data + 92, data + 24, 4);
+    file_.layout = layout_;
     return std::exchange(file_, File{});
 }
 
@@ -530,6 +679,19 @@ ImageTransfer::~ImageTransfer()
     }
     if (file_.data)
         TableImage::GiveBack(std::move(file_));
+}
+
+TableImage::File ImageTransfer::Release()
+{
+    if (schema_.isEmpty())
+        return {};
+    try {
+        db_.Exec(QStringLiteral("DETACH DATABASE %1;").arg(schema_));
+    } catch (const std::exception&) {
+        return {};  // still read: the destructor sees to it
+    }
+    schema_.clear();
+    return std::exchange(file_, TableImage::File{});
 }
 
 bool ImageTransfer::Copy(TableImage& image, const QString& table)

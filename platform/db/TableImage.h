@@ -37,6 +37,7 @@
 // bytes. Numbers are big-endian.
 #pragma once
 
+#include "platform/db/ByteDigest.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -57,6 +58,7 @@ struct RecordLayout {
     std::vector<char> affinity;
     bool zeroAndOne = true;
     QString columnDefinitions;  // the columns' names and declared types, for the image's table
+    bool operator==(const RecordLayout&) const = default;
 };
 
 // The layout of `table` of the main database, where `columns` are all its
@@ -80,15 +82,45 @@ public:
     // can (a value its column's affinity would convert, or a row too large
     // for a page). Once refused, the image takes no more rows.
     bool Add(const char* p);
+    struct File;
+    // Adds a row that is row `row` (from 0) of `from` (an image of the same
+    // layout, made whole) with the values of `count` of its columns made
+    // anew: `columns` their indexes, ascending, and `values` their values, a
+    // row image of `count` values in that order. The row is laid out as Add
+    // would lay it out from the whole row's image; refused as Add would
+    // refuse it.
+    bool AddEdited(const File& from, std::size_t row, const std::uint16_t* columns, std::size_t count,
+                   const char* values);
     std::size_t Rows() const { return rows_; }
+    // From here on, each row's record is folded into a digest as it is laid
+    // out (while its bytes are at hand): the same rows give the same digest.
+    void DigestRecords() { digest_.emplace(); }
+    // The digest of the records added since DigestRecords; nullopt without.
+    const std::optional<WideDigest>& RecordDigest() const { return digest_; }
 
     // The file, made whole: its bytes and size; no bytes where it cannot be
     // made (its schema, or more leaves than one root holds). The image takes
     // no rows after.
+    // Where a row's record lies in the file, and where the first column
+    // made anew lies in it when the row was made by AddEdited: a row of a
+    // later image made from it with the same first column is read from
+    // there on.
+    static constexpr std::uint16_t kNoColumn = 0xffff;
+    struct RecordPlace {
+        std::uint32_t at = 0;  // the record's offset in the file
+        std::uint32_t size = 0;
+        std::uint16_t column = kNoColumn;
+        std::uint16_t typeAt = 0;  // its serial type's offset in the record
+        std::uint32_t valueAt = 0;  // its value's
+    };
     struct File {
         std::unique_ptr<unsigned char[]> data;
         std::int64_t size = 0;
         std::size_t capacity = 0;
+        // Each row's record, by rowid less one: a row of a later image may be
+        // made from it (AddEdited).
+        std::vector<RecordPlace> records;
+        RecordLayout layout;  // the records'
     };
     File Finish();
     // Bytes of a file no longer read, kept for the next image made on this
@@ -99,6 +131,8 @@ public:
 
 private:
     bool room(std::size_t bytes);
+    bool place(std::size_t typeBytes, std::size_t body, std::uint16_t column = kNoColumn, std::size_t typeAt = 0,
+               std::size_t valueAt = 0);
     void newLeaf();
     void closeLeaf();
 
@@ -114,6 +148,7 @@ private:
     // The current row's serial types and values, laid out apart.
     std::vector<unsigned char> types_;
     std::vector<unsigned char> values_;
+    std::optional<WideDigest> digest_;
 };
 
 // Copies images' rows into a connection's tables through a database attached
@@ -131,6 +166,10 @@ public:
     // cannot be attached (one copy per transaction). Throws DbError when the
     // copy itself fails (the statement stores nothing then).
     bool Copy(TableImage& image, const QString& table);
+    // Once the connection's transaction is over: lets go of the database
+    // attached and gives the file it read (no bytes where none was attached,
+    // or where it could not be let go of yet).
+    TableImage::File Release();
 
 private:
     Database& db_;

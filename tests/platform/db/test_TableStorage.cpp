@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace db;
@@ -283,6 +284,177 @@ TEST(TableImage, RowsCopiedWholeAreTheRowsStoringTheirValuesGives)
     EXPECT_FALSE(LayoutOf(memory, QStringLiteral("plain"), ab));  // no file header to read
 }
 
+// A row made from an earlier image's record with some of its columns made
+// anew is, byte for byte, the record its whole image gives (and so the row
+// SQLite stores from its values), whatever the values before and after: of
+// other kinds and sizes, in the first and last columns and in between, from
+// records read whole and from records made so themselves; a value its
+// column's affinity would convert is refused as Add refuses it.
+TEST(TableImage, RowsMadeFromEarlierRecordsAreTheRecordsTheirWholeImagesGive)
+{
+    QTemporaryDir dir;
+    const QString types[] = {QStringLiteral("int"),     QStringLiteral("float"),  QStringLiteral("varchar(20)"),
+                             QStringLiteral("numeric"), QStringLiteral(""),       QStringLiteral("double precision"),
+                             QStringLiteral("bigint"),  QStringLiteral("text")};
+    constexpr int kColumns = 40;
+    QStringList defs, columns;
+    for (int c = 0; c < kColumns; ++c) {
+        defs << QStringLiteral("c%1 %2").arg(c).arg(types[c % 8]);
+        columns << QStringLiteral("c%1").arg(c);
+    }
+    const auto textual = [](int c) { return c % 8 == 2 || c % 8 == 7; };
+    // A value of column c in row r, generation g: numbers of every integer
+    // width (whole reals too), reals, NaN, Null, texts short and long.
+    const std::vector<std::int64_t> integers = {0, 1, -1, 127, -129, 32768, 8388608, 2147483648LL,
+                                                140737488355328LL, std::numeric_limits<std::int64_t>::min()};
+    const std::vector<double> reals = {0.0, 2.5, -3.0, 1e15, 9223372036854775808.0, std::nan(""), 97.7, -95.000001};
+    // (Generations of kept kinds give each row real numbers with a fraction;
+    // the last two some of them integers, a few a leaf, whose rows change
+    // size.)
+    const std::vector<bool> keptKinds = {false, false, false, false, false, false,
+                                         false, true,  true,  true,  true,  false};
+    const auto value = [&](int r, int c, int g) {
+        std::string v;
+        const int pick = r * 7 + c * 3 + g * 5;
+        if (g > 0 && keptKinds[static_cast<std::size_t>(g - 1)])
+            (g >= 9 && r % 41 == 7) ? rowimage::PutInt(v, r) : rowimage::PutDouble(v, 0.25 + r * 3 + g);
+        else if (pick % 9 == 0)
+            rowimage::PutNull(v);
+        else if (textual(c))
+            rowimage::PutText(v, std::string(static_cast<std::size_t>(pick % 70), static_cast<char>('a' + g)));
+        else if (pick % 2 == 0)
+            rowimage::PutInt(v, integers[static_cast<std::size_t>(pick) % integers.size()]);
+        else
+            rowimage::PutDouble(v, reals[static_cast<std::size_t>(pick) % reals.size()]);
+        return v;
+    };
+    constexpr int kRows = 2500;
+    std::vector<std::vector<std::string>> cells(kRows);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            cells[static_cast<std::size_t>(r)].push_back(value(r, c, 0));
+    const auto images = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : cells) {
+            std::string image;
+            for (const std::string& v : row)
+                image += v;
+            out.push_back(std::move(image));
+        }
+        return out;
+    };
+    Database d(dir.filePath(QStringLiteral("t.db")));
+    d.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+    const std::optional<RecordLayout> layout = LayoutOf(d, QStringLiteral("t"), columns);
+    ASSERT_TRUE(layout);
+    const auto whole = [&](const std::vector<std::string>& rows) {
+        TableImage image(*layout);
+        image.DigestRecords();
+        for (const std::string& r : rows)
+            EXPECT_TRUE(image.Add(r.data()));
+        const QString digest = image.RecordDigest()->Hex(0);
+        TableImage::File file = image.Finish();
+        EXPECT_TRUE(file.data);
+        return std::make_pair(std::move(file), digest);
+    };
+    const auto record = [](const TableImage::File& f, std::size_t row) {
+        const TableImage::RecordPlace& p = f.records.at(row);
+        return std::string(reinterpret_cast<const char*>(f.data.get()) + p.at, p.size);
+    };
+    // SQLite's own insert of the rows' values.
+    const auto storedValues = [&](const QString& name, const std::vector<std::string>& rows) {
+        Database v(dir.filePath(name));
+        v.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        Transaction tx(v);
+        RowImageInserter inserter(v, QStringLiteral("t"), columns);
+        std::size_t next = 0;
+        inserter.Insert([&]() -> const char* { return next < rows.size() ? rows[next++].data() : nullptr; });
+        tx.Commit();
+        return Stored(v, QStringLiteral("t"), kColumns);
+    };
+
+    TableImage::File from = whole(images()).first;
+    // Edited column sets: the first column and the last; a text and the
+    // numbers around it; one column alone; a first column other than the
+    // last edit's (its place then unknown); reals that keep their kinds and
+    // sizes, which the second time round every row does (each row in place).
+    const std::vector<std::vector<std::uint16_t>> edits = {
+        {0, 5, 17, 18, 21, 39}, {0, 5, 17, 18, 21, 39}, {7}, {2, 3, 4, 30, 31}, {2, 3, 4, 30, 31}, {1, 38},
+        {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {9, 13, 21}, {1, 13, 38}};
+    ASSERT_EQ(edits.size(), keptKinds.size());
+    for (std::size_t g = 0; g < edits.size(); ++g) {
+        SCOPED_TRACE(g);
+        const std::vector<std::uint16_t>& edit = edits[g];
+        TableImage image(*layout);
+        image.DigestRecords();
+        for (int r = 0; r < kRows; ++r) {
+            std::string values;
+            for (const std::uint16_t c : edit) {
+                std::string v = value(r, c, static_cast<int>(g) + 1);
+                values += v;
+                cells[static_cast<std::size_t>(r)][c] = std::move(v);
+            }
+            ASSERT_TRUE(image.AddEdited(from, static_cast<std::size_t>(r), edit.data(), edit.size(), values.data()));
+        }
+        const QString digest = image.RecordDigest()->Hex(0);
+        TableImage::File edited = image.Finish();
+        ASSERT_TRUE(edited.data);
+        const std::vector<std::string> rows = images();
+        auto [expected, expectedDigest] = whole(rows);
+        ASSERT_EQ(edited.records.size(), expected.records.size());
+        {
+            // A sound database file of those rows.
+            Database copy(QStringLiteral(":memory:"));
+            ASSERT_EQ(sqlite3_deserialize(copy.handle(), "main", edited.data.get(), edited.size, edited.size,
+                                          SQLITE_DESERIALIZE_READONLY),
+                      SQLITE_OK);
+            EXPECT_EQ(copy.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString().toStdString(), "ok");
+            EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT max(rowid) FROM %1;").arg(TableImage::kTable))->toInt(),
+                      kRows);
+            copy.Close();
+        }
+        for (std::size_t r = 0; r < edited.records.size(); ++r)
+            ASSERT_EQ(record(edited, r), record(expected, r)) << "row " << r;
+        EXPECT_EQ(digest, expectedDigest);
+        // Copied in, the rows SQLite's own insert of their values gives.
+        Database e(dir.filePath(QStringLiteral("edited%1.db").arg(g)));
+        e.Exec(QStringLiteral("CREATE TABLE t (%1);").arg(defs.join(QStringLiteral(", "))));
+        {
+            ImageTransfer transfer(e);
+            Transaction tx(e);
+            TableImage again(*layout);
+            for (int r = 0; r < kRows; ++r)
+                ASSERT_TRUE(again.AddEdited(edited, static_cast<std::size_t>(r), edit.data(), 1,
+                                            cells[static_cast<std::size_t>(r)][edit[0]].data()));
+            ASSERT_TRUE(transfer.Copy(again, QStringLiteral("t")));
+            tx.Commit();
+            TableImage::File released = transfer.Release();
+            EXPECT_TRUE(released.data);
+            EXPECT_EQ(released.records.size(), static_cast<std::size_t>(kRows));
+        }
+        EXPECT_EQ(e.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_database_list;"))->toInt(), 1);
+        EXPECT_EQ(Stored(e, QStringLiteral("t"), kColumns), storedValues(QStringLiteral("values%1.db").arg(g), rows));
+        TableImage::GiveBack(std::move(expected));
+        TableImage::GiveBack(std::move(from));
+        from = std::move(edited);
+    }
+
+    // A text edited into a number column, a number into a text column:
+    // refused, and nothing taken after.
+    {
+        TableImage image(*layout);
+        std::string text, number;
+        rowimage::PutText(text, "12.5");
+        rowimage::PutDouble(number, 12.5);
+        const std::uint16_t real = 1, varchar = 2;
+        EXPECT_FALSE(image.AddEdited(from, 0, &real, 1, text.data()));
+        EXPECT_FALSE(image.AddEdited(from, 1, &real, 1, number.data()));
+        TableImage other(*layout);
+        EXPECT_FALSE(other.AddEdited(from, 0, &varchar, 1, number.data()));
+        EXPECT_FALSE(other.AddEdited(from, kRows, &real, 1, number.data()));  // no such row
+    }
+}
+
 // A column's affinity from its declared type, by SQLite's rules in their order.
 TEST(TableImage, AffinityFollowsTheDeclaredType)
 {
@@ -420,17 +592,47 @@ TEST(FileMoment, MovesWithEveryCommitThatChangesTheFile)
     EXPECT_FALSE(FileMoment::Read(memory));
 }
 
+template <class Digest>
+std::string DigestHex(std::initializer_list<std::string_view> parts, std::uint64_t count = 0)
+{
+    Digest d;
+    for (std::string_view p : parts)
+        d.Add(p.data(), p.size());
+    return d.Hex(count).toStdString();
+}
+
 TEST(ByteDigest, OrderAndLengthOfTheBytesCount)
 {
     const auto hex = [](std::initializer_list<std::string_view> parts, std::uint64_t count = 0) {
-        ByteDigest d;
-        for (std::string_view p : parts)
-            d.Add(p.data(), p.size());
-        return d.Hex(count);
+        return DigestHex<ByteDigest>(parts, count);
     };
     EXPECT_EQ(hex({"ab", "cd"}), hex({"ab", "cd"}));
     EXPECT_NE(hex({"ab", "cd"}), hex({"cd", "ab"}));
     EXPECT_NE(hex({"abc", "d"}), hex({"ab", "cd"}));
     EXPECT_NE(hex({"12345678x"}), hex({"12345678y"}));  // a byte past the first eight
     EXPECT_NE(hex({"ab"}, 1), hex({"ab"}, 2));
+}
+
+// The four-lane digest: every byte counts in whichever lane it falls, and so
+// do the order and sizes of the pieces; the same bytes give another digest
+// than ByteDigest's.
+TEST(WideDigest, EveryByteOrderAndLengthCount)
+{
+    const auto hex = [](std::initializer_list<std::string_view> parts, std::uint64_t count = 0) {
+        return DigestHex<WideDigest>(parts, count);
+    };
+    const std::string base(75, 'q');  // two steps of 32 bytes, a word and three bytes
+    EXPECT_EQ(hex({base}), hex({base}));
+    for (std::size_t at : {0u, 9u, 17u, 31u, 32u, 45u, 63u, 64u, 71u, 72u, 74u}) {
+        SCOPED_TRACE(at);
+        std::string changed = base;
+        changed[at] = 'r';
+        EXPECT_NE(hex({changed}), hex({base}));
+    }
+    const std::string a(40, 'a'), b(40, 'b');
+    EXPECT_NE(hex({a, b}), hex({b, a}));
+    EXPECT_NE(hex({"abc", "d"}), hex({"ab", "cd"}));
+    EXPECT_NE(hex({base.substr(0, 74)}), hex({base}));
+    EXPECT_NE(hex({"ab"}, 1), hex({"ab"}, 2));
+    EXPECT_NE(hex({base}), DigestHex<ByteDigest>({base}));
 }
