@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace db {
 
@@ -121,12 +122,22 @@ public:
     }
     QString Hex(std::uint64_t count) const
     {
-        const std::uint64_t a = digestwords::finish(lanes_[0] ^ std::rotl(lanes_[2], 17) ^ count);
-        const std::uint64_t b = digestwords::finish(lanes_[1] + std::rotl(lanes_[3], 23) + count);
+        const auto [a, b] = Halves(count);
         return QStringLiteral("%1%2").arg(a, 16, 16, QLatin1Char('0')).arg(b, 16, 16, QLatin1Char('0'));
+    }
+    // The same digest folded to one 64-bit word, for files that keep it as a number.
+    std::uint64_t Word(std::uint64_t count) const
+    {
+        const auto [a, b] = Halves(count);
+        return a ^ b;
     }
 
 private:
+    std::pair<std::uint64_t, std::uint64_t> Halves(std::uint64_t count) const
+    {
+        return {digestwords::finish(lanes_[0] ^ std::rotl(lanes_[2], 17) ^ count),
+                digestwords::finish(lanes_[1] + std::rotl(lanes_[3], 23) + count)};
+    }
     static constexpr std::uint64_t kMultipliers[4] = {0xbf58476d1ce4e5b9ULL, 0x94d049bb133111ebULL,
                                                       0xd6e8feb86659fd93ULL, 0xa0761d6478bd642fULL};
     static std::uint64_t mix(std::uint64_t lane, std::uint64_t w, std::uint64_t multiplier)

@@ -1,5 +1,7 @@
 #include "server/pathloss/SurfaceCache.h"
 
+#include "platform/db/ByteDigest.h"
+
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -23,8 +25,6 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // The file is the memory image of the slopes: only where numbers are stored little-endian.
 constexpr bool kLittle = std::endian::native == std::endian::little;
 
-constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull;
-
 std::uint64_t Word(const unsigned char* p)
 {
     std::uint64_t w = 0;
@@ -46,16 +46,6 @@ std::uint32_t Word32(const unsigned char* p)
 void PutWord32(unsigned char* p, std::uint32_t w)
 {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(w >> (8 * i));
-}
-
-std::uint64_t Mix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= kP2;
-    h ^= h >> 29;
-    h *= kP3;
-    h ^= h >> 32;
-    return h;
 }
 
 std::size_t NodeBytes(const HeightArray& g)
@@ -111,24 +101,10 @@ struct Fd {
 
 std::uint64_t Digest64(const void* bytes, std::size_t size, std::uint64_t seed)
 {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + size;
-    std::uint64_t h;
-    if (size >= 32) {
-        // Four lanes over 32-byte stripes, independent of each other (the loop runs at the
-        // speed of memory), merged at the end.
-        std::uint64_t lane[4] = {seed + kP1 + kP2, seed + kP2, seed, seed - kP1};
-        for (; end - p >= 32; p += 32)
-            for (int k = 0; k < 4; ++k) lane[k] = std::rotl(lane[k] + Word(p + 8 * k) * kP2, 31) * kP1;
-        h = std::rotl(lane[0], 1) + std::rotl(lane[1], 7) + std::rotl(lane[2], 12) + std::rotl(lane[3], 18);
-        for (std::uint64_t l : lane) h = (h ^ (std::rotl(l * kP2, 31) * kP1)) * kP1 + kP3;
-    } else {
-        h = seed + kP3;
-    }
-    h += static_cast<std::uint64_t>(size);
-    for (; end - p >= 8; p += 8) h = std::rotl(h ^ (std::rotl(Word(p) * kP2, 31) * kP1), 27) * kP1 + kP3;
-    for (; p < end; ++p) h = std::rotl(h ^ (static_cast<std::uint64_t>(*p) * kP1), 11) * kP2;
-    return Mix(h);
+    db::WideDigest d;
+    d.Add(&seed, sizeof seed);
+    d.Add(bytes, size);
+    return d.Word(0);
 }
 
 std::uint64_t HeightsDigest(const HeightArray& g)
