@@ -422,13 +422,16 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
         for (double& v : z)
             if (std::isnan(v)) v = 0.0;
-        // Without voids, the one copy the servers of this machine share (SurfaceCache.h).
-        if (ctx.voidCells.empty()) ctx.surface = SharedSurface(heightCache, ctx.grid, z, threads);
-        else
+        if (ctx.voidCells.empty()) {
+            // Without voids, the one copy the servers of this machine share (SurfaceCache.h),
+            // kept for this server's next job too.
+            ctx.surface = SharedSurface(heightCache, ctx.grid, z, threads);
+            KeepSurface(ctx.grid, ctx.surface);
+        } else {
             ctx.surface = std::make_shared<const AkimaGrid>(std::span<const double>(ctx.grid.Lons),
                                                             std::span<const double>(ctx.grid.Lats),
                                                             std::span<const double>(z), threads);
-        if (ctx.voidCells.empty()) KeepSurface(ctx.grid, ctx.surface);
+        }
     }
 
     h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
