@@ -1210,13 +1210,17 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     DropWorkTable(job, made);
     progress.step = 3;
     job.Exec(FMCreateSql(made, o.withFacType));
+    // The list made under its own name put in the last one's place.
+    const auto putInPlace = [&] {
+        progress.step = 2;
+        DropWorkTable(job, o.table);
+        progress.step = 3;
+        db::RenameTableOnly(job, made, o.table);
+    };
     if (current) {
         if (const std::optional<QString> list =
                 RemadeFromRecords(job, made, last, rule, table.Encoder(), transfer, create)) {
-            progress.step = 2;
-            DropWorkTable(job, o.table);
-            progress.step = 3;
-            db::RenameTableOnly(job, made, o.table);
+            putInPlace();
             digests.list = *list;
             digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
             stored.Record(digests);
@@ -1273,10 +1277,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         progress.step = table.ErrorStep();
         std::rethrow_exception(table.Error());
     }
-    progress.step = 2;
-    DropWorkTable(job, o.table);
-    progress.step = 3;
-    db::RenameTableOnly(job, made, o.table);
+    putInPlace();
     thread.Join();
     if (apart) {
         // Done with the sources: the reader lets go of the file before the
