@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace pathloss {
@@ -89,6 +90,32 @@ std::shared_ptr<const Node> MapNodes(int fd, std::size_t bytes)
                                        [bytes](const Node* p) { ::munmap(const_cast<Node*>(p), bytes); });
 }
 
+// The file's slopes read into memory of this process's own, on a 2 MB boundary as a mapping
+// would lie.
+std::shared_ptr<const Node> CopyNodes(int fd, std::size_t bytes)
+{
+    void* room = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(room);
+    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > start) ::munmap(room, aligned - start);
+    const std::uintptr_t end = aligned + bytes, roomEnd = start + bytes + kLargePage;
+    if (roomEnd > end) ::munmap(reinterpret_cast<void*>(end), roomEnd - end);
+    auto* at = reinterpret_cast<unsigned char*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(at, bytes, MADV_HUGEPAGE);
+#endif
+    std::shared_ptr<const Node> nodes(reinterpret_cast<const Node*>(at),
+                                      [bytes](const Node* p) { ::munmap(const_cast<Node*>(p), bytes); });
+    for (std::size_t done = 0; done < bytes;) {
+        const ssize_t r = ::pread(fd, at + done, bytes - done, static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return nullptr;   // cut short meanwhile, or unreadable
+        done += static_cast<std::size_t>(r);
+    }
+    return nodes;
+}
+
 struct Fd {
     int fd = -1;
     ~Fd()
@@ -126,7 +153,36 @@ fs::path SurfaceFileFor(const fs::path& height_cache)
     return p;
 }
 
+SlopesAccess SlopesAccessFor(const fs::path& path)
+{
+    // The folder's filesystem: the file itself may not be there yet.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    struct statfs s{};
+    if (::statfs(folder.c_str(), &s) != 0) return SlopesAccess::Copied;
+    // Filesystems of local disks and memory (their numbers as the system's magic.h gives them).
+    switch (static_cast<unsigned long>(s.f_type)) {
+    case 0xEF53UL:        // ext2, ext3, ext4
+    case 0x58465342UL:    // xfs
+    case 0x9123683EUL:    // btrfs
+    case 0xF2F52010UL:    // f2fs
+    case 0x2FC12FC1UL:    // zfs
+    case 0xCA451A4EUL:    // bcachefs
+    case 0x01021994UL:    // tmpfs
+    case 0x858458F6UL:    // ramfs
+    case 0x794C7630UL:    // overlay (a container's disk)
+        return SlopesAccess::Mapped;
+    default:
+        return SlopesAccess::Copied;
+    }
+}
+
 std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const HeightArray& g, std::span<const double> z)
+{
+    return ReadSurfaceFile(path, g, z, SlopesAccessFor(path));
+}
+
+std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const HeightArray& g, std::span<const double> z,
+                                                 SlopesAccess access)
 {
     if (!kLittle || g.nRows < 2 || g.nCols < 2) return nullptr;
     const std::size_t values = static_cast<std::size_t>(g.nRows) * static_cast<std::size_t>(g.nCols);
@@ -147,7 +203,7 @@ std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const Hei
         return nullptr;
     // Made from other heights (the terrain cache rebuilt since): built again.
     if (Word(t + 16) != HeightsDigest(g)) return nullptr;
-    std::shared_ptr<const Node> nodes = MapNodes(f.fd, bytes);
+    std::shared_ptr<const Node> nodes = access == SlopesAccess::Mapped ? MapNodes(f.fd, bytes) : CopyNodes(f.fd, bytes);
     if (!nodes) return nullptr;
     // Damage anywhere in the slopes; and every node's height its own, however the digests met.
     if (Digest64(nodes.get(), bytes) != Word(t + 24)) return nullptr;
@@ -202,12 +258,14 @@ std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, con
                                                std::span<const double> z, int threads)
 {
     const fs::path file = height_cache.empty() ? fs::path() : SurfaceFileFor(height_cache);
+    const SlopesAccess access = file.empty() ? SlopesAccess::Copied : SlopesAccessFor(file);
     if (!file.empty())
-        if (auto mapped = ReadSurfaceFile(file, g, z)) return mapped;
+        if (auto read = ReadSurfaceFile(file, g, z, access)) return read;
     auto built = std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons), std::span<const double>(g.Lats), z,
                                                    threads);
-    if (!file.empty() && PutSurfaceInFile(file, g, *built))
-        if (auto mapped = ReadSurfaceFile(file, g, z)) return mapped;
+    // Written for the others; read back only where it is mapped (a copy would be the built one).
+    if (!file.empty() && PutSurfaceInFile(file, g, *built) && access == SlopesAccess::Mapped)
+        if (auto mapped = ReadSurfaceFile(file, g, z, access)) return mapped;
     return built;
 }
 

@@ -18,7 +18,11 @@
 //   + 32            8                 digest of the 32 bytes before it
 //
 // The slopes come first, so that they start on a 2 MB boundary of the file and the system can
-// map them in 2 MB pages. A file is written under a temporary name, synced and renamed into
+// map them in 2 MB pages. Only a file on a local disk is mapped: there a file renamed over or
+// removed keeps its pages for those who map it. On a network folder (a cluster's shared cache)
+// another machine's server may rename its own file over this one at any time, and the pages
+// of a mapping could then no longer be read back (the server would die of it): such a file,
+// and one on any filesystem not known to be local, is read into this server's own memory. A file is written under a temporary name, synced and renamed into
 // place, never rewritten where it lies. One is used only when its size, its trailer and both
 // digests fit and every node holds its own height; any other (cut short, damaged, made from
 // other heights) is passed over and the slopes built and written again. A grid with a void is
@@ -47,18 +51,29 @@ std::uint64_t HeightsDigest(const HeightArray& grid);
 // The slopes file that goes with a height cache file.
 std::filesystem::path SurfaceFileFor(const std::filesystem::path& height_cache);
 
-// The surface of the grid (z its heights as doubles) over the slopes of the file, mapped;
-// nullptr when the file is missing or does not fit the grid (see above).
+// How a slopes file is read: mapped (shared with the machine's other servers) or copied.
+enum class SlopesAccess { Mapped, Copied };
+
+// Mapped where the file's folder lies on a filesystem known to be local; copied anywhere else,
+// or when the filesystem cannot be told.
+SlopesAccess SlopesAccessFor(const std::filesystem::path& path);
+
+// The surface of the grid (z its heights as doubles) over the slopes of the file, read as
+// SlopesAccessFor says (or as `access` says); nullptr when the file is missing or does not fit
+// the grid (see above).
 std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& path, const HeightArray& grid,
                                                  std::span<const double> z);
+std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& path, const HeightArray& grid,
+                                                 std::span<const double> z, SlopesAccess access);
 
 // Writes the surface's slopes by temporary name, sync and rename. False when the grid holds a
 // void or the file could not be written.
 bool PutSurfaceInFile(const std::filesystem::path& path, const HeightArray& grid, const AkimaGrid& surface);
 
 // The surface of a grid without voids: from the slopes file beside its height cache when one
-// fits, else built (on `threads` threads), written there and read back, so that this server
-// too reads the copy the others will share (the built one when the file cannot be written).
+// fits, else built (on `threads` threads) and written there; where the file is mapped it is
+// read back, so that this server too reads the copy the others will share (the built one when
+// the file cannot be written, or is not mapped).
 std::shared_ptr<const AkimaGrid> SharedSurface(const std::filesystem::path& height_cache, const HeightArray& grid,
                                                std::span<const double> z, int threads);
 

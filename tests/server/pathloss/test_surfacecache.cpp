@@ -2,7 +2,7 @@
 // build gives; cut short, damaged anywhere, made from other heights or of another grid it is
 // passed over, and the surface built (and the file written) again, with the same values; a
 // grid with a void is never kept. A job over a damaged file gives the same grid as one over a
-// sound file.
+// sound file. One read into memory (as from a network folder) outlives its file.
 #include "PathLossFixture.h"
 
 #include "server/pathloss/PathLossJob.h"
@@ -170,7 +170,8 @@ TEST(SurfaceCache, ShortDamagedOrStaleFilesAreBuiltAgain)
         ASSERT_TRUE(PutSurfaceInFile(file, g, built));
         ASSERT_TRUE(ReadSurfaceFile(file, g, z)) << c.what;
         c.spoil(file);
-        EXPECT_FALSE(ReadSurfaceFile(file, g, z)) << c.what;
+        for (SlopesAccess access : {SlopesAccess::Mapped, SlopesAccess::Copied})
+            EXPECT_FALSE(ReadSurfaceFile(file, g, z, access)) << c.what << (access == SlopesAccess::Mapped ? " mapped" : " copied");
         const auto shared = SharedSurface(hts, g, z, 2);
         ASSERT_TRUE(shared) << c.what;
         ExpectSameValues(built, *shared, g);
@@ -179,6 +180,30 @@ TEST(SurfaceCache, ShortDamagedOrStaleFilesAreBuiltAgain)
         ASSERT_TRUE(again) << c.what;
         ExpectSameValues(built, *again, g);
     }
+}
+
+// Read into memory, as from a network folder, the surface no longer needs the file: cut to
+// nothing or replaced by another machine's, it reads the same (a mapping of a file cut short
+// would kill the server at its next page). Only filesystems known to be local are mapped.
+TEST(SurfaceCache, ACopiedSurfaceOutlivesItsFile)
+{
+    QTemporaryDir dir;
+    const HeightArray g = SmallGrid();
+    const AkimaGrid built = Built(g);
+    const std::vector<double> z = Z(g);
+    const fs::path file = dir.filePath("_box~2v.slopes").toStdString();
+    ASSERT_TRUE(PutSurfaceInFile(file, g, built));
+    const auto copied = ReadSurfaceFile(file, g, z, SlopesAccess::Copied);
+    ASSERT_TRUE(copied);
+    fs::resize_file(file, 0);
+    ExpectSameValues(built, *copied, g);
+    HeightArray other = g;
+    other.Heights[3] += 40.0f;
+    ASSERT_TRUE(PutSurfaceInFile(file, other, Built(other)));
+    ExpectSameValues(built, *copied, g);
+
+    EXPECT_EQ(SlopesAccessFor("/proc/self/_box~2v.slopes"), SlopesAccess::Copied);
+    EXPECT_EQ(SlopesAccessFor("/no/such/folder/_box~2v.slopes"), SlopesAccess::Copied);
 }
 
 TEST(SurfaceCache, AGridWithAVoidIsNeverKept)
