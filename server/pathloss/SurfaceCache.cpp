@@ -2,14 +2,17 @@
 
 #include "platform/db/ByteDigest.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -254,17 +257,67 @@ bool PutSurfaceInFile(const fs::path& path, const HeightArray& g, const AkimaGri
     return true;
 }
 
+void PruneSlopes(const fs::path& folder, std::uintmax_t budget, const fs::path& keep)
+{
+    struct Kept {
+        fs::file_time_type used;
+        std::uintmax_t bytes;
+        fs::path path;
+    };
+    std::vector<Kept> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() != ".slopes" || !it->is_regular_file(ec)) continue;
+        const auto used = fs::last_write_time(p, ec);
+        const auto bytes = fs::file_size(p, ec);
+        if (!ec) files.push_back({used, bytes, p});
+        ec.clear();
+    }
+    // The file just written first, then the last used.
+    std::sort(files.begin(), files.end(), [&](const Kept& a, const Kept& b) {
+        const bool ka = a.path == keep, kb = b.path == keep;
+        return ka != kb ? ka : a.used > b.used;
+    });
+    // Kept while they fit, newest first; from the first that does not, all older ones go. A
+    // server that still maps or reads one keeps what it has (the name goes, not the pages).
+    std::uintmax_t total = 0;
+    bool over = false;
+    for (const Kept& f : files) {
+        if (f.path != keep && (over || total + f.bytes > budget)) {
+            over = true;
+            fs::remove(f.path, ec);
+            continue;
+        }
+        total += f.bytes;
+    }
+}
+
 std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, const HeightArray& g,
                                                std::span<const double> z, int threads)
 {
     const fs::path file = height_cache.empty() ? fs::path() : SurfaceFileFor(height_cache);
     const SlopesAccess access = file.empty() ? SlopesAccess::Copied : SlopesAccessFor(file);
     if (!file.empty())
-        if (auto read = ReadSurfaceFile(file, g, z, access)) return read;
+        if (auto read = ReadSurfaceFile(file, g, z, access)) {
+            // Marked as used, so that the cache's budget lets the boxes in use stay longest.
+            ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+            return read;
+        }
     auto built = std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons), std::span<const double>(g.Lats), z,
                                                    threads);
-    // Written for the others; read back only where it is mapped (a copy would be the built one).
-    if (!file.empty() && PutSurfaceInFile(file, g, *built) && access == SlopesAccess::Mapped)
+    if (file.empty()) return built;
+    // Written for the others where the disk can spare it, the oldest files given up for it;
+    // read back only where it is mapped (a copy would be the built one).
+    const std::uintmax_t bytes = NodeBytes(g) + kTrailer;
+    struct statvfs v{};
+    const fs::path folder = file.parent_path();
+    if (::statvfs(folder.c_str(), &v) != 0 ||
+        static_cast<std::uintmax_t>(v.f_bavail) * v.f_frsize < bytes + kSlopesFreeFloor)
+        return built;
+    if (!PutSurfaceInFile(file, g, *built)) return built;
+    PruneSlopes(folder, kSlopesBudget, file);
+    if (access == SlopesAccess::Mapped)
         if (auto mapped = ReadSurfaceFile(file, g, z, access)) return mapped;
     return built;
 }

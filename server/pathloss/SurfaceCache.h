@@ -70,10 +70,22 @@ std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& pa
 // void or the file could not be written.
 bool PutSurfaceInFile(const std::filesystem::path& path, const HeightArray& grid, const AkimaGrid& surface);
 
+// A cache folder keeps slopes files of this many bytes at most (some 150 boxes of 25 km of 3"
+// terrain): the last used stay, the others are removed as new ones are written.
+inline constexpr std::uintmax_t kSlopesBudget = std::uintmax_t{2} << 30;
+// A slopes file is written only where its disk keeps this much free after it (well above the
+// free space below which a server stops taking jobs).
+inline constexpr std::uintmax_t kSlopesFreeFloor = std::uintmax_t{256} << 20;
+
+// Removes the folder's slopes files, the least recently used first (by modification time),
+// until those left hold `budget` bytes at most; `keep` is never removed.
+void PruneSlopes(const std::filesystem::path& folder, std::uintmax_t budget, const std::filesystem::path& keep);
+
 // The surface of a grid without voids: from the slopes file beside its height cache when one
-// fits, else built (on `threads` threads) and written there; where the file is mapped it is
-// read back, so that this server too reads the copy the others will share (the built one when
-// the file cannot be written, or is not mapped).
+// fits (its time then set to now, as used), else built (on `threads` threads) and written
+// there when the disk keeps kSlopesFreeFloor free after it, older files then pruned to
+// kSlopesBudget; where the file is mapped it is read back, so that this server too reads the
+// copy the others will share (the built one when the file is not written, or not mapped).
 std::shared_ptr<const AkimaGrid> SharedSurface(const std::filesystem::path& height_cache, const HeightArray& grid,
                                                std::span<const double> z, int threads);
 

@@ -2,7 +2,8 @@
 // build gives; cut short, damaged anywhere, made from other heights or of another grid it is
 // passed over, and the surface built (and the file written) again, with the same values; a
 // grid with a void is never kept. A job over a damaged file gives the same grid as one over a
-// sound file. One read into memory (as from a network folder) outlives its file.
+// sound file. One read into memory (as from a network folder) outlives its file. The files
+// are kept to a budget, the least recently used given up first.
 #include "PathLossFixture.h"
 
 #include "server/pathloss/PathLossJob.h"
@@ -12,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -204,6 +207,50 @@ TEST(SurfaceCache, ACopiedSurfaceOutlivesItsFile)
 
     EXPECT_EQ(SlopesAccessFor("/proc/self/_box~2v.slopes"), SlopesAccess::Copied);
     EXPECT_EQ(SlopesAccessFor("/no/such/folder/_box~2v.slopes"), SlopesAccess::Copied);
+}
+
+// The cache keeps a budget of slopes files: the least recently used go first, the file just
+// written never, and nothing but slopes files is touched. A file read back is marked as used.
+TEST(SurfaceCache, TheOldestSlopesGoFirstWhenTheBudgetIsPassed)
+{
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    const auto now = fs::file_time_type::clock::now();
+    // Name, bytes, hours since last used.
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        int hours;
+    } files[] = {{"_a~2v.slopes", 300, 5}, {"_b~2v.slopes", 200, 1}, {"_c~2v.slopes", 400, 9},
+                 {"_d~2v.slopes", 100, 3}, {"_e~2v.hts", 5000, 20},  {"_f~2v.slopes.tmp77", 900, 30},
+                 {"_h~2v.slopes", 50, 12}};
+    for (const auto& f : files) {
+        PutBytes(folder / f.name, std::vector<unsigned char>(f.bytes, 7));
+        fs::last_write_time(folder / f.name, now - std::chrono::hours(f.hours));
+    }
+    // The one just written (c, an old one) first, then the newest: c and b (600), d (700) fit
+    // in 750, a (1000) does not, and h, older still, goes with it though it would fit.
+    const auto left = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    PruneSlopes(folder, 750, folder / "_c~2v.slopes");
+    EXPECT_EQ(left(), (std::vector<std::string>{"_b~2v.slopes", "_c~2v.slopes", "_d~2v.slopes", "_e~2v.hts",
+                                                "_f~2v.slopes.tmp77"}));
+    // Within 650, d no longer fits: it goes, not the newer b.
+    PruneSlopes(folder, 650, folder / "_c~2v.slopes");
+    EXPECT_EQ(left(), (std::vector<std::string>{"_b~2v.slopes", "_c~2v.slopes", "_e~2v.hts", "_f~2v.slopes.tmp77"}));
+
+    // A sound file served by SharedSurface becomes the last used.
+    const HeightArray g = SmallGrid();
+    const std::vector<double> z = Z(g);
+    const fs::path hts = folder / "_g~2v.hts", file = SurfaceFileFor(hts);
+    ASSERT_TRUE(PutSurfaceInFile(file, g, Built(g)));
+    fs::last_write_time(file, now - std::chrono::hours(40));
+    ASSERT_TRUE(SharedSurface(hts, g, z, 1));
+    EXPECT_GT(fs::last_write_time(file), now - std::chrono::minutes(10));
 }
 
 TEST(SurfaceCache, AGridWithAVoidIsNeverKept)
