@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -266,9 +267,18 @@ void PruneSlopes(const fs::path& folder, std::uintmax_t budget, const fs::path& 
     };
     std::vector<Kept> files;
     std::error_code ec;
+    // A file being written lives a second or so under its temporary name: one an hour old was
+    // left by a server stopped while it wrote.
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
-        if (p.extension() != ".slopes" || !it->is_regular_file(ec)) continue;
+        if (!it->is_regular_file(ec)) continue;
+        if (p.stem().extension() == ".slopes" && p.extension().string().rfind(".tmp", 0) == 0) {
+            if (fs::last_write_time(p, ec) < stale && !ec) fs::remove(p, ec);
+            ec.clear();
+            continue;
+        }
+        if (p.extension() != ".slopes") continue;
         const auto used = fs::last_write_time(p, ec);
         const auto bytes = fs::file_size(p, ec);
         if (!ec) files.push_back({used, bytes, p});

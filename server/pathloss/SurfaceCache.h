@@ -78,7 +78,8 @@ inline constexpr std::uintmax_t kSlopesBudget = std::uintmax_t{2} << 30;
 inline constexpr std::uintmax_t kSlopesFreeFloor = std::uintmax_t{256} << 20;
 
 // Removes the folder's slopes files, the least recently used first (by modification time),
-// until those left hold `budget` bytes at most; `keep` is never removed.
+// until those left hold `budget` bytes at most; `keep` is never removed. Temporary files of a
+// write that stopped (an hour old) go too.
 void PruneSlopes(const std::filesystem::path& folder, std::uintmax_t budget, const std::filesystem::path& keep);
 
 // The surface of a grid without voids: from the slopes file beside its height cache when one

@@ -210,7 +210,8 @@ TEST(SurfaceCache, ACopiedSurfaceOutlivesItsFile)
 }
 
 // The cache keeps a budget of slopes files: the least recently used go first, the file just
-// written never, and nothing but slopes files is touched. A file read back is marked as used.
+// written never, and nothing but slopes files is touched, but for a write's temporary file left
+// an hour or more. A file read back is marked as used.
 TEST(SurfaceCache, TheOldestSlopesGoFirstWhenTheBudgetIsPassed)
 {
     QTemporaryDir dir;
@@ -223,13 +224,14 @@ TEST(SurfaceCache, TheOldestSlopesGoFirstWhenTheBudgetIsPassed)
         int hours;
     } files[] = {{"_a~2v.slopes", 300, 5}, {"_b~2v.slopes", 200, 1}, {"_c~2v.slopes", 400, 9},
                  {"_d~2v.slopes", 100, 3}, {"_e~2v.hts", 5000, 20},  {"_f~2v.slopes.tmp77", 900, 30},
-                 {"_h~2v.slopes", 50, 12}};
+                 {"_h~2v.slopes", 50, 12}, {"_i~2v.slopes.tmp78", 900, 0}};
     for (const auto& f : files) {
         PutBytes(folder / f.name, std::vector<unsigned char>(f.bytes, 7));
         fs::last_write_time(folder / f.name, now - std::chrono::hours(f.hours));
     }
     // The one just written (c, an old one) first, then the newest: c and b (600), d (700) fit
-    // in 750, a (1000) does not, and h, older still, goes with it though it would fit.
+    // in 750, a (1000) does not, and h, older still, goes with it though it would fit. The
+    // temporary file of a write stopped a day ago goes, one being written stays.
     const auto left = [&] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -238,10 +240,10 @@ TEST(SurfaceCache, TheOldestSlopesGoFirstWhenTheBudgetIsPassed)
     };
     PruneSlopes(folder, 750, folder / "_c~2v.slopes");
     EXPECT_EQ(left(), (std::vector<std::string>{"_b~2v.slopes", "_c~2v.slopes", "_d~2v.slopes", "_e~2v.hts",
-                                                "_f~2v.slopes.tmp77"}));
+                                                "_i~2v.slopes.tmp78"}));
     // Within 650, d no longer fits: it goes, not the newer b.
     PruneSlopes(folder, 650, folder / "_c~2v.slopes");
-    EXPECT_EQ(left(), (std::vector<std::string>{"_b~2v.slopes", "_c~2v.slopes", "_e~2v.hts", "_f~2v.slopes.tmp77"}));
+    EXPECT_EQ(left(), (std::vector<std::string>{"_b~2v.slopes", "_c~2v.slopes", "_e~2v.hts", "_i~2v.slopes.tmp78"}));
 
     // A sound file served by SharedSurface becomes the last used.
     const HeightArray g = SmallGrid();
