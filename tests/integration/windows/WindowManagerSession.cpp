@@ -75,6 +75,19 @@ bool Accepts(const std::string& socketPath)
     return ok;
 }
 
+// The process that holds a display's lock file (the X server writes its
+// number there as text); 0 when the file cannot be read.
+pid_t LockHolder(const std::string& lockPath)
+{
+    const int fd = ::open(lockPath.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[32] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return n > 0 ? static_cast<pid_t>(std::strtol(text, nullptr, 10)) : 0;
+}
+
 bool Alive(pid_t pid)
 {
     int status = 0;
@@ -130,7 +143,10 @@ bool WindowManagerSession::StartServer()
     const std::string xvfb = FindProgram("Xvfb");
     // Display numbers well above those xvfb-run and desktops take; a number
     // another run takes at the same moment makes that server quit, and the
-    // next number is tried.
+    // next number is tried. The display is ours only when our server holds
+    // its lock: the other run's server may answer on the socket before ours
+    // has found the number taken and quit, and two runs would then share one
+    // display (and one window manager).
     for (int n = 140; n < 240; ++n) {
         const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -140,7 +156,8 @@ bool WindowManagerSession::StartServer()
         server_ = Spawn({xvfb, display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, std::string());
         if (server_ <= 0)
             break;
-        if (WaitFor([&socket] { return Accepts(socket); }, server_, std::chrono::seconds(15)))
+        const pid_t ours = server_;
+        if (WaitFor([&] { return Accepts(socket) && LockHolder(lock) == ours; }, server_, std::chrono::seconds(15)))
             return true;
         Stop(server_);
     }
