@@ -157,23 +157,34 @@ fs::path SurfaceFileFor(const fs::path& height_cache)
     return p;
 }
 
+namespace {
+
+// The folder a file lies in (or is to be written in).
+fs::path FolderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+}  // namespace
+
 SlopesAccess SlopesAccessFor(const fs::path& path)
 {
     // The folder's filesystem: the file itself may not be there yet.
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(path);
     struct statfs s{};
     if (::statfs(folder.c_str(), &s) != 0) return SlopesAccess::Copied;
     // Filesystems of local disks and memory (their numbers as the system's magic.h gives them).
-    switch (static_cast<unsigned long>(s.f_type)) {
-    case 0xEF53UL:        // ext2, ext3, ext4
-    case 0x58465342UL:    // xfs
-    case 0x9123683EUL:    // btrfs
-    case 0xF2F52010UL:    // f2fs
-    case 0x2FC12FC1UL:    // zfs
-    case 0xCA451A4EUL:    // bcachefs
-    case 0x01021994UL:    // tmpfs
-    case 0x858458F6UL:    // ramfs
-    case 0x794C7630UL:    // overlay (a container's disk)
+    // The numbers are 32 bits wide, whatever the width of the field that carries them.
+    switch (static_cast<std::uint32_t>(s.f_type)) {
+    case 0xEF53u:         // ext2, ext3, ext4
+    case 0x58465342u:     // xfs
+    case 0x9123683Eu:     // btrfs
+    case 0xF2F52010u:     // f2fs
+    case 0x2FC12FC1u:     // zfs
+    case 0xCA451A4Eu:     // bcachefs
+    case 0x01021994u:     // tmpfs
+    case 0x858458F6u:     // ramfs
+    case 0x794C7630u:     // overlay (a container's disk)
         return SlopesAccess::Mapped;
     default:
         return SlopesAccess::Copied;
@@ -321,7 +332,7 @@ std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, con
     // read back only where it is mapped (a copy would be the built one).
     const std::uintmax_t bytes = NodeBytes(g) + kTrailer;
     struct statvfs v{};
-    const fs::path folder = file.parent_path();
+    const fs::path folder = FolderOf(file);
     if (::statvfs(folder.c_str(), &v) != 0 ||
         static_cast<std::uintmax_t>(v.f_bavail) * v.f_frsize < bytes + kSlopesFreeFloor)
         return built;
