@@ -20,6 +20,7 @@
 #include "components/tools/latlon/QVXLatLon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -202,7 +203,21 @@ void ProgramFixture::BuildWizardJob(frmNewJob& wizard, const QString& job)
     wizard.btnBuildJob->click();
     // The build runs in the processing window: on a busy machine it takes
     // longer than any fixed pause, so the wait is for the job itself.
-    WaitFor([&job] { return QFileInfo::exists(job) && !Globals().gJobDBPath.isEmpty(); }, 180000);
+    if (!WaitFor([&job] { return QFileInfo::exists(job) && !Globals().gJobDBPath.isEmpty(); }, 180000)) {
+        // What the program was showing instead, for the failure that follows.
+        QStringList shown;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                shown << QString::fromLatin1(t->metaObject()->className()) + QStringLiteral(" \"") + t->windowTitle() +
+                             QStringLiteral("\"");
+        QStringList files;
+        for (const auto& a : dialogs->asked())
+            files << a.title + QStringLiteral(" (") + a.fileName + QStringLiteral(")");
+        ADD_FAILURE() << "no job after 3 minutes; messages: " << Asked().join(QStringLiteral(" | ")).toStdString()
+                      << "; file dialogs: " << files.join(QStringLiteral(", ")).toStdString()
+                      << " (unscripted " << dialogs->unscripted() << ")"
+                      << "; windows shown: " << shown.join(QStringLiteral(", ")).toStdString();
+    }
     Settle(500);
 }
 
