@@ -174,7 +174,8 @@ TEST(SurfaceCache, ShortDamagedOrStaleFilesAreBuiltAgain)
         ASSERT_TRUE(ReadSurfaceFile(file, g, z)) << c.what;
         c.spoil(file);
         for (SlopesAccess access : {SlopesAccess::Mapped, SlopesAccess::Copied})
-            EXPECT_FALSE(ReadSurfaceFile(file, g, z, access)) << c.what << (access == SlopesAccess::Mapped ? " mapped" : " copied");
+            EXPECT_FALSE(ReadSurfaceFile(file, g, z, access))
+                << c.what << (access == SlopesAccess::Mapped ? " mapped" : " copied");
         const auto shared = SharedSurface(hts, g, z, 2);
         ASSERT_TRUE(shared) << c.what;
         ExpectSameValues(built, *shared, g);
