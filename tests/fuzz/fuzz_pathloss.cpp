@@ -85,16 +85,18 @@ QByteArray SlopesSeed()
     return fuzz::FileBytes(path);
 }
 
-// A file taken is asked for heights inside and beyond the grid.
+// A file taken, mapped as from a local disk and read into memory as from a network folder, is
+// asked for heights inside and beyond the grid.
 void ReadSlopes(const QByteArray& bytes)
 {
     const pathloss::HeightArray& g = SlopesGrid();
     const std::vector<double> z(g.Heights.begin(), g.Heights.end());
     const QString path = fuzz::ScratchFile(QStringLiteral("grid.slopes"), bytes);
-    if (const auto surface = pathloss::ReadSurfaceFile(path.toStdString(), g, z)) {
-        (void)surface->Value(-120.9962, 46.0017);
-        (void)surface->Value(-121.01, 46.004);
-    }
+    for (const auto access : {pathloss::SlopesAccess::Mapped, pathloss::SlopesAccess::Copied})
+        if (const auto surface = pathloss::ReadSurfaceFile(path.toStdString(), g, z, access)) {
+            (void)surface->Value(-120.9962, 46.0017);
+            (void)surface->Value(-121.01, 46.004);
+        }
 }
 
 // A client's bytes on the server's socket, cut into lines as they arrive in two reads, each line
