@@ -10,6 +10,8 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/frmDispData.h"
 #include "app/database/frmNewJob.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -216,7 +218,12 @@ void ProgramFixture::BuildWizardJob(frmNewJob& wizard, const QString& job)
         ADD_FAILURE() << "no job after 3 minutes; messages: " << Asked().join(QStringLiteral(" | ")).toStdString()
                       << "; file dialogs: " << files.join(QStringLiteral(", ")).toStdString()
                       << " (unscripted " << dialogs->unscripted() << ")"
-                      << "; windows shown: " << shown.join(QStringLiteral(", ")).toStdString();
+                      << "; windows shown: " << shown.join(QStringLiteral(", ")).toStdString()
+                      << "; FM work database " << DbState().gFMWorkDBPath.toStdString()
+                      << (QFileInfo::exists(DbState().gFMWorkDBPath) ? " (there)" : " (missing)") << ", work folder "
+                      << Globals().gTempFolder.toStdString()
+                      << (QFileInfo::exists(Globals().gTempFolder) ? " (there)" : " (missing)")
+                      << ", runners loaded " << ProcessingRunnersLoaded() << ", busy " << Globals().gBusy;
     }
     Settle(500);
 }
