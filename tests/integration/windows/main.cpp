@@ -72,6 +72,10 @@ int main(int argc, char** argv)
         SetWhyNoWindowManager(session ? session->WhyNot() : std::string("test listing only"));
     }
     QApplication app(argc, argv);
+    // As the program runs: it ends through its own shutdown. Left on, the last window of one
+    // test, destroyed a moment late, posts a quit that ends the next test's first modal loop
+    // (the start-up's unpacking of the station databases, which then never opens them).
+    QApplication::setQuitOnLastWindowClosed(false);
     FixNumericLocale();
     if (session && session->Running())
         SetWhyNoWindowManager(ProbeFrames());
