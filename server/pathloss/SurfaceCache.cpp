@@ -1,6 +1,7 @@
 #include "server/pathloss/SurfaceCache.h"
 
 #include "platform/db/ByteDigest.h"
+#include "server/pathloss/PropLog.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,12 +9,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <fcntl.h>
 #include <string>
 #include <vector>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -27,6 +29,8 @@ static_assert(sizeof(Node) == 32, "the file holds four doubles a node");
 constexpr char kMagic[8] = {'O', 'R', 'B', 'X', 'S', 'L', 'P', '1'};
 constexpr std::size_t kTrailer = 40;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// A file being written is named "<name>.slopes.tmp<process number>".
+constexpr char kTempMark[] = ".tmp";
 // The file is the memory image of the slopes: only where numbers are stored little-endian.
 constexpr bool kLittle = std::endian::native == std::endian::little;
 
@@ -94,23 +98,18 @@ std::shared_ptr<const Node> MapNodes(int fd, std::size_t bytes)
                                        [bytes](const Node* p) { ::munmap(const_cast<Node*>(p), bytes); });
 }
 
-// The file's slopes read into memory of this process's own, on a 2 MB boundary as a mapping
-// would lie.
+// The file's slopes read into memory of this process's own, laid out as the surface's own
+// large tables are.
 std::shared_ptr<const Node> CopyNodes(int fd, std::size_t bytes)
 {
-    void* room = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(room);
-    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
-    if (aligned > start) ::munmap(room, aligned - start);
-    const std::uintptr_t end = aligned + bytes, roomEnd = start + bytes + kLargePage;
-    if (roomEnd > end) ::munmap(reinterpret_cast<void*>(end), roomEnd - end);
-    auto* at = reinterpret_cast<unsigned char*>(aligned);
-#if defined(MADV_HUGEPAGE)
-    ::madvise(at, bytes, MADV_HUGEPAGE);
-#endif
+    unsigned char* at = nullptr;
+    try {
+        at = static_cast<unsigned char*>(AllocateLargeTable(bytes));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     std::shared_ptr<const Node> nodes(reinterpret_cast<const Node*>(at),
-                                      [bytes](const Node* p) { ::munmap(const_cast<Node*>(p), bytes); });
+                                      [bytes](const Node* p) { FreeLargeTable(const_cast<Node*>(p), bytes); });
     for (std::size_t done = 0; done < bytes;) {
         const ssize_t r = ::pread(fd, at + done, bytes - done, static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
@@ -244,7 +243,7 @@ bool PutSurfaceInFile(const fs::path& path, const HeightArray& g, const AkimaGri
     const std::size_t bytes = nodes.size_bytes();
     unsigned char t[kTrailer];
     MakeTrailer(t, g, Digest64(data, bytes));
-    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    const fs::path tmp = path.string() + kTempMark + std::to_string(::getpid());
     Fd f;
     f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (f.fd < 0) return false;
@@ -284,7 +283,7 @@ void PruneSlopes(const fs::path& folder, std::uintmax_t budget, const fs::path& 
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (!it->is_regular_file(ec)) continue;
-        if (p.stem().extension() == ".slopes" && p.extension().string().rfind(".tmp", 0) == 0) {
+        if (p.stem().extension() == ".slopes" && p.extension().string().rfind(kTempMark, 0) == 0) {
             if (fs::last_write_time(p, ec) < stale && !ec) fs::remove(p, ec);
             ec.clear();
             continue;
@@ -330,12 +329,9 @@ std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, con
     if (file.empty()) return built;
     // Written for the others where the disk can spare it, the oldest files given up for it;
     // read back only where it is mapped (a copy would be the built one).
-    const std::uintmax_t bytes = NodeBytes(g) + kTrailer;
-    struct statvfs v{};
     const fs::path folder = FolderOf(file);
-    if (::statvfs(folder.c_str(), &v) != 0 ||
-        static_cast<std::uintmax_t>(v.f_bavail) * v.f_frsize < bytes + kSlopesFreeFloor)
-        return built;
+    const std::optional<std::uint64_t> free = AvailableBytes(folder);
+    if (!free || *free < NodeBytes(g) + kTrailer + kSlopesFreeFloor) return built;
     if (!PutSurfaceInFile(file, g, *built)) return built;
     PruneSlopes(folder, kSlopesBudget, file);
     if (access == SlopesAccess::Mapped)
