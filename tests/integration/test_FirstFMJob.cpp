@@ -11,6 +11,10 @@
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/database/frmDispTgt.h"
+#include "app/jobs/modJobFile.h"
+#include "platform/db/Database.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
@@ -53,6 +57,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -760,6 +766,25 @@ TEST_F(FirstFMJob, NewJobClosesTheOpenJobOnlyWhenTheNewOneIsBuilt)
     EXPECT_EQ(Globals().gJobDBPath, first) << "Cancel left no job open";
     EXPECT_TRUE(JobFiles().gJobChanged);
 
+    // The wizard's "Save Job File" cancelled: nothing is asked and the job
+    // stays open, changed.
+    {
+        frmNewJob* again = OpenNewJobWizard(*w);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*again, {QStringLiteral("Never"), QStringLiteral("N44:20:10.0"),
+                                                      QStringLiteral("W071:40:05.0"), 240}));
+        dialogs->QueueCancel();
+        again->btnBuildJob->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Asked(), before) << Asked().join(" | ").toStdString();
+        EXPECT_EQ(Globals().gJobDBPath, first) << "a cancelled file dialog closed the open job";
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/Never.fmj"))));
+        if (frmNewJob* open = frmNewJob::Loaded())
+            open->close();
+        ASSERT_TRUE(WaitFor([] { return frmNewJob::Loaded() == nullptr; }, 10000));
+    }
+
     // The build asks about the changed job: No drops its changes.
     boxes->QueueAnswer(vbNo);
     ASSERT_NO_FATAL_FAILURE(
@@ -770,4 +795,78 @@ TEST_F(FirstFMJob, NewJobClosesTheOpenJobOnlyWhenTheNewOneIsBuilt)
     EXPECT_EQ(asked.filter(QStringLiteral("Save changes")).size(), 1);
     EXPECT_NE(Globals().gJobDBPath, first);
     EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+}
+
+// "Save changes?" answered Yes as New Job builds over a changed job that has
+// a file of its own: the job is saved to that file, with no file dialog and
+// no "Replace" question, and the new job is built and opened.
+TEST_F(FirstFMJob, YesToSaveChangesSavesTheOpenJobToItsOwnFile)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    const QString littleton = Globals().gJobFilePath;
+    ASSERT_EQ(littleton, path(QStringLiteral("jobs/Littleton.fmj")));
+    // A change that only a save of the job itself writes: the job's comments.
+    {
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+        job.Execute(QStringLiteral("UPDATE information SET Comments = 'kept by the save'"));
+    }
+    JobFiles().gJobChanged = true;
+    const QStringList before = Asked();
+    const std::size_t dialogsBefore = dialogs->asked().size();
+
+    boxes->QueueAnswer(vbYes);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Second"), QStringLiteral("N44:20:10.0"), QStringLiteral("W071:40:05.0"), 240}));
+    const QStringList asked = Asked().mid(before.size());
+    EXPECT_EQ(asked.filter(QStringLiteral("Save changes")).size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked.filter(QStringLiteral("Replace")).isEmpty()) << asked.join(" | ").toStdString();
+    // The one file dialog is the new job's.
+    ASSERT_EQ(dialogs->asked().size(), dialogsBefore + 1);
+    EXPECT_EQ(Globals().gJobFilePath, path(QStringLiteral("jobs/Second.fmj")));
+
+    // Littleton's own file holds the change.
+    QString comments;
+    contourmgr::ModalDriverForTesting() = nullptr;
+    {
+        modJobFile::OpenJob(littleton);
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        comments = job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString();
+    }
+    EXPECT_EQ(comments, QStringLiteral("kept by the save"));
+}
+
+// Edit > Job Information... > Save As... with a changed FM job: the save
+// closes the job's windows, this one among them, and opens the saved file;
+// the program goes on with the new file open and listed as the latest job,
+// its class and channel those the window showed.
+TEST_F(FirstFMJob, JobInformationSaveAsOpensTheSavedJob)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    JobFiles().gJobChanged = true;
+
+    w->RunItem(QStringLiteral("JobSettings"));
+    QPointer<frmDispTgt> info = frmDispTgt::Loaded();
+    ASSERT_FALSE(info.isNull());
+    info->tbxJobComments->setPlainText(QStringLiteral("Saved from Job Information"));
+    const QString saved = path(QStringLiteral("jobs/Littleton Saved.fmj"));
+    dialogs->Queue(saved);
+    info->cmdSaveAs->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(info.isNull()) << "the job information window stayed";
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(Globals().gJobFilePath, saved);
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(MRUList().value(0), saved);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString(),
+              QStringLiteral("Saved from Job Information"));
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), 240);
 }
