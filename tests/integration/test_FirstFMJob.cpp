@@ -20,6 +20,9 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modMapColors.h"
 #include "app/allocation/modPanelState.h"
+#include "app/allocation/windows/frmWhatIf.h"
+#include "app/core/modLookupTables.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "app/jobs/JobHooks.h"
 #include "app/database/frmDispData.h"
 #include "app/database/frmNewJob.h"
@@ -63,6 +66,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -869,4 +873,90 @@ TEST_F(FirstFMJob, JobInformationSaveAsOpensTheSavedJob)
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString(),
               QStringLiteral("Saved from Job Information"));
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), 240);
+}
+
+// The smalls of a first job. The wizard offers only the layers whose data
+// ships (roads, railroads, hydrology and city outlines have none: unticked
+// and disabled). The typed-site job's Job Information shows its class and the
+// international class that goes with it. Edit > What If... opens on the job's
+// own station: its channel, classes, comments and centre. "73.207 Min Sep"
+// ticked stays ticked when the job is opened again.
+TEST_F(FirstFMJob, AReopenedJobKeepsItsRingsAndTheWindowsOpenOnTheJob)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    {
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        for (QCheckBox* b : {wizard->cbxST, wizard->cbxCO}) {
+            EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+            EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+        }
+        for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL}) {
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+            EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+            EXPECT_TRUE(b->toolTip().startsWith(QStringLiteral("No data for this layer is installed")));
+        }
+        ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, kFirstFMLittleton));
+    }
+    const QString job = Globals().gJobFilePath;
+
+    // Job Information: the class and its international class.
+    w->RunItem(QStringLiteral("JobSettings"));
+    frmDispTgt* info = frmDispTgt::Loaded();
+    ASSERT_NE(info, nullptr);
+    const QString cls = info->cboClass->currentText();
+    EXPECT_FALSE(cls.isEmpty());
+    EXPECT_EQ(info->cboIClass->currentText(), IntlClassOfClass(cls)) << cls.toStdString();
+    EXPECT_FALSE(info->cboIClass->currentText().trimmed().isEmpty());
+    info->cmdCancel->click();
+
+    // Edit > What If...: the job's own station.
+    MapState().JobComments = QStringLiteral("the job's comments");
+    QString shownChannel, shownClass, shownIClass, shownComments;
+    double shownLat = 0;
+    bool replaceEnabled = true;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        shownChannel = QString::number(d->DispChannel1->value());
+        shownClass = d->cboClass->currentText();
+        shownIClass = d->cboIClass->currentText();
+        shownComments = d->JobComments->toPlainText();
+        shownLat = d->QVXLatLon1->LatDDeg();
+        replaceEnabled = d->cmdReplace->isEnabled();
+        d->cmdCancel->click();
+    });
+    w->menuItem(QStringLiteral("mnuDisplayWhatIf"))->trigger();
+    EXPECT_EQ(shownChannel, QString::number(kFirstFMLittleton.channel));
+    EXPECT_EQ(shownClass, MapState().JobClass);
+    EXPECT_EQ(shownIClass, MapState().JobIClass);
+    EXPECT_FALSE(shownIClass.trimmed().isEmpty());
+    EXPECT_EQ(shownComments, QStringLiteral("the job's comments"));
+    EXPECT_NEAR(shownLat, 44.0 + 18.0 / 60 + 22.0 / 3600, 1e-3);
+    EXPECT_FALSE(replaceEnabled);
+
+    // "73.207 Min Sep" ticked, the job closed and opened again.
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QListWidget* analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
+    ASSERT_NE(analysis, nullptr);
+    analysis->item(0)->setCheckState(Qt::Checked);
+    Settle(200);
+    ASSERT_EQ(modPanelState::Panel().gAnalysisFlags & 1, 1);
+    JobFiles().gJobChanged = false;
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(200);
+    ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+    w->RunItem(QStringLiteral("OpenJob"), job);
+    Settle(500);
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
+    EXPECT_EQ(analysis->item(0)->text(), QStringLiteral("73.207 Min Sep"));
+    EXPECT_EQ(analysis->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(analysis->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(modPanelState::Panel().gAnalysisFlags & 3, 1);
 }
