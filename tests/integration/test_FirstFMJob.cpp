@@ -317,8 +317,11 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_NEAR(WizardState().CenterLon, -kKntkLonW, 0.001);
     wizard->btnNext->click();
     wizard->btnNext->click();
-    for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO, wizard->cbxPL})
+    for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO})
         EXPECT_TRUE(layer->isChecked());
+    // No city outlines ship: the layer is offered unticked.
+    EXPECT_FALSE(wizard->cbxPL->isChecked());
+    EXPECT_FALSE(wizard->cbxPL->isEnabled());
     wizard->btnNext->click();
     const QString job = path("jobs/KNTK.fmj");
     BuildWizardJob(*wizard, job);
