@@ -18,7 +18,9 @@
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
+#include "app/am/jobdb/modAMJobDb.h"
 #include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -313,5 +315,53 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
         if (frmNewJob* left = frmNewJob::Loaded())
             left->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// An AM job file whose frequency is off the AM band (0 or 1,800 kHz) or
+// whose site is off the globe opens nothing: one message names the job file
+// and the field, and no job is left open or marked changed (it used to open on
+// 530 or 1,700 kHz, changed). A sound one opens.
+TEST_F(DatabaseInProgram, AnAMJobOffTheBandIsRefusedNamingTheField)
+{
+    struct Case {
+        const char* name;
+        double freq, lat;
+        const char* says;   // empty: the job opens
+    } cases[] = {
+        {"Zero", 0, 40.8, "information.TFreq: 0 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."},
+        {"High", 1800, 40.8, "information.TFreq: 1800 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."},
+        {"North", 1240, 95.5, "information.TLat: 95.5 is outside -90 to 90."},
+        {"Kfor", 1240, 40.8, ""},
+    };
+    Globals().gProgramMode = ModeAM;
+    frmMain* main = ShowProgram();
+    ASSERT_NE(main, nullptr);
+    for (const Case& c : cases) {
+        const QString folder = r.filePath(QStringLiteral("am-") + QLatin1String(c.name));
+        QDir().mkpath(folder);
+        const QString db = folder + "/" + QLatin1String(c.name) + ".tdb";
+        modAMJobDb::CreateEmptyAMJobDB(db);
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Execute("INSERT INTO Information (cdate, comments, Source, TFreq, TLat, TLon, OffSetN, OffSetW, ScanRange) "
+                      "VALUES ('2024-01-02', 'c', '|/db/am.amd|1', ?1, ?2, -96.7, 0, 0, 800)",
+                      c.freq, c.lat);
+        }
+        const QString job = r.filePath(QStringLiteral("jobs/") + QLatin1String(c.name) + ".amj");
+        Archiver().Pack(job, {db});
+        boxes->Clear();
+        main->RunItem("OpenJob", job);
+        QCoreApplication::processEvents();
+        if (*c.says) {
+            EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!\r\n" + job + "\r\n" + QLatin1String(c.says)})
+                << c.name;
+            EXPECT_TRUE(Globals().gJobDBPath.isEmpty()) << c.name;
+            EXPECT_FALSE(JobFiles().gJobChanged) << c.name;
+        } else {
+            EXPECT_TRUE(shown().filter("Invalid or Damaged").isEmpty()) << shown().join(" | ").toStdString();
+            EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+            main->RunItem("CloseJob");
+        }
     }
 }
