@@ -654,8 +654,7 @@ void frmNewJob::PopulateFromSearchData()
                                QStringLiteral(" has no engineering data (site and channel) in the TV database, "
                                               "so no job can be built from it."),
                            vbOKOnly + vbInformation);
-                    s.NoStationData = true;
-                    s.CloseRequested = true;
+                    s.NoStationData = s.CloseRequested = !isVisible();
                     return;
                 }
                 {
@@ -691,8 +690,9 @@ void frmNewJob::PopulateFromSearchData()
                        QStringLiteral(" has no engineering data (site and channel) in the FM database, "
                                       "so no job can be built from it."),
                    vbOKOnly + vbInformation);
-            s.NoStationData = true;
-            s.CloseRequested = true;
+            // Opened for this station, the wizard closes; already open, it
+            // stays where the user is.
+            s.NoStationData = s.CloseRequested = !isVisible();
             return;
         }
         {
