@@ -513,13 +513,28 @@ void frmNewJob::initAM()
         s.CurFrame = 0;
         const qint64 id = modPanelState::Panel().gSelAppID;
         db::Database d(DbState().gAMWorkDBPath, db::OpenMode::ReadOnly);
-        if (!d.QueryValue(QStringLiteral("SELECT facility_id FROM am_eng_data WHERE application_id = ?1"), id))
+        // Without a site there is no job to build, as in FM and TV.
+        const auto noData = [&] {
+            const auto call =
+                d.QueryValue(QStringLiteral("SELECT fac_callsign FROM application WHERE application_id = ?1"), id);
+            const QString name = call && !call->toString().trimmed().isEmpty() ? call->toString().trimmed()
+                                                                                 : QStringLiteral("This station");
+            MsgBox(name + QStringLiteral(" has no engineering data (site) in the AM database, so no job can be "
+                                         "built from it."),
+                   vbOKOnly + vbInformation);
+            s.NoStationData = s.CloseRequested = !isVisible();
+        };
+        if (!d.QueryValue(QStringLiteral("SELECT facility_id FROM am_eng_data WHERE application_id = ?1"), id)) {
+            noData();
             return;
+        }
         // The site in either layout of the station tables, east positive.
         const auto sys = d.QueryValue(QStringLiteral("SELECT ant_sys_id FROM am_ant_sys WHERE application_id = ?1"), id);
         const auto site = sys ? modAMSite::AntSysSite(d, sys->toLongLong()) : std::nullopt;
-        if (!site)
+        if (!site) {
+            noData();
             return;
+        }
         double lon83 = site->second, lat83 = site->first;
         DatumShift::Instance().Nad27ToNad83(site->second, site->first, lon83, lat83);
         s.CenterLat = lat83;

@@ -280,12 +280,21 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
                                   "can be built from it."},
         {ModeFM, "frmDispData", "KXYZ has no engineering data (site and channel) in the FM database, so no job can "
                                 "be built from it."},
+        {ModeAM, "frmDispData", "KAAA has no engineering data (site) in the AM database, so no job can be built from "
+                                "it."},
     };
     for (const Case& c : cases) {
-        const QString file = r.filePath(c.mode == ModeTV ? "work/tv.fdb" : "work/fm.fdb");
+        const QString file = r.filePath(c.mode == ModeTV ? "work/tv.fdb" : c.mode == ModeAM ? "work/am.adb" : "work/fm.fdb");
         {
             db::Database d(file, db::OpenMode::ReadWriteCreate);
-            if (c.mode == ModeTV) {
+            if (c.mode == ModeAM) {
+                // The station's application row, its engineering row missing.
+                d.Exec("CREATE TABLE application (application_id int, fac_callsign varchar(12), fac_frequency int);"
+                       "CREATE TABLE am_eng_data (application_id int, facility_id int);"
+                       "CREATE TABLE am_ant_sys (application_id int, ant_sys_id int);"
+                       "INSERT INTO application VALUES (7001, 'KAAA', 1240);");
+                DbState().gAMWorkDBPath = file;
+            } else if (c.mode == ModeTV) {
                 d.Exec("CREATE TABLE application (application_id int, fac_callsign varchar(12));"
                        "CREATE TABLE tv_eng_data (application_id int, biased_lat float, biased_long float, "
                        "station_channel int);"
