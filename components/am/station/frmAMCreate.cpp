@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace amstation {
@@ -488,6 +490,18 @@ void frmAMCreate::Recalculate()
             m.gDA->Azimuth(5.0 * i);
             const double e = PatternType == 1 ? m.gDA->Estd() : PatternType == 2 ? m.gDA->Eaug() : m.gDA->Etheo();
             m.gPatField[static_cast<std::size_t>(i)] = static_cast<float>(e);
+        }
+        // A pattern that cannot be computed draws as 0 everywhere: say why
+        // rather than show a dead array as if it were one.
+        std::string fault = m.gDA->Reason();
+        if (fault.empty() && std::all_of(m.gPatField.begin(), m.gPatField.end(), [](float v) { return v == 0; }))
+            fault = "The pattern is 0 in every direction.";
+        if (fault.empty()) {
+            PatternFaultShown.clear();
+        } else if (fault != PatternFaultShown) {
+            PatternFaultShown = fault;
+            MsgBox(QStringLiteral("The directional pattern cannot be computed: ") + QString::fromStdString(fault),
+                   vbOKOnly + vbExclamation);
         }
         const double rmsStd = m.gDA->RMSstd();
         const double rmsAug = m.gDA->RMSaug();
