@@ -564,6 +564,9 @@ void frmAMCreate::optDirectional_Click(int index)
             if (m.gTowers.size() < 2) {
                 AmTower_Type second = m.gTowers.empty() ? AmTower_Type{} : m.gTowers[0];
                 second.spacing_deg = AmVariant::FromInt16(90);
+                // The copy is tower 2: with tower 1's number the RMS study
+                // report, which prints the numbers, would show two towers 1.
+                second.tower_num = AmVariant::FromInt16(2);
                 m.gTowers.resize(1);
                 m.gTowers.push_back(second);
             }

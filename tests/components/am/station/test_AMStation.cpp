@@ -359,6 +359,42 @@ TEST_F(AMStationTest, AugmentationRemoveTakesTheHighlightedRow)
     EXPECT_EQ(M().gAugs[1].azimuth_deg, AmVariant::FromDouble(20));
 }
 
+TEST_F(AMStationTest, RmsStudyReportNumbersEveryTower)
+{
+    // The default station made directional (its second tower a copy of the
+    // first), saved; then one tower added and saved again: the report's tower
+    // rows are numbered 1 to n in both of its tables.
+    host->Show();
+    Editor().optDirectional_Click(1);
+    Editor().optType_Click(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DFLT.amsd"));
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    for (int towers : {2, 3}) {
+        if (towers == 3)
+            TowerForm().cmdAddTower_Click();
+        ASSERT_EQ(M().gTowers.size(), static_cast<std::size_t>(towers));
+        dialogs->Queue(path);
+        Editor().cmdSave_Click();
+        QFile report(dir.filePath(QStringLiteral("DFLT_RMS-Study.txt")));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(report.readAll()).split(QStringLiteral("\r\n"));
+        // The current table has a line of units below its heading.
+        struct Table { QString head; int skip; };
+        for (const Table& table : {Table{QStringLiteral("Tower\tHt"), 0}, Table{QStringLiteral("Tower\tCurrent"), 1}}) {
+            const QString& head = table.head;
+            const qsizetype at = (std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+                                      return l.startsWith(head);
+                                  }) - lines.begin()) + table.skip;
+            ASSERT_LT(at + towers, lines.size()) << head.toStdString();
+            for (int n = 1; n <= towers; ++n)
+                EXPECT_EQ(lines[at + n].section(QLatin1Char('\t'), 0, 0).trimmed(), QString::number(n))
+                    << head.toStdString() << " " << lines[at + n].toStdString();
+        }
+    }
+}
+
 TEST_F(AMStationTest, ExportAndImport)
 {
     LoadTwoTowers();
