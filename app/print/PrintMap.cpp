@@ -305,8 +305,8 @@ void PortraitTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     job(CoordinatesLine(in));
     job(QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
     job(in.channelLine);
-    job(QStringLiteral("Status: ") + StatusList(in.status, true));
-    job(QStringLiteral("Channels: ") + RelationList(in.relations));
+    job(QStringLiteral("Status: ") + (in.mode == ModeFM ? StatusList(in.status, true) : in.statusText));
+    job(QStringLiteral("Channels: ") + (in.mode == ModeFM ? RelationList(in.relations) : in.relationText));
     job(in.rangeLine);
     job(QStringLiteral("Comments: ") + in.comments);
     job(QStringLiteral("Description: ") + in.description);
@@ -347,8 +347,8 @@ void LandscapeTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     wrapped(CoordinatesLine(in));
     wrapped(QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
     wrapped(in.channelLine);
-    wrapped(QStringLiteral("Status: ") + StatusList(in.status, false));
-    wrapped(QStringLiteral("Channels: ") + RelationList(in.relations));
+    wrapped(QStringLiteral("Status: ") + (in.mode == ModeFM ? StatusList(in.status, false) : in.statusText));
+    wrapped(QStringLiteral("Channels: ") + (in.mode == ModeFM ? RelationList(in.relations) : in.relationText));
     wrapped(in.rangeLine);
     wrapped(QStringLiteral("Comments: ") + in.comments);
     wrapped(QStringLiteral("Description: ") + in.description, false);
@@ -470,6 +470,19 @@ QString RelationList(const std::array<bool, 6>& flags)
     return s;
 }
 
+QString TickedRows(const QStringList& rows, const std::vector<bool>& ticked)
+{
+    QStringList out;
+    bool comma = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (static_cast<std::size_t>(i) < ticked.size() && ticked[static_cast<std::size_t>(i)]) {
+            out << rows[i];
+            comma = comma || rows[i].contains(QLatin1Char(','));
+        }
+    }
+    return out.join(comma ? QStringLiteral("; ") : QStringLiteral(", "));
+}
+
 QString PrintDatumOf(const QString& setting)
 {
     return setting == QStringLiteral("NAD-27") ? setting : QStringLiteral("NAD-83");
@@ -505,6 +518,31 @@ TitleInputs GatherTitleInputs(int mode)
     in.description = modPrintState::Print().gPrintDescription;
     in.status = {p.gShowLI, p.gShowCP, p.gShowAP, p.gShowAD, p.gShowVA, p.gShowDE, p.gShowSTA};
     in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj, p.gShowIFreq, p.gShowTV6};
+    if (mode == ModeTV || mode == ModeAM) {
+        using modPanelState::PanelList;
+        const auto ticks = [&p](PanelList list, int first, int last) {
+            std::vector<bool> t;
+            for (int i = first; i <= last; ++i)
+                t.push_back(p.rowSelected(list, i));
+            return t;
+        };
+        const QStringList status = modPanelState::PanelRows(PanelList::LbAffected1, mode);
+        in.statusText = TickedRows(status, ticks(PanelList::LbAffected1, 0, static_cast<int>(status.size()) - 1));
+        const QStringList relations = modPanelState::PanelRows(PanelList::LbAffected2, mode);
+        if (mode == ModeTV) {
+            in.relationText =
+                TickedRows(relations, ticks(PanelList::LbAffected2, 0, static_cast<int>(relations.size()) - 1));
+        } else {
+            // The AM list holds the channel relations (rows 0 to 3) and then
+            // the hours of operation.
+            in.relationText = TickedRows(relations.mid(0, 4), ticks(PanelList::LbAffected2, 0, 3));
+            const QString hours =
+                TickedRows(relations.mid(4), ticks(PanelList::LbAffected2, 4, static_cast<int>(relations.size()) - 1));
+            if (!hours.isEmpty())
+                in.relationText += (in.relationText.isEmpty() ? QString() : QStringLiteral("; ")) +
+                                   QStringLiteral("Hours: ") + hours;
+        }
+    }
     const auto& key = modPropagation::Key();
     in.coverage.levels = key.gCovKeyLevels;
     in.coverage.colors = key.gCovKeyColors;
