@@ -470,19 +470,6 @@ QString RelationList(const std::array<bool, 6>& flags)
     return s;
 }
 
-QString TickedRows(const QStringList& rows, const std::vector<bool>& ticked)
-{
-    QStringList out;
-    bool comma = false;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (static_cast<std::size_t>(i) < ticked.size() && ticked[static_cast<std::size_t>(i)]) {
-            out << rows[i];
-            comma = comma || rows[i].contains(QLatin1Char(','));
-        }
-    }
-    return out.join(comma ? QStringLiteral("; ") : QStringLiteral(", "));
-}
-
 QString PrintDatumOf(const QString& setting)
 {
     return setting == QStringLiteral("NAD-27") ? setting : QStringLiteral("NAD-83");
@@ -519,29 +506,9 @@ TitleInputs GatherTitleInputs(int mode)
     in.status = {p.gShowLI, p.gShowCP, p.gShowAP, p.gShowAD, p.gShowVA, p.gShowDE, p.gShowSTA};
     in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj, p.gShowIFreq, p.gShowTV6};
     if (mode == ModeTV || mode == ModeAM) {
-        using modPanelState::PanelList;
-        const auto ticks = [&p](PanelList list, int first, int last) {
-            std::vector<bool> t;
-            for (int i = first; i <= last; ++i)
-                t.push_back(p.rowSelected(list, i));
-            return t;
-        };
-        const QStringList status = modPanelState::PanelRows(PanelList::LbAffected1, mode);
-        in.statusText = TickedRows(status, ticks(PanelList::LbAffected1, 0, static_cast<int>(status.size()) - 1));
-        const QStringList relations = modPanelState::PanelRows(PanelList::LbAffected2, mode);
-        if (mode == ModeTV) {
-            in.relationText =
-                TickedRows(relations, ticks(PanelList::LbAffected2, 0, static_cast<int>(relations.size()) - 1));
-        } else {
-            // The AM list holds the channel relations (rows 0 to 3) and then
-            // the hours of operation.
-            in.relationText = TickedRows(relations.mid(0, 4), ticks(PanelList::LbAffected2, 0, 3));
-            const QString hours =
-                TickedRows(relations.mid(4), ticks(PanelList::LbAffected2, 4, static_cast<int>(relations.size()) - 1));
-            if (!hours.isEmpty())
-                in.relationText += (in.relationText.isEmpty() ? QString() : QStringLiteral("; ")) +
-                                   QStringLiteral("Hours: ") + hours;
-        }
+        const modPanelState::TickedLists lists = modPanelState::TickedListsOf(p, mode);
+        in.statusText = lists.status;
+        in.relationText = lists.relations;
     }
     const auto& key = modPropagation::Key();
     in.coverage.levels = key.gCovKeyLevels;

@@ -59,10 +59,6 @@ QString StatusList(const std::array<bool, 7>& flags, bool portrait);
 bool ReadableOnWhite(std::int32_t color);
 // Relation flags: co-channel, 1st, 2nd, 3rd adjacent, IF, TV6.
 QString RelationList(const std::array<bool, 6>& flags);
-// The TV and AM panels' own lists: the ticked rows' texts in row order, joined
-// by ", " (by "; " where a row's text holds a comma itself, as the TV status
-// rows "LIC, OPER" do); empty when none is ticked.
-QString TickedRows(const QStringList& rows, const std::vector<bool>& ticked);
 // "NAD-83" unless the setting is exactly "NAD-27".
 QString PrintDatumOf(const QString& setting);
 

@@ -324,11 +324,11 @@ TEST(PrintMapPage, TickedRowsOfTheModesOwnLists)
 {
     const QStringList tv = modPanelState::PanelRows(modPanelState::PanelList::LbAffected1, ModeTV);
     std::vector<bool> t(static_cast<std::size_t>(tv.size()), false);
-    EXPECT_EQ(TickedRows(tv, t), QString());
+    EXPECT_EQ(modPanelState::TickedRows(tv, t), QString());
     t[0] = t[3] = t[7] = true;
-    EXPECT_EQ(TickedRows(tv, t), QStringLiteral("LIC, OPER; STA, BDSTAB; VACANT"));
+    EXPECT_EQ(modPanelState::TickedRows(tv, t), QStringLiteral("LIC, OPER; STA, BDSTAB; VACANT"));
     const QStringList am = modPanelState::PanelRows(modPanelState::PanelList::LbAffected2, ModeAM);
-    EXPECT_EQ(TickedRows(am.mid(0, 4), {true, false, true}), QStringLiteral("Co-Channel, 2nd Adjacent"));
+    EXPECT_EQ(modPanelState::TickedRows(am.mid(0, 4), {true, false, true}), QStringLiteral("Co-Channel, 2nd Adjacent"));
 }
 
 // The TV and AM pages say what their own panels tick, in their own words.
