@@ -524,9 +524,13 @@ modRepaint::WalkTable PrintWalk(int mode)
 {
     modRepaint::WalkTable t = modRepaint::Table(modRepaint::MainWalkOfMode(mode));
     t.penResetPerPlace = true;
-    // Layers that belong to the screen only.
-    for (int id : {mlWhiteGray, mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
-        t.rows[static_cast<std::size_t>(id)].reset();
+    // Layers that belong to the screen only. A TV map's 74.709 land-mobile
+    // and offshore circles and its DA 09-1487 areas are the study the user
+    // ticked, though: its page would misstate the map without them.
+    t.rows[static_cast<std::size_t>(mlWhiteGray)].reset();
+    if (mode != ModeTV)
+        for (int id : {mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
+            t.rows[static_cast<std::size_t>(id)].reset();
     return t;
 }
 

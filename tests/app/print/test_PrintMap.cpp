@@ -320,6 +320,22 @@ TEST_F(PrintMapTest, TvJobPrintsAndFailuresAreReported)
     EXPECT_EQ(MapState().ScaleFudgeFactor, 0.25);
 }
 
+TEST(PrintMapPage, TheTvPageKeepsItsProtectionCircles)
+{
+    using namespace modMapping;
+    const modRepaint::WalkTable tv = PrintWalk(ModeTV);
+    const modRepaint::WalkTable screen = modRepaint::Table(modRepaint::MainWalkOfMode(ModeTV));
+    for (int id : {mlUrbanExclusion, mlLandMobile, mlOffshoreRadio}) {
+        ASSERT_TRUE(screen.rows[static_cast<std::size_t>(id)].has_value()) << id;
+        EXPECT_TRUE(tv.rows[static_cast<std::size_t>(id)].has_value()) << id;
+    }
+    for (int mode : {ModeTV, ModeFM, ModeAM})
+        EXPECT_FALSE(PrintWalk(mode).rows[static_cast<std::size_t>(mlWhiteGray)].has_value()) << mode;
+    for (int mode : {ModeFM, ModeAM})
+        for (int id : {mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
+            EXPECT_FALSE(PrintWalk(mode).rows[static_cast<std::size_t>(id)].has_value()) << mode << " " << id;
+}
+
 TEST(PrintMapPage, TickedRowsOfTheModesOwnLists)
 {
     const QStringList tv = modPanelState::PanelRows(modPanelState::PanelList::LbAffected1, ModeTV);
