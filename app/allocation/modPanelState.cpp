@@ -145,6 +145,45 @@ bool PanelState::takeRelationFlags(bool fm)
 }
 
 PanelState& Panel() { return gPanel; }
+
+QString TickedRows(const QStringList& rows, const std::vector<bool>& ticked)
+{
+    QStringList out;
+    bool comma = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (static_cast<std::size_t>(i) < ticked.size() && ticked[static_cast<std::size_t>(i)]) {
+            out << rows[i];
+            comma = comma || rows[i].contains(QLatin1Char(','));
+        }
+    }
+    return out.join(comma ? QStringLiteral("; ") : QStringLiteral(", "));
+}
+
+TickedLists TickedListsOf(const PanelState& p, int mode)
+{
+    const auto ticks = [&p](PanelList list, int first, int last) {
+        std::vector<bool> t;
+        for (int i = first; i <= last; ++i)
+            t.push_back(p.rowSelected(list, i));
+        return t;
+    };
+    TickedLists out;
+    const QStringList status = PanelRows(PanelList::LbAffected1, mode);
+    out.status = TickedRows(status, ticks(PanelList::LbAffected1, 0, static_cast<int>(status.size()) - 1));
+    const QStringList relations = PanelRows(PanelList::LbAffected2, mode);
+    if (mode != 1) {
+        out.relations = TickedRows(relations, ticks(PanelList::LbAffected2, 0, static_cast<int>(relations.size()) - 1));
+        return out;
+    }
+    // The AM list holds the channel relations (rows 0 to 3) and then the
+    // hours of operation.
+    out.relations = TickedRows(relations.mid(0, 4), ticks(PanelList::LbAffected2, 0, 3));
+    const QString hours =
+        TickedRows(relations.mid(4), ticks(PanelList::LbAffected2, 4, static_cast<int>(relations.size()) - 1));
+    if (!hours.isEmpty())
+        out.relations += (out.relations.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("Hours: ") + hours;
+    return out;
+}
 PanelHooks& Hooks() { return gHooks; }
 
 void ResetPanelState()

@@ -122,6 +122,18 @@ struct PanelState {
 };
 
 PanelState& Panel();
+
+// The ticked rows' texts in row order, joined by ", " (by "; " where a row's
+// text holds a comma itself, as the TV status rows "LIC, OPER" do); empty
+// when none is ticked.
+QString TickedRows(const QStringList& rows, const std::vector<bool>& ticked);
+// The TV and AM panels' status and channel lists as the panel ticks them, in
+// its own words, for the printed pages (the AM channel list adds the hours of
+// operation ticked, after "; Hours: ").
+struct TickedLists {
+    QString status, relations;
+};
+TickedLists TickedListsOf(const PanelState& p, int mode);
 void ResetPanelState();
 
 // What the panel window answers for lower folders. Every member is optional.

@@ -123,8 +123,21 @@ std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule)
 {
     if (rule == QLatin1String("R2"))
         return qvxAMGWave::MapKind::R2;
-    if (rule.right(4).toUpper() == QLatin1String(".CSV"))
+    if (rule.right(4).toUpper() == QLatin1String(".CSV")) {
+        // A user file that covers every radial to its end needs no map; one
+        // that does not parse needs none either, since its own refusal (naming
+        // the line) is what the user must see, not the map's absence.
+        QFile csv(rule);
+        if (!csv.open(QIODevice::ReadOnly))
+            return qvxAMGWave::MapKind::M3;
+        try {
+            if (modAMSigma::BearingsLeftToMap(modAMSigma::ParseUserCsv(csv.readAll())).empty())
+                return std::nullopt;
+        } catch (const std::runtime_error&) {
+            return std::nullopt;
+        }
         return qvxAMGWave::MapKind::M3;
+    }
     double v = 0;
     if (LeadingNumber(rule, v) && v > 0 && v < 5000)
         return std::nullopt;
@@ -137,14 +150,15 @@ QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders&
     const QString rule = r.Cond_Rule;
     if (rule == QLatin1String("R2"))
         return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::R2, r.Lon, r.Lat);
-    if (rule.right(4).toUpper() == QLatin1String(".CSV")) {
-        const QString m3 = modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
-        return QFileInfo::exists(rule) ? modAMSigma::MakeUserSigmaFile(m3, rule) : m3;
-    }
+    const auto m3 = [&] {
+        return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
+    };
+    if (rule.right(4).toUpper() == QLatin1String(".CSV"))
+        return QFileInfo::exists(rule) ? modAMSigma::MakeUserSigmaFile(m3, rule) : m3();
     double v = 0;
     if (LeadingNumber(rule, v) && v > 0 && v < 5000)
         return modAMSigma::MakeConstSigmaFile(folders.sigma, static_cast<float>(v));
-    return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
+    return m3();
 }
 
 void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, const Folders& folders,

@@ -47,8 +47,10 @@ Folders ProgramFolders();
 // the Region 2 map, a path ending ".CSV" the user file over the M3 file, a
 // number above 0 and below 5000 a constant, anything else the M3 map.
 QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders& folders);
-// The conductivity map a Cond_Rule's radial file is built from (a user CSV
-// sits over the M3 map); nullopt for a constant.
+// The conductivity map a Cond_Rule's radial file is built from; nullopt for a
+// constant and for a user CSV that covers every radial to its end (or does
+// not parse: its own refusal is the one to show). A user CSV that leaves a
+// bearing to the map, or is missing, sits over the M3 map.
 std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule);
 
 // Shifts the frequency to its graph frequency (when asked), chooses and

@@ -20,6 +20,7 @@
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -124,6 +125,26 @@ public:
 
 double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == AmVariant::Null ? 0 : v.ToDouble(); }
 
+// For a missing map under a user conductivity file: which of its bearings
+// need the map (every other one is the file's alone).
+QString UserFileNote(const QString& rule)
+{
+    if (rule.right(4).toUpper() != QLatin1String(".CSV"))
+        return {};
+    QFile csv(rule);
+    if (!csv.open(QIODevice::ReadOnly))
+        return {};
+    try {
+        const std::vector<int> left = modAMSigma::BearingsLeftToMap(modAMSigma::ParseUserCsv(csv.readAll()));
+        return QStringLiteral(" (%1 leaves the %2 %3 to the map)")
+            .arg(QDir::toNativeSeparators(rule),
+                 left.size() == 1 ? QStringLiteral("bearing") : QStringLiteral("bearings"),
+                 modAMSigma::BearingsText(left));
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
 // The site's map radial file, built in its own task of the progress window
 // when the cache has none yet; a failure is reported naming the station.
 bool MakeSigmaFileFor(const AMContourInfo& r)
@@ -147,6 +168,7 @@ bool MakeSigmaFileFor(const AMContourInfo& r)
             });
         } catch (const modAMSigma::MissingMap& e) {
             missing = QString::fromStdString(e.what());
+            missing += UserFileNote(r.Cond_Rule);
         } catch (const std::exception& e) {
             failure = QString::fromStdString(e.what());
         }

@@ -225,6 +225,8 @@ QString MakeConstSigmaFile(const QString& sigmaFolder, float sigma)
 std::vector<UserRow> ParseUserCsv(const QByteArray& text)
 {
     std::vector<UserRow> rows;
+    std::array<int, kRadials> last;  // each bearing's latest row, -1 for none yet
+    last.fill(-1);
     const QList<QByteArray> lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = QString::fromLatin1(lines[i]).trimmed();
@@ -233,13 +235,24 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
         if (line.isEmpty() || !LeadingNumber(f[0], bearing))
             continue;  // a heading or a blank line
         const int number = static_cast<int>(i) + 1;
+        const auto refuse = [number](const QString& why) {
+            return std::runtime_error(
+                QStringLiteral("Line %1 of the conductivity file %2").arg(number).arg(why).toStdString());
+        };
         double dist = 0;
         if (f.size() < 3 || !LeadingNumber(f[1], dist) || dist < 0)
-            throw std::runtime_error(QStringLiteral("Line %1 of the conductivity file does not read as bearing, distance, conductivity")
-                                         .arg(number).toStdString());
+            throw refuse(QStringLiteral("does not read as bearing, distance, conductivity"));
+        // The radials run every 5 degrees from 0 to 355; a bearing is taken as
+        // its nearest whole degree (45.2 is 45). Any other bearing would have
+        // no radial to go to, so it is refused rather than lost; the range is
+        // checked before the conversion, which a huge number would overflow.
+        const double whole = std::nearbyint(bearing);
+        if (!(whole >= 0 && whole <= 355) || static_cast<int>(whole) % 5 != 0)
+            throw refuse(QStringLiteral("has the bearing %1: the radials are 0, 5, 10, ..., 355 degrees")
+                             .arg(f[0].trimmed()));
         UserRow r;
         r.line = number;
-        r.bearing = static_cast<int>(std::nearbyint(bearing));
+        r.bearing = static_cast<int>(whole);
         r.dist_km = static_cast<float>(dist);
         const QString cond = f[2].trimmed();
         double sigma = 0;
@@ -248,12 +261,42 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
         } else if (LeadingNumber(cond, sigma) && sigma > 0 && sigma <= 5000) {
             r.sigma = static_cast<float>(sigma);
         } else {
-            throw std::runtime_error(QStringLiteral("Line %1 of the conductivity file has no conductivity above 0 or M3")
-                                         .arg(number).toStdString());
+            throw refuse(QStringLiteral("has no conductivity above 0 or M3"));
         }
+        // A bearing's rows go outward, each beyond the one before it on that
+        // bearing, and end at its M3 row: a row out of place would be merged
+        // into the radial at the wrong distance or not at all. Bearings may
+        // come in any order.
+        const std::size_t b = static_cast<std::size_t>(r.bearing / 5);
+        if (last[b] >= 0) {
+            const UserRow& prev = rows[static_cast<std::size_t>(last[b])];
+            if (prev.sigma == kM3)
+                throw refuse(QStringLiteral("follows the M3 row of the bearing %1 on line %2, after which the map "
+                                            "applies")
+                                 .arg(r.bearing)
+                                 .arg(prev.line));
+            if (!(r.dist_km > prev.dist_km))
+                throw refuse(QStringLiteral("has the distance %1 km, not beyond the %2 km of line %3 on the same "
+                                            "bearing")
+                                 .arg(f[1].trimmed())
+                                 .arg(static_cast<double>(prev.dist_km))
+                                 .arg(prev.line));
+        }
+        last[b] = static_cast<int>(rows.size());
         rows.push_back(r);
     }
     return rows;
+}
+
+std::vector<int> BearingsLeftToMap(const std::vector<UserRow>& rows)
+{
+    std::vector<int> out;
+    for (int b = 0; b < kRadials; ++b) {
+        const std::vector<UserRow> user = RowsOfBearing(rows, 5 * b);
+        if (user.empty() || user.back().sigma == kM3)
+            out.push_back(5 * b);
+    }
+    return out;
 }
 
 std::vector<UserRow> RowsOfBearing(const std::vector<UserRow>& rows, int bearing)
@@ -305,15 +348,51 @@ RadialFile MergeUserRadials(const RadialFile& m3, const std::vector<UserRow>& ro
     return out;
 }
 
-QString MakeUserSigmaFile(const QString& m3File, const QString& csvPath)
+QString BearingsText(const std::vector<int>& bearings)
+{
+    constexpr std::size_t kNamed = 3;
+    QStringList named;
+    for (std::size_t i = 0; i < bearings.size() && i < kNamed; ++i)
+        named << QString::number(bearings[i]);
+    if (bearings.size() > kNamed + 1)
+        return named.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(bearings.size() - kNamed);
+    if (bearings.size() == kNamed + 1)
+        named << QString::number(bearings.back());
+    if (named.size() < 2)
+        return named.join(QString());
+    const QString last = named.takeLast();
+    return named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString MakeUserSigmaFile(const std::function<QString()>& m3File, const QString& csvPath)
 {
     QFile csv(csvPath);
     if (!csv.open(QIODevice::ReadOnly))
         throw Bad(csvPath, QStringLiteral("cannot be read"));
-    const std::vector<UserRow> rows = ParseUserCsv(csv.readAll());
+    std::vector<UserRow> rows;
+    try {
+        rows = ParseUserCsv(csv.readAll());
+    } catch (const std::runtime_error& e) {
+        throw Bad(QDir::toNativeSeparators(csvPath), QString::fromStdString(e.what()));
+    }
     const QFileInfo info(csvPath);
     const QString path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".usrsigma"));
-    WriteRadialFile(path, MergeUserRadials(ReadRadialFile(m3File), rows));
+    // The map is read only when some bearing hands over to it: a file that
+    // covers every radial to its end needs no map at all.
+    RadialFile m3;
+    const std::vector<int> left = BearingsLeftToMap(rows);
+    if (!left.empty()) {
+        try {
+            m3 = ReadRadialFile(m3File());
+        } catch (const MissingMap& e) {
+            throw MissingMap(QStringLiteral("%1 (%2 leaves the %3 %4 to the map)")
+                                 .arg(QString::fromStdString(e.what()), QDir::toNativeSeparators(csvPath),
+                                      left.size() == 1 ? QStringLiteral("bearing") : QStringLiteral("bearings"),
+                                      BearingsText(left))
+                                 .toStdString());
+        }
+    }
+    WriteRadialFile(path, MergeUserRadials(m3, rows));
     return path;
 }
 

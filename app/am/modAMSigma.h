@@ -85,17 +85,30 @@ struct UserRow {
 };
 inline constexpr float kM3 = -9999.0f;
 // Rows of the CSV text: lines whose first field is not a number (headings,
-// blank lines) are skipped; a line with a numeric bearing whose distance or
-// conductivity does not parse, or that has fewer than three fields, throws
-// std::runtime_error naming the line number.
+// blank lines) are skipped. A line with a numeric bearing throws
+// std::runtime_error naming the line number when it has fewer than three
+// fields, its distance or conductivity does not parse (or is below 0, or the
+// conductivity is 0), its bearing is not one of the radials 0, 5, ..., 355
+// (after rounding to the whole degree, half to even), it follows its
+// bearing's M3 row, or its distance is not beyond that of the bearing's row
+// before it. Bearings may come in any order.
 std::vector<UserRow> ParseUserCsv(const QByteArray& text);
 // The rows of one bearing in file order up to and including its first M3 row.
 std::vector<UserRow> RowsOfBearing(const std::vector<UserRow>& rows, int bearing);
+// The bearings (degrees) whose radial needs the M3 map: those without rows and
+// those whose rows end with an M3 row.
+std::vector<int> BearingsLeftToMap(const std::vector<UserRow>& rows);
+// Those bearings for a message: "5, 10 and 355" or "0, 5, 10 and 67 more".
+QString BearingsText(const std::vector<int>& bearings);
 // The user radials: each bearing with rows starts with them and hands over to
 // the M3 radial at the first crossing at or beyond its M3 row; a bearing
-// without rows is the M3 radial.
+// without rows is the M3 radial. `m3` is read only for the bearings of
+// BearingsLeftToMap.
 RadialFile MergeUserRadials(const RadialFile& m3, const std::vector<UserRow>& rows);
-// "<csv folder>/<csv base name>.usrsigma", built anew from the M3 file and the CSV.
-QString MakeUserSigmaFile(const QString& m3File, const QString& csvPath);
+// "<csv folder>/<csv base name>.usrsigma", built anew from the CSV and, only
+// when a bearing hands over to the map, the M3 file `m3File` gives (which may
+// throw, MissingMap included). A CSV that does not parse throws naming the
+// file and the line.
+QString MakeUserSigmaFile(const std::function<QString()>& m3File, const QString& csvPath);
 
 }  // namespace modAMSigma

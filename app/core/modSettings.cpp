@@ -280,8 +280,8 @@ void LoadDisplayFields(const DisplayFieldTable& table)
         return;
     auto& s = Settings();
     const QString app = title();
-    // A table that comes with an order of its own (the TV grid leads with the
-    // columns that name the station) keeps it until the user changes it;
+    // A table that comes with an order of its own (the AM search grid leads
+    // with the columns that name the station) keeps it until the user changes it;
     // otherwise the columns stand in table order.
     std::set<int> orders;
     bool tableOrder = true;

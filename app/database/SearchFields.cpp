@@ -204,12 +204,10 @@ std::vector<DispField_Type> DefaultTV()
         f.Disp = true;
         t.push_back(f);
     }
-    // The TV grid opens, as the FM grid does, with the columns that say which
-    // station a row is; the others follow in table order.
-    [[maybe_unused]] const int leads =
-        LeadColumnsWith(t, {"Owner", "Fac CallSign", "Station Channel", "Fac Service", "Domestic Status",
-                            "Effective ERP", "RC HAAT", "Fac City", "Fac State", "Facility ID", "App ARN"});
-    Q_ASSERT(leads == 11);
+    // A fresh grid shows every column in table order: the saved choices of
+    // the user's own order are numbered from the same rows.
+    for (std::size_t n = 0; n < t.size(); ++n)
+        t[n].DispOrdr = static_cast<int>(n);
     return t;
 }
 

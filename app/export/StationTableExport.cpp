@@ -131,12 +131,24 @@ QStringList StationTableCsvLines(const StationTable& table)
                                         d->datum + QStringLiteral(" (decimal degrees)"));
     }
     lines << head.join(QLatin1Char(','));
-    for (const auto& row : table.rows) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
         QStringList cells;
         for (qsizetype c = 0; c < table.columns.size(); ++c) {
             const QVariant value = static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : QVariant();
-            cells << TableCell(value);
+            const QString& caption = table.columns[c];
+            if (table.am && caption == QLatin1String("Status") && value.toString().trimmed() == QLatin1String("Licen"))
+                cells << QStringLiteral("Licensed");
+            else if (table.am && caption == QLatin1String("Q Factor") && !value.isNull() && IsUnknownSentinel(value))
+                cells << QStringLiteral("None");
+            else
+                cells << TableCell(value);
             if (dms[static_cast<std::size_t>(c)]) {
+                const auto exact = table.exactDegrees.constFind(caption);
+                if (exact != table.exactDegrees.cend() && r < exact->size() && std::isfinite((*exact)[r])) {
+                    cells << QString::number((*exact)[r], 'f', 6);
+                    continue;
+                }
                 int decimals = 0;
                 const auto degrees = value.isNull() ? std::nullopt : DmsDegrees(value.toString(), decimals);
                 cells << (degrees ? QString::number(*degrees, 'f', decimals) : QStringLiteral(" "));

@@ -5,6 +5,7 @@
 // the locale; a cell holding a comma, a quote or a line end is quoted with its
 // quotes doubled; the hidden and highlight marks before a call sign are dropped.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +20,13 @@ namespace stationexport {
 struct StationTable {
     QStringList columns;
     std::vector<std::vector<QVariant>> rows;
+    // An AM station table: its status words are spelled out ("Licen" is
+    // "Licensed") and its Q factor -9999, no custom Q, is written "None".
+    bool am = false;
+    // The positions behind DMS columns as the job holds them, by caption, one
+    // a row (NaN where unknown): the decimal-degree column beside the DMS text
+    // is written from these to six places (0.1 m), finer than whole seconds.
+    QHash<QString, std::vector<double>> exactDegrees;
 };
 
 // One CSV cell of a table value: a null value, and the databases' -9999

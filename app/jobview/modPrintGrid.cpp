@@ -120,8 +120,11 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
         for (const QString& line : {h.ownerLine, QStringLiteral("Job: ") + QFileInfo(h.jobFile).fileName(),
                                     QStringLiteral("Master Database: ") + QFileInfo(h.masterDb).fileName(),
                                     SiteLine(lat, lon, datum),
-                                    QStringLiteral("Channel: ") + QString::number(h.channel) + QStringLiteral(" Class: ") + className,
-                                    QStringLiteral("Status: ") + status, QStringLiteral("Channels: ") + channels,
+                                    h.ownLines ? h.channelLine
+                                               : QStringLiteral("Channel: ") + QString::number(h.channel) +
+                                                     QStringLiteral(" Class: ") + className,
+                                    QStringLiteral("Status: ") + (h.ownLines ? h.statusText : status),
+                                    QStringLiteral("Channels: ") + (h.ownLines ? h.relationText : channels),
                                     QStringLiteral("Range: ") + QString::number(h.mapRange) + QStringLiteral(" km")}) {
             s.CurrentX = leftX;
             Out(t, line, true);
@@ -316,7 +319,8 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
 {
     try {
         Grid g;
-        if (FrmDispGridOnly* w = stationgrid::gFMGrid().data()) {
+        const int mode = Globals().gProgramMode;
+        if (FrmDispGridOnly* w = stationgrid::GridOfMode(mode).data()) {
             g.font = w->DataGrid1->font();
             const int cols = w->Adodc1->columnCount();
             for (int c = 0; c < cols; ++c) {
@@ -324,7 +328,7 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
                 col.caption = w->Adodc1->columns().at(c);
                 col.widthTwips = w->columnWidthTwips(c);
                 col.visible = !w->DataGrid1->isColumnHidden(c);
-                col.format = stationtables::NumberFormat(ModeFM, col.caption);
+                col.format = stationtables::NumberFormat(mode, col.caption);
                 g.columns.push_back(col);
             }
             for (int r = 0; r < w->Adodc1->rowCount(); ++r) {
@@ -362,6 +366,19 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         h.show3rd = p.gShow3rdAdj;
         h.showIF = p.gShowIFreq;
         h.showTV6 = p.gShowTV6;
+        if (mode == ModeTV || mode == ModeAM) {
+            const auto& m = MapState();
+            h.ownLines = true;
+            h.siteLat = m.oLat;
+            h.siteLon = m.oLon;
+            h.channelLine = mode == ModeAM ? QStringLiteral("Frequency: ") + QString::number(m.JobFreq) +
+                                                 QStringLiteral(" Class: ") + m.JobClass
+                                           : QStringLiteral("Channel: ") + QString::number(JobChan()) +
+                                                 QStringLiteral(" Service: ") + m.JobClass;
+            const modPanelState::TickedLists lists = modPanelState::TickedListsOf(p, mode);
+            h.statusText = lists.status;
+            h.relationText = lists.relations;
+        }
         return PrintDataGrid(t, g, h, landscape);
     } catch (...) {
         Trap("PrintGrid");

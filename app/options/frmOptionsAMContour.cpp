@@ -175,10 +175,13 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     sl->addWidget(tbxUserConductivityFile, 2, 0, 1, 3);
     if (!modAMContour::M3MapInstalled()) {
         // Where the maps go, for the user who wants contours over them.
-        auto* noMap = new QLabel(QStringLiteral("No M3 map: put M3DATA.BIN and R2DATA.BIN in %1")
+        // Two lines of their own, not wrapped: a folder path has no blank to
+        // wrap at, and a wrapped label in a grid is given too little height,
+        // so its end was cut; the dialog grows to the lines instead.
+        auto* noMap = new QLabel(QStringLiteral("No M3 map: put M3DATA.BIN and R2DATA.BIN in\n%1")
                                      .arg(QDir::toNativeSeparators(Globals().M3Folder)));
         noMap->setObjectName(QStringLiteral("lblNoConductivityMap"));
-        noMap->setWordWrap(true);
+        noMap->setTextInteractionFlags(Qt::TextSelectableByMouse);
         sl->addWidget(noMap, 3, 0, 1, 3);
     }
     cl->addWidget(source, 0, 1, 4, 1);

@@ -305,8 +305,8 @@ void PortraitTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     job(CoordinatesLine(in));
     job(QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
     job(in.channelLine);
-    job(QStringLiteral("Status: ") + StatusList(in.status, true));
-    job(QStringLiteral("Channels: ") + RelationList(in.relations));
+    job(QStringLiteral("Status: ") + (in.mode == ModeFM ? StatusList(in.status, true) : in.statusText));
+    job(QStringLiteral("Channels: ") + (in.mode == ModeFM ? RelationList(in.relations) : in.relationText));
     job(in.rangeLine);
     job(QStringLiteral("Comments: ") + in.comments);
     job(QStringLiteral("Description: ") + in.description);
@@ -347,8 +347,8 @@ void LandscapeTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     wrapped(CoordinatesLine(in));
     wrapped(QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
     wrapped(in.channelLine);
-    wrapped(QStringLiteral("Status: ") + StatusList(in.status, false));
-    wrapped(QStringLiteral("Channels: ") + RelationList(in.relations));
+    wrapped(QStringLiteral("Status: ") + (in.mode == ModeFM ? StatusList(in.status, false) : in.statusText));
+    wrapped(QStringLiteral("Channels: ") + (in.mode == ModeFM ? RelationList(in.relations) : in.relationText));
     wrapped(in.rangeLine);
     wrapped(QStringLiteral("Comments: ") + in.comments);
     wrapped(QStringLiteral("Description: ") + in.description, false);
@@ -505,6 +505,11 @@ TitleInputs GatherTitleInputs(int mode)
     in.description = modPrintState::Print().gPrintDescription;
     in.status = {p.gShowLI, p.gShowCP, p.gShowAP, p.gShowAD, p.gShowVA, p.gShowDE, p.gShowSTA};
     in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj, p.gShowIFreq, p.gShowTV6};
+    if (mode == ModeTV || mode == ModeAM) {
+        const modPanelState::TickedLists lists = modPanelState::TickedListsOf(p, mode);
+        in.statusText = lists.status;
+        in.relationText = lists.relations;
+    }
     const auto& key = modPropagation::Key();
     in.coverage.levels = key.gCovKeyLevels;
     in.coverage.colors = key.gCovKeyColors;
@@ -519,9 +524,13 @@ modRepaint::WalkTable PrintWalk(int mode)
 {
     modRepaint::WalkTable t = modRepaint::Table(modRepaint::MainWalkOfMode(mode));
     t.penResetPerPlace = true;
-    // Layers that belong to the screen only.
-    for (int id : {mlWhiteGray, mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
-        t.rows[static_cast<std::size_t>(id)].reset();
+    // Layers that belong to the screen only. A TV map's 74.709 land-mobile
+    // and offshore circles and its DA 09-1487 areas are the study the user
+    // ticked, though: its page would misstate the map without them.
+    t.rows[static_cast<std::size_t>(mlWhiteGray)].reset();
+    if (mode != ModeTV)
+        for (int id : {mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
+            t.rows[static_cast<std::size_t>(id)].reset();
     return t;
 }
 

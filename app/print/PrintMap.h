@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <optional>
 
@@ -89,6 +90,9 @@ struct TitleInputs {
     QString owner, programLine, jobFile, masterDb, channelLine, rangeLine, comments, description;
     std::array<bool, 7> status{};
     std::array<bool, 6> relations{};
+    // TV and AM: the status and channel lines' lists as their panel shows
+    // them (the FM words and flags above would misstate them).
+    QString statusText, relationText;
     CoverageKeyRows coverage;    // printed when analysis has bit 8 or underlay bit 32
 };
 TitleInputs GatherTitleInputs(int mode);

@@ -98,7 +98,8 @@ void SetOrientation(QPrinter& printer)
                                                                       : QPageLayout::Portrait);
 }
 
-// The FM station table on paper, in twips from the printable area's corner.
+// The station table of the program mode on paper, in twips from the
+// printable area's corner.
 bool PrintStationTable(QPrinter& printer)
 {
     SetOrientation(printer);
@@ -197,7 +198,7 @@ void RegisterExportPrintOptions()
     modPrintState::RegisterPrintRoutine(
         QStringLiteral("Job Map"), modPrintState::kAllModes, [](QPrinter& p) { return printmap::PrintMap(p); },
         [] { return frmDispJobMap::Instance() != nullptr && MapState().gMapLoaded; });
-    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kModeFM, PrintStationTable,
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kAllModes, PrintStationTable,
                                         [] { return MapState().gMapLoaded; });
     modPrintState::RegisterPrintRoutine(
         QStringLiteral("Search Table"), modPrintState::kAllModes,

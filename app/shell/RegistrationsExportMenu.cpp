@@ -18,11 +18,15 @@
 #include "app/core/modPlainFailure.h"
 #include "app/export/StationTableExport.h"
 #include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationTables.h"
+#include "platform/db/Database.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 
@@ -37,6 +41,40 @@ void ExportMenuTrap(const char* procedure)
     modErrorTrap::ErrTrap(location, show, std::current_exception());
 }
 
+// The positions behind the table's DMS columns, read from the job's
+// tempdisplay: each "...dms" field has its number in the column of the same
+// name without "dms" (lat27dms and lat27). A table or job that cannot give
+// them leaves the export to the DMS text.
+void ExactPositions(stationexport::StationTable& t, const StationTableModel& m)
+{
+    const int key = m.column(QStringLiteral("application_id"));
+    if (key < 0 || Globals().gJobDBPath.isEmpty())
+        return;
+    try {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        const QStringList have = d.Columns(QStringLiteral("tempdisplay"));
+        for (const DispField_Type& f : stationtables::FieldsOfMode(Globals().gProgramMode)) {
+            if (!t.columns.contains(f.Caption) || !f.FieldName.endsWith(QLatin1String("dms")))
+                continue;
+            const QString number = f.FieldName.chopped(3);
+            if (!have.contains(number, Qt::CaseInsensitive))
+                continue;
+            QHash<qint64, double> byKey;
+            db::Statement st =
+                d.Prepare(QStringLiteral("SELECT application_id, %1 FROM tempdisplay").arg(number));
+            while (st.Step())
+                if (!st.IsNull(0) && !st.IsNull(1))
+                    byKey.insert(st.GetInt64(0), st.GetDouble(1));
+            std::vector<double> values;
+            for (int r = 0; r < m.rowCount(); ++r)
+                values.push_back(byKey.value(m.value(r, key).toLongLong(), std::nan("")));
+            t.exactDegrees.insert(f.Caption, std::move(values));
+        }
+    } catch (const std::exception&) {
+        t.exactDegrees.clear();
+    }
+}
+
 // The station table of the program mode as it stands: captions and rows.
 std::optional<stationexport::StationTable> CurrentStationTable()
 {
@@ -46,12 +84,14 @@ std::optional<stationexport::StationTable> CurrentStationTable()
     const StationTableModel& m = *grid->Adodc1;
     stationexport::StationTable t;
     t.columns = m.columns();
+    t.am = Globals().gProgramMode == ModeAM;
     for (int r = 0; r < m.rowCount(); ++r) {
         std::vector<QVariant> row;
         for (int c = 0; c < m.columnCount(); ++c)
             row.push_back(m.value(r, c));
         t.rows.push_back(std::move(row));
     }
+    ExactPositions(t, m);
     return t;
 }
 

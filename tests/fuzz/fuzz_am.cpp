@@ -57,7 +57,8 @@ std::vector<QByteArray> RadialSeeds()
 
 std::vector<QByteArray> CsvSeeds()
 {
-    return {QByteArray("Bearing,Dist,Cond\n0,0,10\n0,20,5\n0,50,M3\n45.2,3,15\n")};
+    return {QByteArray("Bearing,Dist,Cond\n0,0,10\n0,20,5\n0,50,M3\n45.2,3,15\n"),
+            QByteArray("0,0,10\r\n5,0,8\r\n5,12.5,M3\r\n355,0,4")};
 }
 
 std::vector<QByteArray> ContourSeeds()
@@ -88,6 +89,7 @@ ORBALYX_FUZZ_TARGET({"am_radial_file",
 ORBALYX_FUZZ_TARGET({"am_user_csv",
                      [](const QByteArray& b) {
                          const auto rows = modAMSigma::ParseUserCsv(b);
+                         (void)modAMSigma::BearingsText(modAMSigma::BearingsLeftToMap(rows));
                          (void)modAMSigma::MergeUserRadials(modAMSigma::ConstantRadials(8), rows);
                      },
                      CsvSeeds, 2000});

@@ -57,7 +57,7 @@ std::vector<DispField_Type> Defaults()
         f.Disp = true;
         v.push_back(f);
     }
-    // The grid opens, as the FM and TV grids do, with the columns that say
+    // The grid opens, as the FM grid does, with the columns that say
     // which station a row is; the others follow in table order.
     LeadColumnsWith(v, {"Callsign", "Freq kHz", "Class", "Domestic Status", "Power kW", "Op Hours", "City Served",
                         "State", "Owner Name", "Facility ID"});

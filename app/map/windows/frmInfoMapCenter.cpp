@@ -12,6 +12,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,6 +92,10 @@ QLabel* ValueLabel(QWidget* parent)
 
 }  // namespace
 
+// What a title bar takes beside its caption: the window icon and the
+// minimise, maximise and close buttons with their margins, in pixels.
+constexpr int kTitleBarButtons_px = 140;
+
 frmInfoMapCenter* frmInfoMapCenter::Instance()
 {
     return Loaded().data();
@@ -124,6 +130,13 @@ frmInfoMapCenter::frmInfoMapCenter(QWidget* parent) : QDialog(parent)
     grid->addWidget(cmdOK, row, 0, 1, 2);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
     connect(QVXLatLon1, &QVXLatLon::DblClick, this, &frmInfoMapCenter::QVXLatLon1_DblClick);
+    // The contents alone are narrower than the caption: wide enough for the
+    // caption in a bold title font beside the window manager's icon and
+    // buttons, so the title bar does not cut it.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(std::max(minimumSizeHint().width(),
+                             QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarButtons_px));
 }
 
 frmInfoMapCenter::~frmInfoMapCenter()

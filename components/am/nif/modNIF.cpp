@@ -345,7 +345,7 @@ void FillStation(AmNifStation_Type& st, db::Database& db, const db::Statement& r
         Exclude(st, QStringLiteral("Nearer than 50 km"));
     if (st.Status == QLatin1String("Application") || st.Status == QLatin1String("Test"))
         Exclude(st, QStringLiteral("Status %1").arg(st.Status));
-    const double m = freq == st.Freq_kHz ? 20 : 2;  // 26 dB co-channel, 6 dB first adjacent (73.182(q))
+    const double m = freq == st.Freq_kHz ? 20 : 2;  // 26 dB co-channel, 6 dB first adjacent (73.182(r))
 
     qvxAMSWave::Zenith zen;
     zen.Distance(d);

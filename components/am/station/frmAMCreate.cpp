@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace amstation {
@@ -489,6 +491,18 @@ void frmAMCreate::Recalculate()
             const double e = PatternType == 1 ? m.gDA->Estd() : PatternType == 2 ? m.gDA->Eaug() : m.gDA->Etheo();
             m.gPatField[static_cast<std::size_t>(i)] = static_cast<float>(e);
         }
+        // A pattern that cannot be computed draws as 0 everywhere: say why
+        // rather than show a dead array as if it were one.
+        std::string fault = m.gDA->Reason();
+        if (fault.empty() && std::all_of(m.gPatField.begin(), m.gPatField.end(), [](float v) { return v == 0; }))
+            fault = "The pattern is 0 in every direction.";
+        if (fault.empty()) {
+            PatternFaultShown.clear();
+        } else if (fault != PatternFaultShown) {
+            PatternFaultShown = fault;
+            MsgBox(QStringLiteral("The directional pattern cannot be computed: ") + QString::fromStdString(fault),
+                   vbOKOnly + vbExclamation);
+        }
         const double rmsStd = m.gDA->RMSstd();
         const double rmsAug = m.gDA->RMSaug();
         // RMS values are read back from these boxes: no thousands separator, which a reader of
@@ -550,6 +564,9 @@ void frmAMCreate::optDirectional_Click(int index)
             if (m.gTowers.size() < 2) {
                 AmTower_Type second = m.gTowers.empty() ? AmTower_Type{} : m.gTowers[0];
                 second.spacing_deg = AmVariant::FromInt16(90);
+                // The copy is tower 2: with tower 1's number the RMS study
+                // report, which prints the numbers, would show two towers 1.
+                second.tower_num = AmVariant::FromInt16(2);
                 m.gTowers.resize(1);
                 m.gTowers.push_back(second);
             }

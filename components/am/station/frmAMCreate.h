@@ -105,6 +105,9 @@ public:
     QString GetAMStationFileName(const QString& mode);
 
     int PatternType = 0;
+    // The last reason the pattern could not be computed that the user was
+    // told, so a run of edits that keep the same fault says it once.
+    std::string PatternFaultShown;
     bool TypeBusy = false;
     bool RefreshBusy = false;
     bool ShowPattern = false, ShowTowerTable = false, ShowAugTable = false, ShowTowerMap = false;

@@ -270,10 +270,30 @@ void frmTower::AfterTableChange(bool reloadMap)
         TowerMapForm().LoadStations(M().gTowers, M().gFacility);
 }
 
+void frmTower::PlaceNewTowerApart()
+{
+    // A new tower repeats the last values its editors held, which with
+    // spacings from tower 1 puts it on a tower already there, and two towers
+    // on one site give no pattern at all: it moves out by a quarter wave at a
+    // time along its own bearing until it stands apart. Each step passes at
+    // most one tower, so as many steps as towers always suffice.
+    frmAMCreate* editor = Forms().create;
+    if (!editor)
+        return;
+    const int n = Rows();
+    for (int step = 0; step <= n; ++step) {
+        editor->RefreshArraysFromGrids();
+        if (TowerSharingSiteWithLast(M().gTowers) == 0)
+            return;
+        SetCell(n, Spacing, FormatPicture(LeadingNumber(Cell(n, Spacing)) + 90.0, QStringLiteral("##0.0")));
+    }
+}
+
 void frmTower::cmdAddTower_Click()
 {
     try {
         AddTowerToGrid(0);
+        PlaceNewTowerApart();
         ResetStep();
         AfterTableChange(false);
     } catch (...) {

@@ -74,6 +74,7 @@ protected:
 
 private:
     void AfterTableChange(bool reloadMap);
+    void PlaceNewTowerApart();
     void ResetStep();
     int editRow_ = 0;
     int editCol_ = 0;

@@ -470,6 +470,27 @@ TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& f
     return xy;
 }
 
+int TowerSharingSiteWithLast(const AmTowerArray& towers)
+{
+    if (towers.size() < 2)
+        return 0;
+    std::vector<double> spacing, orientation;
+    try {
+        am_tower_ref(towers, spacing, orientation);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    const std::size_t n = towers.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = spacing[i] * kRad, b = spacing[n] * kRad;
+        const double d2 = a * a + b * b - 2 * a * b * std::cos((orientation[i] - orientation[n]) * kRad);
+        if (d2 < 0.001)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 std::vector<double> GridLines(double d, double extent)
 {
     std::vector<double> lines{0.0};

@@ -135,6 +135,12 @@ struct TowerXY_Type {
 // Every tower's place in metres east and north of the array's reference
 // (am_tower_ref); throws std::invalid_argument where it refuses a tower.
 TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& fac);
+// The number of the first earlier tower that the last tower of `towers`
+// stands on (closer than the directional pattern engine accepts: the square
+// of their distance apart below 0.001, in radians of electrical degrees); 0
+// when it stands apart, or when the towers cannot be placed (the engine then
+// names the fault).
+int TowerSharingSiteWithLast(const AmTowerArray& towers);
 // Coordinates of the grid lines 0, +-d, +-2d, ... within +-extent.
 std::vector<double> GridLines(double d, double extent);
 // The scale bar length (m) for a map width (m).

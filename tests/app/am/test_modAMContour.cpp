@@ -91,6 +91,58 @@ TEST(modAMContour, EquivalentDistanceOverAUserPath)
     EXPECT_EQ(swapped.Dist_to_Cont[0], r.Dist_to_Cont[0]);
 }
 
+// The same path on every radial from a user file alone, with no map
+// installed: the contour of 47 CFR 73.183(e) all round.
+TEST(modAMContour, AUserFileCoveringEveryRadialNeedsNoMap)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("path.CSV");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int b = 0; b < 360; b += 5)
+            f.write(QByteArray::number(b) + ",0,10\n" + QByteArray::number(b) + ",20,5\n" + QByteArray::number(b) +
+                    ",50,15\n");
+    }
+    EXPECT_EQ(MapKindFor(csv), std::nullopt);
+    qvxAMGWave::AM am;
+    AMContourInfo r = Station(csv, 100);
+    GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.filePath("no-maps")});
+    EXPECT_NEAR(r.Dist_to_Cont[0], 41.19, 0.005 * 41.19);
+    EXPECT_NEAR(r.Dist_to_Cont[137], 41.19, 0.005 * 41.19);
+    // One bearing left out: that one needs the map, and its absence is said.
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int b = 0; b < 360; b += 5)
+            if (b != 35)
+                f.write(QByteArray::number(b) + ",0,10\n");
+    }
+    EXPECT_EQ(MapKindFor(csv), qvxAMGWave::MapKind::M3);
+    AMContourInfo left = Station(csv, 100);
+    try {
+        GCIAM_CalcAMContour(am, left, true, {dir.filePath("Sigma"), dir.filePath("no-maps")});
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("M3DATA.BIN"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("leaves the bearing 35 to the map"), std::string::npos) << e.what();
+    }
+    // A file that does not parse is its own refusal, not the map's.
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,0,10\n3,0,10\n");
+    }
+    EXPECT_EQ(MapKindFor(csv), std::nullopt);
+    try {
+        GCIAM_CalcAMContour(am, left, true, {dir.filePath("Sigma"), dir.filePath("no-maps")});
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Line 2 of the conductivity file has the bearing 3"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(modAMContour, FailuresNameTheStationAndChangeNothing)
 {
     QTemporaryDir dir;

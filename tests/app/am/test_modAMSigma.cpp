@@ -134,14 +134,107 @@ TEST(modAMSigma, UserRowsMergeWithTheM3Radial)
     const RadialFile out2 = MergeUserRadials(m3, ParseUserCsv("90,0,2\n90,5,M3\n"));
     EXPECT_EQ(out2[18], (Radial{{0, 2, 2}, {10, 8, 2}, {10, 8, 15}, {30, 4, 15}}));
 
-    for (const char* bad : {"0,0,15\n0,abc,4\n", "0,0\n", "0,0,-3\n", "0,0,wet\n"}) {
+}
+
+TEST(modAMSigma, UserCsvRefusalsNameTheLine)
+{
+    struct Case { const char* text; const char* line; const char* cause; };
+    const Case cases[] = {
+        {"0,0,15\n0,abc,4\n", "Line 2 ", "does not read"},
+        {"0,0\n", "Line 1 ", "does not read"},
+        {"Bearing,Dist,Cond\n0,0,15\n0,12,-3\n", "Line 3 ", "no conductivity above 0"},
+        {"0,0,wet\n", "Line 1 ", "no conductivity"},
+        {"5,0,15\n5,10,", "Line 2 ", "no conductivity"},  // a last line cut after its comma
+        {"5,0,15\n5,1", "Line 2 ", "does not read"},      // ... or in its distance
+        {"10,0,15\n10,0,4\n", "Line 2 ", "not beyond the 0 km of line 1"},
+        {"10,0,15\n10,20,4\n10,12,8\n", "Line 3 ", "not beyond the 20 km of line 2"},
+        // ... also with another bearing's rows between.
+        {"45,0,15\n45,20,4\n50,0,4\n45,20,8\n", "Line 4 ", "not beyond the 20 km of line 2"},
+        {"30,0,15\n30,8,M3\n30,20,4\n", "Line 3 ", "follows the M3 row of the bearing 30 on line 2"},
+        {"0,0,15\n47,0,4\n", "Line 2 ", "the bearing 47: the radials are 0, 5"},
+        {"2.5,0,4\n", "Line 1 ", "the bearing 2.5"},  // half to even: 2
+        {"357.6,0,4\n", "Line 1 ", "the bearing 357.6"},
+        {"-5,0,4\n", "Line 1 ", "the bearing -5"},
+        // Far beyond an int: refused, not converted.
+        {"4533333333333.2,0,15\n", "Line 1 ", "the bearing 4533333333333.2"},
+    };
+    for (const Case& c : cases) {
         try {
-            ParseUserCsv(bad);
-            ADD_FAILURE() << bad;
+            ParseUserCsv(c.text);
+            ADD_FAILURE() << c.text;
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("Line "), std::string::npos) << bad;
+            EXPECT_EQ(std::string(e.what()).rfind(c.line, 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
         }
     }
+    // Sound files: the nearest whole degree; bearings in any order, a
+    // bearing's rows with others between them.
+    const auto rows = ParseUserCsv("355,0,8\n0.4,0,4\n4.6,0,15\n355,2,9\n5.4,3.5,M3\n");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].bearing, 0);
+    EXPECT_EQ(rows[2].bearing, 5);
+    EXPECT_EQ(rows[4].bearing, 5);
+    EXPECT_EQ(rows[3].bearing, 355);
+    EXPECT_EQ(rows[3].line, 4);
+}
+
+TEST(modAMSigma, AUserFileCoveringEveryRadialNeedsNoMap)
+{
+    QTemporaryDir dir;
+    QByteArray whole = "Bearing,Dist,Cond\r\n";
+    for (int b = 0; b < 360; b += 5)
+        whole += QByteArray::number(b) + ",0,10\r\n" + QByteArray::number(b) + ",20,5\r\n";
+    const QString csv = dir.filePath("whole.csv");
+    WriteFile(csv, whole);
+    int asked = 0;
+    const auto noMap = [&]() -> QString {
+        ++asked;
+        throw MissingMap("No M3DATA.BIN in /maps");
+    };
+    const QString path = MakeUserSigmaFile(noMap, csv);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(path, dir.filePath("whole.usrsigma"));
+    const RadialFile file = ReadRadialFile(path);
+    EXPECT_EQ(file[17], (Radial{{0, 10, 10}, {20, 10, 5}}));  // 85 degrees
+    EXPECT_TRUE(BearingsLeftToMap(ParseUserCsv(whole)).empty());
+
+    // Bearings 15 and 355 left out and an M3 row on 40: the map is asked for
+    // and its absence names them.
+    QByteArray partial;
+    for (int b = 0; b < 360; b += 5)
+        if (b != 15 && b != 355)
+            partial += QByteArray::number(b) + (b == 40 ? ",0,M3\n" : ",0,10\n");
+    EXPECT_EQ(BearingsLeftToMap(ParseUserCsv(partial)), (std::vector<int>{15, 40, 355}));
+    const QString part = dir.filePath("part.csv");
+    WriteFile(part, partial);
+    try {
+        MakeUserSigmaFile(noMap, part);
+        ADD_FAILURE();
+    } catch (const MissingMap& e) {
+        EXPECT_NE(std::string(e.what()).find("No M3DATA.BIN in /maps"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("leaves the bearings 15, 40 and 355 to the map"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(asked, 1);
+    // With the map, the left-out bearings are the map's.
+    RadialFile m3 = ConstantRadials(8);
+    m3[3] = {{0, 8, 8}, {12, 8, 2}};
+    const QString m3File = dir.filePath("site.sigma");
+    WriteRadialFile(m3File, m3);
+    const RadialFile merged = ReadRadialFile(MakeUserSigmaFile([&] { return m3File; }, part));
+    EXPECT_EQ(merged[3], m3[3]);
+    EXPECT_EQ(merged[4], (Radial{{0, 10, 10}}));
+    // A refused file names itself and the line.
+    WriteFile(part, "0,0,10\n0,0,5\n");
+    try {
+        MakeUserSigmaFile(noMap, part);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("part.csv: Line 2 "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(BearingsText({5}), "5");
+    EXPECT_EQ(BearingsText({5, 10, 15, 20}), "5, 10, 15 and 20");
+    EXPECT_EQ(BearingsText({0, 5, 10, 15, 20}), "0, 5, 10 and 2 more");
 }
 
 #include "app/am/modConductivity.h"

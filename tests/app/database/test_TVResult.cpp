@@ -252,16 +252,18 @@ std::string FirstDifference(const std::vector<QStringList>& got, const std::vect
 
 class TVResultTest : public DatabaseTest {};
 
-TEST(TVResultColumns, GridOpensWithTheColumnsThatNameTheStation)
+TEST(TVResultColumns, GridOpensWithTheColumnsInTableOrder)
 {
     searchfields::ResetSearchFields();
     const QStringList shown = modSrch::ShownCaptions(searchfields::gTVDispFields());
-    // Every column once, the identifying ones first.
+    // Every column once, in the order of the search table's rows.
     ASSERT_EQ(shown.size(), 92);
-    EXPECT_EQ(shown.mid(0, 4), (QStringList{"Owner", "Fac CallSign", "Station Channel", "Fac Service"}));
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{"Domestic Status", "Antenna ID", "Structure Reg #", "Border Code"}));
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 92);
-    EXPECT_GT(shown.indexOf("Antenna ID"), shown.indexOf("Fac State"));
-    EXPECT_GT(shown.indexOf("Structure Reg #"), shown.indexOf("Fac State"));
+    EXPECT_EQ(shown.indexOf("Station Channel"), 26);
+    EXPECT_EQ(shown.indexOf("Fac CallSign"), 49);
+    EXPECT_EQ(shown.indexOf("Owner"), 65);
+    EXPECT_EQ(shown.last(), "rule_74_786e_notif_ind");
 }
 
 TEST_F(TVResultTest, IndexedLookupsGiveTheSameTableAsScans)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace stationexport;
 
 namespace {
@@ -40,7 +42,9 @@ TEST(StationTableExport, CsvKeepsTheTableAndQuotesWhatNeedsIt)
     EXPECT_EQ(lines[3], QStringLiteral("\"Say \"\"hi\"\", there\",-0.5,30,6"));
 
     // No rows: the head line alone; no columns: nothing at all.
-    EXPECT_EQ(StationTableCsvLines(StationTable{t.columns, {}}), QStringList{lines[0]});
+    StationTable headOnly;
+    headOnly.columns = t.columns;
+    EXPECT_EQ(StationTableCsvLines(headOnly), QStringList{lines[0]});
     EXPECT_TRUE(StationTableCsvLines(StationTable{}).isEmpty());
 
     QTemporaryDir dir;
@@ -133,4 +137,29 @@ TEST(StationTableExport, CellsOfUnknownsAndSinglePrecision)
     EXPECT_EQ(TableCell(33554436.0), QStringLiteral("33554436"));  // exact in single precision too
     EXPECT_EQ(TableCell(12.3456789012345678), QStringLiteral("12.3456789012346"));
     EXPECT_EQ(TableCell(-9998.5), QStringLiteral("-9998.5"));
+}
+
+TEST(StationTableExport, AnAMTableSpellsOutItsStatusAndQAndKeepsExactPositions)
+{
+    StationTable t;
+    t.columns = {QStringLiteral("Callsign"), QStringLiteral("Status"), QStringLiteral("Q Factor"),
+                 QStringLiteral("Latitude (NAD27)"), QStringLiteral("Longitude (NAD27)")};
+    // KFOR's site to 0.1 second: 40 49 15.3 N, 96 37 55.4 W, shown to whole
+    // seconds in the table.
+    const double lat = 40 + 49 / 60.0 + 15.3 / 3600.0, lon = -(96 + 37 / 60.0 + 55.4 / 3600.0);
+    t.rows = {{QStringLiteral("KFOR"), QStringLiteral("Licen"), QStringLiteral("-9,999."), QStringLiteral("N40:49:15"),
+               QStringLiteral("W096:37:55")},
+              {QStringLiteral("KXYZ"), QStringLiteral("CP"), 12.5, QStringLiteral("N41:00:00"),
+               QStringLiteral("W097:00:00")}};
+    t.am = true;
+    t.exactDegrees.insert(QStringLiteral("Latitude (NAD27)"), {lat, std::nan("")});
+    t.exactDegrees.insert(QStringLiteral("Longitude (NAD27)"), {lon, std::nan("")});
+    const QStringList lines = StationTableCsvLines(t);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("KFOR,Licensed,None,N40:49:15,40.820917,W096:37:55,-96.632056"));
+    // Without a known position the DMS text gives its own four places.
+    EXPECT_EQ(lines[2], QStringLiteral("KXYZ,CP,12.5,N41:00:00,41.0000,W097:00:00,-97.0000"));
+    // An FM table keeps its words and its blank for an unknown number.
+    t.am = false;
+    EXPECT_EQ(StationTableCsvLines(t)[1], QStringLiteral("KFOR,Licen, ,N40:49:15,40.820917,W096:37:55,-96.632056"));
 }

@@ -129,6 +129,37 @@ TEST_F(ListAndPrintTest, TwelveRowsAtFiveAPagePrintThreePages)
     EXPECT_TRUE(printed.empty());
 }
 
+// A TV (or AM) table's head says its own channel line and the lists its
+// panel ticks, never the FM words its FM flags would give.
+TEST_F(ListAndPrintTest, ATvTablesHeadSaysItsOwnLists)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.columns = {{QStringLiteral("Callsign"), 1200, true, QString()}};
+    g.rows.push_back({QStringLiteral("WLED-TV")});
+    printgrid::Header h;
+    h.datum = QStringLiteral("NAD-83");
+    h.showLI = h.showVA = h.showIF = h.showTV6 = true;
+    h.ownLines = true;
+    h.channelLine = QStringLiteral("Channel: 29 Service: DT");
+    h.statusText = QStringLiteral("LIC, OPER");
+    h.relationText = QStringLiteral("Co-Channel, 4th Adjacent, 7th Adjacent");
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    DrawSurface s(image);
+    s.Scale(0, 0, 12000, 16000);
+    std::vector<QString> printed;
+    printgrid::Target t;
+    t.surface = &s;
+    t.recorder = [&](const QString& x) { printed.push_back(x); };
+    t.newPage = [] {};
+    ASSERT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    for (const char* line : {"Channel: 29 Service: DT", "Status: LIC, OPER",
+                             "Channels: Co-Channel, 4th Adjacent, 7th Adjacent"})
+        EXPECT_NE(std::find(printed.begin(), printed.end(), QString::fromLatin1(line)), printed.end()) << line;
+    for (const auto& x : printed)
+        EXPECT_FALSE(x.contains(QLatin1String("Vacant/Reserved")) || x.contains(QLatin1String("TV6"))) << x.toStdString();
+}
+
 // A table wider than the page: every column page starts with the call sign,
 // the numeric heads carry their units, and no text reaches the next column.
 TEST_F(ListAndPrintTest, WidePagesRepeatTheCallSignAndKeepColumnsApart)

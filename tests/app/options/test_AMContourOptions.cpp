@@ -111,6 +111,21 @@ TEST_F(AMContourOptionsTest, WithoutAnInstalledMapTheSourceStartsOnTheConstant)
     const auto* note = f.findChild<QLabel*>("lblNoConductivityMap");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(empty.filePath("M3"))));
+    // Laid out, the note has all the room its lines need, a long folder
+    // without a blank to wrap at included.
+    const QString deep = empty.filePath("a-folder-with-a-rather-long-name/another-one-below-it/Conductivity/M3");
+    Globals().M3Folder = deep;
+    frmOptionsAMContour g;
+    const auto* longNote = g.findChild<QLabel*>("lblNoConductivityMap");
+    ASSERT_NE(longNote, nullptr);
+    EXPECT_TRUE(longNote->text().endsWith(QStringLiteral("in\n") + QDir::toNativeSeparators(deep)));
+    g.adjustSize();
+    const QStringList noteLines = longNote->text().split(QLatin1Char('\n'));
+    for (const QString& line : noteLines)
+        EXPECT_LE(longNote->fontMetrics().horizontalAdvance(line), longNote->contentsRect().width())
+            << line.toStdString();
+    EXPECT_GE(longNote->contentsRect().height(), static_cast<int>(noteLines.size()) * longNote->fontMetrics().height());
+    Globals().M3Folder = empty.filePath("M3");
     f.cmdOK_Click();
     EXPECT_EQ(Stored("AMContour", "Cond_Source"), QStringLiteral("2"));
 }

@@ -320,6 +320,73 @@ TEST_F(PrintMapTest, TvJobPrintsAndFailuresAreReported)
     EXPECT_EQ(MapState().ScaleFudgeFactor, 0.25);
 }
 
+TEST(PrintMapPage, TheTvPageKeepsItsProtectionCircles)
+{
+    using namespace modMapping;
+    const modRepaint::WalkTable tv = PrintWalk(ModeTV);
+    const modRepaint::WalkTable screen = modRepaint::Table(modRepaint::MainWalkOfMode(ModeTV));
+    for (int id : {mlUrbanExclusion, mlLandMobile, mlOffshoreRadio}) {
+        ASSERT_TRUE(screen.rows[static_cast<std::size_t>(id)].has_value()) << id;
+        EXPECT_TRUE(tv.rows[static_cast<std::size_t>(id)].has_value()) << id;
+    }
+    for (int mode : {ModeTV, ModeFM, ModeAM})
+        EXPECT_FALSE(PrintWalk(mode).rows[static_cast<std::size_t>(mlWhiteGray)].has_value()) << mode;
+    for (int mode : {ModeFM, ModeAM})
+        for (int id : {mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
+            EXPECT_FALSE(PrintWalk(mode).rows[static_cast<std::size_t>(id)].has_value()) << mode << " " << id;
+}
+
+TEST(PrintMapPage, TickedRowsOfTheModesOwnLists)
+{
+    const QStringList tv = modPanelState::PanelRows(modPanelState::PanelList::LbAffected1, ModeTV);
+    std::vector<bool> t(static_cast<std::size_t>(tv.size()), false);
+    EXPECT_EQ(modPanelState::TickedRows(tv, t), QString());
+    t[0] = t[3] = t[7] = true;
+    EXPECT_EQ(modPanelState::TickedRows(tv, t), QStringLiteral("LIC, OPER; STA, BDSTAB; VACANT"));
+    const QStringList am = modPanelState::PanelRows(modPanelState::PanelList::LbAffected2, ModeAM);
+    EXPECT_EQ(modPanelState::TickedRows(am.mid(0, 4), {true, false, true}), QStringLiteral("Co-Channel, 2nd Adjacent"));
+}
+
+// The TV and AM pages say what their own panels tick, in their own words.
+TEST_F(PrintMapTest, TvAndAmPagesListTheirOwnPanelsTicks)
+{
+    struct Case {
+        int mode;
+        std::vector<int> status, relations;
+        const char* statusLine;
+        const char* channelsLine;
+    };
+    const Case cases[] = {
+        {ModeTV, {0, 4}, {0, 4, 5, 6}, "Status: LIC, OPER; ADD, RSV, PROPN",
+         "Channels: Co-Channel, 4th Adjacent, 7th Adjacent, 8th Adjacent"},
+        {ModeAM, {0, 7}, {0, 1, 5}, "Status: Licensed, International", "Channels: Co-Channel, 1st Adjacent; Hours: Nighttime"},
+    };
+    for (const Case& c : cases) {
+        Globals().gProgramMode = c.mode;
+        auto& p = modPanelState::Panel();
+        using modPanelState::PanelList;
+        p.fillList(PanelList::LbAffected1, modPanelState::PanelRows(PanelList::LbAffected1, c.mode));
+        p.fillList(PanelList::LbAffected2, modPanelState::PanelRows(PanelList::LbAffected2, c.mode));
+        for (int r : c.status)
+            p.setRowSelected(PanelList::LbAffected1, r, true);
+        for (int r : c.relations)
+            p.setRowSelected(PanelList::LbAffected2, r, true);
+        // The FM flags stay all on: none of their words may show.
+        p.gShowVA = p.gShowIFreq = p.gShowTV6 = true;
+        const TitleInputs in = GatherTitleInputs(c.mode);
+        EXPECT_EQ(QStringLiteral("Status: ") + in.statusText, QString::fromLatin1(c.statusLine));
+        EXPECT_EQ(QStringLiteral("Channels: ") + in.relationText, QString::fromLatin1(c.channelsLine));
+        const QString name = QStringLiteral("mode%1.pdf").arg(c.mode);
+        auto printer = Letter(name.toLatin1().constData());
+        ASSERT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+        const QString text = PdfText(dir.filePath(name)).simplified();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.statusLine))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.channelsLine))) << text.toStdString();
+        for (const char* fm : {"Vacant/Reserved", "IF,", "TV6", "1st Adj,"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(fm))) << fm;
+    }
+}
+
 TEST_F(PrintMapTest, ANonSquareFrameIsClippedToItselfNotToASquare)
 {
     // 11433 x 16358 twips printable: a 10033 x 11358-twip frame, taller than

@@ -187,36 +187,39 @@ TEST_F(TVColumnTables, FixedFieldsOfEveryRow)
         EXPECT_EQ(search[n].SqlType, type) << n;
         EXPECT_TRUE(search[n].Disp) << n;
     }
-    // The grid's order puts the station's own columns first (the search
-    // tests hold which); every place is taken once.
-    std::vector<int> places;
-    for (const auto& f : search)
-        places.push_back(f.DispOrdr);
-    std::sort(places.begin(), places.end());
-    for (int n = 0; n < static_cast<int>(places.size()); ++n)
-        EXPECT_EQ(places[static_cast<std::size_t>(n)], n);
+    // Nothing saved: every column in its row's place.
+    for (std::size_t n = 0; n < search.size(); ++n)
+        EXPECT_EQ(search[n].DispOrdr, static_cast<int>(n)) << n;
 }
 
-// A fresh user folder: the search grid keeps its own lead (the columns that
-// name the station), not the tables' order, which put Domestic Status first
-// and the call sign out of sight; a saved order still wins.
-TEST_F(TVColumnTables, TheSearchGridLeadsWithTheStationUntilTheUserReordersIt)
+// A fresh user folder: the search grid stands in table order; a saved order
+// wins.
+TEST_F(TVColumnTables, TheSearchGridStandsInTableOrderUntilTheUserReordersIt)
 {
     const DisplayFieldTable search{QStringLiteral("gTVdisp"), QStringLiteral("gTVdispOrdr"),
                                    QStringLiteral("gTVColWidth"), &searchfields::gTVDispFields()};
     LoadDisplayFields(search);
     EXPECT_EQ(modSrch::ShownCaptions(searchfields::gTVDispFields()).mid(0, 3),
-              (QStringList{"Owner", "Fac CallSign", "Station Channel"}));
+              (QStringList{"Domestic Status", "Antenna ID", "Structure Reg #"}));
 
-    // The user's saved order (here the tables' own) stands.
+    // The user's saved order (here the call sign, the channel and the owner
+    // first, the rest one place further on each) stands.
     auto& s = Settings();
-    for (std::size_t n = 0; n < searchfields::gTVDispFields().size(); ++n)
+    const std::size_t rows = searchfields::gTVDispFields().size();
+    for (std::size_t n = 0; n < rows; ++n) {
+        const QString caption = searchfields::gTVDispFields()[n].Caption;
+        const int lead = caption == QLatin1String("Fac CallSign")      ? 0
+                         : caption == QLatin1String("Station Channel") ? 1
+                         : caption == QLatin1String("Owner")           ? 2
+                                                                        : -1;
+        const int shift = (n > 26 ? 1 : 0) + (n > 49 ? 1 : 0) + (n > 65 ? 1 : 0);
         s.SaveSetting(Globals().AppTitle, QStringLiteral("Display"), QStringLiteral("gTVdispOrdr%1").arg(n),
-                      QString::number(n));
+                      QString::number(lead >= 0 ? lead : static_cast<int>(n) + 3 - shift));
+    }
     searchfields::ResetSearchFields();
     LoadDisplayFields(search);
-    EXPECT_EQ(modSrch::ShownCaptions(searchfields::gTVDispFields()).mid(0, 2),
-              (QStringList{"Domestic Status", "Antenna ID"}));
+    EXPECT_EQ(modSrch::ShownCaptions(searchfields::gTVDispFields()).mid(0, 4),
+              (QStringList{"Fac CallSign", "Station Channel", "Owner", "Domestic Status"}));
 }
 
 TEST_F(TVColumnTables, SavedChoicesReadBackUnderTheirKeys)

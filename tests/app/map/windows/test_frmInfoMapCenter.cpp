@@ -10,6 +10,7 @@
 #include <map>
 #include "tests/app/map/MapTestSupport.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -102,6 +103,19 @@ namespace {
 // 3" tiles in every mode, as it does when they are chosen outright; the TV
 // and FM averages differ only by their radial spans (3.2-16.1 km for TV,
 // 47 CFR 73.684(d); 3-16 km for FM, 73.313(d)).
+TEST_F(InfoWindowTest, TheWindowIsWideEnoughForItsCaption)
+{
+    SetConductivityLookup([](double, double) -> std::optional<float> { return 8.0f; });
+    maptest::SetMap("Map", "Map_iTRes", QStringLiteral("-1"));
+    frmInfoMapCenter w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Map Center Information:"));
+    w.adjustSize();
+    QFont bold = w.font();
+    bold.setBold(true);
+    // The caption in a bold title font, and room for an icon and three buttons.
+    EXPECT_GE(w.width(), QFontMetrics(bold).horizontalAdvance(w.windowTitle()) + 4 * 24);
+}
+
 TEST_F(InfoWindowTest, ShippedTileServesEveryModeWithNoTerrainChoiceStored)
 {
     const QString resource = Globals().gResourceFolder;

@@ -81,6 +81,27 @@ TEST(TheoRad, TwoTowersAlongAnOrientationOfSixtyDegrees)
     }
 }
 
+TEST(TheoRad, ThreeTowersOfUnequalFieldsAndBearings)
+{
+    // The theoretical pattern of 47 CFR 73.150(b)(1)(i) worked by hand for an
+    // array with no symmetry: E/K = |sum F_i f(theta) exp(j(psi_i + S_i
+    // cos(theta) cos(phi_i - az)))|, with f(theta) = cos(90 sin(theta)) /
+    // cos(theta) for quarter-wave towers (73.160). Towers: 1 at the
+    // reference; 2 with F 0.8, phase 95, 90 degrees out along 60; 3 with
+    // F 0.5, phase -40, 135 degrees out along 200.
+    const AmTowerArray towers = {MakeTower(90), MakeTower(90, 0.8, 60, 95, 90, 0, 0, 0, 0, 0, 2),
+                                 MakeTower(90, 0.5, 200, -40, 135, 0, 0, 0, 0, 0, 3)};
+    struct Case {
+        double az, el, expectedOverK;
+    } cases[] = {{0, 0, 0.4127833},   {45, 0, 0.3287436},  {137, 0, 1.4436618},
+                 {250, 0, 2.1849777}, {317, 0, 1.1475562}, {80, 25, 0.3394491}};
+    for (const auto& c : cases) {
+        double E = -1;
+        ASSERT_EQ(theoRad(c.az, c.el, 100, towers, E), 0);
+        EXPECT_NEAR(E / 100, c.expectedOverK, 1e-6) << c.az << " " << c.el;
+    }
+}
+
 // Published values of J0 (Abramowitz and Stegun, table 9.1; first zero 2.404826).
 TEST(Bessel, FullPrecisionAtAnyArgument)
 {

@@ -260,6 +260,63 @@ TEST_F(AMStationTest, TowerTableEditing)
     EXPECT_EQ(M().gTowers[2].tower_num.ToDouble(), 3);
 }
 
+TEST_F(AMStationTest, AddedTowersStandApartAndASharedSiteIsSaid)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    // The editors hold tower 2 (90 out along 90, phase 90): the new tower
+    // would stand on it and moves a quarter wave further out.
+    t.cmdAddTower_Click();
+    ASSERT_EQ(t.Rows(), 3);
+    EXPECT_EQ(t.Cell(3, frmTower::Spacing), QStringLiteral("180.0"));
+    EXPECT_EQ(t.Cell(3, frmTower::Orientation), QStringLiteral("90.0"));
+    EXPECT_TRUE(boxes->asked().empty());
+    // 47 CFR 73.150 by hand: E/K = |1 + exp(j(90 + 90 c)) + exp(j(90 + 180 c))|,
+    // c = cos(90 - az), in the horizontal plane.
+    qvxAMField::DA& da = *M().gDA;
+    struct Case { double az, overK; };
+    for (const Case& c : {Case{0, 2.2360680}, Case{90, 1.0}, Case{135, 0.7103572}, Case{270, 2.2360680},
+                          Case{300, 2.4881362}}) {
+        da.Azimuth(c.az);
+        da.Elevation(0);
+        EXPECT_NEAR(da.Etheo() / da.Konst(), c.overK, 1e-6) << c.az;
+    }
+    for (float f : M().gPatField)
+        EXPECT_GT(f, 0);
+
+    // A tower typed onto another's site: said once, naming both.
+    ASSERT_TRUE(t.GridTower_RequestEdit(3, frmTower::Spacing));
+    t.NewTower[2]->setText(QStringLiteral("90"));
+    t.EndEdit();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("Towers 3 and 2 are too close together")))
+        << boxes->asked()[0].text.toStdString();
+    for (float f : M().gPatField)
+        EXPECT_EQ(f, 0);
+    ASSERT_TRUE(t.GridTower_RequestEdit(3, frmTower::Phase));
+    t.NewTower[3]->setText(QStringLiteral("45"));
+    t.EndEdit();
+    EXPECT_EQ(boxes->asked().size(), 1u);  // the same fault is not said again
+    ASSERT_TRUE(t.GridTower_RequestEdit(3, frmTower::Spacing));
+    t.NewTower[2]->setText(QStringLiteral("200"));
+    t.EndEdit();
+    EXPECT_EQ(boxes->asked().size(), 1u);
+    EXPECT_GT(M().gPatField[0], 0);
+
+    // The table has no tower limit: every Add adds a tower, each on a site of
+    // its own.
+    for (int n = 4; n <= 66; ++n)
+        t.cmdAddTower_Click();
+    EXPECT_EQ(t.Rows(), 66);
+    EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 66);
+    EXPECT_EQ(boxes->asked().size(), 1u);
+    for (int n = 2; n <= 66; ++n) {
+        const AmTowerArray first(M().gTowers.begin(), M().gTowers.begin() + n);
+        EXPECT_EQ(TowerSharingSiteWithLast(first), 0) << n;
+    }
+}
+
 TEST_F(AMStationTest, RotationStaysABearingAndRemovalKeepsADirectionalArray)
 {
     LoadTwoTowers();
@@ -300,6 +357,42 @@ TEST_F(AMStationTest, AugmentationRemoveTakesTheHighlightedRow)
     EXPECT_EQ(a.Cell(3, 1), QStringLiteral("3"));
     EXPECT_EQ(M().gAntSys.aug_count.ToDouble(), 3);
     EXPECT_EQ(M().gAugs[1].azimuth_deg, AmVariant::FromDouble(20));
+}
+
+TEST_F(AMStationTest, RmsStudyReportNumbersEveryTower)
+{
+    // The default station made directional (its second tower a copy of the
+    // first), saved; then one tower added and saved again: the report's tower
+    // rows are numbered 1 to n in both of its tables.
+    host->Show();
+    Editor().optDirectional_Click(1);
+    Editor().optType_Click(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DFLT.amsd"));
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    for (int towers : {2, 3}) {
+        if (towers == 3)
+            TowerForm().cmdAddTower_Click();
+        ASSERT_EQ(M().gTowers.size(), static_cast<std::size_t>(towers));
+        dialogs->Queue(path);
+        Editor().cmdSave_Click();
+        QFile report(dir.filePath(QStringLiteral("DFLT_RMS-Study.txt")));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(report.readAll()).split(QStringLiteral("\r\n"));
+        // The current table has a line of units below its heading.
+        struct Table { QString head; int skip; };
+        for (const Table& table : {Table{QStringLiteral("Tower\tHt"), 0}, Table{QStringLiteral("Tower\tCurrent"), 1}}) {
+            const QString& head = table.head;
+            const qsizetype at = (std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+                                      return l.startsWith(head);
+                                  }) - lines.begin()) + table.skip;
+            ASSERT_LT(at + towers, lines.size()) << head.toStdString();
+            for (int n = 1; n <= towers; ++n)
+                EXPECT_EQ(lines[at + n].section(QLatin1Char('\t'), 0, 0).trimmed(), QString::number(n))
+                    << head.toStdString() << " " << lines[at + n].toStdString();
+        }
+    }
 }
 
 TEST_F(AMStationTest, ExportAndImport)

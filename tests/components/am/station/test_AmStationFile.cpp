@@ -41,6 +41,33 @@ StationRecords Sample()
 
 }  // namespace
 
+TEST(AmStationFile, TowerTablesOfNoneAndOfSixtyFour)
+{
+    // 64 towers come back whole, in order; a file of none is refused.
+    StationRecords in = Sample();
+    in.twrs.clear();
+    for (int i = 0; i < 64; ++i) {
+        AmTower_Type t;
+        t.tower_num = AmVariant::FromInt16(static_cast<std::int16_t>(i + 1));
+        t.spacing_deg = AmVariant::FromDouble(90.0 * i);
+        t.orientation_deg = AmVariant::FromDouble(5.0 * i);
+        in.twrs.push_back(t);
+    }
+    in.sta.tower_count = AmVariant::FromInt16(64);
+    StationRecords out;
+    ASSERT_TRUE(DecodeEditorStation(EncodeEditorStation(in, QStringLiteral("/x.amsd")), StationRecords{}, out));
+    ASSERT_EQ(out.twrs.size(), 64u);
+    EXPECT_EQ(out.twrs, in.twrs);
+    in.sta.tower_count = AmVariant::FromInt16(0);
+    in.twrs.clear();
+    try {
+        DecodeEditorStation(EncodeEditorStation(in, QStringLiteral("/x.amsd")), StationRecords{}, out);
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("holds no tower"), std::string::npos) << e.what();
+    }
+}
+
 TEST(AmStationFile, HeadBytes)
 {
     const QByteArray b = EncodeEditorStation(Sample(), QStringLiteral("/st/WXYZ.amsd"));

@@ -197,6 +197,32 @@ TEST(AmStationModule, TowerPlacesFromSpacingAndOrientation)
     EXPECT_THROW(TowerPositions({Tower(0, 0, 0), Tower(90, 90, 0)}, fac), std::invalid_argument);
 }
 
+TEST(AmStationModule, TowersSharingASite)
+{
+    const auto tower = [](double spacing, double orientation, int ref = 0) {
+        AmTower_Type t;
+        for (AmVariant* f : t.Fields())
+            *f = AmVariant::FromInt16(0);
+        t.spacing_deg = AmVariant::FromDouble(spacing);
+        t.orientation_deg = AmVariant::FromDouble(orientation);
+        t.tower_ref_switch = AmVariant::FromInt16(static_cast<std::int16_t>(ref));
+        return t;
+    };
+    struct Case { AmTowerArray towers; int shared; };
+    const Case cases[] = {
+        {{tower(0, 0)}, 0},
+        {{tower(0, 0), tower(0, 35)}, 1},                           // both at the reference point
+        {{tower(0, 0), tower(90, 30), tower(90, 30)}, 2},
+        {{tower(0, 0), tower(90, 30), tower(90, 31)}, 2},           // 1.57 electrical degrees apart
+        {{tower(0, 0), tower(90, 30), tower(90, 31.5)}, 0},         // 2.36 apart
+        {{tower(0, 0), tower(90, 30), tower(90, 210, 1)}, 1},       // back from tower 2 onto tower 1
+        {{tower(0, 0), tower(90, 30), tower(90, 30, 1)}, 0},        // on from tower 2
+        {{tower(0, 0), tower(120, 0), tower(60, 180, 1), tower(60, 0)}, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TowerSharingSiteWithLast(c.towers), c.shared) << c.towers.size();
+}
+
 TEST(AmStationModule, GridAndScaleBar)
 {
     EXPECT_EQ(GridLines(200, 600), (std::vector<double>{0, 200, -200, 400, -400}));
