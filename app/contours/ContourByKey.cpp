@@ -350,12 +350,19 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
                 rec.Ant_AMSL = amsl();
                 rec.mERP = LargestErp(row);
             } else {
-                // The class maximums at the station's own site: its site
-                // terrain follows from its heights, no terrain is read.
+                // The class maximums at the station's own site. The site's
+                // average terrain comes from the terrain the contour's
+                // radials are computed over, so that the class HAAT is the
+                // height the contour has: the database's average (its
+                // antenna AMSL less its HAAT) rests on the FCC's terrain and
+                // can differ by tens of metres. Without terrain here the
+                // database's figure stands (the radials then fail too).
                 const FMClassInfo c = ClassRow(classNumber);
+                const float databaseTerrain = amsl() - haat();
                 rec.ant = QStringLiteral("Omni");
                 rec.Ant_HAAT = c.RefHAAT;
-                rec.Site_HAT = amsl() - haat();
+                const float tileTerrain = HaatRun(rec);
+                rec.Site_HAT = tileTerrain > -999.0f ? tileTerrain : databaseTerrain;
                 rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
                 rec.mERP = c.MaxERP;
             }

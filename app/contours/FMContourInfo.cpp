@@ -23,15 +23,20 @@ QString KeyDigits(std::int32_t key)
 QString MakeContourID(const QString& name, std::int32_t key)
 {
     const QString right = name.rightJustified(23, QLatin1Char(' '));  // a longer name stays whole here
-    return LeftJustify(right, 23) + LeftJustify(KeyDigits(key), 7);
+    // The key is never cut: application ids have grown past seven digits,
+    // and a cut key names another application (78847121 is not 7884712).
+    // Keys of up to six digits keep the 30-character form.
+    return LeftJustify(right, 23) + KeyDigits(key).leftJustified(7, QLatin1Char(' '));
 }
 
 void SplitContourID(const QString& id, QString& name, QString& key)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    if (id.size() == 30 && number.match(id.right(7)).hasMatch()) {
+    // The name field is always 23 characters; the key is the rest, 7
+    // characters or more.
+    if (id.size() >= 30 && number.match(id.mid(23)).hasMatch()) {
         name = id.left(23).trimmed();
-        key = id.right(7);
+        key = id.mid(23);
         return;
     }
     name = id.trimmed();

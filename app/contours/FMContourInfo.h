@@ -10,7 +10,7 @@
 //
 // The contour identifier (ContourID) is a 30-character text: a display name
 // right-aligned in 23 characters followed by the key in the form "#000000"
-// left-aligned in 7.
+// left-aligned in 7 (longer keys whole, the ID then longer than 30).
 #pragma once
 
 #include "app/terrain/HATRadInfo.h"
@@ -69,11 +69,12 @@ struct FMContourInfo {
     std::array<float, 360> Radial_HAT{};     // m AMSL, average terrain of each radial
 };
 
-// The 30-character ContourID of a name and key.
+// The ContourID of a name and key: 30 characters, more when the key has
+// more than seven (the key is never cut).
 QString MakeContourID(const QString& name, std::int32_t key);
-// The inverse: name and key text (as stored, trailing blank kept) of a 30-
-// character ID whose last 7 characters read as a number; otherwise the whole
-// text trimmed and an empty key.
+// The inverse: name and key text (as stored, trailing blank kept) of an ID
+// of 30 characters or more whose characters after the 23rd read as a number;
+// otherwise the whole text trimmed and an empty key.
 void SplitContourID(const QString& id, QString& name, QString& key);
 QString ContourName(const QString& id);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 namespace modWhiteGray {
 
@@ -109,9 +110,29 @@ int Abandon(db::Transaction& tx, db::Database& d, const QString& temp)
 
 }  // namespace
 
+QStringList StationsWithoutContour(const std::vector<WGStation>& stations)
+{
+    QStringList names;
+    for (const WGStation& s : stations)
+        if (s.selected && s.contourUnknown)
+            names << (s.serverId.trimmed().isEmpty() ? QString::number(s.appId) : s.serverId.trimmed());
+    return names;
+}
+
+QString WithoutContourMessage(const QStringList& names)
+{
+    return QStringLiteral("No contour could be computed for ") + names.join(QStringLiteral(", "))
+           + QStringLiteral(" (the terrain around the site could not be read).\r\nThe white/gray study is not "
+                            "run: the places these stations may serve would be counted as served by fewer "
+                            "stations than they are.\r\nAdd the missing terrain, or untick these stations in the "
+                            "station list, and run the study again.");
+}
+
 int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
              const std::vector<WGStation>& stations, const WGProgress& progress, const WGCounted& counted)
 {
+    if (const QStringList unknown = StationsWithoutContour(stations); !unknown.isEmpty())
+        throw std::invalid_argument(WithoutContourMessage(unknown).toStdString());
     auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
     const QString temp = path + QStringLiteral(".building");
     QFile::remove(temp);
@@ -199,9 +220,15 @@ WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly)
         ++out.blocks[static_cast<std::size_t>(k)];
         groups[k].push_back(r.block);
     }
-    for (const auto& [k, blocks] : groups)
-        for (const auto& rec : modCensus::GetP1Data(blocks).records)
+    for (const auto& [k, blocks] : groups) {
+        // No census counts is not "no people": the caller would report an
+        // empty contour.
+        const auto p1 = modCensus::GetP1Data(blocks);
+        if (!p1.ready || p1.records.size() != blocks.size())
+            throw std::runtime_error("The census population of the contour's blocks could not be read.");
+        for (const auto& rec : p1.records)
             out.population[static_cast<std::size_t>(k)] += std::max<std::int16_t>(rec.TotalPop, 0);
+    }
     db::Statement st = d.Prepare(QStringLiteral("SELECT ServerID FROM Servers ORDER BY rowid"));
     while (st.Step())
         out.servers << st.GetValue(0).toString().trimmed();

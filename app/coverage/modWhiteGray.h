@@ -46,7 +46,15 @@ struct WGStation {
     std::int32_t appId = 0;
     Polygon contour;
     bool selected = true;  // unticked in the selection window: left out of the counts
+    // Ticked, but no contour could be computed (its terrain could not be
+    // read, say): where it reaches, the number of servers is unknown.
+    bool contourUnknown = false;
 };
+
+// The names of the ticked stations whose contour is unknown, in list order.
+QStringList StationsWithoutContour(const std::vector<WGStation>& stations);
+// What the user is told when a study is refused for them.
+QString WithoutContourMessage(const QStringList& names);
 
 // The contour group a study's contours go to: the analysis file's base name,
 // "_" and the smallest number from 1 not already used ("Study_1").
@@ -60,7 +68,9 @@ QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name);
 // meets the box recorded and counted. Written under a temporary name and put
 // in place only when complete (an earlier file there is replaced then).
 // Returns the highest Servers value. Throws on a database failure, leaving
-// any earlier file as it was.
+// any earlier file as it was. A ticked station whose contour is unknown is
+// refused (std::invalid_argument, nothing written): a block it may serve
+// would otherwise be saved as served by fewer stations than it is.
 // `progress`, when given, hears the stage and the share done (0 to 100)
 // between steps; answering false stops the study: nothing is put in place,
 // any earlier file stays as it was, and the result is -1.
@@ -83,6 +93,8 @@ struct WGPopCounts {
 };
 // The population inside the polygon by number of covering stations, with
 // the census population of each block.
+// Throws std::runtime_error when blocks lie inside but their census counts
+// cannot be read (no census data installed, say).
 WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly);
 
 // The ZIP codes whose centroids lie inside the polygon, from a ZIP-code

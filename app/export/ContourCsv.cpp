@@ -22,8 +22,10 @@ QStringList ContourDetailLines(const FMContourInfo& c)
     QString name, key;
     SplitContourID(c.ID, name, key);
     QStringList lines;
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', 'Antenna', "
-                            "'Antenna AMSL', 'Curve', 'dBu'");
+    // Site_HAT is the average terrain around the site (m AMSL), not the
+    // ground at the site and not a height above terrain: labelled as such.
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Avg Terrain AMSL', 'Radials Used', "
+                            "'Antenna', 'Antenna AMSL', 'Curve', 'dBu'");
     lines << exporttext::CsvCell(name.trimmed()) + QStringLiteral(", ") + key + QStringLiteral(", ")
                  + exporttext::NumberText(c.Lat) + QStringLiteral(", ") + exporttext::NumberText(c.Lon)
                  + QStringLiteral(", ") + exporttext::SingleText(c.Site_HAT) + QStringLiteral(", ")
@@ -76,7 +78,7 @@ QStringList ContourSummaryLines(const std::vector<SummaryGroup>& groups, const S
     QStringList lines;
     lines << QStringLiteral("'Group', 'ID', 'Adjacency', 'Antenna', 'Antenna AMSL', 'Antenna Rotation',"
                             "'Channel', 'Class', 'Color', 'Curve', 'dB(uV/m)', 'Latitude', 'Longitude',"
-                            "'ERP(kW)', 'Site HAT', 'Station Rule', 'Terrain', 'App ID', 'Service', 'Fac ID'");
+                            "'ERP(kW)', 'Avg Terrain AMSL', 'Station Rule', 'Terrain', 'App ID', 'Service', 'Fac ID'");
     const QString user = QStringLiteral("User");
     for (const SummaryGroup& g : groups) {
         if (g.name == QStringLiteral("Deleted"))
@@ -151,7 +153,7 @@ QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QStri
     SplitContourID(c.ID, name, key);
     const QString sep = QStringLiteral(", ");
     QStringList lines;
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site Elevation', 'Radials Used', "
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Max Elevation', 'Min Elevation', 'Average Elevation', 'Data Source'");
     lines << exporttext::CsvCell(name.trimmed()) + sep + key + sep + exporttext::NumberText(c.Lat) + sep
                  + exporttext::NumberText(c.Lon) + sep + exporttext::SingleText(c.Site_HAT) + sep

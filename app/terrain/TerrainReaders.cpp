@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace modPropagation {
 
@@ -39,6 +40,10 @@ int SlotOf(int code)
 
 std::mutex g_mutex;
 std::map<int, std::shared_ptr<RasterGrid>> g_readers;
+// Readers replaced because their folder changed. Callers may still hold the
+// plain pointer TerrainReaderFor gave them (a computation under way), so a
+// replaced reader lives on until the readers are reset.
+std::vector<std::shared_ptr<RasterGrid>> g_retired;
 
 QString ResourceFolder()
 {
@@ -92,6 +97,13 @@ RasterGrid* TerrainReaderFor(int code)
     ListenToTileProblems();
     std::lock_guard lock(g_mutex);
     auto& r = g_readers[slot];
+    // Tiles put in the folder while the program runs (as the missing-terrain
+    // notice asks) are read at the next request: a reader whose folder has
+    // changed since it was opened is replaced by a new one on that folder.
+    if (const auto* folder = dynamic_cast<const TerrainFolderReader*>(r.get()); folder && folder->FolderChanged()) {
+        g_retired.push_back(std::move(r));
+        r.reset();
+    }
     if (!r) {
         std::shared_ptr<TerrainFolderReader> reader;
         switch (slot) {
@@ -121,6 +133,7 @@ void ResetTerrainReaders()
 {
     std::lock_guard lock(g_mutex);
     g_readers.clear();
+    g_retired.clear();
 }
 
 QString PositionProblem(double lat, double lon, const QString& what)

@@ -45,7 +45,9 @@ inline constexpr float kNoReader = -999.0f;
 // ---- terrain readers -------------------------------------------------------
 
 // The program-wide reader of a source code (1, 3, 2/8, 7/9), created and
-// opened on its data folder on first use; nullptr for a code without one.
+// opened on its data folder on first use, and opened anew when tiles have
+// come or gone in that folder since; nullptr for a code without one. A
+// replaced reader stays valid until ResetTerrainReaders.
 RasterGrid* TerrainReaderFor(int code);
 // The reader the whole-computation routines take for a code: 0 counts as 1.
 RasterGrid* ComputationReaderFor(int code);

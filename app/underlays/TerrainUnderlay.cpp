@@ -37,8 +37,10 @@ std::int32_t TerrainColour(double elevation_m, std::int32_t minElev, std::int32_
 }
 
 QImage RenderTerrainTile(const RasterGrid& reader, double lat0, double lon0, double tileH, double tileW, double p,
-                         std::int32_t minElev, std::int32_t maxElev)
+                         std::int32_t minElev, std::int32_t maxElev, bool* complete)
 {
+    if (complete)
+        *complete = true;
     const int rows = static_cast<int>(std::lround(tileH / p));
     const int cols = static_cast<int>(std::lround(tileW / p));
     QImage image(cols, rows, QImage::Format_RGB32);
@@ -51,8 +53,13 @@ QImage RenderTerrainTile(const RasterGrid& reader, double lat0, double lon0, dou
         const double lat = north - r * p;
         for (int c = 0; c < cols; ++c) {
             const std::optional<double> v = reader.ValueAt(lat, lon0 + c * p);
-            if (!v)
+            if (!v) {
+                // A void stays a void; a node no tile covers may be covered
+                // by a tile put in later.
+                if (complete && *complete && reader.SampleAt(lat, lon0 + c * p).kind == GridSample::Outside)
+                    *complete = false;
                 continue;
+            }
             const std::int32_t colour = ramp.ColorOf(static_cast<std::int32_t>(std::lround(*v)));
             line[c] = qRgb(VbRed(colour), VbGreen(colour), VbBlue(colour));
         }
@@ -120,9 +127,12 @@ PaintCount PaintTerrain(DrawSurface& P, double W, double H, double lat, double l
                     QFile::remove(path);  // a damaged cache file is drawn again
             }
             if (image.isNull()) {
-                image = RenderTerrainTile(*job.reader, lat0, lon0, th, tw, p, job.minElev, job.maxElev);
+                bool complete = true;
+                image = RenderTerrainTile(*job.reader, lat0, lon0, th, tw, p, job.minElev, job.maxElev, &complete);
                 ++count.rendered;
-                if (!SaveBitmap(image, path)) {
+                // A picture with terrain missing is not kept: once the tile
+                // is put in, the next paint draws it.
+                if (complete && !SaveBitmap(image, path)) {
                     ++count.skipped;
                     continue;
                 }

@@ -34,9 +34,10 @@ std::int32_t TerrainColour(double elevation_m, std::int32_t minElev, std::int32_
 
 // Draws one tile: pixel (r, c) holds the reader's value at the node r pixels
 // south of the north edge and c pixels east of the west edge; no value is
-// black.
+// black. `complete`, when given, is false when some node lies outside every
+// terrain tile of the reader (as opposed to a void of the data).
 QImage RenderTerrainTile(const RasterGrid& reader, double lat0, double lon0, double tileH, double tileW,
-                         double pixel, std::int32_t minElev, std::int32_t maxElev);
+                         double pixel, std::int32_t minElev, std::int32_t maxElev, bool* complete = nullptr);
 
 // Paints the view (W x H km about lat, lon) on P; the resolution letter comes
 // from the target's own kilometres per pixel. Throws on a failure of the

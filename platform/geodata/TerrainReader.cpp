@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -247,9 +248,61 @@ bool ParseHgtName(const std::string& stem, int& lat, int& lon)
 
 }  // namespace
 
+namespace {
+// The modification time of a folder; the epoch when it is not one.
+fs::file_time_type FolderTime(const fs::path& folder)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return {};
+    const fs::file_time_type t = fs::last_write_time(folder, ec);
+    return ec ? fs::file_time_type{} : t;
+}
+
+std::size_t EntryCount(const fs::path& folder)
+{
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
+
+// One searched folder. File times move in steps of the system's clock tick,
+// so a folder changed within a moment of the search may keep its time when
+// a tile is added just after: for such a folder its entries are counted too.
+struct FolderStamp {
+    fs::path folder;
+    fs::file_time_type time;
+    bool recent = false;
+    std::size_t entries = 0;
+
+    static FolderStamp Of(const fs::path& folder)
+    {
+        FolderStamp f{folder, FolderTime(folder)};
+        if (f.time != fs::file_time_type{}) {
+            f.recent = fs::file_time_type::clock::now() - f.time < std::chrono::seconds(2);
+            if (f.recent)
+                f.entries = EntryCount(folder);
+        }
+        return f;
+    }
+    bool Changed() const
+    {
+        const fs::file_time_type now = FolderTime(folder);
+        return now != time || (recent && EntryCount(folder) != entries);
+    }
+};
+}  // namespace
+
 struct TerrainFolderReader::Impl {
     fs::path folder;
     bool open = false;
+    // The folders searched as the search found them (a folder's time moves
+    // when a file is added, removed or renamed in it; the time of a folder
+    // that did not exist is the epoch).
+    std::vector<FolderStamp> searched;
     std::vector<Tile> tiles;
     int postTiles = 0;
     int floatTiles = 0;
@@ -488,14 +541,19 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
     d->folder = dataPath;
     std::error_code ec;
     if (dataPath.empty() || !fs::is_directory(dataPath, ec)) {
+        if (!dataPath.empty())
+            d->searched.push_back(FolderStamp{dataPath, fs::file_time_type{}});
         d_ = std::move(d);
         return false;
     }
+    d->searched.push_back(FolderStamp::Of(dataPath));
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(dataPath, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it.depth() > 2)
             it.disable_recursion_pending();
+        else if (it->is_directory(ec))
+            d->searched.push_back(FolderStamp::Of(it->path()));
         if (it->is_regular_file(ec))
             files.push_back(it->path());
     }
@@ -698,6 +756,11 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
 }
 
 bool TerrainFolderReader::IsOpen() const { return d_->open; }
+
+bool TerrainFolderReader::FolderChanged() const
+{
+    return std::any_of(d_->searched.begin(), d_->searched.end(), [](const FolderStamp& f) { return f.Changed(); });
+}
 
 int TerrainFolderReader::TileCount() const { return static_cast<int>(d_->tiles.size()); }
 

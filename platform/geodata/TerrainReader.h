@@ -106,6 +106,12 @@ public:
 
     bool Open(const std::filesystem::path& dataPath, const std::filesystem::path& cacheFolder) override;
     bool IsOpen() const override;
+    // True when a tile may have been added to, removed from or renamed in
+    // the folder (or one of the sub-folders searched) since Open, or the
+    // folder has come or gone: the reader's tile list is then out of date and
+    // a new reader should be opened on the folder. A few file-system
+    // look-ups, no folder listing: cheap enough to ask before every request.
+    bool FolderChanged() const;
     // Final: callers that read many nodes take them through NodeValue and
     // PostTileAt, which must answer as these do.
     std::optional<double> ValueAt(double lat_deg, double lon_deg) const final;

@@ -75,9 +75,14 @@ void ProcessWG()
                     State().stations = h.pickStations(settings, ask.ShowFlag(), range);
                 // An empty list is told, also after a refusal that set the
                 // range to -1; a cancelled selection keeps its list and ends quietly.
+                const QStringList unknown = StationsWithoutContour(State().stations);
                 if (State().stations.empty()) {
                     if (!State().searchExplained)
                         MsgBox(QStringLiteral("No Stations Found."), vbOKOnly);
+                } else if (range > -1 && !unknown.isEmpty()) {
+                    // Unknown is not none: no analysis is saved that would
+                    // show their places as unserved.
+                    MsgBox(WithoutContourMessage(unknown), vbOKOnly | vbExclamation);
                 } else if (range > -1) {
                     State().groupName = AddGroup();
                     if (!State().groupName.isEmpty() && h.runProcessing)
@@ -108,8 +113,10 @@ QString AddGroup()
 }
 
 std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, double centreLat,
-                                                    double centreLon, float contour_dBu)
+                                                    double centreLon, float contour_dBu, QString* nameOut)
 {
+    if (nameOut)
+        nameOut->clear();
     std::vector<FMContourInfo> work(1);
     FMContourInfo& rec = work[0];
     rec.ID = MakeContourID(QString(), appId);
@@ -121,8 +128,11 @@ std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QSt
     rec.Adjacency = QStringLiteral("Unknown");
     rec.Color = 0;
     GCI_DistToContour(1, true, work);
-    if (rec.Visible == ContourVisible::kHatError || rec.Dist_to_Cont[1] == -9999.0f)
+    if (rec.Visible == ContourVisible::kHatError || rec.Dist_to_Cont[1] == -9999.0f) {
+        if (nameOut)
+            *nameOut = ContourName(rec.ID).trimmed();
         return std::nullopt;
+    }
     Contour c;
     c.Create(rec.numRads, rec.Dist_to_Cont, rec.Lon, rec.Lat, centreLon, centreLat);
     QString name, key;
@@ -191,14 +201,22 @@ std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettin
     }
     for (const WGStation_Type& s : list) {
         std::optional<StudyContour> sc;
+        QString name;
         if (s.Selected)
             sc = GetContourInfoForWtGry(s.AppID, fmDbPath, settings.centerLat_deg, settings.centerLon_deg,
-                                        settings.contour_dBu);
+                                        settings.contour_dBu, &name);
         if (sc) {
             out.push_back(sc->station);
             State().records.push_back(sc->record);
+        } else if (s.Selected) {
+            // Ticked but no contour: its reach is unknown, which the driver
+            // refuses to save as a study.
+            WGStation unknown{name.isEmpty() ? QString::number(s.AppID) : name, s.AppID, Polygon(), true};
+            unknown.contourUnknown = true;
+            out.push_back(unknown);
+            State().records.emplace_back();
         } else {
-            // Unticked, or no contour: kept in the list, never counted.
+            // Unticked: kept in the list, never counted.
             out.push_back({QString::number(s.AppID), s.AppID, Polygon(), false});
             State().records.emplace_back();
         }

@@ -61,17 +61,20 @@ QString AddGroup();
 
 // One station's contour at the study's value about the study centre, with
 // its contour record (F(50,50), kind still "Unknown"); nullopt when the
-// contour cannot be built. Throws when the database cannot be read.
+// contour cannot be built (`nameOut`, when given, then gets the station's
+// contour name, empty when its record could not be read). Throws when the
+// database cannot be read.
 struct StudyContour {
     WGStation station;
     FMContourInfo record;
 };
 std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, double centreLat,
-                                                    double centreLon, float contour_dBu);
+                                                    double centreLon, float contour_dBu, QString* nameOut = nullptr);
 
 // The candidates of a new study from the FM database with the given status
 // codes: the query, the too-old refusal (its message), the selection window
-// when showList is set, then each ticked station's contour. Sets `range` to
+// when showList is set, then each ticked station's contour (a ticked station
+// without one stays in the list, marked contourUnknown). Sets `range` to
 // -1 when the study must not go on (no database, too old, selection
 // cancelled). Fills State().records beside the stations returned.
 std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettings& settings,

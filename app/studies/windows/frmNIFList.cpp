@@ -266,6 +266,14 @@ void frmNIFList::ShowSums()
     lbRSS50->setText(QStringLiteral("RSS 50% = ") + NIFSumForm(calc_->RSS50()));
 }
 
+void frmNIFList::TakeMarks()
+{
+    if (!calc_ || calc_->RSS0() < 0)
+        return;
+    stations_ = calc_->Stations();
+    replaceGrid();
+}
+
 void frmNIFList::PressMark(int row, int column)
 {
     if (row < 1 || row > static_cast<int>(stations_.size()))
@@ -288,6 +296,7 @@ void frmNIFList::PressMark(int row, int column)
     if (calcCurrent_ && calc_) {
         calc_->Stations(stations_);
         ShowSums();
+        TakeMarks();
     }
 }
 
@@ -314,8 +323,10 @@ void frmNIFList::cmdOK_Click()
             calc_->UcompAMdb(DbState().gAMWorkDBPath);
         }
         Stations(calc_->Stations());
-        if (!userCancel_)
+        if (!userCancel_) {
             ShowSums();
+            TakeMarks();
+        }
         calcCurrent_ = true;
         QApplication::restoreOverrideCursor();
     } catch (...) {
@@ -343,10 +354,14 @@ void frmNIFList::CalcThisSite(double lat, double lon, double freq)
     QApplication::processEvents();
 }
 
-QString frmNIFList::MakeAll()
+std::optional<QString> frmNIFList::MakeAll()
 {
-    if (!calcCurrent_ || !calc_ || stations_.empty())
-        return QString();
+    if (!calcCurrent_ || !calc_ || stations_.empty()) {
+        MsgBox(QStringLiteral("Press Calculate first: Do All works on the station list calculated for the site and "
+                              "frequency entered."),
+               vbOKOnly | vbInformation);
+        return std::nullopt;
+    }
     doAllCancel_ = false;
     // The summary sheet of the list on the screen; its folder takes the
     // station sheets. Without one the run stops: no folder was chosen.
@@ -354,20 +369,35 @@ QString frmNIFList::MakeAll()
     if (summary.trimmed().isEmpty())
         summary = modFileDialogs::GetCSVDialog();
     if (summary.trimmed().isEmpty())
-        return QString();
+        return std::nullopt;
     NIFSums sums;
     sums.rss50 = calc_->RSS50();
     sums.rss25 = calc_->RSS25();
     sums.rss0 = calc_->RSS0();
     WriteNIFSummarySheet(summary, txtLat->value(), txtLon->value(), LeadingNumber(tbxFreq->text()), sums, stations_);
+    // The reference site's calculation is put back when the run ends, so the
+    // window never shows one site's list under another site's head and sums.
+    struct Restore {
+        frmNIFList& w;
+        std::unique_ptr<qvxAMNIF::NIF> calc;
+        AmNifStationList stations;
+        ~Restore()
+        {
+            w.calc_ = std::move(calc);
+            w.stations_ = std::move(stations);
+            w.calcCurrent_ = true;
+            w.replaceGrid();
+        }
+    } restore{*this, std::move(calc_), stations_};
     const NIFSiteCalc calc = [this](double lat, double lon, double freq) {
         calcCurrent_ = false;
         CalcThisSite(lat, lon, freq);
         NIFSiteResult r;
-        r.stations = stations_;
         r.sums.rss50 = calc_->RSS50();
         r.sums.rss25 = calc_->RSS25();
         r.sums.rss0 = calc_->RSS0();
+        // Read after the sums: the list then carries the 25 % and 50 % marks.
+        r.stations = r.sums.rss0 < 0 ? stations_ : calc_->Stations();
         return r;
     };
     const NIFDoAllOutcome out = NIFMakeAll(QFileInfo(summary).absolutePath(), AmNifStationList(stations_),
@@ -384,12 +414,18 @@ void frmNIFList::cmdAll_Click()
     QElapsedTimer clock;
     clock.start();
     running_ = true;
+    std::optional<QString> ran;
     try {
-        MakeAll();
+        ran = MakeAll();
     } catch (...) {
         NIFListTrap("MakeAll");
     }
     running_ = false;
+    if (!userCancel_)
+        ShowSums();
+    // A run that never started is not reported as complete.
+    if (!ran)
+        return;
     const qint64 s = clock.elapsed() / 1000;
     MsgBox(QStringLiteral("Elapsed time = %1:%2:%3")
                .arg(s / 3600, 2, 10, QLatin1Char('0'))

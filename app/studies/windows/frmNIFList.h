@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -32,9 +33,11 @@ public:
 
     void cmdAll_Click();
     // The work of "Do All": a summary sheet of the list on the screen, then one
-    // sheet per qualifying station at its own site. Nothing unless the list
-    // is the calculation of the site and frequency now entered.
-    QString MakeAll();
+    // sheet per qualifying station at its own site; afterwards the window
+    // shows the reference site's list and sums again. Nothing (nullopt)
+    // unless the list is the calculation of the site and frequency now
+    // entered and a summary file was chosen.
+    std::optional<QString> MakeAll();
     // A new calculator for one site; the grid shows its list.
     void CalcThisSite(double lat, double lon, double freq);
     void cmdOK_Click();
@@ -58,6 +61,9 @@ private:
     void replaceGrid();
     void SetSelectRow(int row);
     void ShowSums();
+    // The calculator's list after its sums: the marks of the 25 % and 50 %
+    // sums are the calculator's, so the grid takes them from there.
+    void TakeMarks();
     void SaveWidths();
     QString BookFileName(bool write);
     void InputsChanged();

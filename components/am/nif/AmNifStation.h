@@ -39,8 +39,8 @@ struct AmNifStation_Type {
     double Field10 = 0;          // mV/m, 10 % skywave field times the protection multiplier
     QString Class;
     QString Status;              // domestic status name
-    std::int32_t RSS50_Inc = 0;  // RSS_Eligible | RSS_Selected once admitted to the 50 % sum
-    std::int32_t RSS25_Inc = 0;  // carried for the caller
+    std::int32_t RSS50_Inc = 0;  // the 50 % sum: RSS_Eligible | RSS_Selected admitted, RSS_Ineligible excluded
+    std::int32_t RSS25_Inc = 0;  // the 25 % sum, the same marks
     QString Comments;            // FCC staff comment, trimmed
     float SlantDist = 0;         // km, sqrt(Dist^2 + 200^2)
     double MidPtLat = 0;         // degrees, path midpoint

@@ -469,7 +469,18 @@ bool GetNIF(AmNifStationList& stations, double& rss50, double& rss25, double& rs
     SortByField10(stations);
     double s0 = 0, s25 = 0, s50 = 0;
     rss0 = rss25 = rss50 = 0;
+    // 47 CFR 73.182(k)(1) and (2): the signals in decreasing order, each
+    // excluded when it is less than 50 % (25 %) of the RSS of the higher
+    // signals already included. A signal of exactly that share is not less,
+    // so it counts. Each station's mark says what this run made of it.
+    const auto admit = [](double field, double rss, double share) { return field > 0 && field >= share * rss; };
+    const auto mark = [](bool admitted) {
+        return admitted ? std::int32_t{RSS_Eligible | RSS_Selected} : std::int32_t{RSS_Ineligible};
+    };
     for (auto& st : stations) {
+        // Marks of an earlier run go: a station left out is in no sum.
+        st.RSS25_Inc = 0;
+        st.RSS50_Inc = 0;
         // A station without a value adds nothing it could be said to add:
         // the sums are over the included stations that have a field.
         if (!st.Include || std::isnan(st.Field10))
@@ -480,12 +491,14 @@ bool GetNIF(AmNifStationList& stations, double& rss50, double& rss25, double& rs
         }
         const double q = st.Field10 * st.Field10;
         s0 += q;
-        if (st.Field10 > rss25 / 4)
+        const bool in25 = admit(st.Field10, rss25, 0.25);
+        const bool in50 = admit(st.Field10, rss50, 0.5);
+        if (in25)
             s25 += q;
-        if (st.Field10 > rss50 / 2) {
+        if (in50)
             s50 += q;
-            st.RSS50_Inc = RSS_Eligible | RSS_Selected;
-        }
+        st.RSS25_Inc = mark(in25);
+        st.RSS50_Inc = mark(in50);
         rss0 = std::sqrt(s0);
         rss25 = std::sqrt(s25);
         rss50 = std::sqrt(s50);

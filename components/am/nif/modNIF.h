@@ -98,10 +98,13 @@ struct Selection {
 Selection GetStations(const QString& path, std::int16_t freq_kHz, double lat_deg, double lon_deg);
 
 // Sorts the list by Field10 (largest first, stable) and sums the included
-// stations: rss0 all, rss25 and rss50 those above 25 % or 50 % of the RSS of
-// the larger ones admitted before them (47 CFR 73.182(k)); admitted stations
-// get RSS50_Inc 3. A station without a value (Field10 NaN) is passed over
-// like an excluded one. False for an infinite field.
+// stations: rss0 all, rss25 and rss50 those not less than 25 % or 50 % of the
+// RSS of the larger ones admitted before them (47 CFR 73.182(k)). Every
+// station's RSS25_Inc and RSS50_Inc are written anew: RSS_Eligible |
+// RSS_Selected when admitted to that sum, RSS_Ineligible when included but
+// excluded by the rule, 0 when not included. A station without a value
+// (Field10 NaN) is passed over like one not included. False for an infinite
+// field.
 bool GetNIF(AmNifStationList& stations, double& rss50, double& rss25, double& rss0);
 
 // The station dump: study point, the three sums, and one line per station.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(ContourID, MakeAndSplit)
 {
     struct Case {
@@ -19,11 +21,17 @@ TEST(ContourID, MakeAndSplit)
         {QStringLiteral("*Proposed-1"), -999, QString(12, QLatin1Char(' ')) + QStringLiteral("*Proposed-1-000999"),
          QStringLiteral("*Proposed-1"), QStringLiteral("-000999")},
         {QString(), 7, QString(23, QLatin1Char(' ')) + QStringLiteral("000007 "), QString(), QStringLiteral("000007 ")},
+        // Eight-digit application ids are kept whole: a cut key would name
+        // application 7884712.
+        {QStringLiteral("KNTK"), 78847121, QString(19, QLatin1Char(' ')) + QStringLiteral("KNTK78847121"),
+         QStringLiteral("KNTK"), QStringLiteral("78847121")},
+        {QStringLiteral("KXYZ"), -78847121, QString(19, QLatin1Char(' ')) + QStringLiteral("KXYZ-78847121"),
+         QStringLiteral("KXYZ"), QStringLiteral("-78847121")},
     };
     for (const Case& c : cases) {
         const QString id = MakeContourID(c.name, c.key);
         EXPECT_EQ(id, c.id) << c.name.toStdString();
-        EXPECT_EQ(id.size(), 30);
+        EXPECT_EQ(id.size(), std::max<qsizetype>(30, 23 + c.splitKey.size()));
         QString name, key;
         SplitContourID(id, name, key);
         EXPECT_EQ(name, c.splitName);

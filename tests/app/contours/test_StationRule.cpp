@@ -1,5 +1,6 @@
 #include "ContourFixture.h"
 
+#include "app/contours/ContourByKey.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 
@@ -104,4 +105,44 @@ TEST(StationRuleText, Words)
                           {70, "TV"}, {99, "User Defined"}};
     for (const Case& c : cases)
         EXPECT_EQ(GetStationRuleText(c.code), QString::fromLatin1(c.text)) << c.code;
+}
+
+// A station taken at its class maximums: the class HAAT stands above the
+// average terrain the contour's radials are computed over (here 450 m), not
+// above the database's figure (its AMSL less its HAAT, 415.3 m), so the
+// details' HAAT is the height the contour has. Without terrain the
+// database's figure stands.
+TEST_F(StationRuleTest, ClassMaximumsStandOnTheTerrainOfTheRadials)
+{
+    ctest::FmRow r;
+    r.key = 4401;
+    r.cls = QStringLiteral("A");
+    r.haat = 100;
+    r.amsl = 515.3;
+    r.lat = 40.8;
+    r.lonEast = -96.7;
+    AddFm(r);
+    std::vector<std::pair<double, double>> asked;
+    float terrain = 450.0f;
+    ContourEngine().terrain.hatNRadsSilent = [&](double lat, double lon, int, int nRads, std::array<HATRadInfo, 12>&) {
+        asked.emplace_back(lat, lon);
+        EXPECT_EQ(nRads, 8);
+        return terrain;
+    };
+    FMContourInfo rec;
+    ASSERT_TRUE(GCI_ContourInfoByKey(ReadStationRecord(r.key, jobDb), rec, false));
+    ASSERT_TRUE(rec.Station_Rule == 3 || rec.Station_Rule == 4 || rec.Station_Rule == 11) << rec.Station_Rule;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NEAR(asked[0].first, 40.8, 1e-4);
+    EXPECT_NEAR(asked[0].second, -96.7, 1e-4);
+    EXPECT_FLOAT_EQ(rec.Site_HAT, 450.0f);
+    EXPECT_FLOAT_EQ(rec.Ant_HAAT, 100.0f);   // class A's reference HAAT
+    EXPECT_FLOAT_EQ(rec.Ant_AMSL, 550.0f);
+    EXPECT_FLOAT_EQ(rec.mERP, 6.0f);
+
+    terrain = -9999.0f;
+    FMContourInfo none;
+    ASSERT_TRUE(GCI_ContourInfoByKey(ReadStationRecord(r.key, jobDb), none, false));
+    EXPECT_NEAR(none.Site_HAT, 415.3f, 1e-3);
+    EXPECT_NEAR(none.Ant_AMSL, 515.3f, 1e-3);
 }

@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <stdexcept>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,36 @@ TEST_F(WhiteGray, AFailedStudyLeavesTheEarlierFile)
     // A study into a folder that does not exist fails and writes nothing.
     EXPECT_ANY_THROW(modWhiteGray::RunStudy(dir.filePath(QStringLiteral("no/such/folder/x.mdb")), settings, blocks, {}));
     EXPECT_EQ(QFileInfo(path).size(), before);
+}
+
+// A ticked station whose contour is unknown may serve any block of the box:
+// the study is refused whole, never saved with those blocks at 0 servers,
+// and an unticked one is no refusal.
+TEST_F(WhiteGray, AStationWithoutAContourIsRefusedNotCountedAsNone)
+{
+    const QString path = dir.filePath(QStringLiteral("Salina.mdb"));
+    modWhiteGray::RunStudy(path, settings, blocks, {{QStringLiteral("WAAA"), 1001, Circle(41.75, -71.4, 17.5)}});
+    const qint64 before = QFileInfo(path).size();
+
+    modWhiteGray::WGStation khcd{QStringLiteral("KHCD"), 2002, Polygon(), true};
+    khcd.contourUnknown = true;
+    modWhiteGray::WGStation unticked{QStringLiteral("KOFF"), 2003, Polygon(), false};
+    unticked.contourUnknown = true;
+    const std::vector<modWhiteGray::WGStation> stations = {
+        {QStringLiteral("WAAA"), 1001, Circle(41.75, -71.4, 17.5)}, khcd, unticked};
+    EXPECT_EQ(modWhiteGray::StationsWithoutContour(stations), QStringList{QStringLiteral("KHCD")});
+    try {
+        modWhiteGray::RunStudy(path, settings, blocks, stations);
+        ADD_FAILURE() << "a study over an unknown contour was saved";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("KHCD"))) << e.what();
+        EXPECT_FALSE(QString::fromStdString(e.what()).contains(QStringLiteral("KOFF"))) << e.what();
+    }
+    EXPECT_EQ(QFileInfo(path).size(), before);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".building")));
+
+    // Unticked, the same station is simply left out.
+    EXPECT_EQ(modWhiteGray::RunStudy(path, settings, blocks, {stations[0], unticked}), 1);
 }
 
 TEST(WhiteGrayGroups, NamesAndPlaceBeforeDeleted)

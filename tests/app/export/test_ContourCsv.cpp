@@ -150,13 +150,17 @@ std::vector<contourcsv::SummaryGroup> SummaryFixture()
     e.Station_Rule = 2;
     e.Tres = 0;
 
+    // An eight-digit application id, as the newer filings carry.
+    FMContourInfo k = a;
+    k.ID = MakeContourID(QStringLiteral("KNTK"), 78847121);
+
     return {
         {QStringLiteral("Deleted"), {a}},
         {QStringLiteral("Study, North"),
          {a, SummaryRecord(MakeContourID(QStringLiteral("HIDDEN"), 7), ContourVisible::kHidden), c,
           SummaryRecord(MakeContourID(QStringLiteral("FIXED OFF"), kUserContourKey), ContourVisible::kFixedHidden)}},
         {QStringLiteral("Empty"), {}},
-        {QStringLiteral("South"), {e}},
+        {QStringLiteral("South"), {e, k}},
     };
 }
 
@@ -168,11 +172,11 @@ TEST(ContourCsv, SummaryOfAllContoursGoldenFile)
     contourcsv::SummaryLookups lookups;
     lookups.service = [&asked](std::int32_t key) {
         asked.push_back(key);
-        return key == 1234567 ? QStringLiteral("LIC") : QString();
+        return key == 1234567 ? QStringLiteral("LIC") : key == 78847121 ? QStringLiteral("CP") : QString();
     };
     lookups.facility = [&asked](std::int32_t key) {
         asked.push_back(key);
-        return key == 1234567 ? QStringLiteral("50010") : QString();
+        return key == 1234567 ? QStringLiteral("50010") : key == 78847121 ? QStringLiteral("65317") : QString();
     };
     lookups.terrainName = [](int code) { return code == 5 ? QStringLiteral("SRTM 1-sec   ") : QString(); };
 
@@ -184,19 +188,21 @@ TEST(ContourCsv, SummaryOfAllContoursGoldenFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray golden =
         "'Group', 'ID', 'Adjacency', 'Antenna', 'Antenna AMSL', 'Antenna Rotation','Channel', 'Class', 'Color', "
-        "'Curve', 'dB(uV/m)', 'Latitude', 'Longitude','ERP(kW)', 'Site HAT', 'Station Rule', 'Terrain', 'App ID', "
+        "'Curve', 'dB(uV/m)', 'Latitude', 'Longitude','ERP(kW)', 'Avg Terrain AMSL', 'Station Rule', 'Terrain', 'App ID', "
         "'Service', 'Fac ID'\r\n"
         "\"Study, North\", WAAA-FM, Protected, Omni, 512.5, 0, 250, C1, 255, F(50:50), 60, +040:30:00, -096:15:00, "
         "100, 300.25, 207 omni, NED 3-sec, 1234567, LIC, 50010\r\n"
         "\"Study, North\", \"Proposed \"\"B\"\", site\", , 12345, 100, 90, 221, A, 65280, F(50:10), 54, -033:30:00, "
         "+151:12:00, 6, 20, Translator, SRTM 1-sec, User, User, User\r\n"
         "South, short id, Interfering, Omni, 75, 0, 201, A, 16711680, F(50:50), 40, +028:30:00, -081:15:00, 0.5, "
-        "10.5, 215 omni, Unknown, , , \r\n";
+        "10.5, 215 omni, Unknown, , , \r\n"
+        "South, KNTK, Protected, Omni, 512.5, 0, 250, C1, 255, F(50:50), 60, +040:30:00, -096:15:00, "
+        "100, 300.25, 207 omni, NED 3-sec, 78847121, CP, 65317\r\n";
     EXPECT_EQ(f.readAll(), golden);
     f.close();
     // Facility first, then status; a user contour asks nothing, an identifier
     // without a key asks for application 0.
-    EXPECT_EQ(asked, (std::vector<std::int32_t>{1234567, 1234567, 0, 0}));
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{1234567, 1234567, 0, 0, 78847121, 78847121}));
 
     // The same bytes whatever the user's number format.
     const QString german = dir.filePath(QStringLiteral("de.csv"));

@@ -627,6 +627,53 @@ TEST_F(TerrainTest, RadialsOutsideEveryTileNameTheMissingTilesOnce)
     ResetTerrainUi();
 }
 
+// A tile put in the folder the notice names, while the program runs, is read
+// at the next request; the reader in hand before stays usable.
+TEST_F(TerrainTest, ATileAddedWhileRunningIsReadAtTheNextRequest)
+{
+    const QString folder = path("added");
+    QDir().mkpath(folder + "/west");
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), folder);
+    SetTerrainReader(2, nullptr);
+    RasterGrid* before = TerrainReaderFor(2);
+    ASSERT_NE(before, nullptr);
+    auto rads = Preset();
+    std::int16_t n = 8;
+    EXPECT_EQ(HAT_N_RadsSilent(44.5, -71.5, *before, n, rads), -9999.0f);
+    EXPECT_EQ(TerrainReaderFor(2), before);  // nothing changed: the same reader
+
+    // Into a sub-folder, as the notice allows.
+    const QString shipped = QString::fromStdString((std::filesystem::path(ORBALYX_DATA_DIR) / "terrain").string());
+    const QStringList tiles = QDir(shipped).entryList({QStringLiteral("N44W072*")}, QDir::Files);
+    ASSERT_FALSE(tiles.isEmpty());
+    ASSERT_TRUE(QFile::copy(shipped + "/" + tiles.front(), folder + "/west/" + tiles.front()));
+    RasterGrid* after = TerrainReaderFor(2);
+    ASSERT_NE(after, nullptr);
+    rads = Preset();
+    n = 8;
+    EXPECT_GT(HAT_N_RadsSilent(44.5, -71.5, *after, n, rads), 100.0f);
+    EXPECT_EQ(TerrainReaderFor(2), after);
+    // The reader a computation still holds answers as it did.
+    rads = Preset();
+    n = 8;
+    EXPECT_EQ(HAT_N_RadsSilent(44.5, -71.5, *before, n, rads), -9999.0f);
+
+    // A folder that did not exist when the reader opened counts too.
+    const QString later = path("later");
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), later);
+    SetTerrainReader(2, nullptr);
+    RasterGrid* none = TerrainReaderFor(2);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->IsOpen());
+    QDir().mkpath(later);
+    ASSERT_TRUE(QFile::copy(shipped + "/" + tiles.front(), later + "/" + tiles.front()));
+    RasterGrid* found = TerrainReaderFor(2);
+    ASSERT_TRUE(found->IsOpen());
+    rads = Preset();
+    n = 8;
+    EXPECT_GT(HAT_N_RadsSilent(44.5, -71.5, *found, n, rads), 100.0f);
+}
+
 TEST_F(TerrainTest, DamagedAndWrongSizeTilesAreToldByName)
 {
     // A 3" tile of the right size whose every post reads 12,000 m, and a

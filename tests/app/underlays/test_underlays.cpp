@@ -207,6 +207,26 @@ TEST_F(TerrainUnderlayTest, ASecondPaintAsksTheReaderForNothing)
     EXPECT_EQ(b.painted, a.painted);
 }
 
+// A picture drawn where no tile covers part of it is not kept: the next paint
+// draws it again (and finds a tile put in meanwhile); a whole one is kept.
+TEST_F(TerrainUnderlayTest, APictureOverMissingTerrainIsNotKept)
+{
+    // N46W122 ends at 121 W; the view runs 0.1 degree past it.
+    Target first(400, 20, 20, 46.5, -121.05);
+    const PaintCount a = PaintTerrain(*first.P, first.W, first.H, first.lat, first.lon, Job(reader));
+    ASSERT_GE(a.rendered, 1);
+    Target second(400, 20, 20, 46.5, -121.05);
+    const PaintCount b = PaintTerrain(*second.P, second.W, second.H, second.lat, second.lon, Job(reader));
+    EXPECT_GE(b.rendered, 1);
+    EXPECT_EQ(b.painted, a.painted);
+
+    bool complete = false;
+    RenderTerrainTile(reader, 46.4, -121.6, 0.1, 0.1, 1.0 / 1200, 0, 4400, &complete);
+    EXPECT_TRUE(complete);
+    RenderTerrainTile(reader, 46.4, -121.05, 0.1, 0.1, 1.0 / 1200, 0, 4400, &complete);
+    EXPECT_FALSE(complete);
+}
+
 TEST_F(TerrainUnderlayTest, NoGapAtTheNorthAndEastEdgesOfTheView)
 {
     // The view lies inside the data; its north-east corner is near tile

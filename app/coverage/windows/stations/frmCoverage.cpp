@@ -112,6 +112,7 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdMaxSignal = new QPushButton(QStringLiteral("Max Signal"), this);
     cmdMaxSignal->setEnabled(false);
     lblMaxSignal = new QLabel(QStringLiteral("40 dBu"), this);
+    int titled = 0;
     auto page = [&](QTableWidget* grid, std::initializer_list<QWidget*> buttons, const QString& caption) {
         auto* w = new QWidget(TabStrip1);
         auto* l = new QVBoxLayout(w);
@@ -120,6 +121,11 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
         for (QWidget* b : buttons)
             row->addWidget(b);
         row->addStretch();
+        // The panel's title at its bottom: which list the page holds.
+        QLabel*& title = Label1[static_cast<std::size_t>(titled)];
+        title = new QLabel(caption, w);
+        title->setObjectName(QStringLiteral("Label1_%1").arg(titled++));
+        row->addWidget(title);
         l->addLayout(row);
         TabStrip1->addTab(w, caption);
     };
@@ -185,6 +191,7 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdPropFile, &QPushButton::clicked, this, [this] { Run(QStringLiteral("frmPropManager")); });
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
     connect(grdCov, &QTableWidget::itemSelectionChanged, this, [this] { Selected(); });
+    connect(grdBst, &QTableWidget::itemSelectionChanged, this, [this] { SelectedBestServer(); });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int p) { TabChanged(p); });
     int p = 0;
     for (QTableWidget* t : {grdCov, grdBst, grdInt}) {
@@ -506,6 +513,32 @@ void frmCoverage::Selected()
         } catch (const std::exception&) {
             // The key is gone: the last key read stays on show.
         }
+    }
+    if (Repaint())
+        Repaint()();
+}
+
+void frmCoverage::SelectedBestServer()
+{
+    // The composite shows every station at once: a row picks no key then.
+    CoverageState& cov = Overlays().coverage;
+    if (cov.gCovShowMode == 1)
+        return;
+    const auto rows = grdBst->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int row = rows.front().row();
+    if (row < 0 || row >= static_cast<int>(cov.gBstStations.size()))
+        return;
+    // The key of the station picked, for the key window over the map.
+    const QString keyFile = cov.gBstStations[static_cast<std::size_t>(row)].KeyFile;
+    try {
+        modPropagation::CovKeyArrays key;
+        modCoverageStations::ReadLevelKey(keyFile, key);
+        modPropagation::Key() = key;
+        cov.gCovKeyFile = keyFile;
+    } catch (const std::exception&) {
+        // The key is gone: the last key read stays on show.
     }
     if (Repaint())
         Repaint()();

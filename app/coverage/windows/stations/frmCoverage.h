@@ -50,6 +50,8 @@ public:
     std::array<QPushButton*, 5> cmdAddStation{};
     QPushButton* cmdMaxSignal = nullptr;   // greyed: the best-server maximum is the key file's
     QLabel* lblMaxSignal = nullptr;
+    // The panels' titles: "Coverage", "Best Server", "Interference".
+    std::array<QLabel*, 3> Label1{};
     QGroupBox* Frame2 = nullptr;                // "Show Station:"
     std::array<QRadioButton*, 2> OptShow{};     // 0 "Single", 1 "Composite"
     std::array<QRadioButton*, 4> OptLineWeight{};   // "Light", "Medium", "Heavy", "Solid"
@@ -88,6 +90,9 @@ public:
 private:
     void AddClicked(int kind);
     void Selected();
+    // A best-server row picked: its key file becomes the key shown and the
+    // map is drawn again (in Single display; the composite has no one key).
+    void SelectedBestServer();
     void TabChanged(int page);
     void Run(const QString& command);
     // The table of a page (0 coverage, 1 best server, 2 interference); nullptr for none.

@@ -487,6 +487,61 @@ TEST_F(CoverageStations, ThePopupActsOnTheChosenStationOfItsPage)
     frmCoverage::Recenter() = keep;
 }
 
+// Picking a best-server row shows that station's key and redraws the map;
+// an interference row changes neither; in the composite a row picks nothing.
+TEST_F(CoverageStations, ABestServerRowPicksItsKeyAndRedrawsTheMap)
+{
+    QTemporaryDir src;
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    int repaints = 0;
+    auto keep = frmCoverage::Repaint();
+    frmCoverage::Repaint() = [&] { ++repaints; };
+    frmCoverage w;
+    EXPECT_EQ(w.Label1[0]->text(), QStringLiteral("Coverage"));
+    EXPECT_EQ(w.Label1[1]->text(), QStringLiteral("Best Server"));
+    EXPECT_EQ(w.Label1[2]->text(), QStringLiteral("Interference"));
+    EXPECT_EQ(w.Label1[1]->window(), &w);
+
+    const auto levels = [](std::array<float, 7> l) { return [l](propmgr::CoverageKey_Type& k) { k.Level = l; }; };
+    w.AddStations(frmCoverage::kBestServer,
+                  {MakePropFile(src, QStringLiteral("KBS1"), -97.5, 70, levels({90, 85, 75, 70, 60, 50, 40})),
+                   MakePropFile(src, QStringLiteral("KBS2"), -97.4, 70, levels({88, 81, 73, 66, 57, 49, 34}))});
+    w.AddStations(frmCoverage::kCarrier, {MakePropFile(src, QStringLiteral("KCAR"), -97.3, 70)});
+    w.AddStations(frmCoverage::kInterferer, {MakePropFile(src, QStringLiteral("KINT"), -97.2, 70)});
+    CoverageState& cov = Overlays().coverage;
+    ASSERT_EQ(cov.gBstStations.size(), 2u);
+    cov.gCovShowMode = 0;
+    w.TabStrip1->setCurrentIndex(1);
+    repaints = 0;
+    w.grdBst->selectRow(1);
+    EXPECT_EQ(cov.gCovKeyFile, cov.gBstStations[1].KeyFile);
+    EXPECT_EQ(modPropagation::Key().gKeyLevelsAsStored[6], 34);
+    EXPECT_EQ(repaints, 1);
+    w.grdBst->selectRow(0);
+    EXPECT_EQ(cov.gCovKeyFile, cov.gBstStations[0].KeyFile);
+    EXPECT_EQ(modPropagation::Key().gKeyLevelsAsStored[6], 40);
+    EXPECT_EQ(repaints, 2);
+
+    // The interference list: the key stays, the map is not drawn again.
+    w.TabStrip1->setCurrentIndex(2);
+    const QString shown = cov.gCovKeyFile;
+    const int before = repaints;
+    w.grdInt->selectRow(0);
+    EXPECT_EQ(cov.gCovKeyFile, shown);
+    EXPECT_EQ(repaints, before);
+
+    // Composite display: a best-server row picks no key.
+    w.TabStrip1->setCurrentIndex(1);
+    cov.gCovKeyFile.clear();
+    cov.gCovShowMode = 1;
+    repaints = 0;
+    w.grdBst->selectRow(1);
+    EXPECT_TRUE(cov.gCovKeyFile.isEmpty());
+    EXPECT_EQ(repaints, 0);
+    frmCoverage::Repaint() = keep;
+}
+
 TEST_F(CoverageStations, LineWeightsAndShowStationSetTheDrawing)
 {
     frmCoverage w;

@@ -160,6 +160,29 @@ TEST_F(WhiteGrayStudy, NewStudyRunsInTheRunnerAndCountsServers)
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 2);
 }
 
+// A ticked station whose contour could not be computed: the user is told
+// which, and no analysis is saved that would show its places unserved.
+TEST_F(WhiteGrayStudy, AStudyOverAnUnknownContourIsNamedAndNotSaved)
+{
+    modWhiteGray::WGStation khcd{QStringLiteral("KHCD"), 1003, Polygon(), true};
+    khcd.contourUnknown = true;
+    stations.push_back(khcd);
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+
+    ASSERT_EQ(box->asked().size(), 1u);
+    const QString text = box->asked()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No contour could be computed for KHCD "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("WAAA"))) << text.toStdString();
+    EXPECT_TRUE(groups.isEmpty());
+    EXPECT_FALSE(QFile::exists(saveAnswer));
+    EXPECT_EQ(barAtEnd, -1);  // the runner never ran
+    EXPECT_FALSE(modWhiteGray::State().busy);
+    EXPECT_EQ(updates, 1);
+}
+
 TEST_F(WhiteGrayStudy, CancelAsksNothingAndSwitchesTheLayerOff)
 {
     Answer([](frmWGask& ask) { ask.cmdCancel->click(); });

@@ -4,6 +4,8 @@
 #include "app/core/modSettings.h"
 #include "app/jobs/modDbState.h"
 #include "app/studies/ListFiles.h"
+#include "components/am/nif/modNIF.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -143,13 +146,14 @@ TEST_F(NIFListWindow, SaveAsWritesTheListAndItsSheetAndLoadReadsItBack)
 TEST_F(NIFListWindow, DoAllNeedsACurrentListAndAFolder)
 {
     frmNIFList w;
-    // No calculation for the site entered: nothing asked, nothing written.
+    // No calculation for the site entered: nothing asked, nothing written,
+    // and the user is told so instead of "Calculations Complete!".
     w.Stations({Station(1, "WAAA", true)});
     w.cmdAll_Click();
     EXPECT_TRUE(dialogs->asked().empty());
     ASSERT_EQ(msg->asked().size(), 1u);
-    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Elapsed time = 00:00:00"));
-    EXPECT_EQ(msg->asked()[0].title, QStringLiteral("Calculations Complete!"));
+    EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Press Calculate first"))) << msg->asked()[0].text.toStdString();
+    EXPECT_NE(msg->asked()[0].title, QStringLiteral("Calculations Complete!"));
 
     // A current list, but both file dialogs cancelled: the run stops instead of
     // writing into whatever folder happens to be current.
@@ -160,7 +164,7 @@ TEST_F(NIFListWindow, DoAllNeedsACurrentListAndAFolder)
     dialogs->QueueCancel();
     w.cmdAll_Click();
     EXPECT_EQ(dialogs->asked().size(), 2u);
-    EXPECT_EQ(msg->asked().size(), 2u);
+    EXPECT_EQ(msg->asked().size(), 1u);  // nothing ran: no completion message
     EXPECT_TRUE(QDir::current().entryList({QStringLiteral("WAAA_*.csv")}).isEmpty());
 
     // With a summary path the list on the screen is written there.
@@ -168,6 +172,159 @@ TEST_F(NIFListWindow, DoAllNeedsACurrentListAndAFolder)
     dialogs->Queue(summary);
     w.cmdAll_Click();
     EXPECT_TRUE(QFile::exists(summary));
+}
+
+// Three night-time stations around a study point in Minnesota: a real
+// calculation, so the window's list, marks and sums come from the calculator.
+class NIFListCalculation : public NIFListWindow {
+protected:
+    void SetUp() override
+    {
+        NIFListWindow::SetUp();
+        amDb = tmp.filePath(QStringLiteral("am.db"));
+        db::Database d(amDb, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral(
+            "CREATE TABLE am_ant_sys (ant_sys_id INTEGER, application_id INTEGER, dLat REAL, dLon REAL, am_dom_status TEXT,"
+            " tower_count INTEGER, aug_count INTEGER, q_factor_custom_ind TEXT, q_Factor REAL, Power REAL,"
+            " rms_Theoretical REAL, hours_operation TEXT);"
+            "CREATE TABLE application (application_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, facility_id INTEGER);"
+            "CREATE TABLE am_towers (ant_sys_id INTEGER, tower_num INTEGER, elec_hgt_deg REAL, field_ratio REAL,"
+            " orientation_deg REAL, phasing_deg REAL, spacing_deg REAL, top_loaded_switch TEXT, topload_a REAL,"
+            " topload_b REAL, topload_c REAL, topload_d REAL, tower_ref_switch TEXT, topload_apparent_hgt REAL);"
+            "CREATE TABLE am_augs (ant_sys_id INTEGER, aug_id INTEGER, azimuth_deg REAL, radiation_aug REAL, span_deg REAL);"
+            "CREATE TABLE intl_tracking (application_id INTEGER, intl_class TEXT, intl_status TEXT);"
+            "CREATE TABLE am_eng_data (application_id INTEGER, facility_id INTEGER, station_class TEXT, region_2_class TEXT);"
+            "CREATE TABLE facility (facility_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, fac_country TEXT);"
+            "CREATE TABLE amcmnts (application_id INTEGER, comment TEXT);"));
+        struct Row {
+            int id, freq;
+            double lat, lon, rms;
+            const char* call;
+        };
+        const Row rows[] = {{1, 830, 40.0, -100.0, 900, "KAPP"},
+                            {2, 840, 41.5, -87.5, 700, "WTWO"},
+                            {3, 820, 38.5, -93.0, 500, "KTRI"}};
+        for (const Row& r : rows) {
+            d.Execute(QStringLiteral("INSERT INTO am_ant_sys VALUES (?1, ?2, ?3, ?4, 'L', 1, 0, 'N', 0, 1, ?5, 'U')"),
+                      r.id, 100 + r.id, r.lat, r.lon, r.rms);
+            d.Execute(QStringLiteral("INSERT INTO application VALUES (?1, ?2, ?3, ?4)"), 100 + r.id, r.freq,
+                      QString::fromLatin1(r.call), 1000 + r.id);
+            d.Execute(QStringLiteral("INSERT INTO facility VALUES (?1, ?2, ?3, 'US')"), 1000 + r.id, r.freq,
+                      QString::fromLatin1(r.call));
+            d.Execute(QStringLiteral("INSERT INTO am_towers VALUES (?1, 1, 90, 1, 0, 0, 0, '0', 0, 0, 0, 0, '0', 0)"),
+                      r.id);
+        }
+        DbState().gAMWorkDBPath = amDb;
+    }
+    QString amDb;
+};
+
+// The number at the start of a sum label, "RSS 00% = 1.23mV/m".
+double LeadingNumberForTest(const QString& label)
+{
+    const QString v = label.section(QLatin1Char('='), 1).trimmed();
+    int n = 0;
+    while (n < v.size() && (v[n].isDigit() || v[n] == QLatin1Char('.') || v[n] == QLatin1Char('-')))
+        ++n;
+    return v.left(n).toDouble();
+}
+
+std::vector<std::int32_t> AntIds(const AmNifStationList& list)
+{
+    std::vector<std::int32_t> ids;
+    for (const AmNifStation_Type& s : list)
+        ids.push_back(s.Ant_ID);
+    return ids;
+}
+
+// The 25 % and 50 % columns show the calculator's marks, which are those of
+// the sums, and the sheet writes them.
+TEST_F(NIFListCalculation, TheMarksOfBothSumsShowAndAreWritten)
+{
+    frmNIFList w;
+    w.SetSite(QStringLiteral("830"), 44.4347, -93.5483);
+    w.cmdOK_Click();
+    ASSERT_EQ(w.Stations().size(), 3u);
+    // The same list summed again by the rule gives the marks the window shows.
+    AmNifStationList again = w.Stations();
+    double r50 = 0, r25 = 0, r0 = 0;
+    ASSERT_TRUE(qvxAMNIF::GetNIF(again, r50, r25, r0));
+    int selected25 = 0, selected50 = 0;
+    for (int r = 0; r < 3; ++r) {
+        const AmNifStation_Type& s = w.Stations()[static_cast<std::size_t>(r)];
+        EXPECT_EQ(s.RSS25_Inc, again[static_cast<std::size_t>(r)].RSS25_Inc) << r;
+        EXPECT_EQ(s.RSS50_Inc, again[static_cast<std::size_t>(r)].RSS50_Inc) << r;
+        EXPECT_NE(s.RSS25_Inc, 0) << r;  // every used station has a mark of each sum
+        EXPECT_NE(s.RSS50_Inc, 0) << r;
+        EXPECT_EQ(w.MSFlexGrid1->item(r, 1)->data(Qt::UserRole + 1).toInt(), s.RSS25_Inc) << r;
+        EXPECT_EQ(w.MSFlexGrid1->item(r, 2)->data(Qt::UserRole + 1).toInt(), s.RSS50_Inc) << r;
+        EXPECT_FALSE(w.MSFlexGrid1->item(r, 1)->icon().isNull()) << r;
+        EXPECT_FALSE(w.MSFlexGrid1->item(r, 2)->icon().isNull()) << r;
+        selected25 += (s.RSS25_Inc & RSS_Selected) ? 1 : 0;
+        selected50 += (s.RSS50_Inc & RSS_Selected) ? 1 : 0;
+    }
+    EXPECT_GE(selected25, 1);
+    EXPECT_GE(selected50, 1);
+    EXPECT_EQ(w.lbRSS50->text(), QStringLiteral("RSS 50% = ") + NIFSumForm(r50));
+
+    // Leaving the strongest station out hands the list back and marks anew.
+    w.PressMark(1, 0);
+    EXPECT_EQ(w.Stations()[0].RSS25_Inc, 0);
+    EXPECT_EQ(w.Stations()[0].RSS50_Inc, 0);
+    EXPECT_EQ(w.Stations()[1].RSS50_Inc, RSS_Eligible | RSS_Selected);
+    w.PressMark(1, 0);
+
+    // The sheet of "Save As..." carries the marks, not 0.
+    const QString path = tmp.filePath(QStringLiteral("marks.AM_NIF"));
+    dialogs->Queue(path);
+    w.cmdSave_Click();
+    QFile sheet(path + QStringLiteral(".csv"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = sheet.readAll().split('\n');
+    int rowsWithMarks = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> cells = line.trimmed().split(',');
+        if (cells.size() < 21 || cells[1] == "Callsign")
+            continue;
+        const auto it = std::find_if(w.Stations().begin(), w.Stations().end(), [&](const AmNifStation_Type& s) {
+            return s.Call.toLatin1() == cells[1];
+        });
+        ASSERT_NE(it, w.Stations().end()) << line.toStdString();
+        EXPECT_EQ(cells[19].toInt(), it->RSS25_Inc) << line.toStdString();
+        EXPECT_EQ(cells[20].toInt(), it->RSS50_Inc) << line.toStdString();
+        ++rowsWithMarks;
+    }
+    EXPECT_EQ(rowsWithMarks, 3);
+}
+
+// After "Do All" the window shows the reference site again: its list under
+// its own head and sums, not the last station's list.
+TEST_F(NIFListCalculation, DoAllEndsOnTheReferenceSite)
+{
+    frmNIFList w;
+    w.SetSite(QStringLiteral("830"), 44.4347, -93.5483);
+    w.cmdOK_Click();
+    const std::vector<std::int32_t> reference = AntIds(w.Stations());
+    ASSERT_EQ(reference.size(), 3u);
+    const QString sums[3] = {w.lbRSS00->text(), w.lbRSS25->text(), w.lbRSS50->text()};
+    const double rss0 = LeadingNumberForTest(sums[0]);
+    ASSERT_GT(rss0, 0);
+
+    dialogs->Queue(tmp.filePath(QStringLiteral("site.csv")));
+    w.cmdAll_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().title, QStringLiteral("Calculations Complete!"));
+    // Each station's own site saw the other two (never itself): a sheet each.
+    EXPECT_FALSE(QDir(tmp.path()).entryList({QStringLiteral("KAPP_*.csv")}).isEmpty());
+    EXPECT_EQ(AntIds(w.Stations()), reference);
+    EXPECT_EQ(w.lbRSS00->text(), sums[0]);
+    EXPECT_EQ(w.lbRSS25->text(), sums[1]);
+    EXPECT_EQ(w.lbRSS50->text(), sums[2]);
+    EXPECT_TRUE(w.CalcCurrent());
+    // "Calculate" now reuses the reference calculation, not the last station's.
+    w.cmdOK_Click();
+    EXPECT_EQ(AntIds(w.Stations()), reference);
+    EXPECT_EQ(w.lbRSS00->text(), sums[0]);
 }
 
 }  // namespace

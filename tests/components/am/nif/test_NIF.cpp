@@ -134,9 +134,13 @@ TEST(GetNIF, SumsWithExclusions)
     EXPECT_NEAR(r0, 12.489996, 5e-7);   // sqrt(156)
     EXPECT_NEAR(r25, 12.328828, 5e-7);  // 2 is not above a quarter of 12.33
     EXPECT_NEAR(r50, 11.661904, 5e-7);  // 4 is not above half of 11.66
-    const int inc[] = {3, 3, 0, 0};     // sorted 10, 6, 4, 2
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(list[static_cast<std::size_t>(i)].RSS50_Inc, inc[i]) << i;
+    // Sorted 10, 6, 4, 2: admitted (3) or excluded by the rule (4).
+    const int inc50[] = {3, 3, 4, 4};
+    const int inc25[] = {3, 3, 3, 4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[static_cast<std::size_t>(i)].RSS50_Inc, inc50[i]) << i;
+        EXPECT_EQ(list[static_cast<std::size_t>(i)].RSS25_Inc, inc25[i]) << i;
+    }
 
     // 47 CFR 73.182(k)(8): 1.00, 0.60, 0.59 and 0.58 give 1.31 (0.58 excluded);
     // with 0.68 proposed the 50 % value is 1.21 and the full RSS 1.47.
@@ -156,6 +160,54 @@ TEST(GetNIF, SumsWithExclusions)
     AmNifStationList none;
     ASSERT_TRUE(GetNIF(none, r50, r25, r0));
     EXPECT_EQ(r0, 0);
+}
+
+// Which stations make each sum, by hand from 47 CFR 73.182(k)(1), (2) and the
+// first example of (k)(8): in decreasing order 1.00, 0.60, 0.59, 0.58, 0.30.
+// 50 %: 0.60 >= 0.50, 0.59 >= 0.583 (half of 1.1662), 0.58 < 0.653 (half of
+// 1.3069): three stations, 1.3069. 25 %: 0.58 >= 0.327, 0.30 < 0.357 (a
+// quarter of 1.4298): four stations, 1.4298. A station not used, a station
+// without a value and stale marks of an earlier run are no member of any sum.
+TEST(GetNIF, MarksTheStationsOfEachSum)
+{
+    AmNifStation_Type unused = Contribution(2.0, false);
+    unused.RSS25_Inc = unused.RSS50_Inc = RSS_Eligible | RSS_Selected;  // left from an earlier run
+    AmNifStationList list = {Contribution(0.30), Contribution(0.59), unused, Contribution(1.00),
+                             Contribution(std::nan("")), Contribution(0.58), Contribution(0.60)};
+    list[5].RSS50_Inc = RSS_Eligible | RSS_Selected;  // also stale
+    double r50 = 0, r25 = 0, r0 = 0;
+    ASSERT_TRUE(GetNIF(list, r50, r25, r0));
+    EXPECT_NEAR(r50, std::sqrt(1.0 + 0.36 + 0.3481), 1e-12);
+    EXPECT_NEAR(r25, std::sqrt(1.0 + 0.36 + 0.3481 + 0.3364), 1e-12);
+    EXPECT_NEAR(r0, std::sqrt(1.0 + 0.36 + 0.3481 + 0.3364 + 0.09), 1e-12);
+    constexpr std::int32_t in = RSS_Eligible | RSS_Selected, out = RSS_Ineligible;
+    struct Expect {
+        double field;
+        std::int32_t rss25, rss50;
+    };
+    const std::vector<Expect> byField = {{1.00, in, in}, {0.60, in, in},  {0.59, in, in},
+                                         {0.58, in, out}, {0.30, out, out}};
+    for (const Expect& e : byField) {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const AmNifStation_Type& s) { return s.Include && s.Field10 == e.field; });
+        ASSERT_NE(it, list.end()) << e.field;
+        EXPECT_EQ(it->RSS25_Inc, e.rss25) << e.field;
+        EXPECT_EQ(it->RSS50_Inc, e.rss50) << e.field;
+    }
+    for (const AmNifStation_Type& s : list)
+        if (!s.Include || std::isnan(s.Field10)) {
+            EXPECT_EQ(s.RSS25_Inc, 0) << s.Field10;
+            EXPECT_EQ(s.RSS50_Inc, 0) << s.Field10;
+        }
+
+    // A signal of exactly half (a quarter) of the RSS before it is not less
+    // than that share: it counts.
+    AmNifStationList edge = {Contribution(10), Contribution(5), Contribution(std::sqrt(125.0) / 4)};
+    ASSERT_TRUE(GetNIF(edge, r50, r25, r0));
+    EXPECT_EQ(edge[1].RSS50_Inc, in);
+    EXPECT_NEAR(r50, std::sqrt(125.0), 1e-12);
+    EXPECT_EQ(edge[2].RSS50_Inc, out);
+    EXPECT_EQ(edge[2].RSS25_Inc, in);
 }
 
 TEST_F(NifDatabase, SelectionOfNighttimeStations)
