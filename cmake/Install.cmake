@@ -7,19 +7,36 @@
 #   share/orbalyx/            every shipped data folder, in the layout the
 #                             program reads from data/ in the source tree, with
 #                             the files the build makes from shipped sources
-#   share/orbalyx/doc/        the README and its pictures (Help > Contents)
+#   share/orbalyx/doc/        the README (its builder paths those of the
+#                             prefix) and its pictures (Help > Contents)
 #   share/applications/, share/icons/hicolor/   the desktop entry and icon
+#   lib/systemd/user/         the path-loss server's user unit, naming the
+#                             server of the prefix
+# The builders' own inputs (the census and base-map sources, which the build
+# has turned into shipped databases) and the developers' documents stay out.
 include(GNUInstallDirs)
+install(CODE "set(ORBALYX_UNIT_SOURCE \"${CMAKE_SOURCE_DIR}/data/systemd/quellbox01.service\")")
 
 install(TARGETS orbalyx Quellbox01 ptpfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS stationdb censusdb ulsdb basemap RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orbalyx)
 
 # The source tree's data/, then what the build made from it in the build's
 # data/ (the census, base-map, population, licence and CDBS databases).
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx)
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx
+        REGEX "/(census|basemap)/source$" EXCLUDE
+        REGEX "/systemd$" EXCLUDE)
 install(DIRECTORY "${ORBALYX_BUILT_DATA_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx)
 
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The unit names the server where this install puts it (the prefix is known
+# only as the install runs: cmake --install --prefix, or the package's /usr).
+install(CODE [[
+  file(READ "${ORBALYX_UNIT_SOURCE}" unit)
+  string(REPLACE "%h/.local/bin/Quellbox01" "${CMAKE_INSTALL_PREFIX}/bin/Quellbox01" unit "${unit}")
+  string(REGEX REPLACE "\n# Adjust ExecStart[^\n]*" "" unit "${unit}")
+  string(REGEX REPLACE "\n# Install: [^\n]*" "\n# Enable: systemctl --user enable --now quellbox01" unit "${unit}")
+  file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/systemd/user/quellbox01.service" "${unit}")
+]])
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

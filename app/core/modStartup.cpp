@@ -27,7 +27,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,6 +50,14 @@ Registry& reg()
 {
     static Registry r;
     return r;
+}
+
+// Where the datum shifts read their grids before the first start-up handed
+// them its resource folder (set once, cleared by ResetStartupForTesting).
+std::optional<std::filesystem::path>& GridsBeforeStartup()
+{
+    static std::optional<std::filesystem::path> folder;
+    return folder;
 }
 
 // The work subfolders of the run, in the order start-up makes them.
@@ -171,6 +181,8 @@ void stepSettings()
     // NAD-27/NAD-83 grids come from the resource folder, handed over once as
     // soon as it is known, before any step that may convert a coordinate
     // (handing it over later would drop grids already read).
+    if (!GridsBeforeStartup())
+        GridsBeforeStartup() = DatumShift::Instance().GridFolderSetting();
     DatumShift::Instance().SetResourceFolder(Globals().gResourceFolder.toStdString());
 }
 
@@ -574,4 +586,11 @@ void ResetStartupForTesting()
 {
     reg() = Registry{};
     Globals().InstanceLock.reset();
+    // The start-up handed its resource folder to the datum shifts; that folder
+    // may be gone with the run, so the grids go back to where they were read
+    // from before it.
+    if (GridsBeforeStartup()) {
+        DatumShift::Instance().SetGridFolder(*GridsBeforeStartup());
+        GridsBeforeStartup().reset();
+    }
 }

@@ -175,7 +175,7 @@ struct DatumShift::GridSet {
     }
 };
 
-DatumShift::DatumShift() : folder_(ResourceFolder() / "nadcon") {}
+DatumShift::DatumShift() = default;
 
 DatumShift::~DatumShift() = default;
 
@@ -205,6 +205,14 @@ void DatumShift::SetGridFolder(const fs::path& nadcon_folder)
 fs::path DatumShift::GridFolder() const
 {
     std::lock_guard lock(mutex_);
+    if (grids_)
+        return read_from_;
+    return folder_.empty() ? ResourceFolder() / "nadcon" : folder_;
+}
+
+fs::path DatumShift::GridFolderSetting() const
+{
+    std::lock_guard lock(mutex_);
     return folder_;
 }
 
@@ -212,9 +220,10 @@ std::shared_ptr<const DatumShift::GridSet> DatumShift::Grids() const
 {
     std::lock_guard lock(mutex_);
     if (!grids_) {
+        read_from_ = folder_.empty() ? ResourceFolder() / "nadcon" : folder_;
         auto set = std::make_shared<GridSet>();
         for (const char* name : kGridNames)
-            set->grids.push_back(ReadLla(folder_ / (std::string(name) + ".lla"), name));
+            set->grids.push_back(ReadLla(read_from_ / (std::string(name) + ".lla"), name));
         grids_ = std::move(set);
     }
     return grids_;

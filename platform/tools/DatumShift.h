@@ -44,8 +44,13 @@ public:
     // then read from <resource_folder>/nadcon when that holds them, else from
     // the shipped data folder. Drops grids already read.
     void SetResourceFolder(const std::filesystem::path& resource_folder);
-    // The folder of the .lla files, used as given. Drops grids already read.
+    // The folder of the .lla files, used as given; an empty path stands for
+    // <ResourceFolder()>/nadcon as it is when the grids are next read (what a
+    // fresh instance reads). Drops grids already read.
     void SetGridFolder(const std::filesystem::path& nadcon_folder);
+    // The folder as last set (empty: the resource folder's, see SetGridFolder),
+    // so that a caller that sets it for a while can put it back.
+    std::filesystem::path GridFolderSetting() const;
     std::filesystem::path GridFolder() const;
 
     // NAD 27 -> NAD 83. False (outputs untouched) outside every grid.
@@ -70,6 +75,7 @@ private:
     std::shared_ptr<const GridSet> Grids() const;
 
     mutable std::mutex mutex_;
-    std::filesystem::path folder_;
+    std::filesystem::path folder_;  // as set: see SetGridFolder
+    mutable std::filesystem::path read_from_;  // the folder of grids_
     mutable std::shared_ptr<const GridSet> grids_;
 };

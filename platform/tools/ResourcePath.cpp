@@ -27,27 +27,36 @@ std::filesystem::path ResourceFolder()
     if (const char* env = std::getenv("ORBALYX_DATA_DIR"); env && *env)
         return fs::path(env);
 
-    // An installed program (<prefix>/bin/orbalyx beside <prefix>/share/orbalyx)
-    // reads its prefix even on the machine it was built on, where the source
-    // tree it was compiled from may still exist.
+    // An installed program reads its prefix even on the machine it was built
+    // on, where the source tree it was compiled from may still exist: the
+    // programs in <prefix>/bin and the builders in <prefix>/libexec/orbalyx.
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path()) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "orbalyx";
-        if (fs::is_directory(installed, ec))
-            return installed;
+    const fs::path exeFolder = !ec && exe.has_parent_path() ? exe.parent_path() : fs::path();
+    if (!exeFolder.empty()) {
+        for (const fs::path& prefix : {exeFolder.parent_path(), exeFolder.parent_path().parent_path()}) {
+            const fs::path installed = prefix / "share" / "orbalyx";
+            if (fs::is_directory(installed, ec))
+                return installed;
+        }
     }
 
-#ifdef ORBALYX_DATA_DIR
+#if defined(ORBALYX_DATA_DIR) && defined(ORBALYX_BUILD_TREE)
     {
+        // Only a program that runs from the build tree reads the source tree.
+        const fs::path tree = fs::weakly_canonical(fs::path(ORBALYX_BUILD_TREE), ec);
+        const fs::path rel = exeFolder.empty() ? fs::path() : exeFolder.lexically_relative(tree);
+        const bool inTree = !rel.empty() && *rel.begin() != "..";
         const fs::path built(ORBALYX_DATA_DIR);
-        if (fs::is_directory(built, ec))
+        if ((inTree || exeFolder.empty()) && fs::is_directory(built, ec))
             return built;
     }
 #endif
 
-    if (!exe.empty() && exe.has_parent_path())
-        return exe.parent_path().parent_path() / "share" / "orbalyx";
+    if (!exeFolder.empty())
+        return exeFolder.filename() == "orbalyx" && exeFolder.parent_path().filename() == "libexec"
+                   ? exeFolder.parent_path().parent_path() / "share" / "orbalyx"
+                   : exeFolder.parent_path() / "share" / "orbalyx";
     return fs::path("/usr/share/orbalyx");
 }
 

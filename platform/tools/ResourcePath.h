@@ -3,12 +3,13 @@
 // override when one is set, else
 //   1. the folder named by the environment variable ORBALYX_DATA_DIR, when set
 //      and not empty (tests and unusual installs);
-//   2. else <prefix>/share/orbalyx when it exists, the prefix being the folder
-//      above the one that holds the running executable (<prefix>/bin/orbalyx):
-//      an installed program;
-//   3. else the source tree's data/ folder compiled in as ORBALYX_DATA_DIR,
-//      when it exists (running from the build tree);
-//   4. else <prefix>/share/orbalyx as in 2, though it is missing.
+//   2. else <prefix>/share/orbalyx of an installed program, the prefix being
+//      the folder above bin/ (<prefix>/bin/orbalyx) or above libexec/orbalyx/
+//      (<prefix>/libexec/orbalyx/stationdb), whichever holds share/orbalyx;
+//   3. else, for a program running from the build tree only, the source
+//      tree's data/ folder compiled in as ORBALYX_DATA_DIR;
+//   4. else <prefix>/share/orbalyx as in 2, though it is missing: a program
+//      outside the build tree never reads the source tree it came from.
 // Anything the program rewrites is copied to the per-user folder first; this
 // folder is read-only as far as the program is concerned.
 

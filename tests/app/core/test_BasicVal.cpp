@@ -76,6 +76,9 @@ TEST(BasicVal, TypedNumbersRefuseADecimalComma)
         {"1, 5", true, 0},
         {",5", true, 0},        // Val reads 0
         {"-,25", true, 0},
+        {"40,0", true, 0},      // a 0 after the comma is a digit like any other
+        {"0,05", true, 0},
+        {"28,09", true, 0},
         {"28.3", false, 28.3},
         {"-96.25 W", false, -96.25},
         {"12, Main Street", false, 12},  // no digit after the comma: no number after it

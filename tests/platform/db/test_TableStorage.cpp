@@ -470,6 +470,61 @@ TEST(TableImage, AffinityFollowsTheDeclaredType)
         EXPECT_EQ(AffinityOf(QString::fromLatin1(type)), affinity) << type;
 }
 
+// The largest record a 65536-byte table leaf holds whole is 65501 bytes (the
+// usable size less 35, SQLite's file format): one of that size is laid out in
+// the image; one byte more SQLite would spill to an overflow page, so the
+// image refuses it and the row is stored the ordinary way. Either way the
+// row reads back whole from a sound file.
+TEST(TableImage, TheLargestRecordALeafHoldsIsTheLastOneTheImageTakes)
+{
+    QTemporaryDir dir;
+    // One text column: the record is its header (its own size, one byte, and
+    // the text's serial type 2n+13, three bytes for these n) and the text.
+    struct Case { std::size_t record; bool image; };
+    const Case cases[] = {{65501, true}, {65502, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::string text(c.record - 4, 'q');
+        text.front() = 'A';
+        text.back() = 'Z';  // the end of a text laid out wrongly would not come back
+        std::string row;
+        rowimage::PutText(row, text);
+        const QString name = QStringLiteral("big%1.db").arg(c.record);
+        Database d(dir.filePath(name));
+        d.Exec(QStringLiteral("CREATE TABLE t (c0 TEXT);"));
+        const std::optional<RecordLayout> layout = LayoutOf(d, QStringLiteral("t"), {QStringLiteral("c0")});
+        ASSERT_TRUE(layout);
+        {
+            TableImage image(*layout);
+            EXPECT_EQ(image.Add(row.data()), c.image);
+            if (c.image) {
+                TableImage::File file = image.Finish();
+                ASSERT_TRUE(file.data);
+                Database copy(QStringLiteral(":memory:"));
+                ASSERT_EQ(sqlite3_deserialize(copy.handle(), "main", file.data.get(), file.size, file.size,
+                                              SQLITE_DESERIALIZE_READONLY),
+                          SQLITE_OK);
+                EXPECT_EQ(copy.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+                EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT c0 FROM %1;").arg(TableImage::kTable))
+                              ->toString()
+                              .toStdString(),
+                          text);
+                copy.Close();
+            }
+        }
+        {
+            ImageTransfer transfer(d);
+            Transaction tx(d);
+            RowImageInserter inserter(d, QStringLiteral("t"), {QStringLiteral("c0")}, &transfer);
+            bool given = false;
+            inserter.Insert([&]() -> const char* { return given ? nullptr : (given = true, row.data()); });
+            tx.Commit();
+        }
+        EXPECT_EQ(d.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+        EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT c0 FROM t;"))->toString().toStdString(), text);
+    }
+}
+
 // Rows made on one thread are stored on another in the order made, side rows
 // in their places; the digest tells the rows apart and is none with a side row.
 TEST(RowImageStore, RowsAreStoredInTheOrderMadeAcrossThreads)

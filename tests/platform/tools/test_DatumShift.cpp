@@ -185,6 +185,27 @@ TEST(DatumShift, ResourceFolderHandOver)
     EXPECT_TRUE(ds.Nad27ToNad83(-77.0, 38.9, lon, lat));
 }
 
+// A folder handed over and then given up (a run's start-up, undone): the
+// grids are read again from the resource folder of the moment, never from
+// the folder that is gone.
+TEST(DatumShift, AnEmptyGridFolderIsTheResourceFolderOfTheNextRead)
+{
+    DatumShift ds;
+    double lon = 0.0, lat = 0.0;
+    {
+        QTemporaryDir install;
+        ASSERT_TRUE(install.isValid());
+        SetResourceFolderOverride(install.path().toStdString());
+        ds.SetResourceFolder(install.path().toStdString());
+        EXPECT_THROW(ds.Nad27ToNad83(-77.0, 38.9, lon, lat), std::runtime_error);
+        ds.SetGridFolder({});
+        SetResourceFolderOverride({});
+    }
+    ASSERT_TRUE(ds.Nad27ToNad83(-96.62, 38.96, lon, lat));
+    EXPECT_EQ(ds.GridFolder(), ResourceFolder() / "nadcon");
+    EXPECT_EQ(ds.GridName(-96.62, 38.96), "conus");
+}
+
 TEST(ResourcePath, EnvironmentOverridesTheBuiltInFolder)
 {
     const char* env = std::getenv("ORBALYX_DATA_DIR");

@@ -247,6 +247,43 @@ TEST(PathLossLease, AClaimIsTakenOverOnlyAfterItsLeaseRunsOut)
     }
 }
 
+// A claim names its holder's host and process. Only on this host can a process be asked
+// whether it still runs; a claim of another host whose process number happens to be free here
+// is decided by its lease alone, however dead that number looks from here.
+TEST(PathLossLease, AnotherHostsClaimIsJudgedByItsLeaseAloneAndThisHostsByItsProcess)
+{
+    // A process number that has surely ended on this host: a child run and reaped.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_NE(::kill(child, 0), 0);
+
+    struct Case { const char* host; double lease_s; double wait_s; bool taken; };
+    const std::string here = JobQueue::ThisHost();
+    const std::string elsewhere = here + "-elsewhere";
+    const Case cases[] = {
+        {elsewhere.c_str(), 3600.0, 0.0, false},  // its process may well run there: wait for the lease
+        {elsewhere.c_str(), 0.5, 1.2, true},      // its lease ran out
+        {here.c_str(), 3600.0, 0.0, true},        // this host's process is gone: taken at once
+    };
+    for (const Case& c : cases) {
+        ServerFolders f;
+        f.Queue(Request(46.5, -121.5, 3, 90.0f, "DEAD"));
+        JobQueue holder(f.queue, 300.0);
+        holder.SetHolder(c.host, child);
+        const auto claim = holder.ClaimNext();
+        ASSERT_TRUE(claim);
+        std::this_thread::sleep_for(std::chrono::duration<double>(c.wait_s));
+        JobQueue other(f.queue, c.lease_s);
+        other.SetHolder("taker", 303);
+        const auto took = other.ClaimNext();
+        EXPECT_EQ(took.has_value(), c.taken) << c.host << ", lease " << c.lease_s << " s after " << c.wait_s << " s";
+        EXPECT_EQ(holder.StillOwned(*claim), !c.taken) << c.host;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -56,6 +56,8 @@ TEST(PathLossNames, SafeFileNames)
     struct Case { const char* in; const char* out; };
     const Case cases[] = {
         {"KXYZ-FM_2024.v2", "KXYZ-FM_2024.v2"},      // kept as it is
+        {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+         "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"},  // every digit and letter
         {"Job $HOME", "Job__HOME"},                   // '$' and the space
         {"a`rm -rf`b", "a_rm_-rf_b"},                 // backticks
         {"../etc/passwd", "_._etc_passwd"},           // slashes, and no leading dot
