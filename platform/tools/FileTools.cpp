@@ -1,6 +1,7 @@
 #include "platform/tools/FileTools.h"
 
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TempMark.h"
 
 #include <QDir>
 #include <QDateTime>
@@ -51,8 +52,9 @@ AtomicFile::AtomicFile(const QString& targetPath) : target_(QFileInfo(targetPath
     if (info.isDir())
         throw FileError(QStringLiteral("Cannot write over a folder"), target_);
     FileTools::RemoveStaleTemporaries(target_);
-    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".tmpXXXXXX"));
+    // Named for its writer (TempMark.h); the random part lets one process write twice at once.
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         throw FileError(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'),
@@ -120,8 +122,9 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
     QDir dir(info.absolutePath());
     if (info.fileName().isEmpty() || !dir.exists())
         return 0;
-    // mkstemp's suffix: six letters or digits.
-    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    // The writer's mark and mkstemp's suffix (six letters or digits), or that suffix alone (a
+    // temporary named before temporaries named their writer).
+    static const QRegularExpression suffix(QStringLiteral("^(~[^~/]+~[0-9]+~)?[A-Za-z0-9]{6}$"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     int removed = 0;
     const QStringList names =
@@ -133,7 +136,8 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
         const QByteArray file = native(dir.filePath(name));
         if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (now - st.st_mtim.tv_sec < kStaleTemporarySeconds)
+        const std::string mark = name.mid(prefix.size() - 3).toStdString();   // from "tmp" on
+        if (!TempMark::Abandoned(mark, static_cast<double>(now - st.st_mtim.tv_sec), kStaleTemporarySeconds))
             continue;
         if (::unlink(file.constData()) == 0)
             ++removed;

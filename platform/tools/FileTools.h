@@ -56,10 +56,12 @@ public:
     const QString& clientApp() const { return appTitle_; }
 
     static bool FolderExists(const QString& folder);
-    // Removes what an atomic write of this file left when the process was killed mid-write
-    // (".NAME.tmpXXXXXX" beside it), once untouched for kStaleTemporarySeconds (a write in
-    // progress keeps touching its own). Returns how many went. Called when a file is opened
-    // through Archiver and before every atomic write.
+    // Removes what an atomic write of this file left when its process was killed mid-write
+    // (".NAME.tmp~HOST~PID~XXXXXX" beside it): at once where that process of this host has
+    // ended, never while it runs; another host's (or an older ".NAME.tmpXXXXXX", which names
+    // no writer) once untouched for kStaleTemporarySeconds (a write in progress keeps touching
+    // its own). Returns how many went. Called when a file is opened through Archiver and
+    // before every atomic write.
     static int RemoveStaleTemporaries(const QString& path);
     static constexpr qint64 kStaleTemporarySeconds = 120;
     // Makes sure the folder exists, creating missing parents; throws FileError

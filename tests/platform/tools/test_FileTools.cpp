@@ -1,13 +1,18 @@
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TempMark.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,12 +210,30 @@ TEST(FileTools, FormPositionRoundTrip)
     EXPECT_EQ(left, 4000);
 }
 
-// A save killed mid-write leaves ".NAME.tmpXXXXXX" beside the file; the next save or opening of
-// that file removes it, once it is old enough that no write can still be at it. Look-alikes of
+namespace {
+
+// The number of a process of this host that has ended (a child made and reaped).
+long EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+}  // namespace
+
+// A save killed mid-write leaves ".NAME.tmp~HOST~PID~XXXXXX" beside the file; the next save or
+// opening of that file removes it at once when that process of this host has ended, never while
+// it runs. Another host's, and one named before temporaries named their writer
+// (".NAME.tmpXXXXXX"), go once old enough that no write can still be at them. Look-alikes of
 // other files, other suffixes and fresh temporaries stay.
 TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
 {
-    struct Case { const char* name; qint64 ageSeconds; bool removed; };
+    const std::string host = TempMark::ThisHost(), ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    struct Case { std::string name; qint64 ageSeconds; bool removed; };
     const Case cases[] = {
         {".Study.fmj.tmpA1b2C3", 3600, true},
         {".Study.fmj.tmpzzzzzz", FileTools::kStaleTemporarySeconds + 5, true},
@@ -219,21 +242,37 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         {".Study.fmj.tmpA1b2", 3600, false},
         {".Other.fmj.tmpA1b2C3", 3600, false},         // another file's
         {".Study.fmjx.tmpA1b2C3", 3600, false},
+        {".Study.fmj.tmp~" + host + "~" + ended + "~k3Jq8Z", 0, true},        // its writer is gone
+        {".Study.fmj.tmp~" + host + "~" + running + "~k3Jq8Z", 3600, false},  // its writer runs
+        {".Study.fmj.tmp~other-node~" + ended + "~k3Jq8Z", 5, false},         // cannot be asked
+        {".Study.fmj.tmp~other-node~" + running + "~k3Jq8Z", FileTools::kStaleTemporarySeconds + 5, true},
+        {".Other.fmj.tmp~" + host + "~" + ended + "~k3Jq8Z", 0, false},
     };
+    int removable = 0;
+    for (const Case& c : cases) removable += c.removed;
+    {
+        // A write's own temporary says whose it is.
+        QTemporaryDir tmp;
+        AtomicFile write(tmp.filePath("Study.fmj"));
+        const QString own = QStringLiteral(".Study.fmj.tmp~") + QString::fromStdString(host + "~" + running) + '~';
+        EXPECT_TRUE(QFileInfo(write.tempPath()).fileName().startsWith(own)) << write.tempPath().toStdString();
+        EXPECT_EQ(QFileInfo(write.tempPath()).fileName().size(), own.size() + 6);
+    }
     for (const char* road : {"save", "open"}) {
         QTemporaryDir tmp;
         const QString target = tmp.filePath("Study.fmj");
         FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));  // an empty zip
         for (const Case& c : cases) {
-            writeRaw(tmp.filePath(c.name), "partial");
-            FileTools::SetFileDate(tmp.filePath(c.name), -c.ageSeconds);
+            const QString file = tmp.filePath(QString::fromStdString(c.name));
+            writeRaw(file, "partial");
+            FileTools::SetFileDate(file, -c.ageSeconds);
         }
         if (std::string(road) == "save")
             FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         else
-            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), 2);
+            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), removable);
         for (const Case& c : cases)
-            EXPECT_EQ(QFile::exists(tmp.filePath(c.name)), !c.removed) << road << " " << c.name;
+            EXPECT_EQ(QFile::exists(tmp.filePath(QString::fromStdString(c.name))), !c.removed) << road << " " << c.name;
         EXPECT_EQ(readAll(target).size(), 22) << road;
     }
 }
