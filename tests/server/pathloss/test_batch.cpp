@@ -2,6 +2,10 @@
 // with the same bytes a single server writes.
 #include "PathLossFixture.h"
 
+#include "platform/tools/TempMark.h"
+#include "server/pathloss/PropLog.h"
+#include "server/pathloss/Temporaries.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +13,8 @@
 #include <csignal>
 #include <sstream>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pathloss;
 
@@ -339,6 +345,10 @@ TEST(PathLossBatch, ABadNodeGivesJobsBackAndOnlyABadJobIsHeld)
         if (*c.fault) {
             EXPECT_EQ(b.out.find("finished"), std::string::npos) << c.what << ": " << b.out;
         }
+        if (std::string(c.fault) == "output" || std::string(c.fault) == "cache") {
+            // The refusal names the node, as a give-back does.
+            EXPECT_NE(b.out.find("Cannot work: node " + JobQueue::ThisHost().substr(0, 3)), std::string::npos) << b.out;
+        }
         if (std::string(c.fault) == "tile") {
             // Given back at their places, each saying which node, file and reason.
             ASSERT_EQ(JobQueue(f.queue).QueuedFiles().size(), 2u) << c.what;
@@ -455,6 +465,86 @@ TEST(PathLossTerrainNotice, TheMissingTilesOfAJobAndTheirFolder)
     nine.Site.TerrainCode = 9;
     EXPECT_EQ(MissingJobTiles(nine, nullptr), (std::vector<std::string>{"N46W123", "N46W122"}));
     EXPECT_NE(MissingTerrainNotice(nine, open, {{2, f.TerrainFolder()}}).find("no folder is set"), std::string::npos);
+}
+
+// The number of a process of this host that has ended (a child made and reaped).
+std::string EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return std::to_string(child);
+}
+
+// A process of this host that runs (a child waiting) while the test lasts.
+struct RunningProcess {
+    pid_t pid = ::fork();
+    RunningProcess()
+    {
+        if (pid == 0) {
+            ::sleep(600);
+            ::_exit(0);
+        }
+    }
+    ~RunningProcess()
+    {
+        int status = 0;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+};
+
+// Every temporary a server writes through names its writer; what a server killed mid-write left
+// (its process ended) goes at the next start of a server at once, whatever its age, and a
+// temporary still being written (its process runs) stays, however old. Another host's, whose
+// writer cannot be asked, goes only once an hour old; so does one named before names said whose.
+TEST(PathLossBatch, TemporariesOfEndedWritersGoAtTheNextStartAndOnesBeingWrittenStay)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.51, -121.49, 3, 91.7f, "TEMPS"));
+    const std::string base = job.stem().string(), host = TempMark::ThisHost();
+    // Another server of this host, still writing (this process writes under its own number).
+    const RunningProcess other;
+    const std::string ended = EndedProcess(), running = std::to_string(other.pid);
+    const auto mine = [&](const std::string& pid) { return ".tmp~" + host + "~" + pid; };
+    struct Case {
+        fs::path file;
+        int minutesOld;
+        bool removed;
+    };
+    const Case cases[] = {
+        {f.output / (base + ".paused" + mine(ended)), 0, true},
+        {f.output / (base + ".working" + mine(ended)), 0, true},
+        {f.output / ("PropLog.dat" + mine(ended)), 0, true},
+        {f.cache / ("_n46w122~2v.slopes" + mine(ended)), 0, true},
+        {f.cache / ("_n46w122~2v.hts" + mine(ended)), 0, true},
+        {f.queue / ("." + base + ".queued" + mine(ended)), 0, true},
+        {f.output / (base + ".working" + mine(running)), 600, false},
+        {f.cache / ("_n46w122~2v.hts" + mine(running)), 600, false},
+        {f.output / (base + ".paused.tmp~other-node~" + ended), 50, false},
+        {f.output / (base + ".working.tmp~other-node~" + ended), 70, true},
+        {f.output / (base + ".paused.tmp" + ended), 50, false},
+        {f.output / (base + ".working.tmp" + ended), 70, true},
+        {f.output / ("notes.tmp~nothing"), 600, false},   // names no writer: not the server's
+    };
+    for (const Case& c : cases) {
+        std::ofstream(c.file) << "partial";
+        fs::last_write_time(c.file, fs::file_time_type::clock::now() - std::chrono::minutes(c.minutesOld));
+    }
+    std::atomic<bool> never{false};
+    std::ostringstream log;
+    const BatchResult r = RunBatch(f.Options(1), never, log);
+    EXPECT_EQ(r.finished, 1) << log.str();
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+
+    // The log's and a job's own are looked for as they are written, not only at a start.
+    const fs::path logTemp = f.output / ("PropLog.dat" + mine(ended));
+    std::ofstream(logTemp) << "partial";
+    EXPECT_TRUE(PutParm(f.output / "PropLog.dat", "TEMPS", "Seen", "1"));
+    EXPECT_FALSE(fs::exists(logTemp));
+    EXPECT_EQ(RemoveAbandonedTemporaries(f.output, base + ".paused"), 0);   // the other host's, 50 min old
+    EXPECT_EQ(TemporaryFor(f.output / "a.paused"), f.output / ("a.paused" + mine(std::to_string(::getpid()))));
 }
 
 }  // namespace
