@@ -13,6 +13,7 @@
 #include <csignal>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +139,72 @@ TEST(PathLossBatch, AServerKilledBetweenFlushesIsResumedFromTheLastFlushedRow)
     ASSERT_TRUE(WaitWithin(servers[1], std::chrono::minutes(3), status)) << "the second server did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (const auto& [base, bytes] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
+}
+
+// Two servers share one slopes file, mapped, when a tool copies it over itself mid-job (the
+// file cut to nothing, then written again where it lies): neither dies of it (each took the
+// pages lost, or found the file as it was), and every job ends once with the bytes of a clean
+// run, given back and resumed where the change was seen.
+TEST(PathLossBatch, TwoServersSharingASlopesFileCopiedOverItselfBothLiveAndFinishRight)
+{
+    ServerFolders f;
+    std::vector<fs::path> jobs;
+    for (int k = 0; k < 6; ++k) jobs.push_back(f.Queue(Request(46.47, -121.56, 24, 91.0f + 2 * k, "SHARED")));
+    const auto reference = f.ReferenceResults(jobs);
+    std::vector<fs::path> slopes;
+    for (const auto& e : fs::directory_iterator(f.cache))
+        if (e.path().extension() == ".slopes") slopes.push_back(e.path());
+    ASSERT_EQ(slopes.size(), 1u);
+    std::vector<char> bytes = Bytes(slopes[0]);
+
+    std::vector<pid_t> servers;
+    struct Reaper {
+        std::vector<pid_t>& pids;
+        ~Reaper()
+        {
+            for (pid_t p : pids) {
+                int status = 0;
+                if (p > 0 && ::waitpid(p, &status, WNOHANG) == 0) {
+                    ::kill(p, SIGKILL);
+                    ::waitpid(p, &status, 0);
+                }
+            }
+        }
+    } reaper{servers};
+    for (int i = 0; i < 2; ++i) servers.push_back(StartServer(f, "0.005"));
+    for (pid_t p : servers) ASSERT_GT(p, 0);
+
+    // Copied over itself once both servers are mid-job.
+    bool copied = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!copied && std::chrono::steady_clock::now() < give_up) {
+        int midJob = 0;
+        for (const auto& r : JobQueue(f.queue).RunningJobs()) {
+            std::error_code ec;
+            const fs::path working = f.output / (r.base + ".working");
+            const auto size = fs::file_size(working, ec);
+            const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+            midJob += head && size > head->Size();
+        }
+        if (midJob >= 2) {
+            const int fd = ::open(slopes[0].c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(fd);
+            copied = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(copied) << "the servers were not caught mid-job together";
+    for (pid_t p : servers) {
+        int status = 0;
+        ASSERT_TRUE(WaitWithin(p, std::chrono::minutes(3), status)) << "server " << p << " did not end";
+        EXPECT_TRUE(WIFEXITED(status)) << "server " << p << " died of signal " << WTERMSIG(status);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    }
+    for (const auto& [base, result] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), result) << base;
+    EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
+    EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
 
 }  // namespace
