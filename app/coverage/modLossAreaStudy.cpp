@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -261,7 +261,7 @@ QString MakeLossAreaReport(const QString& dataFile)
     }
 
     const QString path = ReportPath(dataFile);
-    QSaveFile out(path);
+    SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("The report %1 could not be written.").arg(QDir::toNativeSeparators(path)));
     for (const QString& line : lines)

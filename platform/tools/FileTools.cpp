@@ -113,6 +113,103 @@ void AtomicFile::Commit()
     syncFolder(QFileInfo(target_).absolutePath());
 }
 
+// ------------------------------------------------------------------ SaveFile
+
+namespace {
+
+// A new temporary beside the target, named for this writer, with the target's mode (else the
+// usual one); its descriptor, or -1 with errno set.
+int makeTemporary(const QString& target, QString& temp)
+{
+    const QFileInfo info(target);
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    temp = QFile::decodeName(tmpl);
+    struct stat st {};
+    mode_t mode;
+    if (::stat(native(target).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    return fd;
+}
+
+}  // namespace
+
+SaveFile::SaveFile(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath()) {}
+
+SaveFile::~SaveFile() { discard(); }
+
+void SaveFile::discard()
+{
+    if (isOpen())
+        QFile::close();
+    if (!committed_ && !temp_.isEmpty())
+        ::unlink(native(temp_).constData());
+    temp_.clear();
+}
+
+bool SaveFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & (QIODevice::ReadOnly | QIODevice::Append)) || !(mode & QIODevice::WriteOnly)) {
+        setErrorString(QStringLiteral("Only a new file to write whole can be opened"));
+        return false;
+    }
+    if (QFileInfo(target_).isDir()) {
+        setErrorString(QStringLiteral("Cannot write over a folder"));
+        return false;
+    }
+    FileTools::RemoveStaleTemporaries(target_);
+    committed_ = false;
+    const int fd = makeTemporary(target_, temp_);
+    if (fd < 0) {
+        setErrorString(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'));
+        return false;
+    }
+    if (!QFile::open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool SaveFile::commit()
+{
+    if (!isOpen() || committed_)
+        return false;
+    bool written = flush() && error() == QFileDevice::NoError;
+    QString why = written ? QString() : errorString();
+    if (written && ::fsync(handle()) != 0) {
+        written = false;
+        why = errnoText();
+    }
+    QFile::close();
+    if (!written) {
+        setErrorString(QStringLiteral("Cannot write (") + why + QLatin1Char(')'));
+        discard();
+        return false;
+    }
+    if (::rename(native(temp_).constData(), native(target_).constData()) != 0) {
+        setErrorString(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'));
+        discard();
+        return false;
+    }
+    committed_ = true;
+    temp_.clear();
+    syncFolder(QFileInfo(target_).absolutePath());
+    return true;
+}
+
+void SaveFile::cancelWriting() { discard(); }
+
 // ----------------------------------------------------------------- FileTools
 
 int FileTools::RemoveStaleTemporaries(const QString& path)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,35 @@ private:
     QString target_;
     QString temp_;
     std::unique_ptr<QFile> file_;
+    bool committed_ = false;
+};
+
+// Qt's QSaveFile way of writing a file whole (open, write, commit), through a temporary named
+// for its writer like AtomicFile's (".NAME.tmp~HOST~PID~XXXXXX" beside the target), so that
+// what a killed writer left is known as such and removed at the file's next save or opening.
+// commit() flushes, syncs and renames the temporary into place; destroyed uncommitted (or
+// after cancelWriting()), the temporary is removed and the target untouched. fileName() is
+// the target's.
+class SaveFile : public QFile {
+public:
+    explicit SaveFile(const QString& targetPath);
+    ~SaveFile() override;
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    using QFile::open;
+    // Write-only modes only (Text allowed); false with errorString() when the temporary
+    // cannot be made.
+    bool open(OpenMode mode) override;
+    bool commit();
+    void cancelWriting();
+    QString fileName() const override { return target_; }
+    const QString& tempPath() const { return temp_; }
+
+private:
+    void discard();
+    QString target_;
+    QString temp_;
     bool committed_ = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,3 +277,53 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         EXPECT_EQ(readAll(target).size(), 22) << road;
     }
 }
+
+// SaveFile writes as QSaveFile does, through a temporary that names its writer: committed, the
+// target holds the bytes (its mode kept) and no temporary is left; given up or destroyed
+// uncommitted, the target is as it was and the temporary gone. Opening it removes what an ended
+// writer of the same file left, and leaves one a running writer is at.
+TEST(FileTools, SaveFileWritesWholeThroughATemporaryNamedForItsWriter)
+{
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath("Contours.csv");
+    writeRaw(target, "old");
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const std::string host = TempMark::ThisHost();
+    const QString left = tmp.filePath(QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(EndedProcess()) + "~Ab3dE6"));
+    const QString mine = tmp.filePath(QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(::getpid()) + "~Zz9yY8"));
+    writeRaw(left, "partial");
+    writeRaw(mine, "partial");
+    const auto temporaries = [&] {
+        return QDir(tmp.path()).entryList({QStringLiteral(".Contours.csv.tmp~*")}, QDir::Files | QDir::Hidden);
+    };
+    {
+        SaveFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        EXPECT_FALSE(QFile::exists(left));
+        EXPECT_TRUE(QFile::exists(mine));
+        EXPECT_EQ(f.fileName(), QFileInfo(target).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(f.tempPath()).fileName().startsWith(
+            QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(::getpid()) + "~")));
+        EXPECT_EQ(f.write("a,b\n1,2\n"), 8);
+        EXPECT_EQ(readAll(target), QByteArray("old"));
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+    }
+    EXPECT_EQ(readAll(target), QByteArray("a,b\n1,2\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(temporaries(), QStringList{QFileInfo(mine).fileName()});
+    for (const bool cancel : {true, false}) {
+        SaveFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        if (cancel) f.cancelWriting();
+    }
+    EXPECT_EQ(readAll(target), QByteArray("a,b\n1,2\n"));
+    EXPECT_EQ(temporaries(), QStringList{QFileInfo(mine).fileName()});
+    // A folder that cannot take it: refused, with the system's reason.
+    SaveFile none(tmp.filePath("no-such-folder/x.csv"));
+    EXPECT_FALSE(none.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(none.errorString().isEmpty());
+}
+
