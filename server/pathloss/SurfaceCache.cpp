@@ -345,8 +345,9 @@ std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const Hei
     for (std::size_t k = 0; k < values; ++k)
         if (!(n[k].z == z[k]) || !(n[k].z == static_cast<double>(g.Heights[k]))) return nullptr;
     try {
-        auto surface = std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons), std::span<const double>(g.Lats),
-                                                         z, std::span<const Node>(n, values), std::move(nodes));
+        auto surface = std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons),
+                                                         std::span<const double>(g.Lats), z,
+                                                         std::span<const Node>(n, values), std::move(nodes));
         if (mapping) *mapping = std::move(mapped);
         return surface;
     } catch (const std::invalid_argument&) {

@@ -24,10 +24,10 @@
 // of a mapping could then no longer be read back (the server would die of it): such a file,
 // and one on any filesystem not known to be local, is read into this server's own memory.
 // A file is written under a temporary name, synced and renamed into place, never rewritten
-// where it lies (nor a temporary name shared: it names the writer's host and process). One is used only when its size, its trailer and both digests fit and every
-// node holds its own height; any other (cut short, damaged, made from other heights) is
-// passed over and the slopes built and written again. A grid with a void is
-// never kept. Processors that store numbers big-endian keep no such files. The mark names the
+// where it lies (nor a temporary name shared: it names the writer's host and process). One is
+// used only when its size, its trailer and both digests fit and every node holds its own
+// height; any other (cut short, damaged, made from other heights) is passed over and the
+// slopes built and written again. A grid with a void is never kept. Processors that store numbers big-endian keep no such files. The mark names the
 // way the slopes are worked out: a build that works them out otherwise must change it, so that
 // it never reads another's.
 #pragma once

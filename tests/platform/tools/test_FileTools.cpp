@@ -289,8 +289,10 @@ TEST(FileTools, SaveFileWritesWholeThroughATemporaryNamedForItsWriter)
     writeRaw(target, "old");
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     const std::string host = TempMark::ThisHost();
-    const QString left = tmp.filePath(QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(EndedProcess()) + "~Ab3dE6"));
-    const QString mine = tmp.filePath(QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(::getpid()) + "~Zz9yY8"));
+    const auto temporary = [&](long pid, const char* suffix) {
+        return tmp.filePath(QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(pid) + suffix));
+    };
+    const QString left = temporary(EndedProcess(), "~Ab3dE6"), mine = temporary(::getpid(), "~Zz9yY8");
     writeRaw(left, "partial");
     writeRaw(mine, "partial");
     const auto temporaries = [&] {

@@ -149,7 +149,9 @@ TEST(PathLossBatch, TwoServersSharingASlopesFileCopiedOverItselfBothLiveAndFinis
 {
     ServerFolders f;
     std::vector<fs::path> jobs;
-    for (int k = 0; k < 6; ++k) jobs.push_back(f.Queue(Request(46.47, -121.56, 24, 91.0f + 2 * k, "SHARED")));
+    // A box no other test's job has (this process keeps the last surface it built, and would
+    // not read the file).
+    for (int k = 0; k < 6; ++k) jobs.push_back(f.Queue(Request(46.43, -121.61, 24, 91.0f + 2 * k, "SHARED")));
     const auto reference = f.ReferenceResults(jobs);
     std::vector<fs::path> slopes;
     for (const auto& e : fs::directory_iterator(f.cache))

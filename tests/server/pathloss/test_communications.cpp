@@ -259,8 +259,8 @@ TEST(Communications, AFirstStartMakesItsFoldersOrSaysWhyItCannot)
             // Which node could not, as a give-back names it.
             const std::string says = c.ProcStatus().toStdString();
             EXPECT_EQ(says.rfind("Cannot work: node " + JobQueue::ThisHost().substr(0, 3), 0), 0u) << says;
-            EXPECT_NE(says.find(": the output folder cannot be made: " + (root / "plain-file").string()), std::string::npos)
-                << says;
+            const std::string folder = (root / "plain-file").string();
+            EXPECT_NE(says.find(": the output folder cannot be made: " + folder), std::string::npos) << says;
             EXPECT_TRUE(fs::exists(job)) << k.what;
         }
     }
