@@ -133,7 +133,7 @@ LAResult RunLossAreaStudy(const QString& areaPolyFile, const QString& dataFile, 
     LAResult result;
     result.servers = n;
     result.blocks = static_cast<int>(blocks.size());
-    const QString temp = dataFile + QStringLiteral(".building");
+    const QString temp = FileTools::TemporaryPath(dataFile);
     QFile::remove(temp);
     try {
         db::Database d(temp, db::OpenMode::ReadWriteCreate);

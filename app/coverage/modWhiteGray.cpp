@@ -1,4 +1,5 @@
 #include "app/coverage/modWhiteGray.h"
+#include "platform/tools/FileTools.h"
 
 #include "app/coverage/modCensus.h"
 #include "platform/db/Database.h"
@@ -113,7 +114,7 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
              const std::vector<WGStation>& stations, const WGProgress& progress, const WGCounted& counted)
 {
     auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
-    const QString temp = path + QStringLiteral(".building");
+    const QString temp = FileTools::TemporaryPath(path);
     QFile::remove(temp);
     int maxServers = 0;
     std::vector<std::size_t> countedStations;

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
 
@@ -240,6 +241,29 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
             ++removed;
     }
     return removed;
+}
+
+QString FileTools::TemporaryPath(const QString& path)
+{
+    RemoveStaleTemporaries(path);
+    const QFileInfo info(path);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)]);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QString::fromStdString(TempMark::Mark()) + QLatin1Char('~') + suffix;
+}
+
+QStringList FileTools::TemporariesOf(const QString& path)
+{
+    const QFileInfo info(path);
+    QDir dir(info.absolutePath());
+    QStringList out;
+    for (const QString& name : dir.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".tmp*")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        out << dir.filePath(name);
+    return out;
 }
 
 bool FileTools::FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }

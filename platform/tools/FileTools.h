@@ -93,6 +93,13 @@ public:
     // its own). Returns how many went. Called when a file is opened through Archiver and
     // before every atomic write.
     static int RemoveStaleTemporaries(const QString& path);
+    // A name to write the file through where the writer makes the file itself (a database, a
+    // printer's output): beside it, named for this writer as AtomicFile's temporaries are
+    // (".NAME.tmp~HOST~PID~XXXXXX", the X's random); what ended writers of the file left is
+    // removed first. The caller renames it into place or removes it.
+    static QString TemporaryPath(const QString& path);
+    // The temporaries of the file that lie beside it, of any writer (full paths).
+    static QStringList TemporariesOf(const QString& path);
     static constexpr qint64 kStaleTemporarySeconds = 120;
     // Makes sure the folder exists, creating missing parents; throws FileError
     // when it cannot be created.

@@ -323,6 +323,15 @@ TEST(FileTools, SaveFileWritesWholeThroughATemporaryNamedForItsWriter)
     }
     EXPECT_EQ(readAll(target), QByteArray("a,b\n1,2\n"));
     EXPECT_EQ(temporaries(), QStringList{QFileInfo(mine).fileName()});
+    // A writer that makes the file itself gets a name of the same kind, the ended writer's
+    // temporaries gone first; TemporariesOf lists what is left of any writer.
+    writeRaw(left, "partial");
+    const QString made = FileTools::TemporaryPath(target);
+    EXPECT_TRUE(QFileInfo(made).fileName().startsWith(
+        QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(::getpid()) + "~")));
+    EXPECT_EQ(QFileInfo(made).absolutePath(), QFileInfo(target).absolutePath());
+    EXPECT_NE(made, FileTools::TemporaryPath(target));
+    EXPECT_EQ(FileTools::TemporariesOf(target), QStringList{mine});
     // A folder that cannot take it: refused, with the system's reason.
     SaveFile none(tmp.filePath("no-such-folder/x.csv"));
     EXPECT_FALSE(none.open(QIODevice::WriteOnly));
