@@ -38,6 +38,30 @@ void syncFolder(const QString& folder)
     }
 }
 
+// A new temporary beside the target, named for this writer, with the target's mode (else the
+// usual one); its descriptor, or -1 with errno set.
+int makeTemporary(const QString& target, QString& temp)
+{
+    const QFileInfo info(target);
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    temp = QFile::decodeName(tmpl);
+    struct stat st {};
+    mode_t mode;
+    if (::stat(native(target).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    return fd;
+}
+
 }  // namespace
 
 FileError::FileError(const QString& message, const QString& path)
@@ -53,29 +77,14 @@ AtomicFile::AtomicFile(const QString& targetPath) : target_(QFileInfo(targetPath
     if (info.isDir())
         throw FileError(QStringLiteral("Cannot write over a folder"), target_);
     FileTools::RemoveStaleTemporaries(target_);
-    // Named for its writer (TempMark.h); the random part lets one process write twice at once.
-    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const int fd = makeTemporary(target_, temp_);
     if (fd < 0)
         throw FileError(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'),
                         target_);
-    temp_ = QFile::decodeName(tmpl);
-    // mkstemp gives 0600; keep the target's own mode, else the usual one.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(native(target_).constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        ::unlink(tmpl.constData());
+        ::unlink(native(temp_).constData());
         throw FileError(QStringLiteral("Cannot open a temporary file"), temp_);
     }
 }
@@ -115,34 +124,6 @@ void AtomicFile::Commit()
 }
 
 // ------------------------------------------------------------------ SaveFile
-
-namespace {
-
-// A new temporary beside the target, named for this writer, with the target's mode (else the
-// usual one); its descriptor, or -1 with errno set.
-int makeTemporary(const QString& target, QString& temp)
-{
-    const QFileInfo info(target);
-    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    temp = QFile::decodeName(tmpl);
-    struct stat st {};
-    mode_t mode;
-    if (::stat(native(target).constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    return fd;
-}
-
-}  // namespace
 
 SaveFile::SaveFile(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath()) {}
 
