@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -250,7 +250,7 @@ void PutAMContoursInFile(const std::vector<AMContourInfo>& records, const QStrin
     if (records.empty())
         return;
     const QByteArray bytes = AMContourFileBytes(records, path, external);
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error((path + QStringLiteral(": cannot be written")).toStdString());
 }

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QtEndian>
 
 #include <cmath>
@@ -111,7 +111,7 @@ RadialFile ReadRadialFile(const QString& path)
 void WriteRadialFile(const QString& path, const RadialFile& file)
 {
     const QByteArray bytes = EncodeRadialFile(file);
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw Bad(path, QStringLiteral("cannot be written"));
 }

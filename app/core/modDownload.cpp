@@ -1,12 +1,12 @@
 #include "app/core/modDownload.h"
 
 #include "app/core/modGlobals.h"
+#include "platform/tools/FileTools.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <curl/curl.h>
 
@@ -151,11 +151,12 @@ DownloadResult DownloadToFile(const QString& url, const QString& filePath, const
         r.error = QStringLiteral("no folder for ") + filePath;
         return r;
     }
-    // The temporary file lies beside the target so the final rename never
-    // crosses file systems; it is removed by its destructor unless renamed.
-    QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".part-XXXXXX"));
-    if (!part.open()) {
-        r.error = QStringLiteral("cannot write ") + part.fileTemplate();
+    // Written through a temporary beside the target, named for this process (the final rename
+    // never crosses file systems, and what a killed download left goes at the next one); given
+    // up unless the whole body came.
+    SaveFile part(target.absoluteFilePath());
+    if (!part.open(QIODevice::WriteOnly)) {
+        r.error = QStringLiteral("cannot write ") + filePath;
         return r;
     }
     Sink sink;
@@ -164,21 +165,12 @@ DownloadResult DownloadToFile(const QString& url, const QString& filePath, const
     r = perform(url, sink, options);
     if (!r.ok)
         return r;
-    if (!part.flush()) {
-        r.ok = false;
-        r.error = QStringLiteral("cannot write ") + part.fileName();
-        return r;
-    }
-    part.close();
     // rename(2) replaces an older file at the target in one step.
-    std::error_code ec;
-    std::filesystem::rename(part.fileName().toStdString(), target.absoluteFilePath().toStdString(), ec);
-    if (ec) {
+    if (!part.commit()) {
         r.ok = false;
-        r.error = QStringLiteral("cannot rename into ") + filePath;
+        r.error = QStringLiteral("cannot write ") + filePath;
         return r;
     }
-    part.setAutoRemove(false);
     return r;
 }
 

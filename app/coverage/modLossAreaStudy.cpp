@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -133,7 +133,7 @@ LAResult RunLossAreaStudy(const QString& areaPolyFile, const QString& dataFile, 
     LAResult result;
     result.servers = n;
     result.blocks = static_cast<int>(blocks.size());
-    const QString temp = dataFile + QStringLiteral(".building");
+    const QString temp = FileTools::TemporaryPath(dataFile);
     QFile::remove(temp);
     try {
         db::Database d(temp, db::OpenMode::ReadWriteCreate);
@@ -261,7 +261,7 @@ QString MakeLossAreaReport(const QString& dataFile)
     }
 
     const QString path = ReportPath(dataFile);
-    QSaveFile out(path);
+    SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("The report %1 could not be written.").arg(QDir::toNativeSeparators(path)));
     for (const QString& line : lines)

@@ -1,4 +1,5 @@
 #include "app/coverage/modWhiteGray.h"
+#include "platform/tools/FileTools.h"
 
 #include "app/coverage/modCensus.h"
 #include "platform/db/Database.h"
@@ -134,7 +135,7 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
     if (const QStringList unknown = StationsWithoutContour(stations); !unknown.isEmpty())
         throw std::invalid_argument(WithoutContourMessage(unknown).toStdString());
     auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
-    const QString temp = path + QStringLiteral(".building");
+    const QString temp = FileTools::TemporaryPath(path);
     QFile::remove(temp);
     int maxServers = 0;
     std::vector<std::size_t> countedStations;

@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +170,7 @@ void SaveToBookFile(const QString& path, const std::vector<WGListEntry>& list)
         out.append(cls);
         PutI16(out, e.Selected ? -1 : 0);
     }
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
         throw std::runtime_error("Cannot write the white/gray list file " + path.toStdString());
 }

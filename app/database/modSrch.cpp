@@ -15,7 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <cmath>
 #include <map>
@@ -523,7 +523,7 @@ void ExportDataToCSV(const QString& dbPath, const QString& csvPath)
         return;
     db::Database d(dbPath, db::OpenMode::ReadOnly);
     db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM datadisptbl ORDER BY rowid"));
-    QSaveFile out(csvPath);
+    SaveFile out(csvPath);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error("Cannot create " + csvPath.toStdString());
     QStringList header;

@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QStringList>
 
 #include <cmath>
@@ -29,7 +29,7 @@ public:
     }
     void Commit()
     {
-        QSaveFile f(path_);
+        SaveFile f(path_);
         if (!f.open(QIODevice::WriteOnly))
             throw std::runtime_error("Cannot write " + path_.toStdString() + ": " + f.errorString().toStdString());
         const QByteArray bytes = text_.toLatin1();

@@ -2,7 +2,6 @@
 
 #include "platform/tools/FileTools.h"
 
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -185,7 +184,7 @@ void WriteLines(const QString& path, const QStringList& lines, Encoding encoding
         text += QStringLiteral("\r\n");
     }
     const QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : text.toLatin1();
-    QSaveFile file(path);
+    SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("Cannot create the file (") + file.errorString() + QLatin1Char(')'), path);
     if (file.write(bytes) != bytes.size() || !file.commit())

@@ -109,7 +109,7 @@ void MakeMWChan900database(const std::array<double, 2>& lat, const std::array<do
     geo.RangeBearing(lat[0], lon[1], lat[1], lon[0], pathKm, pathBearing);
     const std::shared_ptr<Polygon> keyhole = MakeKeyhole(lat[0], lon[0], pathBearing, geo);
 
-    TempFile work(studyPath + QStringLiteral(".tmp"));
+    TempFile work(FileTools::TemporaryPath(studyPath));
     if (!QFile::copy(sourcePath, work.path()))
         Fail(QStringLiteral("The %1 could not be copied to %2.").arg(what, QDir::toNativeSeparators(work.path())));
     QFile(work.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

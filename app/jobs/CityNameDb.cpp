@@ -19,7 +19,7 @@ void WriteCityNameDB(const QString& path, std::vector<Place_Type>& places)
     if (QFileInfo::exists(path))
         throw ErrObject(3204, "Database already exists: " + path.toStdString(), "modFMdb.CreateCityNameDB");
     // Written under a temporary name and renamed when whole.
-    const QString temp = path + QStringLiteral(".part");
+    const QString temp = FileTools::TemporaryPath(path);
     QFile::remove(temp);
     try {
         db::Database database(temp, db::OpenMode::ReadWriteCreate);

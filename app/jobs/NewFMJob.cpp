@@ -288,10 +288,7 @@ int JobChannelNumber(const QString& channel, const char* source)
 
 QString StagedJobPath(const QString& jobPath)
 {
-    const QString staged = jobPath + QStringLiteral(".part");
-    if (QFileInfo::exists(staged))
-        FileTools::DeleteFile(staged);
-    return staged;
+    return FileTools::TemporaryPath(jobPath);
 }
 
 void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, const QString& jobPath, bool keepFolder)

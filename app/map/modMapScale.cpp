@@ -4,7 +4,7 @@
 #include "app/core/modErrorTrap.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,7 @@ bool WriteScaleFile(const QString& path, const ScaleTable& fmtv, const ScaleTabl
         WriteLE32(out, v);
     for (long v : am)
         WriteLE32(out, v);
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(out);

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -67,7 +67,7 @@ QByteArray EncodeScaleFile(const mapscale::ScaleTable& fm, const mapscale::Scale
 void WriteScaleFile(const QString& path, const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am)
 {
     const QByteArray bytes = EncodeScaleFile(fm, am);
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error("Cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
 }

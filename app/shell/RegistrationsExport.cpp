@@ -49,7 +49,7 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void SaveJobViewBitmap(const QString& path)
     frmDispJobMap* map = frmDispJobMap::Instance();
     if (!map || !map->Map1)
         return;
-    QSaveFile file(path);
+    SaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && map->Map1->image.save(&file, "BMP"))
         file.commit();
 }

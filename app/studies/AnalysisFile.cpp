@@ -1,7 +1,7 @@
 #include "app/studies/AnalysisFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <cmath>
 
@@ -121,7 +121,7 @@ AnalysisFile DecodeAnalysisFile(AnalysisKind kind, std::span<const std::uint8_t>
 void WriteAnalysisFile(const QString& path, AnalysisKind kind, const AnalysisFile& file)
 {
     const std::vector<std::uint8_t> bytes = EncodeAnalysisFile(kind, file);
-    QSaveFile out(path);
+    SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
     if (out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=

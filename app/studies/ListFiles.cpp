@@ -4,7 +4,7 @@
 #include "app/studies/StudyRecords.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <limits>
 #include <stdexcept>
@@ -48,7 +48,7 @@ void PutBool(std::vector<std::uint8_t>& out, bool v) { PutI16(out, v ? std::int1
 
 void WriteAll(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
-    QSaveFile out(path);
+    SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||

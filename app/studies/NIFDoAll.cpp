@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <stdexcept>
 
@@ -79,7 +79,7 @@ QString NIFFreeSheetPath(const QString& folder, const QString& call)
 void WriteNIFStationSheet(const QString& path, const NIFStationSite& site, const NIFSums& sums,
                           const AmNifStationList& stations)
 {
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot create " + path.toStdString());
     const QString eol = QStringLiteral("\r\n");

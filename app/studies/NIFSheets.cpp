@@ -1,6 +1,6 @@
 #include "app/studies/NIFSheets.h"
 
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +96,7 @@ void WriteNIFSummarySheet(const QString& path, double lat, double lon, double fr
 {
     if (stations.empty() || path.trimmed().isEmpty())
         return;
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot create " + path.toStdString());
     QString text;

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QTextStream>
 
 #include <algorithm>
@@ -435,7 +435,7 @@ QString Coord(double deg) { return QString::fromStdString(GeoCalc::CoordText(deg
 
 void WriteLines(const QString& path, const std::vector<QString>& lines)
 {
-    QSaveFile out(path);
+    SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw StudyError(("The report " + path + " could not be written.").toStdString());
     QByteArray all;

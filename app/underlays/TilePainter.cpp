@@ -1,4 +1,5 @@
 #include "app/underlays/TilePainter.h"
+#include "platform/tools/FileTools.h"
 
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
@@ -105,7 +106,7 @@ QImage ClearForBlack(const QImage& image)
 bool SaveBitmap(const QImage& image, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString temp = path + QStringLiteral(".part");
+    const QString temp = FileTools::TemporaryPath(path);
     QFile::remove(temp);
     if (!image.convertToFormat(QImage::Format_RGB888).save(temp, "BMP"))
         return false;

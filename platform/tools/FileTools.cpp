@@ -1,12 +1,14 @@
 #include "platform/tools/FileTools.h"
 
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TempMark.h"
 
 #include <QDir>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
 
@@ -36,6 +38,30 @@ void syncFolder(const QString& folder)
     }
 }
 
+// A new temporary beside the target, named for this writer, with the target's mode (else the
+// usual one); its descriptor, or -1 with errno set.
+int makeTemporary(const QString& target, QString& temp)
+{
+    const QFileInfo info(target);
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    temp = QFile::decodeName(tmpl);
+    struct stat st {};
+    mode_t mode;
+    if (::stat(native(target).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    return fd;
+}
+
 }  // namespace
 
 FileError::FileError(const QString& message, const QString& path)
@@ -51,28 +77,14 @@ AtomicFile::AtomicFile(const QString& targetPath) : target_(QFileInfo(targetPath
     if (info.isDir())
         throw FileError(QStringLiteral("Cannot write over a folder"), target_);
     FileTools::RemoveStaleTemporaries(target_);
-    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".tmpXXXXXX"));
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const int fd = makeTemporary(target_, temp_);
     if (fd < 0)
         throw FileError(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'),
                         target_);
-    temp_ = QFile::decodeName(tmpl);
-    // mkstemp gives 0600; keep the target's own mode, else the usual one.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(native(target_).constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        ::unlink(tmpl.constData());
+        ::unlink(native(temp_).constData());
         throw FileError(QStringLiteral("Cannot open a temporary file"), temp_);
     }
 }
@@ -111,6 +123,75 @@ void AtomicFile::Commit()
     syncFolder(QFileInfo(target_).absolutePath());
 }
 
+// ------------------------------------------------------------------ SaveFile
+
+SaveFile::SaveFile(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath()) {}
+
+SaveFile::~SaveFile() { discard(); }
+
+void SaveFile::discard()
+{
+    if (isOpen())
+        QFile::close();
+    if (!committed_ && !temp_.isEmpty())
+        ::unlink(native(temp_).constData());
+    temp_.clear();
+}
+
+bool SaveFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & (QIODevice::ReadOnly | QIODevice::Append)) || !(mode & QIODevice::WriteOnly)) {
+        setErrorString(QStringLiteral("Only a new file to write whole can be opened"));
+        return false;
+    }
+    if (QFileInfo(target_).isDir()) {
+        setErrorString(QStringLiteral("Cannot write over a folder"));
+        return false;
+    }
+    FileTools::RemoveStaleTemporaries(target_);
+    committed_ = false;
+    const int fd = makeTemporary(target_, temp_);
+    if (fd < 0) {
+        setErrorString(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'));
+        return false;
+    }
+    if (!QFile::open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool SaveFile::commit()
+{
+    if (!isOpen() || committed_)
+        return false;
+    bool written = flush() && error() == QFileDevice::NoError;
+    QString why = written ? QString() : errorString();
+    if (written && ::fsync(handle()) != 0) {
+        written = false;
+        why = errnoText();
+    }
+    QFile::close();
+    if (!written) {
+        setErrorString(QStringLiteral("Cannot write (") + why + QLatin1Char(')'));
+        discard();
+        return false;
+    }
+    if (::rename(native(temp_).constData(), native(target_).constData()) != 0) {
+        setErrorString(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'));
+        discard();
+        return false;
+    }
+    committed_ = true;
+    temp_.clear();
+    syncFolder(QFileInfo(target_).absolutePath());
+    return true;
+}
+
+void SaveFile::cancelWriting() { discard(); }
+
 // ----------------------------------------------------------------- FileTools
 
 int FileTools::RemoveStaleTemporaries(const QString& path)
@@ -120,8 +201,9 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
     QDir dir(info.absolutePath());
     if (info.fileName().isEmpty() || !dir.exists())
         return 0;
-    // mkstemp's suffix: six letters or digits.
-    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    // The writer's mark and mkstemp's suffix (six letters or digits), or that suffix alone (a
+    // temporary named before temporaries named their writer).
+    static const QRegularExpression suffix(QStringLiteral("^(~[^~/]+~[0-9]+~)?[A-Za-z0-9]{6}$"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     int removed = 0;
     const QStringList names =
@@ -133,12 +215,36 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
         const QByteArray file = native(dir.filePath(name));
         if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (now - st.st_mtim.tv_sec < kStaleTemporarySeconds)
+        const std::string mark = name.mid(prefix.size() - 3).toStdString();   // from "tmp" on
+        if (!TempMark::Abandoned(mark, static_cast<double>(now - st.st_mtim.tv_sec), kStaleTemporarySeconds))
             continue;
         if (::unlink(file.constData()) == 0)
             ++removed;
     }
     return removed;
+}
+
+QString FileTools::TemporaryPath(const QString& path)
+{
+    RemoveStaleTemporaries(path);
+    const QFileInfo info(path);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters) - 1)]);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QString::fromStdString(TempMark::Mark()) + QLatin1Char('~') + suffix;
+}
+
+QStringList FileTools::TemporariesOf(const QString& path)
+{
+    const QFileInfo info(path);
+    QDir dir(info.absolutePath());
+    QStringList out;
+    for (const QString& name : dir.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".tmp*")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        out << dir.filePath(name);
+    return out;
 }
 
 bool FileTools::FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,35 @@ private:
     bool committed_ = false;
 };
 
+// Qt's QSaveFile way of writing a file whole (open, write, commit), through a temporary named
+// for its writer like AtomicFile's (".NAME.tmp~HOST~PID~XXXXXX" beside the target), so that
+// what a killed writer left is known as such and removed at the file's next save or opening.
+// commit() flushes, syncs and renames the temporary into place; destroyed uncommitted (or
+// after cancelWriting()), the temporary is removed and the target untouched. fileName() is
+// the target's.
+class SaveFile : public QFile {
+public:
+    explicit SaveFile(const QString& targetPath);
+    ~SaveFile() override;
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    using QFile::open;
+    // Write-only modes only (Text allowed); false with errorString() when the temporary
+    // cannot be made.
+    bool open(OpenMode mode) override;
+    bool commit();
+    void cancelWriting();
+    QString fileName() const override { return target_; }
+    const QString& tempPath() const { return temp_; }
+
+private:
+    void discard();
+    QString target_;
+    QString temp_;
+    bool committed_ = false;
+};
+
 class FileTools {
 public:
     // Host application title under which form positions are kept.
@@ -56,11 +86,20 @@ public:
     const QString& clientApp() const { return appTitle_; }
 
     static bool FolderExists(const QString& folder);
-    // Removes what an atomic write of this file left when the process was killed mid-write
-    // (".NAME.tmpXXXXXX" beside it), once untouched for kStaleTemporarySeconds (a write in
-    // progress keeps touching its own). Returns how many went. Called when a file is opened
-    // through Archiver and before every atomic write.
+    // Removes what an atomic write of this file left when its process was killed mid-write
+    // (".NAME.tmp~HOST~PID~XXXXXX" beside it): at once where that process of this host has
+    // ended, never while it runs; another host's (or an older ".NAME.tmpXXXXXX", which names
+    // no writer) once untouched for kStaleTemporarySeconds (a write in progress keeps touching
+    // its own). Returns how many went. Called when a file is opened through Archiver and
+    // before every atomic write.
     static int RemoveStaleTemporaries(const QString& path);
+    // A name to write the file through where the writer makes the file itself (a database, a
+    // printer's output): beside it, named for this writer as AtomicFile's temporaries are
+    // (".NAME.tmp~HOST~PID~XXXXXX", the X's random); what ended writers of the file left is
+    // removed first. The caller renames it into place or removes it.
+    static QString TemporaryPath(const QString& path);
+    // The temporaries of the file that lie beside it, of any writer (full paths).
+    static QStringList TemporariesOf(const QString& path);
     static constexpr qint64 kStaleTemporarySeconds = 120;
     // Makes sure the folder exists, creating missing parents; throws FileError
     // when it cannot be created.

@@ -3,6 +3,7 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/PathLossHead.h"
+#include "server/pathloss/Temporaries.h"
 
 #include <algorithm>
 #include <bit>
@@ -142,7 +143,7 @@ bool PutHeightArrayInFile(const std::filesystem::path& path, const HeightArray& 
     for (double v : g.Lats) PutLE(out, v);
     for (double v : g.Lons) PutLE(out, v);
     for (float v : g.Heights) PutLE(out, v);
-    const std::filesystem::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    const std::filesystem::path tmp = TemporaryFor(path);
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         f.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -1,6 +1,7 @@
 #include "server/pathloss/JobQueue.h"
 
 #include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/Temporaries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -278,7 +279,10 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
         request.RowLat = 0.0;
         request.LastColumn = 0;
         const auto bytes = WriteHeader(request);
-        const fs::path tmp = queue_folder / (".new~" + std::to_string(::getpid()) + "~" + base);
+        // Hidden, and of an extension no server takes, until it is renamed into place.
+        const std::string hidden = "." + base + "." + extension;
+        RemoveAbandonedTemporaries(queue_folder, hidden);
+        const fs::path tmp = TemporaryFor(queue_folder / hidden);
         {
             std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

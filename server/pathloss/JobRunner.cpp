@@ -2,6 +2,7 @@
 
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PropLog.h"
+#include "server/pathloss/Temporaries.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -189,7 +191,8 @@ void Say(const QueueHooks& h, const std::string& line)
 std::string CheckFolders(const BatchOptions& o)
 {
     for (const auto& [what, folder] : {std::pair<const char*, const fs::path*>{"output", &o.output}, {"cache", &o.cache}})
-        if (std::string p = FolderProblem(what, *folder); !p.empty()) return "Cannot work: " + p + ".";
+        if (std::string p = FolderProblem(what, *folder); !p.empty())
+            return "Cannot work: node " + NodeName() + ": " + p + ".";
     return {};
 }
 
@@ -204,11 +207,16 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     }
     std::error_code ec;
     fs::create_directories(o.queue, ec);
+    // What servers of this host killed while they wrote left behind (and another host's, an
+    // hour old); a server that still writes keeps its own.
+    for (const fs::path* folder : {&o.queue, &o.output, &o.cache}) RemoveAbandonedTemporaries(*folder);
     JobQueue queue(o.queue, o.leaseSeconds);
     const TerrainOpener open = FolderOpener(o.terrain, o.cache);
     const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
     // Jobs this server gave back: another server takes them; this one does not claim them again.
     std::set<std::string> givenBack;
+    // Jobs given back because their slopes file changed under them, and how often.
+    std::map<std::string, int> surfaceChanges;
     FolderWatch watch(o.queue);
     while (!stop.load()) {
         if (!DriveSpaceCheck(available(o.output), 100)) {
@@ -241,6 +249,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
         control.propLog = o.output / "PropLog.dat";
         control.status = hooks.status;
         control.notice = hooks.notice;
+        control.freeSpace = available;
         try {
             const JobOutcome outcome = RunJob(claim->file, o.output, o.cache, open, control);
             lease.Stop();
@@ -263,6 +272,18 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             queue.Hold(*claim, e.what());
             ++result.held;
             Say(hooks, "held " + claim->base + ": " + e.what());
+        } catch (const SurfaceChanged& e) {
+            lease.Stop();
+            const std::string why = NodeFaultText(o, e);
+            queue.GiveBack(*claim, why);
+            Say(hooks, "gave back " + claim->base + ": " + why);
+            // Not this node's fault, and the file is made again: any server may take the job
+            // again, this one too, but not for ever (a tool that changes the file each time).
+            if (++surfaceChanges[claim->base] >= kMaxGiveBacks) {
+                givenBack.insert(claim->base);
+                ++result.givenBack;
+                result.nodeFault = why;
+            }
         } catch (const NodeFault& e) {
             lease.Stop();
             const std::string why = NodeFaultText(o, e);

@@ -5,6 +5,7 @@
 #include "platform/itm/itm.h"
 #include "server/pathloss/PropLog.h"
 #include "server/pathloss/SurfaceCache.h"
+#include "server/pathloss/Temporaries.h"
 
 #include <algorithm>
 #include <array>
@@ -49,7 +50,7 @@ int SpacingOfCode(int code)
 // Writes a whole file under a temporary name, flushed to disk, then renames it into place.
 void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    const fs::path tmp = TemporaryFor(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw NodeFault("Cannot write " + FileFault(tmp, errno));
     std::size_t done = 0;
@@ -357,6 +358,7 @@ struct KeptSurface {
     std::vector<double> lats, lons;
     std::vector<float> heights;
     std::shared_ptr<const AkimaGrid> surface;
+    std::shared_ptr<const MappedSlopes> mapping;
 };
 
 KeptSurface& Kept()
@@ -367,7 +369,7 @@ KeptSurface& Kept()
 
 // The kept surface when it was built over exactly these axes and heights (compared bit for
 // bit); else none.
-std::shared_ptr<const AkimaGrid> LastSurface(const HeightArray& g)
+std::shared_ptr<const AkimaGrid> LastSurface(const HeightArray& g, std::shared_ptr<const MappedSlopes>& mapping)
 {
     KeptSurface& k = Kept();
     const std::lock_guard hold(k.lock);
@@ -375,10 +377,12 @@ std::shared_ptr<const AkimaGrid> LastSurface(const HeightArray& g)
         return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
     };
     if (!k.surface || !same(k.lats, g.Lats) || !same(k.lons, g.Lons) || !same(k.heights, g.Heights)) return nullptr;
+    mapping = k.mapping;
     return k.surface;
 }
 
-void KeepSurface(const HeightArray& g, std::shared_ptr<const AkimaGrid> surface)
+void KeepSurface(const HeightArray& g, std::shared_ptr<const AkimaGrid> surface,
+                 std::shared_ptr<const MappedSlopes> mapping)
 {
     KeptSurface& k = Kept();
     const std::lock_guard hold(k.lock);
@@ -386,11 +390,23 @@ void KeepSurface(const HeightArray& g, std::shared_ptr<const AkimaGrid> surface)
     k.lons = g.Lons;
     k.heights = g.Heights;
     k.surface = std::move(surface);
+    k.mapping = std::move(mapping);
+}
+
+// A surface whose slopes changed is kept no longer: the next job over its heights builds it again.
+void ForgetSurface(const std::shared_ptr<const AkimaGrid>& surface)
+{
+    KeptSurface& k = Kept();
+    const std::lock_guard hold(k.lock);
+    if (k.surface != surface) return;
+    k.surface.reset();
+    k.mapping.reset();
 }
 
 }  // namespace
 
-void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads)
+void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads,
+                const FreeSpaceHook& free_space)
 {
     PathLossHead_Type& h = ctx.head;
     const std::string problem = CheckJobHeader(h);
@@ -415,7 +431,8 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     fs::path heightCache;
     ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder, nullptr, &heightCache);
     MarkVoids(ctx);
-    ctx.surface = LastSurface(ctx.grid);
+    ctx.slopesFile.reset();
+    ctx.surface = LastSurface(ctx.grid, ctx.slopesFile);
     if (!ctx.surface) {
         // The surface needs a number at every node; a void's stand-in reaches only cells marked
         // as leaning on it, whose paths hold no value.
@@ -425,8 +442,8 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         if (ctx.voidCells.empty()) {
             // Without voids, the one copy the servers of this machine share (SurfaceCache.h),
             // kept for this server's next job too.
-            ctx.surface = SharedSurface(heightCache, ctx.grid, z, threads);
-            KeepSurface(ctx.grid, ctx.surface);
+            ctx.surface = SharedSurface(heightCache, ctx.grid, z, threads, free_space, &ctx.slopesFile);
+            KeepSurface(ctx.grid, ctx.surface, ctx.slopesFile);
         } else {
             ctx.surface = std::make_shared<const AkimaGrid>(std::span<const double>(ctx.grid.Lons),
                                                             std::span<const double>(ctx.grid.Lats),
@@ -1020,6 +1037,20 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
     return value;
 }
 
+namespace {
+
+// False when the job's surface reads a mapped file that no longer holds what it did at its
+// opening; the surface is then kept no more and the file removed, to be made again.
+bool SlopesIntact(const JobContext& ctx)
+{
+    if (!ctx.slopesFile || ctx.slopesFile->Intact()) return true;
+    ForgetSurface(ctx.surface);
+    ctx.slopesFile->Drop();
+    return false;
+}
+
+}  // namespace
+
 JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, const fs::path& cache_folder,
                   const TerrainOpener& open, const RunControl& control)
 {
@@ -1032,7 +1063,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     ctx.head.QueuePath = (queue_file.parent_path() / (base + ".queued")).string();
     ctx.head.OutputBase = (output_folder / base).string();
     if (control.status) control.status("Loading Data", 1.0);
-    PrepareJob(ctx, open, cache_folder, std::max(1, control.threads));
+    PrepareJob(ctx, open, cache_folder, std::max(1, control.threads), control.freeSpace);
 
     {
         std::error_code made;
@@ -1042,6 +1073,8 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     const fs::path working = ctx.head.OutputBase + ".working";
     const fs::path paused = ctx.head.OutputBase + ".paused";
     const fs::path result = ctx.head.OutputBase + ".pathloss";
+    // What a server killed while it replaced them left (this job is this server's now).
+    for (const fs::path* p : {&working, &paused}) RemoveAbandonedTemporaries(output_folder, p->filename().string());
     const std::vector<std::uint8_t> header = WriteHeader(ctx.head);
     const int rows = RowCount(ctx.head);
     const std::size_t cols = static_cast<std::size_t>(ctx.head.LastColumn) + 1;
@@ -1113,6 +1146,10 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     const auto flush = [&]() {
         if (pendingRows == 0) return true;
         if (control.stillOwner && !control.stillOwner()) return false;
+        // The rows were computed over a mapped file that others may change where it lies: kept
+        // only while it still holds what was read at its opening. Else they are not written, the
+        // job resumes after the last rows that were, over slopes made again.
+        if (!SlopesIntact(ctx)) throw SurfaceChanged(ctx.slopesFile->File());
         AppendRows(working, pending);
         pending.clear();
         pendingRows = 0;
@@ -1129,35 +1166,43 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         CellValues(ctx, lat, std::span<const double>(lons, count), scratch, std::span<std::int16_t>(out, count),
                    control.profiles);
     }, std::move(lats), cols);
-    for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
-        if (control.stop && control.stop->load()) {
-            if (!flush()) return JobOutcome::Lost;
-            pause.RowLat = rowLat;
-            pause.SetRunByte(0);
-            ReplaceFile(paused, WriteHeader(pause));
-            return JobOutcome::Stopped;
-        }
-        workers.TakeRow(r - done, row);
-        pending.insert(pending.end(), row.begin(), row.end());
-        ++pendingRows;
-        rowLat -= ctx.head.Site.BinSize;
-        const bool more = r + 1 < static_cast<std::size_t>(rows);
-        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastFlush;
-        if (!more || pendingRows >= flushRows || since.count() >= control.flushSeconds) {
-            if (!flush()) return JobOutcome::Lost;
-            if (more) {
+    try {
+        for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
+            if (control.stop && control.stop->load()) {
+                if (!flush()) return JobOutcome::Lost;
                 pause.RowLat = rowLat;
-                pause.SetRunByte(1);
+                pause.SetRunByte(0);
                 ReplaceFile(paused, WriteHeader(pause));
+                return JobOutcome::Stopped;
+            }
+            workers.TakeRow(r - done, row);
+            pending.insert(pending.end(), row.begin(), row.end());
+            ++pendingRows;
+            rowLat -= ctx.head.Site.BinSize;
+            const bool more = r + 1 < static_cast<std::size_t>(rows);
+            const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastFlush;
+            if (!more || pendingRows >= flushRows || since.count() >= control.flushSeconds) {
+                if (!flush()) return JobOutcome::Lost;
+                if (more) {
+                    pause.RowLat = rowLat;
+                    pause.SetRunByte(1);
+                    ReplaceFile(paused, WriteHeader(pause));
+                }
+            }
+            if (more && control.status) {
+                const double span = std::abs(ctx.head.North - ctx.head.South);
+                const double left = span > 0 ? std::abs(rowLat - ctx.head.South) / span : 0.0;
+                char pct[16];
+                std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
+                control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
             }
         }
-        if (more && control.status) {
-            const double span = std::abs(ctx.head.North - ctx.head.South);
-            const double left = span > 0 ? std::abs(rowLat - ctx.head.South) / span : 0.0;
-            char pct[16];
-            std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
-            control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
-        }
+    } catch (const NodeFault&) {
+        throw;
+    } catch (const std::exception&) {
+        // Slopes written over with numbers no terrain has may fail the model: the file's fault.
+        if (!SlopesIntact(ctx)) throw SurfaceChanged(ctx.slopesFile->File());
+        throw;
     }
     if (::rename(working.c_str(), result.c_str()) != 0) throw NodeFault("Cannot rename " + FileFault(working, errno));
     fs::remove(paused, ec);

@@ -14,6 +14,7 @@
 #include "server/pathloss/HeightGrid.h"
 #include "server/pathloss/PatchSurface.h"
 #include "server/pathloss/PathLossHead.h"
+#include "server/pathloss/SurfaceCache.h"
 
 #include <atomic>
 #include <cstdint>
@@ -54,6 +55,17 @@ struct TerrainMissing : NodeFault {
     int code;
 };
 
+// The slopes file a job's surface reads was changed where it lies while the job ran (see
+// MappedSlopes): the cells since the last check are not kept, the file is removed, and the job
+// goes back to the queue, to be resumed over slopes made again.
+struct SurfaceChanged : NodeFault {
+    explicit SurfaceChanged(const std::filesystem::path& file)
+        : NodeFault("Slopes changed in use: " + file.string() +
+                    ": cut short or written over where it lies; removed, to be made again")
+    {
+    }
+};
+
 // "FILE: REASON" with the system's text of errno_value.
 std::string FileFault(const std::filesystem::path& file, int errno_value);
 
@@ -77,6 +89,8 @@ struct JobContext {
     HeightArray grid;
     // Shared with the server's next job over the same heights (see PrepareJob).
     std::shared_ptr<const AkimaGrid> surface;
+    // Where the surface's slopes are a mapped file's: its watch, asked before cells are kept.
+    std::shared_ptr<const MappedSlopes> slopesFile;
     // The surface's cells as polynomials, built patch by patch as paths reach them; none for a
     // job whose paths cross each terrain cell only a few times.
     std::unique_ptr<PatchSurface> patches;
@@ -144,8 +158,9 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
 // building its node slopes again.
 // Throws JobRefused for a job that cannot be computed anywhere (impossible bounds, ...) and
 // TerrainMissing when this node has no terrain at the site.
+// free_space: the free space of the cache's disk (SharedSurface; by default AvailableBytes).
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder,
-                int threads = 1);
+                int threads = 1, const FreeSpaceHook& free_space = {});
 
 // Empty when the header describes a job that can be computed; else the reason.
 std::string CheckJobHeader(const PathLossHead_Type& h);
@@ -163,12 +178,15 @@ struct RunControl {
     double flushSeconds = 10.0;
     // How the profiles are built (another way than Stepped: references, for checks and timing).
     ProfileWay profiles = ProfileWay::Stepped;
+    // The free space of a disk (by default AvailableBytes).
+    FreeSpaceHook freeSpace;
 };
 
 enum class JobOutcome { Finished, Stopped, Lost };
 
 // Computes (or resumes) the job of a queue file into output_folder. The queue file is left
-// where it is. Throws std::runtime_error on failure (the job's files stay resumable).
+// where it is. Throws std::runtime_error on failure (the job's files stay resumable), and
+// SurfaceChanged when the mapped slopes changed under it (checked before every write of rows).
 JobOutcome RunJob(const std::filesystem::path& queue_file, const std::filesystem::path& output_folder,
                   const std::filesystem::path& cache_folder, const TerrainOpener& open, const RunControl& control);
 

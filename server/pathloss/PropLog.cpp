@@ -1,5 +1,7 @@
 #include "server/pathloss/PropLog.h"
 
+#include "server/pathloss/Temporaries.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -94,7 +96,11 @@ bool PutParms(const fs::path& path, const std::string& section, const std::vecto
     }
     std::string out = std::move(text);
     for (const auto& [key, value] : keys) out = PutParmText(out, section, key, value);
-    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    // Under the lock no other writer is at the log: what a killed one left goes now, another
+    // host's once older than the lock's own stale time.
+    RemoveAbandonedTemporaries(path.has_parent_path() ? path.parent_path() : fs::path("."), path.filename().string(),
+                               60.0);
+    const fs::path tmp = TemporaryFor(path);
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         f.write(out.data(), static_cast<std::streamsize>(out.size()));

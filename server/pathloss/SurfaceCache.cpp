@@ -1,13 +1,17 @@
 #include "server/pathloss/SurfaceCache.h"
 
 #include "platform/db/ByteDigest.h"
+#include "platform/tools/TempMark.h"
 #include "server/pathloss/PropLog.h"
+#include "server/pathloss/Temporaries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -29,8 +33,8 @@ static_assert(sizeof(Node) == 32, "the file holds four doubles a node");
 constexpr char kMagic[8] = {'O', 'R', 'B', 'X', 'S', 'L', 'P', '1'};
 constexpr std::size_t kTrailer = 40;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
-// A file being written is named "<name>.slopes.tmp<process number>".
-constexpr char kTempMark[] = ".tmp";
+// A file being written is named "<name>.slopes.tmp~HOST~PID" (before, "<name>.slopes.tmpPID").
+constexpr char kTempMark[] = ".slopes.tmp";
 // The file is the memory image of the slopes: only where numbers are stored little-endian.
 constexpr bool kLittle = std::endian::native == std::endian::little;
 
@@ -73,20 +77,87 @@ void MakeTrailer(unsigned char* t, const HeightArray& g, std::uint64_t nodes_dig
     PutWord(t + 32, Digest64(t, 32));
 }
 
-// The file's slopes mapped read-only, on a 2 MB boundary of memory as they lie on one of the
-// file (so that the system may give them 2 MB pages); unmapped with the last holder.
-std::shared_ptr<const Node> MapNodes(int fd, std::size_t bytes)
+// The mappings a bus error may hit, for the handler to know its own. A watch is taken by its
+// `used` flag, then filled, then published by its start; given up in the reverse order.
+struct Watch {
+    std::atomic<bool> used{false};
+    std::atomic<std::uintptr_t> start{0};
+    std::atomic<std::size_t> bytes{0};
+    std::atomic<bool> lost{false};
+};
+constexpr int kWatches = 64;   // mapped surfaces alive at once in one server: a few
+Watch g_watches[kWatches];
+struct sigaction g_before{};   // the bus error's handling before this module's
+
+// A bus error within a watched mapping: the mapping's range is put over by zeros (mmap is a
+// plain system call, safe in a handler), so the read that faulted and every later one go on,
+// and the watch is marked lost for the job's next check. Any other bus error is handled as it
+// was before; by default the fault comes again and ends the process, as it always would.
+void OnBusError(int signal, siginfo_t* info, void* context)
 {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (Watch& w : g_watches) {
+        const std::uintptr_t start = w.start.load(std::memory_order_acquire);
+        const std::size_t bytes = w.bytes.load(std::memory_order_acquire);
+        if (start == 0 || at < start || at - start >= bytes) continue;
+        w.lost.store(true, std::memory_order_release);
+        if (::mmap(reinterpret_cast<void*>(start), bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED)
+            return;
+        break;
+    }
+    if ((g_before.sa_flags & SA_SIGINFO) && g_before.sa_sigaction) {
+        g_before.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
+        g_before.sa_handler(signal);
+        return;
+    }
+    ::signal(SIGBUS, SIG_DFL);
+}
+
+bool WatchBusErrors()
+{
+    static const bool installed = [] {
+        struct sigaction a{};
+        a.sa_sigaction = OnBusError;
+        a.sa_flags = SA_SIGINFO | SA_RESTART;
+        ::sigemptyset(&a.sa_mask);
+        return ::sigaction(SIGBUS, &a, &g_before) == 0;
+    }();
+    return installed;
+}
+
+}  // namespace
+
+// The file's slopes mapped read-only, on a 2 MB boundary of memory as they lie on one of the
+// file (so that the system may give them 2 MB pages), watched from before the first read.
+std::shared_ptr<MappedSlopes> MappedSlopes::Map(int fd, std::size_t bytes, const fs::path& file, std::uint64_t digest)
+{
+    struct stat st{};
+    if (!WatchBusErrors() || ::fstat(fd, &st) != 0) return nullptr;
+    int watch = -1;
+    for (int k = 0; k < kWatches && watch < 0; ++k) {
+        bool free = false;
+        if (g_watches[k].used.compare_exchange_strong(free, true)) watch = k;
+    }
+    if (watch < 0) return nullptr;
+    Watch& w = g_watches[watch];
+    const auto giveUp = [&w] {
+        w.used.store(false);
+        return nullptr;
+    };
     // Room for the mapping and a large page to spare, then the file mapped at its first
     // boundary over the reservation, and the spare given back.
     void* room = ::mmap(nullptr, bytes + kLargePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED) return nullptr;
+    if (room == MAP_FAILED) return giveUp();
     const auto start = reinterpret_cast<std::uintptr_t>(room);
     const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
     void* at = ::mmap(reinterpret_cast<void*>(aligned), bytes, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0);
     if (at == MAP_FAILED) {
         ::munmap(room, bytes + kLargePage);
-        return nullptr;
+        return giveUp();
     }
     if (aligned > start) ::munmap(room, aligned - start);
     const std::uintptr_t end = aligned + bytes, roomEnd = start + bytes + kLargePage;
@@ -94,9 +165,46 @@ std::shared_ptr<const Node> MapNodes(int fd, std::size_t bytes)
 #if defined(MADV_HUGEPAGE)
     ::madvise(at, bytes, MADV_HUGEPAGE);   // a request; where it is refused, small pages serve
 #endif
-    return std::shared_ptr<const Node>(static_cast<const Node*>(at),
-                                       [bytes](const Node* p) { ::munmap(const_cast<Node*>(p), bytes); });
+    w.lost.store(false);
+    w.bytes.store(bytes, std::memory_order_release);
+    w.start.store(aligned, std::memory_order_release);
+    std::shared_ptr<MappedSlopes> m(new MappedSlopes);
+    m->nodes_ = static_cast<const Node*>(at);
+    m->bytes_ = bytes;
+    m->file_ = file;
+    m->digest_ = digest;
+    m->device_ = static_cast<std::uint64_t>(st.st_dev);
+    m->inode_ = static_cast<std::uint64_t>(st.st_ino);
+    m->watch_ = watch;
+    return m;
 }
+
+MappedSlopes::~MappedSlopes()
+{
+    if (watch_ < 0) return;
+    Watch& w = g_watches[watch_];
+    w.start.store(0, std::memory_order_release);
+    w.bytes.store(0, std::memory_order_release);
+    ::munmap(const_cast<Node*>(nodes_), bytes_);
+    w.used.store(false);
+}
+
+bool MappedSlopes::Intact() const
+{
+    // The digest first: a page lost while it is taken shows in the mark read after it.
+    const bool same = Digest64(nodes_, bytes_) == digest_;
+    return same && !g_watches[watch_].lost.load(std::memory_order_acquire);
+}
+
+void MappedSlopes::Drop() const
+{
+    struct stat st{};
+    if (::stat(file_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device_ &&
+        static_cast<std::uint64_t>(st.st_ino) == inode_)
+        ::unlink(file_.c_str());
+}
+
+namespace {
 
 // The file's slopes read into memory of this process's own, laid out as the surface's own
 // large tables are.
@@ -198,6 +306,13 @@ std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const Hei
 std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const HeightArray& g, std::span<const double> z,
                                                  SlopesAccess access)
 {
+    return ReadSurfaceFile(path, g, z, access, nullptr);
+}
+
+std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const HeightArray& g, std::span<const double> z,
+                                                 SlopesAccess access, std::shared_ptr<const MappedSlopes>* mapping)
+{
+    if (mapping) mapping->reset();
     if (!kLittle || g.nRows < 2 || g.nCols < 2) return nullptr;
     const std::size_t values = static_cast<std::size_t>(g.nRows) * static_cast<std::size_t>(g.nCols);
     if (g.Lats.size() != static_cast<std::size_t>(g.nRows) || g.Lons.size() != static_cast<std::size_t>(g.nCols) ||
@@ -217,16 +332,24 @@ std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const fs::path& path, const Hei
         return nullptr;
     // Made from other heights (the terrain cache rebuilt since): built again.
     if (Word(t + 16) != HeightsDigest(g)) return nullptr;
-    std::shared_ptr<const Node> nodes = access == SlopesAccess::Mapped ? MapNodes(f.fd, bytes) : CopyNodes(f.fd, bytes);
+    std::shared_ptr<const MappedSlopes> mapped;
+    std::shared_ptr<const Node> nodes;
+    if (access == SlopesAccess::Mapped) mapped = MappedSlopes::Map(f.fd, bytes, path, Word(t + 24));
+    // Read into memory where it is not to be mapped, or cannot be (every watch taken, say).
+    nodes = mapped ? std::shared_ptr<const Node>(mapped, mapped->Nodes()) : CopyNodes(f.fd, bytes);
     if (!nodes) return nullptr;
-    // Damage anywhere in the slopes; and every node's height its own, however the digests met.
-    if (Digest64(nodes.get(), bytes) != Word(t + 24)) return nullptr;
+    // Damage anywhere in the slopes (or the file cut short meanwhile); and every node's height
+    // its own, however the digests met.
+    if (mapped ? !mapped->Intact() : Digest64(nodes.get(), bytes) != Word(t + 24)) return nullptr;
     const Node* n = nodes.get();
     for (std::size_t k = 0; k < values; ++k)
         if (!(n[k].z == z[k]) || !(n[k].z == static_cast<double>(g.Heights[k]))) return nullptr;
     try {
-        return std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons), std::span<const double>(g.Lats), z,
-                                                 std::span<const Node>(n, values), std::move(nodes));
+        auto surface = std::make_shared<const AkimaGrid>(std::span<const double>(g.Lons),
+                                                         std::span<const double>(g.Lats), z,
+                                                         std::span<const Node>(n, values), std::move(nodes));
+        if (mapping) *mapping = std::move(mapped);
+        return surface;
     } catch (const std::invalid_argument&) {
         return nullptr;
     }
@@ -243,7 +366,7 @@ bool PutSurfaceInFile(const fs::path& path, const HeightArray& g, const AkimaGri
     const std::size_t bytes = nodes.size_bytes();
     unsigned char t[kTrailer];
     MakeTrailer(t, g, Digest64(data, bytes));
-    const fs::path tmp = path.string() + kTempMark + std::to_string(::getpid());
+    const fs::path tmp = TemporaryFor(path);
     Fd f;
     f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (f.fd < 0) return false;
@@ -277,14 +400,19 @@ void PruneSlopes(const fs::path& folder, std::uintmax_t budget, const fs::path& 
     };
     std::vector<Kept> files;
     std::error_code ec;
-    // A file being written lives a second or so under its temporary name: one an hour old was
-    // left by a server stopped while it wrote.
-    const auto stale = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // A file being written lives a second or so under its temporary name: one whose writer has
+    // ended was left by a server stopped while it wrote; another host's, once an hour old.
+    const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (!it->is_regular_file(ec)) continue;
-        if (p.stem().extension() == ".slopes" && p.extension().string().rfind(kTempMark, 0) == 0) {
-            if (fs::last_write_time(p, ec) < stale && !ec) fs::remove(p, ec);
+        const std::string name = p.filename().string();
+        if (const std::size_t at = name.rfind(kTempMark); at != std::string::npos && at > 0) {
+            const auto modified = fs::last_write_time(p, ec);
+            if (!ec && TempMark::Abandoned(std::string_view(name).substr(at + sizeof ".slopes." - 1),
+                                           std::chrono::duration<double>(now - modified).count(),
+                                           kForeignTemporarySeconds))
+                fs::remove(p, ec);
             ec.clear();
             continue;
         }
@@ -314,12 +442,14 @@ void PruneSlopes(const fs::path& folder, std::uintmax_t budget, const fs::path& 
 }
 
 std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, const HeightArray& g,
-                                               std::span<const double> z, int threads)
+                                               std::span<const double> z, int threads, const FreeSpaceHook& free_space,
+                                               std::shared_ptr<const MappedSlopes>* mapping)
 {
+    if (mapping) mapping->reset();
     const fs::path file = height_cache.empty() ? fs::path() : SurfaceFileFor(height_cache);
     const SlopesAccess access = file.empty() ? SlopesAccess::Copied : SlopesAccessFor(file);
     if (!file.empty())
-        if (auto read = ReadSurfaceFile(file, g, z, access)) {
+        if (auto read = ReadSurfaceFile(file, g, z, access, mapping)) {
             // Marked as used, so that the cache's budget lets the boxes in use stay longest.
             ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
             return read;
@@ -330,12 +460,12 @@ std::shared_ptr<const AkimaGrid> SharedSurface(const fs::path& height_cache, con
     // Written for the others where the disk can spare it, the oldest files given up for it;
     // read back only where it is mapped (a copy would be the built one).
     const fs::path folder = FolderOf(file);
-    const std::optional<std::uint64_t> free = AvailableBytes(folder);
+    const std::optional<std::uint64_t> free = free_space ? free_space(folder) : AvailableBytes(folder);
     if (!free || *free < NodeBytes(g) + kTrailer + kSlopesFreeFloor) return built;
     if (!PutSurfaceInFile(file, g, *built)) return built;
     PruneSlopes(folder, kSlopesBudget, file);
     if (access == SlopesAccess::Mapped)
-        if (auto mapped = ReadSurfaceFile(file, g, z, access)) return mapped;
+        if (auto mapped = ReadSurfaceFile(file, g, z, access, mapping)) return mapped;
     return built;
 }
 

@@ -24,10 +24,10 @@
 // of a mapping could then no longer be read back (the server would die of it): such a file,
 // and one on any filesystem not known to be local, is read into this server's own memory.
 // A file is written under a temporary name, synced and renamed into place, never rewritten
-// where it lies. One is used only when its size, its trailer and both digests fit and every
-// node holds its own height; any other (cut short, damaged, made from other heights) is
-// passed over and the slopes built and written again. A grid with a void is
-// never kept. Processors that store numbers big-endian keep no such files. The mark names the
+// where it lies (nor a temporary name shared: it names the writer's host and process). One is
+// used only when its size, its trailer and both digests fit and every node holds its own
+// height; any other (cut short, damaged, made from other heights) is passed over and the
+// slopes built and written again. A grid with a void is never kept. Processors that store numbers big-endian keep no such files. The mark names the
 // way the slopes are worked out: a build that works them out otherwise must change it, so that
 // it never reads another's.
 #pragma once
@@ -38,10 +38,52 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace pathloss {
+
+// The bytes free for this user on the disk of a path (AvailableBytes, or a test's stand-in).
+using FreeSpaceHook = std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
+
+// A slopes file mapped and shared with the machine's other servers. The servers replace such
+// a file only by renaming a new one over it, which leaves a mapping its pages; but another tool
+// (a copy over it, a cut, an editor) may change it where it lies. Pages past a new, shorter end
+// are gone from every mapping, and reading one is a bus error: a handler of this module takes
+// the bus errors that fall within a mapping of its own, puts zeros in the mapping's place (the
+// read goes on) and marks it as lost. Every other change shows in the digest of the slopes. A
+// job asks Intact() before it records any cell computed over them, so a changed file costs the
+// cells since the last check, never the server, and never a wrong cell.
+class MappedSlopes {
+public:
+    MappedSlopes(const MappedSlopes&) = delete;
+    MappedSlopes& operator=(const MappedSlopes&) = delete;
+    ~MappedSlopes();
+
+    // The first `bytes` of the open file `fd` mapped read-only on a 2 MB boundary, watched for
+    // bus errors; `digest` is the slopes' digest the file's trailer gives. nullptr when it cannot
+    // be mapped or every watch is taken.
+    static std::shared_ptr<MappedSlopes> Map(int fd, std::size_t bytes, const std::filesystem::path& file,
+                                             std::uint64_t digest);
+
+    const AkimaGrid::NodeSlopes* Nodes() const { return nodes_; }
+    const std::filesystem::path& File() const { return file_; }
+    // True while no page of the mapping was lost and the slopes still have their digest.
+    bool Intact() const;
+    // Removes the file, where its name still holds the file that was mapped (not a sound one
+    // another server has renamed over it since).
+    void Drop() const;
+
+private:
+    MappedSlopes() = default;
+    const AkimaGrid::NodeSlopes* nodes_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::filesystem::path file_;
+    std::uint64_t digest_ = 0, device_ = 0, inode_ = 0;
+    int watch_ = -1;
+};
 
 // A digest of bytes (64 bits; sound against damage, not against a forger), chained by `seed`.
 std::uint64_t Digest64(const void* bytes, std::size_t size, std::uint64_t seed = 0);
@@ -66,6 +108,10 @@ std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& pa
                                                  std::span<const double> z);
 std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& path, const HeightArray& grid,
                                                  std::span<const double> z, SlopesAccess access);
+// The same; a mapped file's watch into `mapping` (left empty for a copied one).
+std::shared_ptr<const AkimaGrid> ReadSurfaceFile(const std::filesystem::path& path, const HeightArray& grid,
+                                                 std::span<const double> z, SlopesAccess access,
+                                                 std::shared_ptr<const MappedSlopes>* mapping);
 
 // Writes the surface's slopes by temporary name, sync and rename. False when the grid holds a
 // void or the file could not be written.
@@ -74,8 +120,8 @@ bool PutSurfaceInFile(const std::filesystem::path& path, const HeightArray& grid
 // A cache folder keeps slopes files of this many bytes at most (some 150 boxes of 25 km of 3"
 // terrain): the last used stay, the others are removed as new ones are written.
 inline constexpr std::uintmax_t kSlopesBudget = std::uintmax_t{2} << 30;
-// A slopes file is written only where its disk keeps this much free after it (well above the
-// free space below which a server stops taking jobs).
+// A slopes file is written only where its disk keeps at least this much free after it (well
+// above the free space below which a server stops taking jobs).
 inline constexpr std::uintmax_t kSlopesFreeFloor = std::uintmax_t{256} << 20;
 
 // Removes the folder's slopes files, the least recently used first (by modification time),
@@ -85,10 +131,14 @@ void PruneSlopes(const std::filesystem::path& folder, std::uintmax_t budget, con
 
 // The surface of a grid without voids: from the slopes file beside its height cache when one
 // fits (its time then set to now, as used), else built (on `threads` threads) and written
-// there when the disk keeps kSlopesFreeFloor free after it, older files then pruned to
-// kSlopesBudget; where the file is mapped it is read back, so that this server too reads the
-// copy the others will share (the built one when the file is not written, or not mapped).
+// there when the disk keeps kSlopesFreeFloor free after it (as `free_space` tells, by default
+// AvailableBytes), older files then pruned to kSlopesBudget; where the file is mapped it is
+// read back, so that this server too reads the copy the others will share (the built one when
+// the file is not written, or not mapped). Where the surface reads a mapped file, its watch
+// goes into `mapping` (else it is left empty).
 std::shared_ptr<const AkimaGrid> SharedSurface(const std::filesystem::path& height_cache, const HeightArray& grid,
-                                               std::span<const double> z, int threads);
+                                               std::span<const double> z, int threads,
+                                               const FreeSpaceHook& free_space = {},
+                                               std::shared_ptr<const MappedSlopes>* mapping = nullptr);
 
 }  // namespace pathloss

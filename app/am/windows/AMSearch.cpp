@@ -9,7 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <map>
@@ -603,7 +603,7 @@ void ExportCsv(const QString& dbPath, const QString& csvPath)
 {
     db::Database d(dbPath, db::OpenMode::ReadOnly);
     db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM datadisptbl"));
-    QSaveFile file(csvPath);
+    SaveFile file(csvPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(("Cannot write " + csvPath).toStdString());
     QStringList head;

@@ -1,4 +1,5 @@
 #include "app/contours/reports/ReportDocument.h"
+#include "platform/tools/FileTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ PrinterReportDocument::PrinterReportDocument(QPrinter& printer) : printer_(print
         const QFileInfo dir(fi.absolutePath());
         if (!dir.isDir() || !dir.isWritable() || (fi.exists() && !fi.isWritable()))
             throw std::runtime_error("The report cannot be written to " + target_.toStdString() + ".");
-        partial_ = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part");
+        partial_ = FileTools::TemporaryPath(fi.absoluteFilePath());
         printer.setOutputFileName(partial_);
     }
     surface_ = std::make_unique<DrawSurface>(printer, true);

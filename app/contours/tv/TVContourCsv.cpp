@@ -3,7 +3,7 @@
 #include "app/contours/FMContourInfo.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -55,7 +55,7 @@ void Write(const QString& path, const QStringList& lines)
 {
     if (path.size() < 5)
         return;
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
     for (const QString& l : lines)

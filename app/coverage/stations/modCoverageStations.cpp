@@ -8,7 +8,7 @@
 #include "app/core/modDegreesText.h"
 #include "components/propmanager/PropFiles.h"
 
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QStringList>
 
 #include <QDir>
@@ -540,7 +540,7 @@ void ExportLRReport(int station, const QString& path)
         throw std::runtime_error("No coverage station is selected for the report.");
     const PropStation_Type& st = list[static_cast<std::size_t>(station - 1)];
     const QByteArray text = LRReportText(st.ID, st.KeyFile);
-    QSaveFile out(path);
+    SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         throw std::runtime_error("Cannot write the report " + path.toStdString());
 }

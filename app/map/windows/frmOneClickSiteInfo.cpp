@@ -18,7 +18,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -120,7 +120,7 @@ QByteArray SiteText(const Site& s)
 
 void WriteSiteFile(const QString& path, const Site& s)
 {
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("Cannot create " + path.toStdString() + ": " + f.errorString().toStdString());
     const QByteArray text = SiteText(s);

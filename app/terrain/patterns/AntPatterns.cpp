@@ -210,7 +210,7 @@ void DelAntPat(const QString& path, std::int32_t number)
         // New file first under a temporary name; the old one becomes the
         // ".bak" only once the new one is complete, so a failure never leaves
         // the pattern file missing or partial.
-        const QString tmp = path + QStringLiteral(".new");
+        const QString tmp = FileTools::TemporaryPath(path);
         FileTools::WriteFileAtomic(tmp, kept);
         const QString bak = path + QStringLiteral(".bak");
         if (QFileInfo::exists(bak) && !QFile::remove(bak))

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QString>
 
 #include <algorithm>
@@ -172,7 +172,7 @@ int Rmss(double P, const AmTowerArray& towers, double delta, const std::string& 
 {
     try {
         const std::string text = RmssText(P, towers, delta);
-        QSaveFile file(QString::fromStdString(path));
+        SaveFile file(QString::fromStdString(path));
         if (!file.open(QIODevice::WriteOnly))
             throw ComponentError(75, "Path/File access error: " + file.errorString().toStdString());
         const QByteArray bytes = QString::fromStdString(text).toLatin1();

@@ -5,7 +5,7 @@
 #include "platform/trap/ComponentErrTrap.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QtEndian>
 
 #include <cmath>
@@ -151,7 +151,7 @@ long AM::MakeSigmaFile(double dlon, double dlat, QString& fileSpec, const QStrin
         step = 5;
         // Whole or nothing: an old longer file must not keep a stale tail,
         // and a failure must not leave a part file that reads as radials.
-        QSaveFile f(fileSpec);
+        SaveFile f(fileSpec);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
             throw ComponentError(75, "Path/File access error: " + fileSpec.toStdString());
         return 0;

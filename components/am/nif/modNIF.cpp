@@ -7,7 +7,7 @@
 #include "platform/trap/ComponentErrTrap.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -532,7 +532,7 @@ bool WriteStationDump(const QString& path, const AmNifStationList& stations, dou
              std::to_string(s.Fac_ID) + "," + std::to_string(s.Ant_ID) + "," + std::to_string(s.App_ID) + "," +
              comment.toStdString());
     }
-    QSaveFile file(path);
+    SaveFile file(path);
     const QByteArray bytes = QString::fromStdString(out).toLatin1();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (reason)

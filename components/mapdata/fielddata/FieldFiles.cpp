@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QtEndian>
 
 #include <cfenv>
@@ -258,7 +258,7 @@ QByteArray ReadWhole(const QString& path)
 
 void WriteWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    SaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw FieldFileError(QStringLiteral("%1: cannot be written (%2)").arg(path, f.errorString()).toStdString());
 }

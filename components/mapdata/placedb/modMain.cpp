@@ -1,4 +1,5 @@
 #include "components/mapdata/placedb/modMain.h"
+#include "platform/tools/FileTools.h"
 
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
@@ -65,7 +66,7 @@ void CreatePlacesDB(const std::vector<Place_Type>& places, const QString& path)
 {
     if (path.isEmpty())
         throw std::runtime_error("No file was named for the city database");
-    const QString temp = path + QStringLiteral(".building");
+    const QString temp = FileTools::TemporaryPath(path);
     QFile::remove(temp);
     try {
         {

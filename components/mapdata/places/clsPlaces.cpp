@@ -1,4 +1,5 @@
 #include "components/mapdata/places/clsPlaces.h"
+#include "platform/tools/FileTools.h"
 
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
@@ -110,7 +111,7 @@ PlacesBuild CreatePlaces(QString source, QString destination)
     if (!in.open(QIODevice::ReadOnly))
         throw std::runtime_error(source.toStdString() + ": cannot be read");
 
-    const QString temp = destination + QStringLiteral(".building");
+    const QString temp = FileTools::TemporaryPath(destination);
     QFile::remove(temp);
     try {
         {

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -329,7 +329,7 @@ bool MakeTLYFile(const TileBounds& b, const QString& imageFile, QString* why, QS
         QFile packed(zip);
         if (!packed.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("Cannot read the packed %1.").arg(info.fileName()));
-        QSaveFile out(tilePath);
+        SaveFile out(tilePath);
         if (!out.open(QIODevice::WriteOnly))
             return refuse(QStringLiteral("Cannot write %1.").arg(tilePath));
         const QByteArray bytes = packed.readAll() + EncodeTrailer(b);

@@ -1,4 +1,5 @@
 #include "components/mapdata/underlay/TpqImport.h"
+#include "platform/tools/FileTools.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -358,7 +359,7 @@ RegenReport RegenerateIndex(bool deleteArchives)
     QDir().mkpath(topo);
     const QDir dir(topo);
     const QString indexPath = dir.filePath(QStringLiteral("TOPOMapIndex.mdb"));
-    const QString building = dir.filePath(QStringLiteral("TOPOMapIndex.building"));
+    const QString building = FileTools::TemporaryPath(indexPath);
     QFile::remove(building);
     modTOPO::CreateTopoIndex(building);
     QStringList archives;

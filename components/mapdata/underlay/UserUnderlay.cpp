@@ -1,4 +1,5 @@
 #include "components/mapdata/underlay/UserUnderlay.h"
+#include "platform/tools/FileTools.h"
 
 #include "platform/tools/Archiver.h"
 #include "platform/tools/GeoCalc.h"
@@ -187,7 +188,7 @@ MakeResult MakeUserUnderlay(const QString& bitmapPath, const QString& ulyPath, c
     // The package holds the picture under the underlay's own base name, so
     // unpacking gives "<uly base>.bmp" whatever the bitmap was called.
     const QString entry = QFileInfo(ulyPath).completeBaseName() + QStringLiteral(".bmp");
-    const QString part = ulyPath + QStringLiteral(".part");
+    const QString part = FileTools::TemporaryPath(ulyPath);
     QFile::remove(part);
     try {
         Archiver().PackEntries(part, {{entry, bitmapPath}});

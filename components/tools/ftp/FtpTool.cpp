@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/tools/FileTools.h"
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -195,7 +195,7 @@ void FtpTool::GetFile(const QString& remoteName, const QString& localPath)
         status_ = FTP_STATUS_ERROR;
         return;
     }
-    QSaveFile out(localPath);
+    SaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit()) {
         lastError_ = QStringLiteral("Cannot write ") + localPath;
         status_ = FTP_STATUS_ERROR;

@@ -1,4 +1,5 @@
 #include "app/coverage/modLossAreaStudy.h"
+#include "platform/tools/FileTools.h"
 
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
@@ -262,7 +263,7 @@ TEST_F(LossArea, AFailedStudyLeavesTheEarlierDatabase)
     EXPECT_THROW(RunLossAreaStudy(dir.filePath(QStringLiteral("areas/none.geo")), db), std::runtime_error);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral(".building")));
+    EXPECT_TRUE(FileTools::TemporariesOf(db).isEmpty());
 
     // Without census data nothing is written at all.
     modCensus::ResetForTesting();

@@ -1,4 +1,5 @@
 #include "app/coverage/modWhiteGray.h"
+#include "platform/tools/FileTools.h"
 
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -241,7 +242,7 @@ TEST_F(WhiteGray, AStoppedStudyLeavesTheEarlierFileAndSaysSo)
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     EXPECT_EQ(QFileInfo(path).size(), before);
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".building")));
+    EXPECT_TRUE(FileTools::TemporariesOf(path).isEmpty());
     db::Database d(path, db::OpenMode::ReadOnly);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 0);
 }

@@ -131,7 +131,7 @@ TEST_F(StlStudy, StudyKeepsLocationsWithinReachTaggedByKeyhole)
                                           "FROM Info"))->toString(),
               QStringLiteral("T1:0 R2:0"));
     EXPECT_EQ(d.Columns(QStringLiteral("Contributer")).size(), 19);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral(".tmp")).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).size(), 0);
 }
 
 TEST_F(StlStudy, ASourceWithoutLatLonFailsAndLeavesNoStudy)

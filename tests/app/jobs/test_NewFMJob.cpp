@@ -1,6 +1,7 @@
 // A new FM job built around a site from an FM station database and the local
 // user database made here in code.
 #include "JobsFixture.h"
+#include "platform/tools/FileTools.h"
 
 #include "JobShapes.h"
 #include "app/jobs/NewFMJob.h"
@@ -115,7 +116,7 @@ TEST_F(NewFMJobTest, BuildsTheStationsWithinTheScanRange)
     wizard.tbxExclude = path("exclude.txt");
     ASSERT_TRUE(build(cls));
     EXPECT_EQ(cls, "C2");
-    EXPECT_FALSE(QFileInfo::exists(path("jobs/test.tdb.part")));
+    EXPECT_TRUE(FileTools::TemporariesOf(path("jobs/test.tdb")).isEmpty());
     EXPECT_EQ(jobshapes::text(jobshapes::shapeOf(path("jobs/test.tdb"))), jobshapes::text(jobshapes::kFMJob));
     db::Database d(path("jobs/test.tdb"), db::OpenMode::ReadOnly);
 

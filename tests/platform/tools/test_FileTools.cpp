@@ -1,13 +1,19 @@
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TempMark.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,12 +211,30 @@ TEST(FileTools, FormPositionRoundTrip)
     EXPECT_EQ(left, 4000);
 }
 
-// A save killed mid-write leaves ".NAME.tmpXXXXXX" beside the file; the next save or opening of
-// that file removes it, once it is old enough that no write can still be at it. Look-alikes of
+namespace {
+
+// The number of a process of this host that has ended (a child made and reaped).
+long EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+}  // namespace
+
+// A save killed mid-write leaves ".NAME.tmp~HOST~PID~XXXXXX" beside the file; the next save or
+// opening of that file removes it at once when that process of this host has ended, never while
+// it runs. Another host's, and one named before temporaries named their writer
+// (".NAME.tmpXXXXXX"), go once old enough that no write can still be at them. Look-alikes of
 // other files, other suffixes and fresh temporaries stay.
 TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
 {
-    struct Case { const char* name; qint64 ageSeconds; bool removed; };
+    const std::string host = TempMark::ThisHost(), ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    struct Case { std::string name; qint64 ageSeconds; bool removed; };
     const Case cases[] = {
         {".Study.fmj.tmpA1b2C3", 3600, true},
         {".Study.fmj.tmpzzzzzz", FileTools::kStaleTemporarySeconds + 5, true},
@@ -219,21 +243,98 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         {".Study.fmj.tmpA1b2", 3600, false},
         {".Other.fmj.tmpA1b2C3", 3600, false},         // another file's
         {".Study.fmjx.tmpA1b2C3", 3600, false},
+        {".Study.fmj.tmp~" + host + "~" + ended + "~k3Jq8Z", 0, true},        // its writer is gone
+        {".Study.fmj.tmp~" + host + "~" + running + "~k3Jq8Z", 3600, false},  // its writer runs
+        {".Study.fmj.tmp~other-node~" + ended + "~k3Jq8Z", 5, false},         // cannot be asked
+        {".Study.fmj.tmp~other-node~" + running + "~k3Jq8Z", FileTools::kStaleTemporarySeconds + 5, true},
+        {".Other.fmj.tmp~" + host + "~" + ended + "~k3Jq8Z", 0, false},
     };
+    int removable = 0;
+    for (const Case& c : cases) removable += c.removed;
+    {
+        // A write's own temporary says whose it is.
+        QTemporaryDir tmp;
+        AtomicFile write(tmp.filePath("Study.fmj"));
+        const QString own = QStringLiteral(".Study.fmj.tmp~") + QString::fromStdString(host + "~" + running) + '~';
+        EXPECT_TRUE(QFileInfo(write.tempPath()).fileName().startsWith(own)) << write.tempPath().toStdString();
+        EXPECT_EQ(QFileInfo(write.tempPath()).fileName().size(), own.size() + 6);
+    }
     for (const char* road : {"save", "open"}) {
         QTemporaryDir tmp;
         const QString target = tmp.filePath("Study.fmj");
         FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));  // an empty zip
         for (const Case& c : cases) {
-            writeRaw(tmp.filePath(c.name), "partial");
-            FileTools::SetFileDate(tmp.filePath(c.name), -c.ageSeconds);
+            const QString file = tmp.filePath(QString::fromStdString(c.name));
+            writeRaw(file, "partial");
+            FileTools::SetFileDate(file, -c.ageSeconds);
         }
         if (std::string(road) == "save")
             FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         else
-            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), 2);
+            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), removable);
         for (const Case& c : cases)
-            EXPECT_EQ(QFile::exists(tmp.filePath(c.name)), !c.removed) << road << " " << c.name;
+            EXPECT_EQ(QFile::exists(tmp.filePath(QString::fromStdString(c.name))), !c.removed) << road << " " << c.name;
         EXPECT_EQ(readAll(target).size(), 22) << road;
     }
 }
+
+// SaveFile writes as QSaveFile does, through a temporary that names its writer: committed, the
+// target holds the bytes (its mode kept) and no temporary is left; given up or destroyed
+// uncommitted, the target is as it was and the temporary gone. Opening it removes what an ended
+// writer of the same file left, and leaves one a running writer is at.
+TEST(FileTools, SaveFileWritesWholeThroughATemporaryNamedForItsWriter)
+{
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath("Contours.csv");
+    writeRaw(target, "old");
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const std::string host = TempMark::ThisHost();
+    const auto temporary = [&](long pid, const char* suffix) {
+        return tmp.filePath(QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(pid) + suffix));
+    };
+    const QString left = temporary(EndedProcess(), "~Ab3dE6"), mine = temporary(::getpid(), "~Zz9yY8");
+    writeRaw(left, "partial");
+    writeRaw(mine, "partial");
+    const auto temporaries = [&] {
+        return QDir(tmp.path()).entryList({QStringLiteral(".Contours.csv.tmp~*")}, QDir::Files | QDir::Hidden);
+    };
+    {
+        SaveFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        EXPECT_FALSE(QFile::exists(left));
+        EXPECT_TRUE(QFile::exists(mine));
+        EXPECT_EQ(f.fileName(), QFileInfo(target).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(f.tempPath()).fileName().startsWith(
+            QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(::getpid()) + "~")));
+        EXPECT_EQ(f.write("a,b\n1,2\n"), 8);
+        EXPECT_EQ(readAll(target), QByteArray("old"));
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+    }
+    EXPECT_EQ(readAll(target), QByteArray("a,b\n1,2\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(temporaries(), QStringList{QFileInfo(mine).fileName()});
+    for (const bool cancel : {true, false}) {
+        SaveFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        if (cancel) f.cancelWriting();
+    }
+    EXPECT_EQ(readAll(target), QByteArray("a,b\n1,2\n"));
+    EXPECT_EQ(temporaries(), QStringList{QFileInfo(mine).fileName()});
+    // A writer that makes the file itself gets a name of the same kind, the ended writer's
+    // temporaries gone first; TemporariesOf lists what is left of any writer.
+    writeRaw(left, "partial");
+    const QString made = FileTools::TemporaryPath(target);
+    EXPECT_TRUE(QFileInfo(made).fileName().startsWith(
+        QString::fromStdString(".Contours.csv.tmp~" + host + "~" + std::to_string(::getpid()) + "~")));
+    EXPECT_EQ(QFileInfo(made).absolutePath(), QFileInfo(target).absolutePath());
+    EXPECT_NE(made, FileTools::TemporaryPath(target));
+    EXPECT_EQ(FileTools::TemporariesOf(target), QStringList{mine});
+    // A folder that cannot take it: refused, with the system's reason.
+    SaveFile none(tmp.filePath("no-such-folder/x.csv"));
+    EXPECT_FALSE(none.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(none.errorString().isEmpty());
+}
+

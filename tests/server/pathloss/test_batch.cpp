@@ -2,6 +2,10 @@
 // with the same bytes a single server writes.
 #include "PathLossFixture.h"
 
+#include "platform/tools/TempMark.h"
+#include "server/pathloss/PropLog.h"
+#include "server/pathloss/Temporaries.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +13,9 @@
 #include <csignal>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pathloss;
 
@@ -132,6 +139,74 @@ TEST(PathLossBatch, AServerKilledBetweenFlushesIsResumedFromTheLastFlushedRow)
     ASSERT_TRUE(WaitWithin(servers[1], std::chrono::minutes(3), status)) << "the second server did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (const auto& [base, bytes] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
+}
+
+// Two servers share one slopes file, mapped, when a tool copies it over itself mid-job (the
+// file cut to nothing, then written again where it lies): neither dies of it (each took the
+// pages lost, or found the file as it was), and every job ends once with the bytes of a clean
+// run, given back and resumed where the change was seen.
+TEST(PathLossBatch, TwoServersSharingASlopesFileCopiedOverItselfBothLiveAndFinishRight)
+{
+    ServerFolders f;
+    std::vector<fs::path> jobs;
+    // A box no other test's job has (this process keeps the last surface it built, and would
+    // not read the file).
+    for (int k = 0; k < 6; ++k) jobs.push_back(f.Queue(Request(46.43, -121.61, 24, 91.0f + 2 * k, "SHARED")));
+    const auto reference = f.ReferenceResults(jobs);
+    std::vector<fs::path> slopes;
+    for (const auto& e : fs::directory_iterator(f.cache))
+        if (e.path().extension() == ".slopes") slopes.push_back(e.path());
+    ASSERT_EQ(slopes.size(), 1u);
+    std::vector<char> bytes = Bytes(slopes[0]);
+
+    std::vector<pid_t> servers;
+    struct Reaper {
+        std::vector<pid_t>& pids;
+        ~Reaper()
+        {
+            for (pid_t p : pids) {
+                int status = 0;
+                if (p > 0 && ::waitpid(p, &status, WNOHANG) == 0) {
+                    ::kill(p, SIGKILL);
+                    ::waitpid(p, &status, 0);
+                }
+            }
+        }
+    } reaper{servers};
+    for (int i = 0; i < 2; ++i) servers.push_back(StartServer(f, "0.005"));
+    for (pid_t p : servers) ASSERT_GT(p, 0);
+
+    // Copied over itself once both servers are mid-job.
+    bool copied = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!copied && std::chrono::steady_clock::now() < give_up) {
+        int midJob = 0;
+        for (const auto& r : JobQueue(f.queue).RunningJobs()) {
+            std::error_code ec;
+            const fs::path working = f.output / (r.base + ".working");
+            const auto size = fs::file_size(working, ec);
+            const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+            midJob += head && size > head->Size();
+        }
+        if (midJob >= 2) {
+            const int fd = ::open(slopes[0].c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(fd);
+            copied = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(copied) << "the servers were not caught mid-job together";
+    for (pid_t p : servers) {
+        int status = 0;
+        ASSERT_TRUE(WaitWithin(p, std::chrono::minutes(3), status)) << "server " << p << " did not end";
+        EXPECT_TRUE(WIFEXITED(status)) << "server " << p << " died of signal " << WTERMSIG(status);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    }
+    for (const auto& [base, result] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), result) << base;
+    EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
+    EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
 
 }  // namespace
@@ -376,6 +451,10 @@ TEST(PathLossBatch, ABadNodeGivesJobsBackAndOnlyABadJobIsHeld)
         if (*c.fault) {
             EXPECT_EQ(b.out.find("finished"), std::string::npos) << c.what << ": " << b.out;
         }
+        if (std::string(c.fault) == "output" || std::string(c.fault) == "cache") {
+            // The refusal names the node, as a give-back does.
+            EXPECT_NE(b.out.find("Cannot work: node " + JobQueue::ThisHost().substr(0, 3)), std::string::npos) << b.out;
+        }
         if (std::string(c.fault) == "tile") {
             // Given back at their places, each saying which node, file and reason.
             ASSERT_EQ(JobQueue(f.queue).QueuedFiles().size(), 2u) << c.what;
@@ -492,6 +571,86 @@ TEST(PathLossTerrainNotice, TheMissingTilesOfAJobAndTheirFolder)
     nine.Site.TerrainCode = 9;
     EXPECT_EQ(MissingJobTiles(nine, nullptr), (std::vector<std::string>{"N46W123", "N46W122"}));
     EXPECT_NE(MissingTerrainNotice(nine, open, {{2, f.TerrainFolder()}}).find("no folder is set"), std::string::npos);
+}
+
+// The number of a process of this host that has ended (a child made and reaped).
+std::string EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return std::to_string(child);
+}
+
+// A process of this host that runs (a child waiting) while the test lasts.
+struct RunningProcess {
+    pid_t pid = ::fork();
+    RunningProcess()
+    {
+        if (pid == 0) {
+            ::sleep(600);
+            ::_exit(0);
+        }
+    }
+    ~RunningProcess()
+    {
+        int status = 0;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+};
+
+// Every temporary a server writes through names its writer; what a server killed mid-write left
+// (its process ended) goes at the next start of a server at once, whatever its age, and a
+// temporary still being written (its process runs) stays, however old. Another host's, whose
+// writer cannot be asked, goes only once an hour old; so does one named before names said whose.
+TEST(PathLossBatch, TemporariesOfEndedWritersGoAtTheNextStartAndOnesBeingWrittenStay)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.51, -121.49, 3, 91.7f, "TEMPS"));
+    const std::string base = job.stem().string(), host = TempMark::ThisHost();
+    // Another server of this host, still writing (this process writes under its own number).
+    const RunningProcess other;
+    const std::string ended = EndedProcess(), running = std::to_string(other.pid);
+    const auto mine = [&](const std::string& pid) { return ".tmp~" + host + "~" + pid; };
+    struct Case {
+        fs::path file;
+        int minutesOld;
+        bool removed;
+    };
+    const Case cases[] = {
+        {f.output / (base + ".paused" + mine(ended)), 0, true},
+        {f.output / (base + ".working" + mine(ended)), 0, true},
+        {f.output / ("PropLog.dat" + mine(ended)), 0, true},
+        {f.cache / ("_n46w122~2v.slopes" + mine(ended)), 0, true},
+        {f.cache / ("_n46w122~2v.hts" + mine(ended)), 0, true},
+        {f.queue / ("." + base + ".queued" + mine(ended)), 0, true},
+        {f.output / (base + ".working" + mine(running)), 600, false},
+        {f.cache / ("_n46w122~2v.hts" + mine(running)), 600, false},
+        {f.output / (base + ".paused.tmp~other-node~" + ended), 50, false},
+        {f.output / (base + ".working.tmp~other-node~" + ended), 70, true},
+        {f.output / (base + ".paused.tmp" + ended), 50, false},
+        {f.output / (base + ".working.tmp" + ended), 70, true},
+        {f.output / ("notes.tmp~nothing"), 600, false},   // names no writer: not the server's
+    };
+    for (const Case& c : cases) {
+        std::ofstream(c.file) << "partial";
+        fs::last_write_time(c.file, fs::file_time_type::clock::now() - std::chrono::minutes(c.minutesOld));
+    }
+    std::atomic<bool> never{false};
+    std::ostringstream log;
+    const BatchResult r = RunBatch(f.Options(1), never, log);
+    EXPECT_EQ(r.finished, 1) << log.str();
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+
+    // The log's and a job's own are looked for as they are written, not only at a start.
+    const fs::path logTemp = f.output / ("PropLog.dat" + mine(ended));
+    std::ofstream(logTemp) << "partial";
+    EXPECT_TRUE(PutParm(f.output / "PropLog.dat", "TEMPS", "Seen", "1"));
+    EXPECT_FALSE(fs::exists(logTemp));
+    EXPECT_EQ(RemoveAbandonedTemporaries(f.output, base + ".paused"), 0);   // the other host's, 50 min old
+    EXPECT_EQ(TemporaryFor(f.output / "a.paused"), f.output / ("a.paused" + mine(std::to_string(::getpid()))));
 }
 
 }  // namespace

@@ -256,7 +256,11 @@ TEST(Communications, AFirstStartMakesItsFoldersOrSaysWhyItCannot)
             EXPECT_TRUE(fs::exists(o.output / (job.stem().string() + ".pathloss"))) << k.what;
             EXPECT_EQ(c.ProcStatus(), "Init") << k.what;
         } else {
-            EXPECT_TRUE(c.ProcStatus().startsWith("Cannot work: the output folder cannot be made")) << c.ProcStatus().toStdString();
+            // Which node could not, as a give-back names it.
+            const std::string says = c.ProcStatus().toStdString();
+            EXPECT_EQ(says.rfind("Cannot work: node " + JobQueue::ThisHost().substr(0, 3), 0), 0u) << says;
+            const std::string folder = (root / "plain-file").string();
+            EXPECT_NE(says.find(": the output folder cannot be made: " + folder), std::string::npos) << says;
             EXPECT_TRUE(fs::exists(job)) << k.what;
         }
     }

@@ -6,6 +6,7 @@
 // are kept to a budget, the least recently used given up first.
 #include "PathLossFixture.h"
 
+#include "server/pathloss/JobRunner.h"
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/SurfaceCache.h"
 
@@ -17,10 +18,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace pathloss;
@@ -318,6 +321,136 @@ TEST(SurfaceCache, AJobOverADamagedFileGivesTheSameGrid)
         EXPECT_EQ(run(a, out1), first) << damage;
         EXPECT_EQ(fs::file_size(fileA), soundSize) << damage;   // written again
         fs::remove_all(out2);
+    }
+}
+
+// A slopes file is written only where its disk keeps 256 MB free after it, as the server's
+// free-space hook tells of the cache's own folder: not where it would keep one byte less.
+TEST(SurfaceCache, ASlopesFileLeavesTheFreeSpaceFloorFree)
+{
+    const HeightArray g = SmallGrid();
+    const std::vector<double> z = Z(g);
+    const std::uint64_t file = 32u * 5u * 7u + 40u, floor = std::uint64_t{256} << 20;
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> free;
+        bool written;
+    };
+    const Case cases[] = {{"one byte under the floor", file + floor - 1, false},
+                          {"at the floor", file + floor, true},
+                          {"well above it", file + 3 * floor, true},
+                          {"a disk that cannot tell", std::nullopt, false}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const fs::path folder = dir.filePath("cache").toStdString(), hts = folder / "_box~2v.hts";
+        fs::create_directories(folder);
+        std::vector<fs::path> asked;
+        const auto shared = SharedSurface(hts, g, z, 1, [&](const fs::path& p) {
+            asked.push_back(p);
+            return c.free;
+        });
+        ASSERT_TRUE(shared) << c.what;
+        ExpectSameValues(Built(g), *shared, g);
+        EXPECT_EQ(fs::exists(SurfaceFileFor(hts)), c.written) << c.what;
+        EXPECT_EQ(asked, std::vector<fs::path>{folder}) << c.what;
+    }
+}
+
+// A slopes file changed while a server maps it: by a tool that cuts it, copies it over itself,
+// writes into it or over it where it lies (a server of ours only renames a new one over it).
+// The server never dies of it and never finishes a job with a wrong cell: the job either ends
+// with the cells of a clean run, or is given back (its rows since the last sound check dropped,
+// the file removed) and then resumed over slopes made again, with the same cells at the end.
+TEST(SurfaceCache, AFileChangedUnderARunningJobNeitherKillsTheServerNorGivesWrongCells)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        int givesBack;   // 1 must, 0 must not, -1 either (a copy of the same bytes may be missed)
+    };
+    // Every damage but the rename changes the file where it lies, as another tool would.
+    const auto inPlace = [](const fs::path& file, const std::vector<unsigned char>& bytes, int flags) {
+        const int fd = ::open(file.c_str(), O_WRONLY | flags);
+        ASSERT_GE(fd, 0) << file;
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    };
+    const Case cases[] = {
+        {"cut to half", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }, 1},
+        {"copied over itself (cut to nothing, then written)",
+         [&](const fs::path& file) { inPlace(file, FileBytes(file), O_TRUNC); }, -1},
+        {"2000 bytes flipped in place",
+         [&](const fs::path& file) {
+             auto bytes = FileBytes(file);
+             for (std::size_t k = bytes.size() / 3; k < bytes.size() / 3 + 2000; ++k) bytes[k] ^= 0x24;
+             inPlace(file, bytes, 0);
+         },
+         1},
+        {"written over in place by slopes a third steeper",
+         [&](const fs::path& file) {
+             auto bytes = FileBytes(file);
+             for (std::size_t k = 0; k + 8 <= bytes.size() - 40; k += 8) {
+                 double v = 0;
+                 std::memcpy(&v, bytes.data() + k, 8);
+                 v *= 4.0 / 3.0;
+                 std::memcpy(bytes.data() + k, &v, 8);
+             }
+             inPlace(file, bytes, 0);
+         },
+         1},
+        {"another file renamed over it",
+         [](const fs::path& file) {
+             auto bytes = FileBytes(file);
+             std::reverse(bytes.begin(), bytes.end());
+             const fs::path other = file.string() + ".other";
+             PutBytes(other, bytes);
+             fs::rename(other, file);
+         },
+         0},
+    };
+    int site = 0;
+    for (const Case& c : cases) {
+        ServerFolders f;
+        // A box of its own for each case, so that none reads the surface a case before kept.
+        const fs::path job = f.Queue(Request(46.47 + 0.013 * site, -121.52 + 0.017 * site, 3, 93.3f + site, "SLOPES"));
+        ++site;
+        const auto clean = f.ReferenceResults({job});
+        std::vector<fs::path> slopes;
+        for (const auto& e : fs::directory_iterator(f.cache))
+            if (e.path().extension() == ".slopes") slopes.push_back(e.path());
+        ASSERT_EQ(slopes.size(), 1u) << c.what;
+        ASSERT_EQ(SlopesAccessFor(slopes[0]), SlopesAccess::Mapped) << c.what << ": the test needs a local disk";
+
+        BatchOptions o = f.Options(2);
+        o.flushSeconds = 0.0;   // rows written one by one: damage comes after some are on disk
+        o.pollSeconds = 0.05;
+        std::atomic<bool> never{false};
+        std::vector<std::string> log;
+        QueueHooks hooks;
+        hooks.log = [&](const std::string& line) { log.push_back(line); };
+        int rows = 0;
+        hooks.status = [&](const std::string& status, double) {
+            if (status.find("remaining") != std::string::npos && ++rows == 3) c.damage(slopes[0]);
+        };
+        const BatchResult r = WorkQueue(o, never, hooks);
+        std::string said;
+        for (const std::string& l : log) said += l + "\n";
+        EXPECT_EQ(r.finished, 1) << c.what << ":\n" << said;
+        EXPECT_EQ(r.givenBack, 0) << c.what << ": given back to be done again, not for good";
+        EXPECT_GE(rows, 3) << c.what << ": damaged mid-job";
+        const bool gaveBack = said.find("gave back " + job.stem().string() + ": node ") != std::string::npos;
+        if (c.givesBack >= 0) {
+            EXPECT_EQ(gaveBack, c.givesBack == 1) << c.what << ":\n" << said;
+        }
+        if (gaveBack) {
+            EXPECT_NE(said.find("Slopes changed in use: " + slopes[0].string()), std::string::npos) << said;
+            // Made again, sound.
+            const auto rebuilt = FileBytes(slopes[0]);
+            EXPECT_EQ(rebuilt.size() % 32, 8u) << c.what;
+        }
+        EXPECT_EQ(Bytes(f.output / (job.stem().string() + ".pathloss")), clean.at(job.stem().string())) << c.what;
+        EXPECT_FALSE(fs::exists(f.queue / (job.stem().string() + ".givenback"))) << c.what;
+        EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty()) << c.what;
     }
 }
 

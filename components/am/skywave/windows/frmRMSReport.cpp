@@ -1,4 +1,5 @@
 #include "components/am/skywave/windows/frmRMSReport.h"
+#include "platform/tools/FileTools.h"
 
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
@@ -69,7 +70,7 @@ bool frmRMSReport::PrintToPdf(const QString& path, QString* reason)
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(target.absolutePath())));
-    const QString temp = target.absoluteFilePath() + QStringLiteral(".part");
+    const QString temp = FileTools::TemporaryPath(target.absoluteFilePath());
     QFile::remove(temp);
     {
         QPrinter printer(QPrinter::HighResolution);

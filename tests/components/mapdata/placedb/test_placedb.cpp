@@ -1,6 +1,7 @@
 // The user city database builder: the places of a box, the choice by name,
 // the database written, and its window driven offscreen.
 #include "components/mapdata/placedb/frmSelect.h"
+#include "platform/tools/FileTools.h"
 #include "components/mapdata/placedb/modMain.h"
 
 #include "platform/db/Database.h"
@@ -96,7 +97,7 @@ TEST(PlaceDb, WrittenDatabaseReplacesTheOldOneWhole)
     const auto index = d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 's_lat_lon'"));
     ASSERT_TRUE(index);
     EXPECT_EQ(index->toInt(), 1);
-    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".building")));
+    EXPECT_TRUE(FileTools::TemporariesOf(out).isEmpty());
 }
 
 TEST(PlaceDb, WindowMovesLinesAndSavesOnlyWhatWasChosen)

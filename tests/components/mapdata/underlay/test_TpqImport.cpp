@@ -1,4 +1,5 @@
 #include "TopoFixtures.h"
+#include "platform/tools/FileTools.h"
 
 #include "components/mapdata/underlay/TopoDiskIndex.h"
 #include "components/mapdata/underlay/TpqImport.h"
@@ -256,7 +257,7 @@ TEST_F(TopoDisk, RegenerationBuildsBesideAndKeepsABackup)
     EXPECT_EQ(modTOPO::ReadIndexRows(store.filePath("TOPOMapBackup.mdb"), 5).size(), 6u);
     EXPECT_TRUE(QFileInfo::exists(store.filePath("Map5/37122/OLD.Archive")));
     EXPECT_TRUE(QFileInfo::exists(store.filePath("Map5/37122/Q37122A1.TLY")));
-    EXPECT_FALSE(QFileInfo::exists(store.filePath("TOPOMapIndex.building")));
+    EXPECT_TRUE(FileTools::TemporariesOf(store.filePath("TOPOMapIndex.mdb")).isEmpty());
 
     const RegenReport cleaned = RegenerateIndex(true);
     EXPECT_EQ(cleaned.archivesDeleted, 1);
