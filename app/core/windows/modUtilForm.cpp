@@ -56,6 +56,8 @@ void Trap(const char* procedure, int step)
                           std::current_exception());
 }
 
+constexpr char kUnloadedProperty[] = "orbalyxFormUnloaded";
+
 // A live window (top-level or MDI child) of the name, for the engines' look at
 // the open windows.
 bool LiveWindowNamed(const std::string& formName)
@@ -64,7 +66,7 @@ bool LiveWindowNamed(const std::string& formName)
         return false;
     const QString name = QString::fromStdString(formName);
     for (QWidget* w : QApplication::allWidgets()) {
-        if (w->objectName() != name)
+        if (w->objectName() != name || w->property(kUnloadedProperty).toBool())
             continue;
         if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             return true;
@@ -81,6 +83,12 @@ const bool kProbeInstalled = (SetLiveWindowProbe(LiveWindowNamed), true);
 bool IsFormLoaded(const QWidget* form)
 {
     return form && IsFormLoaded(form->objectName().toStdString());
+}
+
+void SetFormUnloaded(QWidget* form, bool unloaded)
+{
+    if (form)
+        form->setProperty(kUnloadedProperty, unloaded);
 }
 
 

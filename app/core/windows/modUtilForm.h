@@ -23,6 +23,10 @@ namespace modUtilForm {
 // A window by its objectName (see IsFormLoaded of modFormState: a name in the
 // open-window list, or a live top-level or MDI child window of that name).
 bool IsFormLoaded(const QWidget* form);
+// A window object that outlives its loads (the shared processing runner,
+// kept hidden between runs) marks itself unloaded, so that the look for a
+// live window of its name does not take the hidden object for a loaded window.
+void SetFormUnloaded(QWidget* form, bool unloaded);
 
 // Reads "Data/<formName>/L-T-W-H" of FormPosn.xml ("left,top,width,height",
 // whole twips). Without a stored value: width and height 0.75 of the screen's,
