@@ -44,6 +44,11 @@ public:
     // SortGrid: the table sorted by the column whose header was clicked
     // ("asc" or "desc"); the main window's sort commands call it.
     Q_INVOKABLE void SortGrid(const QString& direction);
+    // The header's sort mark on the column the rows are sorted by (none for
+    // -1). A click on another header selects that column for the sort
+    // commands and leaves the mark where the rows are sorted.
+    void MarkSortedColumn(int column, bool ascending);
+    int sortedColumn() const { return sortedColumn_; }
 
     // --- events -----------------------------------------------------------------
     void DataGrid1_ColResize(int col);
@@ -61,6 +66,8 @@ private:
     void Form_Load();
     int gridType_;
     int selectedColumn_ = -1;
+    int sortedColumn_ = -1;
+    bool sortedAscending_ = true;
     bool inResize_ = false;
     bool unloading_ = false;
 };
