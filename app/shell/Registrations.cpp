@@ -1006,6 +1006,9 @@ void RegisterJobView()
         QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
         if (!menu)
             return;
+        // The items the command states govern as they are at this moment,
+        // with the table the user is in; the table's own choices go on top.
+        main->My_Buttons();
         for (const auto& [name, st] : states) {
             if (QAction* a = main->menuItem(name)) {
                 if (st.visible)
