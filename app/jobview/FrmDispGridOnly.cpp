@@ -12,6 +12,7 @@
 #include "app/jobview/modStationTables.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/windows/GridColumns.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -21,8 +22,6 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QSignalBlocker>
-#include <QTimer>
 
 #include <cmath>
 
@@ -114,13 +113,6 @@ FrmDispGridOnly::FrmDispGridOnly(int gridType, QWidget* parent)
     });
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int col) { selectedColumn_ = col; });
-    // The header moves its mark to a clicked section; the rows are not sorted
-    // by a click, so the mark goes back to the column they are sorted by.
-    connect(DataGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int col, Qt::SortOrder) {
-        if (col != sortedColumn_ || DataGrid1->horizontalHeader()->sortIndicatorOrder() !=
-                                        (sortedAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder))
-            QTimer::singleShot(0, this, [this] { MarkSortedColumn(sortedColumn_, sortedAscending_); });
-    });
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { DataGrid1_SelChange(); });
@@ -210,13 +202,7 @@ void FrmDispGridOnly::SortGrid(const QString& direction)
 
 void FrmDispGridOnly::MarkSortedColumn(int column, bool ascending)
 {
-    sortedColumn_ = column;
-    sortedAscending_ = ascending;
-    QHeaderView* h = DataGrid1->horizontalHeader();
-    const QSignalBlocker quiet(h);
-    h->setSortIndicatorShown(column >= 0);
-    if (column >= 0)
-        h->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    gridcolumns::MarkSortedColumn(*DataGrid1->horizontalHeader(), column, ascending);
 }
 
 void FrmDispGridOnly::DataGrid1_ColResize(int col)

@@ -48,7 +48,6 @@ public:
     // -1). A click on another header selects that column for the sort
     // commands and leaves the mark where the rows are sorted.
     void MarkSortedColumn(int column, bool ascending);
-    int sortedColumn() const { return sortedColumn_; }
 
     // --- events -----------------------------------------------------------------
     void DataGrid1_ColResize(int col);
@@ -66,8 +65,6 @@ private:
     void Form_Load();
     int gridType_;
     int selectedColumn_ = -1;
-    int sortedColumn_ = -1;
-    bool sortedAscending_ = true;
     bool inResize_ = false;
     bool unloading_ = false;
 };
