@@ -220,8 +220,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     // tables and other windows outside the area among them): the states are
     // taken again each time another window becomes the active one, once the
     // change has settled.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this,
-            [this] { QTimer::singleShot(0, this, [this] { My_Buttons(); }); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const QWidget* active = QApplication::activeWindow();
+            if (active && active != this && ActivationTakesStates(active->objectName()))
+                My_Buttons();
+        });
+    });
 
     Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));

@@ -369,6 +369,39 @@ std::map<QString, bool> Enabled(const CommandStates& s)
 }
 }  // namespace
 
+// Each station table is the one form with its kind after the name (the FM,
+// AM, tower and augmentation tables); a name that only begins alike is not.
+TEST(CommandStatesTest, EveryStationTableIsTheStationTableForm)
+{
+    EnableFacts f;
+    f.jobOpen = true;
+    f.jobMapVisible = true;
+    struct Case {
+        const char* name;
+        bool shown;
+    } cases[] = {{"FrmDispGridOnly", true},  {"FrmDispGridOnly0", true}, {"FrmDispGridOnly3", true},
+                 {"FrmDispGridOnlyX", false}, {"FrmDispGrid", false},    {"frmDispData", false}};
+    for (const Case& c : cases) {
+        f.activeForm = QString::fromLatin1(c.name);
+        EXPECT_EQ(DeriveConditions(f).jobViewShown, c.shown) << c.name;
+    }
+}
+
+// The windows whose activation takes the states again; a key or a tool
+// palette coming forward leaves them.
+TEST(CommandStatesTest, OnlyTheWindowsTheStatesReadTakeThemOnActivation)
+{
+    struct Case {
+        const char* name;
+        bool takes;
+    } cases[] = {{"FrmDispGridOnly0", true}, {"frmDispJobControl", true}, {"frmDispJobMap", true},
+                 {"frmContour", true},       {"frmDispZoom", true},       {"frmDispData", true},
+                 {"frmTVDispData", true},    {"frmEditDatabase", true},   {"frmKeyCoverage", false},
+                 {"frmDrawing", false},      {"frmPolyMgr", false},       {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ActivationTakesStates(QString::fromLatin1(c.name)), c.takes) << c.name;
+}
+
 TEST(CommandStatesTest, JobViewFollowsTheMapAndItsStationTable)
 {
     EnableFacts f;
