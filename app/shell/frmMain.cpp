@@ -216,10 +216,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         if (!sub)
             QTimer::singleShot(0, this, [this] { My_Buttons(); });
     });
-    // Every window whose activation the command states read (the station
-    // tables and other windows outside the area among them): the states are
-    // taken again each time another window becomes the active one, once the
-    // change has settled.
+    // The windows whose activation the command states read, the station
+    // tables outside the area among them, take the states again when one of
+    // them becomes the active window, once the change has settled.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
         QTimer::singleShot(0, this, [this] {
             const QWidget* active = QApplication::activeWindow();
