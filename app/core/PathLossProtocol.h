@@ -13,8 +13,13 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace PathLossProtocol {
@@ -48,6 +53,39 @@ inline constexpr char kStatusInit[] = "Init";
 inline constexpr char kStatusQueue[] = "Queue";
 inline constexpr char kStatusProcess[] = "Process";
 inline constexpr char kStatusNoSpace[] = "Not enough free disk space to process propagation.";
+
+// A server claims a queued job BASE.queued by renaming it BASE.running~HOST~PID; giving it
+// back renames it to BASE.queued again (a rename keeps the modification time, the job's place).
+inline constexpr char kQueuedSuffix[] = ".queued";
+inline constexpr char kClaimMark[] = ".running~";
+
+// This machine's name as claims spell it: dots would be taken for an extension and "~"
+// separates the claim's parts.
+inline std::string ClaimHostName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0 || !buf[0])
+        return "host";
+    std::string h(buf);
+    for (char& ch : h)
+        if (ch == '.' || ch == '~' || ch == '/')
+            ch = '_';
+    return h;
+}
+
+// Whether the process that holds a claim of this machine has ended: it is
+// gone, or it has ended and waits to be reaped (a zombie keeps its id but
+// computes nothing; a program killed under a parent that does not reap
+// stays one).
+inline bool ClaimHolderEnded(long pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
 
 // A request line without its newline: the verb, and its argument after one blank.
 inline QString Request(const char* verb) { return QString::fromLatin1(verb); }

@@ -23,8 +23,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <stdexcept>
+
+#include <cstdio>
+#include <sys/socket.h>
 
 namespace modQuellbox {
 
@@ -35,12 +40,29 @@ namespace P = PathLossProtocol;
 
 namespace {
 
+long& LastPeerPid()
+{
+    static long pid = 0;
+    return pid;
+}
+
+// The process at the other end of a connected local socket (Linux peer credentials).
+long PeerPid(const QLocalSocket& s)
+{
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+        return 0;
+    return cred.pid;
+}
+
 std::optional<QString> SocketRequest(const QString& line)
 {
     QLocalSocket s;
     s.connectToServer(ServerName());
     if (!s.waitForConnected(1000))
         return std::nullopt;
+    LastPeerPid() = PeerPid(s);
     s.write(line.toUtf8() + '\n');
     if (!s.waitForBytesWritten(1000))
         return std::nullopt;
@@ -76,7 +98,16 @@ void PauseWithEvents(int ms)
     }
 }
 
-Transport DefaultLink() { return Transport{SocketRequest, StartProgram, PauseWithEvents}; }
+Transport DefaultLink()
+{
+    return Transport{SocketRequest, StartProgram, PauseWithEvents, [] { return LastPeerPid(); }};
+}
+
+std::optional<ServerLoss>& PendingLoss()
+{
+    static std::optional<ServerLoss> loss;
+    return loss;
+}
 
 // "OK rest" gives rest; anything else nullopt.
 std::optional<QString> Ok(const std::optional<QString>& answer)
@@ -95,6 +126,8 @@ bool Attach()
 {
     const auto answer = Ok(Link().request(P::Request(P::kSetClientApp, Globals().AppTitle)));
     State().mQuellboxAvailable = answer.has_value();
+    if (answer)
+        State().serverPid = Link().peerPid ? Link().peerPid() : 0;
     return State().mQuellboxAvailable;
 }
 
@@ -114,7 +147,13 @@ QuellboxState& State()
     return s;
 }
 
-void ResetState() { State() = QuellboxState{}; }
+void ResetState()
+{
+    State() = QuellboxState{};
+    PendingLoss().reset();
+}
+
+std::optional<ServerLoss> TakeServerLoss() { return std::exchange(PendingLoss(), std::nullopt); }
 
 QString ServerName() { return P::SocketName(); }
 
@@ -216,12 +255,18 @@ void RefreshQuellbox()
     }
     const auto answer = Ok(Link().request(P::Request(P::kWorkLeft)));
     if (!answer) {
+        // A server gone in the middle of a job leaves the job claimed and
+        // the program's menus saying it computes: the caller is told once.
+        if (State().mQuellboxState == QLatin1String("Processing"))
+            PendingLoss() = ServerLoss{State().serverPid, State().workLeft};
         State().mQuellboxAvailable = false;
         State().mQuellboxState = QStringLiteral("Not Processing");
+        State().workLeft = 0;
         return;
     }
     bool ok = false;
     const double left = answer->toDouble(&ok);
+    State().workLeft = ok ? left : 0;
     State().mQuellboxState = ok && left > 0 ? QStringLiteral("Processing") : QStringLiteral("Not Processing");
 }
 
@@ -259,6 +304,61 @@ std::optional<QString> NewMissingTerrainNotice()
                           "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
                           "folder and compute the job again.")
         .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+struct HeldClaim {
+    QString file, base;
+};
+
+// Claims of this machine whose process has ended (only pid's when pid > 0).
+std::vector<HeldClaim> DeadClaimFiles(const QString& folder, long pid)
+{
+    const QString mark = QLatin1String(P::kClaimMark);
+    const QString host = QString::fromStdString(P::ClaimHostName());
+    std::vector<HeldClaim> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        const qsizetype at = name.lastIndexOf(mark);
+        if (at <= 0)
+            continue;
+        const QString holder = name.mid(at + mark.size());   // HOST~PID
+        const qsizetype tilde = holder.lastIndexOf(QLatin1Char('~'));
+        if (tilde < 0 || holder.left(tilde) != host)
+            continue;
+        bool ok = false;
+        const long holderPid = holder.mid(tilde + 1).toLong(&ok);
+        if (!ok || holderPid <= 0 || (pid > 0 && holderPid != pid))
+            continue;
+        if (!P::ClaimHolderEnded(holderPid))
+            continue;   // still running: its claim is its own
+        out.push_back({QDir(folder).filePath(name), name.left(at)});
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList DeadClaims(const QString& folder, long pid)
+{
+    QStringList bases;
+    for (const HeldClaim& c : DeadClaimFiles(folder, pid))
+        bases << c.base;
+    return bases;
+}
+
+QStringList GiveBackDeadClaims(const QString& folder, long pid)
+{
+    QStringList bases;
+    for (const HeldClaim& c : DeadClaimFiles(folder, pid)) {
+        const QString queued = QDir(folder).filePath(c.base + QLatin1String(P::kQueuedSuffix));
+        // rename(2) keeps the modification time, so the job keeps its place;
+        // a server that took the claim over meanwhile wins and it stays its own.
+        if (!QFileInfo::exists(queued) && ::rename(QFile::encodeName(c.file).constData(),
+                                                   QFile::encodeName(queued).constData()) == 0)
+            bases << c.base;
+    }
+    return bases;
 }
 
 void DoCommand(int command)
@@ -307,6 +407,9 @@ std::optional<QString> RunStop()
             if (*status != QLatin1String(P::kStatusInit))
                 break;
         }
+        // Processing from here on, so that a server lost before the next
+        // refresh is still noticed as lost in the middle of its job.
+        State().mQuellboxState = QStringLiteral("Processing");
         return QStringLiteral("Halt Processing");
     }
     DoCommand(Stop_Processing);

@@ -39,6 +39,9 @@ struct Transport {
     std::function<bool()> startServer;
     // Lets window events run for about ms milliseconds while waiting.
     std::function<void(int ms)> pause;
+    // The process id of the server that answered the last request (0 when
+    // not known).
+    std::function<long()> peerPid;
 };
 Transport& Link();
 // Back to the socket and process defaults.
@@ -49,6 +52,8 @@ struct QuellboxState {
     bool mQuellboxAvailable = false;   // attached: a server answered the last call
     QString mQuellboxState;            // "Processing" / "Not Processing"; empty before the first refresh
     bool startedHere = false;          // this program started the server it is attached to
+    long serverPid = 0;                // the attached server's process (0 when not known)
+    double workLeft = 0;               // the part of its job still to compute, as last read
     // Jobs of the output folder's PropLog.dat whose missing terrain was said
     // already, or was there before this run looked.
     QSet<QString> missingTerrainTold;
@@ -56,6 +61,15 @@ struct QuellboxState {
 };
 QuellboxState& State();
 void ResetState();
+
+// A server that stopped answering while it was processing: its process and
+// how far its job had come.
+struct ServerLoss {
+    long pid = 0;
+    double workLeft = 0;
+};
+// The loss the last refresh found, once; nullopt when none.
+std::optional<ServerLoss> TakeServerLoss();
 
 // The socket name the server listens on (per user).
 QString ServerName();
@@ -80,6 +94,11 @@ int QueuedJobCount(const QString& folder);
 // folder), as one text naming the jobs and tiles, for jobs not said before.
 // The first call of a run only notes the jobs already logged.
 std::optional<QString> NewMissingTerrainNotice();
+// The jobs (base names) that a server of this machine holds in the queue
+// folder but whose process has ended; with pid > 0 only that process's.
+QStringList DeadClaims(const QString& folder, long pid = 0);
+// Gives those jobs back to the queue at their old place; returns them.
+QStringList GiveBackDeadClaims(const QString& folder, long pid = 0);
 // Sends a command; throws std::runtime_error with the server's reason when it
 // refuses or does not answer.
 void DoCommand(int command);

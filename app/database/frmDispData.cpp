@@ -217,6 +217,13 @@ void frmDispData::requeryGrid(const QString& ordering)
             }
         }
         selectRow(Adodc1->rowCount() > 0 ? row : -1);
+        {
+            QString heading;
+            bool ascending = true;
+            const bool sorted = gridcolumns::ParseOrdering(ordering, heading, ascending);
+            gridcolumns::MarkSortedColumn(*DataGrid1->horizontalHeader(), sorted ? Adodc1->column(heading) : -1,
+                                          ascending);
+        }
         DetailDisplay();
         DataGrid1->show();
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "app/jobview/modStationTables.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/windows/GridColumns.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -197,6 +198,11 @@ void FrmDispGridOnly::SortGrid(const QString& direction)
     } catch (...) {
         Trap("SortGrid", 1);
     }
+}
+
+void FrmDispGridOnly::MarkSortedColumn(int column, bool ascending)
+{
+    gridcolumns::MarkSortedColumn(*DataGrid1->horizontalHeader(), column, ascending);
 }
 
 void FrmDispGridOnly::DataGrid1_ColResize(int col)

@@ -44,6 +44,10 @@ public:
     // SortGrid: the table sorted by the column whose header was clicked
     // ("asc" or "desc"); the main window's sort commands call it.
     Q_INVOKABLE void SortGrid(const QString& direction);
+    // The header's sort mark on the column the rows are sorted by (none for
+    // -1). A click on another header selects that column for the sort
+    // commands and leaves the mark where the rows are sorted.
+    void MarkSortedColumn(int column, bool ascending);
 
     // --- events -----------------------------------------------------------------
     void DataGrid1_ColResize(int col);

@@ -160,6 +160,20 @@ void NewGridData()
                                         static_cast<int>(modUtilForm::TwipsX(gridcolumns::ContentWidth(*g->DataGrid1, c))));
             g->setColumnWidthTwips(c, it->ColWidth);
         }
+        // The column the rows are sorted by carries the header's sort mark.
+        {
+            const auto order = stationquery::TableSortOrder(mode, Choices());
+            int sorted = -1;
+            for (int c = 0; c < cols - idColumns && sorted < 0; ++c) {
+                const QString caption = g->Adodc1->columns().at(c);
+                auto it = std::find_if(fields.begin(), fields.end(),
+                                       [&caption](const DispField_Type& f) { return f.Caption == caption; });
+                const QString field = it == fields.end() ? caption : it->FieldName;
+                if (field.compare(order.field, Qt::CaseInsensitive) == 0)
+                    sorted = c;
+            }
+            g->MarkSortedColumn(sorted, order.ascending);
+        }
         step = 5;
         if (rows > 0) {
             const bool blocked = g->DataGrid1->selectionModel()->blockSignals(true);

@@ -207,6 +207,22 @@ QString BuildTVWhereClause(const PanelState& p, const MapChoices& map)
     return s;
 }
 
+SortOrder TableSortOrder(int mode, const MapChoices& map)
+{
+    const QString order = map.Orderby.trimmed();
+    if (order.isEmpty())
+        return {mode == ModeAM   ? QStringLiteral("target_distance")
+                : mode == ModeTV ? QStringLiteral("D2A_clearance")
+                                 : QStringLiteral("target_clearance_207"),
+                true};
+    // "<field> asc" or "<field> desc"; a bare field sorts ascending.
+    const qsizetype blank = order.lastIndexOf(QLatin1Char(' '));
+    const QString last = blank > 0 ? order.mid(blank + 1) : QString();
+    const bool desc = last.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    const bool asc = last.compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0;
+    return {(desc || asc) ? order.left(blank).trimmed() : order, !desc};
+}
+
 QString DJC_BuildWhereClause(int mode, const PanelState& panel, const MapChoices& map,
                              const std::array<int, 10>& adjChannels)
 {

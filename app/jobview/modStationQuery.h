@@ -45,6 +45,14 @@ QString ForSqlite(const QString& clause);
 // The station table statement over tempdisplay for the mode's column table.
 QString BuildRecordSource(int mode, bool OdrBy, const std::vector<DispField_Type>& fields, int MapRange,
                           const MapChoices& map);
+// The column the station table is sorted by, as BuildRecordSource orders it:
+// the field name and whether it runs ascending (the user's Sort Ascending /
+// Sort Descending, else the mode's own order).
+struct SortOrder {
+    QString field;
+    bool ascending = true;
+};
+SortOrder TableSortOrder(int mode, const MapChoices& map);
 // The AM tower and augmentation tables of one antenna system.
 QString BuildAMTowerRecordSource(long antSysId);
 QString BuildAMAugRecordSource(long antSysId);

@@ -975,6 +975,20 @@ void RegisterDatabaseWindows()
     frmMain::RegisterCommand(QStringLiteral("ShowDetails"), [](const QString&) {
         modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
         MapState().DetailsShowing = true;
+        // The details are a child of the main window's area, which the
+        // station table (a tool window) always stays above: they open clear
+        // of the table where the area has room.
+        const int mode = Globals().gProgramMode;
+        frmDispData* details = frmDispData::Loaded(mode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
+        auto* sub = details ? qobject_cast<QMdiSubWindow*>(details->parentWidget()) : nullptr;
+        FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data();
+        QWidget* area = sub ? sub->parentWidget() : nullptr;
+        if (sub && area && table && table->isVisible() && !table->isMinimized()) {
+            const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+            const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+            const QRect placed = modUtilForm::PlaceClearOf(frame, table->frameGeometry(), room);
+            sub->move(area->mapFromGlobal(placed.topLeft()));
+        }
     });
     frmMain::RegisterCommand(QStringLiteral("ExportSearch"), [](const QString&) { modSrch::ExportSearchResults(); });
 }
@@ -1031,6 +1045,9 @@ void RegisterJobView()
         QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
         if (!menu)
             return;
+        // The items the command states govern as they are at this moment,
+        // with the table the user is in; the table's own choices go on top.
+        main->My_Buttons();
         for (const auto& [name, st] : states) {
             if (QAction* a = main->menuItem(name)) {
                 if (st.visible)

@@ -40,6 +40,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -93,6 +95,34 @@ void SetRunStopItems(const QString& caption)
             a->setEnabled(!halting);
 }
 
+void PropRunStop();
+
+// A server that ended in the middle of a job (killed, crashed): the menus
+// are given back and the user chooses between a new server that goes on
+// with the job and the job waiting in the queue for a later start.
+void HandleServerLoss()
+{
+    const auto loss = modQuellbox::TakeServerLoss();
+    if (!loss)
+        return;
+    SetRunStopItems(QStringLiteral("Start Processing"));
+    // The server that is gone is nobody's to stop at the program's end.
+    modQuellbox::State().startedHere = false;
+    const QString folder = modQuellbox::QueueFolder();
+    const QStringList jobs = modQuellbox::DeadClaims(folder, loss->pid);
+    const int done = static_cast<int>(std::lround(100.0 * std::clamp(1.0 - loss->workLeft, 0.0, 1.0)));
+    QString text = QStringLiteral("The path-loss server Quellbox01 ended while it was processing");
+    if (!jobs.isEmpty())
+        text += QStringLiteral(" the job %1 (%2 % done)").arg(jobs.join(QStringLiteral(", "))).arg(done);
+    text += QStringLiteral(".\n\nStart the server again and go on with the job?\n(No gives the job back to the path-loss "
+                           "queue, where it waits for the next Start Processing.)");
+    if (MsgBox(text, vbYesNo + vbExclamation, QStringLiteral("Path-Loss Server Ended")) == vbYes) {
+        PropRunStop();
+        return;
+    }
+    modQuellbox::GiveBackDeadClaims(folder, loss->pid);
+}
+
 void PropRunStop()
 {
     try {
@@ -101,6 +131,8 @@ void PropRunStop()
         try {
             if (const auto caption = modQuellbox::RunStop())
                 SetRunStopItems(*caption);
+            else
+                HandleServerLoss();
         } catch (const std::runtime_error& e) {
             MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbInformation, QStringLiteral("Propagation Error"));
         }
@@ -244,11 +276,11 @@ void StartClient()
                 MsgBox(*notice, vbOKOnly + vbInformation);
             ApplyMenus();
             // The start/halt item follows the server: a queue worked to its
-            // end gives back the queue and the manager.
-            if (modQuellbox::State().mQuellboxAvailable)
-                SetRunStopItems(modQuellbox::State().mQuellboxState == QLatin1String("Processing")
-                                    ? QStringLiteral("Halt Processing")
-                                    : QStringLiteral("Start Processing"));
+            // end, or a server that is gone, gives back the queue and the manager.
+            SetRunStopItems(modQuellbox::State().mQuellboxState == QLatin1String("Processing")
+                                ? QStringLiteral("Halt Processing")
+                                : QStringLiteral("Start Processing"));
+            HandleServerLoss();
         } catch (...) {
             Trap("RefreshQuellbox");
         }

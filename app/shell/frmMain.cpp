@@ -55,6 +55,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
@@ -208,7 +209,23 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(mdi_);
     mdi_->viewport()->installEventFilter(this);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { My_Buttons(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        My_Buttons();
+        // A child closed or rebuilt leaves no active child for a moment and
+        // goes some events later: the states are taken again once it has gone.
+        if (!sub)
+            QTimer::singleShot(0, this, [this] { My_Buttons(); });
+    });
+    // The windows whose activation the command states read, the station
+    // tables outside the area among them, take the states again when one of
+    // them becomes the active window, once the change has settled.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const QWidget* active = QApplication::activeWindow();
+            if (active && active != this && ActivationTakesStates(active->objectName()))
+                My_Buttons();
+        });
+    });
 
     Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -948,6 +965,24 @@ void frmMain::mnuOptionsToolbar_Click()
 
 // --- Command states -------------------------------------------------------------------
 
+QMdiSubWindow* frmMain::ActiveChildWindow() const
+{
+    const auto shown = [](const QMdiSubWindow* sub) {
+        return sub && sub->isVisible() && sub->widget() && !sub->widget()->isHidden();
+    };
+    if (QMdiSubWindow* sub = mdi_->activeSubWindow(); shown(sub))
+        return sub;
+    // The active child has closed (or is being rebuilt) and the area has
+    // activated none: as the user sees it, the topmost child shown is the
+    // active one, a restored child before a minimised one.
+    const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (bool minimisedToo : {false, true})
+        for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+            if (shown(*it) && (minimisedToo || !(*it)->isMinimized()))
+                return *it;
+    return nullptr;
+}
+
 void frmMain::My_Buttons()
 {
     int line = 1;
@@ -961,9 +996,12 @@ void frmMain::My_Buttons()
         f.jobOpen = !g.gJobDBPath.isEmpty();
         line = 2;
         QWidget* active = QApplication::activeWindow();
+        // A pop-up menu, or a window already hidden on its way out, is no
+        // active form: the states follow the child window the user is back in.
+        if (active && (active->windowType() == Qt::Popup || !active->isVisible()))
+            active = nullptr;
         if (!active || active == this) {
-            QMdiSubWindow* sub = mdi_->activeSubWindow();
-            active = sub ? static_cast<QWidget*>(sub) : nullptr;
+            QMdiSubWindow* sub = ActiveChildWindow();
             if (sub && sub->widget()) {
                 f.activeForm = sub->widget()->objectName();
                 f.activeVisibleNotMinimized = sub->isVisible() && !sub->isMinimized();
@@ -1350,6 +1388,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             auto* me = static_cast<QMouseEvent*>(event);
             MDIForm_MouseDown(me->button(), me->globalPosition().toPoint());
         }
+        // A child window gone (a closed results or details window deleted
+        // later) may leave the area with no active child and no signal of it.
+        if (event->type() == QEvent::ChildRemoved)
+            QTimer::singleShot(0, this, [this] { My_Buttons(); });
     } else if (watched == Toolbar1 && event->type() == QEvent::MouseButtonDblClick) {
         Toolbar1_DblClick();
         return true;

@@ -31,6 +31,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -174,6 +175,9 @@ public:
     void MDIForm_Unload();
     void Timer1_Timer();
     QTimer* Timer1 = nullptr;
+    // The child window the command states follow: the area's active child
+    // while it is shown, else the topmost child shown.
+    QMdiSubWindow* ActiveChildWindow() const;
     QMdiArea* mdiArea() const { return mdi_; }
 
     // The window whose station grid the sort commands act on.

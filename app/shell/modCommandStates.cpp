@@ -1,18 +1,49 @@
 #include "app/shell/modCommandStates.h"
 
+#include <algorithm>
+
+namespace {
+
+const QStringList& JobWindows()
+{
+    static const QStringList names{"FRMDISPGRIDONLY", "FRMDISPJOBCONTROL", "FRMDISPJOBMAP",
+                                   "FRMCONTOUR",      "FRMEDITCONTOUR",    "FRMDISPZOOM"};
+    return names;
+}
+
+// The form a window's name stands for, upper-cased. The station tables are
+// instances of one form, named with their kind after it (FrmDispGridOnly0
+// the FM table, ...): each is that form.
+QString FormOf(const QString& name)
+{
+    QString form = name.toUpper();
+    static const QString kTable = QStringLiteral("FRMDISPGRIDONLY");
+    if (form.startsWith(kTable) && form.size() > kTable.size() &&
+        std::all_of(form.cbegin() + kTable.size(), form.cend(), [](QChar c) { return c.isDigit(); }))
+        form = kTable;
+    return form;
+}
+
+}  // namespace
+
+bool ActivationTakesStates(const QString& formName)
+{
+    const QString form = FormOf(formName);
+    return JobWindows().contains(form) || form == QLatin1String("FRMDISPDATA") ||
+           form == QLatin1String("FRMTVDISPDATA") || form == QLatin1String("FRMEDITDATABASE");
+}
+
 DerivedConditions DeriveConditions(const EnableFacts& f)
 {
     DerivedConditions c;
-    const QString active = f.activeForm.toUpper();
+    const QString active = FormOf(f.activeForm);
     if (active.isEmpty())
         return c;
     if (active == QLatin1String("FRMDISPDATA") || active == QLatin1String("FRMTVDISPDATA")) {
         c.searchResultsShown = f.activeVisibleNotMinimized;
         return c;
     }
-    static const QStringList jobWindows{"FRMDISPGRIDONLY", "FRMDISPJOBCONTROL", "FRMDISPJOBMAP",
-                                        "FRMCONTOUR",      "FRMEDITCONTOUR",    "FRMDISPZOOM"};
-    if (!jobWindows.contains(active))
+    if (!JobWindows().contains(active))
         return c;
     c.jobViewShown = f.jobMapVisible && (!f.jobMapMinimized || !f.stationTableMinimized);
     c.closeupFocused = f.closeupLoadedVisible && f.caller == QLatin1String("frmDispZoom|Map");

@@ -36,6 +36,11 @@ struct DerivedConditions {
     bool redoAvailable = false;
 };
 DerivedConditions DeriveConditions(const EnableFacts& facts);
+// Whether the activation of the window of that name changes the states: the
+// job windows (station tables, panel, map, contour windows, close-up), the
+// FM and TV search results and the master database editor. Another window
+// coming forward (a key, a tool palette) leaves them as they are.
+bool ActivationTakesStates(const QString& formName);
 
 struct MenuItemState {
     QString item;   // control name

@@ -3,6 +3,8 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/Temporaries.h"
 
+#include "app/core/PathLossProtocol.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,16 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string HostName()
-{
-    char buf[256] = {};
-    if (::gethostname(buf, sizeof buf - 1) != 0 || !buf[0]) return "host";
-    std::string h(buf);
-    // Dots would be taken for an extension; "~" separates the claim's parts.
-    for (char& ch : h)
-        if (ch == '.' || ch == '~' || ch == '/') ch = '_';
-    return h;
-}
+std::string HostName() { return PathLossProtocol::ClaimHostName(); }
 
 // Change time in seconds since the epoch; nullopt for a missing file.
 std::optional<double> ChangeTime(const fs::path& p)
@@ -122,7 +115,7 @@ std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
     for (const Running& r : running) {
         if (r.file.filename().string() == r.base + "." + suffix_ || skip.count(r.base)) continue;
         // A holder on this host whose process is gone renews nothing: no lease to wait for.
-        const bool ended = r.host == host && r.pid > 0 && ::kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH;
+        const bool ended = r.host == host && r.pid > 0 && PathLossProtocol::ClaimHolderEnded(r.pid);
         const auto lease = ChangeTime(r.file);
         if (ended || (lease && *now - *lease > lease_))
             if (auto c = TryClaim(r.file, r.base)) return c;

@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <iostream>
 #include <cmath>
 #include <memory>
@@ -477,4 +478,73 @@ TEST_F(FirstCoverageStudy, AServerStartedOnItsOwnOutlivesTheProgram)
     EXPECT_EQ(own.state(), QProcess::Running);
     own.terminate();
     EXPECT_TRUE(own.waitForFinished(30000));
+}
+
+// A server killed in the middle of a job: the program sees it go within a
+// few of its 5 s looks, says so, gives back the queue and the manager, and
+// does what the user chooses: No gives the job back to the queue, Yes starts
+// a server again that takes the job up.
+TEST_F(FirstCoverageStudy, AServerKilledWhileItComputesIsNoticed)
+{
+    ASSERT_FALSE(modQuellbox::ServerProgram().isEmpty()) << "the path-loss server is not built";
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kRainierSite));
+    w->menuItem(QStringLiteral("mnuPropQueue"))->trigger();
+    ASSERT_TRUE(modQuellbox::State().mQuellboxAvailable) << Asked().join(" | ").toStdString();
+    AddNewJob();
+    const QDir queue(modQuellbox::QueueFolder());
+    auto claims = [&queue] { return queue.entryList({QStringLiteral("*.running~*")}, QDir::Files); };
+    auto runStop = [w] { return w->menuItem(QStringLiteral("mnuPropRun_Stop"))->text(); };
+    auto menusBack = [w, &runStop] {
+        return runStop() == QLatin1String("&Start Processing") && w->menuItem(QStringLiteral("mnuPropCover"))->isEnabled() &&
+               w->menuItem(QStringLiteral("mnuPropQueue"))->isEnabled();
+    };
+    struct Case {
+        int answer;
+        const char* what;
+    } cases[] = {{vbNo, "given back"}, {vbYes, "started again"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->Clear();
+        w->menuItem(QStringLiteral("mnuPropRun_Stop"))->trigger();
+        ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+        ASSERT_EQ(runStop(), QStringLiteral("&Halt Processing"));
+        // The server has claimed the job: it computes.
+        ASSERT_TRUE(WaitFor([&] { return !claims().isEmpty(); }, 60000)) << queue.entryList().join(" ").toStdString();
+        const long pid = modQuellbox::State().serverPid;
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(claims().front().endsWith(QStringLiteral("~%1").arg(pid))) << claims().front().toStdString();
+        boxes->QueueAnswer(c.answer);
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        ASSERT_TRUE(WaitFor([this] { return !Asked().isEmpty(); }, 20000)) << "the server's end was not noticed";
+        EXPECT_TRUE(Asked().front().startsWith("The path-loss server Quellbox01 ended while it was processing the job "))
+            << Asked().front().toStdString();
+        EXPECT_TRUE(Asked().front().contains("% done")) << Asked().front().toStdString();
+        if (c.answer == vbNo) {
+            EXPECT_TRUE(menusBack());
+            // Back at its place in the queue, for the next Start Processing.
+            EXPECT_TRUE(claims().isEmpty()) << claims().join(" ").toStdString();
+            EXPECT_EQ(queue.entryList({QStringLiteral("*.queued")}, QDir::Files).size(), 1)
+                << queue.entryList().join(" ").toStdString();
+            EXPECT_FALSE(modQuellbox::State().startedHere);
+        } else {
+            // A new server, started by the program, goes on with the job.
+            EXPECT_TRUE(modQuellbox::State().mQuellboxAvailable);
+            EXPECT_TRUE(modQuellbox::State().startedHere);
+            EXPECT_NE(modQuellbox::State().serverPid, pid);
+            EXPECT_EQ(runStop(), QStringLiteral("&Halt Processing"));
+            const long again = modQuellbox::State().serverPid;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    // Taken over by the new server, or already done by it.
+                    const QStringList held = claims();
+                    if (held.isEmpty())
+                        return queue.entryList({QStringLiteral("*.queued")}, QDir::Files).isEmpty();
+                    return held.front().endsWith(QStringLiteral("~%1").arg(again));
+                },
+                60000))
+                << queue.entryList().join(" ").toStdString();
+        }
+    }
 }

@@ -270,6 +270,13 @@ void frmDispAMData::requeryAMGrid(const QString& orderBy)
             if (f.Caption == heads[c] && f.ColWidth >= 150)
                 DataGrid1->setColumnWidth(c, modUtilForm::PxX(f.ColWidth));
     gridcolumns::FitColumnsToContent(*DataGrid1);
+    {
+        QString heading;
+        bool ascending = true;
+        const bool sorted = gridcolumns::ParseOrdering(orderBy, heading, ascending);
+        gridcolumns::MarkSortedColumn(*DataGrid1->horizontalHeader(), sorted ? static_cast<int>(heads.indexOf(heading)) : -1,
+                                      ascending);
+    }
     panel_[1]->setText(QStringLiteral("Found %1 Records").arg(ResultCount));
     if (ResultCount > 0)
         DataGrid1->setCurrentCell(keepRow, 0);

@@ -56,6 +56,8 @@ void Trap(const char* procedure, int step)
                           std::current_exception());
 }
 
+constexpr char kUnloadedProperty[] = "orbalyxFormUnloaded";
+
 // A live window (top-level or MDI child) of the name, for the engines' look at
 // the open windows.
 bool LiveWindowNamed(const std::string& formName)
@@ -64,7 +66,7 @@ bool LiveWindowNamed(const std::string& formName)
         return false;
     const QString name = QString::fromStdString(formName);
     for (QWidget* w : QApplication::allWidgets()) {
-        if (w->objectName() != name)
+        if (w->objectName() != name || w->property(kUnloadedProperty).toBool())
             continue;
         if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             return true;
@@ -81,6 +83,12 @@ const bool kProbeInstalled = (SetLiveWindowProbe(LiveWindowNamed), true);
 bool IsFormLoaded(const QWidget* form)
 {
     return form && IsFormLoaded(form->objectName().toStdString());
+}
+
+void SetFormUnloaded(QWidget* form, bool unloaded)
+{
+    if (form)
+        form->setProperty(kUnloadedProperty, unloaded);
 }
 
 
@@ -591,6 +599,41 @@ private:
 };
 
 }  // namespace
+
+QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area)
+{
+    if (!frame.intersects(obstacle))
+        return frame;
+    const auto within = [&area](QRect r) {
+        r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+        r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+        return r;
+    };
+    const auto covered = [&obstacle](const QRect& r) {
+        const QRect i = r.intersected(obstacle);
+        return i.isEmpty() ? 0LL : static_cast<long long>(i.width()) * i.height();
+    };
+    // Beside (left, right), then below and above, each kept within the area.
+    QRect candidates[] = {frame, frame, frame, frame};
+    candidates[0].moveRight(obstacle.left() - 1);
+    candidates[1].moveLeft(obstacle.right() + 1);
+    candidates[2].moveTop(obstacle.bottom() + 1);
+    candidates[3].moveBottom(obstacle.top() - 1);
+    QRect best = frame;
+    long long bestCovered = covered(frame);
+    int bestShift = 0;
+    for (QRect c : candidates) {
+        c = within(c);
+        const long long cov = covered(c);
+        const int shift = (c.topLeft() - frame.topLeft()).manhattanLength();
+        if (cov < bestCovered || (cov == bestCovered && shift < bestShift)) {
+            best = c;
+            bestCovered = cov;
+            bestShift = shift;
+        }
+    }
+    return best;
+}
 
 void PutFrameAt(QWidget* form, const QPoint& corner)
 {

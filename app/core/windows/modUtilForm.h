@@ -23,6 +23,10 @@ namespace modUtilForm {
 // A window by its objectName (see IsFormLoaded of modFormState: a name in the
 // open-window list, or a live top-level or MDI child window of that name).
 bool IsFormLoaded(const QWidget* form);
+// A window object that outlives its loads (the shared processing runner,
+// kept hidden between runs) marks itself unloaded, so that the look for a
+// live window of its name does not take the hidden object for a loaded window.
+void SetFormUnloaded(QWidget* form, bool unloaded);
 
 // Reads "Data/<formName>/L-T-W-H" of FormPosn.xml ("left,top,width,height",
 // whole twips). Without a stored value: width and height 0.75 of the screen's,
@@ -81,6 +85,11 @@ void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo);
 // `frame` moved, not resized, so that it lies wholly within the available
 // area it overlaps most (its top-left corner kept in view when larger).
 QRect FitOnScreen(const QRect& frame, const QList<QRect>& available);
+// `frame` moved, not resized, within `area` so that it does not overlap
+// `obstacle` (a tool window that stays above it): beside it on the side with
+// the most room, else below or above it; where no side has room, the place
+// that leaves the least of it covered. An unobstructed frame stays.
+QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area);
 // Puts a window's outer (frame) corner at `corner`, also before the window
 // manager has framed it (see RestoreFormPosn); an MDI child's frame in its
 // area's coordinates.

@@ -169,6 +169,8 @@ frmProcessing::frmProcessing(QWidget* owner) : QDialog(owner)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmProcessing::Timer1_Timer);
     Layout(ProcessingTaskOptions::Layout::Progress);
+    // Loaded only from Form_Load to Form_Unload; the object stays between runs.
+    modUtilForm::SetFormUnloaded(this, true);
 }
 
 frmProcessing::~frmProcessing()
@@ -232,6 +234,7 @@ void frmProcessing::Form_Load()
             loaded_ = true;
             ++ProcessingRunnersLoaded();
             modUtilForm::UpdateFormList("frmProcessing", "load");
+            modUtilForm::SetFormUnloaded(this, false);
         }
         line = 5;
         Timer1->start(100);
@@ -259,6 +262,7 @@ void frmProcessing::Form_Unload()
     loaded_ = false;
     --ProcessingRunnersLoaded();
     modUtilForm::UpdateFormList("frmProcessing", "unload");
+    modUtilForm::SetFormUnloaded(this, true);
     if (busySetHere_) {
         // The runner has ended: the unpack task's busy flag is released here.
         Globals().gBusy = false;

@@ -5,7 +5,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <QSignalBlocker>
+#include <QString>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -54,6 +57,62 @@ void FitColumnsToContent(QTableView& grid, int sampleRows, int maxWidthPx)
         if (grid.columnWidth(c) < need)
             grid.setColumnWidth(c, need);
     }
+}
+
+namespace {
+
+constexpr char kSortedColumn[] = "orbalyxSortedColumn";
+constexpr char kSortedAscending[] = "orbalyxSortedAscending";
+
+void Apply(QHeaderView& header)
+{
+    const int column = header.property(kSortedColumn).toInt();
+    const bool ascending = header.property(kSortedAscending).toBool();
+    const QSignalBlocker quiet(&header);
+    header.setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header.setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+}  // namespace
+
+void MarkSortedColumn(QHeaderView& header, int column, bool ascending)
+{
+    const bool watched = header.property(kSortedColumn).isValid();
+    header.setProperty(kSortedColumn, column);
+    header.setProperty(kSortedAscending, ascending);
+    Apply(header);
+    if (watched)
+        return;
+    QObject::connect(&header, &QHeaderView::sortIndicatorChanged, &header, [h = &header](int col, Qt::SortOrder order) {
+        const int column = h->property(kSortedColumn).toInt();
+        const bool ascending = h->property(kSortedAscending).toBool();
+        if (col != column || order != (ascending ? Qt::AscendingOrder : Qt::DescendingOrder))
+            QTimer::singleShot(0, h, [h] { Apply(*h); });
+    });
+}
+
+bool ParseOrdering(const QString& ordering, QString& heading, bool& ascending)
+{
+    const QString t = ordering.trimmed();
+    const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+    if (!t.startsWith(QLatin1Char('[')) || close < 1)
+        return false;
+    const QString direction = t.mid(close + 1).trimmed();
+    if (direction.compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)
+        ascending = true;
+    else if (direction.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+        ascending = false;
+    else
+        return false;
+    heading = t.mid(1, close - 1);
+    return true;
+}
+
+int SortedColumn(const QHeaderView& header)
+{
+    const QVariant v = header.property(kSortedColumn);
+    return v.isValid() ? v.toInt() : -1;
 }
 
 }  // namespace gridcolumns

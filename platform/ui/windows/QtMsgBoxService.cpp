@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPointer>
 #include <QScreen>
 
@@ -103,6 +106,26 @@ private:
 
 }  // namespace
 
+int TitleRoomPx(const QWidget& box, const QString& title)
+{
+    // The window manager draws the title in its own font beside its
+    // buttons; the box's font, a tenth wider, and room for three buttons
+    // and the frame stand in for what it needs.
+    const int text = QFontMetrics(box.font()).horizontalAdvance(title);
+    return text + text / 10 + 3 * QFontMetrics(box.font()).height() * 2 + 24;
+}
+
+void WidenForTitle(QMessageBox& box, const QString& title)
+{
+    // A short text gives a box narrower than its title, which the title bar
+    // then cuts ("Rang... aring"): a blank row as wide as the title keeps it whole.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || title.isEmpty())
+        return;
+    grid->addItem(new QSpacerItem(TitleRoomPx(box, title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int QtMsgBoxService::Show(const QString& text, int buttons, const QString& title)
 {
     const auto answers = MsgBoxAnswersFor(buttons);
@@ -111,6 +134,7 @@ int QtMsgBoxService::Show(const QString& text, int buttons, const QString& title
     for (int a : answers)
         box.addButton(QtButtonOf(a));
     box.setDefaultButton(QtButtonOf(MsgBoxDefaultAnswer(buttons)));
+    WidenForTitle(box, title);
     new CentreOnOwner(box, owner);
     const int clicked = box.exec();
     for (int a : answers)

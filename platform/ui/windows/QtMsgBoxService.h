@@ -6,6 +6,16 @@
 
 #include "platform/ui/MsgBox.h"
 
+#include <QString>
+
+class QMessageBox;
+class QWidget;
+
+// The width a box needs for its title to stand whole in its title bar (px).
+int TitleRoomPx(const QWidget& box, const QString& title);
+// Keeps a box at least that wide, however short its text.
+void WidenForTitle(QMessageBox& box, const QString& title);
+
 // Closing the box with the window's close button or Escape gives Cancel when
 // offered, else No when offered, else the default answer.
 class QtMsgBoxService final : public MsgBoxService {

@@ -5,7 +5,9 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -122,6 +124,110 @@ TEST_F(Quellbox, RefreshReadsTheStateAndReattachesAServerThatCameBack)
         EXPECT_EQ(State().mQuellboxAvailable, c.available) << c.state;
         EXPECT_EQ(State().mQuellboxState, QString::fromLatin1(c.state));
     }
+}
+
+// A server that stops answering in the middle of a job is reported once, with
+// its process and how far the job had come; one that ends idle is not.
+TEST_F(Quellbox, AServerLostWhileProcessingIsReportedOnce)
+{
+    Link().peerPid = [] { return 4242L; };
+    struct Case {
+        double left;          // work left at the last answer
+        bool lost;            // a loss reported once it stops answering
+    } cases[] = {{0.64, true}, {0, false}};
+    for (const Case& c : cases) {
+        ResetState();
+        server.running = true;
+        server.workLeft = c.left;
+        ASSERT_TRUE(InitQuellbox(false));
+        RefreshQuellbox();
+        EXPECT_EQ(TakeServerLoss().has_value(), false);
+        server.running = false;
+        RefreshQuellbox();
+        EXPECT_FALSE(State().mQuellboxAvailable);
+        EXPECT_EQ(State().mQuellboxState, QStringLiteral("Not Processing"));
+        const auto loss = TakeServerLoss();
+        ASSERT_EQ(loss.has_value(), c.lost) << c.left;
+        if (loss) {
+            EXPECT_EQ(loss->pid, 4242);
+            EXPECT_DOUBLE_EQ(loss->workLeft, c.left);
+        }
+        EXPECT_FALSE(TakeServerLoss().has_value());   // said once
+        RefreshQuellbox();                            // still gone: nothing new
+        EXPECT_FALSE(TakeServerLoss().has_value());
+    }
+}
+
+// Killed between the start and the first refresh: still a job lost.
+TEST_F(Quellbox, AServerLostRightAfterTheStartIsReported)
+{
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+    server.workLeft = 0;
+    ASSERT_EQ(RunStop(), QStringLiteral("Halt Processing"));
+    server.running = false;
+    RefreshQuellbox();
+    EXPECT_TRUE(TakeServerLoss().has_value());
+}
+
+namespace {
+
+// The id of a process that has ended (a child waited for).
+long EndedPid()
+{
+    QProcess p;
+    p.start(QStringLiteral("sleep"), {QStringLiteral("0.01")});
+    EXPECT_TRUE(p.waitForStarted(10000));
+    const long pid = static_cast<long>(p.processId());
+    EXPECT_TRUE(p.waitForFinished(10000));
+    EXPECT_GT(pid, 0);
+    return pid;
+}
+
+}  // namespace
+
+// Only claims of this machine whose process has ended go back to the queue,
+// under their own name and at their old place; a live holder's claim and
+// another machine's stay.
+TEST_F(Quellbox, ClaimsOfAnEndedServerGoBackToTheQueue)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir q(dir.path());
+    const QString host = QString::fromStdString(PathLossProtocol::ClaimHostName());
+    QProcess sleeper;   // a live process of this machine
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted(10000));
+    const long dead = EndedPid(), other = EndedPid(), live = static_cast<long>(sleeper.processId());
+    auto claim = [&](const QString& base, const QString& h, long pid) {
+        const QString name = QStringLiteral("%1.running~%2~%3").arg(base, h).arg(pid);
+        QFile f(q.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("job");
+        f.close();
+        // An old place in the queue, kept by the give-back.
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(QDateTime(QDate(2020, 5, 17), QTime(8, 30)), QFileDevice::FileModificationTime));
+        f.close();
+    };
+    claim(QStringLiteral("Rainier_97MHz"), host, dead);
+    claim(QStringLiteral("Second.x"), host, other);
+    claim(QStringLiteral("Busy"), host, live);
+    claim(QStringLiteral("Elsewhere"), QStringLiteral("otherhost"), dead);
+
+    EXPECT_EQ(DeadClaims(q.path()), (QStringList{"Rainier_97MHz", "Second.x"}));
+    EXPECT_EQ(DeadClaims(q.path(), dead), (QStringList{"Rainier_97MHz"}));
+    EXPECT_EQ(GiveBackDeadClaims(q.path(), dead), (QStringList{"Rainier_97MHz"}));
+    const QFileInfo back(q.filePath(QStringLiteral("Rainier_97MHz.queued")));
+    ASSERT_TRUE(back.exists());
+    EXPECT_EQ(back.lastModified(), QDateTime(QDate(2020, 5, 17), QTime(8, 30)));
+    EXPECT_EQ(q.entryList({QStringLiteral("*.running~*")}, QDir::Files).size(), 3);
+    EXPECT_EQ(GiveBackDeadClaims(q.path()), (QStringList{"Second.x"}));
+    EXPECT_TRUE(q.exists(QStringLiteral("Second.x.queued")));
+    EXPECT_TRUE(q.exists(QStringLiteral("Busy.running~%1~%2").arg(host).arg(live)));
+    EXPECT_TRUE(q.exists(QStringLiteral("Elsewhere.running~otherhost~%1").arg(dead)));
+    sleeper.kill();
+    sleeper.waitForFinished(10000);
 }
 
 TEST_F(Quellbox, StartStopSendsTheCommandForTheStateRead)

@@ -3,6 +3,7 @@
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobs/JobSchema.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "platform/db/Database.h"
 #include "app/core/modMainWindow.h"
 #include "app/underlays/CoverageUnderlay.h"
@@ -341,6 +342,44 @@ TEST_F(JobControlTest, ListClicksSetFlagsAndSettings)
     EXPECT_FALSE(Panel().rowSelected(PanelList::lbVectorB, 4));
     EXPECT_EQ(Get("Map", "gMapOptNCEScan"), QStringLiteral("False"));
     p->Timer1().stop();
+}
+
+// The status rows ask for a rebuild in every service. While a processing
+// runner is loaded they ask for none; once it has run and unloaded, its
+// window object, kept hidden for the next run, no longer holds them back.
+TEST_F(JobControlTest, StatusRowsAskForARebuildOnceTheRunnerHasEnded)
+{
+    for (int mode : {ModeFM, ModeTV, ModeAM}) {
+        frmDispJobControl* p = Open(mode);
+        bool askedDuring = true;
+        RegisterProcessingTask(QStringLiteral("StatusRowsProbe"), [&](frmProcessing&) {
+            p->Timer1().stop();
+            p->ClickRow(PanelList::LbAffected1, 0);
+            askedDuring = p->Timer1().pending();
+            p->ClickRow(PanelList::LbAffected1, 0);
+        });
+        Globals().gProcessingTask = QStringLiteral("StatusRowsProbe");
+        frmProcessing::Shared().RunModal();
+        Globals().gProcessingTask.clear();
+        EXPECT_FALSE(askedDuring) << mode;
+        ASSERT_FALSE(frmProcessing::IsLoaded());
+
+        const bool licensed = Panel().rowSelected(PanelList::LbAffected1, 0);
+        for (int click = 0; click < 2; ++click) {
+            p->Timer1().stop();
+            Panel().GridTooPending = false;
+            p->ClickRow(PanelList::LbAffected1, 0);
+            EXPECT_EQ(Panel().rowSelected(PanelList::LbAffected1, 0), click == 0 ? !licensed : licensed) << mode;
+            EXPECT_TRUE(p->Timer1().pending()) << "mode " << mode << " click " << click;
+            EXPECT_EQ(p->Timer1().interval(), 1000) << mode;
+            EXPECT_TRUE(Panel().GridTooPending) << mode;
+            if (mode == ModeFM) {
+                EXPECT_EQ(Panel().gShowLI, click == 0 ? !licensed : licensed);
+            }
+        }
+        p->Timer1().stop();
+        frmDispJobControl::Unload();
+    }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include "app/jobview/modGridActions.h"
 #include "app/jobview/modHitTests.h"
 #include "app/jobview/modStationGrid.h"
+#include "app/jobview/modStationQuery.h"
+#include "app/jobview/MapLink.h"
 #include "app/map/modMapState.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
@@ -130,6 +133,59 @@ TEST_F(StationGridTest, TableListsRowsInRangeWithFormatsAndKeepsTheStationInFocu
     EXPECT_EQ(g->Adodc1->columns().at(1), QStringLiteral("Callsign"));
     EXPECT_FALSE(g->DataGrid1->isColumnHidden(0));
     EXPECT_TRUE(g->DataGrid1->isColumnHidden(2));
+}
+
+// The header marks the column the rows are sorted by: the mode's own order at
+// first, then the user's sort; a click that only picks a column for the next
+// sort leaves the mark where the rows are sorted.
+TEST_F(StationGridTest, TheSortedColumnIsMarked)
+{
+    MakeFMJob();
+    FrmDispGridOnly* g = FillFM();
+    QHeaderView* h = g->DataGrid1->horizontalHeader();
+    const int clearance = g->Adodc1->column(QStringLiteral("73 207 Clearance"));
+    const int call = g->Adodc1->column(QStringLiteral("Callsign"));
+    ASSERT_GE(clearance, 0);
+    ASSERT_GE(call, 0);
+    EXPECT_TRUE(h->isSortIndicatorShown());
+    EXPECT_EQ(h->sortIndicatorSection(), clearance);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    g->setSelectedColumn(call);
+    g->SortGrid(QStringLiteral("desc"));
+    EXPECT_EQ(h->sortIndicatorSection(), call);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(g->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed(), QStringLiteral("KCCC"));
+
+    // The header moves its mark on a click; the rows did not move.
+    h->setSortIndicator(clearance, Qt::AscendingOrder);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->sortIndicatorSection(), call);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    jobview::SetMapOrderBy(QString());
+}
+
+struct SortCase {
+    int mode;
+    const char* orderBy;
+    const char* field;
+    bool ascending;
+};
+
+TEST(StationTableSort, TheOrderIsReadAsTheQueryUsesIt)
+{
+    const SortCase cases[] = {
+        {ModeFM, "", "target_clearance_207", true},   {ModeTV, "", "D2A_clearance", true},
+        {ModeAM, "", "target_distance", true},        {ModeFM, "fac_callsign desc", "fac_callsign", false},
+        {ModeTV, "target_bearing ASC", "target_bearing", true}, {ModeAM, "comm_city", "comm_city", true},
+    };
+    for (const SortCase& c : cases) {
+        stationquery::MapChoices map;
+        map.Orderby = QString::fromLatin1(c.orderBy);
+        const auto order = stationquery::TableSortOrder(c.mode, map);
+        EXPECT_EQ(order.field, QString::fromLatin1(c.field)) << c.orderBy;
+        EXPECT_EQ(order.ascending, c.ascending) << c.orderBy;
+    }
 }
 
 TEST_F(StationGridTest, NarrowColumnsSpringBackAndWidthsSurviveARestart)

@@ -41,6 +41,7 @@
 #include "tests/testmain/WidgetTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QTimer>
@@ -48,10 +49,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 const QStringList kFMLayout{"|",        "NewJob",      "OpenJob",     "CloseJob", "SaveJob",   "|",        "PgmMode",
@@ -363,6 +369,39 @@ std::map<QString, bool> Enabled(const CommandStates& s)
 }
 }  // namespace
 
+// Each station table is the one form with its kind after the name (the FM,
+// AM, tower and augmentation tables); a name that only begins alike is not.
+TEST(CommandStatesTest, EveryStationTableIsTheStationTableForm)
+{
+    EnableFacts f;
+    f.jobOpen = true;
+    f.jobMapVisible = true;
+    struct Case {
+        const char* name;
+        bool shown;
+    } cases[] = {{"FrmDispGridOnly", true},  {"FrmDispGridOnly0", true}, {"FrmDispGridOnly3", true},
+                 {"FrmDispGridOnlyX", false}, {"FrmDispGrid", false},    {"frmDispData", false}};
+    for (const Case& c : cases) {
+        f.activeForm = QString::fromLatin1(c.name);
+        EXPECT_EQ(DeriveConditions(f).jobViewShown, c.shown) << c.name;
+    }
+}
+
+// The windows whose activation takes the states again; a key or a tool
+// palette coming forward leaves them.
+TEST(CommandStatesTest, OnlyTheWindowsTheStatesReadTakeThemOnActivation)
+{
+    struct Case {
+        const char* name;
+        bool takes;
+    } cases[] = {{"FrmDispGridOnly0", true}, {"frmDispJobControl", true}, {"frmDispJobMap", true},
+                 {"frmContour", true},       {"frmDispZoom", true},       {"frmDispData", true},
+                 {"frmTVDispData", true},    {"frmEditDatabase", true},   {"frmKeyCoverage", false},
+                 {"frmDrawing", false},      {"frmPolyMgr", false},       {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ActivationTakesStates(QString::fromLatin1(c.name)), c.takes) << c.name;
+}
+
 TEST(CommandStatesTest, JobViewFollowsTheMapAndItsStationTable)
 {
     EnableFacts f;
@@ -491,6 +530,83 @@ TEST(PrintSetup, KeepsThePrinterAndOrientationAndSaysSo)
         EXPECT_EQ(modPrintState::Print().gPrintLandscape, c.landscape);
     }
     modPrintState::ResetForTests();
+}
+
+// The job's commands follow the window the user is back in: a child window
+// closed (the station details) or a station table activated takes the states
+// again, without a click on the map's title bar.
+TEST_F(MainWindowTest, JobCommandsComeBackWhenTheUserIsBackInAJobWindow)
+{
+    frmMain& w = Main(0);
+    w.resize(900, 700);
+    w.show();
+    Globals().gJobDBPath = path("jobs/job.tdb");
+    JobMap().isVisible = [] { return true; };
+    JobMap().isMinimized = [] { return false; };
+    auto named = [](const char* name) {
+        auto* x = new QWidget;
+        x->setObjectName(QString::fromLatin1(name));
+        return x;
+    };
+    QMdiSubWindow* map = w.mdiArea()->addSubWindow(named("frmDispJobMap"));
+    map->show();
+    auto jobCommands = [&w] {
+        return w.menuItem("mnuPUGridAddToContourList")->isEnabled() && w.menuItem("mnuPUGridAddToPropQueue")->isEnabled() &&
+               w.toolAction("CloseJob")->isEnabled() && w.toolAction("Contours")->isEnabled();
+    };
+    // Events as the program's own loop runs them, deferred deletes included.
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    struct Case {
+        const char* how;
+        std::function<void(QMdiSubWindow*)> away;   // the details window goes
+    } cases[] = {
+        {"closed", [](QMdiSubWindow* sub) { sub->close(); }},
+        // As the results window does on its close: its form hides, its frame goes later.
+        {"hidden, frame deleted later",
+         [](QMdiSubWindow* sub) {
+             sub->widget()->hide();
+             sub->deleteLater();
+         }},
+    };
+    for (const Case& c : cases) {
+        w.mdiArea()->setActiveSubWindow(map);
+        settle();
+        w.My_Buttons();
+        ASSERT_TRUE(jobCommands()) << c.how;
+        QMdiSubWindow* details = w.mdiArea()->addSubWindow(named("frmDispData"));
+        details->setAttribute(Qt::WA_DeleteOnClose);
+        details->show();
+        w.mdiArea()->setActiveSubWindow(details);
+        settle();
+        EXPECT_FALSE(jobCommands()) << c.how;   // the search results are what is active
+        c.away(details);
+        settle();
+        EXPECT_TRUE(jobCommands()) << c.how;
+    }
+
+    // A station table outside the area: its activation takes the states again.
+    QWidget table(&w, Qt::Tool);
+    table.setObjectName(QStringLiteral("FrmDispGridOnly"));
+    table.resize(300, 200);
+    QMdiSubWindow* details = w.mdiArea()->addSubWindow(named("frmDispData"));
+    details->show();
+    w.mdiArea()->setActiveSubWindow(details);
+    settle();
+    ASSERT_FALSE(jobCommands());
+    table.show();
+    table.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(QApplication::activeWindow() == &table && jobCommands()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QApplication::activeWindow() == &table && jobCommands())
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    JobMap() = JobMapHooks{};
 }
 
 TEST_F(MainWindowTest, WithNoJobOpenTheWindowDisablesJobCommands)

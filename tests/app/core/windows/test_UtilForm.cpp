@@ -251,6 +251,33 @@ TEST_F(UtilFormTest, FitOnScreenMovesAWindowWhollyOntoItsScreen)
     }
 }
 
+// A window that a tool window would cover moves beside it on the side with
+// room, within its area. Worked by hand: a 360-wide frame at x 500 beside a
+// table from x 600 goes to 600 - 360 = 240; with the table at the left edge
+// (to x 299) it goes to 300.
+TEST_F(UtilFormTest, PlaceClearOfMovesAWindowFromUnderAToolWindow)
+{
+    const QRect area(0, 0, 1000, 700);
+    struct Case {
+        const char* what;
+        QRect frame, obstacle, area;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"clear already: stays", QRect(50, 50, 300, 200), QRect(600, 100, 400, 400), area, QPoint(50, 50)},
+        {"table at the right: left of it", QRect(500, 150, 360, 300), QRect(600, 100, 400, 400), area, QPoint(240, 150)},
+        {"table at the left: right of it", QRect(200, 150, 360, 300), QRect(0, 100, 300, 400), area, QPoint(300, 150)},
+        {"table across the top: below it", QRect(100, 50, 300, 200), QRect(0, 0, 1000, 120), area, QPoint(100, 120)},
+        {"no room anywhere: left where it was", QRect(50, 25, 400, 350), QRect(100, 50, 300, 300),
+         QRect(0, 0, 500, 400), QPoint(50, 25)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = modUtilForm::PlaceClearOf(c.frame, c.obstacle, c.area);
+        EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
+        EXPECT_EQ(placed.size(), c.frame.size()) << c.what;
+    }
+}
+
 TEST_F(UtilFormTest, WindowsOverTheMainMenusMoveDownBelowThem)
 {
     // The main window's title, menus and toolbars: 1280 wide, 0 to 89 down.

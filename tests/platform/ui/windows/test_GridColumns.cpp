@@ -3,6 +3,9 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QCoreApplication>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -55,4 +58,51 @@ TEST(GridColumns, AWiderColumnKeepsItsWidthAndOnlySampledRowsCount)
     // The third row is beyond the sample: only "Owner", "A" and "B" count.
     EXPECT_LT(t.columnWidth(1), QFontMetrics(t.font()).horizontalAdvance(QString(60, QLatin1Char('M'))));
     EXPECT_EQ(gridcolumns::ContentWidth(t, 7), 0);   // no such column
+}
+
+// A search grid's ordering text gives its heading and direction; anything
+// else is no ordering of a column.
+TEST(GridSortMark, OrderingsAreReadAsTheGridsWriteThem)
+{
+    struct Case {
+        const char* ordering;
+        bool parsed;
+        const char* heading;
+        bool ascending;
+    } cases[] = {
+        {"[Call Sign] asc", true, "Call Sign", true}, {"[ERP (kW)] DESC", true, "ERP (kW)", false},
+        {"", false, "", true},                        {"fac_callsign desc", false, "", true},
+        {"[Channel]", false, "", true},               {"[City] sideways", false, "", true},
+    };
+    for (const Case& c : cases) {
+        QString heading;
+        bool ascending = true;
+        EXPECT_EQ(gridcolumns::ParseOrdering(QString::fromLatin1(c.ordering), heading, ascending), c.parsed) << c.ordering;
+        if (c.parsed) {
+            EXPECT_EQ(heading, QString::fromLatin1(c.heading)) << c.ordering;
+            EXPECT_EQ(ascending, c.ascending) << c.ordering;
+        }
+    }
+}
+
+// The mark stays on the sorted column when the header moves it on a click,
+// and goes when the rows are no longer sorted by a column.
+TEST(GridSortMark, TheMarkStaysWhereTheRowsAreSorted)
+{
+    QStandardItemModel model(3, 4);
+    QTableView grid;
+    grid.setModel(&model);
+    QHeaderView& h = *grid.horizontalHeader();
+    gridcolumns::MarkSortedColumn(h, 2, false);
+    EXPECT_TRUE(h.isSortIndicatorShown());
+    EXPECT_EQ(h.sortIndicatorSection(), 2);
+    EXPECT_EQ(h.sortIndicatorOrder(), Qt::DescendingOrder);
+    h.setSortIndicator(0, Qt::AscendingOrder);   // as a click on the first heading does
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.sortIndicatorSection(), 2);
+    EXPECT_EQ(h.sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(gridcolumns::SortedColumn(h), 2);
+    gridcolumns::MarkSortedColumn(h, -1, true);
+    EXPECT_FALSE(h.isSortIndicatorShown());
+    EXPECT_EQ(gridcolumns::SortedColumn(h), -1);
 }

@@ -52,6 +52,41 @@ TEST(QtMsgBox, PromptCentresOnTheMainWindowNotOnAToolPalette)
         << centre.x() << "," << centre.y();
 }
 
+// A box with a short text and a longer title is wide enough for its title
+// to stand whole in the title bar; a short title changes nothing.
+TEST(QtMsgBox, AShortTextLeavesTheTitleWhole)
+{
+    struct Case {
+        const char* text;
+        const char* title;
+    } cases[] = {{"Range = 12.4 km\nBearing = 81.6 deg", "Range and Bearing"},
+                 {"No.", "A considerably longer title than this box's text would give room for"}};
+    for (const Case& c : cases) {
+        int width = 0, needed = 0;
+        QTimer probe;
+        probe.setInterval(10);
+        int looks = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                width = box->width();
+                needed = TitleRoomPx(*box, QString::fromLatin1(c.title));
+                box->done(QMessageBox::Ok);
+            } else if (++looks > 500) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w))
+                        b->done(QMessageBox::Ok);
+            }
+        });
+        probe.start();
+        QtMsgBoxService service;
+        service.Show(QString::fromLatin1(c.text), vbOKOnly, QString::fromLatin1(c.title));
+        probe.stop();
+        EXPECT_GT(needed, 0) << c.title;
+        EXPECT_GE(width, needed) << c.title;
+    }
+}
+
 // A box read as it is typed takes no decimal comma: the key is refused, the
 // text stays as it was and the user is told; a point goes in.
 TEST(ScriptedMsgBox, AGuardedBoxRefusesACommaAtTheKey)
