@@ -260,7 +260,8 @@ TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
     Polygon box;
     box.SetZeroLat(41.3);
     box.SetZeroLon(-95.6);
-    for (auto [x, y] : {std::pair{-7.f, -3.f}, {6.f, -3.f}, {6.f, 4.f}, {-7.f, 4.f}, {9.f, 1.f}})
+    // A simple pentagon (the outline must not cross itself).
+    for (auto [x, y] : {std::pair{6.f, 4.f}, {-7.f, 4.f}, {-7.f, -3.f}, {6.f, -3.f}, {9.f, 1.f}})
         box.AddPoint(x, y);
     const QString kml = Path(QStringLiteral("box.geo"));   // a KML under a GEO name
     ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, box, true, 255, QStringLiteral("Box"), 0, 0));
