@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/tools/DatumShift.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,17 +289,31 @@ TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
     EXPECT_EQ(r.fmInside, 1);
     EXPECT_EQ(r.amInside, 3);
     EXPECT_EQ(r.amSkipped, 1);  // application 13 has no engineering row
+    // Both databases keep NAD 27; the report gives NAD 83 (the map's and
+    // the station table's datum), named in the heads, FM and AM in one form.
+    const auto site = [](double lat27, double lon27) {
+        double lat83 = 0, lon83 = 0;
+        EXPECT_TRUE(DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83));
+        // Illinois: NAD 83 lies a fraction of a second north and east of NAD 27.
+        EXPECT_GT(lat83, lat27);
+        EXPECT_NEAR(lat83 - lat27, 0.0, 1.0 / 3600);
+        EXPECT_NEAR(lon83 - lon27, 0.0, 1.0 / 3600);
+        return modMapping::LatDMS(lat83) + QLatin1Char(',') + modMapping::LonDMS(lon83);
+    };
+    const QString here = site(40.5, -90.25);
+    ASSERT_TRUE(here.startsWith(QStringLiteral("N40:30:0"))) << here.toStdString();
+    ASSERT_TRUE(here.contains(QStringLiteral(",W090:1"))) << here.toStdString();
     const QStringList expected = {
         QStringLiteral("FM Stations within Polygon."),
-        QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner"),
-        QStringLiteral("KAAA,BLH-20200101AAA,40:30:00,090:15:00,Springfield,IL,250,A,LIC,\"Smith, Jones\""),
+        QStringLiteral("CallSign,ARN,Latitude (NAD83),Longitude (NAD83),City,St,Channel,Class,Status,Owner"),
+        QStringLiteral("KAAA,BLH-20200101AAA,") + here + QStringLiteral(",Springfield,IL,250,A,LIC,\"Smith, Jones\""),
         QStringLiteral("AM Stations within Polygon."),
-        QStringLiteral("AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,"
-                       "FacilityID,OwnerName,Comments"),
-        QStringLiteral("DA-D,+040:30:00,-090:15:00,Unlimited,L,D,1.25,B,BL-123,Springfield,IL,1000,WAAA,US,100,"
+        QStringLiteral("AntMode,Lat (NAD83),Lon (NAD83),HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,"
+                       "Callsign,Country,FacilityID,OwnerName,Comments"),
+        QStringLiteral("DA-D,") + here + QStringLiteral(",Unlimited,L,D,1.25,B,BL-123,Springfield,IL,1000,WAAA,US,100,"
                        "Radio Co,") + QString(255, QLatin1Char('c')),
-        QStringLiteral("ND,+040:30:36,-090:15:00,Daytime,L,N,5.0,D,,Peoria,IL,,WBBB,US,101,,"),
-        QStringLiteral("DA-2,+040:30:00,-090:15:00,Unlimited,L,D,0.5,A,BP-456,NewTown,MO,1510,WNEW,US,102,"
+        QStringLiteral("ND,") + site(40.51, -90.25) + QStringLiteral(",Daytime,L,N,5.0,D,,Peoria,IL,,WBBB,US,101,,"),
+        QStringLiteral("DA-2,") + here + QStringLiteral(",Unlimited,L,D,0.5,A,BP-456,NewTown,MO,1510,WNEW,US,102,"
                        "\"Owner, Inc\","),
     };
     EXPECT_EQ(J(Lines(out)), J(expected));
@@ -314,9 +330,10 @@ TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
         QStringList lines;
     };
     const QString amHead = QStringLiteral(
-        "AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,FacilityID,"
-        "OwnerName,Comments");
-    const QString fmHead = QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner");
+        "AntMode,Lat (NAD83),Lon (NAD83),HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,"
+        "FacilityID,OwnerName,Comments");
+    const QString fmHead =
+        QStringLiteral("CallSign,ARN,Latitude (NAD83),Longitude (NAD83),City,St,Channel,Class,Status,Owner");
     Polygon north;  // a small triangle about KBBB's box, none inside
     north.SetZeroLat(40.545);
     north.SetZeroLon(kReportLon + 0.005);
