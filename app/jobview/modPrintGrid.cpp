@@ -224,13 +224,7 @@ QString SiteLine(double lat, double lon, const QString& datum)
            modMapping::LonDMS(lon) + QLatin1Char(' ') + datum;
 }
 
-namespace {
-
-// The columns as wide as the paper needs: a column narrowed on the screen
-// still prints its whole head with its unit ("ERP (kW)") and its whole
-// texts ("BURLINGAME"), measured in the printing font, never wider than
-// half the page so that column pages still work.
-Grid FittedToText(const DrawSurface& s, const Grid& g, double pageWidth)
+Grid FittedToText(const DrawSurface& s, const Grid& g, double pageWidth, bool unitsInHeads)
 {
     Grid fitted = g;
     const double widest = std::max(pageWidth / 2, 0.0);
@@ -238,7 +232,7 @@ Grid FittedToText(const DrawSurface& s, const Grid& g, double pageWidth)
         Column& col = fitted.columns[c];
         if (!col.visible)
             continue;
-        double need = s.TextWidth(columnunits::WithUnit(col.caption));
+        double need = s.TextWidth(unitsInHeads ? columnunits::WithUnit(col.caption) : col.caption);
         for (const auto& row : g.rows)
             if (c < row.size())
                 need = std::max(need, s.TextWidth(CellText(col, row[c])));
@@ -246,8 +240,6 @@ Grid FittedToText(const DrawSurface& s, const Grid& g, double pageWidth)
     }
     return fitted;
 }
-
-}  // namespace
 
 bool PrintDataGrid(Target& t, const Grid& screenGrid, const Header& h, bool)
 {
@@ -260,7 +252,7 @@ bool PrintDataGrid(Target& t, const Grid& screenGrid, const Header& h, bool)
         s.Font = QFont(QStringLiteral("MS Sans Serif"), 10);
         const int headerHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC")) * 11));
         s.Font = screenGrid.font;
-        const Grid g = FittedToText(s, screenGrid, s.ScaleWidth() - 1400);
+        const Grid g = FittedToText(s, screenGrid, s.ScaleWidth() - 1400, true);
         const int rowHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC"))));
         // Column pages across: each page after the first repeats the key
         // column (the first visible one, the call sign) at its left, so every
