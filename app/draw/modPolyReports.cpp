@@ -253,8 +253,8 @@ void FmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
         if (!InsidePolygon(polygon, lat, lon))
             continue;
         out.Line(Joined({st.GetText(7).trimmed(), st.GetText(1).trimmed() + QLatin1Char('-') + st.GetText(0).trimmed(),
-                         modMapping::LatDMS(lat), modMapping::LonDMS(lon), st.GetText(9), st.GetText(5), st.GetText(8), st.GetText(10),
-                         st.GetText(6), st.GetText(4)}));
+                         modMapping::LatDMS(lat), modMapping::LonDMS(lon), st.GetText(9), st.GetText(5), st.GetText(8),
+                         st.GetText(10), st.GetText(6), st.GetText(4)}));
         ++result.fmInside;
     }
 }

@@ -113,8 +113,8 @@ qsizetype LineOf(const QByteArray& bytes, std::ptrdiff_t offset)
 void NeedContent(const QByteArray& bytes, const QString& kind, const QString& path)
 {
     if (bytes.trimmed().isEmpty())
-        throw PlainFailure(QStringLiteral("The %1 file is empty (%2 bytes): it holds no polygon").arg(kind).arg(bytes.size()),
-                           path);
+        throw PlainFailure(
+            QStringLiteral("The %1 file is empty (%2 bytes): it holds no polygon").arg(kind).arg(bytes.size()), path);
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         throw PlainFailure(QStringLiteral("Not a %1 file: line %2 holds a NUL byte (byte %3), so this is a binary "
                                           "file; no polygon was read")
@@ -629,8 +629,10 @@ std::optional<OutlineCrossing> FindSelfCrossing(const std::vector<std::pair<doub
                 return a;
             if (o4 == 0)
                 return b;
-            const double den = (b.first - a.first) * (d.second - c.second) - (b.second - a.second) * (d.first - c.first);
-            const double t = ((c.first - a.first) * (d.second - c.second) - (c.second - a.second) * (d.first - c.first)) / den;
+            const double den =
+                (b.first - a.first) * (d.second - c.second) - (b.second - a.second) * (d.first - c.first);
+            const double t =
+                ((c.first - a.first) * (d.second - c.second) - (c.second - a.second) * (d.first - c.first)) / den;
             return std::make_pair(a.first + t * (b.first - a.first), a.second + t * (b.second - a.second));
         }
         if (o1 == 0 && onSegment(a, b, c))
@@ -667,8 +669,10 @@ std::optional<OutlineCrossing> FindSelfCrossing(const std::vector<std::pair<doub
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = p[i];
         const auto& b = p[(i + 1) % n];
-        const int x0 = cellOf(std::min(a.first, b.first), minX, w), x1 = cellOf(std::max(a.first, b.first), minX, w);
-        const int y0 = cellOf(std::min(a.second, b.second), minY, h), y1 = cellOf(std::max(a.second, b.second), minY, h);
+        const int x0 = cellOf(std::min(a.first, b.first), minX, w);
+        const int x1 = cellOf(std::max(a.first, b.first), minX, w);
+        const int y0 = cellOf(std::min(a.second, b.second), minY, h);
+        const int y1 = cellOf(std::max(a.second, b.second), minY, h);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(cells) + static_cast<std::size_t>(x)]

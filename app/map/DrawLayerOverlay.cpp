@@ -60,7 +60,8 @@ void DrawMarkers(DrawSurface& target, double w, double h, double sff, double cnt
         const double d = sff / 10;
         maplabels::SetPBoxDefault(target);
         target.Font.setPointSizeF(modCircle::Max(14.0 - sff, 6.0));
-        const std::int32_t c = MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cMarker"), kMarkerDefault));
+        const std::int32_t c =
+            MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cMarker"), kMarkerDefault));
         target.DrawWidth = static_cast<int>(modUtils::GetLineWeight(target, 2));
         const auto& markers = modJobLayers::Layers().gMarkers;
         for (std::size_t i = 1; i < markers.size(); ++i) {
