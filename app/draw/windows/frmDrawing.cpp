@@ -563,16 +563,16 @@ void frmDrawing::cmdPolyImport_Click()
         // is shown closed, measured, ready to export and kept in "User" with
         // every other part of the file; the tool holds the first part.
         const std::shared_ptr<Polygon> poly = got.polygons.front();
-        for (const auto& part : got.polygons) {
-            if (QString::fromStdString(part->Name.toText()).isEmpty())
-                part->Name = VariantValue(std::string("User Polygon"));
-            if (part != poly)
-                modPolygon::AddPolygonSite(part, QStringLiteral("User"));
-        }
         gUserPolygon() = poly;
         rememberedCount_ = poly->pointcount();
         polyCreate_ = true;
-        EndPolygon(true);
+        EndPolygon(true);   // the first part joins "User" here
+        for (std::size_t k = 1; k < got.polygons.size(); ++k) {
+            const auto& part = got.polygons[k];
+            if (QString::fromStdString(part->Name.toText()).isEmpty())
+                part->Name = VariantValue(std::string("User Polygon"));
+            modPolygon::AddPolygonSite(part, QStringLiteral("User"));
+        }
         RequestMapRepaint(2, false);
         modPolygon::PolygonImport told = got;
         if (got.polygons.size() > 1)

@@ -355,6 +355,39 @@ TEST_F(DrawingToolTest, ImportReadsTheProgramsKmlAndNamesTheFormat)
     EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 91.0km^2"));   // 13 km by 7 km
 }
 
+// A KML of several parts: every part joins "User" in the file's order, the
+// tool holds the first, and the user hears both that and the hole left out.
+TEST_F(DrawingToolTest, ImportOfAMultiPartKmlKeepsEveryPartInUser)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    const QString kml = Path(QStringLiteral("parts.kml"));
+    {
+        QFile out(kml);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<kml><Placemark><name>Area</name><MultiGeometry>"
+                  "<Polygon><outerBoundaryIs><LinearRing><coordinates>-96.2,40.9 -95.9,40.9 -95.9,41.1 -96.2,41.1"
+                  "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>"
+                  "-96.1,41.0 -96.0,41.0 -96.0,41.05</coordinates></LinearRing></innerBoundaryIs></Polygon>"
+                  "<Polygon><outerBoundaryIs><LinearRing><coordinates>-96.6,41.2 -96.4,41.2 -96.5,41.35"
+                  "</coordinates></LinearRing></outerBoundaryIs></Polygon></MultiGeometry></Placemark></kml>");
+    }
+    dialogs->Queue(kml);
+    f->cmdPolyImport_Click();
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_EQ(gUserPolygon()->Name, VariantValue(std::string("Area part 1")));
+    EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Polygons.size(), 2u);
+    EXPECT_EQ(group->Polygons[0], gUserPolygon());
+    EXPECT_EQ(group->Polygons[1]->Name, VariantValue(std::string("Area part 2")));
+    ASSERT_FALSE(msg->asked().empty());
+    const QString told = msg->asked().back().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("holds 2 polygons"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("inner ring"))) << told.toStdString();
+}
+
 TEST_F(DrawingToolTest, ImportOfATooShortKmlNamesKml)
 {
     frmDrawing* f = Open();
