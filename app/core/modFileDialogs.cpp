@@ -116,12 +116,26 @@ QString AskOpen(const Kind& k, const FileDialogOptions& o)
     return *chosen;
 }
 
-// A save question starting in the remembered folder.
-QString SaveRemembered(const Kind& k, const QString& title = QString())
+// The job folder stands in for a start folder that is not known or no
+// longer exists: the drawing layer's files (polygons, markers, labels, lines)
+// belong with the user's jobs, not wherever the program happened to start.
+QString OrJobFolder(const QString& folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return Globals().gJobDIR.isEmpty() ? folder : Globals().gJobDIR;
+}
+
+// A save question starting in the remembered folder (the job folder when
+// jobFallback is set and that folder is not known or gone).
+QString SaveRemembered(const Kind& k, const QString& title = QString(), bool jobFallback = false)
 {
     FileDialogOptions o;
     try {
-        o = Options(k, Remembered(MainKey(k.name)), title);
+        QString start = Remembered(MainKey(k.name));
+        if (jobFallback)
+            start = OrJobFolder(start);
+        o = Options(k, start, title);
     } catch (...) {
         Trap(k.name, std::current_exception());
         return QString();
@@ -130,14 +144,14 @@ QString SaveRemembered(const Kind& k, const QString& title = QString())
 }
 
 // An open question starting in the remembered folder, or the job folder when
-// jobFallback is set and nothing is remembered.
+// jobFallback is set and nothing is remembered or that folder is gone.
 QString OpenRemembered(const Kind& k, bool jobFallback)
 {
     FileDialogOptions o;
     try {
         QString start = Remembered(MainKey(k.name));
-        if (start.isEmpty() && jobFallback)
-            start = Globals().gJobDIR;
+        if (jobFallback)
+            start = OrJobFolder(start);
         o = Options(k, start);
     } catch (...) {
         Trap(k.name, std::current_exception());
@@ -146,16 +160,17 @@ QString OpenRemembered(const Kind& k, bool jobFallback)
     return AskOpen(k, o);
 }
 
-// PutTXTDialog's rule: the argument, else the remembered folder, else the
-// current directory.
-QString OpenStart(const Kind& k, const QString& startFolder, bool mustExist)
+// PutTXTDialog's rule: the argument, else the remembered folder, else (or
+// when that folder is gone) the job folder; the current directory when there
+// is no job folder either.
+QString OpenStart(const Kind& k, const QString& startFolder, bool jobFallback = true)
 {
-    QString start = startFolder;
-    if (start.isEmpty())
-        start = Remembered(MainKey(k.name));
-    if (start.isEmpty() || (mustExist && !QFileInfo(start).isDir()))
-        start = QDir::currentPath();
-    return start;
+    if (!startFolder.isEmpty())
+        return startFolder;
+    QString start = Remembered(MainKey(k.name));
+    if (jobFallback)
+        start = OrJobFolder(start);
+    return start.isEmpty() ? QDir::currentPath() : start;
 }
 
 bool IsXfr(const QString& path)
@@ -176,9 +191,9 @@ QString FolderPart(const QString& path)
 QString GetBMPDialog() { return SaveRemembered(kBMP); }
 QString GetMDBDialog() { return SaveRemembered(kMDB); }
 QString GetCSVDialog() { return SaveRemembered(kCSV); }
-QString GetKMLDialog() { return SaveRemembered(kKML); }
+QString GetKMLDialog() { return SaveRemembered(kKML, QString(), true); }
 QString GetLWCDialog() { return SaveRemembered(kLWC); }
-QString GetMLFDialog() { return SaveRemembered(kMLF); }
+QString GetMLFDialog() { return SaveRemembered(kMLF, QString(), true); }
 QString GetCOVDialog() { return SaveRemembered(kCOV); }
 QString GetTXTDialog(const QString& title) { return SaveRemembered(kTXT, title); }
 
@@ -217,8 +232,8 @@ QString GetGEODialog(const QString& proposed)
     return AskSave(kGEO, o);
 }
 
-QString PutMLineFDialog() { return OpenRemembered(kPutMLineF, false); }
-QString PutMLFDialog() { return OpenRemembered(kPutMLF, false); }
+QString PutMLineFDialog() { return OpenRemembered(kPutMLineF, true); }
+QString PutMLFDialog() { return OpenRemembered(kPutMLF, true); }
 QString PutCSVDialog() { return OpenRemembered(kPutCSV, true); }
 QString PutCOVDialog() { return OpenRemembered(kPutCOV, true); }
 QString PutLWCDialog() { return OpenRemembered(kPutLWC, true); }
@@ -227,7 +242,7 @@ QString PutTXTDialog(const QString& startFolder, const QString& title)
 {
     FileDialogOptions o;
     try {
-        o = Options(kPutTXT, OpenStart(kPutTXT, startFolder, false), title);
+        o = Options(kPutTXT, OpenStart(kPutTXT, startFolder), title);
     } catch (...) {
         Trap(kPutTXT.name, std::current_exception());
         return QString();
@@ -251,7 +266,7 @@ QString PutGEODialog(const QString& title, const QString& startFolder)
 {
     FileDialogOptions o;
     try {
-        o = Options(kPutGEO, OpenStart(kPutGEO, startFolder, true), title);
+        o = Options(kPutGEO, OpenStart(kPutGEO, startFolder), title);
     } catch (...) {
         Trap(kPutGEO.name, std::current_exception());
         return QString();
@@ -263,7 +278,7 @@ QString PutPolygonDialog(const QString& title, const QString& startFolder)
 {
     FileDialogOptions o;
     try {
-        o = Options(kPutPolygon, OpenStart(kPutPolygon, startFolder, true), title);
+        o = Options(kPutPolygon, OpenStart(kPutPolygon, startFolder), title);
     } catch (...) {
         Trap(kPutPolygon.name, std::current_exception());
         return QString();

@@ -29,9 +29,9 @@ QString MainKey(const char* wrapperName);
 QString GetBMPDialog();
 QString GetMDBDialog();
 QString GetCSVDialog();
-QString GetKMLDialog();
+QString GetKMLDialog();   // remembered folder, else the job folder
 QString GetLWCDialog();
-QString GetMLFDialog();
+QString GetMLFDialog();   // remembered folder, else the job folder
 QString GetMLineFDialog();   // always starts in the job folder
 QString GetCOVDialog();
 // An empty title asks "Save to Text File".
@@ -41,17 +41,19 @@ QString GetTXTDialog(const QString& title = QString());
 QString GetGEODialog(const QString& proposed = QString());
 
 // --- open questions (only an existing file can be chosen) ------------------
+// The drawing layer's files and the other job files below: the remembered
+// folder, else (or when it no longer exists) the job folder.
 QString PutMLineFDialog();
 QString PutMLFDialog();
 QString PutCSVDialog();   // remembered folder, else the job folder
 QString PutCOVDialog();   // remembered folder, else the job folder
 QString PutLWCDialog();   // remembered folder, else the job folder
-// Start folder: the argument, else the remembered one, else the current
-// directory. Empty titles take the defaults.
+// Start folder: the argument, else the remembered one, else the job folder
+// (PutMDBDialog: the current directory). Empty titles take the defaults.
 QString PutTXTDialog(const QString& startFolder = QString(), const QString& title = QString());
 QString PutMDBDialog(const QString& startFolder = QString(), const QString& title = QString());
 // Note the argument order (title first); a start folder that no longer exists
-// gives the current directory.
+// gives the job folder.
 QString PutGEODialog(const QString& title = QString(), const QString& startFolder = QString());
 // An existing GEO or KML polygon file (both offered, either chosen alone).
 QString PutPolygonDialog(const QString& title = QString(), const QString& startFolder = QString());

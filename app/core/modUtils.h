@@ -81,7 +81,8 @@ bool UnzipMulti(const std::string& archivePath, const std::string& targetFolder)
 // lines and lines without three fields or with non-numeric coordinates are
 // skipped. A position outside -90..90 / -180..180 refuses the whole file
 // with a plain message naming the file and the line, and so does a file in
-// which no line reads: nothing is added then. Nothing happens when the file or the job
+// which no line reads, an empty file (blanks only) and a binary one (a NUL
+// byte, its line named): nothing is added then. Nothing happens when the file or the job
 // database does not exist. When at least one marker was added the imported
 // hook runs (the job is marked changed, the panel reloads its markers and a
 // redraw is armed). Returns the number of markers added; other errors go to

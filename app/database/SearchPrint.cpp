@@ -82,16 +82,18 @@ void PrintHeader(printgrid::Target& t, const Header& h, int page, int pageCount)
     s.CurrentX = left;
 }
 
-bool PrintDataGrid(printgrid::Target& t, const printgrid::Grid& g, const Header& h)
+bool PrintDataGrid(printgrid::Target& t, const printgrid::Grid& screenGrid, const Header& h)
 {
-    const int n = static_cast<int>(g.rows.size());
+    const int n = static_cast<int>(screenGrid.rows.size());
     if (n == 0)
         return true;
     bool allPages = true;
     try {
         DrawSurface& s = *t.surface;
         const int headerHeight = HeaderHeight(s);
-        s.Font = g.font;
+        s.Font = screenGrid.font;
+        // Heads and texts print whole, however narrow the screen's columns.
+        const printgrid::Grid g = printgrid::FittedToText(s, screenGrid, s.ScaleWidth() - 1400, false);
         const int rowHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC"))));
         const std::vector<int> pos = printgrid::ComputeColPos(g.columns);
         std::vector<int> breaks{-1};

@@ -4,6 +4,7 @@
 #include "app/core/modDegreesText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QFileInfo>
@@ -206,6 +207,17 @@ TowerReport PrintASRInPoly(const QString& path, const Polygon& polygon, const QS
 
 namespace {
 
+// The station databases keep their sites in NAD 27; the report, like the
+// station table and the map the polygon is drawn on, gives NAD 83, named in
+// its heads, in one form for FM and AM ("N40:30:00", "W090:15:00"). A site
+// outside every NADCON grid keeps its NAD 27 figures.
+std::pair<double, double> Nad83Site(double lat27, double lon27)
+{
+    double lat83 = lat27, lon83 = lon27;
+    DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
+    return {lat83, lon83};
+}
+
 QString Joined(const QStringList& fields)
 {
     QStringList quoted;
@@ -232,15 +244,17 @@ void FmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
     while (st.Step()) {
         if (!head) {
             out.Line(QStringLiteral("FM Stations within Polygon."));
-            out.Line(QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner"));
+            out.Line(QStringLiteral("CallSign,ARN,Latitude (NAD83),Longitude (NAD83),City,St,Channel,Class,Status,"
+                                    "Owner"));
             head = true;
         }
-        const double lat = st.GetDouble(2) / 14400.0, lon = -st.GetDouble(3) / 14400.0;  // east positive
+        // east positive
+        const auto [lat, lon] = Nad83Site(st.GetDouble(2) / 14400.0, -st.GetDouble(3) / 14400.0);
         if (!InsidePolygon(polygon, lat, lon))
             continue;
         out.Line(Joined({st.GetText(7).trimmed(), st.GetText(1).trimmed() + QLatin1Char('-') + st.GetText(0).trimmed(),
-                         LatColumn(lat), LonColumn(lon), st.GetText(9), st.GetText(5), st.GetText(8), st.GetText(10),
-                         st.GetText(6), st.GetText(4)}));
+                         modMapping::LatDMS(lat), modMapping::LonDMS(lon), st.GetText(9), st.GetText(5), st.GetText(8),
+                         st.GetText(10), st.GetText(6), st.GetText(4)}));
         ++result.fmInside;
     }
 }
@@ -271,10 +285,10 @@ void AmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
     st.BindAll(box.LatLow(), box.LatHigh(), box.LonLow(), box.LonHigh());
     result.amSection = true;
     out.Line(QStringLiteral("AM Stations within Polygon."));
-    out.Line(QStringLiteral("AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,"
-                            "FacilityID,OwnerName,Comments"));
+    out.Line(QStringLiteral("AntMode,Lat (NAD83),Lon (NAD83),HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,"
+                            "Callsign,Country,FacilityID,OwnerName,Comments"));
     while (st.Step()) {
-        const double lat = st.GetDouble(2), lon = st.GetDouble(3);
+        const auto [lat, lon] = Nad83Site(st.GetDouble(2), st.GetDouble(3));
         if (!InsidePolygon(polygon, lat, lon))
             continue;
         const QVariant appId = st.GetValue(1);
@@ -307,7 +321,7 @@ void AmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
         const QString hours = st.GetText(4).trimmed().toUpper();
         const bool fromFacility = !app || (*fac)[6].toString().trimmed() == QStringLiteral("LICEN");
         const QVariantList& place = fromFacility ? *fac : *app;
-        out.Line(Joined({mode, modMapping::fDDtoDMS(lat), modMapping::fDDtoDMS(lon),
+        out.Line(Joined({mode, modMapping::LatDMS(lat), modMapping::LonDMS(lon),
                          hours == QStringLiteral("U") ? QStringLiteral("Unlimited") : QStringLiteral("Daytime"),
                          st.GetText(5).trimmed(), st.GetText(6), PowerText(st.GetDouble(7)), (*eng)[0].toString(),
                          app ? (*app)[4].toString() + QLatin1Char('-') + (*app)[5].toString() : QString(),

@@ -12,11 +12,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace modPolygon {
@@ -98,6 +101,29 @@ void DropClosingPoint(std::vector<std::pair<double, double>>& lonLat)
         lonLat.pop_back();
 }
 
+// The 1-based line of a byte offset, for a message that points into a file.
+qsizetype LineOf(const QByteArray& bytes, std::ptrdiff_t offset)
+{
+    return bytes.left(static_cast<qsizetype>(offset)).count('\n') + 1;
+}
+
+// A file that is empty, or holds a NUL byte (a binary file chosen by
+// mistake), is named for what it is rather than read as a polygon of
+// nothing.
+void NeedContent(const QByteArray& bytes, const QString& kind, const QString& path)
+{
+    if (bytes.trimmed().isEmpty())
+        throw PlainFailure(
+            QStringLiteral("The %1 file is empty (%2 bytes): it holds no polygon").arg(kind).arg(bytes.size()), path);
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        throw PlainFailure(QStringLiteral("Not a %1 file: line %2 holds a NUL byte (byte %3), so this is a binary "
+                                          "file; no polygon was read")
+                               .arg(kind)
+                               .arg(LineOf(bytes, nul))
+                               .arg(nul + 1),
+                           path);
+}
+
 double ParseCoordinate(const QString& field, const QString& where, const QString& path)
 {
     bool ok = false;
@@ -125,6 +151,20 @@ void NeedOnTheGlobe(const std::vector<std::pair<double, double>>& lonLat, const 
     }
 }
 
+// A polygon keeps its vertex count in a signed 16-bit number (the polygon
+// group file and every routine over the outline count that way): a larger
+// outline from a GIS is refused whole, naming the limit, rather than cut.
+void NeedCountWithinLimit(std::size_t count, const QString& where, const QString& path)
+{
+    if (count > static_cast<std::size_t>(Polygon::kMaxPoints))
+        throw PlainFailure(where + QStringLiteral(" holds a polygon of %1 points; a polygon may have at most %2 "
+                                                  "points. Simplify the outline (in the GIS it came from) to "
+                                                  "%2 points or fewer; no polygon was read")
+                               .arg(count)
+                               .arg(Polygon::kMaxPoints),
+                           path);
+}
+
 // The vertices as geographic points for an exporter (element 0 the origin);
 // returns their count. A polygon without a vertex cannot be closed: error.
 std::size_t RingPoints(const Polygon& polygon, std::vector<double>& lats, std::vector<double>& lons,
@@ -135,12 +175,6 @@ std::size_t RingPoints(const Polygon& polygon, std::vector<double>& lats, std::v
     if (n < 1)
         throw ErrObject(9, "Subscript out of range: the polygon has no vertex", source);
     return n;
-}
-
-// The 1-based line of a byte offset, for a message that points into a file.
-qsizetype LineOf(const QByteArray& bytes, std::ptrdiff_t offset)
-{
-    return bytes.left(static_cast<qsizetype>(offset)).count('\n') + 1;
 }
 
 QString XmlEscaped(const QString& text)
@@ -167,31 +201,44 @@ PolygonFileKind SniffPolygonFile(const QString& path)
     return PolygonFileKind::Unknown;
 }
 
-std::shared_ptr<Polygon> ImportPolyFromFile(const QString& path, std::int32_t& colour, std::int32_t& weight,
-                                            QString& format)
+PolygonImport ImportPolyFromFile(const QString& path, std::int32_t& colour, std::int32_t& weight, QString& format)
 {
     format.clear();
+    PolygonImport got;
     const PolygonFileKind kind = SniffPolygonFile(path);
     if (kind == PolygonFileKind::Unknown) {
-        MsgBox(QStringLiteral("Not a polygon file: it is neither a GEO line nor a KML document.\n\nFile: ") + path,
-               vbCritical, QStringLiteral("Import Error:"));
-        return nullptr;
+        const QFileInfo info(path);
+        const QString why = info.exists() && info.size() == 0
+                                ? QStringLiteral("The file is empty (0 bytes): it holds no polygon.")
+                                : QStringLiteral("Not a polygon file: it is neither a GEO line nor a KML document.");
+        MsgBox(why + QStringLiteral("\n\nFile: ") + path, vbCritical, QStringLiteral("Import Error:"));
+        return got;
     }
     format = kind == PolygonFileKind::KML ? QStringLiteral("KML") : QStringLiteral("GEO");
-    QString line;
-    std::shared_ptr<Polygon> poly = kind == PolygonFileKind::KML ? ImportPolyFromKML(path, colour, weight)
-                                                                 : ImportPolyFromGEO(path, line, colour, weight);
-    if (!poly)
-        return nullptr;
-    if (poly->pointcount() < 3) {
-        MsgBox(QStringLiteral("The %1 file holds %2 point(s): a polygon needs at least 3.\n\nFile: %3")
-                   .arg(format)
-                   .arg(poly->pointcount())
-                   .arg(path),
-               vbCritical, QStringLiteral("Import Error:"));
-        return nullptr;
+    if (kind == PolygonFileKind::KML) {
+        try {
+            DefaultColourAndWeight(colour, weight);
+            const auto [lat, lon] = MapCentre();
+            got = ImportPolysFromKML(path, colour, weight, lat, lon);
+        } catch (const std::exception& e) {
+            TrapModule("ImportPolyFromFile", 1, e);
+            return PolygonImport();
+        }
+    } else {
+        QString line;
+        if (auto poly = ImportPolyFromGEO(path, line, colour, weight))
+            got.polygons.push_back(std::move(poly));
     }
-    return poly;
+    for (const auto& poly : got.polygons)
+        if (poly->pointcount() < 3) {
+            MsgBox(QStringLiteral("The %1 file holds %2 point(s): a polygon needs at least 3.\n\nFile: %3")
+                       .arg(format)
+                       .arg(poly->pointcount())
+                       .arg(path),
+                   vbCritical, QStringLiteral("Import Error:"));
+            return PolygonImport();
+        }
+    return got;
 }
 
 QString GeoNumber(double value)
@@ -276,6 +323,11 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, co
     }
 }
 
+namespace {
+void NeedNoSelfCrossing(const std::vector<std::pair<double, double>>& lonLat, const QString& where,
+                        const QString& path);
+}  // namespace
+
 std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, std::int32_t& colour,
                                            std::int32_t& weight)
 {
@@ -296,11 +348,18 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
     try {
         DefaultColourAndWeight(colour, weight);
         step = 2;
+        // A line handed in comes from the program's own data; a file is the
+        // user's and is checked for a crossing outline too.
+        const bool fromFile = line.isEmpty();
         if (line.isEmpty()) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                throw PlainFailure(QStringLiteral("The GEO file cannot be read"), path);
-            line = QString::fromLatin1(f.readLine());
+                throw PlainFailure(QStringLiteral("The GEO file cannot be read (%1)").arg(f.errorString()), path);
+            // A GEO file is one line; more than the largest polygon's line
+            // is not read.
+            const QByteArray first = f.readLine(std::int64_t{64} * 1024 * 1024);
+            NeedContent(first, QStringLiteral("GEO"), path);
+            line = QString::fromLatin1(first);
             while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
         }
@@ -334,6 +393,9 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
             lonLat.emplace_back(ParseCoordinate(fields[k], where, path), ParseCoordinate(fields[k + 1], where, path));
         NeedOnTheGlobe(lonLat, where, path);
         DropClosingPoint(lonLat);
+        NeedCountWithinLimit(lonLat.size(), where, path);
+        if (fromFile)
+            NeedNoSelfCrossing(lonLat, where, path);
         step = 5;
         auto p = PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name);
         RequestMapRepaint(100, false);
@@ -371,6 +433,14 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, st
             << QStringLiteral("        <Icon>")
             << QStringLiteral("          <href>http://maps.google.com/mapfiles/kml/paddle/red-stars.png</href>")
             << QStringLiteral("        </Icon>") << QStringLiteral("      </IconStyle>") << QStringLiteral("    </Style>");
+        // KML 2.2 wants a Document's styles before its features.
+        out << QStringLiteral("    <Style id=\"OrbalyxPolygon\">") << QStringLiteral("      <LineStyle>")
+            << QStringLiteral("        <width>1.5</width>")
+            << QStringLiteral("        <color>") + colourText + QStringLiteral("</color>            <!-- kml:color -->")
+            << QStringLiteral("        <colorMode>normal</colorMode>      <!-- colorModeEnum: normal or random -->")
+            << QStringLiteral("      </LineStyle>") << QStringLiteral("      <PolyStyle>")
+            << QStringLiteral("        <color>") + colourText + QStringLiteral("</color>")
+            << QStringLiteral("        <fill>0</fill>") << QStringLiteral("      </PolyStyle>") << QStringLiteral("    </Style>");
         // The site placemark only for a site: a name alone would put a
         // point at 0, 0 off the coast of Africa.
         if (longitude != 0.0 || latitude != 0.0) {
@@ -381,14 +451,7 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, st
                        QStringLiteral(",0</coordinates>")
                 << QStringLiteral("      </Point>") << QStringLiteral("    </Placemark>");
         }
-        out << QStringLiteral("    <Style id=\"OrbalyxPolygon\">") << QStringLiteral("      <LineStyle>")
-            << QStringLiteral("        <width>1.5</width>")
-            << QStringLiteral("        <color>") + colourText + QStringLiteral("</color>            <!-- kml:color -->")
-            << QStringLiteral("        <colorMode>normal</colorMode>      <!-- colorModeEnum: normal or random -->")
-            << QStringLiteral("      </LineStyle>") << QStringLiteral("      <PolyStyle>")
-            << QStringLiteral("        <color>") + colourText + QStringLiteral("</color>")
-            << QStringLiteral("        <fill>0</fill>") << QStringLiteral("      </PolyStyle>") << QStringLiteral("    </Style>")
-            << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + safeName + QStringLiteral("</name>")
+        out << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + safeName + QStringLiteral("</name>")
             << QStringLiteral("      <styleUrl>#OrbalyxPolygon</styleUrl>") << QStringLiteral("      <Polygon>")
             << QStringLiteral("        <tessellate>1</tessellate>")
             << QStringLiteral("        <altitudeMode>clampToGround</altitudeMode>")
@@ -453,6 +516,204 @@ pugi::xml_node ChildNamed(const pugi::xml_node& from, const char* local)
     return pugi::xml_node();
 }
 
+// Every element of that name below `from` in document order, not looking
+// inside one that was found; the same stack-free walk as FindDescendant.
+std::vector<pugi::xml_node> FindAll(const pugi::xml_node& from, const char* local)
+{
+    std::vector<pugi::xml_node> found;
+    pugi::xml_node c = from.first_child();
+    while (c) {
+        if (c.type() == pugi::node_element) {
+            if (LocalName(c) == local) {
+                found.push_back(c);
+            } else if (c.first_child()) {
+                c = c.first_child();
+                continue;
+            }
+        }
+        while (c && !c.next_sibling() && c != from)
+            c = c.parent();
+        if (!c || c == from)
+            break;
+        c = c.next_sibling();
+    }
+    return found;
+}
+
+bool Inside(pugi::xml_node n, const char* local)
+{
+    for (n = n.parent(); n; n = n.parent())
+        if (LocalName(n) == local)
+            return true;
+    return false;
+}
+
+QString PlacemarkName(pugi::xml_node n)
+{
+    for (; n; n = n.parent())
+        if (LocalName(n) == "Placemark")
+            return QString::fromUtf8(ChildNamed(n, "name").child_value()).trimmed();
+    return QString();
+}
+
+// The tuples "lon,lat[,alt]" of a coordinates element, separated by any
+// whitespace, each on the globe.
+std::vector<std::pair<double, double>> ReadTuples(const pugi::xml_node& coords, const QByteArray& bytes,
+                                                  const QString& path, QString& where)
+{
+    const QString text = QString::fromUtf8(coords.child_value());
+    std::vector<std::pair<double, double>> lonLat;
+    const std::ptrdiff_t at = coords.offset_debug();
+    where = at < 0 ? QStringLiteral("Line ? of the KML file")
+                   : QStringLiteral("Line %1 of the KML file").arg(LineOf(bytes, at));
+    for (const QString& tuple : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const QStringList parts = tuple.split(QLatin1Char(','));
+        if (parts.size() < 2)
+            throw PlainFailure(where + QStringLiteral(": \"") + tuple.left(40) +
+                                   QStringLiteral("\" is not a longitude,latitude tuple; no polygon was read"),
+                               path);
+        lonLat.emplace_back(ParseCoordinate(parts[0], where, path), ParseCoordinate(parts[1], where, path));
+    }
+    NeedOnTheGlobe(lonLat, where, path);
+    DropClosingPoint(lonLat);
+    return lonLat;
+}
+
+// The coordinates of a LinearRing (or of the LinearRing inside a boundary).
+pugi::xml_node RingCoordinates(const pugi::xml_node& ringOrBoundary)
+{
+    pugi::xml_node ring =
+        LocalName(ringOrBoundary) == "LinearRing" ? ringOrBoundary : FindDescendant(ringOrBoundary, "LinearRing");
+    return ring ? ChildNamed(ring, "coordinates") : pugi::xml_node();
+}
+
+}  // namespace
+
+std::optional<OutlineCrossing> FindSelfCrossing(const std::vector<std::pair<double, double>>& ring)
+{
+    // Repeated neighbours make edges of no length that would meet their
+    // neighbours' neighbours: they are not crossings.
+    std::vector<std::pair<double, double>> p;
+    p.reserve(ring.size());
+    for (const auto& q : ring)
+        if (p.empty() || p.back() != q)
+            p.push_back(q);
+    while (p.size() >= 2 && p.back() == p.front())
+        p.pop_back();
+    const std::size_t n = p.size();
+    if (n < 4)
+        return std::nullopt;
+    const auto orient = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
+                           const std::pair<double, double>& c) {
+        const double v = (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+        return v > 0 ? 1 : (v < 0 ? -1 : 0);
+    };
+    const auto onSegment = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
+                              const std::pair<double, double>& c) {
+        return std::min(a.first, b.first) <= c.first && c.first <= std::max(a.first, b.first) &&
+               std::min(a.second, b.second) <= c.second && c.second <= std::max(a.second, b.second);
+    };
+    // Edge i runs from p[i] to p[i + 1], the last one back to p[0].
+    const auto meet = [&](std::size_t i, std::size_t j) -> std::optional<std::pair<double, double>> {
+        const auto& a = p[i];
+        const auto& b = p[(i + 1) % n];
+        const auto& c = p[j];
+        const auto& d = p[(j + 1) % n];
+        const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+        if (o1 != o2 && o3 != o4 && o1 * o2 <= 0 && o3 * o4 <= 0) {
+            if (o1 == 0)
+                return c;
+            if (o2 == 0)
+                return d;
+            if (o3 == 0)
+                return a;
+            if (o4 == 0)
+                return b;
+            const double den =
+                (b.first - a.first) * (d.second - c.second) - (b.second - a.second) * (d.first - c.first);
+            const double t =
+                ((c.first - a.first) * (d.second - c.second) - (c.second - a.second) * (d.first - c.first)) / den;
+            return std::make_pair(a.first + t * (b.first - a.first), a.second + t * (b.second - a.second));
+        }
+        if (o1 == 0 && onSegment(a, b, c))
+            return c;
+        if (o2 == 0 && onSegment(a, b, d))
+            return d;
+        if (o3 == 0 && onSegment(c, d, a))
+            return a;
+        if (o4 == 0 && onSegment(c, d, b))
+            return b;
+        return std::nullopt;
+    };
+    const auto adjacent = [n](std::size_t i, std::size_t j) {
+        return j == i + 1 || i == j + 1 || (i == 0 && j == n - 1) || (j == 0 && i == n - 1);
+    };
+    // Edges are put in the cells of a grid over the ring's box that their
+    // own boxes touch, and only edges sharing a cell are compared: a GIS
+    // outline of thousands of points is checked in about linear time.
+    double minX = p[0].first, maxX = minX, minY = p[0].second, maxY = minY;
+    for (const auto& q : p) {
+        minX = std::min(minX, q.first);
+        maxX = std::max(maxX, q.first);
+        minY = std::min(minY, q.second);
+        maxY = std::max(maxY, q.second);
+    }
+    const int cells = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 512);
+    const double w = (maxX - minX) / cells, h = (maxY - minY) / cells;
+    const auto cellOf = [cells](double v, double lo, double size) {
+        if (size <= 0)
+            return 0;
+        return std::clamp(static_cast<int>((v - lo) / size), 0, cells - 1);
+    };
+    std::vector<std::vector<std::size_t>> grid(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells));
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = p[i];
+        const auto& b = p[(i + 1) % n];
+        const int x0 = cellOf(std::min(a.first, b.first), minX, w);
+        const int x1 = cellOf(std::max(a.first, b.first), minX, w);
+        const int y0 = cellOf(std::min(a.second, b.second), minY, h);
+        const int y1 = cellOf(std::max(a.second, b.second), minY, h);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(cells) + static_cast<std::size_t>(x)]
+                    .push_back(i);
+    }
+    std::optional<OutlineCrossing> first;
+    for (const auto& cell : grid)
+        for (std::size_t u = 0; u < cell.size(); ++u)
+            for (std::size_t v = u + 1; v < cell.size(); ++v) {
+                const std::size_t i = std::min(cell[u], cell[v]), j = std::max(cell[u], cell[v]);
+                if (adjacent(i, j))
+                    continue;
+                if (first && (i > first->edgeA || (i == first->edgeA && j >= first->edgeB)))
+                    continue;
+                if (const auto at = meet(i, j))
+                    first = OutlineCrossing{i, j, at->first, at->second};
+            }
+    if (first) {
+        ++first->edgeA;  // 1-based for the user
+        ++first->edgeB;
+    }
+    return first;
+}
+
+namespace {
+
+// A crossing outline has no proper inside (its shoelace area counts the two
+// lobes against each other): refused, naming where it crosses.
+void NeedNoSelfCrossing(const std::vector<std::pair<double, double>>& lonLat, const QString& where,
+                        const QString& path)
+{
+    if (const auto x = FindSelfCrossing(lonLat))
+        throw PlainFailure(where + QStringLiteral(": the outline crosses itself (edge %1 meets edge %2 at longitude "
+                                                  "%3, latitude %4); a crossing outline has no proper inside or "
+                                                  "area. Mend the outline; no polygon was read")
+                               .arg(x->edgeA)
+                               .arg(x->edgeB)
+                               .arg(GeoNumber(x->lon), GeoNumber(x->lat)),
+                           path);
+}
+
 }  // namespace
 
 std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight)
@@ -470,11 +731,35 @@ std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& co
 std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight,
                                            double originLat, double originLon)
 {
+    PolygonImport got = ImportPolysFromKML(path, colour, weight, originLat, originLon);
+    if (got.polygons.empty())
+        return nullptr;
+    if (got.polygons.size() > 1)
+        got.leftOut.prepend(QStringLiteral("%1 more polygon(s) of the file were not taken: only the first one "
+                                           "was read here.")
+                                .arg(got.polygons.size() - 1));
+    TellLeftOut(got, path);
+    return got.polygons.front();
+}
+
+void TellLeftOut(const PolygonImport& got, const QString& path)
+{
+    if (got.leftOut.isEmpty())
+        return;
+    MsgBox(got.leftOut.join(QStringLiteral("\n")) + QStringLiteral("\n\nFile: ") + path, vbExclamation,
+           QStringLiteral("Import:"));
+}
+
+PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight, double originLat,
+                                 double originLon)
+{
+    PolygonImport got;
     int step = 1;
     try {
         DefaultColourAndWeight(colour, weight);
         step = 2;
         const QByteArray bytes = FileTools::ReadFile(path);
+        NeedContent(bytes, QStringLiteral("KML"), path);
         pugi::xml_document doc;
         const auto parsed = doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         if (!parsed)
@@ -483,52 +768,64 @@ std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& co
                                    .arg(parsed.offset),
                                path);
         step = 3;
-        pugi::xml_node polygon = FindDescendant(doc, "Polygon");
-        pugi::xml_node ring;
-        if (polygon) {
-            if (auto outer = ChildNamed(polygon, "outerBoundaryIs"))
-                ring = FindDescendant(outer, "LinearRing");
+        // Every Polygon of the file (several placemarks, or the parts of a
+        // MultiGeometry), each its outer ring; a bare LinearRing outside any
+        // Polygon counts as an outline of its own.
+        struct Part {
+            pugi::xml_node coords;
+            int holes = 0;
+            QString name;
+        };
+        std::vector<Part> parts;
+        for (const pugi::xml_node& poly : FindAll(doc, "Polygon")) {
+            Part part;
+            if (auto outer = ChildNamed(poly, "outerBoundaryIs"))
+                part.coords = RingCoordinates(outer);
+            for (pugi::xml_node c = poly.first_child(); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element && LocalName(c) == "innerBoundaryIs")
+                    part.holes += static_cast<int>(FindAll(c, "LinearRing").size());
+            part.name = PlacemarkName(poly);
+            if (part.coords)
+                parts.push_back(part);
         }
-        if (!ring)
-            ring = FindDescendant(doc, "LinearRing");
-        pugi::xml_node coords = ring ? ChildNamed(ring, "coordinates") : pugi::xml_node();
-        if (!coords)
+        for (const pugi::xml_node& ring : FindAll(doc, "LinearRing"))
+            if (!Inside(ring, "Polygon"))
+                if (auto coords = ChildNamed(ring, "coordinates"))
+                    parts.push_back({coords, 0, PlacemarkName(ring)});
+        if (parts.empty())
             throw PlainFailure(QStringLiteral("The KML file holds no polygon outline (no LinearRing with "
                                               "coordinates)"),
                                path);
         step = 4;
-        // Tuples "lon,lat[,alt]" separated by any whitespace.
-        const QString text = QString::fromUtf8(coords.child_value());
-        std::vector<std::pair<double, double>> lonLat;
-        const std::ptrdiff_t at = coords.offset_debug();
-        const QString where = at < 0 ? QStringLiteral("Line ? of the KML file")
-                                     : QStringLiteral("Line %1 of the KML file").arg(LineOf(bytes, at));
-        for (const QString& tuple : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-            const QStringList parts = tuple.split(QLatin1Char(','));
-            if (parts.size() < 2)
-                throw PlainFailure(where + QStringLiteral(": \"") + tuple.left(40) +
-                                       QStringLiteral("\" is not a longitude,latitude tuple; no polygon was read"),
-                                   path);
-            lonLat.emplace_back(ParseCoordinate(parts[0], where, path), ParseCoordinate(parts[1], where, path));
+        // Parts of one placemark are told apart by their number.
+        QHash<QString, int> perName, seen;
+        for (const Part& part : parts)
+            ++perName[part.name];
+        std::vector<std::shared_ptr<Polygon>> built;
+        for (const Part& part : parts) {
+            QString where;
+            const auto lonLat = ReadTuples(part.coords, bytes, path, where);
+            NeedCountWithinLimit(lonLat.size(), where, path);
+            NeedNoSelfCrossing(lonLat, where, path);
+            QString name = part.name.isEmpty() ? QFileInfo(path).completeBaseName() : part.name;
+            const int k = ++seen[part.name];
+            if (perName[part.name] > 1)
+                name += QStringLiteral(" part %1").arg(k);
+            if (part.holes > 0)
+                got.leftOut << QStringLiteral("%1 (%2): %3 inner ring(s) (holes) left out; a polygon here has no "
+                                              "holes, so its area and what it counts include them.")
+                                   .arg(name, where)
+                                   .arg(part.holes);
+            built.push_back(PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name));
         }
-        NeedOnTheGlobe(lonLat, where, path);
-        DropClosingPoint(lonLat);
         step = 5;
-        QString name;
-        for (pugi::xml_node n = polygon ? polygon : ring; n; n = n.parent())
-            if (LocalName(n) == "Placemark") {
-                name = QString::fromUtf8(ChildNamed(n, "name").child_value()).trimmed();
-                break;
-            }
-        if (name.isEmpty())
-            name = QFileInfo(path).completeBaseName();
-        auto p = PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name);
+        got.polygons = std::move(built);
         RequestMapRepaint(100, false);
-        return p;
     } catch (const std::exception& e) {
-        TrapModule("ImportPolyFromKML", step, e);
-        return nullptr;
+        got = PolygonImport();
+        TrapModule("ImportPolysFromKML", step, e);
     }
+    return got;
 }
 
 }  // namespace modPolygon

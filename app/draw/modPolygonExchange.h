@@ -17,10 +17,13 @@
 #include "app/core/Polygon.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace modPolygon {
@@ -51,7 +54,9 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, co
 // error (no map window: the trap). A file that cannot be read, a coordinate
 // that is no number or a point off the globe (latitude outside -90..90,
 // longitude outside -180..180) is refused with a plain message naming the
-// file, the line and the point; nothing is built.
+// file, the line and the point; nothing is built. So is an empty or binary
+// file, a ring of more than Polygon::kMaxPoints points (the limit named) and
+// a ring that crosses itself (FindSelfCrossing).
 std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, std::int32_t& colour,
                                            std::int32_t& weight);
 // The same about an explicit origin.
@@ -66,15 +71,44 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
 bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, std::int32_t colour,
                      const QString& name, double latitude, double longitude);
 
-// Reads the outer ring of the first polygon of a KML file (any KML version,
-// with or without namespace prefixes, altitudes and free whitespace between
-// tuples) into a polygon about the map centre; name from the placemark, else
-// the file's base name; colour and weight as ImportPolyFromGEO. nullptr after
-// an error; a file that is no KML, holds no outline or places a point off
-// the globe is refused with a plain message as ImportPolyFromGEO.
+// What an import read: the polygons, and plain sentences on what the file
+// held that could not be kept (a KML polygon's holes).
+struct PolygonImport {
+    std::vector<std::shared_ptr<Polygon>> polygons;
+    QStringList leftOut;
+};
+
+// Reads every polygon of a KML file (any KML version, with or without
+// namespace prefixes, altitudes and free whitespace between tuples): each
+// Polygon element, in several placemarks or the parts of a MultiGeometry,
+// gives one polygon of its outer ring about the origin, and a LinearRing
+// outside any Polygon one of its own. Names from the placemark, else the
+// file's base name, with " part k" where one placemark holds several;
+// colour and weight as ImportPolyFromGEO. A polygon here has no holes: inner
+// rings are left out and named in leftOut. Nothing at all is read (and the
+// user is told plainly) when the file is empty or binary, is no KML, holds
+// no outline, places a point off the globe, holds an outline of more than
+// Polygon::kMaxPoints points or one that crosses itself.
+PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight, double originLat,
+                                 double originLon);
+// The first polygon of ImportPolysFromKML, about the map centre or the
+// origin; what else the file held is told (TellLeftOut). nullptr after an
+// error.
 std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight);
 std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight,
                                            double originLat, double originLon);
+// Shows the import's leftOut sentences (nothing when there are none).
+void TellLeftOut(const PolygonImport& got, const QString& path);
+
+// Where a ring of (longitude, latitude) points crosses or touches itself:
+// the first pair of edges (1-based; edge k runs from point k to point k + 1,
+// the last back to point 1) that meet, and a point where they meet.
+// Repeated neighbouring points are no crossing. Nothing for a simple ring.
+struct OutlineCrossing {
+    std::size_t edgeA = 0, edgeB = 0;
+    double lon = 0.0, lat = 0.0;
+};
+std::optional<OutlineCrossing> FindSelfCrossing(const std::vector<std::pair<double, double>>& ring);
 
 // What a chosen polygon file holds, judged by its first bytes: a KML (XML)
 // document, a GEO line (a quoted name or a number first), or neither.
@@ -84,11 +118,11 @@ PolygonFileKind SniffPolygonFile(const QString& path);
 // Reads a polygon file of either kind the program writes, the reader chosen
 // by the file's first bytes whatever its name says, about the map centre;
 // colour and weight as ImportPolyFromGEO. `format` is handed back as "GEO"
-// or "KML". A file of neither kind, or one whose ring has fewer than three
-// vertices, is refused with a message ("Import Error:") that names the file
-// or the format found; the readers report their own errors. nullptr then.
-std::shared_ptr<Polygon> ImportPolyFromFile(const QString& path, std::int32_t& colour, std::int32_t& weight,
-                                            QString& format);
+// or "KML". A file of neither kind (an empty file is named so), or one with
+// a ring of fewer than three vertices, is refused with a message ("Import
+// Error:") that names the file or the format found; the readers report their
+// own errors. No polygon then. The caller tells leftOut (TellLeftOut).
+PolygonImport ImportPolyFromFile(const QString& path, std::int32_t& colour, std::int32_t& weight, QString& format);
 
 // The general decimal form used in GEO and KML files.
 QString GeoNumber(double value);

@@ -118,8 +118,16 @@ bool PutPolysInFile(const std::vector<PolygonStruct_Type>& records, const QStrin
     try {
         if (records.empty())
             throw ErrObject(9, "Subscript out of range: no polygon to write", "modPolygon.PutPolysInFile");
-        if (records.size() > 32767)
-            throw ErrObject(6, "Overflow: more than 32767 polygons", "modPolygon.PutPolysInFile");
+        // The file counts its records in a signed 16-bit number: a larger
+        // group is not written at all rather than cut.
+        if (records.size() > 32767) {
+            MsgBox(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most 32767. "
+                                  "Move some into another group; the file was not written.\n\nFile: %2")
+                       .arg(records.size())
+                       .arg(path),
+                   vbExclamation, QString());
+            return false;
+        }
         const auto n = static_cast<std::int16_t>(records.size());
         step = 2;
         ByteWriter w;
@@ -154,6 +162,8 @@ std::vector<PolygonStruct_Type> GetPolysFromFile(const QString& path)
             return records;
         step = 4;
         const std::int16_t n = r.I16();
+        if (n < 0)
+            throw DrawFileError("Damaged polygon group file: a negative polygon count");
         for (int i = 0; i < n; ++i)
             records.push_back(ReadRecord(r));
     } catch (const std::exception& e) {

@@ -227,9 +227,26 @@ QString SiteLine(double lat, double lon, const QString& datum)
            modMapping::LonDMS(lon) + QLatin1Char(' ') + datum;
 }
 
-bool PrintDataGrid(Target& t, const Grid& g, const Header& h, bool)
+Grid FittedToText(const DrawSurface& s, const Grid& g, double pageWidth, bool unitsInHeads)
 {
-    if (g.rows.empty())
+    Grid fitted = g;
+    const double widest = std::max(pageWidth / 2, 0.0);
+    for (std::size_t c = 0; c < fitted.columns.size(); ++c) {
+        Column& col = fitted.columns[c];
+        if (!col.visible)
+            continue;
+        double need = s.TextWidth(unitsInHeads ? columnunits::WithUnit(col.caption) : col.caption);
+        for (const auto& row : g.rows)
+            if (c < row.size())
+                need = std::max(need, s.TextWidth(CellText(col, row[c])));
+        col.widthTwips = std::max(col.widthTwips, std::min(std::ceil(need) + kColumnGapTwips + 1, widest));
+    }
+    return fitted;
+}
+
+bool PrintDataGrid(Target& t, const Grid& screenGrid, const Header& h, bool)
+{
+    if (screenGrid.rows.empty())
         return true;
     bool started = false;
     try {
@@ -237,7 +254,8 @@ bool PrintDataGrid(Target& t, const Grid& g, const Header& h, bool)
         started = true;
         s.Font = QFont(QStringLiteral("MS Sans Serif"), 10);
         const int headerHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC")) * 11));
-        s.Font = g.font;
+        s.Font = screenGrid.font;
+        const Grid g = FittedToText(s, screenGrid, s.ScaleWidth() - 1400, true);
         const int rowHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC"))));
         // Column pages across: each page after the first repeats the key
         // column (the first visible one, the call sign) at its left, so every

@@ -65,6 +65,13 @@ std::vector<int> ComputeColPos(const std::vector<Column>& columns);
 // The text cut at its end until its width fits.
 QString TrimTextToFit(const DrawSurface& s, const QString& text, double width);
 
+// The grid with its columns as wide as the paper needs: a column narrowed
+// on the screen still prints its whole head (with its unit, "ERP (kW)",
+// when unitsInHeads) and its whole texts ("BURLINGAME") with the gap before
+// the next column, measured in the surface's current font, never wider than
+// half the page so that column pages still work.
+Grid FittedToText(const DrawSurface& s, const Grid& g, double pageWidth, bool unitsInHeads);
+
 // Prints the whole grid. True when printed, cancelled or empty; false after a
 // printing error ("Printing Error" is shown).
 bool PrintDataGrid(Target& t, const Grid& grid, const Header& header, bool landscape);

@@ -20,8 +20,10 @@
 namespace MapOverlays {
 namespace {
 
-constexpr std::int32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kBlue = 0xFF0000;   // &H00BBGGRR
+// The markers' colour until the user picks one: the colour dialog's own
+// default (red 191, green 0, blue 32). White would vanish on the white map.
+constexpr std::int32_t kMarkerDefault = 2097343;
 
 void Trap(const char* where)
 {
@@ -58,7 +60,8 @@ void DrawMarkers(DrawSurface& target, double w, double h, double sff, double cnt
         const double d = sff / 10;
         maplabels::SetPBoxDefault(target);
         target.Font.setPointSizeF(modCircle::Max(14.0 - sff, 6.0));
-        const std::int32_t c = MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cMarker"), kWhite));
+        const std::int32_t c =
+            MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cMarker"), kMarkerDefault));
         target.DrawWidth = static_cast<int>(modUtils::GetLineWeight(target, 2));
         const auto& markers = modJobLayers::Layers().gMarkers;
         for (std::size_t i = 1; i < markers.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "app/core/modUtils.h"
 #include "app/database/frmDispData.h"
 #include "app/draw/DrawHost.h"
+#include "app/draw/DrawLayer.h"
 #include "app/jobview/modPrintGrid.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
@@ -149,10 +150,20 @@ void RegisterExportPrintOptions()
                          modMapping::PutMapLabelsInFile(p, true, &problem);
                          told(problem, p);
                      });
+    // What an import added is shown at once and saved with the job; the
+    // labels or lines read before a damaged part are kept, so both happen
+    // before the problem is told.
+    const auto shown = [] {
+        MarkJobChanged();
+        RequestMapRepaint(2, false);
+    };
     RegisterFileItem("mnuToolsImportMapLabels", [] { return modFileDialogs::PutMLFDialog(); },
-                     [told](const QString& p) {
+                     [told, shown](const QString& p) {
                          QString problem;
+                         const auto before = gMapLabels().Count();
                          modMapping::GetMapLabelsFromFile(p, &problem);
+                         if (gMapLabels().Count() != before)
+                             shown();
                          told(problem, p);
                      });
     RegisterFileItem("mnuToolsExportMapLinesArrows", [] { return modFileDialogs::GetMLineFDialog(); },
@@ -162,9 +173,13 @@ void RegisterExportPrintOptions()
                          told(problem, p);
                      });
     RegisterFileItem("mnuToolsImportMapLinesArrows", [] { return modFileDialogs::PutMLineFDialog(); },
-                     [told](const QString& p) {
+                     [told, shown](const QString& p) {
                          QString problem;
+                         const auto count = [] { return gUserLines() ? gUserLines()->Count() : 0; };
+                         const auto before = count();
                          modMapping::GetUserLinesFromFile(p, &problem);
+                         if (count() != before)
+                             shown();
                          told(problem, p);
                      });
     RegisterFileItem("mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },

@@ -14,11 +14,25 @@
 #include <zip.h>
 
 #include <sys/time.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <vector>
 
 namespace {
+
+// The system's reason for the last failed call ("No space left on device"),
+// in parentheses after the program's own words; nothing when the library
+// failed without setting one. errno is taken at once, before anything else
+// can change it.
+QString WithReason(const QString& what, int err)
+{
+    if (err == 0)
+        return what;
+    return what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')');
+}
+
 
 constexpr uLong kUtf8NameFlag = 1u << 11;  // general purpose bit 11: name is UTF-8
 constexpr uLong kEncryptedFlag = 1u;
@@ -309,9 +323,10 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
     }
 
     AtomicFile target(archivePath);  // minizip writes the temporary file by name
+    errno = 0;
     zipFile zip = zipOpen64(QFile::encodeName(target.tempPath()).constData(), APPEND_STATUS_CREATE);
     if (!zip)
-        throw FileError(QStringLiteral("Cannot create the archive"), archivePath);
+        throw FileError(WithReason(QStringLiteral("Cannot create the archive"), errno), archivePath);
     struct Closer {
         zipFile& z;
         ~Closer()
@@ -325,7 +340,8 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
     for (const auto& [name, path] : nameAndPath) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            throw FileError(QStringLiteral("Cannot read the file to pack"), path);
+            throw FileError(QStringLiteral("Cannot read the file to pack (") + in.errorString() + QLatin1Char(')'),
+                            path);
         const QFileInfo fi(path);
         zip_fileinfo zi {};
         const QDateTime mt = fi.lastModified();
@@ -350,24 +366,31 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
         zi.external_fa = static_cast<uLong>(0100000u | mode) << 16;
         const QByteArray entryName = QDir::cleanPath(normalised(name)).toUtf8();
         const int zip64 = fi.size() >= 0xffffffffLL ? 1 : 0;
+        errno = 0;
         if (zipOpenNewFileInZip4_64(zip, entryName.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                     Z_BEST_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
                                     0, (3 << 8) | 45, kUtf8NameFlag, zip64) != ZIP_OK)
-            throw FileError(QStringLiteral("Cannot add to the archive"), path);
+            throw FileError(WithReason(QStringLiteral("Cannot add to the archive"), errno), path);
         QByteArray buf;
-        while (!(buf = in.read(kZipBlock)).isEmpty())
+        while (!(buf = in.read(kZipBlock)).isEmpty()) {
+            errno = 0;
             if (zipWriteInFileInZip(zip, buf.constData(), static_cast<unsigned>(buf.size())) != ZIP_OK)
-                throw FileError(QStringLiteral("Cannot write the archive"), archivePath);
+                throw FileError(WithReason(QStringLiteral("Cannot write the archive"), errno), archivePath);
+        }
         if (in.error() != QFileDevice::NoError)
-            throw FileError(QStringLiteral("Cannot read the file to pack"), path);
+            throw FileError(QStringLiteral("Cannot read the file to pack (") + in.errorString() + QLatin1Char(')'),
+                            path);
+        errno = 0;
         if (zipCloseFileInZip(zip) != ZIP_OK)
-            throw FileError(QStringLiteral("Cannot write the archive"), archivePath);
+            throw FileError(WithReason(QStringLiteral("Cannot write the archive"), errno), archivePath);
         ++count;
     }
+    errno = 0;
     const int rc = zipClose(zip, nullptr);
+    const int closeErr = errno;
     zip = nullptr;
     if (rc != ZIP_OK)
-        throw FileError(QStringLiteral("Cannot finish the archive"), archivePath);
+        throw FileError(WithReason(QStringLiteral("Cannot finish the archive"), closeErr), archivePath);
     target.Commit();
     return count;
 }

@@ -276,8 +276,10 @@ void FileTools::DeleteFile(const QString& path)
 void FileTools::CopyFile(const QString& from, const QString& to, bool overwrite)
 {
     QFile src(from);
-    if (!FileExists(from) || !src.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read the file"), from);
+    if (!FileExists(from))
+        throw FileError(QStringLiteral("No such file"), from);
+    if (!src.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot read the file (") + src.errorString() + QLatin1Char(')'), from);
     if (!overwrite && QFileInfo::exists(to))
         throw FileError(QStringLiteral("The file already exists"), to);
     AtomicFile out(to);
@@ -285,7 +287,7 @@ void FileTools::CopyFile(const QString& from, const QString& to, bool overwrite)
     while (!(block = src.read(1 << 20)).isEmpty())
         out.write(block);
     if (src.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read the file"), from);
+        throw FileError(QStringLiteral("Cannot read the file (") + src.errorString() + QLatin1Char(')'), from);
     out.Commit();
 }
 
@@ -306,11 +308,13 @@ void FileTools::MoveFile(const QString& from, const QString& to, bool overwrite)
 QByteArray FileTools::ReadFile(const QString& path)
 {
     QFile f(path);
-    if (!FileExists(path) || !f.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read the file"), path);
+    if (!FileExists(path))
+        throw FileError(QStringLiteral("No such file"), path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot read the file (") + f.errorString() + QLatin1Char(')'), path);
     QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read the file"), path);
+        throw FileError(QStringLiteral("Cannot read the file (") + f.errorString() + QLatin1Char(')'), path);
     return all;
 }
 

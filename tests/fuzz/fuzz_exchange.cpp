@@ -1,7 +1,11 @@
 // Polygons from other programs: GEO lines and KML documents.
 #include "FuzzTarget.h"
 
+#include <QFile>
+
+#include "app/core/modUtils.h"
 #include "app/draw/modPolygonExchange.h"
+#include "platform/db/Database.h"
 
 namespace {
 
@@ -40,6 +44,14 @@ std::vector<QByteArray> KmlSeeds()
                   "<kml:Placemark><kml:name>A</kml:name><kml:Polygon><kml:outerBoundaryIs><kml:LinearRing>"
                   "<kml:coordinates>-77.05,38.95,1 -76.95,38.85,0\t-77.1,38.9 -77.05,38.95</kml:coordinates>"
                   "</kml:LinearRing></kml:outerBoundaryIs></kml:Polygon></kml:Placemark></kml:Folder></kml:kml>");
+    // Several parts, one with a hole, and a bare ring.
+    out.push_back("<kml><Placemark><name>M</name><MultiGeometry><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+                  "-77.5,38.5 -77,38.5 -77,38.8 -77.5,38.8</coordinates></LinearRing></outerBoundaryIs>"
+                  "<innerBoundaryIs><LinearRing><coordinates>-77.2,38.6 -77.1,38.6 -77.1,38.7</coordinates>"
+                  "</LinearRing></innerBoundaryIs></Polygon><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+                  "-78,39 -77.8,39 -77.9,39.2</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+                  "</MultiGeometry></Placemark><Placemark><LinearRing><coordinates>-76,38 -75.9,38 -75.9,38.1 "
+                  "-76,38.2</coordinates></LinearRing></Placemark></kml>");
     return out;
 }
 
@@ -74,3 +86,25 @@ ORBALYX_FUZZ_TARGET({"polygonkind",
                          return seeds;
                      },
                      6000});
+
+// The marker import of "Markers from TXT...": latitude, longitude, "name"
+// lines into the job database's marker table.
+ORBALYX_FUZZ_TARGET({"markers",
+                     [](const QByteArray& b) {
+                         static const QString job = [] {
+                             const QString path = fuzz::ScratchFile(QStringLiteral("markers.tdb"), {});
+                             QFile::remove(path);
+                             db::Database d(path);
+                             d.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, "
+                                    "ShowDot Bit, ShowRing Bit, RingRadius int)");
+                             return path;
+                         }();
+                         (void)modUtils::ImportMarkersFromLatLon(
+                             fuzz::ScratchFile(QStringLiteral("in.txt"), b).toStdString(), job.toStdString());
+                     },
+                     [] {
+                         return std::vector<QByteArray>{
+                             "40.5,-100,\"Tower A\"\r\n40.25, -99.5 ,\"Site 50%\"\r\n\r\noops,1,\"bad\"\r\n",
+                             QByteArray("41,-99,\"N\"\r\n4\0002,-98,\"Z\"\r\n", 25), QByteArray()};
+                     },
+                     2000});

@@ -556,22 +556,31 @@ void frmDrawing::cmdPolyImport_Click()
         // says: the program writes its polygons both as GEO and as KML. The
         // reader reports its own refusals; the tool then stays as it was.
         QString format;
-        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromFile(path, colour, weight, format);
-        if (!poly)
+        const modPolygon::PolygonImport got = modPolygon::ImportPolyFromFile(path, colour, weight, format);
+        if (got.polygons.empty())
             return;
-        polyCreate_ = true;
-        lbArea->setText(AreaText(0));
-        lbPop->setText(PopText(0, false));
-        cmdPolyUndo->setEnabled(true);
-        cmdPolyExport->setEnabled(false);
-        CmdCalcPop->setEnabled(false);
-        cmdPolyImport->setEnabled(false);
-        cmdSave_Click();
-        cmdPolyNew->setText(QStringLiteral("End Poly"));
-        cmdRecenter->setEnabled(true);
+        // An imported outline is a finished polygon, not one being drawn: it
+        // is shown closed, measured, ready to export and kept in "User" with
+        // every other part of the file; the tool holds the first part.
+        const std::shared_ptr<Polygon> poly = got.polygons.front();
         gUserPolygon() = poly;
         rememberedCount_ = poly->pointcount();
+        polyCreate_ = true;
+        EndPolygon(true);   // the first part joins "User" here
+        for (std::size_t k = 1; k < got.polygons.size(); ++k) {
+            const auto& part = got.polygons[k];
+            if (QString::fromStdString(part->Name.toText()).isEmpty())
+                part->Name = VariantValue(std::string("User Polygon"));
+            modPolygon::AddPolygonSite(part, QStringLiteral("User"));
+        }
         RequestMapRepaint(2, false);
+        modPolygon::PolygonImport told = got;
+        if (got.polygons.size() > 1)
+            told.leftOut.prepend(QStringLiteral("The file holds %1 polygons: all were put in the polygon group "
+                                                "\"User\"; the drawing tool holds the first, \"%2\".")
+                                     .arg(got.polygons.size())
+                                     .arg(QString::fromStdString(poly->Name.toText())));
+        modPolygon::TellLeftOut(told, path);
     } catch (...) {
         Trap("cmdPolyImport_Click");
     }

@@ -162,8 +162,28 @@ bool frmPolyMgr::Form_Load(bool mapLoaded)
     modUtilForm::UpdateFormList("frmPolyMgr", "Load");
     gPolysChanged() = true;
     SetTabs();
-    ResetToTab(0);
+    // Opens on the first group that holds polygons, so what was imported or
+    // drawn (kept in "User") shows rather than an empty "Group 1".
+    int first = 0;
+    for (int i = 0; i < TabStrip1->count(); ++i) {
+        const auto g = modPolygon::FindPolyGroup(TabStrip1->tabText(i));
+        if (g && g->Name != kDeleted && !g->Polygons.empty()) {
+            first = i;
+            break;
+        }
+    }
+    ResetToTab(first);
     return true;
+}
+
+void frmPolyMgr::ShowGroup(const QString& name)
+{
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        if (TabStrip1->tabText(i) == name) {
+            ResetToTab(i);
+            return;
+        }
+    LoadPolys();
 }
 
 void frmPolyMgr::SetTabs()
@@ -419,18 +439,29 @@ void frmPolyMgr::cmdAddNew_Click()
             return;
         std::int32_t colour = -1, weight = -1;
         QString format;
-        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromFile(path, colour, weight, format);
-        if (!poly)
+        const modPolygon::PolygonImport got = modPolygon::ImportPolyFromFile(path, colour, weight, format);
+        if (got.polygons.empty())
             return;
-        if (QString::fromStdString(poly->Name.toText()).isEmpty())
-            poly->Name = VariantValue(std::string("User Polygon"));
-        modPolygon::AddPolygonSite(poly, QStringLiteral("User"));
+        // Every part of the file joins "User" (a KML may hold several).
+        for (const auto& poly : got.polygons) {
+            if (QString::fromStdString(poly->Name.toText()).isEmpty())
+                poly->Name = VariantValue(std::string("User Polygon"));
+            modPolygon::AddPolygonSite(poly, QStringLiteral("User"));
+        }
         gPolysChanged() = true;
         SetTabs();
-        LoadPolys();
-        StatusBar1->showMessage(QStringLiteral("%1: read from the %2 file %3")
-                                    .arg(QString::fromStdString(poly->Name.toText()), format,
-                                         QFileInfo(path).fileName()));
+        // The manager shows (and the map draws) the group it has open: it
+        // turns to "User", where the import went.
+        ShowGroup(QStringLiteral("User"));
+        const auto& first = got.polygons.front();
+        StatusBar1->showMessage(got.polygons.size() == 1
+                                    ? QStringLiteral("%1: read from the %2 file %3")
+                                          .arg(QString::fromStdString(first->Name.toText()), format,
+                                               QFileInfo(path).fileName())
+                                    : QStringLiteral("%1 polygons read from the %2 file %3")
+                                          .arg(got.polygons.size())
+                                          .arg(format, QFileInfo(path).fileName()));
+        modPolygon::TellLeftOut(got, path);
     } catch (...) {
         Trap("cmdAddNew_Click");
     }

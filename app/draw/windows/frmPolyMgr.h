@@ -30,6 +30,8 @@ public:
     bool Form_Load(bool mapLoaded);
     void LoadPolys();
     void SetTabs();
+    // Turns to the tab of that group (LoadPolys alone when there is none).
+    void ShowGroup(const QString& name);
     void ResetToTab(int index);
     void TabStrip1_Click(int index);
     // Row r of the grid (0-based) is polygon r of the shown group.

@@ -278,6 +278,17 @@ TEST_F(UtilsTest, ImportMarkersAddsNewOnesOnce)
 // A position off the globe, or a file in which nothing reads as a marker
 // (random bytes), is refused whole with one plain message naming the file and
 // the line; the job keeps exactly the markers it had.
+namespace {
+// Two texts joined by one NUL byte.
+QByteArray WithNul(const char* before, const char* after)
+{
+    QByteArray b(before);
+    b.append('\0');
+    b.append(after);
+    return b;
+}
+}  // namespace
+
 TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
 {
     const QString dbPath = dir.filePath("job.tdb");
@@ -300,6 +311,10 @@ TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
          QStringLiteral("Line 3")},
         {"south of the pole", "-91,181,\"S91 E181\"\r\n", QStringLiteral("Line 1")},
         {"random bytes", noise, QStringLiteral("Not a marker file")},
+        {"0-byte file", QByteArray(), QStringLiteral("The marker file is empty (0 bytes)")},
+        {"blank lines only", QByteArray("\r\n  \r\n"), QStringLiteral("The marker file is empty (6 bytes)")},
+        {"a NUL byte in line 2", WithNul("40.5,-100,\"Good\"\r\n41", ".5,-99,\"Bad\"\r\n"),
+         QStringLiteral("line 2 holds a NUL byte (byte 21)")},
     };
     int hooks = 0;
     modUtils::SetMarkersImportedHook([&] { ++hooks; });

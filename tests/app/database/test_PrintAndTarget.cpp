@@ -125,6 +125,35 @@ TEST(SearchPrint, ThirtyFourColumnsNeverOverlap)
     EXPECT_EQ(captions.last(), "Col33");
 }
 
+// Columns narrowed on the screen print their captions and texts whole, each
+// clear of the next.
+TEST(SearchPrint, NarrowColumnsPrintWholeCaptionsAndTexts)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("MS Sans Serif"), 8);
+    g.columns = {{QStringLiteral("fac_callsign"), 300, true, QString()},
+                 {QStringLiteral("comm_city"), 250, true, QString()},
+                 {QStringLiteral("station_channel"), 200, true, QString()}};
+    g.rows = {{QStringLiteral("KNTK"), QStringLiteral("BURLINGAME"), 213},
+              {QStringLiteral("KZZZ-FM"), QStringLiteral("ELK CITY"), 281}};
+    Recorder r(16000, 20000);
+    ASSERT_TRUE(searchprint::PrintDataGrid(r.target, g, {}));
+    ASSERT_EQ(r.pages.size(), 1u);
+    for (const char* whole : {"fac_callsign", "comm_city", "station_channel", "BURLINGAME", "KZZZ-FM"})
+        EXPECT_TRUE(r.has(0, QString::fromLatin1(whole))) << whole;
+    // Where each caption is printed, left to right, at least its own width apart.
+    std::vector<std::pair<QString, double>> heads;
+    for (const auto& [t, x] : r.pages[0])
+        if (t == "fac_callsign" || t == "comm_city" || t == "station_channel")
+            heads.emplace_back(t, x);
+    ASSERT_EQ(heads.size(), 3u);
+    r.surface->Font = g.font;
+    for (std::size_t i = 1; i < heads.size(); ++i)
+        EXPECT_GE(heads[i].second - heads[i - 1].second,
+                  std::min(r.surface->TextWidth(heads[i - 1].first), r.surface->TextWidth(heads[i].first)))
+            << heads[i].first.toStdString();
+}
+
 TEST(SearchPrint, PageTooShortIsAPrintingErrorAndEmptyGridPrintsNothing)
 {
     auto boxes = std::make_shared<ScriptedMsgBoxService>();

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/tools/DatumShift.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,20 +289,83 @@ TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
     EXPECT_EQ(r.fmInside, 1);
     EXPECT_EQ(r.amInside, 3);
     EXPECT_EQ(r.amSkipped, 1);  // application 13 has no engineering row
+    // Both databases keep NAD 27; the report gives NAD 83 (the map's and
+    // the station table's datum), named in the heads, FM and AM in one form.
+    const auto site = [](double lat27, double lon27) {
+        double lat83 = 0, lon83 = 0;
+        EXPECT_TRUE(DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83));
+        // Illinois: NAD 83 lies a fraction of a second north and east of NAD 27.
+        EXPECT_GT(lat83, lat27);
+        EXPECT_NEAR(lat83 - lat27, 0.0, 1.0 / 3600);
+        EXPECT_NEAR(lon83 - lon27, 0.0, 1.0 / 3600);
+        return modMapping::LatDMS(lat83) + QLatin1Char(',') + modMapping::LonDMS(lon83);
+    };
+    const QString here = site(40.5, -90.25);
+    ASSERT_TRUE(here.startsWith(QStringLiteral("N40:30:0"))) << here.toStdString();
+    ASSERT_TRUE(here.contains(QStringLiteral(",W090:1"))) << here.toStdString();
     const QStringList expected = {
         QStringLiteral("FM Stations within Polygon."),
-        QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner"),
-        QStringLiteral("KAAA,BLH-20200101AAA,40:30:00,090:15:00,Springfield,IL,250,A,LIC,\"Smith, Jones\""),
+        QStringLiteral("CallSign,ARN,Latitude (NAD83),Longitude (NAD83),City,St,Channel,Class,Status,Owner"),
+        QStringLiteral("KAAA,BLH-20200101AAA,") + here + QStringLiteral(",Springfield,IL,250,A,LIC,\"Smith, Jones\""),
         QStringLiteral("AM Stations within Polygon."),
-        QStringLiteral("AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,"
-                       "FacilityID,OwnerName,Comments"),
-        QStringLiteral("DA-D,+040:30:00,-090:15:00,Unlimited,L,D,1.25,B,BL-123,Springfield,IL,1000,WAAA,US,100,"
+        QStringLiteral("AntMode,Lat (NAD83),Lon (NAD83),HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,"
+                       "Callsign,Country,FacilityID,OwnerName,Comments"),
+        QStringLiteral("DA-D,") + here + QStringLiteral(",Unlimited,L,D,1.25,B,BL-123,Springfield,IL,1000,WAAA,US,100,"
                        "Radio Co,") + QString(255, QLatin1Char('c')),
-        QStringLiteral("ND,+040:30:36,-090:15:00,Daytime,L,N,5.0,D,,Peoria,IL,,WBBB,US,101,,"),
-        QStringLiteral("DA-2,+040:30:00,-090:15:00,Unlimited,L,D,0.5,A,BP-456,NewTown,MO,1510,WNEW,US,102,"
+        QStringLiteral("ND,") + site(40.51, -90.25) + QStringLiteral(",Daytime,L,N,5.0,D,,Peoria,IL,,WBBB,US,101,,"),
+        QStringLiteral("DA-2,") + here + QStringLiteral(",Unlimited,L,D,0.5,A,BP-456,NewTown,MO,1510,WNEW,US,102,"
                        "\"Owner, Inc\","),
     };
     EXPECT_EQ(J(Lines(out)), J(expected));
+}
+
+// NGS's published NADCON example (Washington state): NAD 27 W120:04:00.97
+// N46:03:56.26 is NAD 83 -120.0680908, 46.0654821, that is W120:04:05
+// N46:03:56 in whole seconds; the report prints the NAD 83 figures for an FM
+// and an AM site, never the database's NAD 27 ones.
+TEST_F(PolyReportsTest, SitesArePrintedInNad83)
+{
+    const double lat27 = 46.0656290, lon27 = -120.0669370;
+    const QString am = Path(QStringLiteral("wa_am.db"));
+    {
+        db::Database d(am);
+        d.Exec(QStringLiteral(
+            "CREATE TABLE am_ant_sys (ant_mode text, application_id int, dLat double, dLon double, "
+            "hours_operation text, am_dom_status text, ant_dir_ind text, power double);"
+            "CREATE TABLE am_eng_data (station_class text, application_id int, facility_id int);"
+            "CREATE TABLE facility (comm_city text, comm_state text, fac_frequency int, fac_callsign text, "
+            "fac_country text, facility_id int, fac_status text);"
+            "CREATE TABLE party (party_id int, party_name text);"
+            "CREATE TABLE fac_party (facility_id int, party_id int);"
+            "CREATE TABLE application (application_id int, comm_city text, comm_state text, fac_frequency int, "
+            "fac_callsign text, file_prefix text, app_arn text);"
+            "CREATE TABLE amcmnts (application_id int, comment text);"
+            "INSERT INTO am_eng_data VALUES ('B', 20, 200);"
+            "INSERT INTO facility VALUES ('Prosser', 'WA', 1450, 'KWWW', 'US', 200, 'LICEN');"));
+        d.Execute(QStringLiteral("INSERT INTO am_ant_sys VALUES ('ND', 20, ?1, ?2, 'U', 'L', 'N', 1)"), lat27, lon27);
+    }
+    const QString fm = Path(QStringLiteral("wa_fm.db"));
+    {
+        db::Database d(fm);
+        d.Exec(QStringLiteral(
+            "CREATE TABLE fm_data (app_arn text, file_prefix text, lat int, lon int, party_id int, comm_state text, "
+            "fm_dom_status text, fac_callsign text, station_channel int, comm_city text, station_class text, "
+            "application_id int);"
+            "CREATE TABLE party (party_id int, party_name text);"
+            "INSERT INTO party VALUES (1, 'Owner');"));
+        // Whole 1/14400 degrees, longitude positive west.
+        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES ('1', 'BL', ?1, ?2, 1, 'WA', 'LIC', 'KFFF', 250, "
+                                 "'Prosser', 'A', 1)"),
+                  static_cast<qint64>(std::llround(lat27 * 14400)), static_cast<qint64>(std::llround(-lon27 * 14400)));
+    }
+    const QString out = Path(QStringLiteral("wa.csv"));
+    const auto r = polyreports::ExportStationsInPoly(out, Square(lat27, lon27), fm, am);
+    EXPECT_EQ(r.fmInside, 1);
+    EXPECT_EQ(r.amInside, 1);
+    const QStringList lines = Lines(out);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("KFFF,BL-1,N46:03:56,W120:04:05,"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("ND,N46:03:56,W120:04:05,Unlimited,"))) << lines[5].toStdString();
 }
 
 TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
@@ -314,9 +379,10 @@ TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
         QStringList lines;
     };
     const QString amHead = QStringLiteral(
-        "AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,FacilityID,"
-        "OwnerName,Comments");
-    const QString fmHead = QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner");
+        "AntMode,Lat (NAD83),Lon (NAD83),HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,"
+        "FacilityID,OwnerName,Comments");
+    const QString fmHead =
+        QStringLiteral("CallSign,ARN,Latitude (NAD83),Longitude (NAD83),City,St,Channel,Class,Status,Owner");
     Polygon north;  // a small triangle about KBBB's box, none inside
     north.SetZeroLat(40.545);
     north.SetZeroLon(kReportLon + 0.005);

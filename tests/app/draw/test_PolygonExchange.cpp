@@ -5,6 +5,8 @@
 #include "app/draw/modPolygonExchange.h"
 #include "platform/tools/GeoCalc.h"
 
+#include <cmath>
+
 using namespace modPolygon;
 
 namespace {
@@ -230,8 +232,8 @@ TEST_F(PolygonExchange, KmlDocumentLineByLine)
         QStringLiteral("      </Point>"),
         QStringLiteral("    </Placemark>"),
     };
-    const auto polygonPart = [&](const QString& name) {
-        QStringList l = {
+    // KML 2.2: the Document's styles come before its features.
+    const QStringList polygonStyle = {
             QStringLiteral("    <Style id=\"OrbalyxPolygon\">"),
             QStringLiteral("      <LineStyle>"),
             QStringLiteral("        <width>1.5</width>"),
@@ -243,6 +245,9 @@ TEST_F(PolygonExchange, KmlDocumentLineByLine)
             QStringLiteral("        <fill>0</fill>"),
             QStringLiteral("      </PolyStyle>"),
             QStringLiteral("    </Style>"),
+    };
+    const auto polygonPart = [&](const QString& name) {
+        QStringList l = {
             QStringLiteral("    <Placemark>"),
             QStringLiteral("      <name>") + name + QStringLiteral("</name>"),
             QStringLiteral("      <styleUrl>#OrbalyxPolygon</styleUrl>"),
@@ -281,9 +286,9 @@ TEST_F(PolygonExchange, KmlDocumentLineByLine)
 
     const QString path = Path(QStringLiteral("exact.kml"));
     ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QString(), 0, 0));
-    check(ReadAll(path), head + polygonPart(QStringLiteral("exact")));
+    check(ReadAll(path), head + polygonStyle + polygonPart(QStringLiteral("exact")));
     ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QStringLiteral("WXYZ"), 38.5, -77.25));
-    check(ReadAll(path), head + site + polygonPart(QStringLiteral("WXYZ")));
+    check(ReadAll(path), head + polygonStyle + site + polygonPart(QStringLiteral("WXYZ")));
 }
 
 TEST_F(PolygonExchange, KmlMadeByAnotherProgram)
@@ -468,4 +473,194 @@ TEST_F(PolygonExchange, AnExportWhereNothingCanBeWrittenSaysSoPlainly)
         EXPECT_FALSE(msg->asked()[0].text.contains(QStringLiteral("Attempt to Continue")));
         EXPECT_EQ(msg->asked()[0].buttons & 0xF, vbOKOnly);
     }
+}
+
+// A GIS outline beyond the polygon's 16-bit vertex count is refused whole
+// with the limit named, never the trap; one at the limit reads.
+TEST_F(PolygonExchange, OutlinesBeyondTheVertexLimitAreRefusedNamingIt)
+{
+    // n points on an off-centre ellipse, ring closed on the first point.
+    const auto ring = [](int n, bool kml) {
+        QByteArray b = kml ? QByteArray("<kml><Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>")
+                           : QByteArray("\"Big\",") + QByteArray::number(n + 1);
+        for (int i = 0; i <= n; ++i) {
+            const double a = 2 * M_PI * (i % n) / n;
+            const QByteArray lon = QByteArray::number(-77.2 + 0.3 * std::cos(a), 'f', 7);
+            const QByteArray lat = QByteArray::number(38.7 + 0.1 * std::sin(a), 'f', 7);
+            b += kml ? lon + ',' + lat + ' ' : ',' + lon + ',' + lat;
+        }
+        return b + (kml ? QByteArray("</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>")
+                        : QByteArray("\r\n"));
+    };
+    struct Case {
+        int points;
+        bool kml;
+        bool reads;
+    };
+    const Case cases[] = {{100001, false, false}, {100001, true, false}, {32768, false, false},
+                          {Polygon::kMaxPoints, false, true}, {Polygon::kMaxPoints, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << (c.kml ? " KML" : " GEO"));
+        msg->Clear();
+        const QString path = Path(c.kml ? QStringLiteral("big.kml") : QStringLiteral("big.geo"));
+        WriteAll(path, ring(c.points, c.kml));
+        std::int32_t colour = 1, weight = 1;
+        QString line;
+        const auto p = c.kml ? ImportPolyFromKML(path, colour, weight, kLat, kLon)
+                             : ImportPolyFromGEO(path, line, colour, weight, kLat, kLon);
+        if (c.reads) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->pointcount(), c.points);
+            EXPECT_TRUE(msg->asked().empty());
+            continue;
+        }
+        EXPECT_EQ(p, nullptr);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString text = msg->asked()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 points").arg(c.points))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("at most 32767 points"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(path));
+        EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Overflow")));
+        EXPECT_EQ(programEnds, 0);
+    }
+}
+
+// Every part of a MultiGeometry is kept, each with its own area; the inner
+// ring, which a polygon here cannot hold, is named as left out.
+TEST_F(PolygonExchange, KmlMultiGeometryKeepsEveryPartAndNamesTheHole)
+{
+    // Part 1: an off-centre box 0.5 x 0.3 degrees with a hole in its east
+    // half; part 2: a triangle to the north-west.
+    const QByteArray doc =
+        "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
+        "<Placemark><name>Area</name><MultiGeometry>\n"
+        "<Polygon><outerBoundaryIs><LinearRing><coordinates>\n"
+        "-77.5,38.5 -77.0,38.5 -77.0,38.8 -77.5,38.8 -77.5,38.5\n"
+        "</coordinates></LinearRing></outerBoundaryIs>\n"
+        "<innerBoundaryIs><LinearRing><coordinates>\n"
+        "-77.2,38.6 -77.1,38.6 -77.1,38.7 -77.2,38.7 -77.2,38.6\n"
+        "</coordinates></LinearRing></innerBoundaryIs></Polygon>\n"
+        "<Polygon><outerBoundaryIs><LinearRing><coordinates>\n"
+        "-78.0,39.0 -77.8,39.0 -77.9,39.2 -78.0,39.0\n"
+        "</coordinates></LinearRing></outerBoundaryIs></Polygon>\n"
+        "</MultiGeometry></Placemark></Document></kml>\n";
+    const QString path = Path(QStringLiteral("multi.kml"));
+    WriteAll(path, doc);
+    std::int32_t colour = 1, weight = 1;
+    const PolygonImport got = ImportPolysFromKML(path, colour, weight, kLat, kLon);
+    ASSERT_EQ(got.polygons.size(), 2u);
+    EXPECT_EQ(got.polygons[0]->Name, VariantValue(std::string("Area part 1")));
+    EXPECT_EQ(got.polygons[1]->Name, VariantValue(std::string("Area part 2")));
+    EXPECT_EQ(got.polygons[0]->pointcount(), 4);
+    EXPECT_EQ(got.polygons[1]->pointcount(), 3);
+    // Areas on the plane: about 43.4 km by 33.3 km, and a triangle of base
+    // 17.3 km and height 22.2 km (not the box's 4,512-odd km2 twice).
+    const auto degreeKm = [](double lat) { return 111.32 * std::cos(lat * M_PI / 180); };
+    const double boxKm2 = 0.5 * degreeKm(38.65) * 0.3 * 111.0, triangleKm2 = 0.5 * 0.2 * degreeKm(39.1) * 0.2 * 111.0;
+    EXPECT_NEAR(got.polygons[0]->Area(), boxKm2, 0.03 * boxKm2);
+    EXPECT_NEAR(got.polygons[1]->Area(), triangleKm2, 0.03 * triangleKm2);
+    EXPECT_GT(got.polygons[0]->Area(), 5 * got.polygons[1]->Area());
+    ASSERT_EQ(got.leftOut.size(), 1);
+    EXPECT_TRUE(got.leftOut[0].contains(QStringLiteral("Area part 1"))) << got.leftOut[0].toStdString();
+    EXPECT_TRUE(got.leftOut[0].contains(QStringLiteral("1 inner ring"))) << got.leftOut[0].toStdString();
+    EXPECT_TRUE(got.leftOut[0].contains(QStringLiteral("Line 4"))) << got.leftOut[0].toStdString();
+
+    // Through the file reader the polygon tool uses: both parts, the hole told
+    // by the caller; the one-polygon reader says what it did not take.
+    msg->Clear();
+    QString format;
+    const PolygonImport viaFile = ImportPolyFromFile(path, colour, weight, format);
+    EXPECT_EQ(format, QStringLiteral("KML"));
+    EXPECT_EQ(viaFile.polygons.size(), 2u);
+    EXPECT_TRUE(msg->asked().empty());
+    const auto first = ImportPolyFromKML(path, colour, weight, kLat, kLon);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("1 more polygon(s)")));
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("inner ring")));
+}
+
+TEST_F(PolygonExchange, SelfCrossingRings)
+{
+    using Ring = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* what;
+        Ring ring;
+        bool crosses;
+        std::size_t edgeA, edgeB;
+    };
+    const Case cases[] = {
+        {"off-centre quadrilateral", {{-77.5, 38.5}, {-77.0, 38.55}, {-77.1, 38.9}, {-77.45, 38.8}}, false, 0, 0},
+        {"bow-tie", {{-77.5, 38.5}, {-77.0, 38.9}, {-77.0, 38.5}, {-77.5, 38.8}}, true, 1, 3},
+        {"repeated vertex is no crossing", {{-77.5, 38.5}, {-77.0, 38.5}, {-77.0, 38.5}, {-77.2, 38.9}}, false, 0, 0},
+        {"closed on its first point", {{-77.5, 38.5}, {-77.0, 38.5}, {-77.2, 38.9}, {-77.5, 38.5}}, false, 0, 0},
+        {"touches itself at a vertex",
+         {{-77.5, 38.5}, {-77.0, 38.5}, {-77.25, 38.7}, {-77.0, 38.9}, {-77.5, 38.9}, {-77.25, 38.7}}, true, 2, 5},
+        {"spike back over an edge", {{-77.5, 38.5}, {-77.0, 38.5}, {-77.0, 38.9}, {-77.6, 38.4}}, true, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto x = FindSelfCrossing(c.ring);
+        ASSERT_EQ(x.has_value(), c.crosses);
+        if (!x)
+            continue;
+        EXPECT_EQ(x->edgeA, c.edgeA);
+        EXPECT_EQ(x->edgeB, c.edgeB);
+    }
+    // The bow-tie's edges 1 (slope 0.8) and 3 (slope -0.6) meet 0.3 / 1.4
+    // degrees east of its first point.
+    const auto bow = FindSelfCrossing(cases[1].ring);
+    EXPECT_NEAR(bow->lon, -77.5 + 0.3 / 1.4, 1e-9);
+    EXPECT_NEAR(bow->lat, 38.5 + 0.8 * 0.3 / 1.4, 1e-9);
+}
+
+// A crossing outline, an empty file and a binary one: refused with one plain
+// message each, naming what is wrong, from either reader.
+TEST_F(PolygonExchange, CrossingEmptyAndBinaryFilesAreRefusedPlainly)
+{
+    QByteArray withNul("\"Box\",4,-77.5,38.5,-77,38.5");
+    withNul.append('\0');
+    withNul.append(",-77,38.9\r\n");
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* suffix;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"GEO bow-tie", "\"Tie\",5,-77.5,38.5,-77,38.9,-77,38.5,-77.5,38.8,-77.5,38.5\r\n", "geo",
+         "crosses itself (edge 1 meets edge 3 at longitude -77.285714285714"},
+        {"KML bow-tie",
+         "<kml><Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>-77.5,38.5 -77,38.9 -77,38.5 "
+         "-77.5,38.8</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>",
+         "kml", "crosses itself (edge 1 meets edge 3"},
+        {"empty GEO", "", "geo", "empty (0 bytes)"},
+        {"empty KML", "", "kml", "empty (0 bytes)"},
+        {"GEO with a NUL byte", withNul, "geo", "line 1 holds a NUL byte (byte 28)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        const QString path = Path(QStringLiteral("bad.") + QString::fromLatin1(c.suffix));
+        WriteAll(path, c.content);
+        std::int32_t colour = 1, weight = 1;
+        QString line;
+        const bool kml = QByteArray(c.suffix) == "kml";
+        const auto p = kml ? ImportPolyFromKML(path, colour, weight, kLat, kLon)
+                           : ImportPolyFromGEO(path, line, colour, weight, kLat, kLon);
+        EXPECT_EQ(p, nullptr);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains(QString::fromLatin1(c.says))) << msg->asked()[0].text.toStdString();
+        EXPECT_TRUE(msg->asked()[0].text.contains(path));
+        EXPECT_FALSE(msg->asked()[0].text.contains(QStringLiteral("Attempt to Continue")));
+    }
+    // The polygon tool's reader names an empty file for what it is.
+    msg->Clear();
+    WriteAll(Path(QStringLiteral("zero.geo")), "");
+    std::int32_t colour = 1, weight = 1;
+    QString format;
+    EXPECT_TRUE(ImportPolyFromFile(Path(QStringLiteral("zero.geo")), colour, weight, format).polygons.empty());
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("empty (0 bytes)")));
 }

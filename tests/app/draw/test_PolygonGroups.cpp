@@ -301,6 +301,24 @@ TEST_F(PolygonFile, ALongerOldFileLeavesNoStaleBytes)
     EXPECT_EQ(size, 466 + 2 + 16 + 5 + 4 + 6 + 4 + 4 + 2 + 16 + 12 * 5);
 }
 
+// The file counts its polygons in 16 bits: a group beyond that is refused
+// whole with the limit named, never cut and never the trap; the limit
+// itself still writes and reads back whole.
+TEST_F(PolygonFile, AGroupBeyondTheFilesCountIsRefusedNotCut)
+{
+    const PolygonStruct_Type one = CreateStructFromPolygon(*Square("s"));
+    const QString path = Path(QStringLiteral("Big.pgr"));
+    ASSERT_FALSE(PutPolysInFile(std::vector<PolygonStruct_Type>(32768, one), path, false));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("32768 polygons"))) << msg->asked()[0].text.toStdString();
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("at most 32767")));
+    EXPECT_TRUE(msg->asked()[0].text.contains(path));
+    EXPECT_EQ(programEnds, 0);
+    ASSERT_TRUE(PutPolysInFile(std::vector<PolygonStruct_Type>(32767, one), path, false));
+    EXPECT_EQ(GetPolysFromFile(path).size(), 32767u);
+}
+
 TEST_F(PolygonFile, AGroupNamedOutsideTheFolderIsRefused)
 {
     auto group = std::make_shared<PolyGroup>(QStringLiteral("../escape"));

@@ -214,6 +214,55 @@ TEST_F(ListAndPrintTest, WidePagesRepeatTheCallSignAndKeepColumnsApart)
     EXPECT_EQ(owners, 1);
 }
 
+// Columns narrowed on the screen still print their heads with units and
+// their texts whole, each column clear of the next.
+TEST_F(ListAndPrintTest, NarrowScreenColumnsPrintWholeHeadsAndNames)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.columns = {{QStringLiteral("Callsign"), 500, true, QString()},
+                 {QStringLiteral("City"), 400, true, QString()},
+                 {QStringLiteral("ERP"), 300, true, QString()},
+                 {QStringLiteral("Bearing"), 350, true, QString()},
+                 {QStringLiteral("HAAT"), 250, true, QString()}};
+    g.rows = {{QStringLiteral("KNTK"), QStringLiteral("BURLINGAME"), 6.0, 100.0, 92.0},
+              {QStringLiteral("KZZZ"), QStringLiteral("ELK CITY"), 25.0, 287.5, 150.0}};
+    printgrid::Header h;
+    h.datum = QStringLiteral("NAD-83");
+    QImage image(2400, 1600, QImage::Format_RGB32);
+    DrawSurface s(image);
+    s.Scale(0, 0, 1400 + 16000, 20000);
+    struct Printed {
+        QString text;
+        double x;
+    };
+    std::vector<Printed> printed;
+    printgrid::Target t;
+    t.surface = &s;
+    t.recorder = [&](const QString& x) { printed.push_back({x, s.CurrentX}); };
+    ASSERT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    const auto find = [&](const QString& text) {
+        return std::find_if(printed.begin(), printed.end(), [&](const Printed& p) { return p.text == text; });
+    };
+    for (const char* whole : {"ERP (kW)", "Bearing (deg)", "HAAT (m)", "BURLINGAME", "Callsign"})
+        EXPECT_NE(find(QString::fromLatin1(whole)), printed.end()) << whole;
+    // The recorder sees the pen after the text: a text starts its width
+    // before that. The head row: each head starts clear of the one before.
+    const auto start = [&](auto it) { return it->x - s.TextWidth(it->text); };
+    const QStringList heads = {QStringLiteral("Callsign"), QStringLiteral("City"), QStringLiteral("ERP (kW)"),
+                               QStringLiteral("Bearing (deg)"), QStringLiteral("HAAT (m)")};
+    for (qsizetype i = 1; i < heads.size(); ++i) {
+        const auto a = find(heads[i - 1]), b = find(heads[i]);
+        ASSERT_NE(a, printed.end());
+        ASSERT_NE(b, printed.end());
+        EXPECT_GE(start(b) - start(a), s.TextWidth(heads[i - 1])) << heads[i].toStdString();
+    }
+    // BURLINGAME ends before the ERP column starts.
+    const auto city = find(QStringLiteral("BURLINGAME"));
+    const auto erp = find(QStringLiteral("ERP (kW)"));
+    EXPECT_GE(start(erp) - start(city), s.TextWidth(QStringLiteral("BURLINGAME")));
+}
+
 TEST_F(ListAndPrintTest, TheTablePrintsToPdf)
 {
     const QString pdf = tmp.filePath(QStringLiteral("table.pdf"));

@@ -6,6 +6,8 @@
 #include "app/core/Polygon.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/clsArrow.h"
+#include "platform/tools/SettingsStore.h"
+#include "app/core/modGlobals.h"
 #include "tests/app/map/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,35 @@ TEST_F(DrawLayerOverlayTest, RingedMarkerShowsRingDotAndName)
     EXPECT_GT(InkedIn(m, ringCol - 2, 148, ringCol + 2, 152), 0);                       // the ring
     EXPECT_EQ(InkedIn(m, 200 + 10, 150 - 25, 200 + 20, 150 - 15), 0);                  // inside the ring: empty
     EXPECT_GT(InkedIn(m, 200, 151, 200 + 30, 170), 10);                                // the name, right and below
+}
+
+TEST_F(DrawLayerOverlayTest, MarkerOfAFreshSetupLandsInColourOnTheWhiteMap)
+{
+    // No colour chosen yet, as after an import into a new job: the marker
+    // must not be painted white on the white map.
+    SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cMarker"));
+    const double east_km = 23.0, north_km = 11.0;   // off the centre, both axes
+    AddMarker(-east_km, north_km, true, false, 0, "");
+    MapImage m(400, 300, kDrawScale);
+    // A size factor of 10: a dot of 1 km radius, about 4 pixels.
+    MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 10.0, kDrawLat, kDrawLon, false, false);
+    const int col = Col(m, -east_km), row = Row(m, north_km);
+    // The dot (a hatched disc) lies about its place in the colour dialog's
+    // default marker colour, 2097343 = &H002000BF: red 191, green 0, blue
+    // 32; every inked pixel is within the dot (the name is empty).
+    int inColour = 0, elsewhere = 0;
+    for (int y = 0; y < m.image.height(); ++y)
+        for (int x = 0; x < m.image.width(); ++x) {
+            if (m.Pixel(x, y) == 0xFFFFFF)
+                continue;
+            const bool near = std::abs(x - col) <= 5 && std::abs(y - row) <= 5;
+            inColour += near && m.Pixel(x, y) == (qRgb(191, 0, 32) & 0xFFFFFF);
+            elsewhere += !near;
+        }
+    EXPECT_GE(inColour, 12);
+    EXPECT_EQ(elsewhere, 0);
+    // Nothing at the mirror place: the marker is where it was asked.
+    EXPECT_EQ(InkedIn(m, Col(m, east_km) - 2, Row(m, -north_km) - 2, Col(m, east_km) + 2, Row(m, -north_km) + 2), 0);
 }
 
 TEST_F(DrawLayerOverlayTest, WhichMarkersShow)

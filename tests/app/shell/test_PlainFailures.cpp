@@ -6,6 +6,9 @@
 #include "app/core/modErrorTrap.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/core/modGlobals.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/clsArrow.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -117,6 +120,54 @@ TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn
     EXPECT_TRUE(boxes->asked().empty());
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/weights.lwc"))));
     EXPECT_EQ(ended, 0);
+}
+
+// Lines read by the Tools menu's import are drawn at once and kept with the
+// job, not left until Refresh Map; a file that adds nothing asks for neither.
+TEST_F(PlainFailureTest, ImportedLinesAreShownAtOnceAndMarkTheJobChanged)
+{
+    auto line = std::make_shared<clsArrow>();
+    line->SetXStartLon(-96.7);
+    line->SetYStartLat(40.6);
+    line->SetXEndLon(-96.4);
+    line->SetYEndLat(40.9);
+    line->SetColor(255);
+    line->SetWeight(QStringLiteral("2"));
+    line->SetVisible(true);
+    gUserLines() = std::make_shared<ArrowCollection>();
+    gUserLines()->Add(line, QStringLiteral("k1"));
+    const QString file = Path(QStringLiteral("out/lines.line.bin"));
+    dialogs->Queue(file);
+    main->RunItem(QStringLiteral("mnuToolsExportMapLinesArrows"));
+    ASSERT_TRUE(QFile::exists(file));
+
+    int repaints = 0, changed = 0;
+    const auto keptDisplay = DrawHost().updateDisplay;
+    const auto keptChanged = DrawHost().setJobChanged;
+    DrawHost().updateDisplay = [&repaints](int, bool) { ++repaints; };
+    DrawHost().setJobChanged = [&changed] { ++changed; };
+    gUserLines() = std::make_shared<ArrowCollection>();
+    boxes->Clear();
+    dialogs->Queue(file);
+    main->RunItem(QStringLiteral("mnuToolsImportMapLinesArrows"));
+    ASSERT_TRUE(gUserLines());
+    EXPECT_EQ(gUserLines()->Count(), 1);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(boxes->asked().empty());
+
+    // An empty file adds nothing: it is told, and nothing is redrawn.
+    const QString empty = Path(QStringLiteral("out/empty.line.bin"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    dialogs->Queue(empty);
+    main->RunItem(QStringLiteral("mnuToolsImportMapLinesArrows"));
+    EXPECT_EQ(gUserLines()->Count(), 1);
+    EXPECT_EQ(repaints, 1);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("empty"))) << boxes->asked()[0].text.toStdString();
+    DrawHost().updateDisplay = keptDisplay;
+    DrawHost().setJobChanged = keptChanged;
+    gUserLines().reset();
 }
 
 // The Coverage Manager's station pop-up hands the main window the names of

@@ -11,7 +11,16 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -312,4 +321,120 @@ TEST(Archiver, OpeningAJobRemovesTheTemporaryAKilledSaveLeft)
     EXPECT_EQ(list[0].name, "Study.tdb");
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(fresh));
+}
+
+// A disk that fills while the archive is written: the message carries the
+// system's own reason, as the user's disk tool would name it. Each case runs
+// in a child process, which sets up its own limit (a tiny tmpfs in a mount
+// namespace of its own, or a file size limit) and tells the parent the
+// message through a pipe; nothing of the limit reaches the test program.
+namespace {
+
+struct ChildResult {
+    int status = -1;   // 0 message, 2 limit not available here, 3 no failure
+    std::string message;
+};
+
+ChildResult PackInChild(const std::function<bool(const QString& folder)>& limit, const QString& folder,
+                        const QString& source)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        int code = 2;
+        std::string text;
+        if (limit(folder)) {
+            code = 3;
+            try {
+                Archiver().Pack(folder + QStringLiteral("/job.fmj"), {source});
+            } catch (const FileError& e) {
+                code = 0;
+                text = e.what();
+            }
+        }
+        if (!text.empty())
+            (void)!::write(fds[1], text.data(), text.size());
+        ::close(fds[1]);
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    ChildResult r;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        r.message.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    // The child ends when its pipe closes; the wait is bounded all the same.
+    int status = 0;
+    for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        ::usleep(100'000);
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return {};
+    }
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool TinyTmpfs(const QString& folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
+}
+
+bool SmallFileLimit(const QString&)
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{16 * 1024, 16 * 1024};
+    return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+}  // namespace
+
+TEST(Archiver, FullDiskNamesTheSystemsReason)
+{
+    QTemporaryDir src, out;
+    ASSERT_TRUE(src.isValid() && out.isValid());
+    // 400 KB that deflate cannot shrink.
+    QByteArray noise(400 * 1024, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xFF);
+    }
+    const QString source = src.filePath(QStringLiteral("big.tdb"));
+    writeRaw(source, noise);
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> limit;
+        int err;
+    };
+    const Case cases[] = {
+        {"a 64 KB disk that fills", TinyTmpfs, ENOSPC},
+        {"a 16 KB file size limit", SmallFileLimit, EFBIG},
+    };
+    int ran = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult r = PackInChild(c.limit, out.path(), source);
+        if (r.status == 2)
+            continue;   // this machine does not allow that limit
+        ++ran;
+        ASSERT_EQ(r.status, 0) << r.message;
+        EXPECT_NE(r.message.find(std::strerror(c.err)), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("job.fmj"), std::string::npos) << r.message;
+    }
+    // The file size limit needs no privilege: at least that case ran.
+    EXPECT_GE(ran, 1);
+    // Nothing of a failed archive is left in the folder.
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("job.fmj"))));
 }

@@ -51,18 +51,22 @@ TEST_F(FileDialogsTest, EachSaveWrapperAsksItsKindAndRemembersItsOwnFolder)
         const char* filter;
         const char* key;
         const char* extension;
+        const char* firstStart;   // nothing remembered yet
     };
     using namespace modFileDialogs;
     const Case cases[] = {
-        {GetBMPDialog, "Save to Bitmap File", "Bitmap File (*.bmp)|*.bmp", "frmMain/GetBMPDialog", ".bmp"},
+        {GetBMPDialog, "Save to Bitmap File", "Bitmap File (*.bmp)|*.bmp", "frmMain/GetBMPDialog", ".bmp", ""},
         {GetCSVDialog, "Save to 'Comma Separated Value' File", "Comma Separated Value (*.csv)|*.csv",
-         "frmMain/GetCSVDialog", ".csv"},
+         "frmMain/GetCSVDialog", ".csv", ""},
         {GetKMLDialog, "Save to Google Earth File", "Keyhole Markup Language (*.kml)|*.kml", "frmMain/GetKMLDialog",
-         ".kml"},
-        {[] { return GetTXTDialog(); }, "Save to Text File", "Text File (*.txt)|*.txt", "frmMain/GetTXTDialog", ".txt"},
-        {GetCOVDialog, "Save to Coverage File", "Coverage File (*.cov)|*.cov", "frmMain/GetCOVDialog", ".cov"},
+         ".kml", "/jobs"},
+        {GetMLFDialog, "Save to Map Label File", "Map Label File (*.mlf)|*.mlf", "frmMain/GetMLFDialog", ".mlf",
+         "/jobs"},
+        {[] { return GetTXTDialog(); }, "Save to Text File", "Text File (*.txt)|*.txt", "frmMain/GetTXTDialog", ".txt",
+         ""},
+        {GetCOVDialog, "Save to Coverage File", "Coverage File (*.cov)|*.cov", "frmMain/GetCOVDialog", ".cov", ""},
         {GetLWCDialog, "Save to Line Weight and Color File", "Line Weight and Color File (*.lwc)|*.lwc",
-         "frmMain/GetLWCDialog", ".lwc"},
+         "frmMain/GetLWCDialog", ".lwc", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -71,12 +75,17 @@ TEST_F(FileDialogsTest, EachSaveWrapperAsksItsKindAndRemembersItsOwnFolder)
         EXPECT_EQ(last().kind, ScriptedDialogService::Kind::SaveFile);
         EXPECT_EQ(last().title, QString::fromLatin1(c.title));
         EXPECT_EQ(last().filter, QString::fromLatin1(c.filter));
-        EXPECT_EQ(last().initial, QString());   // nothing remembered yet
+        EXPECT_EQ(last().initial, QString::fromLatin1(c.firstStart));
         EXPECT_EQ(modUtilForm::GetMRUFolder(c.key), "/data/out");
-        // The second question starts where the first one ended.
+        // The second question starts where the first one ended (a folder
+        // that exists, for the wrappers that check).
+        const QString real = dir.path() + QStringLiteral("/out");
+        ASSERT_TRUE(QDir().mkpath(real));
+        dialogs->Queue(real + QStringLiteral("/name"));
+        c.ask();
         dialogs->QueueCancel();
         EXPECT_EQ(c.ask(), QString());
-        EXPECT_EQ(last().initial, QStringLiteral("/data/out"));
+        EXPECT_EQ(last().initial, real);
     }
     // The open question of the same kind keeps its own folder: the job folder.
     dialogs->QueueCancel();
@@ -134,13 +143,36 @@ TEST_F(FileDialogsTest, StartFoldersFollowEachWrappersRule)
     modFileDialogs::GetMLineFDialog();
     EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
 
-    // A remembered folder that was deleted: the current directory (GEO open)
-    // and the coverage folder (propagation files).
-    modUtilForm::SaveMRUFolder("frmMain/PutGEODialog", "/no/such/folder");
-    dialogs->QueueCancel();
-    modFileDialogs::PutGEODialog();
-    EXPECT_EQ(last().initial, QDir::currentPath());
-    EXPECT_EQ(last().title, QStringLiteral("Get GEO Polygon File:"));
+    // The drawing layer's opens with nothing remembered, or a remembered
+    // folder that was deleted: the job folder, never the program's current
+    // directory. Propagation files: the coverage folder.
+    struct OpenCase {
+        std::function<QString()> ask;
+        const char* key;
+        const char* title;
+    };
+    const OpenCase opens[] = {
+        {[] { return modFileDialogs::PutGEODialog(); }, "frmMain/PutGEODialog", "Get GEO Polygon File:"},
+        {[] { return modFileDialogs::PutPolygonDialog(); }, "frmMain/PutPolygonDialog", "Get Polygon File:"},
+        {[] { return modFileDialogs::PutTXTDialog(); }, "frmMain/PutTXTDialog", "Read Text From File:"},
+        {modFileDialogs::PutMLFDialog, "frmMain/PutMLFDialog", "Read From Map Label File"},
+        {modFileDialogs::PutMLineFDialog, "frmMain/PutMLineFDialog", "Read From Map Line/Arrow File"},
+    };
+    for (const OpenCase& c : opens) {
+        SCOPED_TRACE(c.title);
+        dialogs->QueueCancel();
+        c.ask();
+        EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
+        EXPECT_EQ(last().title, QString::fromLatin1(c.title));
+        modUtilForm::SaveMRUFolder(c.key, "/no/such/folder");
+        dialogs->QueueCancel();
+        c.ask();
+        EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
+        modUtilForm::SaveMRUFolder(c.key, dir.path().toStdString());
+        dialogs->QueueCancel();
+        c.ask();
+        EXPECT_EQ(last().initial, dir.path());
+    }
     modUtilForm::SaveMRUFolder("modMapping/GetPathLossDialog", "/no/such/folder");
     dialogs->QueueCancel();
     modFileDialogs::GetPathLossDialog(QString(), false);

@@ -4,10 +4,12 @@
 
 #include "app/core/IPopulationSource.h"
 #include "app/core/Polygon.h"
+#include "app/core/modDegreesText.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/tools/DatumShift.h"
 #include "tests/app/draw/DrawTestSupport.h"
 
 #include <QCheckBox>
@@ -201,39 +203,45 @@ bool Asked(const ScriptedMsgBoxService& msg, const QString& text)
     return false;
 }
 
-TEST_F(DrawingToolTest, ImportMakesTheFilesPolygonTheOneUnderConstructionAndUndoKeepsTheFirstVertex)
+TEST_F(DrawingToolTest, ImportGivesAFinishedPolygonShownMeasuredAndInGroupUser)
 {
     frmDrawing* f = Open();
     f->TabStrip1_Click(1);
     dialogs->Queue(WriteGeo(Path(QStringLiteral("in.geo")), 4));
+    const int repaintsBefore = repaints;
     f->cmdPolyImport_Click();
     ASSERT_TRUE(gUserPolygon());
     EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    // Not left "being drawn": ended, measured and ready to export.
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+    EXPECT_FALSE(f->cmdPolyUndo->isEnabled());
+    EXPECT_TRUE(f->cmdPolyExport->isEnabled());
+    EXPECT_TRUE(f->CmdCalcPop->isEnabled());
+    EXPECT_TRUE(f->cmdPolyImport->isEnabled());
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 100.0km^2"));   // the 10 km square
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("False"));
+    EXPECT_GT(repaints, repaintsBefore);
+    const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Polygons.size(), 1u);
+    EXPECT_EQ(group->Polygons[0], gUserPolygon());
+    // Nothing was drawn by hand: no offer to save the outline again.
+    EXPECT_EQ(geoDialogs, 0);
+
+    // A polygon started by hand afterwards is drawn as before, and Undo
+    // keeps its first vertex.
+    f->cmdPolyNew_Click();
     EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
     EXPECT_TRUE(f->cmdPolyUndo->isEnabled());
-    EXPECT_TRUE(f->cmdRecenter->isEnabled());
-    EXPECT_FALSE(f->cmdPolyExport->isEnabled());
-    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 0.0km^2"));
-    EXPECT_EQ(f->lbPop->text(), QStringLiteral("Pop  =0"));
-    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("True"));
-
-    // While a polygon is under construction Import asks nothing.
-    const auto askedBefore = dialogs->asked().size();
-    f->cmdPolyImport_Click();
-    EXPECT_EQ(dialogs->asked().size(), askedBefore);
-
-    const int repaintsBefore = repaints;
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {4.f, 0.f}, {4.f, 3.f}})
+        gUserPolygon()->AddPoint(x, y);
+    const int beforeUndo = repaints;
     f->cmdPolyUndo_Click();
-    EXPECT_EQ(gUserPolygon()->pointcount(), 3);
-    EXPECT_EQ(repaints, repaintsBefore + 1);
-    for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(gUserPolygon()->pointcount(), 2);
+    for (int i = 0; i < 3; ++i)
         f->cmdPolyUndo_Click();
     EXPECT_EQ(gUserPolygon()->pointcount(), 1);
-    EXPECT_EQ(repaints, repaintsBefore + 3);
-
-    // One vertex away from the imported count: End Poly offers the GEO file.
-    f->cmdPolyNew_Click();
-    EXPECT_EQ(geoDialogs, 1);
+    EXPECT_EQ(repaints, beforeUndo + 2);
     EXPECT_TRUE(ErrorLog().empty());
 }
 
@@ -302,7 +310,14 @@ TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
     dialogs->QueueCancel();
     f->cmdPolyExport_Click();
     EXPECT_TRUE(QFile::exists(csv));
-    EXPECT_TRUE(ReadAll(csv).contains("KTST,BL-1,41:00:00,096:00:00,Town,NE,201,A,LIC,Owner\r\n"));
+    // The site in NAD 83, as the head says, in the station table's form.
+    double lat83 = 0, lon83 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-96.0, 41.0, lon83, lat83));
+    const QString line = QStringLiteral("KTST,BL-1,") + modMapping::LatDMS(lat83) + QLatin1Char(',') +
+                         modMapping::LonDMS(lon83) + QStringLiteral(",Town,NE,201,A,LIC,Owner\r\n");
+    EXPECT_TRUE(line.startsWith(QStringLiteral("KTST,BL-1,N41:00:0"))) << line.toStdString();
+    EXPECT_TRUE(ReadAll(csv).contains(line.toLatin1())) << ReadAll(csv).toStdString();
+    EXPECT_TRUE(ReadAll(csv).contains("Latitude (NAD83),Longitude (NAD83)"));
     EXPECT_TRUE(Asked(*msg, QStringLiteral("Export Complete!\nNo AM database was chosen: the AM section is left out.")));
 
     // The summary of a polygon without vertices.
@@ -336,7 +351,41 @@ TEST_F(DrawingToolTest, ImportReadsTheProgramsKmlAndNamesTheFormat)
     ASSERT_TRUE(gUserPolygon());
     EXPECT_EQ(gUserPolygon()->pointcount(), 4);
     EXPECT_EQ(gUserPolygon()->Name, VariantValue(std::string("Box")));
-    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 91.0km^2"));   // 13 km by 7 km
+}
+
+// A KML of several parts: every part joins "User" in the file's order, the
+// tool holds the first, and the user hears both that and the hole left out.
+TEST_F(DrawingToolTest, ImportOfAMultiPartKmlKeepsEveryPartInUser)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    const QString kml = Path(QStringLiteral("parts.kml"));
+    {
+        QFile out(kml);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<kml><Placemark><name>Area</name><MultiGeometry>"
+                  "<Polygon><outerBoundaryIs><LinearRing><coordinates>-96.2,40.9 -95.9,40.9 -95.9,41.1 -96.2,41.1"
+                  "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>"
+                  "-96.1,41.0 -96.0,41.0 -96.0,41.05</coordinates></LinearRing></innerBoundaryIs></Polygon>"
+                  "<Polygon><outerBoundaryIs><LinearRing><coordinates>-96.6,41.2 -96.4,41.2 -96.5,41.35"
+                  "</coordinates></LinearRing></outerBoundaryIs></Polygon></MultiGeometry></Placemark></kml>");
+    }
+    dialogs->Queue(kml);
+    f->cmdPolyImport_Click();
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_EQ(gUserPolygon()->Name, VariantValue(std::string("Area part 1")));
+    EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Polygons.size(), 2u);
+    EXPECT_EQ(group->Polygons[0], gUserPolygon());
+    EXPECT_EQ(group->Polygons[1]->Name, VariantValue(std::string("Area part 2")));
+    ASSERT_FALSE(msg->asked().empty());
+    const QString told = msg->asked().back().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("holds 2 polygons"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("inner ring"))) << told.toStdString();
 }
 
 TEST_F(DrawingToolTest, ImportOfATooShortKmlNamesKml)

@@ -63,6 +63,44 @@ TEST_F(PolyMgrWindowTest, TabsEndWithDeletedAndTheFirstGroupIsShown)
     EXPECT_TRUE(gShownPolys()->empty());
 }
 
+// What was imported or drawn shows at once: the manager opens on the first
+// group holding polygons (Group 1 empty, "User" after it), and an import
+// turns it to "User", whose polygons the map then draws.
+TEST_F(PolyMgrWindowTest, OpensOnTheFirstGroupWithPolygonsAndAnImportTurnsToUser)
+{
+    gPolyGroups().Remove(QStringLiteral("Deleted"));
+    gPolyGroups().Add(std::make_shared<PolyGroup>(QStringLiteral("User")), QStringLiteral("User"));
+    gPolyGroups().Add(std::make_shared<PolyGroup>(QStringLiteral("Deleted")), QStringLiteral("Deleted"));
+    modPolygon::FindPolyGroup(QStringLiteral("User"))->Polygons.push_back(Square("Drawn", 4));
+    modPolygon::FindPolyGroup(QStringLiteral("Deleted"))->Polygons.push_back(Square("Gone", 3));
+    frmPolyMgr* f = Open();
+    EXPECT_EQ(f->TabStrip1->tabText(f->TabStrip1->currentIndex()), QStringLiteral("User"));
+    ASSERT_TRUE(gShownPolys());
+    ASSERT_EQ(gShownPolys()->size(), 1u);
+    EXPECT_EQ((*gShownPolys())[0]->Name, VariantValue(std::string("Drawn")));
+
+    // From another tab, an import turns the manager to "User" and asks for
+    // the map to be drawn again with the new polygon among those shown.
+    f->TabStrip1_Click(1);
+    EXPECT_TRUE(gShownPolys()->empty());
+    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    Polygon tri;
+    tri.SetZeroLat(41.2);
+    tri.SetZeroLon(-96.3);
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {8.f, 1.f}, {3.f, 6.f}})
+        tri.AddPoint(x, y);
+    const QString geo = Path(QStringLiteral("tri.geo"));
+    ASSERT_TRUE(modPolygon::ExportPolyToGEO(geo, tri, true, QStringLiteral("Imported")));
+    dialogs->Queue(geo);
+    const int before = repaints;
+    f->cmdAddNew_Click();
+    EXPECT_EQ(f->TabStrip1->tabText(f->TabStrip1->currentIndex()), QStringLiteral("User"));
+    ASSERT_EQ(gShownPolys()->size(), 2u);
+    EXPECT_EQ((*gShownPolys())[1]->Name, VariantValue(std::string("Imported")));
+    EXPECT_GT(repaints, before);
+    EXPECT_TRUE(ErrorLog().empty());
+}
+
 TEST_F(PolyMgrWindowTest, PastedCopiesEditIndependently)
 {
     modPolygon::FindPolyGroup(QStringLiteral("Group 1"))->Polygons.push_back(Square("A", 10));
@@ -260,7 +298,8 @@ TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
     Polygon box;
     box.SetZeroLat(41.3);
     box.SetZeroLon(-95.6);
-    for (auto [x, y] : {std::pair{-7.f, -3.f}, {6.f, -3.f}, {6.f, 4.f}, {-7.f, 4.f}, {9.f, 1.f}})
+    // A simple pentagon (the outline must not cross itself).
+    for (auto [x, y] : {std::pair{6.f, 4.f}, {-7.f, 4.f}, {-7.f, -3.f}, {6.f, -3.f}, {9.f, 1.f}})
         box.AddPoint(x, y);
     const QString kml = Path(QStringLiteral("box.geo"));   // a KML under a GEO name
     ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, box, true, 255, QStringLiteral("Box"), 0, 0));
