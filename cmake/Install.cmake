@@ -40,10 +40,38 @@ install(CODE [[
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# Debian's documents of the package: the terms of the program and of each
+# shipped data source, and the package's changelog (compressed as Debian asks).
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orbalyx)
+install(CODE "set(ORBALYX_CHANGELOG \"${CMAKE_SOURCE_DIR}/packaging/changelog\")")
+install(CODE [[
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/doc/orbalyx")
+  execute_process(COMMAND gzip -9nc "${ORBALYX_CHANGELOG}"
+                  OUTPUT_FILE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/doc/orbalyx/changelog.gz"
+                  RESULT_VARIABLE gzipped)
+  if(NOT gzipped EQUAL 0)
+    message(FATAL_ERROR "the package changelog could not be compressed")
+  endif()
+]])
+
 set(CPACK_PACKAGE_NAME orbalyx)
 set(CPACK_PACKAGE_VENDOR "Orbalyx developers")
-set(CPACK_PACKAGE_CONTACT "Orbalyx developers <orbalyx@localhost>")
+# The package's maintainer address is a setting: a packager names their own.
+set(ORBALYX_PACKAGE_MAINTAINER "Orbalyx developers <maintainers@users.noreply.c-seed-3708c22e.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${ORBALYX_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORBALYX_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Broadcast station allocation and interference studies under the FCC rules")
+set(CPACK_PACKAGE_DESCRIPTION "Orbalyx is a desktop engineering system for FM, TV and AM broadcast
+allocation studies under the FCC rules: minimum-separation clearances
+(47 CFR 73.207 and 73.215), contours, channel searches, terrain and HAAT,
+Longley-Rice path-loss coverage and census population, all on a map.
+It ships FCC station data, NADCON datum-shift grids, SRTM terrain tiles
+and Census population data, and a path-loss server that works a job queue
+on one machine or a cluster.")
+# Debian installs programs stripped (their debug information belongs in a
+# package of its own).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY orbalyx)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
