@@ -15,7 +15,7 @@
 #include "platform/ui/DrawSurface.h"
 #include "app/core/modGlobals.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -36,11 +36,11 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
+    if (!QGuiApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Kept to the end of the process: destroyed among the other statics
         // at exit it would outlive the font and painter state it owns.
-        static QApplication* app = new QApplication(argc, argv);
+        static QGuiApplication* app = new QGuiApplication(argc, argv);
         (void)app;
     }
 }

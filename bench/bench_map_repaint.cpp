@@ -23,7 +23,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -209,13 +209,13 @@ struct Fixture {
 
 // The text layers need a GUI application. It is never destroyed: at exit
 // Qt's own clean-up would run after the statics that still hold fonts.
-QApplication& Application()
+QGuiApplication& Application()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench_map_repaint";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
     return *app;
 }
 

@@ -13,6 +13,12 @@
 # hold windows beside their engine: they may link Widgets, and links through
 # them are not followed, so the folders above them are judged on their own.
 #
+# The same holds for includes: a source of a library (or program) of the table
+# that includes a header of a folder listed after its own, or an engine's
+# source that includes a header of a windows folder, stops the configure with
+# the file, the include and the two folders. The plan's "Includes not yet
+# mended" list names the few such includes that stay until their move.
+#
 # The plan is this tree's doc/ARCHITECTURE.md (ORBALYX_LAYER_PLAN overrides it).
 
 if(NOT ORBALYX_LAYER_PLAN)
@@ -24,9 +30,9 @@ endif()
 
 # --- The plan ------------------------------------------------------------------
 
-# Reads the folder order and the three lists of the plan into
-# _layer_folders (with _layer_row_<folder>), _layer_windows_only,
-# _layer_controls, _layer_not_split and _layer_programs.
+# Reads the folder order and the lists of the plan into _layer_folders (with
+# _layer_row_<folder>), _layer_windows_only, _layer_controls,
+# _layer_not_split, _layer_programs and _layer_include_allowed ("file|header").
 function(_orbalyx_layer_read_plan)
   file(READ "${ORBALYX_LAYER_PLAN}" text)
   # One list entry per line: the characters CMake's lists treat specially go.
@@ -42,6 +48,7 @@ function(_orbalyx_layer_read_plan)
   set(controls "")
   set(not_split "")
   set(programs "")
+  set(allowed "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^##+ (.*)$")
       set(section "${CMAKE_MATCH_1}")
@@ -68,6 +75,8 @@ function(_orbalyx_layer_read_plan)
         list(APPEND not_split "${CMAKE_MATCH_1}")
       elseif(section STREQUAL "Programs without windows")
         list(APPEND programs "${CMAKE_MATCH_1}")
+      elseif(section STREQUAL "Includes not yet mended" AND line MATCHES "^- `([^`]+)` includes `([^`]+)`")
+        list(APPEND allowed "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
       endif()
     endif()
   endforeach()
@@ -79,6 +88,7 @@ function(_orbalyx_layer_read_plan)
   set(_layer_controls "${controls}" PARENT_SCOPE)
   set(_layer_not_split "${not_split}" PARENT_SCOPE)
   set(_layer_programs "${programs}" PARENT_SCOPE)
+  set(_layer_include_allowed "${allowed}" PARENT_SCOPE)
 endfunction()
 
 # True in out_var when folder `rel` is one of `list` or lies below one.
@@ -212,12 +222,96 @@ function(_orbalyx_layer_widgets_chain t out_var)
   set(${out_var} "" PARENT_SCOPE)
 endfunction()
 
+# --- Includes ------------------------------------------------------------------
+
+# The plan's row of folder `rel`, kept once worked out (a macro: the memo lives
+# in the caller's scope, the check's own).
+macro(_orbalyx_include_row rel out_var)
+  string(MAKE_C_IDENTIFIER "row_${rel}" _k)
+  if(NOT DEFINED _memo_${_k})
+    _orbalyx_layer_row("${rel}" _memo_${_k})
+  endif()
+  set(${out_var} "${_memo_${_k}}")
+endmacro()
+
+# True in out_var when folder `rel` holds windows: a `windows` folder, a
+# windows-only folder or a window control.
+function(_orbalyx_layer_is_windows rel out_var)
+  _orbalyx_layer_in("${rel}" listed ${_layer_windows_only} ${_layer_controls})
+  if(listed OR rel MATCHES "(^|/)windows(/|$)")
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The include faults of target `t` (folder `rel`, row `row`, an engine when
+# `engine`) appended to the list named `faults_var`; each include the plan's
+# allow-list names is counted in `_include_allowed_seen` instead.
+macro(_orbalyx_check_includes t rel row engine faults_var)
+  get_target_property(_srcs "${t}" SOURCES)
+  get_target_property(_dir "${t}" SOURCE_DIR)
+  foreach(_s IN LISTS _srcs)
+    if(_s MATCHES "^\\$<" OR NOT _s MATCHES "\\.(c|cc|cpp|h|hpp)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${_s}")
+      set(_s "${_dir}/${_s}")
+    endif()
+    file(RELATIVE_PATH _srel "${CMAKE_SOURCE_DIR}" "${_s}")
+    # Generated files (batches, moc output) live in the build tree.
+    if(_srel MATCHES "^\\.\\./" OR NOT EXISTS "${_s}" OR _srel IN_LIST _include_seen_files)
+      continue()
+    endif()
+    list(APPEND _include_seen_files "${_srel}")
+    get_filename_component(_sdir "${_s}" DIRECTORY)
+    file(STRINGS "${_s}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(_l IN LISTS _lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" _inc "${_l}")
+      # Found as the compiler finds it: beside the source, else from the top of the tree.
+      if(EXISTS "${_sdir}/${_inc}")
+        file(RELATIVE_PATH _irel "${CMAKE_SOURCE_DIR}" "${_sdir}/${_inc}")
+      elseif(EXISTS "${CMAKE_SOURCE_DIR}/${_inc}")
+        set(_irel "${_inc}")
+      else()
+        continue()
+      endif()
+      get_filename_component(_ifolder "${_irel}" DIRECTORY)
+      if(NOT _ifolder OR _ifolder MATCHES "^\\.\\.")
+        continue()
+      endif()
+      _orbalyx_include_row("${_ifolder}" _irow)
+      if(_irow STREQUAL "")
+        continue()  # tests, benchmarks and the like are in no row
+      endif()
+      set(_why "")
+      if(_irow GREATER ${row})
+        set(_why "${_srel} (${t}, ${rel}) includes \"${_inc}\" of ${_ifolder}, a folder the plan lists after its own")
+      elseif(${engine})
+        _orbalyx_layer_is_windows("${_ifolder}" _iwin)
+        if(_iwin)
+          set(_why "${_srel} (engine ${t}, ${rel}) includes \"${_inc}\" of ${_ifolder}, a folder of windows")
+        endif()
+      endif()
+      if(_why)
+        if("${_srel}|${_irel}" IN_LIST _layer_include_allowed)
+          list(APPEND _include_allowed_seen "${_srel}|${_irel}")
+        else()
+          list(APPEND ${faults_var} "${_why}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endmacro()
+
 # --- The check -----------------------------------------------------------------
 
 function(orbalyx_check_layers)
   _orbalyx_layer_read_plan()
   _orbalyx_layer_targets("${CMAKE_SOURCE_DIR}" targets)
   set(faults "")
+  set(_include_seen_files "")
+  set(_include_allowed_seen "")
   set(engines 0)
   set(waiting_widgets "")
   foreach(t IN LISTS targets)
@@ -230,6 +324,17 @@ function(orbalyx_check_layers)
     if(row STREQUAL "")
       continue()  # tests, benchmarks, the build's own helpers
     endif()
+
+    # Includes run down the table too, and an engine includes no windows.
+    _orbalyx_layer_in("${rel}" waiting ${_layer_not_split})
+    _orbalyx_layer_is_windows("${rel}" windows)
+    set(engine TRUE)
+    if(windows OR waiting)
+      set(engine FALSE)
+    elseif(type STREQUAL "EXECUTABLE")
+      _orbalyx_layer_in("${rel}" engine ${_layer_programs})
+    endif()
+    _orbalyx_check_includes("${t}" "${rel}" "${row}" ${engine} faults)
 
     # Links run downward only.
     _orbalyx_layer_links("${t}" links)
@@ -273,8 +378,19 @@ function(orbalyx_check_layers)
     list(JOIN faults "\n  " text)
     message(FATAL_ERROR "Layer check (${ORBALYX_LAYER_PLAN}):\n  ${text}\n"
                         "An engine reports to its caller and asks the user only through the message-box "
-                        "service; its windows go to <folder>/windows. Links run down the plan's folder table.")
+                        "service; its windows go to <folder>/windows. Links and includes run down the plan's "
+                        "folder table; where a lower folder needs a higher one, it offers a hook the higher fills.")
   endif()
+  # An allowance whose include is gone is said, so that it leaves the plan.
+  foreach(a IN LISTS _layer_include_allowed)
+    if(NOT a IN_LIST _include_allowed_seen)
+      string(REPLACE "|" " includes " a "${a}")
+      message(STATUS "Layer check: the plan still allows ${a}, which is no longer there or no longer upward")
+    endif()
+  endforeach()
+  list(LENGTH _include_seen_files sources)
+  list(LENGTH _include_allowed_seen allowed)
+  message(STATUS "Layer check: the includes of ${sources} sources run down the plan (${allowed} allowed for now)")
   list(JOIN waiting_widgets ", " waiting_text)
   message(STATUS "Layer check: ${engines} engine targets link no widgets and no link runs up the plan")
   if(waiting_widgets)

@@ -100,32 +100,44 @@ option(ORBALYX_PCH "Precompile the common standard library and Qt headers" ON)
 set(ORBALYX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
     <numbers> <optional> <set> <span> <sstream> <stdexcept> <string> <thread> <utility> <vector>)
-set(ORBALYX_PCH_QT <QApplication> <QByteArray> <QCheckBox> <QCloseEvent> <QComboBox>
-    <QCoreApplication> <QDateTime> <QDialog> <QDir> <QFile> <QFileInfo> <QGridLayout> <QGroupBox>
-    <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QLocale>
-    <QMenu> <QMouseEvent> <QPainter> <QPointer> <QPushButton> <QRadioButton> <QRegularExpression>
-    <QSaveFile> <QSlider> <QString> <QStringList> <QTabBar> <QTableWidget> <QTabWidget>
-    <QTemporaryDir> <QTimer> <QVariant> <QVBoxLayout> <QWidget>)
+# Qt Core and Gui, which engines use; the Widgets headers only the windows'
+# header carries, so an engine source that uses a widget class without
+# including it (and an engine has no Widgets to include) fails to compile.
+set(ORBALYX_PCH_QT <QByteArray> <QCloseEvent> <QCoreApplication> <QDateTime> <QDir> <QFile>
+    <QFileInfo> <QImage> <QKeyEvent> <QLocale> <QMouseEvent> <QPainter> <QPointer>
+    <QRegularExpression> <QSaveFile> <QString> <QStringList> <QTemporaryDir> <QTimer> <QVariant>)
+set(ORBALYX_PCH_QT_WIDGETS <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout>
+    <QGroupBox> <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QListWidget> <QMenu>
+    <QPushButton> <QRadioButton> <QSlider> <QTabBar> <QTableWidget> <QTabWidget> <QVBoxLayout>
+    <QWidget>)
 if(ORBALYX_PCH)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp" CONTENT "// The precompiled headers' own source.\n")
-  # The libraries' header. A source may only use it when every macro defined
+  # The engines' header. A source may only use it when every macro defined
   # while it was built is defined alike there: it is built with the Qt Core
   # target's definitions alone, which every user of Qt has, and sees the Gui
-  # and Widgets headers through their folders.
+  # headers through their folders; no Widgets.
   add_library(orbalyx_pch_lib OBJECT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp")
   target_link_libraries(orbalyx_pch_lib PRIVATE Qt6::Core)
   target_include_directories(orbalyx_pch_lib SYSTEM PRIVATE
-                             $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+                             $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
   target_precompile_headers(orbalyx_pch_lib PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT})
-  # The tests' header: the same and GoogleTest.
+  # The header of the libraries and programs that link Widgets: the same and
+  # the common widgets.
+  add_library(orbalyx_pch_windows OBJECT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp")
+  target_link_libraries(orbalyx_pch_windows PRIVATE Qt6::Core)
+  target_include_directories(orbalyx_pch_windows SYSTEM PRIVATE
+                             $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_precompile_headers(orbalyx_pch_windows PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT}
+                            ${ORBALYX_PCH_QT_WIDGETS})
+  # The tests' header: the windows' and GoogleTest.
   add_library(orbalyx_pch_test OBJECT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp")
   target_link_libraries(orbalyx_pch_test PRIVATE Qt6::Core GTest::gtest GTest::gmock)
   target_include_directories(orbalyx_pch_test SYSTEM PRIVATE
                              $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
   target_precompile_headers(orbalyx_pch_test PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT}
-                            <gtest/gtest.h> <gmock/gmock.h>)
-  set_target_properties(orbalyx_pch_lib orbalyx_pch_test PROPERTIES AUTOMOC OFF)
+                            ${ORBALYX_PCH_QT_WIDGETS} <gtest/gtest.h> <gmock/gmock.h>)
+  set_target_properties(orbalyx_pch_lib orbalyx_pch_windows orbalyx_pch_test PROPERTIES AUTOMOC OFF)
   # Each header's checksum beside it (<header>.gch.sum), made anew whenever the
   # header is. The compiler cache otherwise reads the whole header (about 200
   # MB) into memory for every compile that uses it, a CPU-second each time on
@@ -133,7 +145,7 @@ if(ORBALYX_PCH)
   # instead (CCACHE_PCH_EXTSUM). The users of a header wait for its checksum
   # (orbalyx_use_pch). GCC's headers only: clang's are named otherwise.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    foreach(kind lib test)
+    foreach(kind lib windows test)
       set(gch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/orbalyx_pch_${kind}.dir/cmake_pch.hxx.gch")
       add_custom_command(OUTPUT "${gch}.sum"
                          COMMAND "${CMAKE_COMMAND}" "-DIN=${gch}" "-DOUT=${gch}.sum"
@@ -148,7 +160,10 @@ endif()
 # Gives target NAME the shared precompiled header of KIND (lib or test). A
 # library or program whose own sources use no Qt is built without one: the
 # header would bring Qt's macros into code that never asked for them, and such
-# a target has neither Qt's headers nor its flags.
+# a target has neither Qt's headers nor its flags. Of the libraries and
+# programs, those that link Qt Widgets (directly or through what they link:
+# the windows) get the windows' header, the others (the engines) one without
+# Widgets.
 function(orbalyx_use_pch name kind)
   if(NOT ORBALYX_PCH)
     return()
@@ -157,6 +172,10 @@ function(orbalyx_use_pch name kind)
     orbalyx_target_uses_qt(qt ${name})
     if(NOT qt)
       return()
+    endif()
+    orbalyx_linked_closure(${name} closure)
+    if("Qt6::Widgets" IN_LIST closure)
+      set(kind windows)
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})

@@ -32,22 +32,25 @@ std::atomic<bool> g_stop{false};
 
 extern "C" void OnSignal(int) { g_stop = true; }
 
-int Usage()
+// The usage text: on standard output for --help (an answer, status 0), on
+// standard error for a command line it cannot read (status 2).
+int Usage(std::ostream& to = std::cerr, int status = 2)
 {
-    std::cerr << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
-                 "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS] [--poll SECONDS]\n"
-                 "                  [--flush SECONDS]\n"
-                 "  --threads   workers per job (default: the CPUs this process may use)\n"
-                 "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"\n"
-                 "  --lease     seconds without renewal before another server takes a job over (300)\n"
-                 "  --renew     seconds between lease renewals (30)\n"
-                 "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
-                 "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
-                 "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
-                 "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
-                 "5 when its output or cache folder cannot be written (before it claims anything),\n"
-                 "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
-    return 2;
+    to << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
+          "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS] [--poll SECONDS]\n"
+          "                  [--flush SECONDS] [--help]\n"
+          "  --help      print this text and exit\n"
+          "  --threads   workers per job (default: the CPUs this process may use)\n"
+          "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"\n"
+          "  --lease     seconds without renewal before another server takes a job over (300)\n"
+          "  --renew     seconds between lease renewals (30)\n"
+          "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
+          "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
+          "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
+          "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
+          "5 when its output or cache folder cannot be written (before it claims anything),\n"
+          "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
+    return status;
 }
 
 // A number of seconds on the command line, read whole with a decimal point
@@ -70,6 +73,10 @@ double Seconds(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    // --help answers before anything else starts: no application, no folders.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(std::cout, 0);
     // Windows only when served with a display; --batch never needs one.
     bool wantBatch = false;
     for (int i = 1; i < argc; ++i) wantBatch = wantBatch || std::strcmp(argv[i], "--batch") == 0;

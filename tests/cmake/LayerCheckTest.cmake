@@ -32,7 +32,25 @@ function(write_plan dir order not_split)
   if(not_split)
     string(APPEND text "- `${not_split}` windows beside its engine\n")
   endif()
+  # The includes the caller allows for now (`allowed_includes`: "file|header" each).
+  string(APPEND text "\n### Includes not yet mended\n")
+  foreach(a IN LISTS allowed_includes)
+    string(REPLACE "|" ";" a "${a}")
+    list(GET a 0 file)
+    list(GET a 1 header)
+    string(APPEND text "- `${file}` includes `${header}`: until its move\n")
+  endforeach()
   file(WRITE "${dir}/doc/ARCHITECTURE.md" "${text}")
+endfunction()
+
+# Appends an include line to a fixture's source (`file`, from the top of the
+# fixture) and makes the header it names there (`header`, from the top too,
+# or "" when the line names a header beside the source that exists already).
+function(add_include dir file line header)
+  file(APPEND "${dir}/${file}" "${line}\n")
+  if(header)
+    file(WRITE "${dir}/${header}" "/* a header */\n")
+  endif()
 endfunction()
 
 # One static library `name` in `folder` linking `links` (PUBLIC) and
@@ -177,6 +195,31 @@ write_tree("${WORK}/order-from-plan" "${swapped}" "app/jobs" "${good}")
 expect_configure("order read from the plan" "${WORK}/order-from-plan" REFUSE
                  "fx_map (app/map) links fx_core (app/core), a folder the plan lists after its own"
                  "fx_map (app/map) links fx_jobs (app/jobs), a folder the plan lists after its own")
+
+# Includes. Downward ones, from the top of the tree and beside the source,
+# pass, and the check says how many sources it read.
+write_tree("${WORK}/includes-down" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-down" "app/map/fx_map.c" "#include \"app/core/core.h\"" "app/core/core.h")
+add_include("${WORK}/includes-down" "app/map/fx_map.c" "#include \"map.h\"" "app/map/map.h")
+add_include("${WORK}/includes-down" "app/map/windows/fx_map_windows.c" "#include \"../map.h\"" "")
+expect_configure("downward includes" "${WORK}/includes-down" ACCEPT
+                 "Layer check: the includes of" "sources run down the plan (0 allowed for now)")
+
+# The core including a header of the map (from the top of the tree), and the
+# map's engine including its windows' header (beside it).
+write_tree("${WORK}/includes-up" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-up" "app/core/fx_core.c" "#include \"app/map/map.h\"" "app/map/map.h")
+add_include("${WORK}/includes-up" "app/map/fx_map.c" "  #  include \"windows/view.h\" // the view" "app/map/windows/view.h")
+expect_configure("upward and windows includes" "${WORK}/includes-up" REFUSE
+                 "app/core/fx_core.c (fx_core, app/core) includes \"app/map/map.h\" of app/map, a folder the plan lists after its own"
+                 "app/map/fx_map.c (engine fx_map, app/map) includes \"windows/view.h\" of app/map/windows, a folder of windows")
+
+# The same upward include, allowed by the plan for now.
+set(allowed_includes "app/core/fx_core.c|app/map/map.h")
+write_tree("${WORK}/includes-allowed" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-allowed" "app/core/fx_core.c" "#include \"app/map/map.h\"" "app/map/map.h")
+expect_configure("an allowed upward include" "${WORK}/includes-allowed" ACCEPT "(1 allowed for now)")
+set(allowed_includes "")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} layer check case(s) not as expected")

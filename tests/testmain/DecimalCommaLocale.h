@@ -40,8 +40,12 @@ public:
     bool Active() const { return active_; }
     static std::string WhyNot()
     {
-        return std::string("the locale ") + kName + " did not take effect (not installed here? "
-               "scripts/install-deps generates it)";
+        // Appended in place: GCC's optimiser warns falsely (-Warray-bounds)
+        // about the temporaries of a chain of operator+ on literals.
+        std::string why = "the locale ";
+        why += kName;
+        why += " did not take effect (not installed here? scripts/install-deps generates it)";
+        return why;
     }
 
 private:

@@ -6,14 +6,22 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     FixNumericLocale();
+    static const char* const kUsage = "usage: basemap <source folder> <output folder>\n"
+                                      "       basemap --help\n";
+    // Asked for, the usage is the answer: standard output, status 0.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: basemap <source folder> <output folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     try {

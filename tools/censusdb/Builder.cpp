@@ -175,16 +175,24 @@ int RunCensusDb(const std::vector<std::string>& args, std::ostream& out, std::os
 {
     static const char* const kUsage =
         "usage: censusdb [--grids GRIDFOLDER] OUTFOLDER {CENTERS_OF_POPULATION.csv[.gz] | --pl GEOFILE SEG1FILE "
-        "SEG2FILE}...\n";
-    if (args.size() < 2 || args[0] == "--help" || args[0] == "-h") {
-        err << kUsage
-            << "Builds the census index (c2010geo.mdb) and the packed population tiles (P1_2010/)\n"
-               "from the Census Bureau's 2020 Centers of Population files (block groups or tracts,\n"
-               "plain or gzip-compressed)\n"
-               "and a state's 2020 P.L. 94-171 redistricting files (--pl: the geographic header file\n"
-               "<st>geo2020.pl, then segments <st>000012020.pl and <st>000022020.pl; blocks with their\n"
-               "P2 and P4 tables, P2_2010/ and P4_2010/); with --grids, also the spread population\n"
-               "grids GRIDFOLDER/pop30 (30\") and pop12 (12\").\n";
+        "SEG2FILE}...\n"
+        "       censusdb --help\n";
+    static const char* const kAbout =
+        "Builds the census index (c2010geo.mdb) and the packed population tiles (P1_2010/)\n"
+        "from the Census Bureau's 2020 Centers of Population files (block groups or tracts,\n"
+        "plain or gzip-compressed)\n"
+        "and a state's 2020 P.L. 94-171 redistricting files (--pl: the geographic header file\n"
+        "<st>geo2020.pl, then segments <st>000012020.pl and <st>000022020.pl; blocks with their\n"
+        "P2 and P4 tables, P2_2010/ and P4_2010/); with --grids, also the spread population\n"
+        "grids GRIDFOLDER/pop30 (30\") and pop12 (12\").\n";
+    // Asked for, the usage is the answer (standard output, status 0); a
+    // command line it cannot read gets it on standard error with status 2.
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage << kAbout;
+        return 0;
+    }
+    if (args.size() < 2) {
+        err << kUsage << kAbout;
         return 2;
     }
     // --grids DIR: also the spread population grids, DIR/pop30 and DIR/pop12.

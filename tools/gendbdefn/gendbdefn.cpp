@@ -6,6 +6,7 @@
 #include "platform/tools/NumericLocale.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,8 +14,15 @@
 int main(int argc, char** argv)
 {
     FixNumericLocale();
+    static const char* const kUsage = "usage: gendbdefn <dbdefn.bin>\n"
+                                      "       gendbdefn --help\n";
+    // Asked for, the usage is the answer (and no file named "--help" is written).
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gendbdefn <dbdefn.bin>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     struct Row {

@@ -235,8 +235,16 @@ void Die(const std::string& what)
 int main(int argc, char** argv)
 {
     FixNumericLocale();
+    static const char* const kUsage = "usage: gensep <output folder>\n"
+                                      "       gensep --help\n";
+    // Asked for, the usage is the answer (and no folder named "--help" is made).
+    const std::string first = argc == 2 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 2) {
-        std::cerr << "usage: gensep <output folder>\n";
+        std::cerr << kUsage;
         return 2;
     }
     const std::filesystem::path out = argv[1];

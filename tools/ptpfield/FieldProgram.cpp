@@ -145,16 +145,21 @@ bool WaitForReply(std::istream& in)
     return false;
 }
 
-int Usage(std::ostream& err)
+// The usage text: to standard output with status 0 when asked for (--help),
+// to standard error with status 2 for a command line it cannot read.
+int Usage(std::ostream& to, int status = 2)
 {
-    err << "usage: ptpfield <profile> <table> <MHz> <kW ERP> <Tx m AMSL> <Rx m AGL> <clutter dB> <title>\n";
-    return 2;
+    to << "usage: ptpfield <profile> <table> <MHz> <kW ERP> <Tx m AMSL> <Rx m AGL> <clutter dB> <title>\n"
+          "       ptpfield --help\n";
+    return status;
 }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+        return Usage(out, 0);
     if (args.size() != 8)
         return Usage(err);
     const std::string profilePath = TrimRight(args[0].substr(0, 256));

@@ -126,21 +126,28 @@ void WriteSummary(const StationSet& set, const WriteResult& result, std::ostream
         out << "file " << f << "\n";
 }
 
-int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
+int RunStationDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     BuildInputs in;
     WriteOptions o;
     std::string nadcon;
     std::string cdbsTables;  // the CDBS tables of the in-house list tools
+    static const char* const kUsage =
+        "usage: stationdb [--date yyyy_Mmm_dd] --out FOLDER [--query FILE] [--tv-baseline FILE]\n"
+        "                 [--tv-post-auction FILE] [--cdbs FOLDER] [--lms FOLDER] [--nadcon FOLDER]\n"
+        "                 [--cdbs-tables FILE.db]\n"
+        "       stationdb --help\n";
     auto usage = [&err](const std::string& why) {
-        err << "stationdb: " << why << "\n"
-            << "usage: stationdb [--date yyyy_Mmm_dd] --out FOLDER [--query FILE] [--tv-baseline FILE]\n"
-               "                 [--tv-post-auction FILE] [--cdbs FOLDER] [--lms FOLDER] [--nadcon FOLDER]\n"
-               "                 [--cdbs-tables FILE.db]\n";
+        err << "stationdb: " << why << "\n" << kUsage;
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // Asked for, the usage is the answer: standard output, status 0.
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        }
         if (i + 1 >= args.size())
             return usage(a + " needs a value");
         const std::string& v = args[++i];

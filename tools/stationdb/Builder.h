@@ -32,8 +32,14 @@ StationSet ReadInputs(const BuildInputs& inputs, std::ostream& progress);
 // (a malformed row named one by one) and the post-auction join's account.
 void WriteSummary(const StationSet& set, const WriteResult& result, std::ostream& out);
 
-// The whole program; returns its exit status (0 built, 1 bad input or failed
-// build, 2 bad command line). Everything it says goes to `err`.
-int RunStationDb(const std::vector<std::string>& args, std::ostream& err);
+// The whole program; returns its exit status (0 built or --help answered, 1
+// bad input or failed build, 2 bad command line). The usage asked for with
+// --help goes to `out`; everything else it says goes to `err`.
+int RunStationDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same with one stream for both.
+inline int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
+{
+    return RunStationDb(args, err, err);
+}
 
 }  // namespace stationdb

@@ -434,17 +434,20 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         if (!app) {
             // A distributed-transmission site: its DTSKey names the source key
             // of its station's reference record, whose application it shares.
-            const OptI site = cols.Find("Site") >= 0 ? r.Integer("Site") : std::nullopt;
+            // A missing or empty site number reads as 0, which no site has (the
+            // number read once, not through the optional: GCC's optimiser
+            // warns falsely about a later read of it).
+            const std::int64_t site = cols.Find("Site") >= 0 ? r.Integer("Site").value_or(0) : 0;
             const OptI dtsKey = cols.Find("DTSKey") >= 0 ? r.Integer("DTSKey") : std::nullopt;
             const auto parent = dtsKey ? parentBySource.find(*dtsKey) : parentBySource.end();
-            if (!site || *site < 1 || parent == parentBySource.end()) {
+            if (site < 1 || parent == parentBySource.end()) {
                 set.Refuse(r.From(), "distributed-transmission site without an application of its own");
                 return;
             }
             TVStation s = set.tv[parent->second];
-            const auto number = s.facilityId ? DtsSiteApplicationId(*s.facilityId, *site) : std::nullopt;
+            const auto number = s.facilityId ? DtsSiteApplicationId(*s.facilityId, site) : std::nullopt;
             if (!number) {
-                set.Refuse(r.From(), "distributed-transmission site " + std::to_string(*site) +
+                set.Refuse(r.From(), "distributed-transmission site " + std::to_string(site) +
                                          " outside the numbers a site can be written under");
                 return;
             }

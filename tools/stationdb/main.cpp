@@ -12,5 +12,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     FixNumericLocale();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return stationdb::RunStationDb(args, std::cerr);
+    return stationdb::RunStationDb(args, std::cout, std::cerr);
 }

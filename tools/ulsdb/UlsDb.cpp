@@ -285,10 +285,18 @@ BuildSummary BuildUlsDatabase(const QString& outPath, const QString& definitions
 
 int RunUlsDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    static const char* const kUsage =
+        "usage: ulsdb OUT.db DEFINITIONS.txt [INPUT.zip|INPUT.dat ...]\n"
+        "       ulsdb --help\n"
+        "Builds the ULS microwave source database of the STL frequency search from the FCC's\n"
+        "public ULS record files; with no inputs, the tables without rows.\n";
+    // Asked for, the usage is the answer: standard output, status 0.
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
     if (args.size() < 2) {
-        err << "usage: ulsdb OUT.db DEFINITIONS.txt [INPUT.zip|INPUT.dat ...]\n"
-               "Builds the ULS microwave source database of the STL frequency search from the FCC's\n"
-               "public ULS record files; with no inputs, the tables without rows.\n";
+        err << kUsage;
         return 2;
     }
     QStringList inputs;

@@ -27,6 +27,31 @@ std::string Trim(std::string s)
     return s;
 }
 
+// One word of the shell that runs a --wrap text, whatever the path holds (blanks, quotes,
+// letters beyond ASCII): in single quotes, a single quote written as '\''.
+std::string ShellWord(const std::string& s)
+{
+    std::string out = "'";
+    for (const char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// What the tasks wrote to their logs so far, each log under its name.
+std::string TaskLogs(const fs::path& logs)
+{
+    std::string text;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(logs, ec)) {
+        const std::vector<char> b = Bytes(e.path());
+        text += "== " + e.path().filename().string() + "\n";
+        text.append(b.begin(), b.end());
+    }
+    return text.empty() ? "(no task has written to its log)\n" : text;
+}
+
 // The array task ("ARRAY_TASK", as scancel takes it) whose server is the process pid on this
 // node, or empty: scontrol listpids gives the task's own job id, squeue its array name.
 std::string ArrayTaskOf(const std::string& array, long pid)
@@ -112,11 +137,13 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
     const auto reference = f.ReferenceResults(jobs);
 
     // The README's line, with a short lease and every row written at once (so that a server is
-    // seen mid-job); Quellbox01 on PATH as on every node.
+    // seen mid-job); Quellbox01 on PATH as on every node. The folders are quoted as the README
+    // quotes them: a temporary folder may have a blank in its path.
     const fs::path logs = f.queue.parent_path() / "logs";
     fs::create_directories(logs);
-    const std::string wrap = "exec Quellbox01 --batch --queue " + f.queue.string() + " --output " + f.output.string() +
-                             " --cache " + f.cache.string() + " --terrain 2=" + f.TerrainFolder().string() +
+    const std::string wrap = "exec Quellbox01 --batch --queue " + ShellWord(f.queue.string()) + " --output " +
+                             ShellWord(f.output.string()) + " --cache " + ShellWord(f.cache.string()) +
+                             " --terrain " + ShellWord("2=" + f.TerrainFolder().string()) +
                              " --lease 3 --renew 0.5 --poll 0.2 --flush 0";
     const char* path = std::getenv("PATH");
     const std::string onPath = "PATH=" + fs::path(QUELLBOX_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin");
@@ -150,7 +177,7 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
                            [&](const JobQueue::Running& r) { return r.pid == caught[1].pid && r.base == caught[1].base; });
         if (!held) ::kill(pid, SIGCONT);
     }
-    ASSERT_TRUE(held) << "no two servers were caught mid-job";
+    ASSERT_TRUE(held) << "no two servers were caught mid-job; the tasks' logs say:\n" << TaskLogs(logs);
     const auto stopped = static_cast<pid_t>(caught[1].pid);
     const std::string cancelledJob = ArrayTaskOf(array, caught[1].pid);
     ASSERT_FALSE(cancelledJob.empty()) << "server " << caught[1].pid << " is not a Slurm task";
@@ -172,15 +199,10 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
         ended = q.status == 0 && Trim(q.out).empty();
         if (!ended) std::this_thread::sleep_for(200ms);
     }
-    ASSERT_TRUE(ended) << "the array " << array << " did not end";
+    ASSERT_TRUE(ended) << "the array " << array << " did not end; the tasks' logs say:\n" << TaskLogs(logs);
 
     // Every job finished once, by one server or another, with the single server's bytes.
-    std::string taskLogs;
-    for (const auto& e : fs::directory_iterator(logs)) {
-        const std::vector<char> b = Bytes(e.path());
-        taskLogs += "== " + e.path().filename().string() + "\n";
-        taskLogs.append(b.begin(), b.end());
-    }
+    std::string taskLogs = TaskLogs(logs);
     taskLogs += "== killed " + std::to_string(caught[0].pid) + " " + caught[0].base + ", cancelled " + cancelledJob + " (" +
                 std::to_string(caught[1].pid) + " " + caught[1].base + ")\n";
     for (const auto& [base, bytes] : reference) {
