@@ -129,7 +129,12 @@ int main(int argc, char** argv)
     }
     if (!importFile.empty()) {
         const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output, pathloss::FolderOpener(o.terrain, o.cache));
-        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected (see the .log beside the file)\n";
+        // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
+        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
+        if (r.rejected > 0)
+            std::cout << " (the reasons are in " << std::filesystem::path(importFile).replace_extension(".log").string()
+                      << ")";
+        std::cout << "\n";
         if (!batch) return 0;
     }
     std::signal(SIGINT, OnSignal);

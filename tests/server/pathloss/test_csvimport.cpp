@@ -81,3 +81,31 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own words after an import: the log of rejected lines is named only when one
+// was written.
+TEST(CsvImport, TheProgramNamesTheLogOnlyWhenLinesWereRejected)
+{
+    struct Case { const char* name; bool bad; const char* said; };
+    const Case cases[] = {{"good", false, "1 jobs queued, 0 lines rejected\n"},
+                          {"mixed", true, "1 jobs queued, 1 lines rejected (the reasons are in "}};
+    for (const Case& c : cases) {
+        ServerFolders f;
+        const fs::path csv = f.queue.parent_path() / (std::string(c.name) + ".csv");
+        std::ofstream(csv) << Line("KONE") << "\n" << (c.bad ? Line("KTWO", "10") + "\n" : std::string());
+        const Command run = RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                        f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                        "2=" + f.TerrainFolder().string()});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        const fs::path log = f.queue.parent_path() / (std::string(c.name) + ".log");
+        EXPECT_EQ(fs::exists(log), c.bad);
+        if (c.bad) {
+            EXPECT_NE(run.out.find(log.string() + ")"), std::string::npos) << run.out;
+        }
+    }
+}
+
+}  // namespace
