@@ -56,8 +56,9 @@ TEST_F(DirectionalNCEScanTest, EachStationIsMeasuredOnTheProposedRadialThatFaces
 {
     // Both 80 km out, class A: neither holds the site (protected 40 km) nor
     // puts it inside an interfering contour (60 / 45 / 5 km).
-    AddFM(1, "KNE", 205, "A", Place(80, 37));
-    AddFM(2, "KSW", 214, "A", Place(80, 211));
+    const Point ne = Place(80, 37), sw = Place(80, 211);
+    AddFM(1, "KNE", 205, "A", ne);
+    AddFM(2, "KSW", 214, "A", sw);
     reachKm[1] = {40, 60, 45, 5};
     reachKm[2] = {40, 60, 45, 5};
     ContourSearch s;
@@ -67,6 +68,20 @@ TEST_F(DirectionalNCEScanTest, EachStationIsMeasuredOnTheProposedRadialThatFaces
     const NCEScanResult r = AutoScanContoursNCE(s, {kSiteLat, kSiteLon, 10.0, 300.0f, JobPath()}, Directional(), h);
     ASSERT_EQ(r.end, NCEScanEnd::Complete);
     ASSERT_EQ(r.stations.size(), 2u);
+    // Each station's bearing is the one from it toward the site: the
+    // bearing out from the site turned round, plus the meridians'
+    // convergence (great-circle initial bearing on a sphere, within half a degree).
+    auto towardSite = [](const Point& from) {
+        const double f1 = Rad(from.lat), f2 = Rad(kSiteLat), dl = Rad(kSiteLon - from.lon);
+        const double b = std::atan2(std::sin(dl) * std::cos(f2),
+                                    std::cos(f1) * std::sin(f2) - std::sin(f1) * std::cos(f2) * std::cos(dl));
+        return std::fmod(b * 180.0 / 3.14159265358979323846 + 360.0, 360.0);
+    };
+    for (const auto& a : r.stations) {
+        const Point& at = a.application_id == 1 ? ne : sw;
+        EXPECT_NEAR(a.bearing, towardSite(at), 0.5) << a.callsign;
+        EXPECT_NEAR(a.distance, KmFromSite(at), 0.2) << a.callsign;
+    }
 
     // Percent clear = 100 - overlap share, the overlap share of a gap
     // d - station reach - proposed reach below 0 being |gap| / proposed reach.
