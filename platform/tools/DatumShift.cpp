@@ -175,7 +175,7 @@ struct DatumShift::GridSet {
     }
 };
 
-DatumShift::DatumShift() = default;
+DatumShift::DatumShift() : folder_(ResourceFolder() / "nadcon") {}
 
 DatumShift::~DatumShift() = default;
 

@@ -45,8 +45,9 @@ public:
     // the shipped data folder. Drops grids already read.
     void SetResourceFolder(const std::filesystem::path& resource_folder);
     // The folder of the .lla files, used as given; an empty path stands for
-    // <ResourceFolder()>/nadcon as it is when the grids are next read (what a
-    // fresh instance reads). Drops grids already read.
+    // <ResourceFolder()>/nadcon as it is when the grids are next read (a fresh
+    // instance takes the resource folder's as it is made). Drops grids already
+    // read.
     void SetGridFolder(const std::filesystem::path& nadcon_folder);
     // The folder as last set (empty: the resource folder's, see SetGridFolder),
     // so that a caller that sets it for a while can put it back.
