@@ -37,6 +37,19 @@ std::int16_t ClassStrToNum(std::string_view text)
 
 std::int16_t ClassStrToNum(const QString& classText) { return ClassStrToNum(classText.toStdString()); }
 
+QString IntlClassOfClass(const QString& classText)
+{
+    const QString c = classText.trimmed().toUpper();
+    if (c == "DX" || c == "DM" || c == "DB" || c == "D") return QStringLiteral("D");
+    if (c == "L1" || c == "L2") return c;
+    if (c == "A3" || c == "A") return QStringLiteral("A");
+    if (c == "B1" || c == "C3") return QStringLiteral("B1");
+    if (c == "B" || c == "C2") return QStringLiteral("B");
+    if (c == "C1") return QStringLiteral("C1");
+    if (c == "C0" || c == "C") return QStringLiteral("C");
+    return QString();
+}
+
 QString FMClassName(int classNumber)
 {
     const int i = classNumber + 1;

@@ -23,6 +23,10 @@ inline constexpr std::array<std::string_view, 20> kFMClassText = {
 std::int16_t ClassStrToNum(std::string_view classText);
 std::int16_t ClassStrToNum(const QString& classText);
 
+// The international class that goes with a domestic FM class ("C3" -> "B1",
+// "C2" -> "B", "C0" -> "C", the D classes -> "D"); "" for a class with none.
+QString IntlClassOfClass(const QString& classText);
+
 // FM class names. gClassNames holds 21 texts, index 0 to 20; FM class number c
 // (-1 to 19) is entry c + 1, so FMClassName(-1) is the single blank.
 extern QStringList gClassNames;

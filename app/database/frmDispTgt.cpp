@@ -336,23 +336,37 @@ void frmDispTgt::cmdSaveAs_Click()
                           cboIClass->currentText(), north, west);
         }
         line = 3;
+        // A successful Save As closes the job and opens it again under its new
+        // name; the close unloads the job's windows, this one with them, so
+        // nothing of this window may be used once it has gone.
+        const QPointer<frmDispTgt> self(this);
+        const Service service = service_;
+        const QString comments = comments_;
+        const int channel = channel_;
+        const QString cls = class_;
+        const QString jobDb = Globals().gJobDBPath;
         const bool saved = TargetHosts().saveAsJob && TargetHosts().saveAsJob();
         if (saved) {
-            close();
+            if (self)
+                self->close();
             if (TargetHosts().showMain)
                 TargetHosts().showMain();
             return;
         }
         line = 5;
-        cmdSaveAs->setEnabled(true);
-        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-        if (service_ != Service::FM)
+        if (self)
+            self->cmdSaveAs->setEnabled(true);
+        // A failed save leaves the job open on the database it had.
+        if (jobDb.isEmpty() || Globals().gJobDBPath != jobDb || !QFileInfo::exists(jobDb))
+            return;
+        db::Database d(jobDb, db::OpenMode::ReadWrite);
+        if (service != Service::FM)
             d.Execute(QStringLiteral("UPDATE information SET Comments = ?1 WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
-                      comments_);
+                      comments);
         else
             d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3 "
                                      "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
-                      comments_, channel_, class_);
+                      comments, channel, cls);
     } catch (...) {
         Trap("cmdSaveAs_Click", line);
     }

@@ -70,7 +70,7 @@ protected:
     void reject() override;
 
 private:
-    void Trap(const char* procedure, int line);
+    static void Trap(const char* procedure, int line);
     QString comments_;
     int channel_ = 0;
     QString class_;

@@ -71,6 +71,17 @@ void Put(const char* key, const QString& value)
 
 void Yield() { QCoreApplication::processEvents(); }
 
+// Two paths naming one file, whether or not it exists yet.
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
 }  // namespace
 
 NewJobState& WizardState()
@@ -106,6 +117,7 @@ frmNewJob::frmNewJob(QWidget* parent) : QDialog(parent)
     modUtilForm::UpdateFormList("frmNewJob", "load");
     modErrorTrap::SetActiveFlag(2);
     WizardState().CloseRequested = false;
+    WizardState().NoStationData = false;
     mode_ = Globals().gProgramMode;
     try {
         initCommon();
@@ -361,6 +373,21 @@ void frmNewJob::initCommon()
         {cbxRR, "IncludeRRinJob"}, {cbxHY, "IncludeHYinJob"}, {cbxPL, "IncludePLinJob"}};
     for (const auto& [box, key] : boxes)
         box->setChecked(Get(key, QStringLiteral("1")).trimmed().toInt() != 0);
+    // A layer whose national source holds no data would only give the job an
+    // empty file: it is offered unticked and disabled, and says why.
+    const QString national = JobMapFiles::NationalMapFolder();
+    for (int i = 0; i < JobMapFiles::kJobLayerCount; ++i) {
+        QCheckBox* box = boxes[i].first;
+        const bool has = JobMapFiles::LayerSourceHasData(national, static_cast<JobMapFiles::JobLayer>(i));
+        box->setEnabled(has);
+        if (!has) {
+            box->setChecked(false);
+            box->setToolTip(QStringLiteral("No data for this layer is installed (%1).")
+                                .arg(QString::fromLatin1(JobMapFiles::LayerInfo(static_cast<JobMapFiles::JobLayer>(i)).source)));
+        } else {
+            box->setToolTip(QString());
+        }
+    }
     QString v = Get("VRange1");
     tbxVectors->setText(v.isEmpty() ? QStringLiteral("125") : v);
 }
@@ -608,23 +635,45 @@ void frmNewJob::PopulateFromSearchData()
         if (mode_ == ModeTV) {
             line = 2;
             db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
+            QString call;
+            {
+                db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign FROM application WHERE application_id = ?1"));
+                st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
+                if (st.Step())
+                    call = st.GetText(0).trimmed();
+            }
             {
                 db::Statement st = d.Prepare(QStringLiteral(
-                    "SELECT biased_lat, biased_long, station_channel FROM tv_eng_data WHERE application_id = ?1"));
+                    "SELECT biased_lat, biased_long, station_channel FROM tv_eng_data WHERE application_id = ?1 "
+                    "AND biased_lat IS NOT NULL AND biased_long IS NOT NULL AND station_channel IS NOT NULL"));
                 st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
-                if (st.Step()) {
-                    s.CenterLat = st.GetDouble(0) - 90.0;
-                    s.CenterLon = -(st.GetDouble(1) - 180.0);
+                if (!st.Step()) {
+                    // Without a site and a channel there is no job to build;
+                    // a job at 0 N 0 W is none.
+                    MsgBox((call.isEmpty() ? QStringLiteral("This station") : call) +
+                               QStringLiteral(" has no engineering data (site and channel) in the TV database, "
+                                              "so no job can be built from it."),
+                           vbOKOnly + vbInformation);
+                    s.NoStationData = true;
+                    s.CloseRequested = true;
+                    return;
+                }
+                {
+                    // The TV master database's biased site is NAD 27, as the
+                    // FM one's is; the job centre is NAD 83.
+                    const double lat27 = st.GetDouble(0) - 90.0;
+                    const double lon27 = -(st.GetDouble(1) - 180.0);
+                    double lat83 = lat27, lon83 = lon27;
+                    DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
+                    s.CenterLat = lat83;
+                    s.CenterLon = lon83;
                     RuleD();
                     ShowCentre();
                     s.NewChan = QString::number(st.GetInt(2));
                     SetChannel(s.NewChan.toInt());
                 }
             }
-            db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign FROM application WHERE application_id = ?1"));
-            st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
-            if (st.Step())
-                tbxJName->setText(st.GetText(0).trimmed());
+            tbxJName->setText(call);
             ShowFrame(1);
             return;
         }
@@ -635,7 +684,18 @@ void frmNewJob::PopulateFromSearchData()
         db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, "
                                                     "intl_class FROM fm_data WHERE application_id = ?1"));
         st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
-        if (st.Step()) {
+        const bool found = st.Step();
+        if (!found || st.IsNull(1) || st.IsNull(2) || st.IsNull(3)) {
+            const QString call = found && !st.IsNull(0) ? st.GetText(0).trimmed() : QString();
+            MsgBox((call.isEmpty() ? QStringLiteral("This station") : call) +
+                       QStringLiteral(" has no engineering data (site and channel) in the FM database, "
+                                      "so no job can be built from it."),
+                   vbOKOnly + vbInformation);
+            s.NoStationData = true;
+            s.CloseRequested = true;
+            return;
+        }
+        {
             for (int c = 0; c < 5; ++c)
                 if (st.IsNull(c))
                     throw std::runtime_error("Invalid use of Null");
@@ -954,15 +1014,28 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
         step = 5;
         ShowFrame(5);
         step = 6;
-        if (modJobFile::CloseJob(false) == 2) {
-            s.CloseRequested = true;
-            return;
-        }
-        step = 7;
+        // The open job stays open until the new one is built: a cancelled
+        // file dialog or a failed build leaves it as it was.
         const QString chosen = modJobFile::SaveJobDialog(tbxJName->text());
+        if (!self)
+            return;
         if (chosen.isEmpty()) {
             ShowFrame(1);
             return;
+        }
+        step = 7;
+        // Only a new job written over the open job's own file closes that job
+        // first: its save afterwards would replace the new job.
+        bool oldJobClosed = !modJobFile::JobIsOpen();
+        if (!oldJobClosed && SameFile(chosen, Globals().gJobFilePath)) {
+            if (modJobFile::CloseJob(false) == 2) {
+                if (self)
+                    ShowFrame(1);
+                return;
+            }
+            if (!self)
+                return;
+            oldJobClosed = true;
         }
         step = 8;
         btnBuildJob->setEnabled(false);
@@ -1051,9 +1124,17 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
         for (const auto& [box, key] : boxes)
             Put(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         step = 18;
-        s.CloseRequested = true;
-        modJobFile::CloseJob(true);
+        // The old job closes now, asked about its changes; its windows go
+        // with it, and this window may go too, so nothing of it is used after.
         const QString job = n.jobPath;
+        s.CloseRequested = true;
+        if (!oldJobClosed && modJobFile::CloseJob(false) == 2) {
+            MsgBox(QStringLiteral("The new job was saved as") + QStringLiteral("\r\n") + job + QStringLiteral("\r\n") +
+                       QStringLiteral("The open job stays open."),
+                   vbInformation);
+            return;
+        }
+        modJobFile::CloseJob(true);
         if (NewJobHosts().runItem)
             NewJobHosts().runItem(QStringLiteral("OpenJob"), job);
         else if (tv)

@@ -37,6 +37,7 @@ struct NewJobState {
     double EntryLat = 0, EntryLon = 0;     // the same in EntryDatum, as shown
     QString NewChan, NewClass, NewIClass;
     bool CloseRequested = false;
+    bool NoStationData = false;   // the picked station has no site or channel to build from
     double MaxScanRange = 2000, MinScanRange = 150;   // km
     int ResSec = 0, ResMin = 1, ResDeg = 2;
     bool InChanChange = false;
@@ -176,7 +177,7 @@ private:
     void SetChannel(int channel);
     // The frequency beside the channel box, in the one form every road shows.
     void ShowChannelFrequency();
-    void Trap(const char* procedure, int line);
+    static void Trap(const char* procedure, int line);
     void Form_Unload();
 
     int mode_ = 0;

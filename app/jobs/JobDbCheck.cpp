@@ -1,6 +1,7 @@
 #include "app/jobs/JobDbCheck.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -43,16 +45,28 @@ struct InfoRow {
     double TLon = 0;
 };
 
-// A value that does not convert throws; the caller decides how that is shown.
-[[noreturn]] void bad(const char* field)
+// A field of the information row that cannot be taken, and why, in the
+// user's words.
+struct BadField : std::runtime_error {
+    BadField(const char* f, QString w) : std::runtime_error(f), field(QString::fromLatin1(f)), why(std::move(w)) {}
+    QString field;
+    QString why;
+};
+
+QString shown(const QVariant& v)
 {
-    throw ErrObject(13, std::string("Type mismatch: information.") + field, "modFMdb");
+    QString t = v.toString();
+    if (t.size() > 40)
+        t = t.left(40) + QStringLiteral("...");
+    return QStringLiteral("'") + t + QStringLiteral("'");
 }
+
+[[noreturn]] void empty(const char* field) { throw BadField(field, QStringLiteral("the field is empty")); }
 
 void needDate(const QVariant& v)
 {
-    if (v.isNull())
-        bad("CDate");
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        empty("CDate");
     bool ok = false;
     v.toDouble(&ok);
     if (ok)
@@ -60,17 +74,17 @@ void needDate(const QVariant& v)
     const QString t = v.toString().trimmed();
     if (QDateTime::fromString(t, Qt::ISODate).isValid() || QDate::fromString(t, Qt::ISODate).isValid())
         return;
-    bad("CDate");
+    throw BadField("CDate", shown(v) + QStringLiteral(" is not a date"));
 }
 
 double needNumber(const QVariant& v, const char* field)
 {
-    if (v.isNull())
-        bad(field);
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        empty(field);
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d))
-        bad(field);
+        throw BadField(field, shown(v) + QStringLiteral(" is not a number"));
     return d;
 }
 
@@ -78,14 +92,14 @@ int needInt16(const QVariant& v, const char* field)
 {
     const double d = std::nearbyint(needNumber(v, field));
     if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
-        throw ErrObject(6, std::string("Overflow: information.") + field, "modFMdb");
+        throw BadField(field, shown(v) + QStringLiteral(" is too large"));
     return static_cast<int>(d);
 }
 
 void needText(const QVariant& v, const char* field)
 {
     if (v.isNull())
-        bad(field);
+        empty(field);
 }
 
 InfoRow readInfo(db::Database& database, bool fm)
@@ -93,7 +107,7 @@ InfoRow readInfo(db::Database& database, bool fm)
     // Field names are found without regard to case (OffSetN / OffsetN).
     auto st = database.Prepare(QStringLiteral("SELECT * FROM information LIMIT 1"));
     if (!st.Step())
-        throw ErrObject(3021, "No current record.", "modFMdb");
+        throw BadField("", QStringLiteral("The job's information table has no row."));
     InfoRow row;
     needDate(st.GetValue(QStringLiteral("CDate")));
     row.TChan = needInt16(st.GetValue(QStringLiteral("TChan")), "TChan");
@@ -109,10 +123,34 @@ InfoRow readInfo(db::Database& database, bool fm)
     return row;
 }
 
-// The repair question; true when the job may go on.
-bool repairChannel(const QString& path, int value)
+// The job file the user opened, when `path` is the open job's database;
+// else the database itself.
+QString fileShown(const QString& path)
 {
-    if (MsgBox(kDamaged + QStringLiteral("\r\nAttempt to Repair?"), vbYesNo) != vbYes)
+    const auto& g = Globals();
+    return !g.gJobFilePath.isEmpty() && g.gJobDBPath == path ? g.gJobFilePath : path;
+}
+
+// "Invalid or Damaged Jobfile!", the file, and the field with what is wrong.
+QString damagedText(const QString& path, const QString& field, const QString& why)
+{
+    QString t = kDamaged + QStringLiteral("\r\n") + fileShown(path);
+    if (field.isEmpty())
+        return t + QStringLiteral("\r\n") + why;
+    return t + QStringLiteral("\r\ninformation.") + field + QStringLiteral(": ") + why + QStringLiteral(".");
+}
+
+void refuse(const QString& path, const QString& field, const QString& why)
+{
+    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + field + QStringLiteral(": ") + why).toStdString());
+    MsgBox(damagedText(path, field, why), vbOKOnly + vbExclamation);
+}
+
+// The repair question; true when the job may go on.
+bool repairChannel(const QString& path, const QString& why, int value)
+{
+    if (MsgBox(damagedText(path, QStringLiteral("TChan"), why) + QStringLiteral("\r\nAttempt to Repair?"), vbYesNo) !=
+        vbYes)
         return false;
     if (!UpdateInfoTable(path, QStringLiteral("TChan"), value))
         return false;
@@ -120,19 +158,21 @@ bool repairChannel(const QString& path, int value)
     return true;
 }
 
-bool coordinatesValid(const InfoRow& r)
-{
-    return r.TLat >= -90.0 && r.TLat <= 90.0 && r.TLon >= -180.0 && r.TLon <= 180.0;
-}
+QString number(double v) { return QString::number(v, 'g', 10); }
 
 // The channel (repair offered outside lo..hi) and the site tests of a job
 // whose information row was read whole.
-bool channelAndSiteAccepted(const QString& path, const InfoRow& info, int lo, int hi, int repairValue)
+bool channelAndSiteAccepted(const QString& path, const InfoRow& info, int lo, int hi, int repairValue,
+                            const QString& service)
 {
-    if ((info.TChan < lo || info.TChan > hi) && !repairChannel(path, repairValue))
-        return false;
-    if (!coordinatesValid(info)) {
-        damaged();
+    if (info.TChan < lo || info.TChan > hi) {
+        const QString why = QString::number(info.TChan) + QStringLiteral(" is not ") + service +
+                            QStringLiteral(" channel (%1 to %2)").arg(lo).arg(hi);
+        if (!repairChannel(path, why, repairValue))
+            return false;
+    }
+    if (const QString why = SiteProblem(info.TLat, info.TLon, "TLat", "TLon"); !why.isEmpty()) {
+        refuse(path, why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
         return false;
     }
     return true;
@@ -169,12 +209,15 @@ bool ValidJobFile(const QString& path)
         }
         try {
             info = readInfo(database, true);
+        } catch (const BadField& e) {
+            refuse(path, e.field, e.why);
+            return false;
         } catch (...) {
             FMdbTrap("Function ValidJobFile6", std::current_exception());
             return false;
         }
     }
-    if (!channelAndSiteAccepted(path, info, 200, 300, 221))
+    if (!channelAndSiteAccepted(path, info, 200, 300, 221, QStringLiteral("an FM")))
         return false;
     UpdateMarkerTable(path);
     UpdateTV6xTable(path);
@@ -202,11 +245,14 @@ bool ValidTVJobFile(const QString& path)
             return false;
         }
         info = readInfo(database, false);
+    } catch (const BadField& e) {
+        refuse(path, e.field, e.why);
+        return false;
     } catch (const std::exception&) {
         damaged();
         return false;
     }
-    if (!channelAndSiteAccepted(path, info, 2, 69, 13))
+    if (!channelAndSiteAccepted(path, info, 2, 69, 13, QStringLiteral("a TV")))
         return false;
     DbState().gJobHasAntennaData = true;
     return true;
@@ -229,5 +275,40 @@ bool UpdateInfoTable(const QString& path, const QString& column, const QVariant&
     } catch (const std::exception&) {
         MsgBox(QStringLiteral("Update Failed!"), vbOKOnly + vbCritical);
         return false;
+    }
+}
+
+QString SiteProblem(double lat, double lon, const char* latField, const char* lonField)
+{
+    if (!(lat >= -90.0 && lat <= 90.0))
+        return QString::fromLatin1(latField) + QStringLiteral(": ") + number(lat) + QStringLiteral(" is outside -90 to 90");
+    if (!(lon >= -180.0 && lon <= 180.0))
+        return QString::fromLatin1(lonField) + QStringLiteral(": ") + number(lon) +
+               QStringLiteral(" is outside -180 to 180");
+    return {};
+}
+
+QString AMJobInformationProblem(const QString& path)
+{
+    try {
+        db::Database database(path, db::OpenMode::ReadOnly);
+        auto st = database.Prepare(QStringLiteral("SELECT * FROM information LIMIT 1"));
+        if (!st.Step())
+            return damagedText(path, QString(), QStringLiteral("The job's information table has no row."));
+        const double freq = needNumber(st.GetValue(QStringLiteral("TFreq")), "TFreq");
+        // The AM broadcast band of the FCC's rules, 530 to 1700 kHz on the
+        // 10 kHz raster (47 CFR 73.14).
+        if (freq < 530.0 || freq > 1700.0 || std::fmod(freq, 10.0) != 0.0)
+            return damagedText(path, QStringLiteral("TFreq"),
+                               number(freq) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
+        const double lat = needNumber(st.GetValue(QStringLiteral("TLat")), "TLat");
+        const double lon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
+        if (const QString why = SiteProblem(lat, lon, "TLat", "TLon"); !why.isEmpty())
+            return damagedText(path, why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
+        return {};
+    } catch (const BadField& e) {
+        return damagedText(path, e.field, e.why);
+    } catch (const std::exception& e) {
+        return damagedText(path, QString(), QString::fromUtf8(e.what()));
     }
 }

@@ -10,8 +10,9 @@
 // Both require a whole information row (CDate, TChan, Comments, Source, TLat,
 // TLon, [TClass], OffSetN, OffSetW, ScanRange, each present and convertible),
 // TLat within -90..90 and TLon within -180..180. A refusal shows "Invalid or
-// Damaged Jobfile!" (the FM check sends a broken information row to the error
-// trap instead). An FM job that passes is brought to the current schema.
+// Damaged Jobfile!" with the job file and, for a bad field, the field and
+// what is wrong with it. An FM job that passes is brought to the current
+// schema.
 //
 // The caller has made the job current (gJobDBPath, gJobFilePath), since a
 // repair saves it.
@@ -22,6 +23,14 @@
 
 bool ValidJobFile(const QString& path);
 bool ValidTVJobFile(const QString& path);
+
+// "<field>: <why>" when a site is off the globe (latitude outside -90..90,
+// longitude outside -180..180, or not a number); empty when it lies on it.
+QString SiteProblem(double lat, double lon, const char* latField, const char* lonField);
+// What is wrong with an AM job database's information row (TFreq off the
+// 530..1700 kHz band or its 10 kHz raster, a site off the globe, a field
+// that does not read), as the refusal says it; empty when it reads.
+QString AMJobInformationProblem(const QString& path);
 
 // Writes one column of the first information row. True when it was stored.
 // Any failure (no file, not a database, no row, no such column) shows

@@ -692,14 +692,17 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
                                    ShortestText(DbState().gFMDBVersion);
             // The column widths of the information row are enforced: a longer
             // text would not survive a round trip through the job's readers.
-            if (wizard.JobComments.size() > 255 || source.size() > 255 || cls.size() > 2 || intlClass.size() > 2)
+            // A job without an international class of its own takes the one
+            // its class goes with, as the job information window shows it.
+            const QString icls = intlClass.trimmed().isEmpty() ? IntlClassOfClass(cls) : intlClass;
+            if (wizard.JobComments.size() > 255 || source.size() > 255 || cls.size() > 2 || icls.size() > 2)
                 throw ErrObject(3163, "The field is too small to accept the amount of data you attempted to add.",
                                 "modFMdb.MakeNewJob");
             job.Execute(QStringLiteral("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, "
                                        "TIClass, OffSetN, OffSetW, ScanRange, iGUID) "
                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, ?9, ?10)"),
                         QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, siteLat,
-                        siteLonW, cls, intlClass, static_cast<int>(scanRange),
+                        siteLonW, cls, icls, static_cast<int>(scanRange),
                         QString::fromStdString(modUtils::CreateGUID()));
 
             step = 15;

@@ -115,6 +115,19 @@ QString mainTableOf(Kind kind)
     }
 }
 
+// The table whose rows are the database's stations: a chosen database with
+// none of them would answer every search with nothing, or with stations
+// that have no engineering data.
+QString stationRowsTableOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::FM: return QStringLiteral("fm_data");
+    case Kind::TV: return QStringLiteral("tv_eng_data");
+    case Kind::AM: return QStringLiteral("am_ant_sys");
+    default: return {};
+    }
+}
+
 QString serviceNameOf(Kind kind)
 {
     switch (kind) {
@@ -179,6 +192,26 @@ bool validate(Kind kind, const QString& path, const QString& shownAs = {})
             });
             if (!present) {
                 refuse(QStringLiteral("it has no table %1, which holds its stations").arg(main));
+                return false;
+            }
+        }
+        if (const QString rows = stationRowsTableOf(kind); !shownAs.isEmpty() && !rows.isEmpty()) {
+            const QString actual = [&] {
+                for (const QString& n : names)
+                    if (n.compare(rows, Qt::CaseInsensitive) == 0)
+                        return n;
+                return QString();
+            }();
+            bool any = false;
+            try {
+                any = !actual.isEmpty() &&
+                      database.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::Database::QuoteIdentifier(actual)))
+                          .has_value();
+            } catch (const std::exception&) {
+                any = false;
+            }
+            if (!any) {
+                refuse(QStringLiteral("its table %1, which holds its stations, is empty").arg(rows));
                 return false;
             }
         }

@@ -846,7 +846,7 @@ void QuickSave()
     st.SaveInProgress = false;
 }
 
-bool SaveAsJob()
+bool SaveAsJob(bool reopen)
 {
     auto& st = JobFiles();
     auto& g = Globals();
@@ -904,7 +904,12 @@ bool SaveAsJob()
             }
         }
         step = 6;
-        if (result) {
+        if (result && !reopen) {
+            st.gJobChanged = false;
+            g.gJobFilePath = chosen;
+            UpdateMRU(chosen);
+            RememberKeptValues(true);
+        } else if (result) {
             st.gJobChanged = false;
             CloseJob(true);
             if (g.gabby)

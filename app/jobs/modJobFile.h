@@ -47,8 +47,10 @@ bool SaveJob(bool silent);
 // The short save run at the end of an open (no question, Information update or
 // compaction). A failed pack is reported ("Save Failed!").
 void QuickSave();
-// Saves under a chosen name, then reopens the new job file.
-bool SaveAsJob();
+// Saves under a chosen name, then reopens the new job file. With reopen
+// false the open job simply carries on under the new file: nothing is closed,
+// for a save made as the program ends.
+bool SaveAsJob(bool reopen = true);
 // The save dialog ("Save Job File"); "" when cancelled.
 QString SaveJobDialog(QString fileName);
 // Writes the map window's channel, frequency, class and map-centre offsets

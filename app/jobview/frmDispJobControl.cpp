@@ -587,6 +587,17 @@ void frmDispJobControl::LoadSteps()
         for (const auto& k : Affected2Keys(mode))
             p.setRowSelected(PanelList::LbAffected2, k.row, StoredBool(section, QString::fromLatin1(k.key), k.def));
         SyncList(PanelList::LbAffected2);
+        if (mode == ModeFM) {
+            // The separation rings last chosen are chosen again when a job
+            // opens, as the TV analysis rows are.
+            const QString rings = Get(map, QStringLiteral("gMapOptMinSepRings"), QStringLiteral("0"));
+            const int row = rings == QLatin1String("207") ? 0 : rings == QLatin1String("215") ? 1 : -1;
+            if (row >= 0) {
+                p.setRowSelected(PanelList::LbAnalysisA, row, true);
+                SyncList(PanelList::LbAnalysisA);
+                p.gAnalysisFlags = row == 0 ? 1 : 2;
+            }
+        }
         {
             const bool allFM = p.takeRelationFlags(mode == ModeFM);
             if (mode == ModeFM)
@@ -852,6 +863,8 @@ void frmDispJobControl::LbAnalysisA_Click(int clicked)
                 p.gAnalysisFlags = 1;
             if (on(1))
                 p.gAnalysisFlags = 2;
+            Put(QStringLiteral("Map"), QStringLiteral("gMapOptMinSepRings"),
+                on(0) ? QStringLiteral("207") : on(1) ? QStringLiteral("215") : QStringLiteral("0"));
             static const char* const refusals[4] = {"This Vandrik Job does not support Contour Analysis.",
                                                     "This Vandrik Job does not support Coverage Analysis.",
                                                     "This Vandrik Job does not support Best Server Analysis.",

@@ -42,6 +42,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/windows/frmLabel.h"
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/LocalDb.h"
@@ -115,6 +116,17 @@ WhatIfContext WhatIfFromProgram()
         c.jobChan = JobMap().jobChan();
     if (JobMap().jobClass)
         c.jobClass = c.panelClass = JobMap().jobClass();
+    // What the dialog opens with: the station of the open pop-up, the
+    // clicked map point, or the job's own station (the menu bar's item).
+    const QString& popup = modPanelState::Panel().gPopupSource;
+    c.selectKey = popup.isEmpty() ? g.gCallingForm : popup;
+    c.selectAppId = modPanelState::Panel().gSelAppID;
+    if (const auto& click = MapState().gClickPoint) {
+        c.clickLat = click->first;
+        c.clickLon = click->second;
+    }
+    c.jobIClass = c.panelIClass = MapState().JobIClass;
+    c.jobComments = MapState().JobComments;
     c.jobDbPath = g.gJobDBPath;
     c.datum = Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                                     QStringLiteral("NAD-83"));
@@ -536,12 +548,19 @@ void RegisterEverything()
     // AM job databases and their contour groups.
     SetContourGroupStore(ModeAM, AMContourGroupStore());
     SetAMJobValidator([](const QString& path) {
-        if (modAMJobDb::ValidAMJobFile(path)) {
-            DbState().gJobHasAntennaData = true;
-            return true;
+        if (!modAMJobDb::ValidAMJobFile(path)) {
+            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + QStringLiteral("\r\n") +
+                   (Globals().gJobFilePath.isEmpty() ? path : Globals().gJobFilePath));
+            return false;
         }
-        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
-        return false;
+        // A frequency or site the job cannot have is refused, not replaced
+        // by the nearest one the panel can show.
+        if (const QString why = AMJobInformationProblem(path); !why.isEmpty()) {
+            MsgBox(why, vbOKOnly + vbExclamation);
+            return false;
+        }
+        DbState().gJobHasAntennaData = true;
+        return true;
     });
     SetOldJobContourUpdate(UpdateOldJobContours);
     InstallContourDialogue();
@@ -827,6 +846,12 @@ void RegisterDatabaseWindows()
                       frmNewJob* w = frmNewJob::Load();
                       if (!picked && !loaded && !w->Start())
                           return;
+                      // The picked station gave nothing to build from; the
+                      // wizard has said so.
+                      if (WizardState().NoStationData) {
+                          w->close();
+                          return;
+                      }
                       w->show();
                       w->raise();
                       if (picked || key.contains(QLatin1String("|Map")))

@@ -332,7 +332,9 @@ void frmMain::RegisterHooks()
     SetBusyTimerStarter([this] { Timer1->start(); });
     SetDatabaseChangedHook([this] { My_Buttons(); });
     SetUnpackRunner([](const QString& task) { RunSharedProcessingTask(task); });
-    modErrorTrap::SetSaveJobHook([] { modJobFile::SaveAsJob(); });
+    // The trap's last save before it ends the program: the job is not
+    // reopened, so the window whose handler failed is not unloaded under it.
+    modErrorTrap::SetSaveJobHook([] { modJobFile::SaveAsJob(false); });
     // "No" to the trap's "Attempt to Continue?" ends the program as File >
     // Exit does (a changed job is offered for saving, the server this program
     // started is stopped, settings and recent jobs are kept), once the
@@ -562,7 +564,11 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             if (k == "NewJob") {
                 const QString caller = g.gCallingForm;
                 g.gCallingForm.clear();
-                g.gJobFilePath.clear();
+                // The open job keeps its file until the wizard closes it: a
+                // job without one would be saved through a Save As dialog
+                // that reopens it and unloads the wizard with it.
+                if (g.gJobDBPath.isEmpty())
+                    g.gJobFilePath.clear();
                 OpenForm("frmNewJob", "The new-job wizard");
                 g.gCallingForm = caller;
                 return;

@@ -191,7 +191,14 @@ void frmMain::BuildEditMenu()
     AddItem(e, "mnuEditMarkers", "&Markers...", "", KeyItem("EditMarkers"));
     AddItem(e, "mnuEditLabels", "&Labels...", "", [this] { LabelOrMarker_Click("frmLabel", "EditLabel", false); });
     AddItem(e, "mnuEditBar3", "-", "", {});
-    AddItem(e, "mnuDisplayWhatIf", "What If...", "", KeyItem("WhatIf"));
+    // From the menu bar What If opens on the job's own station; the map's
+    // pop-up, which borrows this item, keeps its clicked point.
+    AddItem(e, "mnuDisplayWhatIf", "What If...", "", [this] {
+        auto& c = Globals().gCallingForm;
+        if (c != QLatin1String("frmDispJobMap|Map") && c != QLatin1String("frmDispZoom|Map"))
+            c = QStringLiteral("frmMain.mnuDisplay");
+        RunItem(QStringLiteral("WhatIf"));
+    });
 }
 
 // Display: the map's view, its layers, markers and moves.

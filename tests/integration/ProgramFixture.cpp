@@ -164,6 +164,15 @@ frmNewJob* ProgramFixture::BuildThisJobFrom(frmMain& w, frmDispData& results, in
 
 void ProgramFixture::BuildTypedJob(frmNewJob& wizard, const TypedSite& site)
 {
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(wizard, site));
+    const QString job = path(QStringLiteral("jobs/") + site.name + QStringLiteral(".fmj"));
+    BuildWizardJob(wizard, job);
+    ASSERT_TRUE(QFileInfo::exists(job)) << job.toStdString();
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+}
+
+void ProgramFixture::FillTypedJob(frmNewJob& wizard, const TypedSite& site)
+{
     ASSERT_TRUE(wizard.isVisible());
     wizard.optSelectionMethod[1]->click();   // NAD 83 entry
     wizard.btnNext->click();
@@ -186,10 +195,6 @@ void ProgramFixture::BuildTypedJob(frmNewJob& wizard, const TypedSite& site)
     wizard.DispChan->setValue(site.channel);
     wizard.btnNext->click();
     wizard.btnNext->click();
-    const QString job = path(QStringLiteral("jobs/") + site.name + QStringLiteral(".fmj"));
-    BuildWizardJob(wizard, job);
-    ASSERT_TRUE(QFileInfo::exists(job)) << job.toStdString();
-    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
 }
 
 void ProgramFixture::BuildTypedJob(frmMain& w, const TypedSite& site)

@@ -100,6 +100,8 @@ protected:
     // The opened wizard filled in by hand: the site typed, the channel chosen,
     // the default layers; the job saved as jobs/<name>.fmj is built and opened.
     void BuildTypedJob(frmNewJob& wizard, const TypedSite& site);
+    // The same up to the last page, nothing built.
+    void FillTypedJob(frmNewJob& wizard, const TypedSite& site);
     // File > New Job and the same.
     void BuildTypedJob(frmMain& w, const TypedSite& site);
     // The wizard's last step: the job saved as `job`, built and opened.

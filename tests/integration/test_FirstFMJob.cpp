@@ -11,11 +11,18 @@
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/database/frmDispTgt.h"
+#include "app/jobs/modJobFile.h"
+#include "platform/db/Database.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modMapColors.h"
 #include "app/allocation/modPanelState.h"
+#include "app/allocation/windows/frmWhatIf.h"
+#include "app/core/modLookupTables.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "app/jobs/JobHooks.h"
 #include "app/database/frmDispData.h"
 #include "app/database/frmNewJob.h"
@@ -53,10 +60,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -307,8 +317,11 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_NEAR(WizardState().CenterLon, -kKntkLonW, 0.001);
     wizard->btnNext->click();
     wizard->btnNext->click();
-    for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO, wizard->cbxPL})
+    for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO})
         EXPECT_TRUE(layer->isChecked());
+    // No city outlines ship: the layer is offered unticked.
+    EXPECT_FALSE(wizard->cbxPL->isChecked());
+    EXPECT_FALSE(wizard->cbxPL->isEnabled());
     wizard->btnNext->click();
     const QString job = path("jobs/KNTK.fmj");
     BuildWizardJob(*wizard, job);
@@ -760,6 +773,25 @@ TEST_F(FirstFMJob, NewJobClosesTheOpenJobOnlyWhenTheNewOneIsBuilt)
     EXPECT_EQ(Globals().gJobDBPath, first) << "Cancel left no job open";
     EXPECT_TRUE(JobFiles().gJobChanged);
 
+    // The wizard's "Save Job File" cancelled: nothing is asked and the job
+    // stays open, changed.
+    {
+        frmNewJob* again = OpenNewJobWizard(*w);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*again, {QStringLiteral("Never"), QStringLiteral("N44:20:10.0"),
+                                                      QStringLiteral("W071:40:05.0"), 240}));
+        dialogs->QueueCancel();
+        again->btnBuildJob->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Asked(), before) << Asked().join(" | ").toStdString();
+        EXPECT_EQ(Globals().gJobDBPath, first) << "a cancelled file dialog closed the open job";
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/Never.fmj"))));
+        if (frmNewJob* open = frmNewJob::Loaded())
+            open->close();
+        ASSERT_TRUE(WaitFor([] { return frmNewJob::Loaded() == nullptr; }, 10000));
+    }
+
     // The build asks about the changed job: No drops its changes.
     boxes->QueueAnswer(vbNo);
     ASSERT_NO_FATAL_FAILURE(
@@ -770,4 +802,164 @@ TEST_F(FirstFMJob, NewJobClosesTheOpenJobOnlyWhenTheNewOneIsBuilt)
     EXPECT_EQ(asked.filter(QStringLiteral("Save changes")).size(), 1);
     EXPECT_NE(Globals().gJobDBPath, first);
     EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+}
+
+// "Save changes?" answered Yes as New Job builds over a changed job that has
+// a file of its own: the job is saved to that file, with no file dialog and
+// no "Replace" question, and the new job is built and opened.
+TEST_F(FirstFMJob, YesToSaveChangesSavesTheOpenJobToItsOwnFile)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    const QString littleton = Globals().gJobFilePath;
+    ASSERT_EQ(littleton, path(QStringLiteral("jobs/Littleton.fmj")));
+    // A change that only a save of the job itself writes: the job's comments.
+    {
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+        job.Execute(QStringLiteral("UPDATE information SET Comments = 'kept by the save'"));
+    }
+    JobFiles().gJobChanged = true;
+    const QStringList before = Asked();
+    const std::size_t dialogsBefore = dialogs->asked().size();
+
+    boxes->QueueAnswer(vbYes);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Second"), QStringLiteral("N44:20:10.0"), QStringLiteral("W071:40:05.0"), 240}));
+    const QStringList asked = Asked().mid(before.size());
+    EXPECT_EQ(asked.filter(QStringLiteral("Save changes")).size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked.filter(QStringLiteral("Replace")).isEmpty()) << asked.join(" | ").toStdString();
+    // The one file dialog is the new job's.
+    ASSERT_EQ(dialogs->asked().size(), dialogsBefore + 1);
+    EXPECT_EQ(Globals().gJobFilePath, path(QStringLiteral("jobs/Second.fmj")));
+
+    // Littleton's own file holds the change.
+    QString comments;
+    contourmgr::ModalDriverForTesting() = nullptr;
+    {
+        modJobFile::OpenJob(littleton);
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        comments = job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString();
+    }
+    EXPECT_EQ(comments, QStringLiteral("kept by the save"));
+}
+
+// Edit > Job Information... > Save As... with a changed FM job: the save
+// closes the job's windows, this one among them, and opens the saved file;
+// the program goes on with the new file open and listed as the latest job,
+// its class and channel those the window showed.
+TEST_F(FirstFMJob, JobInformationSaveAsOpensTheSavedJob)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    JobFiles().gJobChanged = true;
+
+    w->RunItem(QStringLiteral("JobSettings"));
+    QPointer<frmDispTgt> info = frmDispTgt::Loaded();
+    ASSERT_FALSE(info.isNull());
+    info->tbxJobComments->setPlainText(QStringLiteral("Saved from Job Information"));
+    const QString saved = path(QStringLiteral("jobs/Littleton Saved.fmj"));
+    dialogs->Queue(saved);
+    info->cmdSaveAs->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(info.isNull()) << "the job information window stayed";
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(Globals().gJobFilePath, saved);
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(MRUList().value(0), saved);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString(),
+              QStringLiteral("Saved from Job Information"));
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), 240);
+}
+
+// The smalls of a first job. The wizard offers only the layers whose data
+// ships (roads, railroads, hydrology and city outlines have none: unticked
+// and disabled). The typed-site job's Job Information shows its class and the
+// international class that goes with it. Edit > What If... opens on the job's
+// own station: its channel, classes, comments and centre. "73.207 Min Sep"
+// ticked stays ticked when the job is opened again.
+TEST_F(FirstFMJob, AReopenedJobKeepsItsRingsAndTheWindowsOpenOnTheJob)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    {
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        for (QCheckBox* b : {wizard->cbxST, wizard->cbxCO}) {
+            EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+            EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+        }
+        for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL}) {
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+            EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+            EXPECT_TRUE(b->toolTip().startsWith(QStringLiteral("No data for this layer is installed")));
+        }
+        ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, kFirstFMLittleton));
+    }
+    const QString job = Globals().gJobFilePath;
+
+    // Job Information: the class and its international class.
+    w->RunItem(QStringLiteral("JobSettings"));
+    frmDispTgt* info = frmDispTgt::Loaded();
+    ASSERT_NE(info, nullptr);
+    const QString cls = info->cboClass->currentText();
+    EXPECT_FALSE(cls.isEmpty());
+    EXPECT_EQ(info->cboIClass->currentText(), IntlClassOfClass(cls)) << cls.toStdString();
+    EXPECT_FALSE(info->cboIClass->currentText().trimmed().isEmpty());
+    info->cmdCancel->click();
+
+    // Edit > What If...: the job's own station.
+    MapState().JobComments = QStringLiteral("the job's comments");
+    QString shownChannel, shownClass, shownIClass, shownComments;
+    double shownLat = 0;
+    bool replaceEnabled = true;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        shownChannel = QString::number(d->DispChannel1->value());
+        shownClass = d->cboClass->currentText();
+        shownIClass = d->cboIClass->currentText();
+        shownComments = d->JobComments->toPlainText();
+        shownLat = d->QVXLatLon1->LatDDeg();
+        replaceEnabled = d->cmdReplace->isEnabled();
+        d->cmdCancel->click();
+    });
+    w->menuItem(QStringLiteral("mnuDisplayWhatIf"))->trigger();
+    EXPECT_EQ(shownChannel, QString::number(kFirstFMLittleton.channel));
+    EXPECT_EQ(shownClass, MapState().JobClass);
+    EXPECT_EQ(shownIClass, MapState().JobIClass);
+    EXPECT_FALSE(shownIClass.trimmed().isEmpty());
+    EXPECT_EQ(shownComments, QStringLiteral("the job's comments"));
+    EXPECT_NEAR(shownLat, 44.0 + 18.0 / 60 + 22.0 / 3600, 1e-3);
+    EXPECT_FALSE(replaceEnabled);
+
+    // "73.207 Min Sep" ticked, the job closed and opened again.
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QListWidget* analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
+    ASSERT_NE(analysis, nullptr);
+    analysis->item(0)->setCheckState(Qt::Checked);
+    Settle(200);
+    ASSERT_EQ(modPanelState::Panel().gAnalysisFlags & 1, 1);
+    JobFiles().gJobChanged = false;
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(200);
+    ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+    w->RunItem(QStringLiteral("OpenJob"), job);
+    Settle(500);
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
+    EXPECT_EQ(analysis->item(0)->text(), QStringLiteral("73.207 Min Sep"));
+    EXPECT_EQ(analysis->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(analysis->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(modPanelState::Panel().gAnalysisFlags & 3, 1);
 }

@@ -10,6 +10,8 @@
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/database/frmDispTgt.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/database/frmDispData.h"
@@ -22,6 +24,8 @@
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
+#include "app/jobview/ChannelControls.h"
+#include "platform/db/Database.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
@@ -40,6 +44,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -78,6 +86,50 @@ protected:
         ResetTVContourEngine(true);
         RestoreServices();
         programtest::EndProgramTest();
+    }
+    // The shipped TV database in use and the main window shown.
+    frmMain* StartWithShippedTV()
+    {
+        const QString packed = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.tvd");
+        if (!QFileInfo::exists(packed))
+            return nullptr;
+        auto& g = Globals();
+        g.gProgramMode = ModeTV;
+        g.gTVWorkFolder = path("work/_36tvds");
+        DbState().gTVDBPath = packed;
+        DbState().gTVWorkDBPath = testTVD(packed);
+        if (DbState().gTVWorkDBPath.isEmpty())
+            return nullptr;
+        return ShowProgram();
+    }
+    // Basic search for WLED, "Build This Job" on WLED-TV: the wizard it opens.
+    frmNewJob* WledWizard(frmMain& w)
+    {
+        w.RunItem("SrchBasic");
+        frmSrchBasic* search = frmSrchBasic::Loaded();
+        if (!search)
+            return nullptr;
+        search->CallSign->setText("WLED");
+        search->cmdButton_Click(2);
+        frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
+        if (!results)
+            return nullptr;
+        for (int i = 0; i < results->Adodc1->rowCount(); ++i)
+            if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
+                return BuildThisJobFrom(w, *results, i, QStringLiteral("frmTVDispData"));
+        return nullptr;
+    }
+    // The wizard's last pages with only the state layer, the job saved as `job`.
+    void FinishWizard(frmNewJob& wizard, const QString& job)
+    {
+        wizard.btnNext_Click();
+        wizard.btnNext_Click();
+        for (QCheckBox* b : {wizard.cbxR1, wizard.cbxR2, wizard.cbxRR, wizard.cbxHY, wizard.cbxPL, wizard.cbxCO})
+            b->setChecked(false);
+        wizard.btnNext_Click();
+        dialogs->Queue(job);
+        wizard.btnBuildJob_Click();
+        QCoreApplication::processEvents();
     }
     static frmMain* ShowProgram()
     {
@@ -201,4 +253,87 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     const QString ctr = QDir(JobFiles().gJobWorkFolder).filePath(TVContourEngine().gTVContourGroup->Name + ".ctr");
     EXPECT_TRUE(QFileInfo::exists(ctr)) << ctr.toStdString();
     w.RunItem("CloseJob");
+}
+
+// WLED-TV's NAD 83 site is 44 21 10.0 N, 71 44 13.0 W (FCC licence record);
+// the TV database keeps its NAD 27 site, 44 21 09.8 N, 71 44 14.7 W. The job
+// is centred on the NAD 83 site, and the station table's NAD 27 columns show
+// the NAD 27 one (to whole seconds).
+TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    frmNewJob* wizard = WledWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    constexpr double kSecond = 1.0 / 3600.0;
+    EXPECT_NEAR(WizardState().CenterLat, 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);
+    EXPECT_NEAR(WizardState().CenterLon, -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.15 * kSecond);
+    FinishWizard(*wizard, path("jobs/WLED.tvj"));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    EXPECT_NEAR(MapState().oLat, 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);
+
+    const auto grid = stationgrid::GridOfMode(ModeTV);
+    ASSERT_FALSE(grid.isNull());
+    int row = -1;
+    for (int i = 0; i < grid->Adodc1->rowCount() && row < 0; ++i)
+        if (grid->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
+            row = i;
+    ASSERT_GE(row, 0);
+    const QString lat27 = grid->Adodc1->value(row, QStringLiteral("Lat (NAD27)")).toString();
+    const QString lon27 = grid->Adodc1->value(row, QStringLiteral("Lon (NAD27)")).toString();
+    const QString lat83 = grid->Adodc1->value(row, QStringLiteral("Lat (NAD83)")).toString();
+    const QString lon83 = grid->Adodc1->value(row, QStringLiteral("Lon (NAD83)")).toString();
+    // Whole seconds: 09.8 and 10.0 both show as 10; the longitudes differ.
+    EXPECT_EQ(lat27, QStringLiteral("N44:21:10"));
+    EXPECT_EQ(lat83, QStringLiteral("N44:21:10"));
+    EXPECT_EQ(lon27, QStringLiteral("W071:44:15"));
+    EXPECT_EQ(lon83, QStringLiteral("W071:44:13"));
+}
+
+// Edit > Job Information... > Save As... with a changed TV job: the save
+// closes the job's windows, this one among them, and opens the saved file;
+// the program goes on with the new file open and listed as the latest job.
+// The TV channel is shown, not edited: the box takes no typing and the saved
+// file keeps the job's channel.
+TEST_F(FirstTVJob, JobInformationSaveAsOpensTheSavedJob)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    frmNewJob* wizard = WledWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FinishWizard(*wizard, path("jobs/WLED.tvj"));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    const int channel = JobChan();
+    ASSERT_GT(channel, 1);
+    JobFiles().gJobChanged = true;
+
+    w->RunItem(QStringLiteral("JobSettings"));
+    QPointer<frmDispTgt> info = frmDispTgt::Loaded();
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(info->DispChannel1->channel(), channel);
+    EXPECT_TRUE(info->DispChannel1->isReadOnly());
+    info->DispChannel1->setFocus();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(info->DispChannel1, &up);
+    EXPECT_EQ(info->DispChannel1->channel(), channel);
+    info->tbxJobComments->setPlainText(QStringLiteral("Saved from Job Information"));
+
+    const QString saved = path("jobs/WLED Saved.tvj");
+    dialogs->Queue(saved);
+    info->cmdSaveAs->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(info.isNull()) << "the job information window stayed";
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(Globals().gJobFilePath, saved);
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(MRUList().value(0), saved);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel);
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString(),
+              QStringLiteral("Saved from Job Information"));
 }

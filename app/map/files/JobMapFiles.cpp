@@ -318,6 +318,26 @@ const JobLayerInfo& LayerInfo(JobLayer layer)
     return table[layer];
 }
 
+bool LayerSourceHasData(const QString& nationalFolder, JobLayer layer)
+{
+    const JobLayerInfo& info = LayerInfo(layer);
+    const QString source = nationalFolder + QLatin1Char('/') + QLatin1String(info.source);
+    const QFileInfo f(source);
+    if (!f.isFile() || f.size() == 0)
+        return false;
+    if (info.kind == 0)
+        return true;
+    try {
+        db::Database d(source, db::OpenMode::ReadOnly);
+        for (const QString& table : d.Tables())
+            if (d.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::Database::QuoteIdentifier(table))))
+                return true;
+    } catch (const std::exception&) {
+        // Not a database that can be read: no data either.
+    }
+    return false;
+}
+
 void BuildVectorMaps(const QString& nationalFolder, const QString& jobBase, double lon, double lat,
                      float vectorRadius, const std::array<bool, kJobLayerCount>& include)
 {

@@ -82,6 +82,11 @@ const JobLayerInfo& LayerInfo(JobLayer layer);
 // where the build writes them.
 QString NationalMapFolder();
 
+// Whether the national source of a layer holds anything to cut from: an
+// outline file that is not empty, a line or place database with a row in one
+// of its tables. A layer whose source has none gives an empty job layer.
+bool LayerSourceHasData(const QString& nationalFolder, JobLayer layer);
+
 // The state outline radius; the other layers use the job's vector radius.
 inline constexpr float kStateRadiusKm = 5000.0f;
 

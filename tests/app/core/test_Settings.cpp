@@ -245,6 +245,22 @@ TEST(FMClassTable, OneLookupForEveryCaller)
         EXPECT_EQ(FMClassName(i).toStdString(), std::string(kFMClassText[static_cast<std::size_t>(i)]));
 }
 
+// The international class of each domestic FM class: the class pairs of the
+// US agreements with Canada and Mexico (C3 goes with B1, C2 with B, C0 with C,
+// the D classes with D); a class outside the list has none.
+TEST(FMClassTable, InternationalClassOfEachClass)
+{
+    struct Case {
+        const char* cls;
+        const char* intl;
+    };
+    const Case cases[] = {{"D", "D"},   {"DM", "D"},  {"DB", "D"},  {"DX", "D"},  {"L2", "L2"}, {"L1", "L1"},
+                          {"A3", "A"},  {"A", "A"},   {" a ", "A"}, {"B1", "B1"}, {"C3", "B1"}, {"B", "B"},
+                          {"C2", "B"},  {"C1", "C1"}, {"C0", "C"},  {"C", "C"},   {"AA", ""},   {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IntlClassOfClass(QString::fromLatin1(c.cls)), QString::fromLatin1(c.intl)) << c.cls;
+}
+
 // Whole-number settings: a stored value that no integer of the range holds
 // falls back to the default and is logged once, never converted (1e308 and
 // 2147483648 were undefined behaviour in a plain cast).

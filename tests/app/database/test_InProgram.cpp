@@ -18,6 +18,7 @@
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -260,4 +261,57 @@ TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
     EXPECT_EQ(modPanelState::Panel().TotalRec, rows);
     EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
     w.RunItem("CloseJob");
+}
+
+// "Build This Job" on a search row whose station has no engineering data in
+// the database (no site, no channel): the user is told so, naming the
+// station, and no wizard is left to build a job at 0 N 0 W. The FM and TV
+// searches alike.
+TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNothing)
+{
+    struct Case {
+        int mode;
+        const char* caller;
+        const char* says;
+    } cases[] = {
+        {ModeTV, "frmTVDispData", "WXYZ-TV has no engineering data (site and channel) in the TV database, so no job "
+                                  "can be built from it."},
+        {ModeFM, "frmDispData", "KXYZ has no engineering data (site and channel) in the FM database, so no job can "
+                                "be built from it."},
+    };
+    for (const Case& c : cases) {
+        const QString file = r.filePath(c.mode == ModeTV ? "work/tv.fdb" : "work/fm.fdb");
+        {
+            db::Database d(file, db::OpenMode::ReadWriteCreate);
+            if (c.mode == ModeTV) {
+                d.Exec("CREATE TABLE application (application_id int, fac_callsign varchar(12));"
+                       "CREATE TABLE tv_eng_data (application_id int, biased_lat float, biased_long float, "
+                       "station_channel int);"
+                       "INSERT INTO application VALUES (7001, 'WXYZ-TV');"
+                       "INSERT INTO tv_eng_data VALUES (7002, 134.35, 251.74, 23);");
+                DbState().gTVWorkDBPath = file;
+            } else {
+                d.Exec("CREATE TABLE fm_data (application_id int, fac_callsign varchar(12), lat int, lon int, "
+                       "station_channel int, station_class char(2), intl_class char(2));"
+                       "INSERT INTO fm_data VALUES (7001, 'KXYZ', NULL, NULL, 229, 'A', 'A');");
+                DbState().gFMWorkDBPath = file;
+            }
+        }
+        Globals().gProgramMode = c.mode;
+        frmMain* main = ShowProgram();
+        ASSERT_NE(main, nullptr);
+        boxes->Clear();
+        modPanelState::Panel().gSelAppID = 7001;
+        frmNewJob* wizard = BuildThisJob(*main, c.caller);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frmNewJob::Loaded() == nullptr || !frmNewJob::Loaded()->isVisible()) << c.caller;
+        (void)wizard;
+        EXPECT_EQ(shown(), QStringList{QString::fromLatin1(c.says)});
+        EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+        EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+        if (frmNewJob* left = frmNewJob::Loaded())
+            left->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -394,7 +394,50 @@ TEST_F(TargetTest, AMJobShowsItsFrequencyNotAChannel)
     EXPECT_TRUE(w->DispChannel1->isHidden());
     EXPECT_TRUE(w->fraClass->isHidden());
     EXPECT_EQ(w->fraChannel->title(), "Frequency (kHz)");
+    EXPECT_TRUE(w->DispFreq1->isReadOnly());
     w->close();
+}
+
+// A Save As that succeeds closes the job and opens the saved file, and the
+// job's windows, this one among them, are gone before it returns; one that
+// fails after unloading them leaves no window to write into. Either way the
+// window's own click ends without touching what is gone, and the main window
+// is brought forward once on success.
+TEST_F(TargetTest, SaveAsThatUnloadsTheWindowEndsCleanly)
+{
+    struct Case {
+        bool saved;
+        bool jobStays;   // the failed save left the job on its database
+    } cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const Case& c : cases) {
+        const QString job = Globals().gJobDBPath;
+        int shownMain = 0;
+        TargetHosts().showMain = [&] { ++shownMain; };
+        TargetHosts().saveAsJob = [&] {
+            if (frmDispTgt* w = frmDispTgt::Loaded())
+                w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!c.jobStays)
+                Globals().gJobDBPath.clear();
+            return c.saved;
+        };
+        QPointer<frmDispTgt> w = frmDispTgt::Load();
+        ASSERT_FALSE(w.isNull());
+        w->tbxJobComments->setPlainText("changed");
+        w->cmdSaveAs->click();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(frmDispTgt::Loaded(), nullptr);
+        EXPECT_EQ(shownMain, c.saved ? 1 : 0);
+        EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+        Globals().gJobDBPath = job;
+        // A failed save puts the comments back, when the job is still there to hold them.
+        db::Database d(job, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT Comments FROM information")->toString(),
+                  c.saved || !c.jobStays ? QStringLiteral("changed") : QStringLiteral("first"));
+        d.Close();
+        db::Database rw(job, db::OpenMode::ReadWrite);
+        rw.Exec("UPDATE information SET Comments = 'first'");
+    }
 }
 
 }  // namespace

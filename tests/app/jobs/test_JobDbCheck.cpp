@@ -92,7 +92,9 @@ TEST_F(JobsTest, OutOfRangeChannelIsRepairedOnRequest)
         EXPECT_EQ(d.QueryValue("SELECT TChan FROM information")->toInt(), c.stored);
         if (c.answer) {
             ASSERT_EQ(msg->asked().size(), 1u);
-            EXPECT_EQ(msg->asked()[0].text, "Invalid or Damaged Jobfile!\r\nAttempt to Repair?");
+            EXPECT_EQ(msg->asked()[0].text, "Invalid or Damaged Jobfile!\r\n" + file + "\r\ninformation.TChan: " +
+                                                 QString::number(c.tchan) +
+                                                 " is not an FM channel (200 to 300).\r\nAttempt to Repair?");
             EXPECT_EQ(msg->asked()[0].buttons, vbYesNo);
         }
         EXPECT_EQ(saves, c.answer == vbYes ? 1 : 0);
@@ -113,14 +115,16 @@ TEST_F(JobsTest, JobCheckRefusesBadSitesAndDamagedFiles)
         msg->Clear();
         EXPECT_EQ(ValidJobFile(file), c.pass) << c.lat << " " << c.lon;
         if (!c.pass) {
-            EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
+            ASSERT_EQ(shown().size(), 1);
+            EXPECT_TRUE(shown()[0].startsWith("Invalid or Damaged Jobfile!\r\n" + file + "\r\ninformation.TL"))
+                << shown()[0].toStdString();
         }
     }
     msg->Clear();
     EXPECT_FALSE(ValidJobFile(path("none.tdb")));
     EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
 
-    // A Null comment: the FM check reports through the error trap, no box.
+    // A Null comment is refused naming the field.
     makeOldFMJob(path("null.tdb"), 250);
     {
         db::Database d(path("null.tdb"), db::OpenMode::ReadWrite);
@@ -128,7 +132,93 @@ TEST_F(JobsTest, JobCheckRefusesBadSitesAndDamagedFiles)
     }
     msg->Clear();
     EXPECT_FALSE(ValidJobFile(path("null.tdb")));
-    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!\r\n" + path("null.tdb") +
+                                   "\r\ninformation.Comments: the field is empty."});
+}
+
+// A job whose information row has a field it cannot have is refused with one
+// message naming the job file, the field and why, by the FM, TV and AM
+// checks alike; nothing is repaired or saved without the user's Yes.
+TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
+{
+    enum class Kind { FM, TV, AM };
+    struct Case {
+        Kind kind;
+        const char* column;
+        QVariant value;
+        const char* says;   // what follows "information."
+    };
+    const Case cases[] = {
+        {Kind::FM, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
+        {Kind::FM, "TChan", QStringLiteral(""), "TChan: the field is empty."},
+        {Kind::FM, "TChan", QVariant(), "TChan: the field is empty."},
+        {Kind::FM, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
+        {Kind::FM, "ScanRange", 40000, "ScanRange: '40000' is too large."},
+        {Kind::FM, "CDate", QStringLiteral("yesterday"), "CDate: 'yesterday' is not a date."},
+        {Kind::TV, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
+        {Kind::TV, "TChan", QStringLiteral(""), "TChan: the field is empty."},
+        {Kind::TV, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
+        {Kind::TV, "TLon", -181.25, "TLon: -181.25 is outside -180 to 180."},
+        {Kind::AM, "TFreq", 0, "TFreq: 0 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."},
+        {Kind::AM, "TFreq", 1800, "TFreq: 1800 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."},
+        {Kind::AM, "TFreq", 1245, "TFreq: 1245 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."},
+        {Kind::AM, "TFreq", QStringLiteral("NaN"), "TFreq: 'NaN' is not a number."},
+        {Kind::AM, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = path(QString("bad%1.tdb").arg(n++));
+        if (c.kind == Kind::FM) {
+            makeOldFMJob(file, 250);
+        } else if (c.kind == Kind::TV) {
+            ASSERT_TRUE(CreateEmptyTVJobDB(file, true));
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, ScanRange) "
+                   "VALUES ('2020-01-02', 'c', 's|p|1', 48, 44.35, 71.74, 0, 0, 350)");
+        } else {
+            db::Database d(file, db::OpenMode::ReadWriteCreate);
+            d.Exec("CREATE TABLE information (cdate timestamp, comments varchar(255), Source varchar(255), TFreq float, "
+                   "TLat float, TLon float, OffSetN float, OffSetW float, ScanRange int);"
+                   "INSERT INTO information VALUES ('2020-01-02', 'c', 's', 1240, 40.8, -96.7, 0, 0, 350)");
+        }
+        {
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE information SET %1 = ?1").arg(QLatin1String(c.column)), c.value);
+        }
+        msg->Clear();
+        int saves = 0;
+        SetSaveJobSilently([&] { ++saves; return true; });
+        const QString expected = "Invalid or Damaged Jobfile!\r\n" + file + "\r\ninformation." + QLatin1String(c.says);
+        if (c.kind == Kind::AM) {
+            EXPECT_EQ(AMJobInformationProblem(file), expected);
+            continue;
+        }
+        EXPECT_FALSE(c.kind == Kind::FM ? ValidJobFile(file) : ValidTVJobFile(file)) << c.says;
+        EXPECT_EQ(shown(), QStringList{expected});
+        EXPECT_EQ(saves, 0);
+    }
+
+    // The job being opened is named by its job file, not its work copy.
+    const QString work = path("work.tdb");
+    makeOldFMJob(work, 250, 95.5);
+    Globals().gJobDBPath = work;
+    Globals().gJobFilePath = QStringLiteral("/home/user/Jobs/Littleton.fmj");
+    msg->Clear();
+    EXPECT_FALSE(ValidJobFile(work));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].startsWith("Invalid or Damaged Jobfile!\r\n/home/user/Jobs/Littleton.fmj\r\n"));
+    Globals().gJobDBPath.clear();
+    Globals().gJobFilePath.clear();
+
+    // An AM job that reads gives no problem; the band's two ends are AM frequencies.
+    for (double f : {530.0, 1240.0, 1700.0}) {
+        const QString file = path(QString("am%1.tdb").arg(f));
+        db::Database d(file, db::OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE information (cdate timestamp, comments varchar(255), Source varchar(255), TFreq float, "
+               "TLat float, TLon float, OffSetN float, OffSetW float, ScanRange int)");
+        d.Execute("INSERT INTO information VALUES ('2020-01-02', 'c', 's', ?1, 40.8, -96.7, 0, 0, 350)", f);
+        EXPECT_EQ(AMJobInformationProblem(file), QString()) << f;
+    }
 }
 
 TEST_F(JobsTest, TVJobCheckCountsItsTables)

@@ -9,7 +9,10 @@
 
 namespace {
 
-void makeTables(const QString& file, const QStringList& tables, const QString& version = QString())
+// The tables named; the station tables (fm_data, tv_eng_data, am_ant_sys)
+// hold one station unless `stations` is false.
+void makeTables(const QString& file, const QStringList& tables, const QString& version = QString(),
+                bool stations = true)
 {
     db::Database d(file, db::OpenMode::ReadWriteCreate);
     for (const QString& t : tables) {
@@ -17,9 +20,19 @@ void makeTables(const QString& file, const QStringList& tables, const QString& v
             d.Exec("CREATE TABLE " + t + " (version varchar(10));");
         else
             d.Exec("CREATE TABLE " + t + " (application_id int);");
+        if (stations && QStringList{"fm_data", "tv_eng_data", "am_ant_sys"}.contains(t.toLower()))
+            d.Exec("INSERT INTO " + t + " (application_id) VALUES (1);");
     }
     if (!version.isNull())
         d.Execute("INSERT INTO information (version) VALUES (?1)", version);
+}
+
+// An FM station database with one station, as a chosen database must hold.
+void makeFMStations(const QString& file)
+{
+    MakeFMStationDb(file);
+    db::Database d(file, db::OpenMode::ReadWrite);
+    AddFM(d, {1, 40.8, 96.7, QStringLiteral("KAAA"), 1, QStringLiteral("BLH1"), 11});
 }
 
 QStringList columnsOf(const QString& file, const QString& table)
@@ -137,7 +150,7 @@ TEST_F(JobsTest, OtherChecksUseTheirOwnTablesAndTexts)
 
 TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
 {
-    MakeFMStationDb(path("src.db"));
+    makeFMStations(path("src.db"));
     StationDbPacker::Pack(path("src.db"), path("db/2011_Jan_05.fmd"));
     QFile(path("db/2011_Jan_05.fmd")).setPermissions(QFileDevice::ReadOwner);
     // The local user database's work copy shares the folder and survives its clean-ups.
@@ -178,7 +191,7 @@ TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
 TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
 {
     // The database in use.
-    MakeFMStationDb(path("good.db"));
+    makeFMStations(path("good.db"));
     StationDbPacker::Pack(path("good.db"), path("db/2011_Jan_05.fmd"));
     QString name = path("db/2011_Jan_05.fmd");
     const QString work = GetFMDDialog(true, name);
@@ -212,6 +225,10 @@ TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
     StationDbPacker::Pack(path("text.db"), path("db/text.fmd"));
     makeTables(path("nomain.db"), {"am_data", "tv6_data", "tv6x_data", "information", "party"}, "1.6");
     StationDbPacker::Pack(path("nomain.db"), path("db/nomain.fmd"));
+    // All six tables, but no station in fm_data.
+    makeTables(path("nostations.db"), {"fm_data", "am_data", "tv6_data", "tv6x_data", "information", "party"}, "1.6",
+               false);
+    StationDbPacker::Pack(path("nostations.db"), path("db/nostations.fmd"));
     auto named = [](const QString& file, const char* why) {
         return QDir::toNativeSeparators(file) + " cannot be used as the FM master database: " + why + ".";
     };
@@ -223,6 +240,7 @@ TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
                                      "(Packed file is damaged"},
         {path("db/text.fmd"), named(path("db/text.fmd"), "it is not an SQLite database, or holds no tables")},
         {path("db/nomain.fmd"), named(path("db/nomain.fmd"), "it has no table fm_data, which holds its stations")},
+        {path("db/nostations.fmd"), named(path("db/nostations.fmd"), "its table fm_data, which holds its stations, is empty")},
     };
     for (const Case& c : cases) {
         msg->Clear();
@@ -242,6 +260,45 @@ TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
         EXPECT_TRUE(QFileInfo::exists(work));
     }
 
+    // A TV and an AM database without stations are refused the same way, and
+    // the database in use before stays in use.
+    {
+        makeTables(path("tvgood.db"), {"tv_eng_data", "dtv_facility", "facility", "application", "information", "party"},
+                   "2");
+        StationDbPacker::Pack(path("tvgood.db"), path("db/tvgood.tvd"));
+        QString tvName = path("db/tvgood.tvd");
+        const QString tvWork = GetTVDDialog(true, tvName);
+        ASSERT_FALSE(tvWork.isEmpty());
+        const QStringList amTables{"am_ant_sys", "am_augs", "am_eng_data", "information", "am_towers", "amcmnts",
+                                   "application", "party", "intl_tracking", "fac_party", "facility"};
+        makeTables(path("amgood.db"), amTables, "1");
+        StationDbPacker::Pack(path("amgood.db"), path("db/amgood.amd"));
+        QString amName = path("db/amgood.amd");
+        const QString amWork = GetAMDDialog(true, amName);
+        ASSERT_FALSE(amWork.isEmpty());
+
+        makeTables(path("tvempty.db"), {"tv_eng_data", "dtv_facility", "facility", "application", "information", "party"},
+                   "2", false);
+        StationDbPacker::Pack(path("tvempty.db"), path("db/tvempty.tvd"));
+        makeTables(path("amempty.db"), amTables, "1", false);
+        StationDbPacker::Pack(path("amempty.db"), path("db/amempty.amd"));
+        msg->Clear();
+        QString tvEmpty = path("db/tvempty.tvd");
+        EXPECT_TRUE(GetTVDDialog(true, tvEmpty).isEmpty());
+        QString amEmpty = path("db/amempty.amd");
+        EXPECT_TRUE(GetAMDDialog(true, amEmpty).isEmpty());
+        EXPECT_EQ(shown(), (QStringList{QDir::toNativeSeparators(path("db/tvempty.tvd")) +
+                                            " cannot be used as the TV master database: its table tv_eng_data, which "
+                                            "holds its stations, is empty.",
+                                        QDir::toNativeSeparators(path("db/amempty.amd")) +
+                                            " cannot be used as the AM database: its table am_ant_sys, which holds "
+                                            "its stations, is empty."}));
+        EXPECT_EQ(DbState().gTVWorkDBPath, tvWork);
+        EXPECT_EQ(DbState().gTVDBPath, path("db/tvgood.tvd"));
+        EXPECT_EQ(DbState().gAMWorkDBPath, amWork);
+        EXPECT_EQ(DbState().gAMDBPath, path("db/amgood.amd"));
+    }
+
     // Choose only: nothing unpacked, nothing changed.
     QString only = path("db/bad.fmd");
     EXPECT_EQ(GetFMDDialog(false, only), path("db/bad.fmd"));
@@ -254,7 +311,7 @@ TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
 
 TEST_F(JobsTest, PatternFilesBesideTheDatabaseAreRecorded)
 {
-    MakeFMStationDb(path("good.db"));
+    makeFMStations(path("good.db"));
     StationDbPacker::Pack(path("good.db"), path("db/2011_Jan_05.FMD"));
     for (const char* n : {"db/2011_Jan_05.pat", "db/2011_Jan_05.fam"}) {
         QFile f(path(n));
