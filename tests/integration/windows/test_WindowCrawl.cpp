@@ -23,8 +23,10 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/shell/Registrations.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "app/shell/modToolbar.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
@@ -78,26 +80,27 @@ const std::map<QString, QString>& Skips()
         {"mnuFileExitNoSave", "ends the program"},
         {"mnuPUGridDeleteEdited", "deletes the user's edited station record"},
         {"mnuPUDrawDelete", "deletes the user's drawing"},
-        {"frmDispTgt/cmdSaveAs", "window destroyed by its own save: being mended"},
-        {"frmNewJob/btnBuildJob", "window destroyed by its own save: being mended"},
     };
     return skips;
 }
 
 bool Skipped(const QString& key) { return Skips().count(key) != 0; }
 
-// Messages are answered without a box, each recorded: "No" to saving a job,
-// the default button to anything else.
+// Messages are answered without a box, each recorded: "Yes" to saving a
+// changed job (the crawl keeps its job changed), the default button to
+// anything else.
 class Answers final : public MsgBoxService {
 public:
     int Show(const QString& text, int buttons, const QString&) override
     {
         asked << text;
         if (text.startsWith(QLatin1String("Save changes")))
-            return vbNo;
+            return saveChanges ? vbYes : vbNo;
         return MsgBoxDefaultAnswer(buttons);
     }
     QStringList asked;
+    // Yes to "Save changes to ...?" (the job then saved to its own file).
+    bool saveChanges = true;
 };
 
 std::string ErrorLog()
@@ -252,6 +255,10 @@ frmMain* WindowCrawl::StartWithJob(int mode)
         w->resize(screen.size() * 0.9);
     w->show();
     SettleFramed(w);
+    // The service chosen as the user chooses it, by the mode button's cycle.
+    if (Globals().gProgramMode != mode)
+        ChangeModeTo(mode);
+    SettleFor(300);
     BuildJob(*w, mode);
     return w;
 }
@@ -288,10 +295,31 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         results->close();
         search->close();
     } else if (mode == ModeAM) {
-        // KFOR Lincoln NE, 1240 kHz, at its NAD 83 site.
-        ASSERT_NO_FATAL_FAILURE(BuildTypedJob(w, {QStringLiteral("KFOR"), QStringLiteral("N40:49:10.0"),
-                                                  QStringLiteral("W096:39:32.1"), 1240}));
-        job = Globals().gJobDBPath.isEmpty() ? QString() : path(QStringLiteral("jobs/KFOR.fmj"));
+        // KFOR Lincoln NE, 1240 kHz, at its NAD 83 site, typed into the wizard.
+        frmNewJob* wizard = OpenNewJobWizard(w);
+        ASSERT_NE(wizard, nullptr);
+        wizard->optSelectionMethod[1]->click();
+        wizard->btnNext->click();
+        wizard->tbxJName->setText(QStringLiteral("KFOR"));
+        QVXLatLon* entry = wizard->QVXLatLon1;
+        entry->setResolution(QVXLatLon::DegMinSec);
+        if (entry->btnLatDir->text() != QLatin1String("N"))
+            entry->btnLatDir->click();
+        if (entry->btnLonDir->text() != QLatin1String("W"))
+            entry->btnLonDir->click();
+        entry->txtLatD->setText(QStringLiteral("40"));
+        entry->txtLatM->setText(QStringLiteral("49"));
+        entry->txtLatS->setText(QStringLiteral("10.0"));
+        entry->txtLonD->setText(QStringLiteral("096"));
+        entry->txtLonM->setText(QStringLiteral("39"));
+        entry->txtLonS->setText(QStringLiteral("32.1"));
+        ASSERT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        wizard->DispChan->setValue(1240);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        job = path(QStringLiteral("jobs/KFOR.amj"));
+        BuildWizardJob(*wizard, job);
     } else {
         // KNTK Firth NE, channel 229.
         ASSERT_NO_FATAL_FAILURE(BuildTypedJob(w, {QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"),
@@ -486,7 +514,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             SettleFor(100);
         } else if (t.startsWith(QLatin1String("Save As"))) {
             QDir().mkpath(path("saveas"));
-            dialogs->Queue(path(QStringLiteral("saveas/") + klass));
+            dialogs->Queue(path(QStringLiteral("saveas/") + klass + QLatin1Char('.') + QFileInfo(job).suffix()));
             b->click();
             SettleFor(200);
         }
@@ -666,6 +694,19 @@ void WindowCrawl::CrawlJob(int mode)
         EXPECT_TRUE(WaitFor([&] { return !splashShown(); }, 8000)) << "the splash stays open";
         crawled.clear();
         ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger));
+        // File > New Job over the changed job, Yes to saving it: the old job
+        // saved to its own file, the new one built and open.
+        if (mode == ModeFM && !larger) {
+            if (Globals().gJobDBPath.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(BuildJob(*w, mode));
+            }
+            JobFiles().gJobChanged = true;
+            ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK2"), QStringLiteral("N40:34:57.4"),
+                                                       QStringLiteral("W096:37:16.3"), 229}));
+            EXPECT_TRUE(Globals().gJobFilePath.endsWith(QLatin1String("KNTK2.fmj")))
+                << Globals().gJobFilePath.toStdString();
+            crawled.insert(QStringLiteral("frmNewJob"));
+        }
         QStringList windows;
         for (const QString& c : crawled)
             if (c.startsWith(QLatin1String("frm")) || c.startsWith(QLatin1String("Frm")))
