@@ -477,7 +477,8 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         step = 2;
         QWidget* frame = FrameOf(form);
         QSize size = frame->size();
-        if (sizeToo && width > 0 && height > 0)
+        const bool sizeRestored = sizeToo && width > 0 && height > 0;
+        if (sizeRestored)
             size = QSize(PxX(width), PxY(height));
         // The outer rectangle the window will have once framed.
         QMargins margins;
@@ -489,7 +490,7 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         // A place saved on a larger screen (or at a smaller scale) is fitted
         // to the screen the window opens on: no larger than it, and wholly on
         // it, so that its title bar, buttons and status line stay in reach.
-        if (frame->isWindow())
+        if (frame->isWindow() && sizeRestored)
             size = FitToScreen(QRect(QPoint(PxX(left), PxY(top)), size.grownBy(margins)), areas)
                        .size()
                        .shrunkBy(margins);
@@ -499,7 +500,7 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
             frame->resize(size);
         step = 3;
         QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
-        outer = frame->isWindow() ? FitOnScreen(outer, areas) : KeepOnScreen(outer, areas);
+        outer = frame->isWindow() && sizeRestored ? FitOnScreen(outer, areas) : KeepOnScreen(outer, areas);
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != S().mainWindow.data())
             outer = KeepClearOfBars(outer, MainBarsStrip());

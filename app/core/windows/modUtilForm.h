@@ -52,9 +52,10 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
 // restores the stored size when one is stored (width and height > 0), cut to
 // the screen the window opens on (a place saved on a larger screen); the size
 // is never below the window's minimum size hint, so controls are never cut.
-// A top-level window is put wholly on that screen (an MDI child is pulled
-// back into the MDI area) and kept below the main window's menus and
-// toolbars.
+// A top-level window restored with its size is put wholly on that screen;
+// any other window is pulled back onto a visible screen (an MDI child into
+// the MDI area); a top-level window is kept below the main window's menus
+// and toolbars.
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo);
 // Stores the window's frame corner and, with sizeToo, its client size (else
 // -1, -1). A minimised window keeps the position stored before.
