@@ -273,13 +273,23 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
     }
     if (mode == ModeTV) {
         // WLED-TV from the Basic Database Search, as the first TV job is built.
-        w.RunItem(QStringLiteral("SrchBasic"));
-        frmSrchBasic* search = frmSrchBasic::Loaded();
-        ASSERT_NE(search, nullptr);
+        // The mode change unpacks the TV database in the processing window
+        // first; the search opens once that is done.
+        frmSrchBasic* search = nullptr;
+        for (int attempt = 0; attempt < 5 && !search; ++attempt) {
+            WaitFor([] { return !Globals().gBusy; }, 60000);
+            w.RunItem(QStringLiteral("SrchBasic"));
+            search = frmSrchBasic::Loaded();
+            if (!search)
+                Settle(1000);
+        }
+        ASSERT_NE(search, nullptr) << "mode " << Globals().gProgramMode << "; " << answers->asked.join(" | ").toStdString();
+        QPointer<QWidget> leftSearch(search);
         search->CallSign->setText(QStringLiteral("WLED"));
         search->cmdButton_Click(2);
         frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
         ASSERT_NE(results, nullptr);
+        QPointer<QWidget> leftResults(results);
         int row = -1;
         for (int i = 0; i < results->Adodc1->rowCount() && row < 0; ++i)
             if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
@@ -292,8 +302,10 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         wizard->btnNext->click();
         job = path(QStringLiteral("jobs/WLED.tvj"));
         BuildWizardJob(*wizard, job);
-        results->close();
-        search->close();
+        // The search windows the build did not close itself.
+        for (const QPointer<QWidget>& left : {leftResults, leftSearch})
+            if (left)
+                left->close();
     } else if (mode == ModeAM) {
         // KFOR Lincoln NE, 1240 kHz, at its NAD 83 site, typed into the wizard.
         frmNewJob* wizard = OpenNewJobWizard(w);
@@ -315,7 +327,7 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         entry->txtLonS->setText(QStringLiteral("32.1"));
         ASSERT_TRUE(wizard->btnNext->isEnabled());
         wizard->btnNext->click();
-        wizard->DispChan->setValue(1240);
+        wizard->DispAMFreq1->setFrequency(1240);
         wizard->btnNext->click();
         wizard->btnNext->click();
         job = path(QStringLiteral("jobs/KFOR.amj"));
