@@ -471,6 +471,8 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         return;
     const QString where = command + QStringLiteral(": ") + NameOf(window);
     SettleFramed(window);
+    // On a loaded machine a window can be up a moment before it has a size.
+    WaitFor([&] { return !win || !win->isVisible() || !win->frameGeometry().isEmpty(); }, 5000);
     if (!win || !win->isVisible())
         return;
     crawled.insert(klass);
