@@ -490,8 +490,16 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         // A place saved on a larger screen (or at a smaller scale) is fitted
         // to the screen the window opens on: no larger than it, and wholly on
         // it, so that its title bar, buttons and status line stay in reach.
+        // The screen the program is told of, where it is told one (a first
+        // run's arrangement is sized from it), else the screens there are.
+        QList<QRect> screens = areas;
+        if (frame->isWindow() && ScreenSizeTwipsOverridden()) {
+            long sw = 0, sh = 0;
+            ScreenSizeTwips(sw, sh);
+            screens = {QRect(0, 0, PxX(sw), PxY(sh))};
+        }
         if (frame->isWindow() && sizeRestored)
-            size = FitToScreen(QRect(QPoint(PxX(left), PxY(top)), size.grownBy(margins)), areas)
+            size = FitToScreen(QRect(QPoint(PxX(left), PxY(top)), size.grownBy(margins)), screens)
                        .size()
                        .shrunkBy(margins);
         // Never smaller than the content needs, whatever was stored.
@@ -500,7 +508,7 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
             frame->resize(size);
         step = 3;
         QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
-        outer = frame->isWindow() && sizeRestored ? FitOnScreen(outer, areas) : KeepOnScreen(outer, areas);
+        outer = frame->isWindow() && sizeRestored ? FitOnScreen(outer, screens) : KeepOnScreen(outer, areas);
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != S().mainWindow.data())
             outer = KeepClearOfBars(outer, MainBarsStrip());

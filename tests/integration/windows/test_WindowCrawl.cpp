@@ -196,7 +196,7 @@ protected:
     void BuildJob(frmMain& w, int mode);
     // Every command once; `byTitleBar` closes each window by its title bar
     // first, else by Esc first.
-    void CrawlCommands(frmMain& w, int mode, bool byTitleBar);
+    void CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only = {});
     // Looks at one window that opened, then closes it.
     void Visit(QWidget* window, const QString& command, bool byTitleBar);
     void TypeDecimalCommas(QWidget* window, const QString& where);
@@ -209,6 +209,9 @@ protected:
     std::set<QWidget*> baseline;
     std::set<const QWidget*> visited;
     int pass = 0;
+    // Job Information's Save As renames the open job: pressed once, at the
+    // end of a pass, so that the walk before it has the job as it was built.
+    bool saveJobAs = false;
 };
 
 void SettleFor(int ms)
@@ -358,7 +361,7 @@ void CollectMenu(QMenu* m, QStringList& names)
     }
 }
 
-void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar)
+void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only)
 {
     QStringList names;
     for (QAction* top : w.menuBar()->actions())
@@ -384,6 +387,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar)
             if (!last.contains(n) && !order.contains(n))
                 order << n;
     order << last;
+    if (!only.isEmpty())
+        order = only;
 
     for (const QString& name : order) {
         if (Skipped(name))
@@ -526,7 +531,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         if (t == "Apply") {
             b->click();
             SettleFor(100);
-        } else if (t.startsWith(QLatin1String("Save As"))) {
+        } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
             QDir().mkpath(path("saveas"));
             dialogs->Queue(path(QStringLiteral("saveas/") + klass + QLatin1Char('.') + QFileInfo(job).suffix()));
             b->click();
@@ -708,6 +713,11 @@ void WindowCrawl::CrawlJob(int mode)
         EXPECT_TRUE(WaitFor([&] { return !splashShown(); }, 8000)) << "the splash stays open";
         crawled.clear();
         ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger));
+        // Edit > Job Information > Save As with the job changed.
+        saveJobAs = true;
+        ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, {QStringLiteral("mnuEditJobSettings")}));
+        saveJobAs = false;
+        EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
         // File > New Job over the changed job, Yes to saving it: the old job
         // saved to its own file, the new one built and open.
         if (mode == ModeFM && !larger) {

@@ -286,7 +286,9 @@ TEST_F(UtilFormTest, FitToScreenCutsAWindowToItsScreen)
 
 TEST_F(UtilFormTest, APlaceSavedOnALargerScreenIsFittedToThisOne)
 {
-    const QRect screen = modUtilForm::AvailableScreenAreas().value(0, QRect(0, 0, 800, 600));
+    // The screen the program is told of: 1024 x 768 at 15 twips a pixel.
+    modUtilForm::SetScreenSizeTwipsOverride(15360, 11520);
+    const QRect screen(0, 0, 1024, 768);
     // Saved on a screen twice as large: a corner inside this one, a size larger than it.
     modUtilForm::SaveScrnPosn("frmProbe", modUtilForm::TwipsY(screen.top() + 70),
                               modUtilForm::TwipsX(screen.left() + 130), modUtilForm::TwipsX(screen.width() * 2),
@@ -308,6 +310,7 @@ TEST_F(UtilFormTest, APlaceSavedOnALargerScreenIsFittedToThisOne)
     QCoreApplication::processEvents();
     EXPECT_EQ(small.pos(), screen.topLeft() + QPoint(130, 70));
     EXPECT_EQ(small.size(), QSize(300, 200));
+    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
 }
 
 // Captions placed by hand are widened to their text as far as their window
