@@ -141,6 +141,8 @@ void ScreenSizeTwips(long& width, long& height)
     height = std::lround(px.height() * TwipsPerPixelY());
 }
 
+bool ScreenSizeTwipsOverridden() { return S().screenWidthOverride > 0 && S().screenHeightOverride > 0; }
+
 void SetScreenSizeTwipsOverride(long width, long height)
 {
     S().screenWidthOverride = width;

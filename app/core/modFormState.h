@@ -39,6 +39,7 @@ long TwipsY(int px);
 // Screen size in twips (primary screen), or the test override.
 void ScreenSizeTwips(long& width, long& height);
 void SetScreenSizeTwipsOverride(long width, long height);  // 0, 0 removes it
+bool ScreenSizeTwipsOverridden();
 
 // The main window dialogs open over; null before the windows library set it
 // or after it closed.

@@ -577,15 +577,16 @@ void frmTest::MapContributers()
 
 void frmTest::closeEvent(QCloseEvent* e)
 {
-    // The window's own close box never closes the panel: it minimises a
-    // normal panel and restores a minimised one. Cancel and the program's end
-    // close it.
+    // The window's own close box never closes the panel (Cancel and the
+    // program's end do): it restores a minimised panel and leaves a normal one
+    // as it is. Minimising it would be a way of no return: the panel keeps
+    // out of the task bar, and a window manager that iconifies a window with
+    // the one that owns it (openbox) takes the main window and all its windows
+    // away with it.
     if (!closing_ && e->spontaneous()) {
         e->ignore();
         if (isMinimized())
             showNormal();
-        else
-            showMinimized();
         return;
     }
     Unload();

@@ -22,10 +22,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,7 +86,22 @@ void OpenEditor()
     auto* e = new frmEditDatabase(master, local, s.gFMDBHasTV6x);
     Editor() = e;
     if (frmMain* m = MainForm()) {
+        // Maximising one child of the work area maximises the others with it
+        // (the job map among them): those shown normal now are put back
+        // when the editor goes.
+        std::vector<QPointer<QMdiSubWindow>> normal;
+        for (QMdiSubWindow* other : m->mdiArea()->subWindowList())
+            if (!other->isMaximized() && !other->isMinimized())
+                normal.emplace_back(other);
         QMdiSubWindow* sub = m->mdiArea()->addSubWindow(e);
+        QObject::connect(sub, &QObject::destroyed, m, [m, normal] {
+            // After the work area has activated the next child.
+            QTimer::singleShot(0, m, [normal] {
+                for (const QPointer<QMdiSubWindow>& other : normal)
+                    if (other && other->isMaximized())
+                        other->showNormal();
+            });
+        });
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A restored editor keeps at least 9600 x 5000 twips; its restored
         // place is the one saved when it last closed.

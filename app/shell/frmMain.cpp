@@ -8,6 +8,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
+#include "app/core/windows/DecimalCommaGuard.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/draw/DrawHost.h"
@@ -245,6 +246,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     BuildMenus();
     modUtilForm::SetMainWindow(this);
+    modUtilForm::FitWindowsToScreens();
+    decimalcomma::InstallGuard();
 
     // Load.
     int line = 1;

@@ -143,10 +143,15 @@ void frmSplash::Unload()
         SplashTrap("Form_Unload");
     }
     const bool splashFace = !creditsMode_;
-    if (isModal())
+    // Hidden first: when the unloading comes from a close already under way
+    // (the window manager's, the program's end), a second close() does
+    // nothing, and the window would stay up behind the main window.
+    if (isModal()) {
         done(0);
-    else
+    } else {
+        hide();
         close();
+    }
     try {
         if (frmProcessing::IsLoaded() && frmProcessing::SharedExists()) {
             frmProcessing& r = frmProcessing::Shared();
@@ -172,10 +177,9 @@ void frmSplash::keyPressEvent(QKeyEvent*) { Unload(); }
 void frmSplash::mousePressEvent(QMouseEvent*) { Unload(); }
 void frmSplash::closeEvent(QCloseEvent* event)
 {
-    if (!unloaded_) {
-        event->ignore();
+    // A close from outside unloads the window as its own timer does, and
+    // goes ahead.
+    if (!unloaded_)
         Unload();
-        return;
-    }
     QDialog::closeEvent(event);
 }

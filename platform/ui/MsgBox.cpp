@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include <atomic>
+
 std::vector<int> MsgBoxAnswersFor(int buttons)
 {
     switch (buttons & 0x0F) {
@@ -120,10 +122,17 @@ int MsgBox(const std::string& text, int buttons, const std::string& title)
     return MsgBox(QString::fromStdString(text), buttons, QString::fromStdString(title));
 }
 
+namespace {
+std::atomic<long> gDecimalCommaRefusals{0};
+}
+
 bool RefuseDecimalComma(const QString& text, const QString& title)
 {
     if (!HasDecimalComma(text))
         return false;
+    ++gDecimalCommaRefusals;
     MsgBox(DecimalCommaMessage(text), vbOKOnly + vbExclamation, title);
     return true;
 }
+
+long DecimalCommaRefusals() { return gDecimalCommaRefusals.load(); }

@@ -123,6 +123,10 @@ QString DefaultMsgBoxTitle();
 // the user (DecimalCommaMessage, under the window's title) and gives true, so
 // that the window refuses it.
 bool RefuseDecimalComma(const QString& text, const QString& title = QString());
+// How many numbers RefuseDecimalComma has refused so far in this run: a
+// watcher of every box (DecimalCommaGuard) tells the user only of a number
+// no window has refused itself.
+long DecimalCommaRefusals();
 
 int MsgBox(const QString& text, int buttons = vbOKOnly, const QString& title = QString());
 int MsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = std::string());

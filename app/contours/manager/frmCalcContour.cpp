@@ -10,6 +10,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QButtonGroup>
@@ -215,6 +216,9 @@ void frmCalcContour::ValueLabel_Click(int index)
         const Input& in = kInputs[index];
         const auto answer = contourmgr::InputBox(QString::fromLatin1(in.prompt), Globals().AppTitle, QString());
         if (!answer)
+            return;
+        // "6,5" would otherwise be read as 6 without a word.
+        if (RefuseDecimalComma(*answer, Globals().AppTitle))
             return;
         bool ok = false;
         const double typed = answer->trimmed().toDouble(&ok);

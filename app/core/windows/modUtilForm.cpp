@@ -5,8 +5,15 @@
 #include "app/core/VariantValue.h"
 #include "platform/tools/XmlStore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
@@ -478,22 +485,38 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         step = 2;
         QWidget* frame = FrameOf(form);
         QSize size = frame->size();
-        if (sizeToo && width > 0 && height > 0)
+        const bool sizeRestored = sizeToo && width > 0 && height > 0;
+        if (sizeRestored)
             size = QSize(PxX(width), PxY(height));
+        // The outer rectangle the window will have once framed.
+        QMargins margins;
+        if (frame->isWindow())
+            margins = Framed(frame) ? MarginsOf(frame) : PlatformFrames() ? KnownMargins() : QMargins();
+        const QList<QRect> areas = frame->isWindow() || !frame->parentWidget()
+                                       ? AvailableScreenAreas()
+                                       : QList<QRect>{frame->parentWidget()->rect()};
+        // A place saved on a larger screen (or at a smaller scale) is fitted
+        // to the screen the window opens on: no larger than it, and wholly on
+        // it, so that its title bar, buttons and status line stay in reach.
+        // The screen the program is told of, where it is told one (a first
+        // run's arrangement is sized from it), else the screens there are.
+        QList<QRect> screens = areas;
+        if (frame->isWindow() && ScreenSizeTwipsOverridden()) {
+            long sw = 0, sh = 0;
+            ScreenSizeTwips(sw, sh);
+            screens = {QRect(0, 0, PxX(sw), PxY(sh))};
+        }
+        if (frame->isWindow() && sizeRestored)
+            size = FitToScreen(QRect(QPoint(PxX(left), PxY(top)), size.grownBy(margins)), screens)
+                       .size()
+                       .shrunkBy(margins);
         // Never smaller than the content needs, whatever was stored.
         size = size.expandedTo(frame->minimumSizeHint()).expandedTo(frame->minimumSize()).boundedTo(frame->maximumSize());
         if (size != frame->size())
             frame->resize(size);
         step = 3;
-        // The outer rectangle the window will have once framed.
-        QMargins margins;
-        if (frame->isWindow())
-            margins = Framed(frame) ? MarginsOf(frame) : PlatformFrames() ? KnownMargins() : QMargins();
         QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
-        const QList<QRect> areas = frame->isWindow() || !frame->parentWidget()
-                                       ? AvailableScreenAreas()
-                                       : QList<QRect>{frame->parentWidget()->rect()};
-        outer = KeepOnScreen(outer, areas);
+        outer = frame->isWindow() && sizeRestored ? FitOnScreen(outer, screens) : KeepOnScreen(outer, areas);
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != S().mainWindow.data())
             outer = KeepClearOfBars(outer, MainBarsStrip());
@@ -572,6 +595,21 @@ QRect FitOnScreen(const QRect& frame, const QList<QRect>& available)
     x = std::max(x, a.x());
     y = std::max(y, a.y());
     return QRect(QPoint(x, y), frame.size());
+}
+
+QRect FitToScreen(const QRect& frame, const QList<QRect>& available)
+{
+    if (available.isEmpty() || !frame.isValid())
+        return frame;
+    // The area it overlaps most, as FitOnScreen takes it.
+    const QRect moved = FitOnScreen(frame, available);
+    QRect area = available.first();
+    for (const QRect& a : available)
+        if (a.contains(moved.topLeft())) {
+            area = a;
+            break;
+        }
+    return FitOnScreen(QRect(frame.topLeft(), frame.size().boundedTo(area.size())), available);
 }
 
 namespace {
@@ -684,6 +722,131 @@ void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo)
     } catch (...) {
         Trap("RememberPlace", 1);
     }
+}
+
+namespace {
+
+// True when the widget's place is its own, not a layout's.
+bool PlacedByHand(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && (!parent->layout() || parent->layout()->indexOf(const_cast<QWidget*>(w)) < 0);
+}
+
+}  // namespace
+
+int WidenCutTexts(QWidget* window)
+{
+    if (!window)
+        return 0;
+    int widened = 0;
+    auto widen = [&widened](QWidget* w, int wanted) {
+        const QWidget* parent = w->parentWidget();
+        const int room = parent->contentsRect().right() + 1 - w->x();
+        const int width = std::min(wanted, std::max(room, w->width()));
+        if (width > w->width()) {
+            w->resize(width, w->height());
+            ++widened;
+        }
+    };
+    // Captions placed by hand at the sizes of another desktop's font: a
+    // one-line label, a check box or an option button as wide as its text
+    // needs, as far as its window has room to its right.
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() || !PlacedByHand(l) ||
+            l->text().contains(QLatin1Char('\n')))
+            continue;
+        if (l->sizeHint().width() > l->width())
+            widen(l, l->sizeHint().width());
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) || b->text().isEmpty() ||
+            !PlacedByHand(b))
+            continue;
+        if (b->sizeHint().width() > b->width())
+            widen(b, b->sizeHint().width());
+    }
+    // A tab strip too narrow for its tabs shows them all rather than cut
+    // names behind scroll arrows: its layout then widens the window, and
+    // one placed by hand is widened as a caption is.
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        // Its size hint spans every tab at its full width.
+        const int wanted = bar->sizeHint().width();
+        if (wanted <= bar->width() || (!bar->usesScrollButtons() && bar->elideMode() == Qt::ElideNone))
+            continue;
+        bar->setUsesScrollButtons(false);
+        bar->setElideMode(Qt::ElideNone);
+        ++widened;
+        if (PlacedByHand(bar) && !qobject_cast<QTabWidget*>(bar->parentWidget()))
+            widen(bar, wanted);
+    }
+    return widened;
+}
+
+namespace {
+
+// Every top-level window, as it is shown, fitted to the screen it opens on:
+// a window laid out for a larger screen (or a larger font, or a scale
+// factor) is cut to the screen and moved wholly onto it, so that its title
+// bar and its OK, Cancel and Close stay within reach. A window whose content
+// cannot be made that small keeps its minimum and is put with its top-left
+// corner in view.
+class ScreenFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // Only a real screen has a size to keep to: the off-screen platform
+        // of the tests has a nominal one that no window is made for.
+        if (e->type() != QEvent::Show || !PlatformFrames())
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+            w->windowType() == Qt::SplashScreen || w->isMaximized() || w->isFullScreen() ||
+            w->property("orbalyxNoScreenFit").toBool())
+            return false;
+        WidenCutTexts(w);
+        Fit(w);
+        // The window manager's frame comes a moment later: look again then.
+        QPointer<QWidget> guarded(w);
+        QTimer::singleShot(300, w, [guarded] {
+            if (guarded && guarded->isVisible() && !guarded->isMaximized())
+                Fit(guarded);
+        });
+        return false;
+    }
+
+private:
+    static void Fit(QWidget* w)
+    {
+        const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
+        const QVariant pending = w->property(kPendingCorner);
+        const QPoint corner = pending.isValid() ? pending.toPoint() : OuterCorner(w);
+        const QRect outer(corner, w->size().grownBy(m));
+        const QList<QRect> areas = AvailableScreenAreas();
+        const QRect fitted = FitToScreen(outer, areas);
+        if (fitted.size() != outer.size()) {
+            const QSize client = fitted.size().shrunkBy(m).expandedTo(w->minimumSize());
+            if (client != w->size())
+                w->resize(client);
+        }
+        const QRect placed = FitOnScreen(QRect(corner, w->size().grownBy(m)), areas);
+        if (placed.topLeft() != corner)
+            PlaceFrameAt(w, placed.topLeft());
+    }
+};
+
+}  // namespace
+
+void FitWindowsToScreens()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || app->property("orbalyxScreenFitter").toBool())
+        return;
+    app->setProperty("orbalyxScreenFitter", true);
+    app->installEventFilter(new ScreenFitter(app));
 }
 
 void SetMainWindow(QWidget* mainWindow)

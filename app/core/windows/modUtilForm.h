@@ -53,11 +53,13 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
 //
 // The window is the widget itself, or the MDI frame around it when it is an
 // MDI child (then positions are in the MDI area's coordinates). sizeToo
-// restores the stored size when one is stored (width and height > 0); the
-// size is never below the window's minimum size hint, so controls are never
-// cut. The position is pulled back onto a visible screen (or into the MDI
-// area), and a top-level window is kept below the main window's menus and
-// toolbars.
+// restores the stored size when one is stored (width and height > 0), cut to
+// the screen the window opens on (a place saved on a larger screen); the size
+// is never below the window's minimum size hint, so controls are never cut.
+// A top-level window restored with its size is put wholly on that screen;
+// any other window is pulled back onto a visible screen (an MDI child into
+// the MDI area); a top-level window is kept below the main window's menus
+// and toolbars.
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo);
 // Stores the window's frame corner and, with sizeToo, its client size (else
 // -1, -1). A minimised window keeps the position stored before.
@@ -90,6 +92,9 @@ QRect FitOnScreen(const QRect& frame, const QList<QRect>& available);
 // the most room, else below or above it; where no side has room, the place
 // that leaves the least of it covered. An unobstructed frame stays.
 QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area);
+// `frame` made no larger than the available area it overlaps most (width
+// and height each cut to the area's) and moved wholly onto it.
+QRect FitToScreen(const QRect& frame, const QList<QRect>& available);
 // Puts a window's outer (frame) corner at `corner`, also before the window
 // manager has framed it (see RestoreFormPosn); an MDI child's frame in its
 // area's coordinates.
@@ -102,6 +107,16 @@ QSize OuterSize(const QWidget* form);
 // the way down: left = (main width - width) / 2, top = (main height - height)
 // * 0.33, neither below 0 (relative to the main window).
 void PlaceForm(QWidget* form);
+// Widens the one-line labels, check boxes and option buttons of `window`
+// that are placed by hand (in no layout) and narrower than their text, as far
+// as their parent has room to their right, and makes its tab strips too
+// narrow for their tabs show every tab whole. Returns how many it changed.
+int WidenCutTexts(QWidget* window);
+// From now on every top-level window shown on a real screen has its cut
+// captions widened (WidenCutTexts) and is fitted to the screen it opens on
+// (FitToScreen, never below its minimum size) and put wholly on it. A
+// window with the property "orbalyxNoScreenFit" set is left as it is.
+void FitWindowsToScreens();
 // The main window PlaceForm places over (set by the main window at start-up).
 void SetMainWindow(QWidget* mainWindow);
 

@@ -10,13 +10,16 @@
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/RasterGrid.h"
+#include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGridLayout>
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -101,6 +104,8 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
                 box->setFocus();
         });
     };
+    for (QLineEdit* box : {tbxAGL, tbxAMSL, tbxHAAT})
+        box->installEventFilter(this);
     wire(tbxAGL, &frmHAAT::tbxAGL_Validate);
     wire(tbxAMSL, &frmHAAT::tbxAMSL_Validate);
     wire(tbxHAAT, &frmHAAT::tbxHAAT_Validate);
@@ -283,12 +288,18 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
     try {
         if (box->text().trimmed().isEmpty())
             return true;
-        // The other boxes still hold what the last good text gave; OK waits
-        // for a number written with a point.
-        if (RefuseDecimalComma(box->text(), windowTitle())) {
+        // OK waits for a number written with a point; the other boxes show
+        // what they showed when the user entered this one.
+        if (HasDecimalComma(box->text())) {
+            if (refused_ != box->text()) {
+                refused_ = box->text();
+                RefuseDecimalComma(box->text(), windowTitle());
+            }
+            RestoreAntenna(box);
             cmdOK->setEnabled(false);
             return false;
         }
+        refused_.clear();
         const double v = Val(box->text());
         if (v < lo || v > hi) {
             if (!once || !aglWarned_)
@@ -306,6 +317,31 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
         Trap("Validate");
         return false;
     }
+}
+
+bool frmHAAT::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (QLineEdit* box : {tbxAGL, tbxAMSL, tbxHAAT})
+            if (watched == box && !updating_)
+                entered_ = Antenna{box, tbxAGL->text(), tbxAMSL->text(), tbxHAAT->text(), Ant_AMSL, Ant_AGL, haat_};
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmHAAT::RestoreAntenna(const QLineEdit* refusedIn)
+{
+    if (!entered_ || entered_->box != refusedIn)
+        return;
+    const bool was = updating_;
+    updating_ = true;
+    for (auto [box, text] : {std::pair{tbxAGL, entered_->agl}, std::pair{tbxAMSL, entered_->amsl},
+                             std::pair{tbxHAAT, entered_->haat}})
+        if (box != refusedIn)
+            box->setText(text);
+    Ant_AMSL = entered_->antAMSL;
+    Ant_AGL = entered_->antAGL;
+    haat_ = entered_->haat_m;
+    updating_ = was;
 }
 
 bool frmHAAT::tbxAGL_Validate()

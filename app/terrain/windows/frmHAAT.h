@@ -72,6 +72,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -85,7 +86,20 @@ private:
     // AGL); false when there is none.
     bool TakeOwnAntenna();
 
+    // The antenna as it stood when the user entered a box: a number refused
+    // for its decimal comma takes back what its first digits computed
+    // ("130" of "130,5") while it was typed.
+    struct Antenna {
+        QLineEdit* box = nullptr;
+        QString agl, amsl, haat;
+        float antAMSL = 0, antAGL = 0, haat_m = 0;
+    };
+    void RestoreAntenna(const QLineEdit* refusedIn);
+
     std::optional<TerrainUiHooks::OwnAntenna> own_;
+    std::optional<Antenna> entered_;
+    // The text last refused for its comma: said once, not again as the box is left.
+    QString refused_;
     float haat_ = 0;
     QString lastBox_;
     bool updating_ = false;

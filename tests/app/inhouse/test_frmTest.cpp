@@ -230,16 +230,21 @@ TEST(frmTest, StlRunChecksItsSourcesInOrderAndAnEmptyBoxIsSilent)
                                      QStringLiteral("The second ULS Microwave Source database was not found!")}));
 }
 
-TEST(frmTest, CloseBoxMinimisesOrRestoresWhileCancelCloses)
+TEST(frmTest, CloseBoxKeepsThePanelShownWhileCancelCloses)
 {
     Panel p;
     frmTest w(std::nullopt);
     w.show();
     w.move(150, 90);
-    // The window system's close request, as the close box sends it.
+    // The window system's close request, as the close box sends it: the
+    // panel stays, shown and not minimised.
     EXPECT_FALSE(CloseBox(w));
-    EXPECT_TRUE(w.isMinimized());
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(Listed("frmTest"));
+    // Minimised by other means, the close box brings it back.
+    w.showMinimized();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(CloseBox(w));
     EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w.isVisible());

@@ -193,6 +193,22 @@ TEST_F(DbToolsRegistrationTest, LeavingTheMasterDatabaseEditorClosesWhatItOpened
             EXPECT_EQ(Globals().gJobDBPath, job) << "the open job was closed";
             EXPECT_TRUE(boxes->asked().empty());
         }
+        // A child shown normal beside it (the job map) is maximised with the
+        // editor, and normal again once the editor is left.
+        QMdiSubWindow* map = main->mdiArea()->addSubWindow(new QWidget);
+        map->setGeometry(10, 20, 200, 150);
+        map->show();
+        frmMain::OpenRegisteredForm(QStringLiteral("frmEditDatabase"));
+        auto* editor = main->findChild<frmEditDatabase*>();
+        ASSERT_NE(editor, nullptr);
+        editor->cmdExit->click();
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_FALSE(map->isMaximized());
+        EXPECT_EQ(map->geometry(), QRect(10, 20, 200, 150));
+        map->close();
         UnloadMainWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

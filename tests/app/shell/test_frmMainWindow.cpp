@@ -1032,6 +1032,19 @@ TEST_F(MainWindowTest, SplashFaceFollowsTheMarkAndHandsOverToTheTip)
         splash.Unload();
         EXPECT_EQ(tips, 1);
     }
+    // Closed from outside while shown (the window manager, the program's
+    // end): it goes, once, and the tip follows as after its own timer.
+    {
+        frmSplash splash;
+        splash.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(splash.close());
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_FALSE(splash.Timer1->isActive());
+        EXPECT_EQ(tips, 2);
+        splash.Unload();
+        EXPECT_EQ(tips, 2);
+    }
     Globals().gHiddenMark = QString(QChar(0xA4));
     {
         frmSplash credits;
@@ -1039,7 +1052,7 @@ TEST_F(MainWindowTest, SplashFaceFollowsTheMarkAndHandsOverToTheTip)
         EXPECT_FALSE(credits.Timer1->isActive());   // the credits never close by themselves
         EXPECT_EQ(credits.credits[0]->text(), "The Orbalyx Team:");
         credits.Unload();
-        EXPECT_EQ(tips, 1);
+        EXPECT_EQ(tips, 2);
     }
     // With the runner up, the splash brings it forward and no tip opens.
     Globals().gHiddenMark = "S";
@@ -1049,7 +1062,7 @@ TEST_F(MainWindowTest, SplashFaceFollowsTheMarkAndHandsOverToTheTip)
     });
     Globals().gProcessingTask = "Splash";
     frmProcessing::Shared().RunModal();
-    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(tips, 2);
     frmSplash::SetAfterSplash({});
 }
 

@@ -138,6 +138,20 @@ WindowManagerSession::WindowManagerSession()
     gSession = this;
 }
 
+// The screen's size in pixels, "1600x1000" unless ORBALYX_TEST_SCREEN names
+// another ("1024x768"): the window crawl runs once per screen size.
+static std::string ScreenGeometry()
+{
+    const char* asked = std::getenv("ORBALYX_TEST_SCREEN");
+    if (!asked)
+        return "1600x1000";
+    const std::string s(asked);
+    const auto x = s.find('x');
+    const bool digits = x != std::string::npos && x > 0 && x + 1 < s.size() &&
+                        s.find_first_not_of("0123456789x") == std::string::npos && s.find('x', x + 1) == std::string::npos;
+    return digits ? s : std::string("1600x1000");
+}
+
 bool WindowManagerSession::StartServer()
 {
     const std::string xvfb = FindProgram("Xvfb");
@@ -153,7 +167,7 @@ bool WindowManagerSession::StartServer()
         if (std::filesystem::exists(lock) || std::filesystem::exists(socket))
             continue;
         display_ = ":" + std::to_string(n);
-        server_ = Spawn({xvfb, display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, std::string());
+        server_ = Spawn({xvfb, display_, "-screen", "0", ScreenGeometry() + "x24", "-nolisten", "tcp"}, std::string());
         if (server_ <= 0)
             break;
         const pid_t ours = server_;

@@ -9,6 +9,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/frmNewJob.h"
@@ -41,6 +42,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -766,4 +768,30 @@ TEST_F(WindowPlaces, StudyWindowsStayAboveTheMainWindow)
         study->close();
         SettleFramed(100);
     }
+}
+
+// A window already shown and framed, placed through the program's own call
+// (as a restored or centred window is placed when it is shown again): its
+// outer corner lands where it was asked, at corners that are no multiple of
+// the frame's sizes, and a saved place read back puts it there again.
+TEST_F(WindowPlaces, AFramedWindowPlacedByTheProgramLandsAtItsCorner)
+{
+    QDialog d;
+    d.setWindowTitle(QStringLiteral("Placed"));
+    d.resize(317, 203);
+    d.show();
+    SettleFramed(100, &d);
+    ASSERT_GT(d.geometry().top() - d.frameGeometry().top(), 0) << "not framed";
+    for (const QPoint corner : {QPoint(137, 211), QPoint(293, 167), QPoint(41, 389)}) {
+        modUtilForm::PutFrameAt(&d, corner);
+        SettleFramed(200, &d);
+        EXPECT_EQ(d.frameGeometry().topLeft(), corner);
+    }
+    // Saved where it stands and restored after a move elsewhere.
+    modUtilForm::SaveFormPosn(&d, "PlacedTest", false);
+    modUtilForm::PutFrameAt(&d, QPoint(203, 97));
+    SettleFramed(200, &d);
+    modUtilForm::RestoreFormPosn(&d, "PlacedTest", false);
+    SettleFramed(200, &d);
+    EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(41, 389));
 }

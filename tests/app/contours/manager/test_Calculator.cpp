@@ -7,6 +7,8 @@
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
+#include "platform/tools/NumericLocale.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -116,6 +118,21 @@ TEST_F(CalculatorTest, FindsDistanceAndClampsInputs)
     d.ValueLabel_Click(1);
     EXPECT_EQ(d.lblERP2->text(), "16,000.0");
     EXPECT_EQ(d.lblDist2->text(), dist);
+    // A decimal comma is refused once, in words, and nothing is computed from
+    // the number before the comma.
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    SetMsgBoxService(boxes);
+    for (int label : {0, 1, 2}) {
+        const QString before[] = {d.lblHAAT2->text(), d.lblERP2->text(), d.lbldBu2->text(), d.lblDist2->text()};
+        const std::size_t shown = boxes->asked().size();
+        Enter(d, label, "6,5");
+        ASSERT_EQ(boxes->asked().size(), shown + 1) << label;
+        EXPECT_EQ(boxes->asked().back().text, DecimalCommaMessage(QStringLiteral("6,5")));
+        const QString after[] = {d.lblHAAT2->text(), d.lblERP2->text(), d.lbldBu2->text(), d.lblDist2->text()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(after[i], before[i]) << label << " " << i;
+    }
+    SetMsgBoxService(nullptr);
 }
 
 TEST_F(CalculatorTest, FindsHaatBackFromTheDistance)

@@ -5,11 +5,17 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -276,6 +282,116 @@ TEST_F(UtilFormTest, PlaceClearOfMovesAWindowFromUnderAToolWindow)
         EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
         EXPECT_EQ(placed.size(), c.frame.size()) << c.what;
     }
+}
+
+// A window is cut to the screen it lies on most, then moved wholly onto it.
+// Worked by hand: 3200 x 1900 at (200, 100) on a 1280 x 800 screen is cut to
+// 1280 x 800 and moved to its corner; 1500 x 300 at (1200, 90) over two
+// screens lies mostly on the second (1024 wide from 1280) and is cut to 1024.
+TEST_F(UtilFormTest, FitToScreenCutsAWindowToItsScreen)
+{
+    const QList<QRect> one{QRect(0, 0, 1280, 800)};
+    const QList<QRect> two{QRect(0, 0, 1280, 800), QRect(1280, 40, 1024, 768)};
+    struct Case {
+        const char* what;
+        QList<QRect> screens;
+        QRect frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside", one, QRect(100, 60, 250, 300), QRect(100, 60, 250, 300)},
+        {"from a screen twice as large", one, QRect(200, 100, 3200, 1900), QRect(0, 0, 1280, 800)},
+        {"taller only", one, QRect(300, 50, 402, 844), QRect(300, 0, 402, 800)},
+        {"wider only, off the right", one, QRect(900, 70, 1318, 500), QRect(0, 70, 1280, 500)},
+        {"mostly on the second screen", two, QRect(1200, 90, 1500, 300), QRect(1280, 90, 1024, 300)},
+        {"on the second, taller than it", two, QRect(1500, 100, 400, 900), QRect(1500, 40, 400, 768)},
+        {"no screen known", {}, QRect(-900, -900, 4000, 3000), QRect(-900, -900, 4000, 3000)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modUtilForm::FitToScreen(c.frame, c.screens), c.expected) << c.what;
+}
+
+TEST_F(UtilFormTest, APlaceSavedOnALargerScreenIsFittedToThisOne)
+{
+    // The screen the program is told of: 1024 x 768 at 15 twips a pixel.
+    modUtilForm::SetScreenSizeTwipsOverride(15360, 11520);
+    const QRect screen(0, 0, 1024, 768);
+    // Saved on a screen twice as large: a corner inside this one, a size larger than it.
+    modUtilForm::SaveScrnPosn("frmProbe", modUtilForm::TwipsY(screen.top() + 70),
+                              modUtilForm::TwipsX(screen.left() + 130), modUtilForm::TwipsX(screen.width() * 2),
+                              modUtilForm::TwipsY(screen.height() * 2 - 100));
+    QWidget w;
+    modUtilForm::RestoreFormPosn(&w, "frmProbe", true);
+    w.show();
+    QCoreApplication::processEvents();
+    // Here no window manager frames it: its own rectangle is the one fitted.
+    EXPECT_EQ(w.size(), screen.size());
+    EXPECT_EQ(w.pos(), screen.topLeft());
+    // One that fits keeps its size and its corner.
+    modUtilForm::SaveScrnPosn("frmProbe", modUtilForm::TwipsY(screen.top() + 70),
+                              modUtilForm::TwipsX(screen.left() + 130), modUtilForm::TwipsX(300),
+                              modUtilForm::TwipsY(200));
+    QWidget small;
+    modUtilForm::RestoreFormPosn(&small, "frmProbe", true);
+    small.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(small.pos(), screen.topLeft() + QPoint(130, 70));
+    EXPECT_EQ(small.size(), QSize(300, 200));
+    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+}
+
+// Captions placed by hand are widened to their text as far as their window
+// has room; those a layout places, wrapped ones and ones that fit are left.
+TEST_F(UtilFormTest, CutCaptionsPlacedByHandAreWidenedWithinTheirWindow)
+{
+    QWidget w;
+    w.resize(400, 200);
+    auto* tips = new QCheckBox(QStringLiteral("&Show Tips at Startup"), &w);
+    tips->setGeometry(8, 150, 60, 20);
+    auto* edge = new QRadioButton(QStringLiteral("Puerto Rican and Virgin Islands"), &w);
+    edge->setGeometry(330, 10, 40, 20);
+    auto* bins = new QLabel(QStringLiteral("Number of Bins 43172"), &w);
+    bins->setGeometry(20, 40, 30, 20);
+    auto* wrapped = new QLabel(QStringLiteral("A note that wraps over several lines"), &w);
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(20, 70, 50, 60);
+    auto* fits = new QLabel(QStringLiteral("OK"), &w);
+    fits->setGeometry(200, 40, 150, 20);
+    QWidget panel(&w);
+    panel.setGeometry(0, 0, 400, 30);
+    auto* layout = new QHBoxLayout(&panel);
+    auto* managed = new QLabel(QStringLiteral("Placed by a layout"));
+    layout->addWidget(managed);
+
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&w), 3);
+    EXPECT_EQ(tips->width(), tips->sizeHint().width());
+    EXPECT_EQ(tips->pos(), QPoint(8, 150));
+    EXPECT_EQ(bins->width(), bins->sizeHint().width());
+    EXPECT_EQ(edge->width(), 70);   // 400 - 330: as far as the window goes
+    EXPECT_EQ(wrapped->width(), 50);
+    EXPECT_EQ(fits->width(), 150);
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&w), 0);   // once is enough
+    EXPECT_EQ(modUtilForm::WidenCutTexts(nullptr), 0);
+
+    // A tab strip in a layout, too narrow for its four tabs: every tab shown
+    // whole, and the window's layout asks for the room.
+    QWidget tabbed;
+    auto* lay = new QVBoxLayout(&tabbed);
+    auto* tabs = new QTabWidget;
+    for (const char* t : {"Domestic", "Mexican", "Canadian", "Puerto Rican"})
+        tabs->addTab(new QWidget, QString::fromLatin1(t));
+    lay->addWidget(tabs);
+    tabbed.resize(120, 100);
+    tabbed.show();
+    QCoreApplication::processEvents();
+    int wanted = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        wanted += tabs->tabBar()->tabRect(i).width();
+    ASSERT_GT(wanted, tabs->tabBar()->width());
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&tabbed), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tabs->tabBar()->usesScrollButtons());
+    EXPECT_GE(tabbed.minimumSizeHint().width(), wanted);
 }
 
 TEST_F(UtilFormTest, WindowsOverTheMainMenusMoveDownBelowThem)

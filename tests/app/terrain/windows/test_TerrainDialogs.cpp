@@ -9,6 +9,8 @@
 #include "app/terrain/windows/frmRadProfile.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 using namespace modPropagation;
@@ -313,6 +315,47 @@ TEST_F(DialogTest, SiteElevationRefusesADecimalComma)
         d.tbxSite->setText(QStringLiteral("250,5"));
         EXPECT_FALSE(d.tbxSite_Validate());
         EXPECT_EQ(d.Site_AMSL, 180.0f);
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+}
+
+// Typed key by key into a box the user entered, "130,5" computes the other
+// boxes from "1", "13" and "130" on the way; refused for its comma, it takes
+// them back to what they showed on entry, and says so once, not again as the
+// box is left.
+TEST_F(DialogTest, SiteElevationTypedWithADecimalCommaTakesBackWhatItsDigitsComputed)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        d.tbxAMSL->setText(QStringLiteral("400"));
+        ASSERT_TRUE(d.cmdOK->isEnabled());
+        const QString agl = d.tbxAGL->text(), amsl = d.tbxAMSL->text(), haat = d.tbxHAAT->text();
+        const float antAMSL = d.Ant_AMSL;
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(d.tbxAGL, &in);
+        const std::size_t before = msg->asked().size();
+        d.tbxAGL->clear();
+        QString typed;
+        for (const QChar c : QStringLiteral("130,5")) {
+            typed += c;
+            d.tbxAGL->setText(typed);
+            if (typed == QLatin1String("130")) {
+                ASSERT_NE(d.tbxAMSL->text(), amsl);   // computed from 130 on the way
+            }
+        }
+        emit d.tbxAGL->editingFinished();
+        ASSERT_EQ(msg->asked().size(), before + 1);
+        EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("\"130,5\"")))
+            << msg->asked().back().text.toStdString();
+        EXPECT_EQ(d.tbxAGL->text(), QStringLiteral("130,5"));
+        EXPECT_EQ(d.tbxAMSL->text(), amsl);
+        EXPECT_EQ(d.tbxHAAT->text(), haat);
+        EXPECT_NE(d.tbxAGL->text(), agl);
+        EXPECT_EQ(d.Ant_AMSL, antAMSL);
+        EXPECT_FALSE(d.cmdOK->isEnabled());
         d.cmdCancel_Click();
     };
     frmHAAT dlg;

@@ -1,0 +1,757 @@
+// The window crawl: with a job of each service open (KNTK in FM, WLED-TV in
+// TV, KFOR in AM), every registered menu command, toolbar button and pop-up
+// item of the main window is triggered, and every window that opens is
+// looked at as a user meets it under a real window manager: the program
+// still answers, no error-trap box came and the error log gained no trap,
+// the whole window (title bar and its OK / Cancel / Close) lies on the
+// screen, a decimal-comma number typed into a numeric box is refused once
+// with nothing computed from it, its ordinary buttons are pressed where that
+// is safe, and it closes by Esc or by its title bar's close box. The screen is
+// the X server's (ORBALYX_TEST_SCREEN; QT_SCALE_FACTOR as set): each job is
+// crawled once with a fresh user's folders and once more with every window's
+// place saved as on a screen twice as large.
+#include "WindowManagerSession.h"
+#include "tests/integration/ProgramFixture.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modFormState.h"
+#include "app/core/modStartup.h"
+#include "app/core/windows/modUtilForm.h"
+#include "app/database/frmDispData.h"
+#include "app/database/frmNewJob.h"
+#include "app/database/frmSrchBasic.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/shell/Registrations.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "app/shell/modToolbar.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/frmSplash.h"
+#include "platform/tools/NumericLocale.h"
+#include "platform/tools/XmlStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// What the crawl leaves alone, and why. A command by its name; a button of a
+// window as "<window class>/<button name>".
+const std::map<QString, QString>& Skips()
+{
+    static const std::map<QString, QString> skips{
+        {"mnuFileExit", "ends the program"},
+        {"mnuFileExitNoSave", "ends the program"},
+        {"mnuPUGridDeleteEdited", "deletes the user's edited station record"},
+        {"mnuPUDrawDelete", "deletes the user's drawing"},
+    };
+    return skips;
+}
+
+bool Skipped(const QString& key) { return Skips().count(key) != 0; }
+
+// Messages are answered without a box, each recorded: "Yes" to saving a
+// changed job (the crawl keeps its job changed), the default button to
+// anything else.
+class Answers final : public MsgBoxService {
+public:
+    int Show(const QString& text, int buttons, const QString&) override
+    {
+        asked << text;
+        if (text.startsWith(QLatin1String("Save changes")))
+            return saveChanges ? vbYes : vbNo;
+        return MsgBoxDefaultAnswer(buttons);
+    }
+    QStringList asked;
+    // Yes to "Save changes to ...?" (the job then saved to its own file).
+    bool saveChanges = true;
+};
+
+std::string ErrorLog()
+{
+    std::ifstream in(modErrorTrap::ErrorLogPath());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+QString NameOf(const QWidget* w)
+{
+    QString n = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty() && w->objectName() != n)
+        n += QLatin1Char('(') + w->objectName() + QLatin1Char(')');
+    return n + QStringLiteral(" \"") + w->windowTitle() + QLatin1Char('"');
+}
+
+// A box that takes a number: an editable line holding one, or one with a
+// numeric validator.
+bool IsNumericBox(const QLineEdit* e)
+{
+    if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+        return false;
+    bool ok = false;
+    e->text().trimmed().toDouble(&ok);
+    return ok;
+}
+
+// The texts every other box of the window shows.
+std::map<const QWidget*, QString> TextsBeside(const QWidget* window, const QWidget* except)
+{
+    std::map<const QWidget*, QString> out;
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (e != except && e->isVisible())
+            out[e] = e->text();
+    return out;
+}
+
+// A box by its name, else by the caption of the label beside it, else by its place.
+QString BoxName(const QLineEdit* e)
+{
+    if (!e->objectName().isEmpty())
+        return e->objectName();
+    QString near;
+    int best = 1 << 30;
+    const QPoint at = e->mapToGlobal(QPoint(0, e->height() / 2));
+    for (const QLabel* l : e->window()->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        const QPoint p = l->mapToGlobal(QPoint(l->width(), l->height() / 2));
+        const int d = std::abs(p.x() - at.x()) + 4 * std::abs(p.y() - at.y());
+        if (p.x() <= at.x() + 4 && d < best) {
+            best = d;
+            near = l->text();
+        }
+    }
+    return near.isEmpty() ? QStringLiteral("at %1,%2").arg(e->x()).arg(e->y()) : QLatin1Char('"') + near + QLatin1Char('"');
+}
+
+QAbstractButton* ButtonOf(QWidget* window, const QStringList& captions)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && captions.contains(b->text().remove(QLatin1Char('&'))))
+            return b;
+    return nullptr;
+}
+
+class WindowCrawl : public integration::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        const std::string why = WhyNoWindowManager();
+        if (!why.empty())
+            GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        answers = std::make_shared<Answers>();
+        ASSERT_NO_FATAL_FAILURE(UseFreshUser({.screen = Screen::kDisplayScreen, .ownBoxes = answers}));
+        RegisterEverything();
+    }
+    void TearDown() override
+    {
+        if (store)
+            ProgramFixture::TearDown();
+    }
+
+    // The crawl of one service's job: fresh, then with places from the larger screen.
+    void CrawlJob(int mode);
+
+    // The program started and shown on the whole screen, the job built.
+    frmMain* StartWithJob(int mode);
+    void BuildJob(frmMain& w, int mode);
+    // Every command once; `byTitleBar` closes each window by its title bar
+    // first, else by Esc first.
+    void CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only = {});
+    // Looks at one window that opened, then closes it.
+    void Visit(QWidget* window, const QString& command, bool byTitleBar);
+    void TypeDecimalCommas(QWidget* window, const QString& where);
+    // Every place stored as on a screen twice as large.
+    static void PlacesFromALargerScreen();
+
+    QString job;
+    std::shared_ptr<Answers> answers;
+    std::set<QString> crawled;
+    std::set<QWidget*> baseline;
+    std::set<const QWidget*> visited;
+    int pass = 0;
+    // Job Information's Save As renames the open job: pressed once, at the
+    // end of a pass, so that the walk before it has the job as it was built.
+    bool saveJobAs = false;
+};
+
+void SettleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// Framed and no longer moving, within a bound.
+void SettleFramed(const QWidget* w)
+{
+    QElapsedTimer t;
+    t.start();
+    QRect last;
+    qint64 still = -1;
+    while (t.elapsed() < 5000 && w->isVisible()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+        if (w->geometry().top() - w->frameGeometry().top() <= 0)
+            continue;
+        if (w->frameGeometry() != last) {
+            last = w->frameGeometry();
+            still = t.elapsed();
+        } else if (t.elapsed() - still > 250) {
+            return;
+        }
+    }
+}
+
+frmMain* WindowCrawl::StartWithJob(int mode)
+{
+    Globals().gProgramMode = mode;
+    frmMain* w = StartProgram();
+    if (!w) {
+        ADD_FAILURE() << "messages: " << answers->asked.join(" | ").toStdString();
+        return nullptr;
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (!modUtilForm::HasScrnPosn("frmMain"))
+        w->resize(screen.size() * 0.9);
+    w->show();
+    SettleFramed(w);
+    // The service chosen as the user chooses it, by the mode button's cycle.
+    if (Globals().gProgramMode != mode)
+        ChangeModeTo(mode);
+    SettleFor(300);
+    BuildJob(*w, mode);
+    return w;
+}
+
+void WindowCrawl::BuildJob(frmMain& w, int mode)
+{
+    if (!job.isEmpty()) {
+        w.RunItem(QStringLiteral("OpenJob"), job);
+        SettleFor(500);
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
+        return;
+    }
+    if (mode == ModeTV) {
+        // WLED-TV from the Basic Database Search, as the first TV job is built.
+        // The mode change unpacks the TV database in the processing window
+        // first; the search opens once that is done.
+        frmSrchBasic* search = nullptr;
+        for (int attempt = 0; attempt < 5 && !search; ++attempt) {
+            WaitFor([] { return !Globals().gBusy; }, 60000);
+            w.RunItem(QStringLiteral("SrchBasic"));
+            search = frmSrchBasic::Loaded();
+            if (!search)
+                Settle(1000);
+        }
+        ASSERT_NE(search, nullptr) << "mode " << Globals().gProgramMode << "; " << answers->asked.join(" | ").toStdString();
+        QPointer<QWidget> leftSearch(search);
+        search->CallSign->setText(QStringLiteral("WLED"));
+        search->cmdButton_Click(2);
+        frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
+        ASSERT_NE(results, nullptr);
+        QPointer<QWidget> leftResults(results);
+        int row = -1;
+        for (int i = 0; i < results->Adodc1->rowCount() && row < 0; ++i)
+            if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
+                row = i;
+        ASSERT_GE(row, 0);
+        frmNewJob* wizard = BuildThisJobFrom(w, *results, row, QStringLiteral("frmTVDispData"));
+        ASSERT_NE(wizard, nullptr);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        job = path(QStringLiteral("jobs/WLED.tvj"));
+        BuildWizardJob(*wizard, job);
+        // The search windows the build did not close itself.
+        for (const QPointer<QWidget>& left : {leftResults, leftSearch})
+            if (left)
+                left->close();
+    } else if (mode == ModeAM) {
+        // KFOR Lincoln NE, 1240 kHz, at its NAD 83 site, typed into the wizard.
+        frmNewJob* wizard = OpenNewJobWizard(w);
+        ASSERT_NE(wizard, nullptr);
+        wizard->optSelectionMethod[1]->click();
+        wizard->btnNext->click();
+        wizard->tbxJName->setText(QStringLiteral("KFOR"));
+        QVXLatLon* entry = wizard->QVXLatLon1;
+        entry->setResolution(QVXLatLon::DegMinSec);
+        if (entry->btnLatDir->text() != QLatin1String("N"))
+            entry->btnLatDir->click();
+        if (entry->btnLonDir->text() != QLatin1String("W"))
+            entry->btnLonDir->click();
+        entry->txtLatD->setText(QStringLiteral("40"));
+        entry->txtLatM->setText(QStringLiteral("49"));
+        entry->txtLatS->setText(QStringLiteral("10.0"));
+        entry->txtLonD->setText(QStringLiteral("096"));
+        entry->txtLonM->setText(QStringLiteral("39"));
+        entry->txtLonS->setText(QStringLiteral("32.1"));
+        ASSERT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        wizard->DispAMFreq1->setFrequency(1240);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        job = path(QStringLiteral("jobs/KFOR.amj"));
+        BuildWizardJob(*wizard, job);
+    } else {
+        // KNTK Firth NE, channel 229.
+        ASSERT_NO_FATAL_FAILURE(BuildTypedJob(w, {QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"),
+                                                  QStringLiteral("W096:37:16.3"), 229}));
+        job = path(QStringLiteral("jobs/KNTK.fmj"));
+    }
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
+    SettleFor(500);
+}
+
+void CollectMenu(QMenu* m, QStringList& names)
+{
+    emit m->aboutToShow();
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty())
+            continue;
+        if (a->menu()) {
+            if (a->isEnabled())
+                CollectMenu(a->menu(), names);
+            continue;
+        }
+        if (!names.contains(a->objectName()))
+            names << a->objectName();
+    }
+}
+
+void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only)
+{
+    QStringList names;
+    for (QAction* top : w.menuBar()->actions())
+        if (top->menu())
+            CollectMenu(top->menu(), names);
+    // The pop-ups the station table, the Job Control and the map open.
+    for (QMenu* m : w.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        CollectMenu(m, names);
+    QStringList tools;
+    for (const ToolButtonModel& b : w.toolbar().Buttons()) {
+        if (b.kind == ToolButtonModel::Kind::Separator || !b.visible)
+            continue;
+        tools << b.key;
+        for (const auto& [itemKey, text] : b.menu)
+            tools << QStringLiteral("menu:") + itemKey;
+    }
+    // Those that close or replace the job: last, each from the job reopened.
+    const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
+                           "CloseJob"};
+    QStringList order;
+    for (const QStringList* list : {&names, &tools})
+        for (const QString& n : *list)
+            if (!last.contains(n) && !order.contains(n))
+                order << n;
+    order << last;
+    if (!only.isEmpty())
+        order = only;
+
+    for (const QString& name : order) {
+        if (Skipped(name))
+            continue;
+        if (Globals().gProgramMode != mode)
+            ChangeModeTo(mode);
+        if (Globals().gJobDBPath.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(BuildJob(w, mode));
+        }
+        QAction* a = nullptr;
+        QString menuKey;
+        if (name.startsWith(QLatin1String("menu:"))) {
+            menuKey = name.mid(5);
+            if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
+                continue;
+        } else {
+            a = w.menuItem(name);
+            if (!a)
+                a = w.toolAction(name);
+            if (!a || !a->isEnabled())
+                continue;
+        }
+        // A job with changes, as the user has it while working.
+        JobFiles().gJobChanged = true;
+        const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name);
+        const qsizetype asked = answers->asked.size();
+        const std::size_t log = ErrorLog().size();
+        baseline.clear();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                baseline.insert(t);
+        const auto subs = w.mdiArea()->subWindowList();
+        visited.clear();
+
+        // Windows shown modally are looked at from within their own loop.
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && !visited.count(m) && m->isVisible()) {
+                visited.insert(m);
+                look.stop();
+                Visit(m, where, byTitleBar);
+                look.start();
+            }
+        });
+        look.start();
+        if (!menuKey.isEmpty())
+            w.Toolbar1_ButtonMenuClick(menuKey);
+        else
+            a->trigger();
+        SettleFor(150);
+        look.stop();
+        crawled.insert(name);
+        // Windows left open beside the main window, and new MDI children.
+        std::vector<QPointer<QWidget>> shown;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !baseline.count(t) && !visited.count(t) && !qobject_cast<QMenu*>(t) && t != &w)
+                shown.emplace_back(t);
+        for (const QPointer<QWidget>& t : shown)
+            if (t && t->isVisible()) {
+                visited.insert(t);
+                Visit(t, where, byTitleBar);
+            }
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (!subs.contains(s) && s->isVisible())
+                s->close();
+        for (qsizetype i = asked; i < answers->asked.size(); ++i) {
+            EXPECT_FALSE(answers->asked[i].contains(QLatin1String("Attempt to Continue?")))
+                << where.toStdString() << ": " << answers->asked[i].toStdString();
+        }
+        const std::string added = ErrorLog().substr(std::min(log, ErrorLog().size()));
+        EXPECT_EQ(added.find("Error Number:"), std::string::npos) << where.toStdString() << ": " << added;
+        EXPECT_EQ(added.find("ERate:"), std::string::npos) << where.toStdString() << ": " << added;
+    }
+}
+
+void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar)
+{
+    QPointer<QWidget> win(window);
+    const QString klass = QString::fromLatin1(window->metaObject()->className());
+    // The windows of a job the command opened (a recent job, a new one)
+    // stay: they are the job's, not the command's.
+    if (klass == "FrmDispGridOnly" || klass == "frmDispJobControl" || klass == "frmDispJobMap")
+        return;
+    const QString where = command + QStringLiteral(": ") + NameOf(window);
+    SettleFramed(window);
+    // On a loaded machine a window can be up a moment before it has a size.
+    WaitFor([&] { return !win || !win->isVisible() || !win->frameGeometry().isEmpty(); }, 5000);
+    if (!win || !win->isVisible())
+        return;
+    crawled.insert(klass);
+    // The whole window, its title bar and its buttons, on its screen. At a
+    // scale factor a window can stay without a size in Qt's view for longer
+    // than the wait: said, not judged.
+    const QRect screen = win->screen() ? win->screen()->availableGeometry() : QRect();
+    if (win->frameGeometry().isEmpty())
+        std::cout << "[ unsized  ] " << where.toStdString() << "\n";
+    EXPECT_TRUE(win->frameGeometry().isEmpty() || screen.contains(win->frameGeometry()))
+        << where.toStdString() << " at " << win->frameGeometry().x() << "," << win->frameGeometry().y() << " "
+        << win->frameGeometry().width() << "x" << win->frameGeometry().height() << " on " << screen.width() << "x"
+        << screen.height();
+    for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        const QString t = b->text().remove(QLatin1Char('&'));
+        if (t != "OK" && t != "Cancel" && t != "Close" && t != "Apply")
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(screen.contains(r)) << where.toStdString() << ": its " << t.toStdString() << " off the screen";
+    }
+    // Captions and tabs shown whole.
+    for (QLabel* l : win->findChildren<QLabel*>()) {
+        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull() &&
+            !l->text().contains(QLatin1Char('\n')) && !Qt::mightBeRichText(l->text())) {
+            EXPECT_LE(l->sizeHint().width(), l->width() + 1)
+                << where.toStdString() << ": caption cut: \"" << l->text().toStdString() << "\"";
+        }
+    }
+    for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) &&
+            !b->text().isEmpty()) {
+            EXPECT_LE(b->sizeHint().width(), b->width() + 1)
+                << where.toStdString() << ": caption cut: \"" << b->text().toStdString() << "\"";
+        }
+    }
+    for (QTabBar* bar : win->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        // Its size hint spans every tab at its full width.
+        const int wanted = bar->sizeHint().width();
+        EXPECT_LE(wanted, bar->width() + 1) << where.toStdString() << ": tabs cut (" << bar->count() << " tabs)";
+    }
+    TypeDecimalCommas(win, where);
+    if (!win || !win->isVisible())
+        return;
+    // Apply where it is offered; Save As into a folder of the test's own.
+    for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+        if (!win || !b->isVisible() || !b->isEnabled())
+            continue;
+        const QString t = b->text().remove(QLatin1Char('&'));
+        if (Skipped(klass + QLatin1Char('/') + b->objectName()))
+            continue;
+        if (t == "Apply") {
+            b->click();
+            SettleFor(100);
+        } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
+            QDir().mkpath(path("saveas"));
+            dialogs->Queue(path(QStringLiteral("saveas/") + klass + QLatin1Char('.') + QFileInfo(job).suffix()));
+            b->click();
+            SettleFor(200);
+        }
+    }
+    if (!win || !win->isVisible())
+        return;
+    // Closed as the user closes it: Esc, the title bar's close box, then its
+    // own Cancel or Close; the first pass tries Esc first, the second the
+    // title bar first.
+    auto esc = [&] {
+        QWidget* to = win->focusWidget() ? win->focusWidget() : win.data();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        if (win)
+            QApplication::sendEvent(win->focusWidget() ? win->focusWidget() : win.data(), &release);
+    };
+    auto titleBar = [&] {
+        RequestCloseByWindowManager(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(win->winId()));
+    };
+    auto gone = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!win || !win->isVisible())
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    };
+    const bool isDialog = qobject_cast<QDialog*>(win.data()) != nullptr;
+    if (byTitleBar) {
+        titleBar();
+        EXPECT_TRUE(gone()) << where.toStdString() << " did not close by its title bar";
+    } else if (isDialog) {
+        esc();
+        EXPECT_TRUE(gone()) << where.toStdString() << " did not close by Esc";
+    }
+    if (win && win->isVisible()) {
+        if (!byTitleBar)
+            titleBar();
+        if (!byTitleBar && gone())
+            return;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().remove(QLatin1Char('&'));
+            if (b->isVisible() && b->isEnabled() && (t == "Cancel" || t == "Close")) {
+                b->click();
+                break;
+            }
+        }
+        if (!gone() && win) {
+            ADD_FAILURE() << where.toStdString() << " would not close";
+            win->close();
+            if (win)
+                win->hide();
+        }
+    }
+}
+
+void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
+{
+    QPointer<QWidget> win(window);
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!win || !win->isVisible())
+            return;
+        if (!IsNumericBox(e))
+            continue;
+        QPointer<QLineEdit> box(e);
+        const QString before = e->text();
+        const auto beside = TextsBeside(win, e);
+        const qsizetype asked = answers->asked.size();
+        // Entered as the user clicks into it, all of it selected.
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(e, &in);
+        if (!win || !box)
+            return;
+        e->selectAll();
+        // Typed key by key, as the user types it, then the box left.
+        for (const QChar c : QStringLiteral("6,5")) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &k);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &out);
+        SettleFor(30);
+        if (!win || !box)
+            return;
+        const QString name = where + QStringLiteral(" box ") + BoxName(e);
+        auto refusals = [&] {
+            int n = 0;
+            for (qsizetype i = asked; i < answers->asked.size(); ++i)
+                n += answers->asked[i].contains(QLatin1String("6,5")) ? 1 : 0;
+            return n;
+        };
+        // A window that reads its boxes only at OK: OK pressed, which must
+        // refuse the number and leave the window open.
+        if (refusals() == 0 && e->text() == QLatin1String("6,5"))
+            if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
+                ok->click();
+                SettleFor(100);
+                if (!win || !win->isVisible()) {
+                    ADD_FAILURE() << name.toStdString() << ": OK took \"6,5\" and closed the window";
+                    return;
+                }
+            }
+        if (!box)
+            return;
+        if (e->text() == QLatin1String("6,5") || refusals() > 0) {
+            EXPECT_EQ(refusals(), 1) << name.toStdString() << ": \"6,5\" refused " << refusals() << " times";
+            for (const auto& [other, text] : TextsBeside(win, e)) {
+                if (beside.count(other)) {
+                    EXPECT_EQ(text, beside.at(other))
+                        << name.toStdString() << ": " << other->objectName().toStdString()
+                        << " computed from \"6,5\"";
+                }
+            }
+        }
+        // The box as it was, for the rest of the crawl.
+        e->setText(before);
+    }
+}
+
+void WindowCrawl::PlacesFromALargerScreen()
+{
+    const QString file = XmlStore::UserFile(QString::fromLatin1(modUtilForm::kFormPosnFile));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    static const QRegularExpression place(QStringLiteral(">(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)<"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = place.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        QStringList v;
+        for (int i = 1; i <= 4; ++i) {
+            const long n = m.captured(i).toLong();
+            v << QString::number(n > 0 ? n * 2 : n);
+        }
+        out += QLatin1Char('>') + v.join(QLatin1Char(',')) + QLatin1Char('<');
+        at = m.capturedEnd();
+    }
+    out += text.mid(at);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(out.toUtf8());
+}
+
+void WindowCrawl::CrawlJob(int mode)
+{
+    for (pass = 0; pass < 2; ++pass) {
+        const bool larger = pass == 1;
+        if (larger) {
+            CloseProgram();
+            // As the program's end lets go of its single-instance lock.
+            Globals().InstanceLock.reset();
+            ASSERT_NO_FATAL_FAILURE(PlacesFromALargerScreen());
+        }
+        frmMain* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(w = StartWithJob(mode));
+        ASSERT_NE(w, nullptr);
+        // The main window itself lies on the screen.
+        SettleFramed(w);
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(w->frameGeometry()))
+            << "main window " << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " at "
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << (larger ? " (places saved larger)" : "");
+        // The start-up splash has gone by the time the job is open.
+        auto splashShown = [] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (qobject_cast<frmSplash*>(t) && t->isVisible())
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(WaitFor([&] { return !splashShown(); }, 8000)) << "the splash stays open";
+        crawled.clear();
+        ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger));
+        // Edit > Job Information > Save As with the job changed.
+        saveJobAs = true;
+        ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, {QStringLiteral("mnuEditJobSettings")}));
+        saveJobAs = false;
+        EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
+        // File > New Job over the changed job, Yes to saving it: the old job
+        // saved to its own file, the new one built and open.
+        if (mode == ModeFM && !larger) {
+            if (Globals().gJobDBPath.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(BuildJob(*w, mode));
+            }
+            JobFiles().gJobChanged = true;
+            ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK2"), QStringLiteral("N40:34:57.4"),
+                                                       QStringLiteral("W096:37:16.3"), 229}));
+            EXPECT_TRUE(Globals().gJobFilePath.endsWith(QLatin1String("KNTK2.fmj")))
+                << Globals().gJobFilePath.toStdString();
+            crawled.insert(QStringLiteral("frmNewJob"));
+        }
+        QStringList windows;
+        for (const QString& c : crawled)
+            if (c.startsWith(QLatin1String("frm")) || c.startsWith(QLatin1String("Frm")))
+                windows << c;
+        std::cout << "[ crawled  ] mode " << mode << (larger ? " places saved larger" : " fresh") << ": "
+                  << windows.join(QLatin1String(", ")).toStdString() << "\n";
+        if (!Globals().gJobDBPath.isEmpty())
+            w->CloseJob(true);
+    }
+    std::cout << "[ skipped  ]";
+    for (const auto& [key, why] : Skips())
+        std::cout << " " << key.toStdString() << " (" << why.toStdString() << ");";
+    std::cout << "\n";
+}
+
+}  // namespace
+
+TEST_F(WindowCrawl, FMJob) { CrawlJob(ModeFM); }
+TEST_F(WindowCrawl, TVJob) { CrawlJob(ModeTV); }
+TEST_F(WindowCrawl, AMJob) { CrawlJob(ModeAM); }
