@@ -342,11 +342,9 @@ void frmFM_DU::cmdGo_Click(int index)
             try {
                 lblStatus->setText(QStringLiteral("Working...  Creating polygons from raster."));
                 const StudyOutputs out = FinishStudy(p, r, path, in, GeoCalc::Instance());
-                std::vector<std::shared_ptr<Polygon>> polys;
-                for (const TracedRegion& t : out.regions) {
-                    t.polygon->DrawColor = VariantValue(colour);
-                    polys.push_back(t.polygon);
-                }
+                const std::vector<std::shared_ptr<Polygon>> polys = ZoneRings(out.regions);
+                for (const auto& t : polys)
+                    t->DrawColor = VariantValue(colour);
                 StudyPolys().gTV6Polys1 = polys;
                 StudyPolys().gDUPolys = polys;   // each run replaces the last
                 if (StudyPolys().gDURun)
@@ -393,16 +391,14 @@ bool frmFM_DU::LoadAnalysis(const QString& path)
         MsgBox(QStringLiteral("Error Reading Analysis File!"), vbInformation, QStringLiteral("File Error:"));
         return false;
     }
-    lblPop->setText(PopText(f.PopCount));
+    lblPop->setText(PopText(ZonePopulation(regions, f.PopCount)));
     lblArea->setText(AreaText(f.AreaKm2));
     gFMDUStudy().Protected = f.protectedSta;
     gFMDUStudy().Interfering = f.interfering;
     const std::int32_t colour = PolygonColor();
-    std::vector<std::shared_ptr<Polygon>> polys;
-    for (const TracedRegion& t : regions) {
-        t.polygon->DrawColor = VariantValue(colour);
-        polys.push_back(t.polygon);
-    }
+    const std::vector<std::shared_ptr<Polygon>> polys = ZoneRings(regions);
+    for (const auto& t : polys)
+        t->DrawColor = VariantValue(colour);
     StudyPolys().gTV6Polys1 = polys;
     StudyPolys().gDUPolys = polys;
     ShowStations();

@@ -40,15 +40,6 @@ QString Option0()
     return Settings().GetSetting(Globals().AppTitle, QStringLiteral("TV6"), QStringLiteral("0"), QStringLiteral("0"));
 }
 
-std::vector<std::shared_ptr<Polygon>> Outlines(const std::vector<TracedRegion>& regions)
-{
-    std::vector<std::shared_ptr<Polygon>> polys;
-    for (const TracedRegion& t : regions)
-        if (t.polygon)
-            polys.push_back(t.polygon);
-    return polys;
-}
-
 }  // namespace
 
 frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
@@ -452,7 +443,7 @@ void frmTV6Int::cmdGo_Click(int index)
             }
             try {
                 const StudyOutputs out = FinishStudy(p, r, path, in, GeoCalc::Instance());
-                (set1 ? StudyPolys().gTV6Polys1 : StudyPolys().gTV6Polys2) = Outlines(out.regions);
+                (set1 ? StudyPolys().gTV6Polys1 : StudyPolys().gTV6Polys2) = ZoneRings(out.regions);
                 lblPop->setText(PopText(out.popCount));
                 lblArea->setText(AreaText(out.area_km2));
                 lblStatus->setText(QStringLiteral("Calculation Complete"));
@@ -490,11 +481,11 @@ bool frmTV6Int::LoadAnalysis(const QString& path)
         MsgBox(QStringLiteral("Error Reading Analysis File!"), vbInformation, QStringLiteral("File Error:"));
         return false;
     }
-    lblPop->setText(PopText(f.PopCount));
+    lblPop->setText(PopText(ZonePopulation(regions, f.PopCount)));
     lblArea->setText(AreaText(f.AreaKm2));
     TV6Data().FM = f.fm;
     TV6Data().TV = f.tv;
-    StudyPolys().gTV6Polys1 = Outlines(regions);
+    StudyPolys().gTV6Polys1 = ZoneRings(regions);
     Init();
     studywin::RefreshMap();
     return true;
