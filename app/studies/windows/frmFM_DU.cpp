@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -133,7 +134,17 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     cmdLoadFile = new QPushButton(QStringLiteral("Load File..."), this);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdGo[1]->setEnabled(false);
-    for (QPushButton* b : {cmdGo[0], cmdGo[1], cmdLoadFile, cmdClose})
+    // Calculate and Cancel share one place: the one in front is the one
+    // that can be pressed.
+    auto* goPlace = new QWidget(this);
+    goStack_ = new QStackedLayout(goPlace);
+    goStack_->setContentsMargins(0, 0, 0, 0);
+    goStack_->setStackingMode(QStackedLayout::StackAll);
+    goStack_->addWidget(cmdGo[1]);
+    goStack_->addWidget(cmdGo[0]);
+    goStack_->setCurrentWidget(cmdGo[0]);
+    buttons->addWidget(goPlace);
+    for (QPushButton* b : {cmdLoadFile, cmdClose})
         buttons->addWidget(b);
     top->addLayout(buttons);
 
@@ -255,6 +266,7 @@ void frmFM_DU::SetRunning(bool running)
 {
     cmdGo[0]->setEnabled(!running);
     cmdGo[1]->setEnabled(running);
+    goStack_->setCurrentWidget(cmdGo[running ? 1 : 0]);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
     cmdChangeProtected->setEnabled(!running);

@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -157,7 +158,17 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
     cmdLoadFile = new QPushButton(QStringLiteral("Load File..."), this);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdGo[1]->setEnabled(false);
-    for (QPushButton* b : {cmdGo[0], cmdGo[1], cmdLoadFile, cmdClose})
+    // Calculate and Cancel share one place: the one in front is the one
+    // that can be pressed.
+    auto* goPlace = new QWidget(this);
+    goStack_ = new QStackedLayout(goPlace);
+    goStack_->setContentsMargins(0, 0, 0, 0);
+    goStack_->setStackingMode(QStackedLayout::StackAll);
+    goStack_->addWidget(cmdGo[1]);
+    goStack_->addWidget(cmdGo[0]);
+    goStack_->setCurrentWidget(cmdGo[0]);
+    buttons->addWidget(goPlace);
+    for (QPushButton* b : {cmdLoadFile, cmdClose})
         buttons->addWidget(b);
     top->addLayout(buttons);
 
@@ -356,8 +367,12 @@ void frmTV6Int::cmdOptions_Click()
 
 void frmTV6Int::ShowStations()
 {
-    lblTV->setText(TV6Data().TV.fac_callsign);
-    lblFM->setText(TV6Data().FM.fac_callsign);
+    // A station not chosen from a job is the user's own.
+    const auto id = [](const QString& callsign) {
+        return callsign.trimmed().isEmpty() ? QStringLiteral("User") : callsign;
+    };
+    lblTV->setText(id(TV6Data().TV.fac_callsign));
+    lblFM->setText(id(TV6Data().FM.fac_callsign));
 }
 
 bool frmTV6Int::TakeStation(int applicationId)
@@ -381,6 +396,7 @@ void frmTV6Int::SetRunning(bool running)
 {
     cmdGo[0]->setEnabled(!running);
     cmdGo[1]->setEnabled(running);
+    goStack_->setCurrentWidget(cmdGo[running ? 1 : 0]);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
     cmdChangeFM->setEnabled(!running);
