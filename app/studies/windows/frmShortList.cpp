@@ -115,15 +115,18 @@ frmShortList::frmShortList(const ShortsList& list, const ShortRowContext& contex
             grid_->setColumnWidth(k + 1, okNum ? Px(w) : 0);
         }
 
+        // A press has already set the view's selection (a right press keeps a
+        // selected range it lands in): the handlers only note the row, so a
+        // pop-up item acts on the range the user dragged.
         connect(grid_, &QTableWidget::cellPressed, this, [this](int row, int column) {
-            SetCurRow(row + 1);
+            NoteRow(row + 1);
             if (column == 0 && (QApplication::mouseButtons() & Qt::LeftButton))
                 ToggleRow(row + 1);
         });
         connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& p) {
             const int row = grid_->rowAt(p.y());
             if (row >= 0)
-                SetCurRow(row + 1);
+                NoteRow(row + 1);
             mnuPopUp_->popup(grid_->viewport()->mapToGlobal(p));
         });
         connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -164,6 +167,13 @@ void frmShortList::SetCurRow(int row)
     curRow_ = row;
     if (row >= 1 && row <= grid_->rowCount())
         grid_->setCurrentCell(row - 1, 0);
+}
+
+void frmShortList::NoteRow(int row)
+{
+    curRow_ = row;
+    if (row >= 1 && row <= grid_->rowCount())
+        grid_->selectionModel()->setCurrentIndex(grid_->model()->index(row - 1, 0), QItemSelectionModel::NoUpdate);
 }
 
 QString frmShortList::WidthSection() const

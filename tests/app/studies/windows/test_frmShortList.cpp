@@ -158,6 +158,25 @@ TEST_F(ShortListWindow, ToggleSelectionFlipsEachRowOnItsOwn)
     EXPECT_EQ(items[2]->text(), QStringLiteral("Center Map Here"));
 }
 
+// A right press inside a dragged range keeps the range: Toggle then flips
+// every row of it, not only the one pressed.
+TEST_F(ShortListWindow, ARightPressInADraggedRangeTogglesTheWholeRange)
+{
+    auto w = Open({Fm(1, true), Fm(2, true), Fm(3, false), Fm(4, true), Fm(5, false)});
+    w->Grid()->setCurrentCell(1, 0);
+    w->Grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 10), true);   // rows 2..4
+    // The press and the menu request the view sends for a right click on row 3.
+    emit w->Grid()->cellPressed(2, 1);
+    const QRect cell = w->Grid()->visualItemRect(w->Grid()->item(2, 1));
+    emit w->Grid()->customContextMenuRequested(cell.center());
+    w->PopUp()->hide();
+    EXPECT_EQ(w->CurRow(), 3);
+    w->mnuToggleSelection->trigger();
+    const bool expected[] = {true, false, true, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(frmShortList::IsTicked(w->Grid(), i + 1), expected[i]) << i;
+}
+
 // The pop-up's items act on the row last pressed: Toggle over rows 2 to 4
 // (true, false, true) flips each; Center moves the map to that station and
 // later rows measure from there; the hidden Remove item leaves every row.
