@@ -7,6 +7,7 @@
 #include "app/studies/ListFiles.h"
 #include "app/studies/StudyHooks.h"
 #include "platform/ui/windows/GridColumns.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -105,6 +106,11 @@ frmShortList::frmShortList(const ShortsList& list, const ShortRowContext& contex
 
         const QStringList captions = ShortListCaptions(ctx_.programMode);
         grid_->setHorizontalHeaderLabels(captions);
+        // The bearing is the range-and-bearing service's, in whichever earth
+        // model it is set to; the header says which, as the terrain profile's
+        // great-circle bearing may differ by a few tenths of a degree.
+        if (QTableWidgetItem* azimuth = grid_->horizontalHeaderItem(3))
+            azimuth->setToolTip(BearingMethodText(GeoCalc::Instance().SphericalEarth()));
         grid_->setColumnWidth(0, Px(400));
         const QString section = WidthSection();
         for (int k = 0; k < 10; ++k) {

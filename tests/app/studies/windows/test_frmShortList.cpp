@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/studies/ListFiles.h"
 #include "app/studies/StudyHooks.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -297,3 +298,18 @@ TEST_F(ShortListWindow, ColumnWidthsAreKeptPerMode)
 }
 
 }  // namespace
+
+// The Azimuth column says how its bearings are reckoned, in either earth model.
+TEST_F(ShortListWindow, TheAzimuthHeaderNamesItsBearingMethod)
+{
+    const bool kept = GeoCalc::Instance().SphericalEarth();
+    for (bool sphere : {false, true}) {
+        GeoCalc::Instance().SetSphericalEarth(sphere);
+        auto w = Open({::Fm(1, true), ::Fm(2, true)});
+        const QString tip = w->Grid()->horizontalHeaderItem(3)->toolTip();
+        EXPECT_EQ(w->Grid()->horizontalHeaderItem(3)->text(), QStringLiteral("Azimuth"));
+        EXPECT_EQ(tip.contains(QStringLiteral("73.208")), !sphere) << tip.toStdString();
+        EXPECT_EQ(tip.contains(QStringLiteral("great circle")), sphere) << tip.toStdString();
+    }
+    GeoCalc::Instance().SetSphericalEarth(kept);
+}
