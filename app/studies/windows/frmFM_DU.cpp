@@ -174,8 +174,12 @@ bool frmFM_DU::Running() const { return runner_->Running(); }
 
 void frmFM_DU::ShowStations()
 {
-    lblProt->setText(gFMDUStudy().Protected.fac_callsign);
-    lblIntr->setText(gFMDUStudy().Interfering.fac_callsign);
+    // A station not chosen from a job is the user's own.
+    const auto id = [](const QString& callsign) {
+        return callsign.trimmed().isEmpty() ? QStringLiteral("User") : callsign;
+    };
+    lblProt->setText(id(gFMDUStudy().Protected.fac_callsign));
+    lblIntr->setText(id(gFMDUStudy().Interfering.fac_callsign));
 }
 
 void frmFM_DU::ShowPairContours()

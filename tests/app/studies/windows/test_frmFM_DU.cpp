@@ -270,6 +270,8 @@ TEST_F(FMDUWindow, StudyWindowsOpenWithUserStationsAndOneGoButtonPlace)
     EXPECT_EQ(tv6.lblTV->text(), QStringLiteral("User"));
     EXPECT_EQ(tv6.lblFM->text(), QStringLiteral("User"));
     frmFM_DU du;
+    EXPECT_EQ(du.lblProt->text(), QStringLiteral("User"));
+    EXPECT_EQ(du.lblIntr->text(), QStringLiteral("User"));
     for (QWidget* w : {static_cast<QWidget*>(&tv6), static_cast<QWidget*>(&du)}) {
         SCOPED_TRACE(w->objectName().toStdString());
         w->show();
