@@ -132,9 +132,27 @@ std::array<float, 4> GetZoneAngles(double fmLat, double fmLon, double tvLat, dou
     return z;
 }
 
-std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6ShowContour& show)
+namespace {
+
+// A station the study can draw: one given a place and a power. A new station
+// sits at 0 N 0 E with no power until it is chosen or typed in; a contour
+// about it would ask for terrain in the Gulf of Guinea.
+bool Placed(const TV6StudyStation& s)
+{
+    return !(s.Lat == 0 && s.Lon == 0) && s.ERP > 0;
+}
+
+}  // namespace
+
+std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6ShowContour& requested)
 {
     std::array<FMContourInfo, 9>& out = gTV6Contours();
+    // A box waits for the stations its lines need: the grades for the TV
+    // station, the interfering lines and the zone lines for both. The
+    // read-outs need no station (the ratio is the FM channel's and the
+    // level's) and are given all the same.
+    const bool tv = Placed(study.TV), both = tv && Placed(study.FM);
+    const TV6ShowContour show{requested[0] && tv, requested[1] && tv, requested[2] && both, requested[3] && both};
     std::optional<TV6Labels> labels;
     const contourlevels::FixedLevel& gradeA = contourlevels::kTVGradeAB[0];
     const contourlevels::FixedLevel& gradeB = contourlevels::kTVGradeAB[1];
@@ -149,14 +167,22 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
                                  study.Tres);
         else
             out[1].Visible = 0;
-        if (show[2]) {
+        if (requested[2]) {
             const float level = std::min(study.ProtLevel, 90.0f);
             const float ratio = modPropagation::Curves().GetTV6ProtectedRatio(study.FM.Chan, level);
-            out[2] = StudyRecord(study.TV, study.TV.Chan, 0, study.ProtLevel, 16711680, QStringLiteral("Protected"),
-                                 study.Tres);
+            if (show[2])
+                out[2] = StudyRecord(study.TV, study.TV.Chan, 0, study.ProtLevel, 16711680, QStringLiteral("Protected"),
+                                     study.Tres);
+            else
+                out[2].Visible = 0;
             labels = TV6Labels{};
-            if (ratio == -9999.0f) {
-                // No ratio for this channel or level: no interfering line can be drawn.
+            if (ratio == -9999.0f || !show[2]) {
+                if (ratio != -9999.0f) {
+                    labels->intdBu = Format2(study.ProtLevel + ratio);
+                    labels->ratio = Format2(ratio);
+                }
+                // No ratio for this channel or level, or a station not yet
+                // set: no interfering line can be drawn.
                 out[3].Visible = 0;
                 out[4].Visible = 0;
             } else {

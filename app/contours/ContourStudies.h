@@ -44,6 +44,8 @@ std::array<FMContourInfo, 9>& gTV6Contours();
 // Rebuilds the checked groups; returns the labels when the interfering group
 // was built (nullopt otherwise: the labels stay as they are). When the ratio
 // is refused no FM interfering record is built and the labels are empty.
+// A group whose stations are not set (at 0 N 0 E or without power) is not
+// built; the labels are given without them.
 std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6ShowContour& show);
 
 // The FM desired/undesired pair: the protected station's F(50,50) contour at

@@ -293,27 +293,38 @@ std::shared_ptr<Polygon> MakePolygonFromVectorArray(const std::vector<std::array
 
 bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, const QString& name)
 {
+    return ExportPolyToGEO(path, polygon, {}, close, name);
+}
+
+bool ExportPolyToGEO(const QString& path, const Polygon& polygon,
+                     const std::vector<std::shared_ptr<Polygon>>& holes, bool close, const QString& name)
+{
     int step = 1;
     try {
         if (path.isEmpty())
             return false;
         step = 2;
-        std::vector<double> lats, lons;
-        const std::size_t n = RingPoints(polygon, lats, lons, "modPolygon.ExportPolyToGEO");
-        step = 3;
-        QString text;
         QString safeName = name;
         safeName.replace(QLatin1Char('"'), QLatin1Char('\''));
-        const std::size_t count = close ? n + 1 : n;
-        if (safeName.isEmpty())
-            text = QStringLiteral("1,") + QString::number(count);
-        else
-            text = QLatin1Char('"') + safeName + QStringLiteral("\",") + QString::number(count);
-        for (std::size_t j = 1; j <= n; ++j)
-            text += QLatin1Char(',') + GeoNumber(lons[j]) + QLatin1Char(',') + GeoNumber(lats[j]);
-        if (close)
-            text += QLatin1Char(',') + GeoNumber(lons[1]) + QLatin1Char(',') + GeoNumber(lats[1]);
-        text += QStringLiteral("\r\n");
+        const QString head = safeName.isEmpty() ? QStringLiteral("1,") : QLatin1Char('"') + safeName + QStringLiteral("\",");
+        QString text;
+        // The outline first, so that a reader of one line finds it; each
+        // hole follows on a line of its own under the same name.
+        std::vector<const Polygon*> rings{&polygon};
+        for (const auto& h : holes)
+            if (h && h->pointcount() > 0)
+                rings.push_back(h.get());
+        for (const Polygon* r : rings) {
+            std::vector<double> lats, lons;
+            const std::size_t n = RingPoints(*r, lats, lons, "modPolygon.ExportPolyToGEO");
+            step = 3;
+            text += head + QString::number(close ? n + 1 : n);
+            for (std::size_t k = 1; k <= n; ++k)
+                text += QLatin1Char(',') + GeoNumber(lons[k]) + QLatin1Char(',') + GeoNumber(lats[k]);
+            if (close)
+                text += QLatin1Char(',') + GeoNumber(lons[1]) + QLatin1Char(',') + GeoNumber(lats[1]);
+            text += QStringLiteral("\r\n");
+        }
         step = 4;
         FileTools::WriteFileAtomic(path, text.toLatin1());
         return true;
@@ -409,6 +420,12 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
 bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, std::int32_t colour,
                      const QString& name, double latitude, double longitude)
 {
+    return ExportPolyToKML(path, polygon, {}, close, colour, name, latitude, longitude);
+}
+
+bool ExportPolyToKML(const QString& path, const Polygon& polygon, const std::vector<std::shared_ptr<Polygon>>& holes,
+                     bool close, std::int32_t colour, const QString& name, double latitude, double longitude)
+{
     int step = 1;
     try {
         if (path.isEmpty())
@@ -455,15 +472,28 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, st
             << QStringLiteral("      <styleUrl>#OrbalyxPolygon</styleUrl>") << QStringLiteral("      <Polygon>")
             << QStringLiteral("        <tessellate>1</tessellate>")
             << QStringLiteral("        <altitudeMode>clampToGround</altitudeMode>")
-            << QStringLiteral("        <outerBoundaryIs>") << QStringLiteral("          <LinearRing>")
-            << QStringLiteral("            <coordinates>");
+            << QStringLiteral("        <outerBoundaryIs>");
         const QString indent(14, QLatin1Char(' '));
-        for (std::size_t j = 1; j <= n; ++j)
-            out << indent + GeoNumber(lons[j]) + QLatin1Char(',') + GeoNumber(lats[j]) + QStringLiteral(",0");
-        if (close)
-            out << indent + GeoNumber(lons[1]) + QLatin1Char(',') + GeoNumber(lats[1]) + QStringLiteral(",0");
-        out << QStringLiteral("            </coordinates>") << QStringLiteral("          </LinearRing>")
-            << QStringLiteral("        </outerBoundaryIs>") << QStringLiteral("      </Polygon>")
+        const auto linearRing = [&](const std::vector<double>& la, const std::vector<double>& lo, std::size_t count) {
+            out << QStringLiteral("          <LinearRing>") << QStringLiteral("            <coordinates>");
+            for (std::size_t j = 1; j <= count; ++j)
+                out << indent + GeoNumber(lo[j]) + QLatin1Char(',') + GeoNumber(la[j]) + QStringLiteral(",0");
+            if (close)
+                out << indent + GeoNumber(lo[1]) + QLatin1Char(',') + GeoNumber(la[1]) + QStringLiteral(",0");
+            out << QStringLiteral("            </coordinates>") << QStringLiteral("          </LinearRing>");
+        };
+        linearRing(lats, lons, n);
+        out << QStringLiteral("        </outerBoundaryIs>");
+        for (const auto& h : holes) {
+            if (!h || h->pointcount() == 0)
+                continue;
+            std::vector<double> hl, ho;
+            const std::size_t hn = RingPoints(*h, hl, ho, "modPolygon.ExportPolyToKML");
+            out << QStringLiteral("        <innerBoundaryIs>");
+            linearRing(hl, ho, hn);
+            out << QStringLiteral("        </innerBoundaryIs>");
+        }
+        out << QStringLiteral("      </Polygon>")
             << QStringLiteral("    </Placemark>") << QStringLiteral("  </Document>") << QStringLiteral("</kml>");
         step = 4;
         FileTools::WriteFileAtomic(path, (out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());

@@ -43,6 +43,10 @@ std::shared_ptr<Polygon> MakePolygonFromVectorArray(const std::vector<std::array
 // Returns true when the file was written; a polygon without vertices or a
 // file that cannot be written goes to the error trap and gives false.
 bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, const QString& name);
+// The outline and then each of its holes, one GEO line a ring under the one
+// name (a reader that takes the first line finds the outline).
+bool ExportPolyToGEO(const QString& path, const Polygon& polygon,
+                     const std::vector<std::shared_ptr<Polygon>>& holes, bool close, const QString& name);
 
 // Reads the first line of the file (when `line` is empty; the line is handed
 // back) and builds a polygon about the map centre (the host's map window)
@@ -70,6 +74,9 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
 // written; false after an error (reported).
 bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, std::int32_t colour,
                      const QString& name, double latitude, double longitude);
+// The same with the polygon's holes, each an innerBoundaryIs ring.
+bool ExportPolyToKML(const QString& path, const Polygon& polygon, const std::vector<std::shared_ptr<Polygon>>& holes,
+                     bool close, std::int32_t colour, const QString& name, double latitude, double longitude);
 
 // What an import read: the polygons, and plain sentences on what the file
 // held that could not be kept (a KML polygon's holes).

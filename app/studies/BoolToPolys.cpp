@@ -150,6 +150,42 @@ std::vector<std::pair<int, int>> Thin(const std::vector<std::pair<int, int>>& c)
     return out;
 }
 
+// The unmarked cells of the padded grid in 8-connected pieces: 0 for the
+// piece that holds the padding (the outside), 1, 2, ... for the others in the
+// order of their first cells row by row.
+std::vector<std::int32_t> Background(const Padded& p, std::int32_t& count)
+{
+    std::vector<std::int32_t> piece(p.label.size(), -1);
+    count = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int pj = 0; pj < p.h; ++pj) {
+        for (int pi = 0; pi < p.w; ++pi) {
+            const std::size_t k = static_cast<std::size_t>(pj) * static_cast<std::size_t>(p.w) + static_cast<std::size_t>(pi);
+            if (p.Marked(pi, pj) || piece[k] >= 0)
+                continue;
+            // The first unmarked cell is the padding's corner.
+            const std::int32_t id = pi == 0 && pj == 0 ? 0 : ++count;
+            piece[k] = id;
+            stack.assign(1, {pi, pj});
+            while (!stack.empty()) {
+                const auto [ci, cj] = stack.back();
+                stack.pop_back();
+                for (std::size_t d = 0; d < 8; ++d) {
+                    const int ni = ci + kDi[d], nj = cj + kDj[d];
+                    if (ni < 0 || nj < 0 || ni >= p.w || nj >= p.h || p.Marked(ni, nj))
+                        continue;
+                    auto& q = piece[static_cast<std::size_t>(nj) * static_cast<std::size_t>(p.w) + static_cast<std::size_t>(ni)];
+                    if (q < 0) {
+                        q = id;
+                        stack.emplace_back(ni, nj);
+                    }
+                }
+            }
+        }
+    }
+    return piece;
+}
+
 }  // namespace
 
 std::vector<TracedRegion> TraceRegions(const StudyGrid& grid, double southLat, double westLon, double cell_deg,
@@ -162,6 +198,23 @@ std::vector<TracedRegion> TraceRegions(const StudyGrid& grid, double southLat, d
     const double dy = cell_deg * geo.KmPerDegLat(southLat);
     const double dx = cell_deg * geo.KmPerDegLon(southLat);
 
+    const auto ring = [&](const std::vector<std::pair<int, int>>& walked) {
+        std::vector<std::pair<int, int>> cells = walked;
+        if (cells.size() > kMaxOutline)
+            cells = Thin(cells);
+        if (cells.size() > kMaxOutline)
+            throw std::runtime_error("interference outline too long for one polygon");
+        auto poly = std::make_shared<Polygon>();
+        poly->Clear();
+        poly->SetZeroLat(southLat);
+        poly->SetZeroLon(westLon);
+        for (const auto& [ci, cj] : cells) {
+            const int i = ci - kPad, j = cj - kPad;
+            poly->AddPoint(static_cast<float>(-(i - 1) * dx), static_cast<float>((j - 1) * dy));
+        }
+        return poly;
+    };
+
     // The first cell of each region in row order has an unmarked west
     // neighbour: the outline starts there.
     std::vector<bool> done(regions.size(), false);
@@ -171,20 +224,32 @@ std::vector<TracedRegion> TraceRegions(const StudyGrid& grid, double southLat, d
             if (id == 0 || done[static_cast<std::size_t>(id - 1)] || p.Marked(pi - 1, pj))
                 continue;
             done[static_cast<std::size_t>(id - 1)] = true;
-            std::vector<std::pair<int, int>> cells = Walk(p, pi - 1, pj);
-            if (cells.size() > kMaxOutline)
-                cells = Thin(cells);
-            if (cells.size() > kMaxOutline)
-                throw std::runtime_error("interference outline too long for one polygon");
-            auto poly = std::make_shared<Polygon>();
-            poly->Clear();
-            poly->SetZeroLat(southLat);
-            poly->SetZeroLon(westLon);
-            for (const auto& [ci, cj] : cells) {
-                const int i = ci - kPad, j = cj - kPad;
-                poly->AddPoint(static_cast<float>(-(i - 1) * dx), static_cast<float>((j - 1) * dy));
-            }
-            regions[static_cast<std::size_t>(id - 1)].polygon = std::move(poly);
+            regions[static_cast<std::size_t>(id - 1)].polygon = ring(Walk(p, pi - 1, pj));
+        }
+    }
+
+    // A hole's first cell in row order has the region that closes it in
+    // below it (the cells beside and below it are marked, or they would
+    // belong to the hole); its ring starts there heading west, the region on
+    // its left, as the outer walk keeps it.
+    std::int32_t pieces = 0;
+    const std::vector<std::int32_t> piece = Background(p, pieces);
+    std::vector<bool> holeDone(static_cast<std::size_t>(pieces) + 1, false);
+    holeDone[0] = true;
+    for (int pj = 1; pj < p.h; ++pj) {
+        for (int pi = 0; pi < p.w; ++pi) {
+            const std::int32_t h = piece[static_cast<std::size_t>(pj) * static_cast<std::size_t>(p.w) + static_cast<std::size_t>(pi)];
+            if (h < 0 || holeDone[static_cast<std::size_t>(h)])
+                continue;
+            holeDone[static_cast<std::size_t>(h)] = true;
+            const std::int32_t id = p.Label(pi, pj - 1);
+            if (id == 0)
+                continue;
+            std::vector<std::pair<int, int>> walked = Walk(p, pi, pj);
+            // A single enclosed cell bounds no area.
+            if (walked.size() < 3)
+                continue;
+            regions[static_cast<std::size_t>(id - 1)].holes.push_back(ring(walked));
         }
     }
     return regions;

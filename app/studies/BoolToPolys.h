@@ -17,6 +17,12 @@
 // like any other; every region gets its outline, and its population and area
 // are those of its own marked cells (an island inside another region's hole
 // is not counted twice).
+//
+// Unmarked cells a region closes in (8-connected, so that they are exactly the
+// cells no 4-connected region reaches from outside) are its holes: each gets
+// its own ring, walked through the hole's cells along the region's inner
+// edge, so that the outline and its holes together cut out the area the
+// region does not cover.
 
 #include <QString>
 
@@ -50,6 +56,8 @@ struct StudyGrid {
 
 struct TracedRegion {
     std::shared_ptr<Polygon> polygon;
+    // The rings of the region's holes, about the same origin as `polygon`.
+    std::vector<std::shared_ptr<Polygon>> holes;
     std::int64_t cellCount = 0;
     double population = 0;              // sum of the region's cell values
     double area_km2 = 0;                // sum of its cells' areas

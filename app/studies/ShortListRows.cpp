@@ -298,6 +298,12 @@ std::optional<std::pair<double, double>> ShortStationPosition(std::int32_t key, 
     }
 }
 
+QString BearingMethodText(bool spherical)
+{
+    return spherical ? QStringLiteral("Bearing from the job site along the great circle")
+                     : QStringLiteral("Bearing from the job site by the flat-earth method of 47 CFR 73.208(c)");
+}
+
 QStringList ShortListCaptions(int programMode)
 {
     if (programMode == ModeAM)

@@ -43,5 +43,7 @@ QStringList GetShortEntry(std::int32_t key, const ShortRowContext& c);
 // The station's position (degrees, east positive), nullopt without a row.
 std::optional<std::pair<double, double>> ShortStationPosition(std::int32_t key, const ShortRowContext& c);
 
+// The Azimuth column's note of how its bearing is reckoned.
+QString BearingMethodText(bool spherical);
 // The column captions by mode.
 QStringList ShortListCaptions(int programMode);

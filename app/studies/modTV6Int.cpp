@@ -1,5 +1,6 @@
 #include "app/studies/modTV6Int.h"
 
+#include "app/core/IPopulationSource.h"
 #include "app/core/Polygon.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/terrain/modPropagation.h"
@@ -503,6 +504,44 @@ std::int32_t CensusCount(Polygon& polygon)
 
 }  // namespace
 
+std::int32_t ZonePopulation(const TracedRegion& region)
+{
+    if (!region.polygon)
+        return 0;
+    // The people of the holes are those of the points the outline closes in
+    // but the zone does not cover; an island inside a hole is a region of
+    // its own and counted there.
+    std::int32_t people = CensusCount(*region.polygon);
+    for (const auto& h : region.holes)
+        if (h)
+            people -= CensusCount(*h);
+    return std::max<std::int32_t>(0, people);
+}
+
+std::int32_t ZonePopulation(const std::vector<TracedRegion>& regions, std::int32_t spread)
+{
+    if (!PopulationSource())
+        return spread;
+    std::int32_t sum = 0;
+    for (const TracedRegion& r : regions)
+        sum += ZonePopulation(r);
+    return sum;
+}
+
+std::vector<std::shared_ptr<Polygon>> ZoneRings(const std::vector<TracedRegion>& regions)
+{
+    std::vector<std::shared_ptr<Polygon>> rings;
+    for (const TracedRegion& r : regions) {
+        if (!r.polygon)
+            continue;
+        rings.push_back(r.polygon);
+        for (const auto& h : r.holes)
+            if (h)
+                rings.push_back(h);
+    }
+    return rings;
+}
+
 std::vector<QString> TV6ReportLines(const StudyPlan& plan, const AnalysisFile& file,
                                     const std::vector<TracedRegion>& regions, const QDate& today, Model& model)
 {
@@ -532,7 +571,7 @@ std::vector<QString> TV6ReportLines(const StudyPlan& plan, const AnalysisFile& f
             continue;
         ++n;
         l.push_back(QStringLiteral("  Polygon ") + QString::number(n));
-        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(CensusCount(*r.polygon)));
+        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(ZonePopulation(r)));
         l.push_back(QStringLiteral("      Interference Zone Area = ") + Grouped(r.area_km2, 1, 1) + QStringLiteral("km^2"));
         l.push_back({});
     }
@@ -590,7 +629,7 @@ std::vector<QString> FMDUReportLines(const AnalysisFile& file, const std::vector
             continue;
         ++n;
         l.push_back(QStringLiteral("  Polygon ") + QString::number(n));
-        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(CensusCount(*r.polygon)));
+        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(ZonePopulation(r)));
         l.push_back(QStringLiteral("      Interference Zone Area = ") + Grouped(r.area_km2, 2, 2) + QStringLiteral("km^2"));
         l.push_back({});
     }
@@ -607,7 +646,7 @@ StudyOutputs FinishStudy(const StudyPlan& plan, const GridResult& result, const 
     StudyOutputs out;
     out.regions = TraceRegions(result.grid, plan.South, plan.West, plan.cell_deg, geo);
     const AnalysisFile file = MakeAnalysisFile(plan, result, path, std::random_device{}());
-    out.popCount = file.PopCount;
+    out.popCount = ZonePopulation(out.regions, file.PopCount);
     out.area_km2 = file.AreaKm2;
     const QString base = path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive) ? path.chopped(4) : path;
     const bool tv6 = plan.kind == StudyKind::TV6;
@@ -618,8 +657,9 @@ StudyOutputs FinishStudy(const StudyPlan& plan, const GridResult& result, const 
             continue;
         ++n;
         const QString stem = base + QLatin1Char('_') + QString::number(n);
-        if (!modPolygon::ExportPolyToKML(stem + QStringLiteral(".kml"), *r.polygon, true, 255, fm.fac_callsign, fm.lat, fm.lon) ||
-            !modPolygon::ExportPolyToGEO(stem + QStringLiteral(".geo"), *r.polygon, true, fm.fac_callsign))
+        if (!modPolygon::ExportPolyToKML(stem + QStringLiteral(".kml"), *r.polygon, r.holes, true, 255, fm.fac_callsign,
+                                         fm.lat, fm.lon) ||
+            !modPolygon::ExportPolyToGEO(stem + QStringLiteral(".geo"), *r.polygon, r.holes, true, fm.fac_callsign))
             throw StudyError(("The outline files " + stem + " could not be written.").toStdString());
     }
     try {

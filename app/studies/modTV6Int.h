@@ -135,6 +135,16 @@ struct StudyOutputs {
 StudyOutputs FinishStudy(const StudyPlan& plan, const GridResult& result, const QString& path,
                          const StudyInputs& in, const GeoCalc& geo);
 
+// The people of a traced region as the report gives them: the census points
+// inside its outline less those inside its holes (0 without census blocks).
+std::int32_t ZonePopulation(const TracedRegion& region);
+// The zone's people over all regions, the one figure the windows and the
+// report give; `spread` (the grid's own sum) when no census is in use.
+std::int32_t ZonePopulation(const std::vector<TracedRegion>& regions, std::int32_t spread);
+
+// The outlines and their holes' rings in one list, as the map draws them.
+std::vector<std::shared_ptr<Polygon>> ZoneRings(const std::vector<TracedRegion>& regions);
+
 // The report lines (without line ends); polygon populations from the census.
 std::vector<QString> TV6ReportLines(const StudyPlan& plan, const AnalysisFile& file,
                                     const std::vector<TracedRegion>& regions, const QDate& today,

@@ -659,7 +659,20 @@ void frmEditContour::cmdChoosePattern_Click()
             std::all_of(shared.APat.begin(), shared.APat.end(), [](float v) { return !(v > 0.0f); });
         if (w.ant == QLatin1String("Omni") || noPattern)
             shared.APat.fill(1.0f);
-        if (const auto r = contourmgr::EditAntPattern()) {
+        // The pattern editor offers its automatic designer by the window
+        // that opened it.
+        QString& caller = Globals().gCallingForm;
+        const QString kept = caller;
+        caller = QStringLiteral("frmEditContour");
+        std::optional<contourmgr::AntEditResult> r;
+        try {
+            r = contourmgr::EditAntPattern();
+        } catch (...) {
+            caller = kept;
+            throw;
+        }
+        caller = kept;
+        if (r) {
             Work().ant = r->ant;
             Work().APat = r->APat;
             Work().ant_rot = r->ant_rot;

@@ -40,25 +40,13 @@ public:
     std::array<QGroupBox*, 4> Frame1{};
     std::array<QRadioButton*, 11> optContour{};
     // The proposed pairs' "Include Interfering for ..." boxes, in the order of
-    // their settings: Domestic B, B1, others; Canadian C, others; Mexican B, B1, others.
+    // their settings: Domestic B, B1, others; Canadian C, others; Mexican B, B1, others
+    // (cbxIncludeB, cbxIncludeB1, cbxIncludeO, cbxIncludeC_Can, cbxIncludeO_Can,
+    // cbxIncludeB_Mex, cbxIncludeB1_Mex, cbxIncludeO_Mex).
     std::array<QCheckBox*, 8> cbxInclude{};
-    // The Puerto Rican boxes: co-channel, first, second/third adjacent; classes B, B1, A.
+    // The Puerto Rican boxes: co-channel, first, second/third adjacent; classes B, B1, A
+    // (cbxCoChan_PR, cbxFirstAdj_PR, cbx23Adj_PR, cbxIncB_PR, cbxIncB1_PR, cbxIncA_PR).
     std::array<QCheckBox*, 6> cbxPR{};
-    // The same boxes by their own names.
-    QCheckBox*& cbxIncludeB = cbxInclude[0];
-    QCheckBox*& cbxIncludeB1 = cbxInclude[1];
-    QCheckBox*& cbxIncludeO = cbxInclude[2];
-    QCheckBox*& cbxIncludeC_Can = cbxInclude[3];
-    QCheckBox*& cbxIncludeO_Can = cbxInclude[4];
-    QCheckBox*& cbxIncludeB_Mex = cbxInclude[5];
-    QCheckBox*& cbxIncludeB1_Mex = cbxInclude[6];
-    QCheckBox*& cbxIncludeO_Mex = cbxInclude[7];
-    QCheckBox*& cbxCoChan_PR = cbxPR[0];
-    QCheckBox*& cbxFirstAdj_PR = cbxPR[1];
-    QCheckBox*& cbx23Adj_PR = cbxPR[2];
-    QCheckBox*& cbxIncB_PR = cbxPR[3];
-    QCheckBox*& cbxIncB1_PR = cbxPR[4];
-    QCheckBox*& cbxIncA_PR = cbxPR[5];
     QGroupBox* Frame2 = nullptr;
     std::array<QRadioButton*, 2> optCurve{};
     QGroupBox* Frame3 = nullptr;

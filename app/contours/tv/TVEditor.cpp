@@ -3,6 +3,7 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/core/modGlobals.h"
 
 #include <cmath>
 
@@ -98,7 +99,18 @@ FMContourInfo ForAntennaEditor(const TVContourInfo& r)
 bool ChoosePattern(TVContourInfo& r)
 {
     contourmgr::gPatternContour() = ForAntennaEditor(r);
-    const auto got = contourmgr::EditAntPattern();
+    // The pattern editor knows its caller by name.
+    QString& caller = Globals().gCallingForm;
+    const QString kept = caller;
+    caller = QStringLiteral("frmTVEditContour");
+    std::optional<contourmgr::AntEditResult> got;
+    try {
+        got = contourmgr::EditAntPattern();
+    } catch (...) {
+        caller = kept;
+        throw;
+    }
+    caller = kept;
     if (!got)
         return false;
     r.ant = got->ant;

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -133,7 +134,17 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     cmdLoadFile = new QPushButton(QStringLiteral("Load File..."), this);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdGo[1]->setEnabled(false);
-    for (QPushButton* b : {cmdGo[0], cmdGo[1], cmdLoadFile, cmdClose})
+    // Calculate and Cancel share one place: the one in front is the one
+    // that can be pressed.
+    auto* goPlace = new QWidget(this);
+    goStack_ = new QStackedLayout(goPlace);
+    goStack_->setContentsMargins(0, 0, 0, 0);
+    goStack_->setStackingMode(QStackedLayout::StackAll);
+    goStack_->addWidget(cmdGo[1]);
+    goStack_->addWidget(cmdGo[0]);
+    goStack_->setCurrentWidget(cmdGo[0]);
+    buttons->addWidget(goPlace);
+    for (QPushButton* b : {cmdLoadFile, cmdClose})
         buttons->addWidget(b);
     top->addLayout(buttons);
 
@@ -163,8 +174,12 @@ bool frmFM_DU::Running() const { return runner_->Running(); }
 
 void frmFM_DU::ShowStations()
 {
-    lblProt->setText(gFMDUStudy().Protected.fac_callsign);
-    lblIntr->setText(gFMDUStudy().Interfering.fac_callsign);
+    // A station not chosen from a job is the user's own.
+    const auto id = [](const QString& callsign) {
+        return callsign.trimmed().isEmpty() ? QStringLiteral("User") : callsign;
+    };
+    lblProt->setText(id(gFMDUStudy().Protected.fac_callsign));
+    lblIntr->setText(id(gFMDUStudy().Interfering.fac_callsign));
 }
 
 void frmFM_DU::ShowPairContours()
@@ -255,6 +270,7 @@ void frmFM_DU::SetRunning(bool running)
 {
     cmdGo[0]->setEnabled(!running);
     cmdGo[1]->setEnabled(running);
+    goStack_->setCurrentWidget(cmdGo[running ? 1 : 0]);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
     cmdChangeProtected->setEnabled(!running);
@@ -342,11 +358,9 @@ void frmFM_DU::cmdGo_Click(int index)
             try {
                 lblStatus->setText(QStringLiteral("Working...  Creating polygons from raster."));
                 const StudyOutputs out = FinishStudy(p, r, path, in, GeoCalc::Instance());
-                std::vector<std::shared_ptr<Polygon>> polys;
-                for (const TracedRegion& t : out.regions) {
-                    t.polygon->DrawColor = VariantValue(colour);
-                    polys.push_back(t.polygon);
-                }
+                const std::vector<std::shared_ptr<Polygon>> polys = ZoneRings(out.regions);
+                for (const auto& t : polys)
+                    t->DrawColor = VariantValue(colour);
                 StudyPolys().gTV6Polys1 = polys;
                 StudyPolys().gDUPolys = polys;   // each run replaces the last
                 if (StudyPolys().gDURun)
@@ -393,16 +407,14 @@ bool frmFM_DU::LoadAnalysis(const QString& path)
         MsgBox(QStringLiteral("Error Reading Analysis File!"), vbInformation, QStringLiteral("File Error:"));
         return false;
     }
-    lblPop->setText(PopText(f.PopCount));
+    lblPop->setText(PopText(ZonePopulation(regions, f.PopCount)));
     lblArea->setText(AreaText(f.AreaKm2));
     gFMDUStudy().Protected = f.protectedSta;
     gFMDUStudy().Interfering = f.interfering;
     const std::int32_t colour = PolygonColor();
-    std::vector<std::shared_ptr<Polygon>> polys;
-    for (const TracedRegion& t : regions) {
-        t.polygon->DrawColor = VariantValue(colour);
-        polys.push_back(t.polygon);
-    }
+    const std::vector<std::shared_ptr<Polygon>> polys = ZoneRings(regions);
+    for (const auto& t : polys)
+        t->DrawColor = VariantValue(colour);
     StudyPolys().gTV6Polys1 = polys;
     StudyPolys().gDUPolys = polys;
     ShowStations();

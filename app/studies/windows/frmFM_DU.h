@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QStackedLayout;
+
 #include <array>
 
 class QLabel;
@@ -47,6 +49,7 @@ public:
     QLabel* lblArea = nullptr;
     QLabel* lblStatus = nullptr;
     std::array<QPushButton*, 2> cmdGo{};
+    QStackedLayout* goStack_ = nullptr;   // cmdGo on one spot, the current one in front
     QPushButton* cmdLoadFile = nullptr;
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdChangeProtected = nullptr;

@@ -7,6 +7,7 @@
 #include "app/studies/ListFiles.h"
 #include "app/studies/StudyHooks.h"
 #include "platform/ui/windows/GridColumns.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -105,6 +106,11 @@ frmShortList::frmShortList(const ShortsList& list, const ShortRowContext& contex
 
         const QStringList captions = ShortListCaptions(ctx_.programMode);
         grid_->setHorizontalHeaderLabels(captions);
+        // The bearing is the range-and-bearing service's, in whichever earth
+        // model it is set to; the header says which, as the terrain profile's
+        // great-circle bearing may differ by a few tenths of a degree.
+        if (QTableWidgetItem* azimuth = grid_->horizontalHeaderItem(3))
+            azimuth->setToolTip(BearingMethodText(GeoCalc::Instance().SphericalEarth()));
         grid_->setColumnWidth(0, Px(400));
         const QString section = WidthSection();
         for (int k = 0; k < 10; ++k) {
@@ -115,15 +121,18 @@ frmShortList::frmShortList(const ShortsList& list, const ShortRowContext& contex
             grid_->setColumnWidth(k + 1, okNum ? Px(w) : 0);
         }
 
+        // A press has already set the view's selection (a right press keeps a
+        // selected range it lands in): the handlers only note the row, so a
+        // pop-up item acts on the range the user dragged.
         connect(grid_, &QTableWidget::cellPressed, this, [this](int row, int column) {
-            SetCurRow(row + 1);
+            NoteRow(row + 1);
             if (column == 0 && (QApplication::mouseButtons() & Qt::LeftButton))
                 ToggleRow(row + 1);
         });
         connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& p) {
             const int row = grid_->rowAt(p.y());
             if (row >= 0)
-                SetCurRow(row + 1);
+                NoteRow(row + 1);
             mnuPopUp_->popup(grid_->viewport()->mapToGlobal(p));
         });
         connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -164,6 +173,13 @@ void frmShortList::SetCurRow(int row)
     curRow_ = row;
     if (row >= 1 && row <= grid_->rowCount())
         grid_->setCurrentCell(row - 1, 0);
+}
+
+void frmShortList::NoteRow(int row)
+{
+    curRow_ = row;
+    if (row >= 1 && row <= grid_->rowCount())
+        grid_->selectionModel()->setCurrentIndex(grid_->model()->index(row - 1, 0), QItemSelectionModel::NoUpdate);
 }
 
 QString frmShortList::WidthSection() const

@@ -25,6 +25,8 @@ public:
     ShortsList& Entries() { return entries_; }
     int CurRow() const { return curRow_; }
     void SetCurRow(int row);
+    // The pressed row, the selection left as the view made it.
+    void NoteRow(int row);
     QTableWidget* Grid() const { return grid_; }
     QMenu* PopUp() const { return mnuPopUp_; }
     // The items of the grid's pop-up menu, in its order.

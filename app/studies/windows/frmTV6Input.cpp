@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -219,8 +220,16 @@ void frmTV6Input::LoadStation()
         const modStationList::JobView& view = modStationList::View();
         if (staType_ != kTV6TV) {
             Edit([&](auto& st) {
-                const int chan = st.station_channel > 199 ? st.station_channel : view.JobChan;
+                // A station without an FM channel starts on the job's; the
+                // channel 6 study's protection ratios cover only channels
+                // 201 to 220, so there it starts on the nearest of those.
+                int chan = st.station_channel > 199 ? st.station_channel : view.JobChan;
+                if (staType_ == kTV6FM && st.station_channel <= 199)
+                    chan = std::clamp(chan, kTV6FirstChannel, kTV6LastChannel);
                 DispChan->setValue(chan);
+                // The station holds what the box shows, so a study run
+                // without touching the box has its channel.
+                st.station_channel = static_cast<std::int16_t>(DispChan->value());
                 fraChan->setTitle(ChannelText(DispChan->value()));
                 if (st.lat == 0 && st.lon == 0) {
                     st.lat = view.joblat;
@@ -229,6 +238,9 @@ void frmTV6Input::LoadStation()
             });
         }
         Edit([&](auto& st) {
+            // A station typed in by hand is called "User" until named.
+            if (st.fac_callsign.trimmed().isEmpty())
+                st.fac_callsign = QStringLiteral("User");
             tbxID->setText(st.fac_callsign);
             ShowLocation();
             if (st.antenna_id != 0) {

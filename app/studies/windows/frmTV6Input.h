@@ -24,6 +24,8 @@ public:
     // 0 the FM station of the channel 6 study, 1 its TV station, 2 a station
     // of the D/U study (fmProtected: the protected one).
     enum StationKind { kTV6FM = 0, kTV6TV = 1, kFMDU = 2 };
+    // The FM channels the channel 6 study applies to (47 CFR 73.525).
+    static constexpr int kTV6FirstChannel = 201, kTV6LastChannel = 220;
 
     // Reads the exchange copy and shows the station.
     frmTV6Input(int staType, bool fmProtected, QWidget* parent = nullptr);

@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,15 +39,6 @@ const QString kTitle = QStringLiteral("TV Channel 6 Interference Analyzer");
 QString Option0()
 {
     return Settings().GetSetting(Globals().AppTitle, QStringLiteral("TV6"), QStringLiteral("0"), QStringLiteral("0"));
-}
-
-std::vector<std::shared_ptr<Polygon>> Outlines(const std::vector<TracedRegion>& regions)
-{
-    std::vector<std::shared_ptr<Polygon>> polys;
-    for (const TracedRegion& t : regions)
-        if (t.polygon)
-            polys.push_back(t.polygon);
-    return polys;
 }
 
 }  // namespace
@@ -166,7 +158,17 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
     cmdLoadFile = new QPushButton(QStringLiteral("Load File..."), this);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdGo[1]->setEnabled(false);
-    for (QPushButton* b : {cmdGo[0], cmdGo[1], cmdLoadFile, cmdClose})
+    // Calculate and Cancel share one place: the one in front is the one
+    // that can be pressed.
+    auto* goPlace = new QWidget(this);
+    goStack_ = new QStackedLayout(goPlace);
+    goStack_->setContentsMargins(0, 0, 0, 0);
+    goStack_->setStackingMode(QStackedLayout::StackAll);
+    goStack_->addWidget(cmdGo[1]);
+    goStack_->addWidget(cmdGo[0]);
+    goStack_->setCurrentWidget(cmdGo[0]);
+    buttons->addWidget(goPlace);
+    for (QPushButton* b : {cmdLoadFile, cmdClose})
         buttons->addWidget(b);
     top->addLayout(buttons);
 
@@ -365,8 +367,12 @@ void frmTV6Int::cmdOptions_Click()
 
 void frmTV6Int::ShowStations()
 {
-    lblTV->setText(TV6Data().TV.fac_callsign);
-    lblFM->setText(TV6Data().FM.fac_callsign);
+    // A station not chosen from a job is the user's own.
+    const auto id = [](const QString& callsign) {
+        return callsign.trimmed().isEmpty() ? QStringLiteral("User") : callsign;
+    };
+    lblTV->setText(id(TV6Data().TV.fac_callsign));
+    lblFM->setText(id(TV6Data().FM.fac_callsign));
 }
 
 bool frmTV6Int::TakeStation(int applicationId)
@@ -390,6 +396,7 @@ void frmTV6Int::SetRunning(bool running)
 {
     cmdGo[0]->setEnabled(!running);
     cmdGo[1]->setEnabled(running);
+    goStack_->setCurrentWidget(cmdGo[running ? 1 : 0]);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
     cmdChangeFM->setEnabled(!running);
@@ -452,7 +459,7 @@ void frmTV6Int::cmdGo_Click(int index)
             }
             try {
                 const StudyOutputs out = FinishStudy(p, r, path, in, GeoCalc::Instance());
-                (set1 ? StudyPolys().gTV6Polys1 : StudyPolys().gTV6Polys2) = Outlines(out.regions);
+                (set1 ? StudyPolys().gTV6Polys1 : StudyPolys().gTV6Polys2) = ZoneRings(out.regions);
                 lblPop->setText(PopText(out.popCount));
                 lblArea->setText(AreaText(out.area_km2));
                 lblStatus->setText(QStringLiteral("Calculation Complete"));
@@ -490,11 +497,11 @@ bool frmTV6Int::LoadAnalysis(const QString& path)
         MsgBox(QStringLiteral("Error Reading Analysis File!"), vbInformation, QStringLiteral("File Error:"));
         return false;
     }
-    lblPop->setText(PopText(f.PopCount));
+    lblPop->setText(PopText(ZonePopulation(regions, f.PopCount)));
     lblArea->setText(AreaText(f.AreaKm2));
     TV6Data().FM = f.fm;
     TV6Data().TV = f.tv;
-    StudyPolys().gTV6Polys1 = Outlines(regions);
+    StudyPolys().gTV6Polys1 = ZoneRings(regions);
     Init();
     studywin::RefreshMap();
     return true;

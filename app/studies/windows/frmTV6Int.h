@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
+class QStackedLayout;
+
 #include <array>
 
 class QLabel;
@@ -46,6 +48,7 @@ public:
     QLabel* lblArea = nullptr;
     QLabel* lblStatus = nullptr;
     std::array<QPushButton*, 2> cmdGo{};
+    QStackedLayout* goStack_ = nullptr;   // cmdGo on one spot, the current one in front
     QPushButton* cmdLoadFile = nullptr;
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdChangeFM = nullptr;

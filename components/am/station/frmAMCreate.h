@@ -129,19 +129,6 @@ public:
     std::array<QLabel*, 4> lbParam{};      // lbA .. lbD
     std::array<QLabel*, 4> lbParamUnit{};  // lbAu .. lbDu
     std::array<QLineEdit*, 4> tbxTower1Param{};  // tbxTower1A .. tbxTower1D
-    // The tower parameters by their own names.
-    QLineEdit*& tbxTower1A = tbxTower1Param[0];
-    QLineEdit*& tbxTower1B = tbxTower1Param[1];
-    QLineEdit*& tbxTower1C = tbxTower1Param[2];
-    QLineEdit*& tbxTower1D = tbxTower1Param[3];
-    QLabel*& lbA = lbParam[0];
-    QLabel*& lbB = lbParam[1];
-    QLabel*& lbC = lbParam[2];
-    QLabel*& lbD = lbParam[3];
-    QLabel*& lbAu = lbParamUnit[0];
-    QLabel*& lbBu = lbParamUnit[1];
-    QLabel*& lbCu = lbParamUnit[2];
-    QLabel*& lbDu = lbParamUnit[3];
     QComboBox* cboFormulaTower1 = nullptr;
     QPushButton* cmdTowerInfo = nullptr;
     QGroupBox* frShowHide = nullptr;

@@ -179,3 +179,93 @@ TEST(StudyReport, APolygonsPeopleAreTheCensusPointsInsideItsOutline)
     ASSERT_NE(polygon + 1, lines.end());
     EXPECT_EQ(*(polygon + 1), QStringLiteral("      Pop Count = 570"));
 }
+
+// ---- the zone's holes ----
+
+#include "app/draw/modPolygonExchange.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(BoolToPolys, ARegionCarriesTheRingOfEachHoleItClosesIn)
+{
+    // A frame of marked cells i = 2..9, j = 3..7 (one cell thick) round a
+    // 6 x 3 hole (i = 3..8, j = 4..6); a lone cell far off with no hole.
+    StudyGrid g(14, 12);
+    for (int i = 2; i <= 9; ++i)
+        g.at(i, 3) = g.at(i, 7) = 1.0f;
+    for (int j = 4; j <= 6; ++j)
+        g.at(2, j) = g.at(9, j) = 1.0f;
+    g.at(12, 11) = 1.0f;
+    const auto regions = TraceRegions(g, kSouth, kWest, kCell, GeoCalc::Instance());
+    ASSERT_EQ(regions.size(), 2u);
+    ASSERT_EQ(regions[0].holes.size(), 1u);
+    EXPECT_TRUE(regions[1].holes.empty());
+    // The hole's ring runs through its own edge cells, clockwise from its
+    // first cell with the frame on its left; the middle cells (4..7, 5)
+    // are not on it.
+    const std::vector<std::pair<int, int>> ring{{3, 4}, {3, 5}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {8, 6},
+                                                {8, 5}, {8, 4}, {7, 4}, {6, 4}, {5, 4}, {4, 4}, {3, 4}};
+    EXPECT_EQ(Cells(*regions[0].holes[0]), ring);
+    // The cells themselves keep their count: the hole has none of them.
+    EXPECT_EQ(regions[0].cellCount, 22);
+}
+
+TEST(BoolToPolys, TheZonesPeopleLeaveOutTheHoleAndTheFilesCarryIt)
+{
+    // The frame of the test above with an island cell in its hole at (6, 5).
+    // Census points: 40 on the frame (i = 2, j = 5), 300 in the hole
+    // (i = 4, j = 5), 8 on the island (6, 5), 5 outside (i = 11, j = 5).
+    // The frame's zone holds 40 (not 348); the island its 8.
+    StudyGrid g(14, 12);
+    for (int i = 2; i <= 9; ++i)
+        g.at(i, 3) = g.at(i, 7) = 1.0f;
+    for (int j = 4; j <= 6; ++j)
+        g.at(2, j) = g.at(9, j) = 1.0f;
+    g.at(6, 5) = 1.0f;
+    auto at = [](double i, double j) { return PointCensus::Point{kSouth + (j - 1) * kCell, kWest + (i - 1) * kCell, 0}; };
+    std::vector<PointCensus::Point> pts{at(2, 5), at(4, 5), at(6, 5), at(11, 5)};
+    pts[0].people = 40;
+    pts[1].people = 300;
+    pts[2].people = 8;
+    pts[3].people = 5;
+    SetPopulationSource(std::make_shared<PointCensus>(pts));
+    const auto regions = TraceRegions(g, kSouth, kWest, kCell, GeoCalc::Instance());
+    ASSERT_EQ(regions.size(), 2u);
+    ASSERT_EQ(regions[0].holes.size(), 1u);
+    EXPECT_EQ(ZonePopulation(regions[0]), 40);
+    EXPECT_EQ(ZonePopulation(regions[1]), 8);
+    EXPECT_EQ(ZonePopulation(regions, 999), 48);
+    AnalysisFile file;
+    const std::vector<QString> lines = FMDUReportLines(file, regions, QDate(2026, 12, 19));
+    SetPopulationSource(nullptr);
+    // Without a census the windows fall back on the grid's own sum.
+    EXPECT_EQ(ZonePopulation(regions, 999), 999);
+    const auto polygon = std::find(lines.begin(), lines.end(), QStringLiteral("  Polygon 1"));
+    ASSERT_NE(polygon, lines.end());
+    EXPECT_EQ(*(polygon + 1), QStringLiteral("      Pop Count = 40"));
+    // The map draws the outline, its hole and the island's outline.
+    EXPECT_EQ(ZoneRings(regions).size(), 3u);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kml = dir.filePath(QStringLiteral("z.kml")), geo = dir.filePath(QStringLiteral("z.geo"));
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, *regions[0].polygon, regions[0].holes, true, 255, QStringLiteral("Z"),
+                                            0, 0));
+    ASSERT_TRUE(modPolygon::ExportPolyToGEO(geo, *regions[0].polygon, regions[0].holes, true, QStringLiteral("Z")));
+    QFile k(kml), e(geo);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    const QString kmlText = QString::fromUtf8(k.readAll());
+    const QStringList geoLines = QString::fromLatin1(e.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(kmlText.count(QStringLiteral("<outerBoundaryIs>")), 1);
+    EXPECT_EQ(kmlText.count(QStringLiteral("<innerBoundaryIs>")), 1);
+    EXPECT_LT(kmlText.indexOf(QStringLiteral("</outerBoundaryIs>")), kmlText.indexOf(QStringLiteral("<innerBoundaryIs>")));
+    ASSERT_EQ(geoLines.size(), 2);
+    // The hole's ring: its 14 edge cells, the walk's return to the first and
+    // the closing pair: 16 pairs.
+    EXPECT_TRUE(geoLines[1].startsWith(QStringLiteral("\"Z\",16,")));
+    // The outline first, as a one-line reader expects.
+    EXPECT_TRUE(geoLines[0].startsWith(QStringLiteral("\"Z\",") +
+                                       QString::number(regions[0].polygon->pointcount() + 1) + QLatin1Char(',')));
+}

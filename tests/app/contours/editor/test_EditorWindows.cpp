@@ -2,6 +2,7 @@
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmCalcERP.h"
 #include "app/contours/editor/frmContourUserDef.h"
+#include "app/core/modGlobals.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/editor/frmOptionsContour.h"
@@ -437,8 +438,12 @@ TEST_F(EditorWindowTest, EditAntennaHandsTheContourToThePatternEditorAndBack)
     ContourEngine().gContours[0] = r;
     contourmgr::gPatternContour() = FMContourInfo{};
     FMContourInfo seen;
+    QString caller;
+    Globals().gCallingForm = QStringLiteral("frmMain");
     contourmgr::Hooks().editAntPattern = [&]() -> std::optional<contourmgr::AntEditResult> {
         seen = contourmgr::gPatternContour();
+        // The editor offers its automatic designer by this name.
+        caller = Globals().gCallingForm;
         FMContourInfo& c = contourmgr::gPatternContour();
         c.APat[10] = 0.5f;
         c.mERP = 24.0f;
@@ -454,6 +459,8 @@ TEST_F(EditorWindowTest, EditAntennaHandsTheContourToThePatternEditorAndBack)
         frmEditContour f;
         f.optPattern[1]->click();  // Directional
         f.cmdChoosePattern_Click();
+        EXPECT_EQ(caller, QStringLiteral("frmEditContour"));
+        EXPECT_EQ(Globals().gCallingForm, QStringLiteral("frmMain"));   // restored
         EXPECT_FLOAT_EQ(seen.mERP, 6.0f);
         EXPECT_EQ(seen.ID, r.ID);
         EXPECT_FLOAT_EQ(seen.APat[200], 1.0f);

@@ -807,9 +807,17 @@ TEST_F(TVManagerTest, EditMultipleContoursBrowsesForAPatternAndListsTheTerrain)
     TVContourEngine().host.rescaleMap = [&] { ++rescaled; };
     // The pattern editor cancelled: nothing ticked; accepted: its pattern.
     std::optional<contourmgr::AntEditResult> answer;
-    contourmgr::Hooks().editAntPattern = [&] { return answer; };
+    QString caller;
+    Globals().gCallingForm = QStringLiteral("frmMain");
+    contourmgr::Hooks().editAntPattern = [&] {
+        caller = Globals().gCallingForm;
+        return answer;
+    };
     d->cmdBrowse_Click();
     EXPECT_FALSE(d->Checked[7]->isChecked());
+    // The pattern editor knows its caller by name; the name is put back.
+    EXPECT_EQ(caller, QStringLiteral("frmTVEditContour"));
+    EXPECT_EQ(Globals().gCallingForm, QStringLiteral("frmMain"));
     answer = contourmgr::AntEditResult{};
     answer->ant = QStringLiteral("FCC Pattern #12");
     answer->APat.fill(0.5f);

@@ -1,6 +1,7 @@
 #include "app/studies/windows/frmFM_DU.h"
 #include "app/studies/windows/frmTV6Int.h"
 
+#include "app/contours/ContourStudies.h"
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,4 +260,51 @@ TEST_F(FMDUWindow, ChannelSixPolygonSetsStartGreenAndBlue)
     dialogs->QueueCancel();
     w.PolyColorClick_Click(0);
     EXPECT_EQ(StudyPolys().PolyColor[0], 65280);
+}
+
+// Both analyzers: the station IDs open as "User", and Calculate and Cancel
+// lie on one spot with only the one in front shown.
+TEST_F(FMDUWindow, StudyWindowsOpenWithUserStationsAndOneGoButtonPlace)
+{
+    frmTV6Int tv6;
+    EXPECT_EQ(tv6.lblTV->text(), QStringLiteral("User"));
+    EXPECT_EQ(tv6.lblFM->text(), QStringLiteral("User"));
+    frmFM_DU du;
+    EXPECT_EQ(du.lblProt->text(), QStringLiteral("User"));
+    EXPECT_EQ(du.lblIntr->text(), QStringLiteral("User"));
+    for (QWidget* w : {static_cast<QWidget*>(&tv6), static_cast<QWidget*>(&du)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        QCoreApplication::processEvents();
+        auto* go = w == &tv6 ? &tv6.cmdGo : &du.cmdGo;
+        EXPECT_EQ((*go)[0]->parentWidget(), (*go)[1]->parentWidget());
+        EXPECT_EQ((*go)[0]->geometry(), (*go)[1]->geometry());
+        EXPECT_GT((*go)[0]->width(), 0);
+        // Idle: Calculate in front and enabled, Cancel behind it.
+        QWidget* place = (*go)[0]->parentWidget();
+        EXPECT_EQ(place->childAt((*go)[0]->geometry().center()), (*go)[0]);
+        EXPECT_TRUE((*go)[0]->isEnabled());
+        EXPECT_FALSE((*go)[1]->isEnabled());
+        w->hide();
+    }
+}
+
+// "FM Interfering" ticked while no TV station is set draws nothing about
+// 0 N 0 E (and asks for no terrain there); the read-outs, which need no
+// station, are given.
+TEST_F(FMDUWindow, ChannelSixLinesWaitForTheirStations)
+{
+    frmTV6Int w;
+    TV6Data().FM.station_channel = 203;
+    TV6Data().FM.lat = 39.0;
+    TV6Data().FM.lon = -97.6;
+    TV6Data().FM.ERP = 6;
+    for (int k = 0; k < 4; ++k)
+        w.ckShowContour[static_cast<std::size_t>(k)]->setChecked(true);
+    for (const FMContourInfo& c : gTV6Contours())
+        EXPECT_EQ(c.Visible, 0);
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_FALSE(w.lblU_D->text().isEmpty());
+    // The boxes stay ticked, waiting for the station.
+    EXPECT_TRUE(w.ckShowContour[2]->isChecked());
 }

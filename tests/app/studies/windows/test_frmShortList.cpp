@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/studies/ListFiles.h"
 #include "app/studies/StudyHooks.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -158,6 +159,25 @@ TEST_F(ShortListWindow, ToggleSelectionFlipsEachRowOnItsOwn)
     EXPECT_EQ(items[2]->text(), QStringLiteral("Center Map Here"));
 }
 
+// A right press inside a dragged range keeps the range: Toggle then flips
+// every row of it, not only the one pressed.
+TEST_F(ShortListWindow, ARightPressInADraggedRangeTogglesTheWholeRange)
+{
+    auto w = Open({Fm(1, true), Fm(2, true), Fm(3, false), Fm(4, true), Fm(5, false)});
+    w->Grid()->setCurrentCell(1, 0);
+    w->Grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 10), true);   // rows 2..4
+    // The press and the menu request the view sends for a right click on row 3.
+    emit w->Grid()->cellPressed(2, 1);
+    const QRect cell = w->Grid()->visualItemRect(w->Grid()->item(2, 1));
+    emit w->Grid()->customContextMenuRequested(cell.center());
+    w->PopUp()->hide();
+    EXPECT_EQ(w->CurRow(), 3);
+    w->mnuToggleSelection->trigger();
+    const bool expected[] = {true, false, true, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(frmShortList::IsTicked(w->Grid(), i + 1), expected[i]) << i;
+}
+
 // The pop-up's items act on the row last pressed: Toggle over rows 2 to 4
 // (true, false, true) flips each; Center moves the map to that station and
 // later rows measure from there; the hidden Remove item leaves every row.
@@ -278,3 +298,18 @@ TEST_F(ShortListWindow, ColumnWidthsAreKeptPerMode)
 }
 
 }  // namespace
+
+// The Azimuth column says how its bearings are reckoned, in either earth model.
+TEST_F(ShortListWindow, TheAzimuthHeaderNamesItsBearingMethod)
+{
+    const bool kept = GeoCalc::Instance().SphericalEarth();
+    for (bool sphere : {false, true}) {
+        GeoCalc::Instance().SetSphericalEarth(sphere);
+        auto w = Open({::Fm(1, true), ::Fm(2, true)});
+        const QString tip = w->Grid()->horizontalHeaderItem(3)->toolTip();
+        EXPECT_EQ(w->Grid()->horizontalHeaderItem(3)->text(), QStringLiteral("Azimuth"));
+        EXPECT_EQ(tip.contains(QStringLiteral("73.208")), !sphere) << tip.toStdString();
+        EXPECT_EQ(tip.contains(QStringLiteral("great circle")), sphere) << tip.toStdString();
+    }
+    GeoCalc::Instance().SetSphericalEarth(kept);
+}

@@ -104,15 +104,71 @@ TEST_F(StationEditor, OpeningFillsAnFMStationFromTheJobAndTheTVStationKeepsItsPl
         EXPECT_EQ(w.lblAntID->text(), QStringLiteral("Omni"));
     }
     frmTV6Input w(frmTV6Input::kTV6FM, false);
-    EXPECT_EQ(w.DispChan->value(), 240);
-    EXPECT_EQ(w.fraChan->title(), QStringLiteral("Channel 240 (95.9 MHz)"));
-    EXPECT_EQ(w.TV6Work().FM.station_channel, 150);   // only a pick changes it
+    // The job's channel 240 lies above the channels the study covers.
+    EXPECT_EQ(w.DispChan->value(), 220);
+    EXPECT_EQ(w.fraChan->title(), QStringLiteral("Channel 220 (91.9 MHz)"));
+    EXPECT_EQ(w.TV6Work().FM.station_channel, 220);   // the station holds what is shown
     EXPECT_EQ(w.tbxID->text(), QStringLiteral("WFMA"));
     EXPECT_EQ(w.tbxERP->text(), QStringLiteral("3"));
     EXPECT_EQ(w.tbxAntAMSL->text(), QStringLiteral("123.5"));
     w.DispChan->setValue(221);
     EXPECT_EQ(w.TV6Work().FM.station_channel, 221);
     EXPECT_EQ(w.fraChan->title(), QStringLiteral("Channel 221 (92.1 MHz)"));
+}
+
+// The channel the editor opens on is the station's own, and the station holds
+// it before any pick: a station typed in by hand has a channel for the study.
+TEST_F(StationEditor, TheChannelShownIsTheStationsChannel)
+{
+    struct Case {
+        int type;
+        std::int16_t stored;
+        std::int32_t job;
+        int want;
+    };
+    const Case cases[] = {
+        {frmTV6Input::kFMDU, 0, 229, 229},     // a new D/U station: the job's channel
+        {frmTV6Input::kFMDU, 0, 203, 203},
+        {frmTV6Input::kFMDU, 247, 229, 247},   // its own channel is kept
+        {frmTV6Input::kTV6FM, 0, 229, 220},    // channel 6 study: only 201..220 apply
+        {frmTV6Input::kTV6FM, 0, 200, 201},
+        {frmTV6Input::kTV6FM, 0, 207, 207},
+        {frmTV6Input::kTV6FM, 212, 229, 212},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.stored << " " << c.job);
+        ResetStudyRecords();
+        modStationList::View().JobChan = c.job;
+        if (c.type == frmTV6Input::kFMDU)
+            gFMDUStudyEdit().Protected.station_channel = c.stored;
+        else
+            TV6DataEdit().FM.station_channel = c.stored;
+        frmTV6Input w(c.type, true);
+        EXPECT_EQ(w.DispChan->value(), c.want);
+        const std::int16_t held =
+            c.type == frmTV6Input::kFMDU ? w.DUWork().Protected.station_channel : w.TV6Work().FM.station_channel;
+        EXPECT_EQ(held, c.want);
+        // OK without touching a box hands the channel on.
+        w.cmdSave_Click();
+        EXPECT_EQ(c.type == frmTV6Input::kFMDU ? gFMDUStudyEdit().Protected.station_channel
+                                                : TV6DataEdit().FM.station_channel,
+                  c.want);
+    }
+}
+
+// A station without a name opens as "User", the name the study then gives it.
+TEST_F(StationEditor, AnUnnamedStationIsCalledUser)
+{
+    for (int type : {frmTV6Input::kTV6FM, frmTV6Input::kTV6TV, frmTV6Input::kFMDU}) {
+        ResetStudyRecords();
+        frmTV6Input w(type, false);
+        EXPECT_EQ(w.tbxID->text(), QStringLiteral("User")) << type;
+        w.cmdSave_Click();
+        const QString& kept = type == frmTV6Input::kFMDU  ? gFMDUStudyEdit().Interfering.fac_callsign
+                              : type == frmTV6Input::kTV6TV ? TV6DataEdit().TV.fac_callsign
+                                                            : TV6DataEdit().FM.fac_callsign;
+        EXPECT_EQ(kept, QStringLiteral("User")) << type;
+    }
 }
 
 TEST_F(StationEditor, EditsGoToTheChosenDUStationOnlyOnOK)
