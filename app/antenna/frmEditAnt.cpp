@@ -993,7 +993,8 @@ bool frmEditAnt::OpenPatternFile(const QString& path)
                     throw std::runtime_error("cannot read " + path.toStdString());
                 qvxAntData01::Pattern360 p;
                 const QString title = QStringLiteral("Error Reading File");
-                switch (qvxAntData01::ReadTextPattern(f.read(16 << 20), p)) {
+                qvxAntData01::TextFault fault;
+                switch (qvxAntData01::ReadTextPattern(f.read(16 << 20), p, &fault)) {
                 case qvxAntData01::TextRead::Ok:
                     break;
                 case qvxAntData01::TextRead::UnknownType:
@@ -1006,7 +1007,10 @@ bool frmEditAnt::OpenPatternFile(const QString& path)
                     MsgBox(QStringLiteral("Bad Data in Scala File!"), vbOKOnly, title);
                     return false;
                 case qvxAntData01::TextRead::Damaged:
-                    throw std::runtime_error("damaged text pattern file " + path.toStdString());
+                    throw std::runtime_error(
+                        "damaged text pattern file " + path.toStdString() +
+                        (fault.line > 0 ? ", line " + std::to_string(fault.line) + ": " + fault.reason.toStdString()
+                                        : std::string()));
                 }
                 std::copy(p.begin(), p.end(), values.begin());
                 break;

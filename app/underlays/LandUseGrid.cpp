@@ -10,12 +10,47 @@
 
 #ifdef ORBALYX_HAVE_GDAL
 #include <cpl_conv.h>
+#include <cpl_string.h>
 #include <gdal.h>
 #include <gdalwarper.h>
 #include <ogr_srs_api.h>
 #endif
 
 namespace {
+#ifdef ORBALYX_HAVE_GDAL
+// Bytes a raster's files hold at least when the cells its header promises
+// are really there; 0 when the format packs its cells (no bound by size).
+// Some GDAL drivers look for a missing row again for every row below it, so
+// a header that promises more than the file holds must be refused before a
+// cell is read: such a read can take minutes.
+std::uintmax_t LeastBytes(GDALDatasetH ds)
+{
+    const QString drv = QString::fromLatin1(GDALGetDriverShortName(GDALGetDatasetDriver(ds)));
+    const auto cells = static_cast<std::uintmax_t>(GDALGetRasterXSize(ds)) *
+                       static_cast<std::uintmax_t>(GDALGetRasterYSize(ds));
+    // A text grid writes each cell as a number and a separator.
+    if (drv == QLatin1String("AAIGrid") || drv == QLatin1String("GRASSASCIIGrid"))
+        return cells;
+    // Raw cells behind a small header file.
+    if (drv == QLatin1String("EHdr") || drv == QLatin1String("ENVI") || drv == QLatin1String("GenBin")) {
+        GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+        const int bits = band ? GDALGetDataTypeSizeBits(GDALGetRasterDataType(band)) : 8;
+        return cells * static_cast<std::uintmax_t>(std::max(bits, 8) / 8);
+    }
+    return 0;
+}
+
+std::uintmax_t FileBytes(GDALDatasetH ds)
+{
+    std::uintmax_t total = 0;
+    char** files = GDALGetFileList(ds);
+    for (char** f = files; f && *f; ++f)
+        total += static_cast<std::uintmax_t>(std::max<qint64>(QFileInfo(QString::fromLocal8Bit(*f)).size(), 0));
+    CSLDestroy(files);
+    return total;
+}
+#endif
+
 std::optional<double> ClassOf(double v)
 {
     if (!std::isfinite(v))
@@ -57,6 +92,14 @@ struct LandUseGrid::Impl {
             Close();
             return false;
         }
+        if (const std::uintmax_t least = LeastBytes(source); least > FileBytes(source)) {
+            error = QStringLiteral("%1 is shorter than its header says (%2 x %3 cells)")
+                        .arg(file)
+                        .arg(GDALGetRasterXSize(source))
+                        .arg(GDALGetRasterYSize(source));
+            Close();
+            return false;
+        }
         view = source;
         const char* wkt = GDALGetProjectionRef(source);
         OGRSpatialReferenceH srs = (wkt && *wkt) ? OSRNewSpatialReference(wkt) : nullptr;
@@ -83,6 +126,23 @@ struct LandUseGrid::Impl {
         rows = GDALGetRasterYSize(view);
         if (cols <= 0 || rows <= 0 || gt[2] != 0 || gt[4] != 0 || !(gt[1] > 0) || !(gt[5] < 0)) {
             error = QStringLiteral("%1 is not a north-up grid").arg(file);
+            Close();
+            return false;
+        }
+        // Latitudes past the poles and longitudes past a turn and a half
+        // of the globe mean a damaged header (half a cell is allowed for
+        // grids whose posts sit on the edge).
+        const double west = gt[0], north = gt[3];
+        const double east = west + cols * gt[1], south = north + rows * gt[5];
+        const double slackLat = -gt[5] / 2, slackLon = gt[1] / 2;
+        if (!(std::isfinite(west) && std::isfinite(north) && std::isfinite(east) && std::isfinite(south)) ||
+            south < -90 - slackLat || north > 90 + slackLat || west < -180 - slackLon || east > 360 + slackLon) {
+            error = QStringLiteral("%1 reaches beyond the globe (%2 to %3 N, %4 to %5 E)")
+                        .arg(file)
+                        .arg(south, 0, 'f', 3)
+                        .arg(north, 0, 'f', 3)
+                        .arg(west, 0, 'f', 3)
+                        .arg(east, 0, 'f', 3);
             Close();
             return false;
         }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cmath>
 
@@ -17,7 +19,10 @@ QByteArray SingleText(float v)
     return QByteArray::number(static_cast<double>(v), 'G', 7);
 }
 
-double LeadingNumber(const QByteArray& field)
+namespace {
+// The text of the leading decimal number of a field; empty when the field
+// does not start with one.
+QByteArray LeadingNumberText(const QByteArray& field)
 {
     qsizetype i = 0;
     const qsizetype n = field.size();
@@ -35,7 +40,7 @@ double LeadingNumber(const QByteArray& field)
             ++i, ++digits;
     }
     if (digits == 0)
-        return 0.0;
+        return {};
     qsizetype end = i;
     if (i < n && (field[i] == 'E' || field[i] == 'e')) {
         qsizetype j = i + 1;
@@ -47,8 +52,17 @@ double LeadingNumber(const QByteArray& field)
             end = j;
         }
     }
+    return field.mid(start, end - start);
+}
+}  // namespace
+
+double LeadingNumber(const QByteArray& field)
+{
+    const QByteArray text = LeadingNumberText(field);
+    if (text.isEmpty())
+        return 0.0;
     bool ok = false;
-    const double v = field.mid(start, end - start).toDouble(&ok);  // always the C locale
+    const double v = text.toDouble(&ok);  // always the C locale
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
@@ -144,6 +158,51 @@ QList<QByteArray> TextLines(const QByteArray& bytes)
     return lines;
 }
 
+// A START field whose number a Single cannot hold (an overlong number):
+// its infinity would turn the interpolation into NaN, so the list is refused.
+// The decimal magnitude is counted from the digits first, since a number
+// beyond a double does not convert at all.
+bool BeyondSingle(const QByteArray& field)
+{
+    const QByteArray text = LeadingNumberText(field).trimmed();
+    qsizetype i = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
+    long long magnitude = 0;  // the power of ten of the first non-zero digit
+    bool found = false;
+    qsizetype intDigits = 0;
+    for (qsizetype k = i; k < text.size() && text[k] != 'e' && text[k] != 'E'; ++k)
+        if (text[k] == '.')
+            break;
+        else
+            ++intDigits;
+    long long place = static_cast<long long>(intDigits) - 1;  // power of ten of the digit at i
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.')
+            continue;
+        if (text[i] != '0' && !found) {
+            found = true;
+            magnitude = place;
+        }
+        --place;
+    }
+    if (!found)
+        return false;
+    if (i < text.size()) {  // the exponent, saturated far beyond any Single
+        bool negative = false;
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            negative = text[j++] == '-';
+        long long e = 0;
+        for (; j < text.size(); ++j)
+            e = std::min(e * 10 + (text[j] - '0'), 1000000LL);
+        magnitude += negative ? -e : e;
+    }
+    if (magnitude > 38)
+        return true;
+    if (magnitude < 38)
+        return false;
+    return !(std::fabs(text.toDouble()) <= FLT_MAX);
+}
+
 int RoundedAzimuth(double v)
 {
     const double r = std::nearbyint(v);
@@ -152,7 +211,7 @@ int RoundedAzimuth(double v)
 
 }  // namespace
 
-TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer)
+TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer, TextFault* fault)
 {
     static const QByteArray kAngle1 = "ANGLE       REL. FIELD       REL. DB         DBD        POWER GAIN";
     static const QByteArray kAngle2 = "ANGLE       REL. FIELD       REL. DB        DBD       PWRMULT";
@@ -180,6 +239,20 @@ TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer)
         }
         if (f.size() < 2)
             return TextRead::BadFormat;
+        // Both fields of a pair must fit a Single; at is past the pair's line.
+        auto overlong = [&](const QList<QByteArray>& pair) {
+            if (!BeyondSingle(pair[0]) && !BeyondSingle(pair[1]))
+                return false;
+            if (fault) {
+                fault->line = static_cast<int>(at);
+                fault->reason = BeyondSingle(pair[0]) ? "the azimuth is too large a number"
+                                                      : "the field value is too large a number";
+            }
+            buffer.fill(1.0f);
+            return true;
+        };
+        if (overlong(f))
+            return TextRead::Damaged;
         const double first = std::floor(LeadingNumber(f[0]));
         if (first < 0.0 || first > 359.0)
             return TextRead::Damaged;
@@ -193,6 +266,8 @@ TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer)
                 break;
             if (f.size() < 2)
                 continue;
+            if (overlong(f))
+                return TextRead::Damaged;
             const int B = RoundedAzimuth(LeadingNumber(f[0]));
             if (B < 0 || B > 360)
                 return TextRead::Damaged;

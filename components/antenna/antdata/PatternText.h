@@ -51,7 +51,13 @@ enum class TextRead {
     BadData,      // a table field outside 0..1 or azimuth outside 0..359
     Damaged,      // nothing after the marker, or an azimuth with no place
 };
-TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer);
+// A START value or azimuth beyond the range of a single-precision number
+// is Damaged; fault, when given, then tells the line (from 1) and why.
+struct TextFault {
+    int line = 0;
+    QByteArray reason;
+};
+TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer, TextFault* fault = nullptr);
 
 // Every entry below 0 (missing) gets a straight-line value between the
 // nearest entries that hold values, round the circle; with none, all stay.

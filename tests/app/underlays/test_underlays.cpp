@@ -468,6 +468,50 @@ TEST(LandUse, AnUnreadableRasterIsRefusedWithAReason)
     LandUseGrid empty;
     EXPECT_FALSE(empty.Open(QDir(dir.path()).filePath(QStringLiteral("none")).toStdString(), {}));
 }
+
+// An ESRI ASCII grid whose header promises more rows than the file holds, or
+// an extent off the globe, is refused when it is opened, before any cell is
+// read (a read of the missing rows can take minutes), and the reason names
+// the file. The same grid told true still reads.
+TEST(LandUse, AGridWhoseHeaderOverstatesItsFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* reason;  // empty: the grid opens
+    };
+    const QByteArray cells = "NODATA_value 0\n1 16 24\n3 4 5\n";
+    const Case cases[] = {
+        {"true.asc", "ncols 3\nnrows 2\nxllcorner -92.7\nyllcorner 30.2\ncellsize 0.01\n" + cells, ""},
+        {"rows.asc", "ncols 3\nnrows 3333\nxllcorner -92.7\nyllcorner 30.2\ncellsize 0.01\n" + cells,
+         "shorter than its header says"},
+        {"north.asc", "ncols 3\nnrows 2\nxllcorner -92.7\nyllcorner 30.2\ncellsize 40\n" + cells,
+         "beyond the globe"},
+        {"west.asc", "ncols 3\nnrows 2\nxllcorner -300\nyllcorner 30.2\ncellsize 1\n" + cells,
+         "beyond the globe"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        LandUseGrid grid;
+        const bool opened = grid.Open(path.toStdString(), dir.path().toStdString());
+        if (!*c.reason) {
+            ASSERT_TRUE(opened) << grid.LastError().toStdString();
+            EXPECT_EQ(grid.ValueAt(30.205, -92.695), 3.0);
+            EXPECT_EQ(grid.ValueAt(30.215, -92.685), 16.0);
+            continue;
+        }
+        EXPECT_FALSE(opened) << c.name;
+        EXPECT_TRUE(grid.LastError().contains(path)) << grid.LastError().toStdString();
+        EXPECT_TRUE(grid.LastError().contains(QLatin1String(c.reason))) << grid.LastError().toStdString();
+        EXPECT_FALSE(grid.ValueAt(30.205, -92.675));
+    }
+}
 #endif
 
 // ---- user bitmaps --------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qvxAntData01;
 
 namespace {
@@ -98,4 +100,40 @@ TEST(TextPatternFile, RefusedFiles)
                 ASSERT_EQ(v, 1.0f) << c.text;
         }
     }
+}
+
+// A START value or azimuth too large for a Single is refused, naming its
+// line: its infinity would make NaN of the interpolation (inf - inf) round
+// the circle. A large value a Single holds, and a tiny one, still read.
+TEST(TextPatternFile, OverlongNumbersInAStartListAreRefusedNamingTheLine)
+{
+    const QByteArray overlong(95, '7');
+    struct Case {
+        QByteArray text;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"START\r\n10\nRT, " + overlong + "N\r,END\r\n", 3, "field value"},
+        {"START\n0,1\n90,0.5\n180," + overlong + "\nEND\n", 4, "field value"},
+        {"START\n0,1\nnote\n90,-1e400\nEND\n", 4, "field value"},
+        {"START\n0,1\n1e39,0.5\nEND\n", 3, "azimuth"},
+    };
+    for (const Case& c : cases) {
+        Pattern360 b;
+        b.fill(7.0f);
+        TextFault fault;
+        EXPECT_EQ(ReadTextPattern(c.text, b, &fault), TextRead::Damaged) << c.text.constData();
+        EXPECT_EQ(fault.line, c.line) << c.text.constData();
+        EXPECT_TRUE(fault.reason.contains(c.reason)) << fault.reason.constData();
+        for (float v : b)
+            EXPECT_EQ(v, 1.0f);
+    }
+    Pattern360 b;
+    ASSERT_EQ(Read("START\n0,3e38\n90,1e-50\n180,0.5\nEND\n", b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[0], 3e38f);
+    EXPECT_EQ(b[90], 0.0f);
+    EXPECT_FLOAT_EQ(b[135], static_cast<float>(0.5 * 45.0 / 90.0));
+    for (float v : b)
+        EXPECT_FALSE(std::isnan(v));
 }
