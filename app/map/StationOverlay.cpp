@@ -562,12 +562,20 @@ void DrawAMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
         const double permittedOverlap = maplabels::PermittedOverlap();
         const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2;
         ForEachRow(table, [&] {
-            AMStation_Type s;
-            stationlist::DBRecToAMStation(table, s);
-            if (!(std::abs(s.offset_right) < hw && std::abs(s.offset_up) < hh) || IsHidden(s.fac_callsign))
+            // The symbol needs the call sign and the place only. The whole-record
+            // reader refuses a row with any empty column, and the FCC's tables leave
+            // bad_data_switch and the RMS values empty for most systems: every AM
+            // symbol, the job's own among them, would be left off the map.
+            const QVariant call = table.Field(QStringLiteral("fac_callsign"));
+            const QVariant right = table.Field(QStringLiteral("offset_right"));
+            const QVariant up = table.Field(QStringLiteral("offset_up"));
+            if (call.isNull() || right.isNull() || up.isNull())
                 return;
-            Symbol(target, s.offset_right, s.offset_up, 0.5 * sff, MapSettings::PrintColor(*target, 65280),
-                   s.fac_callsign, permittedOverlap);
+            const std::string callsign = call.toString().trimmed().toStdString();
+            const float x = static_cast<float>(right.toDouble()), y = static_cast<float>(up.toDouble());
+            if (!(std::abs(x) < hw && std::abs(y) < hh) || IsHidden(callsign))
+                return;
+            Symbol(target, x, y, 0.5 * sff, MapSettings::PrintColor(*target, 65280), callsign, permittedOverlap);
         });
     } catch (...) {
         Trap("frmDispJobMap:Sub DrawAMStationCenter:");

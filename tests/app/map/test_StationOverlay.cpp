@@ -581,3 +581,31 @@ TEST_F(StationOverlayTest, MarksAgreeWithTheFullStationReaderRowByRow)
     for (const FMStationMark& m : ReadFMStationMarks(narrow, false))
         EXPECT_EQ(m.kind, FMStationMark::Unreadable);
 }
+
+TEST_F(StationOverlayTest, AnAMMapShowsSystemsWhoseSwitchesAndRmsValuesAreEmpty)
+{
+    // The AM job's own system at the centre and a neighbour off it, both with
+    // the columns the FCC's tables leave empty (bad_data_switch, the standard
+    // and augmented RMS) empty, as the AM station list copies them.
+    job.Exec(modStationList::AMCreateSql(QStringLiteral("amdisplay")));
+    struct Row {
+        const char* call;
+        double x, y;
+    };
+    const Row rows[] = {{"KFOR", 0, 0}, {"KLIN", 27.5, -11.0}};
+    for (const Row& r : rows)
+        job.Execute(QStringLiteral("INSERT INTO amdisplay (fac_callsign, offset_right, offset_up, target_distance, "
+                                   "bad_data_switch, rms_standard, rms_augmented, power) VALUES (?1, ?2, ?3, ?4, "
+                                   "NULL, NULL, NULL, 1.0)"),
+                    QString::fromLatin1(r.call), r.x, r.y, std::hypot(r.x, r.y));
+    Globals().gProgramMode = 1;
+    MapState().CallYes = true;
+    MapImage m(400, 300, kScale);
+    db::Cursor t(job, QStringLiteral("SELECT * FROM amdisplay ORDER BY rowid"));
+    DrawStationCenter(m.surface, t, m.width_km, m.height_km, kSff);
+    for (const Row& r : rows)
+        EXPECT_GT(ColourNear(m, r.x, r.y, 65280, 3), 4) << r.call;   // the green symbol at its place
+    EXPECT_EQ(Labels(), (std::vector<QString>{QStringLiteral("KFOR"), QStringLiteral("KLIN")}));
+    // Nothing was drawn anywhere else: the map's corners stay white.
+    EXPECT_EQ(ColourNear(m, -90, 60, 65280, 5), 0);
+}
