@@ -70,12 +70,14 @@ const std::vector<std::pair<float, float>> kSquare = {
     {-122.0f, 47.5f}, {-123.0f, 47.0f}, {-121.0f, 47.0f}, {-121.0f, 48.0f}, {-123.0f, 48.0f}};
 
 // Counts the times a file is opened while it lives (the kernel's notices of
-// opens of that file, read when asked).
+// opens of that file, read when asked). Closes are watched too: the kernel
+// merges a notice with an identical one still unread before it, so opens
+// only count one by one with the closes between them.
 class OpenCounter {
 public:
     explicit OpenCounter(const QString& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        ok_ = fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_OPEN) >= 0;
+        ok_ = fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_OPEN | IN_CLOSE) >= 0;
     }
     ~OpenCounter()
     {
