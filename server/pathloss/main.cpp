@@ -134,7 +134,8 @@ int main(int argc, char** argv)
         }
     }
     if (!importFile.empty()) {
-        const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output, pathloss::FolderOpener(o.terrain, o.cache));
+        const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output,
+                                              pathloss::FolderOpener(o.terrain, o.cache, o.shippedTerrain));
         // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
         std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
         if (r.rejected > 0)
