@@ -49,6 +49,57 @@ bool IsUsChain(std::int32_t chain, bool county)
     return state >= 1 && state <= 99 && (!county || chain % 1000 != 0);
 }
 
+// The lookups of one open names database: a job's outline files hold some
+// hundreds of chains, each looked up, so the database is opened once for a
+// whole file and its two queries prepared once.
+class NameLookup {
+public:
+    explicit NameLookup(const QString& dbPath)
+        : db_(dbPath, db::OpenMode::ReadOnly),
+          state_(db_.Prepare(QStringLiteral("SELECT Name, FIPS FROM StatePoly WHERE Poly = ?1"))),
+          county_(db_.Prepare(QStringLiteral("SELECT Name, CFIPS, SFIPS FROM CountyPoly WHERE Poly = ?1"))),
+          stateName_(db_.Prepare(QStringLiteral("SELECT Name FROM StatePoly WHERE FIPS = ?1")))
+    {
+    }
+
+    FIPSRecord State(std::int32_t poly)
+    {
+        FIPSRecord r;
+        r.Poly = poly;
+        state_.Reset();
+        state_.BindAll(poly);
+        if (state_.Step()) {
+            r.StateName = state_.GetValue(0).toString();
+            r.SFIPS = static_cast<std::int16_t>(state_.GetValue(1).toInt());
+        }
+        return r;
+    }
+
+    FIPSRecord County(std::int32_t poly)
+    {
+        FIPSRecord r;
+        r.Poly = poly;
+        county_.Reset();
+        county_.BindAll(poly);
+        if (county_.Step()) {
+            r.CountyName = county_.GetValue(0).toString();
+            r.CFIPS = static_cast<std::int16_t>(county_.GetValue(1).toInt());
+            r.SFIPS = static_cast<std::int16_t>(county_.GetValue(2).toInt());
+        }
+        if (r.SFIPS > 0) {
+            stateName_.Reset();
+            stateName_.BindAll(static_cast<int>(r.SFIPS));
+            if (stateName_.Step())
+                r.StateName = stateName_.GetValue(0).toString();
+        }
+        return r;
+    }
+
+private:
+    db::Database db_;
+    db::Statement state_, county_, stateName_;
+};
+
 template <typename Name>
 OutlineList Build(const QString& path, const QString& dbPath, bool county, std::vector<std::int32_t>* unnamed,
                   Name name)
@@ -63,9 +114,12 @@ OutlineList Build(const QString& path, const QString& dbPath, bool county, std::
     qsizetype at = 4;  // the head
     float chain = FloatAt(b, at);
     at += 4;
+    std::optional<NameLookup> names;   // opened at the first chain
     while (chain != 0.0f) {
         const std::int32_t n = ChainNumber(chain, path);
-        const FIPSRecord rec = county ? GetCountyFIPSfromPoly(n, dbPath) : GetStateFIPSfromPoly(n, dbPath);
+        if (!names)
+            names.emplace(dbPath);
+        const FIPSRecord rec = county ? names->County(n) : names->State(n);
         if (unnamed && rec.SFIPS == 0 && rec.CFIPS == 0 && IsUsChain(n, county))
             unnamed->push_back(n);
         OutlinePolygon op;
@@ -112,40 +166,9 @@ void Report(const char* what, const QString& path, const std::vector<std::int32_
 
 QString NamesDatabasePath() { return QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("NCES_FIPS.mdb")); }
 
-FIPSRecord GetStateFIPSfromPoly(std::int32_t poly, const QString& dbPath)
-{
-    db::Database d(dbPath, db::OpenMode::ReadOnly);
-    FIPSRecord r;
-    r.Poly = poly;
-    db::Statement st = d.Prepare(QStringLiteral("SELECT Name, FIPS FROM StatePoly WHERE Poly = ?1"));
-    st.BindAll(poly);
-    if (st.Step()) {
-        r.StateName = st.GetValue(0).toString();
-        r.SFIPS = static_cast<std::int16_t>(st.GetValue(1).toInt());
-    }
-    return r;
-}
+FIPSRecord GetStateFIPSfromPoly(std::int32_t poly, const QString& dbPath) { return NameLookup(dbPath).State(poly); }
 
-FIPSRecord GetCountyFIPSfromPoly(std::int32_t poly, const QString& dbPath)
-{
-    db::Database d(dbPath, db::OpenMode::ReadOnly);
-    FIPSRecord r;
-    r.Poly = poly;
-    db::Statement st = d.Prepare(QStringLiteral("SELECT Name, CFIPS, SFIPS FROM CountyPoly WHERE Poly = ?1"));
-    st.BindAll(poly);
-    if (st.Step()) {
-        r.CountyName = st.GetValue(0).toString();
-        r.CFIPS = static_cast<std::int16_t>(st.GetValue(1).toInt());
-        r.SFIPS = static_cast<std::int16_t>(st.GetValue(2).toInt());
-    }
-    if (r.SFIPS > 0) {
-        db::Statement s = d.Prepare(QStringLiteral("SELECT Name FROM StatePoly WHERE FIPS = ?1"));
-        s.BindAll(static_cast<int>(r.SFIPS));
-        if (s.Step())
-            r.StateName = s.GetValue(0).toString();
-    }
-    return r;
-}
+FIPSRecord GetCountyFIPSfromPoly(std::int32_t poly, const QString& dbPath) { return NameLookup(dbPath).County(poly); }
 
 OutlineList MakeStatePolyCollection(const QString& path, const QString& dbPath, std::vector<std::int32_t>* unnamed)
 {

@@ -300,10 +300,15 @@ std::optional<QString> NewMissingTerrainNotice()
     if (baseline || jobs.isEmpty())
         return std::nullopt;
     tiles.sort();
+    // The folders the server reads first, which the user can write (the
+    // shipped folders belong to the package manager).
+    const FolderTable folders;
     return QStringLiteral("No terrain data lies under part of the path-loss grid of %1: the terrain tiles %2 are "
                           "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
-                          "folder and compute the job again.")
-        .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")));
+                          "folder (SRTM 3 arc-second tiles in %3, 1 arc-second tiles in %4) and compute the job "
+                          "again.")
+        .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")), folders.USGSTerFolders().front(),
+             folders.SRTM01TerFolders().front());
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "app/shell/modHookAudit.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/ProgramIcon.h"
 
 #include <QApplication>
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(Globals().AppTitle);
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends through its shutdown
+    // Before the first window (the splash): every window without an icon of
+    // its own, MDI children included, shows the program's.
+    InstallProgramIcon();
 
     if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());

@@ -53,21 +53,34 @@ QString ResourceFolder()
 
 }  // namespace
 
-std::filesystem::path TerrainFolderFor(int code)
+std::vector<std::filesystem::path> TerrainFoldersFor(int code)
 {
     const QString res = ResourceFolder();
-    QString key, def;
+    QString key, sub;
+    // The 3" and 1" tiles a user adds go in the per-user folder (the shipped
+    // folder belongs to the package manager); it is searched first.
+    bool userFirst = false;
     switch (SlotOf(code)) {
-    case 1: key = QStringLiteral("gGlobeDIR"); def = QDir(res).filePath(QStringLiteral("globe")); break;
-    case 3: key = QStringLiteral("FCCTerFolder"); def = QDir(res).filePath(QStringLiteral("fccter")); break;
-    case 2: key = QStringLiteral("USGSTerFolder"); def = QDir(res).filePath(QStringLiteral("terrain")); break;
-    case 7: key = QStringLiteral("SRTM01TerFolder"); def = QDir(res).filePath(QStringLiteral("ter01sec")); break;
+    case 1: key = QStringLiteral("gGlobeDIR"); sub = QStringLiteral("globe"); break;
+    case 3: key = QStringLiteral("FCCTerFolder"); sub = QStringLiteral("fccter"); break;
+    case 2: key = QStringLiteral("USGSTerFolder"); sub = QStringLiteral("terrain"); userFirst = true; break;
+    case 7: key = QStringLiteral("SRTM01TerFolder"); sub = QStringLiteral("ter01sec"); userFirst = true; break;
     default: return {};
     }
-    QString folder = Settings().GetSetting(kCommonApp, QStringLiteral("Folders"), key, def).trimmed();
-    if (folder.isEmpty())
-        folder = def;
-    return folder.toStdString();
+    const QString folder = Settings().GetSetting(kCommonApp, QStringLiteral("Folders"), key).trimmed();
+    if (!folder.isEmpty())
+        return {folder.toStdString()};
+    std::vector<std::filesystem::path> out;
+    if (userFirst)
+        out.push_back(AppFolders::UserFolder() / sub.toStdString());
+    out.push_back(QDir(res).filePath(sub).toStdString());
+    return out;
+}
+
+std::filesystem::path TerrainFolderFor(int code)
+{
+    const auto folders = TerrainFoldersFor(code);
+    return folders.empty() ? std::filesystem::path() : folders.front();
 }
 
 namespace {
@@ -112,7 +125,7 @@ RasterGrid* TerrainReaderFor(int code)
         case 2: reader = std::make_shared<TerrainReader2>(); break;
         default: reader = std::make_shared<TerrainReader3>(); break;
         }
-        reader->Open(TerrainFolderFor(slot), Globals().gCacheFolder.toStdString());
+        reader->Open(TerrainFoldersFor(slot), Globals().gCacheFolder.toStdString());
         r = reader;
     }
     return r.get();

@@ -535,16 +535,35 @@ TerrainFolderReader::TerrainFolderReader(int spacing_arcsec, int postCode, int g
 
 TerrainFolderReader::~TerrainFolderReader() = default;
 
-bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cacheFolder*/)
+bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& cacheFolder)
+{
+    return Open(std::vector<fs::path>{dataPath}, cacheFolder);
+}
+
+bool TerrainFolderReader::Open(const std::vector<fs::path>& folders, const fs::path& /*cacheFolder*/)
 {
     auto d = std::make_unique<Impl>();
-    d->folder = dataPath;
+    d->folder = folders.empty() ? fs::path() : folders.front();
+    // SRTM tiles (plain or zipped) taken so far, by lower-case name: the same
+    // tile in a later folder is left out, so the first folder's copy is read.
+    std::set<std::string> taken;
+    for (const fs::path& folder : folders)
+        AddFolder(*d, folder, taken);
+    IndexTiles(*d);
+    d_ = std::move(d);
+    return d_->open;
+}
+
+void TerrainFolderReader::AddFolder(Impl& impl, const fs::path& dataPath, std::set<std::string>& taken) const
+{
+    Impl* d = &impl;
     std::error_code ec;
-    if (dataPath.empty() || !fs::is_directory(dataPath, ec)) {
-        if (!dataPath.empty())
-            d->searched.push_back(FolderStamp{dataPath, fs::file_time_type{}});
-        d_ = std::move(d);
-        return false;
+    if (dataPath.empty())
+        return;
+    if (!fs::is_directory(dataPath, ec)) {
+        // Watched, so that tiles put in a folder made later are read.
+        d->searched.push_back(FolderStamp{dataPath, fs::file_time_type{}});
+        return;
     }
     d->searched.push_back(FolderStamp::Of(dataPath));
     std::vector<fs::path> files;
@@ -583,7 +602,6 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
     };
     // Plain tiles first: a zipped copy of a tile that also lies unzipped in
     // the folder is left out.
-    std::set<std::string> plainTiles;
     std::vector<fs::path> zips;
     for (const auto& f : files) {
         const std::string ext = Lower(f.extension().string());
@@ -591,8 +609,8 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
         Tile t;
         t.file = f;
         if (ext == ".hgt") {
-            if (hgtTile(t, stem, FileSize(f), "size")) {
-                plainTiles.insert(Lower(stem));
+            if (!taken.count(Lower(stem)) && hgtTile(t, stem, FileSize(f), "size")) {
+                taken.insert(Lower(stem));
                 d->AddTile(t);
             }
         } else if (ext == ".zip") {
@@ -711,7 +729,7 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
     for (const auto& f : zips) {
         const std::string stem = zipped_tile::TileStem(f.filename().string());
         int lat = 0, lon = 0;
-        if (!ParseHgtName(stem, lat, lon) || plainTiles.count(Lower(stem)))
+        if (!ParseHgtName(stem, lat, lon) || taken.count(Lower(stem)))
             continue;
         Tile t;
         t.file = f;
@@ -724,10 +742,17 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
         if (!hgtTile(t, stem, t.member.size, ("size of " + t.member.name).c_str()))
             continue;
         t.zipped = true;
+        taken.insert(Lower(stem));
         d->AddTile(t);
     }
+}
 
-    // Index by 1-degree cell, and the bounding box.
+void TerrainFolderReader::IndexTiles(Impl& impl) const
+{
+    Impl* d = &impl;
+    const int S = spacing_;
+    // Index by 1-degree cell, and the bounding box. A cell lists its tiles in
+    // the order they were found, so an earlier folder's tile answers first.
     bool first = true;
     for (std::size_t k = 0; k < d->tiles.size(); ++k) {
         const Tile& t = d->tiles[k];
@@ -751,8 +776,6 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
     }
     d->state = std::make_unique<Impl::TileState[]>(d->tiles.size());
     d->open = !d->tiles.empty();
-    d_ = std::move(d);
-    return d_->open;
 }
 
 bool TerrainFolderReader::IsOpen() const { return d_->open; }

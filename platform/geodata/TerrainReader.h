@@ -44,7 +44,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 // Receives each problem with a tile once per run: the file and what is wrong.
 // Called on the thread that met the problem, possibly while a reader's lock
@@ -105,6 +107,12 @@ public:
     ~TerrainFolderReader() override;
 
     bool Open(const std::filesystem::path& dataPath, const std::filesystem::path& cacheFolder) override;
+    // Opens the reader over several folders searched in turn: where tiles of
+    // two folders cover the same node, the earlier folder's answers, and an
+    // SRTM tile of a name already found in an earlier folder is left out (a
+    // user's own folder first, the read-only shipped one after it). A folder
+    // that does not exist yet is watched like the others (FolderChanged).
+    bool Open(const std::vector<std::filesystem::path>& folders, const std::filesystem::path& cacheFolder);
     bool IsOpen() const override;
     // True when a tile may have been added to, removed from or renamed in
     // the folder (or one of the sub-folders searched) since Open, or the
@@ -140,6 +148,8 @@ public:
 
 private:
     struct Impl;
+    void AddFolder(Impl& impl, const std::filesystem::path& folder, std::set<std::string>& taken) const;
+    void IndexTiles(Impl& impl) const;
     int spacing_;
     int postCode_;
     int gridFloatCode_;

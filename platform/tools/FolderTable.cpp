@@ -92,6 +92,25 @@ QString FolderTable::SRTM01TerFolder() const
     return folder(QStringLiteral("SRTM01TerFolder"), ResourceFolder() + QStringLiteral("/ter01sec"));
 }
 
+// The tiles shipped with the program lie in the install's data folder, which
+// only the package manager writes; tiles a user adds go in a folder of the
+// user's own, read first. A folder the user set takes the place of both.
+QStringList FolderTable::terrainFolders(const QString& key, const QString& sub) const
+{
+    const QString stored = store_.GetSetting(kCommon, kFolders, key).trimmed();
+    if (!stored.isEmpty())
+        return {QDir::cleanPath(stored)};
+    return {QDir::cleanPath(UserFolder() + QLatin1Char('/') + sub),
+            QDir::cleanPath(ResourceFolder() + QLatin1Char('/') + sub)};
+}
+
+QStringList FolderTable::USGSTerFolders() const { return terrainFolders(QStringLiteral("USGSTerFolder"), QStringLiteral("terrain")); }
+
+QStringList FolderTable::SRTM01TerFolders() const
+{
+    return terrainFolders(QStringLiteral("SRTM01TerFolder"), QStringLiteral("ter01sec"));
+}
+
 QString FolderTable::CacheFolder() const { return folder(QStringLiteral("CacheFolder"), UserFolder()); }
 
 QString FolderTable::PathLossFolder() const

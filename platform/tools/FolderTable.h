@@ -8,8 +8,9 @@
 //   ResourceFolder   "ResourceFolder"   default: data folder
 //   FCCTerFolder     "FCCTerFolder"     default: resource folder/fccter
 //   GlobeFolder      "gGlobeDIR"        default: resource folder/globe
-//   USGSTerFolder    "USGSTerFolder"    default: resource folder/terrain (the shipped 3" tiles)
-//   SRTM01TerFolder  "SRTM01TerFolder"  default: resource folder/ter01sec
+//   USGSTerFolder    "USGSTerFolder"    default: resource folder/terrain (the shipped 3" tiles;
+//                                       the readers search per-user folder/terrain before it)
+//   SRTM01TerFolder  "SRTM01TerFolder"  default: resource folder/ter01sec (per-user folder/ter01sec first)
 //   CacheFolder      "CacheFolder"      default: per-user folder
 //   PathLossFolder   "PathLossFolder"   default: per-user folder/PathLoss
 //   PopulationFolder "PopulationFolder" default: generated data/population/pop30  (30 arc-second, 2000)
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class SettingsStore;
 
@@ -49,6 +51,11 @@ public:
     QString GlobeFolder() const;
     QString USGSTerFolder() const;
     QString SRTM01TerFolder() const;
+    // The folders the 3" and 1" readers search, in order: the folder set
+    // under the key alone, else the per-user folder's "terrain" ("ter01sec"),
+    // where a user puts tiles, then the shipped, read-only one.
+    QStringList USGSTerFolders() const;
+    QStringList SRTM01TerFolders() const;
     QString CacheFolder() const;
     QString PathLossFolder() const;
     QString PopulationFolder() const;
@@ -62,6 +69,7 @@ public:
 
 private:
     QString folder(const QString& key, const QString& def) const;
+    QStringList terrainFolders(const QString& key, const QString& sub) const;
     SettingsStore& store_;
     QString appTitle_ = QStringLiteral("Common");
 };

@@ -13,11 +13,15 @@
 namespace pathloss {
 namespace fs = std::filesystem;
 
-TerrainOpener FolderOpener(std::map<int, fs::path> folders, fs::path cache)
+TerrainOpener FolderOpener(std::map<int, fs::path> folders, fs::path cache, std::map<int, fs::path> shipped)
 {
-    return [folders = std::move(folders), cache = std::move(cache)](int code) -> std::unique_ptr<RasterGrid> {
+    return [folders = std::move(folders), cache = std::move(cache),
+            shipped = std::move(shipped)](int code) -> std::unique_ptr<RasterGrid> {
         const auto it = folders.find(code);
         if (it == folders.end() || it->second.empty()) return nullptr;
+        std::vector<fs::path> search{it->second};
+        if (const auto s = shipped.find(code); s != shipped.end() && !s->second.empty() && s->second != it->second)
+            search.push_back(s->second);
         std::unique_ptr<TerrainFolderReader> r;
         switch (code) {
         case 2: r = std::make_unique<TerrainReader2>(); break;
@@ -26,7 +30,7 @@ TerrainOpener FolderOpener(std::map<int, fs::path> folders, fs::path cache)
         case 3: r = std::make_unique<TerrainReader1>(code); break;
         default: return nullptr;
         }
-        if (!r->Open(it->second, cache)) return nullptr;
+        if (!r->Open(search, cache)) return nullptr;
         return r;
     };
 }
@@ -83,7 +87,7 @@ int UsableCpus()
 
 std::string CheckTerrain(const BatchOptions& o)
 {
-    const TerrainOpener open = FolderOpener(o.terrain, o.cache);
+    const TerrainOpener open = FolderOpener(o.terrain, o.cache, o.shippedTerrain);
     std::string problems;
     bool any = false;
     for (const auto& [code, folder] : o.terrain) {

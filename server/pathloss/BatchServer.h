@@ -20,7 +20,9 @@ struct BatchOptions {
     std::filesystem::path queue;
     std::filesystem::path output;
     std::filesystem::path cache;
-    std::map<int, std::filesystem::path> terrain;  // terrain code -> data folder
+    std::map<int, std::filesystem::path> terrain;  // terrain code -> data folder (where a user puts tiles)
+    // terrain code -> the shipped, read-only folder searched after the code's folder of `terrain`
+    std::map<int, std::filesystem::path> shippedTerrain;
     std::set<int> namedTerrain;                    // codes given on the command line: each must hold tiles
     int threads = 1;
     double leaseSeconds = 300.0;
@@ -29,8 +31,10 @@ struct BatchOptions {
     double flushSeconds = 10.0;   // the longest rows computed wait before they go to disk
 };
 
-// Opens the terrain readers of the folders given (codes 1 and 3: 30", 2: 3", 9: 1").
-TerrainOpener FolderOpener(std::map<int, std::filesystem::path> folders, std::filesystem::path cache);
+// Opens the terrain readers of the folders given (codes 1 and 3: 30", 2: 3", 9: 1"); a code's
+// folder of `shipped` is searched after its folder of `folders`, whose tiles answer first.
+TerrainOpener FolderOpener(std::map<int, std::filesystem::path> folders, std::filesystem::path cache,
+                           std::map<int, std::filesystem::path> shipped = {});
 
 // The 1-degree tiles (named by their south-west corner, "N46W123") under the job's box and site
 // that the reader has no data for (no tile; a void inside a tile is not a missing tile), in

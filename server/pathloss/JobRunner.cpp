@@ -211,7 +211,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     // hour old); a server that still writes keeps its own.
     for (const fs::path* folder : {&o.queue, &o.output, &o.cache}) RemoveAbandonedTemporaries(*folder);
     JobQueue queue(o.queue, o.leaseSeconds);
-    const TerrainOpener open = FolderOpener(o.terrain, o.cache);
+    const TerrainOpener open = FolderOpener(o.terrain, o.cache, o.shippedTerrain);
     const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
     // Jobs this server gave back: another server takes them; this one does not claim them again.
     std::set<std::string> givenBack;

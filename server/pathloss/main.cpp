@@ -9,6 +9,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "server/pathloss/windows/ServerWindows.h"
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/ProgramIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -86,15 +87,19 @@ int main(int argc, char** argv)
     QCoreApplication& app = *appHolder;
     FixNumericLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
+    if (display) InstallProgramIcon();   // its windows show the program's icon
     FolderTable folders;
     pathloss::BatchOptions o;
     o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
     o.output = folders.PathLossFolder().toStdString();
     o.cache = folders.CacheFolder().toStdString();
     o.terrain = {{1, folders.GlobeFolder().toStdString()},
-                 {2, folders.USGSTerFolder().toStdString()},
+                 {2, folders.USGSTerFolders().front().toStdString()},
                  {3, folders.FCCTerFolder().toStdString()},
-                 {9, folders.SRTM01TerFolder().toStdString()}};
+                 {9, folders.SRTM01TerFolders().front().toStdString()}};
+    // Tiles a user adds go in the per-user folders; the shipped ones are read after them.
+    if (const QStringList f = folders.USGSTerFolders(); f.size() > 1) o.shippedTerrain[2] = f.back().toStdString();
+    if (const QStringList f = folders.SRTM01TerFolders(); f.size() > 1) o.shippedTerrain[9] = f.back().toStdString();
     o.threads = pathloss::UsableCpus();
     bool batch = false;
     std::string importFile;
@@ -118,6 +123,7 @@ int main(int argc, char** argv)
                 if (eq == std::string::npos) return Usage();
                 const int code = std::stoi(v.substr(0, eq));
                 o.terrain[code] = v.substr(eq + 1);
+                o.shippedTerrain.erase(code);   // the folder named is the code's only one
                 o.namedTerrain.insert(code);
             } else return Usage();
         } catch (const NotSeconds& e) {
@@ -128,7 +134,8 @@ int main(int argc, char** argv)
         }
     }
     if (!importFile.empty()) {
-        const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output, pathloss::FolderOpener(o.terrain, o.cache));
+        const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output,
+                                              pathloss::FolderOpener(o.terrain, o.cache, o.shippedTerrain));
         // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
         std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
         if (r.rejected > 0)

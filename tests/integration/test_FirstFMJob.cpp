@@ -10,6 +10,7 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
+#include "app/core/AppFolders.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/database/frmDispTgt.h"
@@ -691,7 +692,10 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     const QString told = Asked().front();
     EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
+    // The folder named is the user's own (the shipped one may be read-only).
+    const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
+    EXPECT_TRUE(told.contains("\n" + userTiles + "\n")) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
     EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Terrain Data"));
     // The site elevation dialog closes as cancelled: no antenna is placed,
     // under the ground or anywhere.

@@ -699,8 +699,11 @@ void frmPropManager::FillTerrainList()
     const FolderTable folders;
     const std::string cache = folders.CacheFolder().toStdString();
     cboTRes->clear();
-    const auto name = [&](TerrainFolderReader& reader, const QString& folder) {
-        reader.Open(folder.toStdString(), cache);
+    const auto name = [&](TerrainFolderReader& reader, const QStringList& folderList) {
+        std::vector<std::filesystem::path> search;
+        for (const QString& f : folderList)
+            search.push_back(f.toStdString());
+        reader.Open(search, cache);
         const int code = reader.IsOpen() ? reader.SourceCode() : 0;
         if (code < 1)
             return QStringLiteral("Database Missing");
@@ -710,9 +713,10 @@ void frmPropManager::FillTerrainList()
     TerrainReader2 usgs;
     TerrainReader1 globe(1);
     TerrainReader1 fcc(3);
-    cboTRes->addItem(name(usgs, folders.USGSTerFolder()));
-    cboTRes->addItem(name(globe, folders.GlobeFolder()));
-    cboTRes->addItem(name(fcc, folders.FCCTerFolder()));
+    // The 3" set: the user's own folder and the shipped one.
+    cboTRes->addItem(name(usgs, folders.USGSTerFolders()));
+    cboTRes->addItem(name(globe, {folders.GlobeFolder()}));
+    cboTRes->addItem(name(fcc, {folders.FCCTerFolder()}));
 }
 
 void frmPropManager::cmdAntPol_Click()

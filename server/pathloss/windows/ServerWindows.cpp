@@ -19,7 +19,7 @@ ServerWindows::ServerWindows(Communications& server, SettingsStore& store, QObje
     connect(&server_, &Communications::ProcessingEnded, this, &ServerWindows::EndProcessing, Qt::QueuedConnection);
     runAddDialog = [this](QWidget* owner, const QueueFile_Type* edit, bool drop) {
         const BatchOptions& o = server_.Options();
-        const TerrainOpener open = FolderOpener(o.terrain, o.cache);
+        const TerrainOpener open = FolderOpener(o.terrain, o.cache, o.shippedTerrain);
         ElevationLookup lookup = [open](double lat, double lon, int& code) -> std::optional<double> {
             for (int c : {code, 9, 2, 3, 1}) {
                 if (auto r = open(c)) {
@@ -50,7 +50,7 @@ void ServerWindows::ShowQueue()
 {
     if (!queue_) {
         const BatchOptions& o = server_.Options();
-        queue_ = new frmPropQueue(o.queue, o.output, server_.ClientTitle(), store_, FolderOpener(o.terrain, o.cache));
+        queue_ = new frmPropQueue(o.queue, o.output, server_.ClientTitle(), store_, FolderOpener(o.terrain, o.cache, o.shippedTerrain));
         queue_->setAttribute(Qt::WA_DeleteOnClose);
         queue_->runAddDialog = [this](const QueueFile_Type* edit, bool drop) {
             if (runAddDialog) runAddDialog(queue_, edit, drop);

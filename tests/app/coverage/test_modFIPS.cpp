@@ -15,6 +15,9 @@
 
 #include <limits>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 struct Chain {
@@ -66,7 +69,76 @@ protected:
 const std::vector<std::pair<float, float>> kSquare = {
     {-122.0f, 47.5f}, {-123.0f, 47.0f}, {-121.0f, 47.0f}, {-121.0f, 48.0f}, {-123.0f, 48.0f}};
 
+// Counts the times a file is opened while it lives (the kernel's notices of
+// opens of that file, read when asked). Closes are watched too: the kernel
+// merges a notice with an identical one still unread before it, so opens
+// only count one by one with the closes between them.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ok_ = fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_OPEN | IN_CLOSE) >= 0;
+    }
+    ~OpenCounter()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ok() const { return ok_; }
+    int Opens()
+    {
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                opens_ += (e->mask & IN_OPEN) ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return opens_;
+    }
+
+private:
+    int fd_;
+    bool ok_ = false;
+    int opens_ = 0;
+};
+
 }  // namespace
+
+// An outline file of many chains opens the names database once, not once a
+// chain (a job's county file holds hundreds).
+TEST_F(FipsFixture, TheNamesDatabaseIsOpenedOnceForAFile)
+{
+    std::vector<Chain> chains;
+    for (int i = 0; i < 40; ++i)
+        chains.push_back({i % 3 == 0 ? 53033.0f : 99001.0f + static_cast<float>(i), kSquare});
+    const QString path = Write(QStringLiteral("many.mco"), ChainBytes(chains));
+    const QString states = Write(QStringLiteral("many.mst"), ChainBytes({{6.0f, kSquare}, {53.0f, kSquare}, {72.0f, kSquare},
+                                                                        {53.0f, kSquare}, {6.0f, kSquare}}));
+    OpenCounter counter(names);
+    ASSERT_TRUE(counter.ok());
+    ASSERT_EQ(counter.Opens(), 0);
+    const auto list = modFIPS::MakeCountyPolyCollection(path, names);
+    ASSERT_EQ(list.size(), 40u);
+    EXPECT_EQ(list[3].poly.Description.toText(), "King, Washington");
+    EXPECT_EQ(list[4].poly.Name.toText(), "00000");
+    const int countyOpens = counter.Opens();
+    EXPECT_GE(countyOpens, 1);
+    EXPECT_LE(countyOpens, 2);
+    const auto st = modFIPS::MakeStatePolyCollection(states, names);
+    ASSERT_EQ(st.size(), 5u);
+    EXPECT_EQ(st[3].poly.Description.toText(), "Washington");
+    EXPECT_EQ(st[2].poly.Name.toText(), "00");
+    EXPECT_LE(counter.Opens() - countyOpens, 2);
+    // A file without chains does not open it.
+    const int before = counter.Opens();
+    EXPECT_TRUE(modFIPS::MakeCountyPolyCollection(Write(QStringLiteral("empty.mco"), ChainBytes({})), names).empty());
+    EXPECT_EQ(counter.Opens(), before);
+}
 
 TEST_F(FipsFixture, CountyChainsKeepTheirWholeNumbers)
 {
@@ -127,8 +199,14 @@ TEST(FipsShipped, SeattleJob)
 {
     const QString folder = JobMapFiles::NationalMapFolder();
     const QString names = QDir(folder).filePath(QStringLiteral("NCES_FIPS.mdb"));
+    OpenCounter counter(names);
     const auto counties = modFIPS::MakeCountyPolyCollection(QDir(folder).filePath(QStringLiteral("comapH.dat")), names);
     const auto states = modFIPS::MakeStatePolyCollection(QDir(folder).filePath(QStringLiteral("stmapH.dat")), names);
+    // Hundreds of chains, the names database opened once for each file.
+    EXPECT_GT(counties.size() + states.size(), 100u);
+    if (counter.ok()) {
+        EXPECT_LE(counter.Opens(), 4);
+    }
     const modFIPS::OutlinePolygon* king = nullptr;
     for (const auto& c : counties)
         if (c.key == QStringLiteral("53033"))

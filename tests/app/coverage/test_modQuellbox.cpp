@@ -367,6 +367,11 @@ TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
     EXPECT_FALSE(notice->contains("OLDJOB"));
     EXPECT_FALSE(notice->contains("N40W097"));
     EXPECT_FALSE(notice->contains("KFULL"));
+    // The folders named are the user's own, which the server reads first.
+    ASSERT_EQ(folders.USGSTerFolders().front(), FolderTable::UserFolder() + "/terrain");
+    EXPECT_TRUE(notice->contains(FolderTable::UserFolder() + "/terrain")) << notice->toStdString();
+    EXPECT_TRUE(notice->contains(FolderTable::UserFolder() + "/ter01sec")) << notice->toStdString();
+    EXPECT_FALSE(notice->contains(folders.USGSTerFolder())) << notice->toStdString();
     EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
     folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
 }

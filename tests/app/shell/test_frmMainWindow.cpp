@@ -34,6 +34,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ProgramIcon.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -1118,4 +1119,39 @@ TEST_F(MainWindowTest, LabelCommandsOpenTheLabelToolWithTheirCallerAndPutItBack)
     loaded = false;
     w.menuItem("mnuPULabel")->trigger();
     EXPECT_FALSE(loaded);
+}
+
+// The windows carry the program's own icon (not the platform's default, Qt's
+// logo on MDI children): the main window, an MDI child and a dialog of its own.
+TEST_F(MainWindowTest, WindowsCarryTheProgramsIcon)
+{
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    const QIcon shipped = ProgramIcon();
+    ASSERT_FALSE(shipped.isNull());
+    // The shipped renderings of the mark: the field's night blue at the
+    // centre top, the corner transparent (its rounded edge).
+    const QImage image = shipped.pixmap(QSize(128, 128)).toImage();
+    ASSERT_EQ(image.size(), QSize(128, 128));
+    EXPECT_EQ(image.pixelColor(20, 8).name(), QStringLiteral("#10204a"));
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_FALSE(shipped.pixmap(QSize(48, 48)).isNull());
+
+    ASSERT_TRUE(InstallProgramIcon());
+    frmMain& w = Main(0);
+    auto* child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Child"));
+    QMdiSubWindow* sub = w.mdiArea()->addSubWindow(child);
+    frmAbout about(&w);
+    for (const QWidget* win : {static_cast<const QWidget*>(&w), static_cast<const QWidget*>(sub),
+                               static_cast<const QWidget*>(child), static_cast<const QWidget*>(&about)}) {
+        EXPECT_FALSE(win->windowIcon().isNull()) << win->metaObject()->className();
+        EXPECT_EQ(win->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey())
+            << win->metaObject()->className();
+    }
+    // Once: an icon already set stays.
+    const qint64 key = QApplication::windowIcon().cacheKey();
+    EXPECT_TRUE(InstallProgramIcon());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), key);
+    QApplication::setWindowIcon(before);
 }

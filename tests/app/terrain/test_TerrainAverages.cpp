@@ -674,6 +674,59 @@ TEST_F(TerrainTest, ATileAddedWhileRunningIsReadAtTheNextRequest)
     EXPECT_GT(HAT_N_RadsSilent(44.5, -71.5, *found, n, rads), 100.0f);
 }
 
+// Without a folder of the user's choosing, the 3" and 1" readers search the
+// per-user folder before the shipped, read-only one, and the notice of
+// missing tiles names the per-user folders: a user cannot write the shipped one.
+TEST_F(TerrainTest, TilesOfTheUsersFolderAreReadBeforeTheShippedOnes)
+{
+    const QString user = path("user/terrain"), res = path("res/terrain");
+    EXPECT_EQ(TerrainFoldersFor(2), (std::vector<std::filesystem::path>{user.toStdString(), res.toStdString()}));
+    EXPECT_EQ(TerrainFoldersFor(9),
+              (std::vector<std::filesystem::path>{path("user/ter01sec").toStdString(), path("res/ter01sec").toStdString()}));
+    EXPECT_EQ(TerrainFolderFor(2), user.toStdString());
+    EXPECT_EQ(TerrainFoldersFor(1), std::vector<std::filesystem::path>{path("res/globe").toStdString()});
+
+    // Shipped: the real N44W072 and N46W122. The user's N46W122 is flat at 1,234 m.
+    const QString shipped = QString::fromStdString((std::filesystem::path(ORBALYX_DATA_DIR) / "terrain").string());
+    QDir().mkpath(res);
+    for (const char* name : {"N44W072.hgt", "N46W122.hgt"})
+        ASSERT_TRUE(QFile::copy(shipped + "/" + name, res + "/" + name));
+    SetTerrainReader(2, nullptr);
+    RasterGrid* before = TerrainReaderFor(2);
+    ASSERT_TRUE(before && before->IsOpen());
+    const auto shippedHeight = before->ValueAt(46.4, -121.7);
+    ASSERT_TRUE(shippedHeight.has_value());
+    ASSERT_NE(*shippedHeight, 1234.0);
+
+    // The user's folder is made and filled while the program runs.
+    QDir().mkpath(user);
+    {
+        QFile f(user + "/N46W122.hgt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray("\x04\xd2", 2).repeated(1201 * 1201)), 1201 * 1201 * 2);
+    }
+    RasterGrid* reader = TerrainReaderFor(2);
+    ASSERT_NE(reader, before);
+    ASSERT_TRUE(reader->IsOpen());
+    EXPECT_EQ(reader->ValueAt(46.4, -121.7), 1234.0);
+    EXPECT_EQ(reader->ValueAt(46.9, -121.1), 1234.0);
+    // Only shipped: read from the shipped folder.
+    const auto onlyShipped = reader->ValueAt(44.5, -71.5);
+    ASSERT_TRUE(onlyShipped.has_value());
+    EXPECT_GT(*onlyShipped, 100.0);
+
+    const QString notice = MissingTilesNotice({QStringLiteral("N40W098.hgt")}, {});
+    EXPECT_TRUE(notice.contains("\n" + user + "\n")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("\n" + path("user/ter01sec") + "\n")) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(res)) << notice.toStdString();
+
+    // A folder the user set is the only one read, as before.
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), res);
+    EXPECT_EQ(TerrainFoldersFor(2), std::vector<std::filesystem::path>{res.toStdString()});
+    SetTerrainReader(2, nullptr);
+    EXPECT_EQ(TerrainReaderFor(2)->ValueAt(46.4, -121.7), shippedHeight);
+}
+
 TEST_F(TerrainTest, DamagedAndWrongSizeTilesAreToldByName)
 {
     // A 3" tile of the right size whose every post reads 12,000 m, and a

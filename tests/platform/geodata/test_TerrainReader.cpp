@@ -668,3 +668,56 @@ TEST_F(TerrainReaderTest, GlobeTileCellsAverageIntoNodesWithOceanAsSeaLevel)
     EXPECT_EQ(reader.ElevationAt(49.5 - 1.0 / 120, -135.0), 75);       // 300 and three ocean cells as 0
     EXPECT_EQ(reader.ElevationAt(51.0, -135.0), terrain_marks::kOutside);
 }
+
+// A reader over a user's folder and the shipped one: the user's tile of a
+// name answers where both have it (plain or zipped), a tile only shipped is
+// still read, and a tile put in the user's folder (made after the reader
+// opened) is noticed.
+TEST_F(TerrainReaderTest, UserFolderTilesAnswerBeforeTheShippedOnes)
+{
+    const fs::path user = dir_.path().toStdString() + std::string("/user/terrain");  // not made yet
+    const fs::path shipped = Folder("shipped");
+    auto flat = [](std::int16_t h) { return [h](int, int) { return h; }; };
+    WriteHgt(shipped / "N46W122.hgt", 1201, flat(310));
+    WriteHgt(shipped / "N47W122.hgt", 1201, flat(420));
+    WriteHgt(shipped / "N46W123.hgt", 1201, flat(530));
+
+    TerrainReader2 before;
+    ASSERT_TRUE(before.Open(std::vector<fs::path>{user, shipped}, {}));
+    EXPECT_EQ(before.TileCount(), 3);
+    EXPECT_EQ(before.ElevationAt(46.3, -121.6), 310);
+    EXPECT_FALSE(before.FolderChanged());
+
+    fs::create_directories(user / "wa");
+    EXPECT_TRUE(before.FolderChanged());
+    WriteHgt(user / "N46W122.hgt", 1201, flat(1234));
+    // The user's copy zipped, in a sub-folder: zipped or plain, it wins.
+    WriteHgt(user / "t.hgt", 1201, flat(2345));
+    ZipTile(user / "t.hgt", user / "wa" / "N46W123.hgt.zip", "N46W123.hgt");
+    // A tile only the user has.
+    WriteHgt(user / "N45W122.hgt", 1201, flat(66));
+
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(std::vector<fs::path>{user, shipped}, {}));
+    EXPECT_EQ(reader.TileCount(), 4);
+    EXPECT_EQ(reader.SourceCode(), 2);
+    struct Case {
+        double lat, lon;
+        std::int32_t want;
+    };
+    const Case cases[] = {
+        {46.3, -121.6, 1234},   // in both: the user's
+        {46.9, -121.1, 1234},
+        {46.7, -122.8, 2345},   // in both, the user's zipped
+        {47.2, -121.9, 420},    // only shipped
+        {45.5, -121.5, 66},     // only the user's
+        {44.5, -121.5, terrain_marks::kOutside},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reader.ElevationAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
+    // The shipped folder listed first is read first: the order is the caller's.
+    TerrainReader2 swapped;
+    ASSERT_TRUE(swapped.Open(std::vector<fs::path>{shipped, user}, {}));
+    EXPECT_EQ(swapped.ElevationAt(46.3, -121.6), 310);
+    EXPECT_EQ(swapped.ElevationAt(45.5, -121.5), 66);
+}

@@ -338,6 +338,10 @@ TEST(FolderTable, StoredFolderWinsOverDefault)
     EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("install/data/ter01sec"));
     // The shipped 3" tiles lie in the data folder's "terrain".
     EXPECT_EQ(t.USGSTerFolder(), tmp.filePath("install/data/terrain"));
+    // The readers search the user's own folder (which the user can write) first.
+    EXPECT_EQ(t.USGSTerFolders(), (QStringList{FolderTable::UserFolder() + "/terrain", tmp.filePath("install/data/terrain")}));
+    EXPECT_EQ(t.SRTM01TerFolders(),
+              (QStringList{FolderTable::UserFolder() + "/ter01sec", tmp.filePath("install/data/ter01sec")}));
     EXPECT_EQ(t.PopGridPath2000(), t.PopulationFolder());
     EXPECT_TRUE(t.CacheFolder().startsWith(FolderTable::UserFolder()));
 
@@ -347,6 +351,9 @@ TEST(FolderTable, StoredFolderWinsOverDefault)
     EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("res/ter01sec"));
     EXPECT_EQ(t.GlobeFolder(), tmp.filePath("res/globe"));
     EXPECT_EQ(t.PopGridPath2010(), tmp.filePath("pop12"));
+    // A 3" folder the user set is the only one searched.
+    t.SetFolder("USGSTerFolder", tmp.filePath("mine/"));
+    EXPECT_EQ(t.USGSTerFolders(), QStringList{tmp.filePath("mine")});
     EXPECT_EQ(s.GetSetting("Common", "Folders", "ResourceFolder"), tmp.filePath("res/"));
     FolderTable::SetDataFolder(QString());
     EXPECT_FALSE(FolderTable::DataFolder().isEmpty());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <sched.h>
 #include <csignal>
 #include <sstream>
@@ -571,6 +572,44 @@ TEST(PathLossTerrainNotice, TheMissingTilesOfAJobAndTheirFolder)
     nine.Site.TerrainCode = 9;
     EXPECT_EQ(MissingJobTiles(nine, nullptr), (std::vector<std::string>{"N46W123", "N46W122"}));
     EXPECT_NE(MissingTerrainNotice(nine, open, {{2, f.TerrainFolder()}}).find("no folder is set"), std::string::npos);
+}
+
+// The server's user folder is searched before the shipped one: the user's copy of a tile
+// answers, a tile only shipped is still read, CheckTerrain finds the shipped tiles with the
+// user folder still empty, and the notice names the user folder, not the shipped one.
+TEST(PathLossTerrainNotice, TheUsersFolderIsReadBeforeTheShippedOneAndNamed)
+{
+    ServerFolders f;
+    const fs::path user = f.cache.parent_path() / "user" / "terrain";
+    BatchOptions o;
+    o.terrain = {{2, user}};
+    o.shippedTerrain = {{2, f.TerrainFolder()}};
+    EXPECT_EQ(CheckTerrain(o), "");
+    const TerrainOpener open = FolderOpener(o.terrain, f.cache, o.shippedTerrain);
+    const auto shipped = open(2);
+    ASSERT_NE(shipped, nullptr);
+    const auto shippedHeight = shipped->ValueAt(46.4, -121.7);
+    ASSERT_TRUE(shippedHeight.has_value());
+    ASSERT_NE(*shippedHeight, 1234.0);
+
+    fs::create_directories(user);
+    {
+        std::ofstream tile(user / "N46W122.hgt", std::ios::binary);
+        for (int i = 0; i < 1201 * 1201; ++i) tile.write("\x04\xd2", 2);   // 1,234 m everywhere
+    }
+    const auto reader = open(2);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->ValueAt(46.4, -121.7), 1234.0);
+    const auto onlyShipped = reader->ValueAt(44.5, -71.5);
+    ASSERT_TRUE(onlyShipped.has_value());
+    EXPECT_GT(*onlyShipped, 100.0);
+    // Without the shipped folder, only the user's tile is there.
+    EXPECT_FALSE(FolderOpener(o.terrain, f.cache)(2)->ValueAt(44.5, -71.5).has_value());
+
+    const PathLossHead_Type job = Request(40.5, -100.5, 3, 98.1f, "TILES");
+    const std::string notice = MissingTerrainNotice(job, open, o.terrain);
+    EXPECT_NE(notice.find("in " + user.string()), std::string::npos) << notice;
+    EXPECT_EQ(notice.find(f.TerrainFolder().string()), std::string::npos) << notice;
 }
 
 // The number of a process of this host that has ended (a child made and reaped).
