@@ -1,6 +1,7 @@
 #include "app/allocation/modWhatIf.h"
 
 #include "app/allocation/JobCoordinates.h"
+#include "app/core/modLookupTables.h"
 
 #include <QVariant>
 
@@ -86,15 +87,7 @@ Opening OpeningFor(const QString& key)
 
 QString IntlClassFor(const QString& c)
 {
-    if (c == "DX" || c == "DM" || c == "DB" || c == "D") return QStringLiteral("D");
-    if (c == "L1") return QStringLiteral("L1");
-    if (c == "L2") return QStringLiteral("L2");
-    if (c == "A3" || c == "A") return QStringLiteral("A");
-    if (c == "B1" || c == "C3") return QStringLiteral("B1");
-    if (c == "B" || c == "C2") return QStringLiteral("B");
-    if (c == "C1") return QStringLiteral("C1");
-    if (c == "C0" || c == "C") return QStringLiteral("C");
-    return QString();
+    return IntlClassOfClass(c);
 }
 
 KeyVerdict CallSignKey(QChar c)

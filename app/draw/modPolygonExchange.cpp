@@ -517,45 +517,18 @@ std::string LocalName(const pugi::xml_node& n)
 // The first element of that name below `from` in document order. The walk
 // follows parent and sibling links instead of recursing, so a file nested
 // however deeply cannot exhaust the stack.
-pugi::xml_node FindDescendant(const pugi::xml_node& from, const char* local)
+// Walks the elements below `from` in document order without a stack, calling
+// `found` for each named `local` and not looking inside it; stops where
+// `found` returns false.
+template <class Found>
+void WalkNamed(const pugi::xml_node& from, const char* local, Found found)
 {
-    pugi::xml_node c = from.first_child();
-    while (c) {
-        if (c.type() == pugi::node_element) {
-            if (LocalName(c) == local)
-                return c;
-            if (c.first_child()) {
-                c = c.first_child();
-                continue;
-            }
-        }
-        while (c && !c.next_sibling() && c != from)
-            c = c.parent();
-        if (!c || c == from)
-            break;
-        c = c.next_sibling();
-    }
-    return pugi::xml_node();
-}
-
-pugi::xml_node ChildNamed(const pugi::xml_node& from, const char* local)
-{
-    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && LocalName(c) == local)
-            return c;
-    return pugi::xml_node();
-}
-
-// Every element of that name below `from` in document order, not looking
-// inside one that was found; the same stack-free walk as FindDescendant.
-std::vector<pugi::xml_node> FindAll(const pugi::xml_node& from, const char* local)
-{
-    std::vector<pugi::xml_node> found;
     pugi::xml_node c = from.first_child();
     while (c) {
         if (c.type() == pugi::node_element) {
             if (LocalName(c) == local) {
-                found.push_back(c);
+                if (!found(c))
+                    return;
             } else if (c.first_child()) {
                 c = c.first_child();
                 continue;
@@ -567,6 +540,29 @@ std::vector<pugi::xml_node> FindAll(const pugi::xml_node& from, const char* loca
             break;
         c = c.next_sibling();
     }
+}
+
+pugi::xml_node FindDescendant(const pugi::xml_node& from, const char* local)
+{
+    pugi::xml_node first;
+    WalkNamed(from, local, [&first](const pugi::xml_node& c) { return first = c, false; });
+    return first;
+}
+
+pugi::xml_node ChildNamed(const pugi::xml_node& from, const char* local)
+{
+    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && LocalName(c) == local)
+            return c;
+    return pugi::xml_node();
+}
+
+// Every element of that name below `from` in document order, not looking
+// inside one that was found.
+std::vector<pugi::xml_node> FindAll(const pugi::xml_node& from, const char* local)
+{
+    std::vector<pugi::xml_node> found;
+    WalkNamed(from, local, [&found](const pugi::xml_node& c) { return found.push_back(c), true; });
     return found;
 }
 

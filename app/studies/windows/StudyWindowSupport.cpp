@@ -8,6 +8,8 @@
 #include "platform/geodata/RasterGrid.h"
 
 #include <QFileInfo>
+#include <QPushButton>
+#include <QStackedLayout>
 
 namespace studywin {
 
@@ -62,5 +64,17 @@ QString ReadAnalysisPath(QWidget* parent, const QString& mruKey)
 }
 
 void RefreshMap() { RequestMapRepaint(100, true); }
+
+QStackedLayout* StackOnOneSpot(QWidget* parent, QPushButton* calculate, QPushButton* cancel)
+{
+    auto* spot = new QWidget(parent);
+    auto* stack = new QStackedLayout(spot);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->addWidget(cancel);
+    stack->addWidget(calculate);
+    stack->setCurrentWidget(calculate);
+    return stack;
+}
 
 }  // namespace studywin

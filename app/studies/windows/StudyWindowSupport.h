@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QPushButton;
+class QStackedLayout;
 class QWidget;
 
 namespace studywin {
@@ -20,5 +22,8 @@ QString SaveAnalysisPath(QWidget* parent);
 QString ReadAnalysisPath(QWidget* parent, const QString& mruKey);
 // Asks for a map repaint.
 void RefreshMap();
+// Calculate and Cancel on one spot of `parent`, Calculate in front: the one
+// in front is the one that can be pressed. The spot's widget is the layout's.
+QStackedLayout* StackOnOneSpot(QWidget* parent, QPushButton* calculate, QPushButton* cancel);
 
 }  // namespace studywin

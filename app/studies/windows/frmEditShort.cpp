@@ -3,6 +3,7 @@
 #include "app/allocation/modWhatIf.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "platform/db/Database.h"
@@ -58,21 +59,7 @@ void Select(QComboBox* box, const QString& text)
 
 QString IntlClassFor(const QString& c)
 {
-    if (c == u"D" || c == u"DM" || c == u"DB" || c == u"DX")
-        return QStringLiteral("D");
-    if (c == u"L1" || c == u"L2")
-        return c;
-    if (c == u"A3" || c == u"A")
-        return QStringLiteral("A");
-    if (c == u"B1" || c == u"C3")
-        return QStringLiteral("B1");
-    if (c == u"B" || c == u"C2")
-        return QStringLiteral("B");
-    if (c == u"C1")
-        return QStringLiteral("C1");
-    if (c == u"C0" || c == u"C")
-        return QStringLiteral("C");
-    return QString();
+    return IntlClassOfClass(c);
 }
 
 std::optional<ShortStationValues> ReadShortStation(const QString& jobDb, std::int32_t key)

@@ -134,16 +134,8 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     cmdLoadFile = new QPushButton(QStringLiteral("Load File..."), this);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdGo[1]->setEnabled(false);
-    // Calculate and Cancel share one place: the one in front is the one
-    // that can be pressed.
-    auto* goPlace = new QWidget(this);
-    goStack_ = new QStackedLayout(goPlace);
-    goStack_->setContentsMargins(0, 0, 0, 0);
-    goStack_->setStackingMode(QStackedLayout::StackAll);
-    goStack_->addWidget(cmdGo[1]);
-    goStack_->addWidget(cmdGo[0]);
-    goStack_->setCurrentWidget(cmdGo[0]);
-    buttons->addWidget(goPlace);
+    goStack_ = studywin::StackOnOneSpot(this, cmdGo[0], cmdGo[1]);
+    buttons->addWidget(goStack_->parentWidget());
     for (QPushButton* b : {cmdLoadFile, cmdClose})
         buttons->addWidget(b);
     top->addLayout(buttons);

@@ -73,6 +73,19 @@ std::vector<PropStation_Type>& ListOf(ListKind list)
     return list == ListKind::Coverage ? cov.gCovStations : list == ListKind::BestServer ? cov.gBstStations : cov.gIntStations;
 }
 
+// Reads a station's level key for the key window over the map; where the key
+// is gone, the last key read stays on show.
+void ShowKeyOf(const QString& keyFile)
+{
+    try {
+        modPropagation::CovKeyArrays key;
+        modCoverageStations::ReadLevelKey(keyFile, key);
+        modPropagation::Key() = key;
+        Overlays().coverage.gCovKeyFile = keyFile;
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 std::function<void()>& frmCoverage::Repaint()
@@ -504,15 +517,7 @@ void frmCoverage::Selected()
     cov.gCovCurStation = rows.front().row() + 1;
     if (cov.gCovShowMode != 1 && cov.gCovCurStation <= static_cast<std::int32_t>(cov.gCovStations.size())) {
         // The key (and its people) of the one station shown.
-        const QString keyFile = cov.gCovStations[static_cast<std::size_t>(cov.gCovCurStation - 1)].KeyFile;
-        try {
-            modPropagation::CovKeyArrays key;
-            modCoverageStations::ReadLevelKey(keyFile, key);
-            modPropagation::Key() = key;
-            cov.gCovKeyFile = keyFile;
-        } catch (const std::exception&) {
-            // The key is gone: the last key read stays on show.
-        }
+        ShowKeyOf(cov.gCovStations[static_cast<std::size_t>(cov.gCovCurStation - 1)].KeyFile);
     }
     if (Repaint())
         Repaint()();
@@ -531,15 +536,7 @@ void frmCoverage::SelectedBestServer()
     if (row < 0 || row >= static_cast<int>(cov.gBstStations.size()))
         return;
     // The key of the station picked, for the key window over the map.
-    const QString keyFile = cov.gBstStations[static_cast<std::size_t>(row)].KeyFile;
-    try {
-        modPropagation::CovKeyArrays key;
-        modCoverageStations::ReadLevelKey(keyFile, key);
-        modPropagation::Key() = key;
-        cov.gCovKeyFile = keyFile;
-    } catch (const std::exception&) {
-        // The key is gone: the last key read stays on show.
-    }
+    ShowKeyOf(cov.gBstStations[static_cast<std::size_t>(row)].KeyFile);
     if (Repaint())
         Repaint()();
 }
