@@ -53,6 +53,17 @@ namespace {
 
 constexpr double kUnitsPerDegree = 14400.0;   // job and FM station tables: 1/14400 degree, longitude positive west
 
+// Build This Job on a station whose record lacks what a job needs: without a
+// site (and, for FM and TV, a channel) there is no job, and a job at 0 N 0 W
+// is none.
+void SayNoEngineeringData(const QString& call, const char* data, const char* database)
+{
+    MsgBox((call.isEmpty() ? QStringLiteral("This station") : call) +
+               QStringLiteral(" has no engineering data (%1) in the %2 database, so no job can be built from it.")
+                   .arg(QLatin1String(data), QLatin1String(database)),
+           vbOKOnly + vbInformation);
+}
+
 QPointer<frmNewJob>& NewJobSlot()
 {
     static QPointer<frmNewJob> s;
@@ -517,11 +528,7 @@ void frmNewJob::initAM()
         const auto noData = [&] {
             const auto call =
                 d.QueryValue(QStringLiteral("SELECT fac_callsign FROM application WHERE application_id = ?1"), id);
-            const QString name = call && !call->toString().trimmed().isEmpty() ? call->toString().trimmed()
-                                                                                 : QStringLiteral("This station");
-            MsgBox(name + QStringLiteral(" has no engineering data (site) in the AM database, so no job can be "
-                                         "built from it."),
-                   vbOKOnly + vbInformation);
+            SayNoEngineeringData(call ? call->toString().trimmed() : QString(), "site", "AM");
             s.NoStationData = s.CloseRequested = !isVisible();
         };
         if (!d.QueryValue(QStringLiteral("SELECT facility_id FROM am_eng_data WHERE application_id = ?1"), id)) {
@@ -665,10 +672,7 @@ void frmNewJob::PopulateFromSearchData()
                 if (!st.Step()) {
                     // Without a site and a channel there is no job to build;
                     // a job at 0 N 0 W is none.
-                    MsgBox((call.isEmpty() ? QStringLiteral("This station") : call) +
-                               QStringLiteral(" has no engineering data (site and channel) in the TV database, "
-                                              "so no job can be built from it."),
-                           vbOKOnly + vbInformation);
+                    SayNoEngineeringData(call, "site and channel", "TV");
                     s.NoStationData = s.CloseRequested = !isVisible();
                     return;
                 }
@@ -701,10 +705,7 @@ void frmNewJob::PopulateFromSearchData()
         const bool found = st.Step();
         if (!found || st.IsNull(1) || st.IsNull(2) || st.IsNull(3)) {
             const QString call = found && !st.IsNull(0) ? st.GetText(0).trimmed() : QString();
-            MsgBox((call.isEmpty() ? QStringLiteral("This station") : call) +
-                       QStringLiteral(" has no engineering data (site and channel) in the FM database, "
-                                      "so no job can be built from it."),
-                   vbOKOnly + vbInformation);
+            SayNoEngineeringData(call, "site and channel", "FM");
             // Opened for this station, the wizard closes; already open, it
             // stays where the user is.
             s.NoStationData = s.CloseRequested = !isVisible();

@@ -661,17 +661,8 @@ void frmEditContour::cmdChoosePattern_Click()
             shared.APat.fill(1.0f);
         // The pattern editor offers its automatic designer by the window
         // that opened it.
-        QString& caller = Globals().gCallingForm;
-        const QString kept = caller;
-        caller = QStringLiteral("frmEditContour");
-        std::optional<contourmgr::AntEditResult> r;
-        try {
-            r = contourmgr::EditAntPattern();
-        } catch (...) {
-            caller = kept;
-            throw;
-        }
-        caller = kept;
+        const std::optional<contourmgr::AntEditResult> r =
+            contourmgr::EditAntPatternAs(QStringLiteral("frmEditContour"));
         if (r) {
             Work().ant = r->ant;
             Work().APat = r->APat;

@@ -68,6 +68,19 @@ std::optional<AntEditResult> EditAntPattern()
     return std::nullopt;
 }
 
+std::optional<AntEditResult> EditAntPatternAs(const QString& callingForm)
+{
+    QString& caller = Globals().gCallingForm;
+    const QString kept = caller;
+    caller = callingForm;
+    struct PutBack {
+        QString& caller;
+        const QString& kept;
+        ~PutBack() { caller = kept; }
+    } putBack{caller, kept};
+    return EditAntPattern();
+}
+
 std::optional<std::int32_t> PickAntPattern()
 {
     if (Hooks().pickAntPattern)

@@ -61,6 +61,10 @@ void UnloadWindow(const QString& formName);
 void ShowMain();
 // The pattern dialogs; "... is not part of this program." when not installed.
 std::optional<AntEditResult> EditAntPattern();
+// The same, with Globals().gCallingForm naming `callingForm` while the editor
+// is open (it offers its automatic designer by its caller) and put back after,
+// also when the editor throws.
+std::optional<AntEditResult> EditAntPatternAs(const QString& callingForm);
 std::optional<std::int32_t> PickAntPattern();
 
 // The contour the antenna pattern editor works on: an opener copies its

@@ -100,17 +100,8 @@ bool ChoosePattern(TVContourInfo& r)
 {
     contourmgr::gPatternContour() = ForAntennaEditor(r);
     // The pattern editor knows its caller by name.
-    QString& caller = Globals().gCallingForm;
-    const QString kept = caller;
-    caller = QStringLiteral("frmTVEditContour");
-    std::optional<contourmgr::AntEditResult> got;
-    try {
-        got = contourmgr::EditAntPattern();
-    } catch (...) {
-        caller = kept;
-        throw;
-    }
-    caller = kept;
+    const std::optional<contourmgr::AntEditResult> got =
+        contourmgr::EditAntPatternAs(QStringLiteral("frmTVEditContour"));
     if (!got)
         return false;
     r.ant = got->ant;
