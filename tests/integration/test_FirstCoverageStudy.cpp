@@ -484,6 +484,25 @@ TEST_F(FirstCoverageStudy, AServerStartedOnItsOwnOutlivesTheProgram)
 // few of its 5 s looks, says so, gives back the queue and the manager, and
 // does what the user chooses: No gives the job back to the queue, Yes starts
 // a server again that takes the job up.
+// Answers the question about a server that ended with `answer`, whatever other
+// boxes come before it (the site's missing-terrain notice is shown when the
+// server logs it, which may be just before or after the kill); every box is
+// still recorded by the scripted service.
+class ServerEndedAnswer final : public MsgBoxService {
+public:
+    explicit ServerEndedAnswer(std::shared_ptr<ScriptedMsgBoxService> boxes) : boxes_(std::move(boxes)) {}
+    int Show(const QString& text, int buttons, const QString& title) override
+    {
+        const int scripted = boxes_->Show(text, buttons, title);
+        return text.startsWith(QLatin1String(kServerEnded)) ? answer : scripted;
+    }
+    static constexpr const char* kServerEnded = "The path-loss server Quellbox01 ended while it was processing the job ";
+    int answer = vbNo;
+
+private:
+    std::shared_ptr<ScriptedMsgBoxService> boxes_;
+};
+
 TEST_F(FirstCoverageStudy, AServerKilledWhileItComputesIsNoticed)
 {
     ASSERT_FALSE(modQuellbox::ServerProgram().isEmpty()) << "the path-loss server is not built";
@@ -504,9 +523,19 @@ TEST_F(FirstCoverageStudy, AServerKilledWhileItComputesIsNoticed)
         int answer;
         const char* what;
     } cases[] = {{vbNo, "given back"}, {vbYes, "started again"}};
+    const auto answers = std::make_shared<ServerEndedAnswer>(boxes);
+    SetMsgBoxService(answers);
+    // The question about the server's end, once it has been asked.
+    auto ended = [this]() -> std::optional<QString> {
+        for (const QString& a : Asked())
+            if (a.startsWith(QLatin1String(ServerEndedAnswer::kServerEnded)))
+                return a;
+        return std::nullopt;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boxes->Clear();
+        answers->answer = c.answer;
         w->menuItem(QStringLiteral("mnuPropRun_Stop"))->trigger();
         ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
         ASSERT_EQ(runStop(), QStringLiteral("&Halt Processing"));
@@ -515,12 +544,10 @@ TEST_F(FirstCoverageStudy, AServerKilledWhileItComputesIsNoticed)
         const long pid = modQuellbox::State().serverPid;
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(claims().front().endsWith(QStringLiteral("~%1").arg(pid))) << claims().front().toStdString();
-        boxes->QueueAnswer(c.answer);
         ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-        ASSERT_TRUE(WaitFor([this] { return !Asked().isEmpty(); }, 20000)) << "the server's end was not noticed";
-        EXPECT_TRUE(Asked().front().startsWith("The path-loss server Quellbox01 ended while it was processing the job "))
-            << Asked().front().toStdString();
-        EXPECT_TRUE(Asked().front().contains("% done")) << Asked().front().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return ended().has_value(); }, 20000))
+            << "the server's end was not noticed; asked: " << Asked().join(" | ").toStdString();
+        EXPECT_TRUE(ended()->contains("% done")) << ended()->toStdString();
         if (c.answer == vbNo) {
             EXPECT_TRUE(menusBack());
             // Back at its place in the queue, for the next Start Processing.
