@@ -15,6 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QMoveEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <xcb/xcb.h>
 
 namespace {
@@ -318,4 +323,16 @@ std::vector<std::uint32_t> StackingOrder(const std::string& display)
         out.push_back(w);
     }
     return out;
+}
+
+bool FramedNow(const QWidget* w)
+{
+    QWindow* h = w && w->isWindow() && w->isVisible() ? w->windowHandle() : nullptr;
+    if (!h || !h->handle() || h->frameMargins().top() <= 0)
+        return false;
+    if (w->geometry().top() - w->frameGeometry().top() != h->frameMargins().top()) {
+        QMoveEvent e(h->position(), h->position());
+        QCoreApplication::sendEvent(h, &e);
+    }
+    return w->geometry().top() - w->frameGeometry().top() > 0;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 #include <sys/types.h>
 
+class QWidget;
+
 class WindowManagerSession {
 public:
     WindowManagerSession();
@@ -52,3 +54,10 @@ std::vector<ClientWindow> ClientWindowsOf(const std::string& display, pid_t pid)
 // The client windows in the window manager's stacking order, bottom first
 // (_NET_CLIENT_LIST_STACKING).
 std::vector<std::uint32_t> StackingOrder(const std::string& display);
+
+// True once the window manager has framed the top-level window `w`: the
+// native window reports a title bar above it. The widget's own copy of the
+// border is taken at move events only, and stays empty when framing left the
+// client where it was; it is brought up to date here, so that frameGeometry()
+// can be read once this is true.
+bool FramedNow(const QWidget* w);

@@ -30,7 +30,7 @@ std::string ProbeFrames()
     qint64 shown = 0;
     while (t.elapsed() < 30000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (probe.geometry().top() > probe.frameGeometry().top())
+        if (FramedNow(&probe))
             return {};
         // A window mapped before the window manager took the screen may be
         // left unframed: map it again.

@@ -234,7 +234,7 @@ void SettleFramed(const QWidget* w)
     while (t.elapsed() < 5000 && w->isVisible()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
-        if (w->geometry().top() - w->frameGeometry().top() <= 0)
+        if (!FramedNow(w))
             continue;
         if (w->frameGeometry() != last) {
             last = w->frameGeometry();

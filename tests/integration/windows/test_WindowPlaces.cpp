@@ -104,7 +104,7 @@ void SettleFramed(int ms, const QWidget* w = nullptr)
             return;
         // Framed: a title bar above the client (for a moment after mapping
         // Qt can report a border that has none).
-        if (!w->isVisible() || w->geometry().top() - w->frameGeometry().top() <= 0)
+        if (!FramedNow(w))
             continue;
         if (w->frameGeometry().topLeft() != last) {
             last = w->frameGeometry().topLeft();
@@ -436,7 +436,7 @@ TEST_F(WindowPlaces, CoverageRoadWindowsOpenInFrontAndClearOfTheMenus)
                     poll.stop();
                 return;
             }
-            const bool framed = t->geometry().top() - t->frameGeometry().top() > 0;
+            const bool framed = FramedNow(t);
             if (framed && framedAt < 0)
                 framedAt = since.elapsed();
             if ((!framed || since.elapsed() - framedAt < 400) && since.elapsed() < 15000)
@@ -781,7 +781,7 @@ TEST_F(WindowPlaces, AFramedWindowPlacedByTheProgramLandsAtItsCorner)
     d.resize(317, 203);
     d.show();
     SettleFramed(100, &d);
-    ASSERT_GT(d.geometry().top() - d.frameGeometry().top(), 0) << "not framed";
+    ASSERT_TRUE(FramedNow(&d)) << "not framed";
     for (const QPoint corner : {QPoint(137, 211), QPoint(293, 167), QPoint(41, 389)}) {
         modUtilForm::PutFrameAt(&d, corner);
         SettleFramed(200, &d);
