@@ -466,7 +466,7 @@ function(orbalyx_test name)
   # Inside a batch every source but the first is an included file, so a test
   # fixture kept local to its source is reported as a header's type with a
   # file-local base; a batch is one translation unit, so the report is moot.
-  if(ORBALYX_UNITY)
+  if(ORBALYX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   set(lock)

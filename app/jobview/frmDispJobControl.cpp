@@ -816,7 +816,7 @@ void frmDispJobControl::LbAnalysisA_Click(int clicked)
         auto& p = Panel();
         const int mode = Globals().gProgramMode;
         const PanelList A = PanelList::LbAnalysisA;
-        const auto on = [&p, A](int r) { return p.rowSelected(A, r); };
+        const auto on = [&p](int r) { return p.rowSelected(A, r); };
         p.gAnalysisFlags = 0;
         p.gCoverageMode = 0;
         if (mode == ModeAM) {

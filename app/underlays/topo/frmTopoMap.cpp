@@ -301,13 +301,11 @@ void frmTopoMap::cmdImport_Click()
         if (!files || files->isEmpty())
             return;
         source = QFileInfo(files->first()).absolutePath();
-        int tiles = 0;
         QStringList errors;
         for (const QString& f : *files) {
             if (!f.toUpper().endsWith(QLatin1String(".TPQ")))
                 continue;
             const auto r = modTPQ::TPQtoULY(f);
-            tiles += r.tiles;
             if (!r.error.isEmpty())
                 errors << r.error;
         }
