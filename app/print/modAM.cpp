@@ -1,29 +1,10 @@
 #include "app/print/modAM.h"
 
-#include "platform/tools/GeoCalc.h"
-
 #include <cfloat>
-#include <cmath>
 #include <stdexcept>
-#include <string>
+#include <utility>
 
 namespace modAM {
-
-namespace {
-
-bool IsNumber(const AmVariant& v)
-{
-    if (AmIsAbsent(v))
-        return false;
-    if (v.vt == AmVariant::String) {
-        bool ok = false;
-        QString::fromLatin1(v.s).trimmed().toDouble(&ok);
-        return ok;
-    }
-    return true;
-}
-
-}  // namespace
 
 float GetWavelength(float freq_khz)
 {
@@ -35,39 +16,15 @@ float GetWavelength(float freq_khz)
     return static_cast<float>(w);
 }
 
-void PolarToXY(double bearing_deg, double dist, double& x_east, double& y_north)
-{
-    const double r = GeoCalc::DegToRad() * bearing_deg;
-    x_east = std::sin(r) * dist;
-    y_north = std::cos(r) * dist;
-}
-
 TowerLayout_Type LoadTowers(const AmTowerArray& towers, const AmFacility_Type& facility)
 {
-    if (towers.empty())
-        throw std::invalid_argument("The antenna system has no towers.");
-    if (towers.size() > 32767)
-        throw std::invalid_argument("The antenna system has too many towers.");
+    AmTowerLayout layout = LayOutAmTowers(towers, facility);
     TowerLayout_Type t;
     t.TowerCount = static_cast<int>(towers.size());
-    t.X.assign(towers.size(), 0.0);
-    t.Y.assign(towers.size(), 0.0);
-    if (t.TowerCount == 1) {
-        t.Spacing.assign(1, 0.0);
-        t.Orientation.assign(1, 0.0);
-        return t;
-    }
-    if (!IsNumber(facility.fac_frequency))
-        throw std::invalid_argument("The station has no frequency.");
-    am_tower_ref(towers, t.Spacing, t.Orientation);
-    const double freq = facility.fac_frequency.vt == AmVariant::String
-                            ? QString::fromLatin1(facility.fac_frequency.s).trimmed().toDouble()
-                            : facility.fac_frequency.ToDouble();
-    const double metresPerDegree = static_cast<double>(GetWavelength(static_cast<float>(freq))) / 360.0;
-    for (int i = 0; i < t.TowerCount; ++i) {
-        t.Spacing[i] *= metresPerDegree;
-        PolarToXY(t.Orientation[i], t.Spacing[i], t.X[i], t.Y[i]);
-    }
+    t.Spacing = std::move(layout.spacing_m);
+    t.Orientation = std::move(layout.orientation_deg);
+    t.X = std::move(layout.x_east_m);
+    t.Y = std::move(layout.y_north_m);
     return t;
 }
 

@@ -24,13 +24,12 @@ struct TowerLayout_Type {
 // (1000 kHz: 299.69809 m). Non-positive or non-numeric: FLT_MAX.
 float GetWavelength(float freq_khz);
 
-// East and north offsets of a bearing (degrees true) and distance, in the
-// distance's unit.
-void PolarToXY(double bearing_deg, double dist, double& x_east, double& y_north);
+// Bearing and distance to offsets east and north: the layout's own step.
+using ::PolarToXY;
 
-// The layout in metres at the facility's frequency. One tower stands at the
-// reference point whatever its record says. Throws on an empty array, a
-// frequency that is not a number, or a tower refused by am_tower_ref.
+// The layout in metres at the facility's frequency (LayOutAmTowers, whose
+// refusals it passes on: an empty array among them). One tower stands at the
+// reference point whatever its record says.
 TowerLayout_Type LoadTowers(const AmTowerArray& towers, const AmFacility_Type& facility);
 
 }  // namespace modAM

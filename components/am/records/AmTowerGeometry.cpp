@@ -70,3 +70,47 @@ void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing_deg, 
         spacing_deg[i] = s / kRadPerDeg;
     }
 }
+
+double MetresPerElectricalDegree(double f_khz)
+{
+    if (!(f_khz > 0) || !std::isfinite(f_khz))
+        throw std::invalid_argument("The frequency must be above 0 kHz to place the towers.");
+    return 299792.5 / (1.0 + 0.000315) / f_khz / 360.0;
+}
+
+void PolarToXY(double bearing_deg, double dist, double& x_east, double& y_north)
+{
+    const double r = kRadPerDeg * bearing_deg;
+    x_east = std::sin(r) * dist;
+    y_north = std::cos(r) * dist;
+}
+
+AmTowerLayout LayOutAmTowers(const AmTowerArray& towers, const AmFacility_Type& facility)
+{
+    const std::size_t n = towers.size();
+    if (n == 0)
+        throw std::invalid_argument("The antenna system has no towers.");
+    if (n > 32767)
+        throw std::invalid_argument("The antenna system has too many towers.");
+    AmTowerLayout t;
+    t.x_east_m.assign(n, 0.0);
+    t.y_north_m.assign(n, 0.0);
+    if (n == 1) {
+        t.spacing_m.assign(1, 0.0);
+        t.orientation_deg.assign(1, 0.0);
+        return t;
+    }
+    const AmVariant& f = facility.fac_frequency;
+    if (AmIsAbsent(f))
+        throw std::invalid_argument("The station has no frequency.");
+    double f_khz = 0;
+    if (!ReadNumber(f, f_khz))
+        throw std::invalid_argument("The frequency \"" + f.ToText().trimmed().toStdString() + "\" is not a number.");
+    const double metresPerDegree = MetresPerElectricalDegree(f_khz);
+    am_tower_ref(towers, t.spacing_m, t.orientation_deg);
+    for (std::size_t i = 0; i < n; ++i) {
+        t.spacing_m[i] *= metresPerDegree;
+        PolarToXY(t.orientation_deg[i], t.spacing_m[i], t.x_east_m[i], t.y_north_m[i]);
+    }
+    return t;
+}

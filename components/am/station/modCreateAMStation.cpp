@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 namespace amstation {
 
@@ -421,12 +422,6 @@ double ATan2(double a, double b)
     return t;
 }
 
-void PolarToXY(double bearing_deg, double range, double& x, double& y)
-{
-    x = range * std::sin(kDeg * bearing_deg);
-    y = range * std::cos(kDeg * bearing_deg);
-}
-
 void XYToPolar(double x, double y, double& bearing_deg, double& range)
 {
     range = std::sqrt(x * x + y * y);
@@ -443,30 +438,15 @@ void XYToPolar(double x, double y, double& bearing_deg, double& range)
         bearing_deg -= 360.0;
 }
 
-double MetresPerElectricalDegree(double f_kHz)
-{
-    if (!(f_kHz > 0) || !std::isfinite(f_kHz))
-        throw std::invalid_argument("The frequency must be above 0 kHz to place the towers.");
-    return 299792.5 / (1.0 + 0.000315) / f_kHz / 360.0;
-}
-
 TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& fac)
 {
+    AmTowerLayout layout = LayOutAmTowers(towers, fac);
     TowerXY_Type xy;
     xy.Count = static_cast<int>(towers.size());
-    xy.X.assign(towers.size(), 0.0);
-    xy.Y.assign(towers.size(), 0.0);
-    if (towers.size() <= 1) {
-        xy.Spacing.assign(towers.size(), 0.0);
-        xy.Orientation.assign(towers.size(), 0.0);
-        return xy;
-    }
-    const double m = MetresPerElectricalDegree(FieldNumber(fac.fac_frequency));
-    am_tower_ref(towers, xy.Spacing, xy.Orientation);
-    for (std::size_t i = 0; i < towers.size(); ++i) {
-        xy.Spacing[i] *= m;
-        PolarToXY(xy.Orientation[i], xy.Spacing[i], xy.X[i], xy.Y[i]);
-    }
+    xy.Spacing = std::move(layout.spacing_m);
+    xy.Orientation = std::move(layout.orientation_deg);
+    xy.X = std::move(layout.x_east_m);
+    xy.Y = std::move(layout.y_north_m);
     return xy;
 }
 

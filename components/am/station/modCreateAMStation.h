@@ -123,17 +123,13 @@ std::optional<float> FrequencyOnRaster(double f_kHz);
 
 // --- Tower map geometry -------------------------------------------------------------
 double ATan2(double a, double b);  // angle of the vector (b, a), -pi..pi
-void PolarToXY(double bearing_deg, double range, double& x, double& y);
 void XYToPolar(double x, double y, double& bearing_deg, double& range);
-// Metres of one electrical degree at f_kHz: lambda = 299792.5 / 1.000315 / f
-// km/s over kHz, over 360. Throws std::invalid_argument for f <= 0.
-double MetresPerElectricalDegree(double f_kHz);
 struct TowerXY_Type {
     std::vector<double> Spacing, Orientation, X, Y;  // element i - 1 is tower i
     int Count = 0;
 };
 // Every tower's place in metres east and north of the array's reference
-// (am_tower_ref); throws std::invalid_argument where it refuses a tower.
+// (LayOutAmTowers, whose refusals it passes on: an empty array among them).
 TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& fac);
 // The number of the first earlier tower that the last tower of `towers`
 // stands on (closer than the directional pattern engine accepts: the square

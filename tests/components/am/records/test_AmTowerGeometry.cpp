@@ -106,3 +106,88 @@ TEST(AmTowerGeometry, LaterTowersWithoutAnOffsetAreRefusedByName)
         }
     }
 }
+
+namespace {
+
+AmFacility_Type At(AmVariant frequency)
+{
+    AmFacility_Type f;
+    f.fac_frequency = std::move(frequency);
+    return f;
+}
+
+}  // namespace
+
+TEST(AmTowerGeometry, LayoutInMetresEastAndNorth)
+{
+    // At 1230 kHz the wavelength is 299,792.5 / 1.000315 / 1230 = 243.656988 m,
+    // so one electrical degree is 0.676824966 m. Tower 2: 110 at 57, east
+    // 110 sin 57 = 92.253762, north 110 cos 57 = 59.910294 degrees. Tower 3,
+    // 75 at 203 from tower 2: east 92.253762 - 29.304834 = 62.948928, north
+    // 59.910294 - 69.037864 = -9.127570, so 63.607233 at 98.250365. Tower 4:
+    // 140 at 311, east -105.659341, north 91.848264.
+    const AmTowerArray towers{Tower(kNull, kNull, kNull), Tower(Num(110), Num(57), Num(0)),
+                              Tower(Num(75), Num(203), Text("1")), Tower(Num(140), Num(-49), kNull)};
+    const double m = 0.676824966350595;
+    struct Place {
+        double spacing_m, orientation_deg, x_east_m, y_north_m;
+    };
+    const Place expected[] = {{0, 0, 0, 0},
+                               {110 * m, 57, 92.253762474 * m, 59.910293852 * m},
+                               {63.607232709 * m, 98.250365496, 62.948927837 * m, -9.127570157 * m},
+                               {140 * m, 311, -105.659341231 * m, 91.848264059 * m}};
+    for (const AmVariant& f : {Num(1230), AmVariant::FromSingle(1230), AmVariant::FromInt16(1230), Text(" 1230 ")}) {
+        const AmTowerLayout t = LayOutAmTowers(towers, At(f));
+        ASSERT_EQ(t.x_east_m.size(), 4u);
+        ASSERT_EQ(t.y_north_m.size(), 4u);
+        ASSERT_EQ(t.spacing_m.size(), 4u);
+        ASSERT_EQ(t.orientation_deg.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::string what = f.ToText().toStdString() + ", tower " + std::to_string(i + 1);
+            EXPECT_NEAR(t.spacing_m[i], expected[i].spacing_m, 1e-6) << what;
+            EXPECT_NEAR(t.orientation_deg[i], expected[i].orientation_deg, 1e-6) << what;
+            EXPECT_NEAR(t.x_east_m[i], expected[i].x_east_m, 1e-6) << what;
+            EXPECT_NEAR(t.y_north_m[i], expected[i].y_north_m, 1e-6) << what;
+        }
+    }
+
+    // One tower stands at the reference point whatever its record says, and
+    // needs no frequency.
+    const AmTowerLayout one = LayOutAmTowers({Tower(Num(90), Num(45), Num(0))}, At(AmVariant{}));
+    EXPECT_EQ(one.spacing_m, std::vector<double>{0.0});
+    EXPECT_EQ(one.orientation_deg, std::vector<double>{0.0});
+    EXPECT_EQ(one.x_east_m, std::vector<double>{0.0});
+    EXPECT_EQ(one.y_north_m, std::vector<double>{0.0});
+}
+
+TEST(AmTowerGeometry, LayoutRefusesWhatCannotBePlaced)
+{
+    const AmTowerArray two{Tower(Num(0), Num(0), Num(0)), Tower(Num(90), Num(30), Num(0))};
+    AmTowerArray spoilt = two;
+    spoilt[1].spacing_deg = Text("ninety");
+    struct Case {
+        AmTowerArray towers;
+        AmVariant frequency;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, Num(1000), "The antenna system has no towers."},
+        {AmTowerArray(32768), Num(1000), "The antenna system has too many towers."},
+        {two, AmVariant{}, "The station has no frequency."},
+        {two, kNull, "The station has no frequency."},
+        {two, Text("  "), "The station has no frequency."},
+        {two, Text("1000 kHz"), "The frequency \"1000 kHz\" is not a number."},
+        {two, Text("1,5e3"), "The frequency \"1,5e3\" is not a number."},
+        {two, Num(0), "The frequency must be above 0 kHz to place the towers."},
+        {two, AmVariant::FromInt16(-1000), "The frequency must be above 0 kHz to place the towers."},
+        {spoilt, Num(1000), "Tower 2 has no spacing."},
+    };
+    for (const Case& c : cases) {
+        try {
+            LayOutAmTowers(c.towers, At(c.frequency));
+            ADD_FAILURE() << c.message << ": no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
