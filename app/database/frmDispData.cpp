@@ -11,7 +11,7 @@
 #include "app/database/frmNewJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
 

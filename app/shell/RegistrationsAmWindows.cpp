@@ -19,7 +19,7 @@
 #include "app/database/frmNewJob.h"
 #include "app/database/modSrch.h"
 #include "app/dbeditor/frmSrchBasicAM.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/allocation/modPanelState.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"

@@ -12,7 +12,7 @@
 #include "app/database/frmNewJob.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/TerrainUi.h"

@@ -13,7 +13,7 @@
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"

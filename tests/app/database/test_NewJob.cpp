@@ -5,7 +5,7 @@
 #include "app/database/NewJobLogic.h"
 #include "app/database/frmDispData.h"
 #include "app/database/modSrch.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/map/files/JobMapFiles.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/ResourcePath.h"

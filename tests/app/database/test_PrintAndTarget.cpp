@@ -6,7 +6,7 @@
 #include "app/database/SearchPrint.h"
 #include "app/database/frmDispTgt.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 #include "components/tools/latlon/QVXLatLon.h"

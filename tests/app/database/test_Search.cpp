@@ -7,7 +7,7 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/database/modSrch.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "platform/db/SqlText.h"
 #include "tests/testmain/GrowthRatio.h"
 

@@ -12,7 +12,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
 #include "app/database/frmNewJob.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"

@@ -23,7 +23,7 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/shell/Registrations.h"
 #include "components/tools/latlon/QVXLatLon.h"

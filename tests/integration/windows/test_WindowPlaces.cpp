@@ -24,7 +24,7 @@
 #include "app/studies/windows/frmTV6Options.h"
 #include "app/draw/windows/frmMarkerEdit.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
