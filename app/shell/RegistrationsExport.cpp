@@ -16,7 +16,7 @@
 #include "app/core/modPrintState.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
-#include "app/database/frmDispData.h"
+#include "app/database/windows/frmDispData.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
 #include "app/jobview/windows/modPrintTable.h"

@@ -11,7 +11,7 @@
 #include "app/contours/ContourGroup.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
-#include "app/database/frmNewJob.h"
+#include "app/database/windows/frmNewJob.h"
 #include "app/jobview/windows/ChannelControls.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"

@@ -12,7 +12,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
-#include "app/database/frmNewJob.h"
+#include "app/database/windows/frmNewJob.h"
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/inhouse/frmTest.h"
 #include "app/options/frmSelectCity.h"

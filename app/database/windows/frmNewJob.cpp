@@ -1,4 +1,4 @@
-#include "app/database/frmNewJob.h"
+#include "app/database/windows/frmNewJob.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/modAMSite.h"

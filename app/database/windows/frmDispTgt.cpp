@@ -1,4 +1,4 @@
-#include "app/database/frmDispTgt.h"
+#include "app/database/windows/frmDispTgt.h"
 
 #include "app/allocation/modMinSep.h"
 #include "app/core/modErrorTrap.h"
