@@ -6,7 +6,7 @@
 // asterisk while the window is open.
 #pragma once
 
-#include "app/map/windows/frmOneClickSiteInfo.h"
+#include "app/map/modSiteInfo.h"
 
 #include <QString>
 

@@ -80,9 +80,3 @@ bool PrintDataGrid(Target& t, const Grid& grid, const Header& header, bool lands
 QString SiteLine(double lat, double lon, const QString& datum);
 
 }  // namespace printgrid
-
-namespace printgrid {
-// PrintGrid: the FM station table window's grid on the target (the print
-// dialog's "Station Table", once per copy).
-bool PrintGrid(Target& t, bool landscape, const QString& description);
-}  // namespace printgrid

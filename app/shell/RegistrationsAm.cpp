@@ -13,7 +13,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/database/frmNewJob.h"
+#include "app/database/windows/frmNewJob.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/modMapping.h"

@@ -25,7 +25,7 @@
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/windows/frmProcessing.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
 #include "app/allocation/modPanelState.h"

@@ -11,7 +11,7 @@
 #include "app/draw/windows/frmMarkerEdit.h"
 #include "app/draw/windows/frmPolyMgr.h"
 #include "app/draw/modMarkers.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/modOneClick.h"
 #include "app/am/modConductivity.h"
 #include "app/map/windows/frmDispJobMap.h"

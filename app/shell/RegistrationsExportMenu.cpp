@@ -20,7 +20,7 @@
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationTables.h"
 #include "platform/db/Database.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 

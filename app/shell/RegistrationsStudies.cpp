@@ -10,7 +10,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"

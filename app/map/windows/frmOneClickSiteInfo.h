@@ -5,6 +5,8 @@
 // keeps them as the last site in the "Map" settings and offers to centre the
 // map on the site, mark it or save it to a text file.
 
+#include "app/map/modSiteInfo.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -21,10 +23,6 @@ namespace modSiteInfo {
 // decimal is not shown (1234.56 -> "1,234.6", 12 -> "12").
 QString OneDecimal(double v);
 
-struct Site {
-    float lat = 0, lon = 0, amsl = 0, m3 = 0, hat = 0, dist = 0, azi = 0;
-    QString lulc, datum, state, county;
-};
 // The last site record of the "Map" settings (zeros and empty texts when
 // nothing is stored).
 Site ReadLastSite();

@@ -18,7 +18,7 @@
 #include "app/allocation/modPanelState.h"
 #include "app/map/GpsOverlay.h"
 #include "app/map/modDrawOrder.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/terrain/modPropagation.h"
 #include "components/propmanager/PropFiles.h"
 #include "platform/ui/VbColor.h"

@@ -17,7 +17,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/MapLink.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modDrawOrder.h"
 #include "app/shell/Registrations.h"

@@ -1,7 +1,7 @@
-#include "JobviewFixture.h"
+#include "tests/app/jobview/JobviewFixture.h"
 
-#include "app/jobview/ChannelControls.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/ChannelControls.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "platform/db/Database.h"

@@ -1,9 +1,9 @@
 // The FM and TV search results windows' sort commands read from the first row
 // to the last, ascending and descending: number columns in number order
 // (10 after 9), text columns in text order, tied rows together.
-#include "DatabaseFixture.h"
+#include "DatabaseWindowsFixture.h"
 
-#include "app/database/frmDispData.h"
+#include "app/database/windows/frmDispData.h"
 #include "app/jobview/StationTableModel.h"
 
 #include <QTableView>
@@ -14,7 +14,7 @@ namespace resultsorts {
 
 using Service = frmDispData::Service;
 
-class ResultSortTest : public DatabaseTest {
+class ResultSortTest : public DatabaseWindowsTest {
 protected:
     struct Sort {
         const char* heading;

@@ -1,4 +1,4 @@
-#include "app/database/frmNewJob.h"
+#include "app/database/windows/frmNewJob.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/modAMSite.h"
@@ -15,7 +15,7 @@
 #include "app/jobs/NewTVJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/map/files/JobMapFiles.h"
 #include "app/map/modMapScale.h"
 #include "app/map/modMapState.h"

@@ -2,12 +2,12 @@
 // ascending and descending, in FM and in TV: number columns in number order
 // (10 after 9, 100 after 55.5), text columns in text order, tied rows
 // together at their end.
-#include "JobviewFixture.h"
+#include "tests/app/jobview/JobviewFixture.h"
 
 #include "app/jobs/JobHooks.h"
-#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/modErrorTrap.h"
@@ -8,7 +8,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "app/jobview/modStationTables.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"

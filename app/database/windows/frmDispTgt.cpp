@@ -1,4 +1,4 @@
-#include "app/database/frmDispTgt.h"
+#include "app/database/windows/frmDispTgt.h"
 
 #include "app/allocation/modMinSep.h"
 #include "app/core/modErrorTrap.h"
@@ -6,7 +6,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
 #include "app/jobs/FMClassLookup.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/map/modMapScale.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "app/database/frmDispData.h"
+#include "app/database/windows/frmDispData.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/modErrorTrap.h"
@@ -8,10 +8,10 @@
 #include "platform/ui/windows/GridColumns.h"
 #include "app/database/SearchFields.h"
 #include "app/database/SearchPrint.h"
-#include "app/database/frmNewJob.h"
+#include "app/database/windows/frmNewJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
 

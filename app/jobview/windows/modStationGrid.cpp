@@ -1,4 +1,4 @@
-#include "app/jobview/modStationGrid.h"
+#include "app/jobview/windows/modStationGrid.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/modErrorTrap.h"

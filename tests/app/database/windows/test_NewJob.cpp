@@ -1,11 +1,11 @@
 // The new-job wizard: its frames and rules, the builds (job database, layers,
 // packing) and the prefills from the map, the station table and a search.
-#include "DatabaseFixture.h"
+#include "DatabaseWindowsFixture.h"
 
 #include "app/database/NewJobLogic.h"
-#include "app/database/frmDispData.h"
+#include "app/database/windows/frmDispData.h"
 #include "app/database/modSrch.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/map/files/JobMapFiles.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/ResourcePath.h"
@@ -39,11 +39,11 @@ QByteArray F(float v)
 }
 QByteArray Pt(float lon, float lat) { return F(lon) + F(lat); }
 
-class NewJobTest : public DatabaseTest {
+class NewJobTest : public DatabaseWindowsTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        DatabaseWindowsTest::SetUp();
         MakeFMMaster();
         DbState().gFMDBHasTV6x = true;
         DbState().gFMDBVersion = 1.6f;
@@ -56,7 +56,7 @@ protected:
         SetResourceFolderOverride({});
         NewJobHosts().runItem = nullptr;
         NewJobHosts().buildAMJob = nullptr;
-        DatabaseTest::TearDown();
+        DatabaseWindowsTest::TearDown();
     }
     // National state and county sources of one chain each around 41 N, 75 W.
     void WriteSources()

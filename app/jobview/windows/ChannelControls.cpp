@@ -1,4 +1,4 @@
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 
 #include "app/core/modLookupTables.h"
 

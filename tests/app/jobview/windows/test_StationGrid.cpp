@@ -1,17 +1,12 @@
-#include "JobviewFixture.h"
+#include "tests/app/jobview/StationJobFixture.h"
 
-#include "app/jobs/JobHooks.h"
-#include "app/jobs/JobSchema.h"
-#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/modGridActions.h"
-#include "app/jobview/modHitTests.h"
-#include "app/jobview/modStationGrid.h"
-#include "app/jobview/modStationQuery.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "app/jobview/MapLink.h"
+#include "app/jobview/modGridActions.h"
 #include "app/map/modMapState.h"
 #include "app/core/windows/modUtilForm.h"
-#include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -22,61 +17,20 @@ using modPanelState::Panel;
 
 namespace {
 
-const QString kHidden = QString(QChar(0xA4));
-const QString kHighlight = QString(QChar(0xBB));
-
-class StationGridTest : public jvtest::JobviewTest {
+class StationGridTest : public jvtest::StationJobTest {
 protected:
     void SetUp() override
     {
-        JobviewTest::SetUp();
-        Globals().gHiddenMark = kHidden;
-        Globals().gHighlightMark = kHighlight;
-        Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
-        Globals().gJobFilePath = tmp.filePath(QStringLiteral("Fixture.fmj"));
+        StationJobTest::SetUp();
+        // Tables left by an earlier case go before the job's state is reset.
         stationgrid::ResetForTests();
         ResetJobFileState();
     }
     void TearDown() override
     {
         stationgrid::ResetForTests();
-        JobviewTest::TearDown();
+        StationJobTest::TearDown();
     }
-    void MakeFMJob()
-    {
-        Globals().gProgramMode = ModeFM;
-        db::Database job(Globals().gJobDBPath);
-        for (const TableDef& t : FMJobTables())
-            job.Exec(t.CreateSql());
-        job.Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
-        struct Row {
-            int id;
-            const char* call;
-            double clearance;
-            double haat;
-            int bearing;
-            const char* service;
-            double lat;
-            double lon;
-        };
-        const Row rows[] = {{1, "KAAA", 5.0, 150.6, 7, "FM", 30.0, -81.25},
-                            {2, "KBBB", 40.0, 100.0, 90, "FM", 31.0, -81.0},
-                            {3, "KCCC", 10.0, 99.4, 180, "FM", 29.0, -82.0},
-                            {4, "WAMX", 1.0, 0.0, 45, "AM", 30.5, -81.5}};
-        for (const Row& r : rows) {
-            job.Execute(QStringLiteral("INSERT INTO tempdisplay (application_id, fac_callsign, target_clearance_207, "
-                                       "haat_horiz_rc_mtr, target_bearing, service, lat, lon, target_distance, radius_207) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 20, 15);"),
-                        r.id, QString::fromLatin1(r.call), r.clearance, r.haat, r.bearing, QString::fromLatin1(r.service),
-                        r.lat, r.lon);
-            job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, fac_callsign, lat, lon, party_id) "
-                                       "VALUES (?, ?, ?, ?, 1);"),
-                        r.id, QString::fromLatin1(r.call), jobcoordsLat(r.lat), jobcoordsLon(r.lon));
-        }
-    }
-    static qint64 jobcoordsLat(double lat) { return std::llround(lat * 14400.0); }
-    static qint64 jobcoordsLon(double lonEast) { return std::llround(-lonEast * 14400.0); }
-
     FrmDispGridOnly* FillFM()
     {
         FrmDispGridOnly* g = stationgrid::CreateStationTable(ModeFM, nullptr);
@@ -90,13 +44,6 @@ protected:
             if (g->Adodc1->value(r, QStringLiteral("application_id")).toLongLong() == appId)
                 return r;
         return -1;
-    }
-    QString StoredCall(long appId)
-    {
-        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
-        return job.QueryValue(QStringLiteral("SELECT fac_callsign FROM fm_data WHERE application_id = ?"),
-                              static_cast<qint64>(appId))
-            ->toString();
     }
 };
 
@@ -163,29 +110,6 @@ TEST_F(StationGridTest, TheSortedColumnIsMarked)
     EXPECT_EQ(h->sortIndicatorSection(), call);
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
     jobview::SetMapOrderBy(QString());
-}
-
-struct SortCase {
-    int mode;
-    const char* orderBy;
-    const char* field;
-    bool ascending;
-};
-
-TEST(StationTableSort, TheOrderIsReadAsTheQueryUsesIt)
-{
-    const SortCase cases[] = {
-        {ModeFM, "", "target_clearance_207", true},   {ModeTV, "", "D2A_clearance", true},
-        {ModeAM, "", "target_distance", true},        {ModeFM, "fac_callsign desc", "fac_callsign", false},
-        {ModeTV, "target_bearing ASC", "target_bearing", true}, {ModeAM, "comm_city", "comm_city", true},
-    };
-    for (const SortCase& c : cases) {
-        stationquery::MapChoices map;
-        map.Orderby = QString::fromLatin1(c.orderBy);
-        const auto order = stationquery::TableSortOrder(c.mode, map);
-        EXPECT_EQ(order.field, QString::fromLatin1(c.field)) << c.orderBy;
-        EXPECT_EQ(order.ascending, c.ascending) << c.orderBy;
-    }
 }
 
 TEST_F(StationGridTest, NarrowColumnsSpringBackAndWidthsSurviveARestart)
@@ -316,74 +240,6 @@ TEST_F(StationGridTest, DoubleClickTogglesTheHighlightMark)
     EXPECT_TRUE(JobFiles().gJobChanged);
     g->DataGrid1_DblClick();
     EXPECT_EQ(StoredCall(1), QStringLiteral("KAAA"));
-}
-
-TEST_F(StationGridTest, HiddenStationsAreNeverNamedOnHover)
-{
-    MakeFMJob();
-    Panel().MapRange = 30;
-    MapState().MouseReach = 2.0;
-    auto hover = [] {
-        hittests::MouseNearStation(30.0, -81.25);
-        return jobview::MapTooltip();
-    };
-    EXPECT_EQ(hover(), QStringLiteral(" KAAA"));
-    Panel().gSelAppID = 1;
-    gridactions::mnuPUGridHide_Click();
-    auto copyToList = [this] {
-        db::Database job(Globals().gJobDBPath);
-        job.Execute(QStringLiteral("UPDATE tempdisplay SET fac_callsign = ? WHERE application_id = 1"), StoredCall(1));
-    };
-    copyToList();
-    EXPECT_EQ(hover(), QString());
-    gridactions::mnuPUGridunHide_Click();
-    copyToList();
-    EXPECT_EQ(hover(), QStringLiteral(" KAAA"));
-    // Hiding marks fm_data: outside FM jobs nothing is written.
-    Globals().gProgramMode = ModeAM;
-    gridactions::mnuPUGridHide_Click();
-    EXPECT_EQ(StoredCall(1), QStringLiteral("KAAA"));
-}
-
-TEST_F(StationGridTest, CenterMapHereUsesEachServicesTable)
-{
-    db::Database job(Globals().gJobDBPath);
-    job.Exec(QStringLiteral("CREATE TABLE fm_data (application_id int, lat int, lon int);"
-                            "CREATE TABLE am_data (application_id int, lat int, lon int);"
-                            "CREATE TABLE tv6_data (application_id int, lat int, lon int);"
-                            "CREATE TABLE tv_eng_data (application_id int, biased_lat float, biased_long float);"
-                            "CREATE TABLE am_ant_sys (application_id int, dLat float, dLon float);"
-                            "INSERT INTO fm_data VALUES (7, 432000, 1170000);"
-                            "INSERT INTO am_data VALUES (7, 410400, 1166400);"
-                            "INSERT INTO tv_eng_data VALUES (7, 118.5, 98.75);"
-                            "INSERT INTO am_ant_sys VALUES (7, 28.5, -81.25);"));
-    std::optional<std::pair<double, double>> moved;
-    jobview::Map().recenter = [&](double lat, double lon) { moved = std::make_pair(lat, lon); };
-    struct Case {
-        int mode;
-        const char* source;
-        std::optional<std::pair<double, double>> centre;
-    };
-    const Case cases[] = {
-        {ModeFM, "frmDispJobMap:FM|Grid", std::make_pair(30.0, -81.25)},
-        {ModeFM, "frmDispJobMap:AM|Grid", std::make_pair(28.5, -81.0)},
-        {ModeFM, "frmDispJobMap:XX|Grid", std::nullopt},
-        {ModeFM, "frmOther|Grid", std::nullopt},
-        {ModeTV, "frmDispJobMap:DT|Grid", std::make_pair(28.5, -81.25)},
-        {ModeAM, "frmDispJobMap:AM|Grid", std::make_pair(28.5, -81.25)},
-    };
-    Panel().gSelAppID = 7;
-    for (const auto& c : cases) {
-        moved.reset();
-        Globals().gProgramMode = c.mode;
-        Panel().gPopupSource = QString::fromLatin1(c.source);
-        gridactions::mnuPUMapCenterHere_Click();
-        ASSERT_EQ(moved.has_value(), c.centre.has_value()) << c.source;
-        if (moved) {
-            EXPECT_NEAR(moved->first, c.centre->first, 1e-9) << c.source;
-            EXPECT_NEAR(moved->second, c.centre->second, 1e-9) << c.source;
-        }
-    }
 }
 
 TEST_F(StationGridTest, AnAMSelectionOpensTheTowerTableOnlyWhenAskedFor)

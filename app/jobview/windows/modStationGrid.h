@@ -4,7 +4,7 @@
 // classic layout; here a module beside the windows.
 #pragma once
 
-#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 
 #include <QPointer>
 #include <QString>

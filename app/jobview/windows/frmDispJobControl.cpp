@@ -1,4 +1,4 @@
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 
 #include "app/allocation/modStationList.h"
 #include "app/core/BasicVal.h"
@@ -13,9 +13,9 @@
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
-#include "app/jobview/ChannelControls.h"
+#include "app/jobview/windows/ChannelControls.h"
 #include "app/jobview/MapLink.h"
-#include "app/jobview/modJobView.h"
+#include "app/jobview/windows/modJobView.h"
 #include "app/jobview/modOneClick.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"

@@ -1,10 +1,10 @@
-#include "app/database/SearchForms.h"
+#include "app/database/windows/SearchForms.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/database/SearchFields.h"
-#include "app/database/frmDispData.h"
-#include "app/database/frmSrchBasic.h"
+#include "app/database/windows/frmDispData.h"
+#include "app/database/windows/frmSrchBasic.h"
 #include "app/database/modSrch.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"

@@ -1,0 +1,276 @@
+// The basic station search, its result tables, the results window's grid and
+// details, sorting, the lookups by key and the CSV export.
+#include "DatabaseWindowsFixture.h"
+
+#include "app/database/windows/SearchForms.h"
+#include "app/database/windows/frmDispData.h"
+#include "app/database/windows/frmSrchBasic.h"
+#include "app/database/modSrch.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/windows/modStationGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+using Service = frmDispData::Service;
+
+class SearchTest : public DatabaseWindowsTest {
+protected:
+    static QStringList Calls(frmDispData* w)
+    {
+        QStringList c;
+        for (int r = 0; r < w->Adodc1->rowCount(); ++r)
+            c << w->Adodc1->value(r, QStringLiteral("Callsign")).toString();
+        return c;
+    }
+};
+
+TEST_F(SearchTest, TextInputsAreBoundAndMatchLiterally)
+{
+    MakeFMMaster();
+    struct Case {
+        modSrch::SearchInputs in;
+        QStringList calls;
+    } cases[] = {
+        {{"", "O'Brien", "", "", ""}, {"WAAA"}},   // an apostrophe is part of the text
+        {{"", "100%", "", "", ""}, {"WBBB"}},      // "%" is no wildcard
+        {{"", "[", "", "", ""}, {}},               // nor does "[" break the query
+        {{"", "|", "", "", ""}, {}},
+        {{"", "1_00", "", "", ""}, {}},            // nor "_"
+        {{"wc", "", "", "", ""}, {"WCCC"}},        // the call sign anywhere, any case
+        {{"", "", "", "", "221"}, {"WCCC"}},
+    };
+    for (const auto& c : cases) {
+        frmDispData* w = SearchFM(c.in);
+        EXPECT_EQ(Calls(w), c.calls) << c.in.owner.toStdString() << c.in.callSign.toStdString();
+    }
+    EXPECT_EQ(msg->asked().size(), 0u);
+}
+
+TEST_F(SearchTest, ChannelAloneFindsThatChannelAndReportsTheCount)
+{
+    MakeFMMaster();
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->tbxChan->setText("250");
+    EXPECT_TRUE(d->IsDataPresent());
+    EXPECT_EQ(d->statusText(), "Searching: 2024_Jan_01.fmd");   // the packed database in use
+    d->cmdButton_Click(2);
+    frmDispData* w = frmDispData::Loaded(Service::FM);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Calls(w), (QStringList{"WAAA", "WBBB", "WDDD"}));
+    EXPECT_EQ(w->statusText(2), "Found 3 Records");
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(SearchTest, ReopenedInAnotherModeStartsEmptyWithTheCallSignBoxReady)
+{
+    MakeFMMaster();
+    Globals().gProgramMode = ModeFM;
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->PrepareForShow();
+    d->CallSign->setText("KNTK");
+    d->tbxChan->setText("229");
+    d->hide();
+    // Shown again in the same mode: what was typed stays.
+    d->PrepareForShow();
+    EXPECT_EQ(d->CallSign->text(), "KNTK");
+    d->hide();
+    // In TV mode (a TV database at hand) the FM call sign and channel go.
+    Globals().gProgramMode = ModeTV;
+    DbState().gTVWorkDBPath = DbState().gFMWorkDBPath;
+    d->PrepareForShow();
+    d->show();
+    EXPECT_TRUE(d->CallSign->text().isEmpty());
+    EXPECT_TRUE(d->tbxChan->text().isEmpty());
+    EXPECT_EQ(d->focusWidget(), d->CallSign);
+    d->hide();
+    Globals().gProgramMode = ModeFM;
+}
+
+TEST_F(SearchTest, InvalidChannelIsReportedAndRemoved)
+{
+    MakeFMMaster();
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->tbxChan->setText("150");
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, "Invalid channel number");
+    EXPECT_TRUE(d->tbxChan->text().isEmpty());
+    EXPECT_FALSE(d->cmdButton[2]->isEnabled());
+}
+
+TEST_F(SearchTest, MissingDatabaseLeavesOnlyCancel)
+{
+    DbState().gFMWorkDBPath = path("none.fdb");
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->CallSign->setText("W");
+    EXPECT_EQ(d->statusText(), "No Current Database");
+    EXPECT_FALSE(d->cmdButton[2]->isEnabled());
+    EXPECT_FALSE(d->cmdButton[1]->isEnabled());
+    EXPECT_TRUE(d->cmdButton[0]->isEnabled());
+}
+
+TEST_F(SearchTest, RowsShowCoordinatesAndChannelAsText)
+{
+    MakeFMMaster();
+    frmDispData* w = SearchFM({"WAAA", "", "", "", ""});
+    ASSERT_EQ(w->NumRecs, 1);
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Latitude (NAD27)")).toString(), "N40:30:00");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Longitude (NAD27)")).toString(), "W075:15:00");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Channel")).toString(), "250 : 97.9 MHz");
+    // The details pane shows the current record.
+    EXPECT_EQ(w->detailValue("Callsign"), "WAAA");
+    EXPECT_EQ(w->detailValue("Owner"), "O'Brien Media");
+    // The key column is there and hidden.
+    const int id = w->Adodc1->column("application_id");
+    ASSERT_EQ(id, w->Adodc1->columnCount() - 1);
+    EXPECT_TRUE(w->DataGrid1->isColumnHidden(id));
+}
+
+TEST_F(SearchTest, SortingKeepsThePickedRecord)
+{
+    MakeFMMaster();
+    frmDispData* w = SearchFM({"W", "", "", "", ""});
+    ASSERT_EQ(w->NumRecs, 4);
+    w->selectRow(Calls(w).indexOf("WCCC"));
+    w->DataGrid1_MouseDown(Qt::LeftButton);   // picks the record
+    EXPECT_EQ(modPanelState::Panel().gSelAppID, 13);
+    const int latCol = w->Adodc1->column("Latitude (NAD27)");
+    w->DataGrid1->selectColumn(latCol);
+    w->SortGrid("desc");
+    EXPECT_EQ(Calls(w), (QStringList{"WDDD", "WBBB", "WAAA", "WCCC"}));
+    EXPECT_EQ(w->currentApplicationId(), 13);
+    EXPECT_EQ(w->detailValue("Callsign"), "WCCC");
+}
+
+TEST_F(SearchTest, OneRowResultOffersBuildThisJobForAPickedCellAndSortingForAPickedHeading)
+{
+    // In a one-row grid a picked cell is a whole column to the selection
+    // model; only a heading the user pressed asks for the sort items.
+    MakeFMMaster();
+    frmDispData* w = SearchFM({"WAAA", "", "", "", ""});
+    ASSERT_EQ(w->NumRecs, 1);
+    w->show();
+    std::map<QString, stationgrid::ItemState> shown;
+    const stationgrid::PopupShower kept = stationgrid::CurrentPopupShower();
+    stationgrid::SetPopupShower([&shown](const std::map<QString, stationgrid::ItemState>& s) { shown = s; });
+    auto press = [](QWidget* target, QPoint at, Qt::MouseButton button) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &r);
+    };
+    auto visible = [&shown](const char* item) {
+        const auto it = shown.find(QString::fromLatin1(item));
+        return it != shown.end() && it->second.visible.value_or(false);
+    };
+    const int callCol = w->Adodc1->column("Callsign");
+    const QPoint cell = w->DataGrid1->visualRect(w->Adodc1->index(0, callCol)).center();
+
+    press(w->DataGrid1->viewport(), cell, Qt::LeftButton);
+    ASSERT_FALSE(w->DataGrid1->selectionModel()->selectedColumns().isEmpty());   // the whole (one-row) column
+    press(w->DataGrid1->viewport(), cell, Qt::RightButton);
+    EXPECT_TRUE(visible("mnuPUGridBldJob"));
+    EXPECT_FALSE(visible("mnuPUGridSortAsc"));
+
+    QHeaderView* heading = w->DataGrid1->horizontalHeader();
+    press(heading->viewport(), QPoint(heading->sectionViewportPosition(callCol) + 5, heading->height() / 2),
+          Qt::LeftButton);
+    shown.clear();
+    press(w->DataGrid1->viewport(), cell, Qt::RightButton);
+    EXPECT_TRUE(visible("mnuPUGridSortAsc"));
+    EXPECT_FALSE(visible("mnuPUGridBldJob"));
+    stationgrid::SetPopupShower(kept);
+}
+
+TEST_F(SearchTest, LookupByKeyShowsThatRecord)
+{
+    MakeFMMaster();
+    modSrch::FMSearchByKey(12, DbState().gFMWorkDBPath);
+    frmDispData* w = frmDispData::Loaded(Service::FM);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Calls(w), QStringList{"WBBB"});
+    EXPECT_EQ(w->detailValue("Facility_ID"), "502");
+    QString p;
+    EXPECT_EQ(modSrch::GetApplicationFID(12, p), "502");
+    EXPECT_EQ(p, DbState().gFMWorkDBPath);   // the path used is handed back
+    EXPECT_EQ(modSrch::GetApplicationStatus(12, p), "LIC");
+    EXPECT_EQ(modSrch::GetApplicationFID(99, p), "");
+    Globals().gBusy = true;
+    QString untouched;
+    EXPECT_EQ(modSrch::GetApplicationFID(12, untouched), "");
+    EXPECT_TRUE(untouched.isEmpty());
+}
+
+TEST_F(SearchTest, CsvHoldsEveryColumnQuotedWhereNeeded)
+{
+    MakeFMMaster();
+    frmDispData* w = SearchFM({"", "Plains", "", "", ""});
+    const QString csv = path("out.csv");
+    w->ExportDataToCSV(csv);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Owner,Callsign,Channel,"));
+    EXPECT_TRUE(lines[0].endsWith(",application_id\r"));
+    EXPECT_TRUE(lines[1].startsWith("\"Plains, Inc.\",WDDD,250 : 97.9 MHz,"));
+    EXPECT_TRUE(lines[1].endsWith(",14\r"));
+    // Cells: Null is one blank, the call-sign marks go, commas quote.
+    EXPECT_EQ(modSrch::CsvCell(QVariant()), " ");
+    EXPECT_EQ(modSrch::CsvCell(QString(QChar(164)) + "KAAA" + QChar(164)), "KAAA" + QString(QChar(164)));
+    EXPECT_EQ(modSrch::CsvCell(QString(QChar(187)) + "KBBB"), "KBBB");
+    EXPECT_EQ(modSrch::CsvCell(QString("say \"hi\"")), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(modSrch::CsvCell(QString("Smith, \"Big\"")), "\"Smith, \"\"Big\"\"\"");
+    // No rows: the header alone.
+    w = SearchFM({"NOSUCH", "", "", "", ""});
+    EXPECT_EQ(w->statusText(2), "Found 0 Records");
+    w->ExportDataToCSV(csv);
+    QFile g(csv);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll().count('\n'), 1);
+    // A name under five characters writes nothing.
+    w->ExportDataToCSV("a.c");
+    EXPECT_FALSE(QFile::exists("a.c"));
+}
+
+TEST_F(SearchTest, TVSearchGivesOneRowPerApplicationWithEachColumnFromItsOwnTable)
+{
+    Globals().gProgramMode = ModeTV;
+    const QString master = MakeTVMaster(path("tv.tdb"));
+    frmDispData* w = frmDispData::Get(Service::TV);
+    w->NewSearch(master, modSrch::TVSearchQuery({"", "", "", "", "7"}), searchfields::TVColumnDefinition());
+    ASSERT_EQ(w->NumRecs, 2);
+    EXPECT_EQ(w->Adodc1->columnCount(), 92 + 6);
+    // Query order is kept.
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Application ID")).toString(), "71");
+    EXPECT_EQ(w->Adodc1->value(1, QStringLiteral("Application ID")).toString(), "72");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Application City")).toString(), "APPTOWN");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Fac City")).toString(), "FACTOWN");
+    EXPECT_TRUE(w->Adodc1->value(0, QStringLiteral("Supp City")).toString().isEmpty());
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Application CallSign")).toString(), "KSEV");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Fac CallSign")).toString(), "KSEV-TV");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Elevation Antenna ID")).toString(), "41");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Owner")).toString(), "Owner Nine");
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("Legal Name")).toString().size(), 64);
+    EXPECT_EQ(w->Adodc1->value(0, QStringLiteral("party_id")).toInt(), 9);
+    EXPECT_EQ(w->Adodc1->value(1, QStringLiteral("party_id")).toInt(), 0);
+    // Nothing found changes nothing.
+    w->NewSearch(master, modSrch::TVSearchQuery({"NONE", "", "", "", ""}), QString());
+    EXPECT_EQ(w->NumRecs, 2);
+    // Call signs compare in upper case on both sides.
+    w->NewSearch(master, modSrch::TVSearchQuery({"ksv", "", "", "", ""}), QString());
+    EXPECT_EQ(w->NumRecs, 1);
+    // Show Details of one application.
+    modSrch::TVsearchByKey(71, master);
+    ASSERT_EQ(w->NumRecs, 1);
+    EXPECT_EQ(w->detailValue("Application CallSign"), "KSEV");
+}
+
+}  // namespace
