@@ -30,6 +30,7 @@ TEST(StationTableSort, TheOrderIsReadAsTheQueryUsesIt)
         {ModeFM, "", "target_clearance_207", true},   {ModeTV, "", "D2A_clearance", true},
         {ModeAM, "", "target_distance", true},        {ModeFM, "fac_callsign desc", "fac_callsign", false},
         {ModeTV, "target_bearing ASC", "target_bearing", true}, {ModeAM, "comm_city", "comm_city", true},
+        {ModeFM, "fac_callsign DESC", "fac_callsign", false},
     };
     for (const SortCase& c : cases) {
         stationquery::MapChoices map;
