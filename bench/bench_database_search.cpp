@@ -10,7 +10,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/database/SearchFields.h"
-#include "app/database/frmDispData.h"
+#include "app/database/windows/frmDispData.h"
 #include "app/database/modSrch.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/modDbState.h"
