@@ -15,7 +15,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -64,7 +64,7 @@ struct Setup {
         static int argc = 1;
         static char name[] = "bench_autoscan_scans";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QGuiApplication>(argc, argv);
         SetMsgBoxService(std::make_shared<ScriptedMsgBoxService>());
         store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings")));
         SetSettingsStoreForTesting(store.get());
@@ -92,7 +92,7 @@ struct Setup {
         MakeJob(ncePath, 200, 1.5, 201, 23);
         Globals().gJobDBPath = ncePath;
     }
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QGuiApplication> app;
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> store;
     QString sepPath, ncePath;

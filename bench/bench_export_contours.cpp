@@ -3,7 +3,7 @@
 #include "app/export/ContourExports.h"
 #include "platform/tools/GeoCalc.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -13,13 +13,13 @@
 namespace {
 
 // Qt's text and printing need an application object.
-QApplication& Application()
+QGuiApplication& Application()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
     return *app;
 }
 

@@ -19,7 +19,7 @@
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -34,13 +34,13 @@ namespace {
 constexpr double kLat = 40.0, kLon = -97.0;
 
 // Qt's text and pictures need an application object.
-QApplication& Application()
+QGuiApplication& Application()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
     return *app;
 }
 

@@ -29,8 +29,8 @@ set(ORBALYX_UNITY_ALONE
 set(ORBALYX_UNITY_SIDE
     "app/am/AMContourGroup.cpp app/am/modAMContour.cpp"
     "app/am/windows/AMSearch.cpp app/am/windows/frmContourAM.cpp app/am/windows/frmEditContourAM.cpp"
-    "app/autoscan/ShortStations.cpp app/autoscan/frmAutoScanContour.cpp"
-    "app/autoscan/TranslatorScan.cpp app/autoscan/frmAutoScanContourTranslator.cpp"
+    "app/autoscan/ShortStations.cpp app/autoscan/windows/frmAutoScanContour.cpp"
+    "app/autoscan/TranslatorScan.cpp app/autoscan/windows/frmAutoScanContourTranslator.cpp"
     "app/contours/ContourFile.cpp app/contours/DistToContour.cpp"
     "app/contours/manager/frm215Status.cpp app/contours/manager/frmContourAMinFMAsk.cpp"
     "app/contours/tv/frmTVContour.cpp app/contours/tv/frmTVEditMultiContour.cpp"

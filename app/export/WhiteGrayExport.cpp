@@ -7,8 +7,9 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -109,9 +110,9 @@ void ExportCurrentContourWGPop(const QString& path, const FMContourInfo& contour
         MsgBox(QStringLiteral("No Current White/Gray Analysis."), vbOKOnly);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
     Contour shape;
     shape.Create(360, contour.Dist_to_Cont, contour.Lon, contour.Lat, jobLon, jobLat);

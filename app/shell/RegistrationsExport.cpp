@@ -28,7 +28,7 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/database/modSrch.h"
-#include "app/export/frmExportData.h"
+#include "app/export/windows/frmExportData.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/jobview/windows/modStationGrid.h"

@@ -8,7 +8,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/export/LayerExport.h"
 #include "app/export/LayerExportPainters.h"
-#include "app/export/frmExportLayers.h"
+#include "app/export/windows/frmExportLayers.h"
 #include "app/shell/frmMain.h"
 
 void RegisterExportLayers()

@@ -2,7 +2,7 @@
 // user folder, start-up as the program runs it, a job around a real Nebraska
 // station built from the shipped FM database, then what the user sees of it.
 #include "app/allocation/modStationList.h"
-#include "app/autoscan/frmAutoScan.h"
+#include "app/autoscan/windows/frmAutoScan.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"

@@ -2,7 +2,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/export/frmExportData.h"
+#include "app/export/windows/frmExportData.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 

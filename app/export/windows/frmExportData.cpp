@@ -1,4 +1,4 @@
-#include "app/export/frmExportData.h"
+#include "app/export/windows/frmExportData.h"
 
 #include "app/core/modBinDB.h"
 

@@ -1,9 +1,9 @@
-#include "app/autoscan/frmAutoScanContour.h"
+#include "app/autoscan/windows/frmAutoScanContour.h"
 
 #include "app/autoscan/AutoScanHost.h"
 #include "app/autoscan/AutoScanReport.h"
-#include "app/autoscan/LabelProgress.h"
-#include "app/autoscan/WindowParts.h"
+#include "app/autoscan/windows/LabelProgress.h"
+#include "app/autoscan/windows/WindowParts.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"

@@ -1,11 +1,11 @@
 // The NCE contour AutoScan window and the main window's way to the three
 // AutoScan windows.
-#include "AutoScanFixture.h"
+#include "tests/app/autoscan/AutoScanFixture.h"
 
-#include "app/autoscan/frmAutoScan.h"
-#include "app/autoscan/frmAutoScanContour.h"
+#include "app/autoscan/windows/frmAutoScan.h"
+#include "app/autoscan/windows/frmAutoScanContour.h"
 #include "app/contours/ContourDialogue.h"
-#include "app/autoscan/frmAutoScanContourTranslator.h"
+#include "app/autoscan/windows/frmAutoScanContourTranslator.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/FMClassTable.h"

@@ -1,7 +1,7 @@
-#include "app/autoscan/frmAutoScan.h"
+#include "app/autoscan/windows/frmAutoScan.h"
 
 #include "app/autoscan/AutoScanHost.h"
-#include "app/autoscan/LabelProgress.h"
+#include "app/autoscan/windows/LabelProgress.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"

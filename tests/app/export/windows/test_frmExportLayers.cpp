@@ -1,6 +1,6 @@
 // The export-layers dialog: enabling by checked layers, refused values, the
 // missing-folder message, the export and the preview.
-#include "app/export/frmExportLayers.h"
+#include "app/export/windows/frmExportLayers.h"
 
 #include "app/core/modGlobals.h"
 #include "app/export/LayerExport.h"

@@ -1,4 +1,4 @@
-#include "app/export/frmExportLayers.h"
+#include "app/export/windows/frmExportLayers.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
