@@ -76,9 +76,9 @@ std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key);
 // One builder per kind: the records of the request with their distances, or
 // empty when the request ended on the way (the kind question cancelled,
 // nothing built, the computation stopped). The records already held by the
-// current group are not among them. The engine's state is left as it was,
-// but for the settings a request reads (the protected level, the colours,
-// the contour kind and interfering choices, the request record).
+// current group are not among them. A builder stores nothing; on the way it
+// sets the request's own state in the engine (the protected level, the
+// colours, the contour kind and interfering choices, the request record).
 using ContourBuilder = std::optional<ContourRecords> (*)(const ContourRequest&);
 std::optional<ContourRecords> BuildStationContours(const ContourRequest& request);
 std::optional<ContourRecords> BuildJobCentreContours(const ContourRequest& request);
