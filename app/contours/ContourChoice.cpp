@@ -2,6 +2,7 @@
 
 #include "app/allocation/ContourLevels.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/ContourRequest.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
@@ -9,7 +10,7 @@
 
 #include <cmath>
 #include <exception>
-#include <stdexcept>
+#include <variant>
 
 namespace {
 
@@ -34,6 +35,18 @@ int ProtectedLevel(int chan, const QString& stnClass)
     return static_cast<int>(contourlevels::Protected(stnClass, chan));
 }
 
+ContourSet SetOfKind(int contourKind)
+{
+    switch (contourKind) {
+    case ContourKind::kUser: return ContourSet::User;
+    case ContourKind::k70_60_54: return ContourSet::Fixed70_60_54;
+    case ContourKind::kGradeAB: return ContourSet::GradeAB;
+    default: return ContourSet::ProtectedInterfering;
+    }
+}
+
+float ShortSpacingFactor() { return ContourJobChan() <= 220 ? 1.5f : 1.0f; }
+
 float SetUpContourRequest()
 {
     ContourEngineState& s = ContourEngine();
@@ -50,22 +63,20 @@ float SetUpContourRequest()
     for (const auto& c : colours)
         s.gContourColors[static_cast<std::size_t>(c.slot)] = static_cast<std::int32_t>(
             std::llround(ContourSettingNumber(QString::fromLatin1(c.key), QString::fromLatin1(c.def))));
-    return ContourJobChan() <= 220 ? 1.5f : 1.0f;
+    return ShortSpacingFactor();
 }
 
-bool GCI_WhatContours(std::int32_t key, const StationRecord* station)
+bool GCI_WhatContours(const ContourRequest& request)
 {
     ContourEngineState& s = ContourEngine();
     bool shown = false;
     try {
         if (ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")) == QLatin1String("1")) {
-            if (key == kJobCentreKey) {
+            if (request.Kind() == ContourRequestKind::JobCentre) {
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(true));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(false));
-            } else if (key > 0) {
+            } else if (const StationRecord* station = std::get_if<StationRecord>(&request.Subject())) {
                 bool proposed = false, affected = false;
-                if (!station)
-                    throw std::invalid_argument("a station's contour kind is asked without its rows");
                 if (!station->InTV6) {
                     affected = true;
                     proposed = GetChannelByKey(*station) == ContourJobChan();
@@ -74,7 +85,7 @@ bool GCI_WhatContours(std::int32_t key, const StationRecord* station)
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(affected));
             }
             if (s.questions.askContourType) {
-                s.questions.askContourType(key);
+                s.questions.askContourType(request.Key());
                 shown = true;
             }
         }

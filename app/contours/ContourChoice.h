@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-struct StationRecord;
+class ContourRequest;
 
 // Contour kinds (the question's options).
 namespace ContourKind {
@@ -15,6 +15,15 @@ inline constexpr int kAffected = 0, kAffectedCanada = 1, kProposed = 2, kUser = 
                      kProposedCanada = 6, kProposedPuertoRico = 7, kProposedMexico = 8, kAffectedMexico = 9,
                      kAffectedPuertoRico = 10;
 }
+
+// The set of records a contour kind builds.
+enum class ContourSet {
+    ProtectedInterfering,   // a protected contour and the chosen interfering ones (every other kind)
+    User,                   // one contour at the user's level and curve (kUser)
+    Fixed70_60_54,          // the 70, 60 and 54 dBu contours (k70_60_54)
+    GradeAB,                // the TV Grade A and B contours (kGradeAB)
+};
+ContourSet SetOfKind(int contourKind);
 
 // Indices of gIntChoice, in the order of their settings keys.
 enum IntChoice {
@@ -27,12 +36,15 @@ const char* IntChoiceKey(int choice);
 // (channel 220 and below), else 54 for "B", 57 for "B1", 60 for the rest.
 int ProtectedLevel(int chan, const QString& stnClass);
 
+// The short-spacing factor of the job: 1.5 in the reserved band (channel 220
+// and below), else 1.0.
+float ShortSpacingFactor();
+
 // First step of every request: gJobProtLevel from the job channel and class,
-// and the colours from the settings. Returns the short-spacing factor (1.5 in
-// the reserved band, else 1.0).
+// and the colours from the settings. Returns ShortSpacingFactor().
 float SetUpContourRequest();
 
 // Shows the question when Con_Ask is "1" (pre-selecting the pair options by
-// the key) and loads gIntChoice. True when the question was shown.
-// `station`: the rows of a station key (key > 0), read by the request.
-bool GCI_WhatContours(std::int32_t key, const StationRecord* station = nullptr);
+// the request: proposed for the job centre, affected and proposed by a
+// station's channel) and loads gIntChoice. True when the question was shown.
+bool GCI_WhatContours(const ContourRequest& request);

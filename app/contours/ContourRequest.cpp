@@ -11,7 +11,10 @@
 #include "app/jobs/JobHooks.h"
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -33,18 +36,6 @@ void MarkDuplicates(ContourRecords& records)
             }
 }
 
-void Store(const ContourRecords& records)
-{
-    ContourEngineState& s = ContourEngine();
-    for (const FMContourInfo& r : records) {
-        if (r.Site_HAT == kDuplicateMark)
-            continue;
-        AddContourSite(r);
-        SetJobChanged(true);
-        s.gRefreshContourGrid = true;
-    }
-}
-
 void Refresh()
 {
     ContourEngineState& s = ContourEngine();
@@ -58,10 +49,10 @@ void Refresh()
 }
 
 // Asks the question and reads the kind; false when the request ends here.
-bool AskKind(std::int32_t key, const StationRecord* station)
+bool AskKind(const ContourRequest& request)
 {
     ContourEngineState& s = ContourEngine();
-    const bool shown = GCI_WhatContours(key, station);
+    const bool shown = GCI_WhatContours(request);
     if (shown) {
         const QString cancel = ContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("0"));
         if (cancel.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || ContourSettingNumber(QStringLiteral("Con_Cancel"), QStringLiteral("0")) != 0)
@@ -76,6 +67,73 @@ void NewRequestRecord(std::int32_t key)
     ContourEngineState& s = ContourEngine();
     s.gRequestRecord = FMContourInfo{};
     s.gRequestRecord.ID = MakeContourID(QString(), key);
+}
+
+float UserLevel() { return static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))); }
+int UserCurve() { return RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))); }
+
+// The keys of the kinds a key names; a station is known by its own key.
+struct KindKey {
+    ContourRequestKind kind;
+    std::int32_t key;
+};
+constexpr KindKey kKindKeys[] = {
+    {ContourRequestKind::JobCentre, kJobCentreKey},  {ContourRequestKind::ShortSpaced, -9},
+    {ContourRequestKind::Table, -50},                {ContourRequestKind::EditedContour, -99},
+    {ContourRequestKind::EditedMultiContour, -98},
+};
+
+// The station, job-centre and list kinds: the kind question, the set of the
+// chosen contour kind, the records already held dropped, the distances over
+// terrain. The FM request builds no TV Grade A/B set; a TV channel 6
+// station's request builds that and the fixed sets only.
+std::optional<ContourRecords> BuildSetOfKind(const ContourRequest& request, bool tv6 = false)
+{
+    if (!AskKind(request))
+        return std::nullopt;
+    const ContourSource source = *request.Source();
+    ContourRecords records;
+    const ContourSet set = SetOfKind(ContourEngine().gContourKind);
+    switch (set) {
+    case ContourSet::User: GCI_AddServiceContour(source, records, UserLevel(), UserCurve()); break;
+    case ContourSet::Fixed70_60_54: GCI_Add70_60_54Contour(source, records); break;
+    case ContourSet::GradeAB:
+        if (tv6)
+            GCI_Add68_47Contour(source, records);
+        break;
+    case ContourSet::ProtectedInterfering:
+        if (!tv6)
+            GCI_AddPIContour(source, records);
+        break;
+    }
+    if (records.empty())
+        return std::nullopt;
+    // A user level may repeat a held contour on purpose.
+    if (set != ContourSet::User)
+        MarkDuplicates(records);
+    if (!ProcessFMContours(records, true))
+        return std::nullopt;
+    std::erase_if(records, [](const FMContourInfo& r) { return r.Site_HAT == kDuplicateMark; });
+    return records;
+}
+
+std::optional<ContourRecords> BuildEdited(const ContourRequest& request, bool terrain)
+{
+    ContourRecords records = {std::get<EditedRecord>(request.Subject()).record};
+    if (!ProcessFMContours(records, terrain))
+        return std::nullopt;
+    return records;
+}
+
+// The record under edit, when the editor's answer is `proceed`.
+std::optional<FMContourInfo> RecordUnderEdit(bool proceed)
+{
+    const ContourEngineState& s = ContourEngine();
+    if (!proceed)
+        return std::nullopt;
+    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
+        throw std::out_of_range("Subscript out of range");
+    return s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)];
 }
 
 }  // namespace
@@ -152,94 +210,170 @@ QString NextPropID()
     }
 }
 
-void GCI_EditedContour(ContourRecords& records, QString& result)
+ContourRequest ContourRequest::ForStation(StationRecord station)
 {
-    const ContourEngineState& s = ContourEngine();
-    result = s.gEditResult;
-    if (result == QLatin1String("Cancel"))
-        return;
-    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
-        throw std::out_of_range("Subscript out of range");
-    records = {s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)]};
+    return ContourRequest(ContourRequestKind::Station, std::move(station));
 }
 
-void GCI_EditedMultiContour(ContourRecords& records, QString& result)
+ContourRequest ContourRequest::ForJobCentre() { return ContourRequest(ContourRequestKind::JobCentre, JobCentreSite{}); }
+
+ContourRequest ContourRequest::ForShortSpaced(ShortsList list)
 {
+    return ContourRequest(ContourRequestKind::ShortSpaced, std::move(list));
+}
+
+ContourRequest ContourRequest::ForTable(ShortsList list)
+{
+    return ContourRequest(ContourRequestKind::Table, std::move(list));
+}
+
+ContourRequest ContourRequest::ForEditedContour(FMContourInfo record)
+{
+    return ContourRequest(ContourRequestKind::EditedContour, EditedRecord{std::move(record)});
+}
+
+ContourRequest ContourRequest::ForEditedMultiContour(FMContourInfo record)
+{
+    return ContourRequest(ContourRequestKind::EditedMultiContour, EditedRecord{std::move(record)});
+}
+
+std::int32_t ContourRequest::Key() const
+{
+    if (const StationRecord* station = std::get_if<StationRecord>(&subject_))
+        return station->Key;
+    for (const KindKey& k : kKindKeys)
+        if (k.kind == kind_)
+            return k.key;
+    return 0;
+}
+
+std::optional<ContourSource> ContourRequest::Source() const
+{
+    if (const StationRecord* station = std::get_if<StationRecord>(&subject_))
+        return ContourSource(std::cref(*station));
+    if (const ShortsList* list = std::get_if<ShortsList>(&subject_))
+        return ContourSource(std::cref(*list));
+    if (std::holds_alternative<JobCentreSite>(subject_))
+        return ContourSource(JobCentreSite{});
+    return std::nullopt;
+}
+
+std::optional<ContourRequestKind> RequestKindOfKey(std::int32_t key)
+{
+    if (key > 0)
+        return ContourRequestKind::Station;
+    for (const KindKey& k : kKindKeys)
+        if (k.key == key)
+            return k.kind;
+    return std::nullopt;
+}
+
+std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key)
+{
+    const std::optional<ContourRequestKind> kind = RequestKindOfKey(key);
+    if (!kind)
+        throw std::invalid_argument("No contour request has the key " + std::to_string(key) + ".");
     const ContourEngineState& s = ContourEngine();
-    result = s.gMultiEditResult;
-    if (result != QLatin1String("OK"))
-        return;
-    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
-        throw std::out_of_range("Subscript out of range");
-    records = {s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)]};
+    // A list that found no station holds the one entry -1.
+    auto found = [](const ShortsList& list) { return !list.empty() && list.front().Key != -1; };
+    switch (*kind) {
+    case ContourRequestKind::Station:
+        // A station's request reads its rows once, here, and every step takes them from the request.
+        return ContourRequest::ForStation(ReadStationRecord(key, Globals().gJobDBPath));
+    case ContourRequestKind::JobCentre:
+        return ContourRequest::ForJobCentre();
+    case ContourRequestKind::ShortSpaced: {
+        ShortsList list;
+        GetShortKeys(list, true, ShortSpacingFactor());
+        return found(list) ? std::optional(ContourRequest::ForShortSpaced(std::move(list))) : std::nullopt;
+    }
+    case ContourRequestKind::Table: {
+        ShortsList list;
+        GetTableKeys(list, true);
+        return found(list) ? std::optional(ContourRequest::ForTable(std::move(list))) : std::nullopt;
+    }
+    case ContourRequestKind::EditedContour: {
+        const std::optional<FMContourInfo> r = RecordUnderEdit(s.gEditResult != QLatin1String("Cancel"));
+        return r ? std::optional(ContourRequest::ForEditedContour(*r)) : std::nullopt;
+    }
+    case ContourRequestKind::EditedMultiContour: {
+        const std::optional<FMContourInfo> r = RecordUnderEdit(s.gMultiEditResult == QLatin1String("OK"));
+        return r ? std::optional(ContourRequest::ForEditedMultiContour(*r)) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<ContourRecords> BuildStationContours(const ContourRequest& request) { return BuildSetOfKind(request); }
+std::optional<ContourRecords> BuildJobCentreContours(const ContourRequest& request) { return BuildSetOfKind(request); }
+std::optional<ContourRecords> BuildShortSpacedContours(const ContourRequest& request) { return BuildSetOfKind(request); }
+std::optional<ContourRecords> BuildTableContours(const ContourRequest& request) { return BuildSetOfKind(request); }
+
+// The editor's record is computed over terrain when its radials were never
+// computed; a record of the multiple editor keeps the terrain it has.
+std::optional<ContourRecords> BuildEditedContour(const ContourRequest& request)
+{
+    const FMContourInfo& r = std::get<EditedRecord>(request.Subject()).record;
+    return BuildEdited(request, r.Radial_HAT[0] == kRadialsNotComputed);
+}
+
+std::optional<ContourRecords> BuildEditedMultiContour(const ContourRequest& request) { return BuildEdited(request, false); }
+
+ContourBuilder BuilderOf(ContourRequestKind kind)
+{
+    switch (kind) {
+    case ContourRequestKind::Station: return &BuildStationContours;
+    case ContourRequestKind::JobCentre: return &BuildJobCentreContours;
+    case ContourRequestKind::ShortSpaced: return &BuildShortSpacedContours;
+    case ContourRequestKind::Table: return &BuildTableContours;
+    case ContourRequestKind::EditedContour: return &BuildEditedContour;
+    case ContourRequestKind::EditedMultiContour: return &BuildEditedMultiContour;
+    }
+    return nullptr;
+}
+
+std::optional<ContourRecords> BuildContours(const ContourRequest& request)
+{
+    SetUpContourRequest();
+    NewRequestRecord(request.Key());
+    return BuilderOf(request.Kind())(request);
+}
+
+void StoreContours(const ContourRequest& request, const ContourRecords& records)
+{
+    ContourEngineState& s = ContourEngine();
+    const bool edited = request.Kind() == ContourRequestKind::EditedContour ||
+                        request.Kind() == ContourRequestKind::EditedMultiContour;
+    if (edited) {
+        if (!records.empty() && s.gContourGroup && s.gContourGroup->ReplaceInGroup(records.front(), s.gContourIndex)) {
+            RefreshContours();
+            SetJobChanged(true);
+        }
+    } else {
+        for (const FMContourInfo& r : records) {
+            AddContourSite(r);
+            SetJobChanged(true);
+            s.gRefreshContourGrid = true;
+        }
+    }
+    Refresh();
+}
+
+void RunContourRequest(const ContourRequest& request)
+{
+    try {
+        if (const std::optional<ContourRecords> records = BuildContours(request))
+            StoreContours(request, *records);
+    } catch (...) {
+        RequestTrap("GetContourInfo");
+    }
 }
 
 void GetContourInfo(std::int32_t key)
 {
-    ContourEngineState& s = ContourEngine();
     try {
-        const float factor = SetUpContourRequest();
-        NewRequestRecord(key);
-        ContourRecords records;
-        bool terrain = true;
-        bool edit = false;
-        if (key == -99 || key == -98) {
-            QString result;
-            if (key == -99)
-                GCI_EditedContour(records, result);
-            else
-                GCI_EditedMultiContour(records, result);
-            if (result == QLatin1String("Cancel") || records.empty())
-                return;
-            terrain = key == -99 && records.front().Radial_HAT[0] == kRadialsNotComputed;
-            edit = true;
-        } else {
-            // A station's request reads its rows once, here, and every step takes them from the
-            // record; a failed read ends the request at its trap.
-            const auto station = key > 0 ? std::make_shared<const StationRecord>(
-                                               ReadStationRecord(key, Globals().gJobDBPath))
-                                         : nullptr;
-            ShortsList list;
-            if (key == -9)
-                GetShortKeys(list, true, factor);
-            else if (key == -50)
-                GetTableKeys(list, true);
-            if ((key == -9 || key == -50) && (list.empty() || list.front().Key == -1))
-                return;
-            if (!AskKind(key, station.get()))
-                return;
-            switch (s.gContourKind) {
-            case 3:
-                GCI_AddServiceContour(key, records, list,
-                                      static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))),
-                                      RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))),
-                                      station.get());
-                break;
-            case 4:
-                GCI_Add70_60_54Contour(key, records, list, station.get());
-                break;
-            case 5:
-                break;
-            default:
-                GCI_AddPIContour(key, records, list, station.get());
-                break;
-            }
-            if (records.empty())
-                return;
-            if (s.gContourKind != 3)
-                MarkDuplicates(records);
-        }
-        if (!ProcessFMContours(records, terrain))
-            return;
-        if (edit) {
-            if (s.gContourGroup && s.gContourGroup->ReplaceInGroup(records.front(), s.gContourIndex)) {
-                RefreshContours();
-                SetJobChanged(true);
-            }
-        } else {
-            Store(records);
-        }
-        Refresh();
+        if (const std::optional<ContourRequest> request = ContourRequestOfKey(key))
+            RunContourRequest(*request);
     } catch (...) {
         RequestTrap("GetContourInfo");
     }
@@ -253,35 +387,9 @@ void GetTV6ContourInfo(std::int32_t key)
         SetUpContourRequest();
         s.gJobProtLevel = protLevel;   // the TV channel 6 request leaves the protected level alone
         NewRequestRecord(key);
-        const auto station = std::make_shared<const StationRecord>(ReadStationRecord(key, Globals().gJobDBPath));
-        if (!AskKind(key, station.get()))
-            return;
-        ContourRecords records;
-        const ShortsList none;
-        switch (s.gContourKind) {
-        case 3:
-            GCI_AddServiceContour(key, records, none,
-                                  static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))),
-                                  RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))),
-                                  station.get());
-            break;
-        case 4:
-            GCI_Add70_60_54Contour(key, records, none, station.get());
-            break;
-        case 5:
-            GCI_Add68_47Contour(key, records, none, station.get());
-            break;
-        default:
-            return;
-        }
-        if (records.empty())
-            return;
-        if (s.gContourKind != 3)
-            MarkDuplicates(records);
-        if (!ProcessFMContours(records, true))
-            return;
-        Store(records);
-        Refresh();
+        const ContourRequest request = ContourRequest::ForStation(ReadStationRecord(key, Globals().gJobDBPath));
+        if (const std::optional<ContourRecords> records = BuildSetOfKind(request, true))
+            StoreContours(request, *records);
     } catch (...) {
         RequestTrap("GetTV6ContourInfo");
     }

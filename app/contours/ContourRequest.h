@@ -1,22 +1,105 @@
 // Contour requests: the one road by which a user action puts FM contours
-// into the open job. A request settles the contour kind, builds the records,
-// drops those the current group already holds, has their distances computed
-// in the processing runner ("ProcessFMContours") and stores them in the
-// current group (or puts an edited record back), then refreshes the contour
-// manager and the map.
-//
-// Keys: a station's application_id; -999 the proposed site at the map centre
-// ("Proposed"); -9 the stations short-spaced to the job ("Affected"); -50 the
-// FM stations of the station table ("Table"); -99 the single-contour editor's
-// record; -98 a record changed in "Edit Multiple Contours".
+// into the open job. A request is a value naming what is asked for and of
+// what: one station's rows, the proposed site at the job centre, a list of
+// stations or an edited contour. One builder per kind settles the contour
+// kind, builds the records, drops those the current group already holds and
+// has their distances computed in the processing runner
+// ("ProcessFMContours"); the records it returns are stored in the current
+// group (or put back in place of the edited record) in one place, which then
+// refreshes the contour manager and the map.
 #pragma once
 
 #include "app/contours/ContourSets.h"
+#include "app/contours/StationRecord.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <variant>
 
+// What a request asks for: one kind for each way the program asks.
+enum class ContourRequestKind {
+    Station,              // one station of the job
+    JobCentre,            // the proposed site at the map centre ("Proposed")
+    ShortSpaced,          // the stations short-spaced to the job ("Affected")
+    Table,                // the FM stations of the station table ("Table")
+    EditedContour,        // the record of the single-contour editor
+    EditedMultiContour,   // a record changed in "Edit Multiple Contours"
+};
+
+// The contour under edit (gContours at gContourIndex when it was asked for).
+struct EditedRecord {
+    FMContourInfo record;
+};
+
+// What the request is about; the kind says which alternative it holds.
+using ContourSubject = std::variant<StationRecord, JobCentreSite, ShortsList, EditedRecord>;
+
+// Made only by its kind's function, so a kind never lacks its subject (a
+// station request without the station's rows cannot be made).
+class ContourRequest {
+public:
+    static ContourRequest ForStation(StationRecord station);
+    static ContourRequest ForJobCentre();
+    static ContourRequest ForShortSpaced(ShortsList list);
+    static ContourRequest ForTable(ShortsList list);
+    static ContourRequest ForEditedContour(FMContourInfo record);
+    static ContourRequest ForEditedMultiContour(FMContourInfo record);
+
+    ContourRequestKind Kind() const { return kind_; }
+    const ContourSubject& Subject() const { return subject_; }
+    // The key the rest of the program knows the request by: the station's
+    // application_id, or the kind's own key.
+    std::int32_t Key() const;
+    // The set builders' view of the subject; empty for the edited kinds.
+    std::optional<ContourSource> Source() const;
+
+private:
+    ContourRequest(ContourRequestKind kind, ContourSubject subject) : kind_(kind), subject_(std::move(subject)) {}
+    ContourRequestKind kind_;
+    ContourSubject subject_;
+};
+
+// The kind of a request key: a station's application_id (above 0), -999 the
+// proposed site, -9 the short-spaced stations, -50 the station table, -99 the
+// single-contour editor, -98 "Edit Multiple Contours". Empty for any other key.
+std::optional<ContourRequestKind> RequestKindOfKey(std::int32_t key);
+
+// The request of a key, its subject read as the key's users expect: the
+// station's rows, the short-spaced or table list (its question shown), the
+// record under edit. Empty when the request ends before it is built (no
+// station in the list, the edit cancelled). Throws std::invalid_argument for
+// a key no request answers to, and the read's error when the rows cannot be read.
+std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key);
+
+// One builder per kind: the records of the request with their distances, or
+// empty when the request ended on the way (the kind question cancelled,
+// nothing built, the computation stopped). The records already held by the
+// current group are not among them. A builder stores nothing; on the way it
+// sets the request's own state in the engine (the protected level, the
+// colours, the contour kind and interfering choices, the request record).
+using ContourBuilder = std::optional<ContourRecords> (*)(const ContourRequest&);
+std::optional<ContourRecords> BuildStationContours(const ContourRequest& request);
+std::optional<ContourRecords> BuildJobCentreContours(const ContourRequest& request);
+std::optional<ContourRecords> BuildShortSpacedContours(const ContourRequest& request);
+std::optional<ContourRecords> BuildTableContours(const ContourRequest& request);
+std::optional<ContourRecords> BuildEditedContour(const ContourRequest& request);
+std::optional<ContourRecords> BuildEditedMultiContour(const ContourRequest& request);
+ContourBuilder BuilderOf(ContourRequestKind kind);
+
+// The request's builder, after the request's set-up (protected level and
+// colours from the job, a fresh request record).
+std::optional<ContourRecords> BuildContours(const ContourRequest& request);
+
+// Puts the built records into the engine: the edited record back in its
+// place, any other records into the current group; then refreshes.
+void StoreContours(const ContourRequest& request, const ContourRecords& records);
+
+// Builds and stores a request; a failure goes to the error trap.
+void RunContourRequest(const ContourRequest& request);
+
+// The request of a key (ContourRequestOfKey), built and stored.
 void GetContourInfo(std::int32_t key);
 // The contours of a TV channel 6 station (kinds 3, 4 and 5 only).
 void GetTV6ContourInfo(std::int32_t key);
@@ -25,10 +108,6 @@ void GetTV6ContourInfo(std::int32_t key);
 // "Proposed-", "Canadian-", "PuertoRican-", "Mexican-" or "Prop-" by the
 // contour kind, followed by one more than the highest number in use.
 QString NextPropID();
-
-// The record under edit (gContours at gContourIndex); empty when cancelled.
-void GCI_EditedContour(ContourRecords& records, QString& result);
-void GCI_EditedMultiContour(ContourRecords& records, QString& result);
 
 // Computes the records' distances one by one (terrain first with
 // terrainFlag) as a batch of the processing display (ContourDialogue). False,

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
-#include <stdexcept>
+#include <variant>
 
 namespace {
 
@@ -103,16 +103,20 @@ StationRecord StationOf(const ShortsListEntry& e)
     return e.Station ? *e.Station : ReadStationRecord(e.Key, Globals().gJobDBPath);
 }
 
-// The rows of the request's one station, which the request has read.
-const StationRecord& TheStation(const StationRecord* station)
+const ShortsList* ListOf(const ContourSource& source)
 {
-    if (!station)
-        throw std::invalid_argument("a station's contours are asked for without its rows");
-    return *station;
+    const auto* list = std::get_if<std::reference_wrapper<const ShortsList>>(&source);
+    return list ? &list->get() : nullptr;
 }
 
-void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& records, const ShortsList& list,
-               const std::vector<LevelStamp>& stamps, const char* procedure)
+const StationRecord* OneStation(const ContourSource& source)
+{
+    const auto* station = std::get_if<std::reference_wrapper<const StationRecord>>(&source);
+    return station ? &station->get() : nullptr;
+}
+
+void BuildSets(const ContourSource& source, ContourRecords& records, const std::vector<LevelStamp>& stamps,
+               const char* procedure)
 {
     try {
         auto stamp = [&stamps](const FMContourInfo& base, ContourRecords& out, bool fresh) {
@@ -127,9 +131,9 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
                 out.push_back(std::move(r));
             }
         };
-        if (key == -9 || key == -50) {
+        if (const ShortsList* list = ListOf(source)) {
             ContourRecords out;
-            for (const ShortsListEntry& e : list) {
+            for (const ShortsListEntry& e : *list) {
                 if (!e.Use)
                     continue;
                 FMContourInfo info;
@@ -142,10 +146,10 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
             return;
         }
         FMContourInfo base;
-        if (key == kJobCentreKey) {
-            if (!GCI_loadJobCenter(base))
+        if (const StationRecord* station = OneStation(source)) {
+            if (!GCI_ContourInfoByKey(*station, base, true))
                 return;
-        } else if (!GCI_ContourInfoByKey(TheStation(station), base, true)) {
+        } else if (!GCI_loadJobCenter(base)) {
             return;
         }
         ContourRecords out;
@@ -266,14 +270,12 @@ bool GCI_JobCenterContour(ContourRecords& records, int count)
     }
 }
 
-void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve,
-                           const StationRecord* station)
+void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve)
 {
-    BuildSets(key, station, records, list, {{curve, level, "User", 4}}, "GCI_AddServiceContour");
+    BuildSets(source, records, {{curve, level, "User", 4}}, "GCI_AddServiceContour");
 }
 
-void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
-                            const StationRecord* station)
+void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records)
 {
     // Colour slots of the three contours, strongest first.
     static constexpr int colourSlots[] = {4, 3, 0};
@@ -282,11 +284,10 @@ void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const Sho
         const contourlevels::FixedLevel& l = contourlevels::k70_60_54[i];
         stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
     }
-    BuildSets(key, station, records, list, stamps, "GCI_Add70_60_54Contour");
+    BuildSets(source, records, stamps, "GCI_Add70_60_54Contour");
 }
 
-void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
-                         const StationRecord* station)
+void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records)
 {
     static constexpr int colourSlots[] = {4, 3};
     std::vector<LevelStamp> stamps;
@@ -294,7 +295,7 @@ void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const Shorts
         const contourlevels::FixedLevel& l = contourlevels::kTVGradeAB[i];
         stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
     }
-    BuildSets(key, station, records, list, stamps, "GCI_Add68_47Contour");
+    BuildSets(source, records, stamps, "GCI_Add68_47Contour");
 }
 
 void GCI_AddProposedProtCont(FMContourInfo& r)
@@ -378,13 +379,12 @@ void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
     r.Color = Colour(3);
 }
 
-void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list,
-                      const StationRecord* station)
+void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
 {
     try {
         ContourEngineState& s = ContourEngine();
         const int kind = s.gContourKind;
-        if (key == kJobCentreKey) {
+        if (std::holds_alternative<JobCentreSite>(source)) {
             int count = 0;
             if (kind == ContourKind::kProposedCanada) {
                 count = 1;
@@ -403,9 +403,9 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             return;
         }
         const bool translatorJob = JobClass() == QLatin1String("DX");
-        if (key == -9 || key == -50) {
+        if (const ShortsList* list = ListOf(source)) {
             ContourRecords out;
-            for (const ShortsListEntry& e : list) {
+            for (const ShortsListEntry& e : *list) {
                 if (!e.Use)
                     continue;
                 const auto read = ReadStation(StationOf(e), false);
@@ -430,9 +430,10 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
         // One station: affected under the affected kinds, proposed otherwise.
         const bool affected = kind == ContourKind::kAffected || kind == ContourKind::kAffectedCanada ||
                               kind == ContourKind::kAffectedMexico || kind == ContourKind::kAffectedPuertoRico;
+        const StationRecord& station = std::get<std::reference_wrapper<const StationRecord>>(source).get();
         ContourRecords out;
         if (affected) {
-            const auto read = ReadStation(TheStation(station), false);
+            const auto read = ReadStation(station, false);
             if (!read)
                 return;
             FMContourInfo work = *read;
@@ -445,7 +446,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             records = std::move(out);
             return;
         }
-        const auto read = ReadStation(TheStation(station), true);
+        const auto read = ReadStation(station, true);
         if (!read)
             return;
         FMContourInfo work = *read;

@@ -14,9 +14,21 @@
 #include "app/contours/ContourEngine.h"
 
 #include <cstdint>
+#include <functional>
+#include <variant>
 #include <vector>
 
 using ContourRecords = std::vector<FMContourInfo>;
+
+// The proposed site at the job centre: its facilities come from the
+// job-centre dialogs when its records are built.
+struct JobCentreSite {};
+
+// What a set is built of: one station's rows, the job centre, or every
+// station of a key list (a list's stations are those the list read, else
+// read here, once each).
+using ContourSource =
+    std::variant<std::reference_wrapper<const StationRecord>, JobCentreSite, std::reference_wrapper<const ShortsList>>;
 
 // The job-centre record from the job-centre dialogs, the map centre, the job
 // channel and class and the contour settings. False when the dialogs gave no
@@ -26,16 +38,10 @@ bool GCI_loadJobCenter(FMContourInfo& record);
 // contour kind (count records). False when no job-centre answer was given.
 bool GCI_JobCenterContour(ContourRecords& records, int count);
 
-// Set builders: one station (key > 0), the job centre (-999) or a key list
-// (-9, -50).
-// `station`: the rows of the one station (key > 0), read by the request; a
-// list's stations are those the list read (else read here, once each).
-void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve,
-                           const StationRecord* station = nullptr);
-void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
-                            const StationRecord* station = nullptr);
-void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
-                         const StationRecord* station = nullptr);
+// Set builders.
+void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve);
+void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records);
+void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records);
 
 // Role builders.
 void GCI_AddProposedProtCont(FMContourInfo& record);
@@ -46,5 +52,4 @@ void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group);
 void GCI_AddAffectedIntCont(FMContourInfo& record, int protLevel);
 
 // The protected/interfering pair kinds (every kind but 3, 4 and 5).
-void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list,
-                      const StationRecord* station = nullptr);
+void GCI_AddPIContour(const ContourSource& source, ContourRecords& records);

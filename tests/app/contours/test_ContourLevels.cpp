@@ -160,10 +160,10 @@ TEST_F(LevelsTest, SetsForOneStation)
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
         Contour("Con_Default", QByteArray::number(c.kind).constData());
-        GCI_WhatContours(5, &five);
+        GCI_WhatContours(ContourRequest::ForStation(five));
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(5, records, {}, &five);
+        GCI_AddPIContour(five, records);
         ASSERT_EQ(records.size(), c.adjacency.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].Adjacency, c.adjacency[i]) << c.kind << " " << i;
@@ -192,10 +192,10 @@ TEST_F(LevelsTest, JobCentreSets)
     };
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
-        GCI_WhatContours(kJobCentreKey);
+        GCI_WhatContours(ContourRequest::ForJobCentre());
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(kJobCentreKey, records, {});
+        GCI_AddPIContour(JobCentreSite{}, records);
         ASSERT_EQ(records.size(), c.dBu.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.dBu[i]) << c.kind << " " << i;
@@ -222,7 +222,7 @@ TEST_F(LevelsTest, StationListPairs)
     SetUpContourRequest();
     ContourEngine().gContourKind = 0;
     ContourRecords records;
-    GCI_AddPIContour(-9, records, list);
+    GCI_AddPIContour(list, records);
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].Adjacency, QStringLiteral("Protected"));
     EXPECT_EQ(records[1].Adjacency, QStringLiteral("Interfering"));
@@ -231,7 +231,7 @@ TEST_F(LevelsTest, StationListPairs)
     // translator its pair (never blank records).
     SetJob(250, QStringLiteral("DX"), 40, -100);
     records.clear();
-    GCI_AddPIContour(-9, records, list);
+    GCI_AddPIContour(list, records);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0].ID.contains(QStringLiteral("000011")));
     EXPECT_EQ(records[2].Adjacency, QStringLiteral("Interfering"));
@@ -240,7 +240,7 @@ TEST_F(LevelsTest, StationListPairs)
     for (ShortsListEntry& e : list)
         e.Use = false;
     records.clear();
-    GCI_AddPIContour(-50, records, list);
+    GCI_AddPIContour(list, records);
     EXPECT_TRUE(records.empty());
 }
 
@@ -289,17 +289,17 @@ TEST_F(LevelsTest, EveryKindsLevelsLabelsAndCurves)
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
         Contour("Con_Default", QByteArray::number(c.kind).constData());
-        GCI_WhatContours(5, &five);
+        GCI_WhatContours(ContourRequest::ForStation(five));
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
         if (c.kind == 3)
-            GCI_AddServiceContour(5, records, {}, 65, 1, &five);
+            GCI_AddServiceContour(five, records, 65, 1);
         else if (c.kind == 4)
-            GCI_Add70_60_54Contour(5, records, {}, &five);
+            GCI_Add70_60_54Contour(five, records);
         else if (c.kind == 5)
-            GCI_Add68_47Contour(5, records, {}, &five);
+            GCI_Add68_47Contour(five, records);
         else
-            GCI_AddPIContour(5, records, {}, &five);
+            GCI_AddPIContour(five, records);
         ASSERT_EQ(records.size(), c.levels.size()) << "kind " << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.levels[i].dBu) << "kind " << c.kind << " #" << i;
@@ -331,7 +331,7 @@ TEST_F(LevelsTest, ATV6ShortIsProtectedAtItsGradeBNotAtAnFMLevel)
     SetUpContourRequest();
     ContourEngine().gContourKind = 0;
     ContourRecords records;
-    GCI_AddPIContour(-9, records, list);
+    GCI_AddPIContour(list, records);
     // The FM station's pair, then the TV station's Grade B alone: 47 CFR
     // 73.525 protects a channel 6 station's Grade B contour (47 dBu, F(50,50),
     // 73.683(a)) from FM; it gives the TV station no interfering contour.

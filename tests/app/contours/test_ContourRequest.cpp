@@ -6,8 +6,232 @@
 #include "app/draw/DrawHost.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
 
 using RequestTest = ctest::ContourTest;
+
+// A station request cannot be made without the station's rows, nor a set
+// asked of a station that may be missing, nor of a list that is gone.
+static_assert(!std::is_default_constructible_v<ContourRequest>);
+static_assert(!std::is_constructible_v<ContourRequest, ContourRequestKind, ContourSubject>);
+static_assert(!std::is_constructible_v<ContourSource, const StationRecord*>);
+static_assert(!std::is_constructible_v<ContourSource, ShortsList&&>);
+
+namespace {
+
+std::int32_t KeyOf(const FMContourInfo& r)
+{
+    QString name, key;
+    SplitContourID(r.ID, name, key);
+    return key.toInt();
+}
+
+void ExpectSameContours(const ContourRecords& a, const ContourRecords& b, const char* what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(CompareContourStationType(a[i], b[i])) << what << " " << i;
+        EXPECT_EQ(a[i].Adjacency, b[i].Adjacency) << what << " " << i;
+        EXPECT_EQ(a[i].Color, b[i].Color) << what << " " << i;
+        EXPECT_EQ(a[i].ant_rot, b[i].ant_rot) << what << " " << i;
+        EXPECT_EQ(a[i].Visible, b[i].Visible) << what << " " << i;
+        EXPECT_EQ(a[i].Radial_HAT, b[i].Radial_HAT) << what << " " << i;
+        EXPECT_EQ(a[i].Dist_to_Cont, b[i].Dist_to_Cont) << what << " " << i;
+    }
+}
+
+}  // namespace
+
+TEST_F(RequestTest, EveryKeyNamesItsKindAndNoOtherKeyIsARequest)
+{
+    using K = ContourRequestKind;
+    struct Case {
+        std::int32_t key;
+        std::optional<K> kind;
+    };
+    const Case cases[] = {{1, K::Station},          {21, K::Station},         {2000000001, K::Station},
+                          {kJobCentreKey, K::JobCentre}, {-9, K::ShortSpaced}, {-50, K::Table},
+                          {-99, K::EditedContour},  {-98, K::EditedMultiContour},
+                          {0, std::nullopt},        {-1, std::nullopt},       {-10, std::nullopt},
+                          {-97, std::nullopt},      {-998, std::nullopt},     {kUserContourKey, std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RequestKindOfKey(c.key), c.kind) << c.key;
+
+    // A request made as a value answers to the key that names its kind.
+    StationRecord station;
+    station.Key = 21;
+    struct Made {
+        ContourRequest request;
+        K kind;
+        std::int32_t key;
+    };
+    const Made made[] = {{ContourRequest::ForStation(station), K::Station, 21},
+                         {ContourRequest::ForJobCentre(), K::JobCentre, kJobCentreKey},
+                         {ContourRequest::ForShortSpaced({}), K::ShortSpaced, -9},
+                         {ContourRequest::ForTable({}), K::Table, -50},
+                         {ContourRequest::ForEditedContour({}), K::EditedContour, -99},
+                         {ContourRequest::ForEditedMultiContour({}), K::EditedMultiContour, -98}};
+    for (const Made& m : made) {
+        EXPECT_EQ(m.request.Kind(), m.kind) << m.key;
+        EXPECT_EQ(m.request.Key(), m.key);
+        EXPECT_EQ(RequestKindOfKey(m.request.Key()), m.kind) << m.key;
+        const bool edited = m.kind == K::EditedContour || m.kind == K::EditedMultiContour;
+        EXPECT_EQ(m.request.Source().has_value(), !edited) << m.key;
+    }
+}
+
+TEST_F(RequestTest, AnUnknownKeyIsRefusedBeforeAnyQuestion)
+{
+    Contour("Con_Ask", "1");
+    int asked = 0;
+    ContourEngine().questions.askContourType = [&asked](std::int32_t) { ++asked; };
+    EXPECT_THROW(ContourRequestOfKey(0), std::invalid_argument);
+    EXPECT_THROW(ContourRequestOfKey(-5), std::invalid_argument);
+    GetContourInfo(-5);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(Held().empty());
+    bool named = false;
+    for (const auto& a : msg->asked())
+        named |= a.text.contains(QStringLiteral("No contour request has the key -5."));
+    EXPECT_TRUE(named);
+}
+
+TEST_F(RequestTest, EachKindHasItsOwnBuilder)
+{
+    using K = ContourRequestKind;
+    struct Case {
+        K kind;
+        ContourBuilder builder;
+    };
+    const Case cases[] = {{K::Station, &BuildStationContours},
+                          {K::JobCentre, &BuildJobCentreContours},
+                          {K::ShortSpaced, &BuildShortSpacedContours},
+                          {K::Table, &BuildTableContours},
+                          {K::EditedContour, &BuildEditedContour},
+                          {K::EditedMultiContour, &BuildEditedMultiContour}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BuilderOf(c.kind), c.builder) << static_cast<int>(c.kind);
+}
+
+TEST_F(RequestTest, EachBuilderBuildsOfItsRequestsSubject)
+{
+    for (int key : {21, 22}) {
+        ctest::FmRow row;
+        row.key = key;
+        row.lat += (key - 21) * 0.4;
+        AddFm(row);
+    }
+    JobCentre(6, 100);
+    Contour("Con_Default", "4");   // the 70, 60 and 54 dBu contours
+    auto entry = [](std::int32_t key, bool use) {
+        ShortsListEntry e;
+        e.Key = key;
+        e.Use = use;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        ContourRequest request;
+        std::vector<std::int32_t> keys;   // of the records built, in order
+    };
+    const Case cases[] = {
+        {"station", ContourRequest::ForStation(ReadStationRecord(22, jobDb)), {22, 22, 22}},
+        {"job centre", ContourRequest::ForJobCentre(), {kJobCentreKey, kJobCentreKey, kJobCentreKey}},
+        {"short-spaced", ContourRequest::ForShortSpaced({entry(22, true), entry(21, true)}), {22, 22, 22, 21, 21, 21}},
+        {"table", ContourRequest::ForTable({entry(22, false), entry(21, true)}), {21, 21, 21}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ContourRecords> built = BuildContours(c.request);
+        ASSERT_TRUE(built) << c.what;
+        std::vector<std::int32_t> keys;
+        for (const FMContourInfo& r : *built) {
+            keys.push_back(KeyOf(r));
+            EXPECT_GT(r.Dist_to_Cont[90], 0) << c.what;
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+    EXPECT_TRUE(Held().empty()) << "a builder stores nothing";
+
+    // The edited kinds compute the record they carry: the single editor's over
+    // terrain when its radials were never computed, the multiple editor's
+    // over the terrain it holds.
+    FMContourInfo edited = BuildContours(ContourRequest::ForStation(ReadStationRecord(21, jobDb)))->front();
+    const float before = edited.Dist_to_Cont[45];
+    edited.dBu = 80;
+    edited.Radial_HAT.fill(-60.0f);   // held terrain well below the flat 0 m
+    for (bool multi : {false, true}) {
+        const ContourRequest request = multi ? ContourRequest::ForEditedMultiContour(edited)
+                                             : ContourRequest::ForEditedContour(edited);
+        const std::optional<ContourRecords> built = BuildContours(request);
+        ASSERT_TRUE(built && built->size() == 1u) << multi;
+        EXPECT_FLOAT_EQ(built->front().dBu, 80) << multi;
+        EXPECT_LT(built->front().Dist_to_Cont[45], before) << multi;
+        EXPECT_EQ(built->front().Radial_HAT[45], -60.0f) << multi;
+    }
+    edited.Radial_HAT[0] = kRadialsNotComputed;
+    const std::optional<ContourRecords> fresh = BuildContours(ContourRequest::ForEditedContour(edited));
+    ASSERT_TRUE(fresh && fresh->size() == 1u);
+    EXPECT_EQ(fresh->front().Radial_HAT[45], 0.0f) << "the flat terrain read again";
+    EXPECT_TRUE(Held().empty());
+}
+
+// One station off the job centre with a rotated directional antenna over
+// terrain that rises with the bearing: the request made as a value and the
+// request of its key build the same contours, kind by kind.
+TEST_F(RequestTest, ARequestMadeAsAValueBuildsWhatItsKeyBuilds)
+{
+    ContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& radials,
+                                             std::int16_t&) {
+        n = 360;
+        for (int k = 0; k < 360; ++k)
+            radials[static_cast<std::size_t>(k)] = static_cast<float>(5 + 0.25 * k);
+        return true;
+    };
+    ContourEngine().terrain.getAntPat = [](const QString&, std::int32_t) {
+        std::array<float, 360> p;
+        for (int i = 0; i < 360; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<float>(0.35 + 0.65 * std::pow(std::cos(i * M_PI / 360.0), 2));
+        return p;
+    };
+    ctest::FmRow row;
+    row.key = 31;
+    row.lat = 40.13;
+    row.lonEast = -100.21;
+    row.antenna = 23456;
+    row.r215 = QStringLiteral("Y");
+    row.da = QStringLiteral("Y");
+    row.rotation = 37;
+    row.haat = 120;
+    row.amsl = 150;
+    AddFm(row);
+    struct Case {
+        const char* kind;
+        std::size_t records;
+    };
+    const Case cases[] = {{"2", 4}, {"0", 2}, {"4", 3}, {"3", 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        // Each kind into a group of its own, so nothing built is already held.
+        auto group = std::make_shared<ContourGroup>();
+        group->Name = QStringLiteral("Kind_%1").arg(++n);
+        ContourEngine().gContourGroups.Add(group, group->Name);
+        ContourEngine().gContourGroup = group;
+        RefreshContours();
+        Contour("Con_Default", c.kind);
+        const std::optional<ContourRecords> direct = BuildContours(ContourRequest::ForStation(ReadStationRecord(31, jobDb)));
+        ASSERT_TRUE(direct) << c.kind;
+        ASSERT_EQ(direct->size(), c.records) << c.kind;
+        ASSERT_TRUE(Held().empty()) << c.kind;
+        GetContourInfo(31);
+        ExpectSameContours(Held(), *direct, c.kind);
+        // The fixture is lopsided: no two opposite or mirrored bearings agree.
+        const FMContourInfo& r = direct->front();
+        EXPECT_GT(std::abs(r.Dist_to_Cont[37] - r.Dist_to_Cont[217]), 1.0f) << c.kind;
+        EXPECT_GT(std::abs(r.Dist_to_Cont[80] - r.Dist_to_Cont[354]), 0.2f) << c.kind;
+    }
+}
 
 TEST_F(RequestTest, ProposedClassAOverFlatTerrain)
 {
@@ -382,4 +606,53 @@ TEST_F(RequestTest, StationWithoutAHeightGetsNoContour)
     GetContourInfo(42);
     ASSERT_EQ(Held().size(), 1u);
     EXPECT_FLOAT_EQ(Held()[0].Ant_HAAT, 100.0f);
+}
+
+// The kind question opens with the pair options of the request ticked: the
+// proposed kinds for the job centre and for a station on the job's channel,
+// the affected kinds for any FM station, neither for a TV channel 6 station;
+// a list leaves the last answer as it was.
+TEST_F(RequestTest, TheKindQuestionOpensOnTheRequestsOwnOptions)
+{
+    for (int key : {23, 24}) {
+        ctest::FmRow row;
+        row.key = key;
+        row.chan = key == 23 ? 250 : 251;
+        AddFm(row);
+    }
+    StationRecord tv6;
+    tv6.Key = 60;
+    tv6.InTV6 = true;
+    Contour("Con_Ask", "1");
+    struct Seen {
+        std::int32_t key = 0;
+        QString proposed, affected;
+    } seen;
+    ContourEngine().questions.askContourType = [&seen](std::int32_t key) {
+        seen = {key, ContourSetting(QStringLiteral("Con_Proposed"), QString()),
+                ContourSetting(QStringLiteral("Con_Affected"), QString())};
+    };
+    struct Case {
+        const char* what;
+        ContourRequest request;
+        std::int32_t key;
+        const char* proposed;
+        const char* affected;
+    };
+    const Case cases[] = {
+        {"on the job channel", ContourRequest::ForStation(ReadStationRecord(23, jobDb)), 23, "True", "True"},
+        {"first adjacent", ContourRequest::ForStation(ReadStationRecord(24, jobDb)), 24, "False", "True"},
+        {"TV channel 6", ContourRequest::ForStation(tv6), 60, "False", "False"},
+        {"job centre", ContourRequest::ForJobCentre(), kJobCentreKey, "True", "False"},
+        {"table", ContourRequest::ForTable({}), -50, "unchanged", "unchanged"},
+        {"short-spaced", ContourRequest::ForShortSpaced({}), -9, "unchanged", "unchanged"},
+    };
+    for (const Case& c : cases) {
+        Contour("Con_Proposed", "unchanged");
+        Contour("Con_Affected", "unchanged");
+        EXPECT_TRUE(GCI_WhatContours(c.request)) << c.what;
+        EXPECT_EQ(seen.key, c.key) << c.what;
+        EXPECT_EQ(seen.proposed, QString::fromLatin1(c.proposed)) << c.what;
+        EXPECT_EQ(seen.affected, QString::fromLatin1(c.affected)) << c.what;
+    }
 }
