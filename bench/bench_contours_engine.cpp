@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -100,10 +101,10 @@ void Proposed(benchmark::State& state, bool cached)
     Env().Cache(cached);
     ContourEngine().gContourKind = 2;
     SetUpContourRequest();
-    GCI_WhatContours(kJobCentreKey);
+    GCI_WhatContours(ContourRequest::ForJobCentre());
     for (auto _ : state) {
         ContourRecords records;
-        GCI_AddPIContour(kJobCentreKey, records, {});
+        GCI_AddPIContour(JobCentreSite{}, records);
         GCI_DistToContour(static_cast<int>(records.size()), true, records);
         if (records.size() != 4 || records[0].Visible != -1)
             state.SkipWithError("the proposed set was not computed");
@@ -129,7 +130,7 @@ void Affected(benchmark::State& state, bool cached, bool concurrent)
         ShortsList list;
         GetShortKeys(list, false, factor);
         ContourRecords records;
-        GCI_AddPIContour(-9, records, list);
+        GCI_AddPIContour(std::cref(list), records);
         if (concurrent)
             ProcessFMContours(records, true);
         else
