@@ -3,7 +3,9 @@
 #   bin/                      the program, the path-loss server (the program
 #                             starts it from its own folder) and the field program
 #   libexec/orbalyx/          the command-line builders of station, census,
-#                             licence and base-map data
+#                             licence and base-map data, and the path-loss
+#                             server's program with windows
+#   share/man/man1/           the manual pages of the programs in bin/
 #   share/orbalyx/            every shipped data folder, in the layout the
 #                             program reads from data/ in the source tree, with
 #                             the files the build makes from shipped sources
@@ -18,7 +20,24 @@ include(GNUInstallDirs)
 install(CODE "set(ORBALYX_UNIT_SOURCE \"${CMAKE_SOURCE_DIR}/data/systemd/quellbox01.service\")")
 
 install(TARGETS orbalyx Quellbox01 ptpfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS stationdb censusdb ulsdb basemap RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orbalyx)
+install(TARGETS stationdb censusdb ulsdb basemap Quellbox01-windows
+        RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orbalyx)
+
+# The manual pages of doc/man, compressed as Debian asks (gzip -9n: no name or
+# time stamp, so the same page gives the same bytes).
+install(CODE "set(ORBALYX_MAN_SOURCE \"${CMAKE_SOURCE_DIR}/doc/man\")")
+install(CODE [[
+  set(mandir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/man/man1")
+  file(MAKE_DIRECTORY "${mandir}")
+  file(GLOB pages "${ORBALYX_MAN_SOURCE}/*.1")
+  foreach(page IN LISTS pages)
+    get_filename_component(name "${page}" NAME)
+    execute_process(COMMAND gzip -9nc "${page}" OUTPUT_FILE "${mandir}/${name}.gz" RESULT_VARIABLE gzipped)
+    if(NOT gzipped EQUAL 0)
+      message(FATAL_ERROR "the manual page ${name} could not be compressed")
+    endif()
+  endforeach()
+]])
 
 # The source tree's data/, then what the build made from it in the build's
 # data/ (the census, base-map, population, licence and CDBS databases).

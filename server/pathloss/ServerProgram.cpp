@@ -1,0 +1,190 @@
+#include "server/pathloss/ServerProgram.h"
+
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/NumericLocale.h"
+#include "server/pathloss/BatchServer.h"
+#include "server/pathloss/Communications.h"
+#include "server/pathloss/CsvImport.h"
+
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace pathloss {
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnSignal(int) { g_stop = true; }
+
+// The usage text: on standard output for --help (an answer, status 0), on
+// standard error for a command line it cannot read (status 2).
+int Usage(std::ostream& to = std::cerr, int status = 2)
+{
+    to << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
+          "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS] [--poll SECONDS]\n"
+          "                  [--flush SECONDS] [--help]\n"
+          "  --help      print this text and exit\n"
+          "  --threads   workers per job (default: the CPUs this process may use)\n"
+          "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"\n"
+          "  --lease     seconds without renewal before another server takes a job over (300)\n"
+          "  --renew     seconds between lease renewals (30)\n"
+          "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
+          "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
+          "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
+          "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
+          "5 when its output or cache folder cannot be written (before it claims anything),\n"
+          "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
+    return status;
+}
+
+// A number of seconds on the command line, read whole with a decimal point
+// whatever the locale: "0,5" is refused rather than read as 0.
+struct NotSeconds : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+double Seconds(const std::string& text)
+{
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        throw NotSeconds("\"" + text + "\" is not a number of seconds (write it with a decimal point)");
+    return v;
+}
+
+bool Has(int argc, const char* const* argv, const char* flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) return true;
+    return false;
+}
+
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
+bool ServesWithWindows(int argc, const char* const* argv, bool display)
+{
+    return display && !Has(argc, argv, "--help") && !Has(argc, argv, "-h") && !Has(argc, argv, "--batch") &&
+           !Has(argc, argv, "--import");
+}
+
+std::optional<std::filesystem::path> WindowProgramFor(const std::filesystem::path& serverFolder)
+{
+    for (const std::filesystem::path& p : {serverFolder.parent_path() / "libexec" / "orbalyx" / kWindowProgramName,
+                                           serverFolder / kWindowProgramName}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0) return p;
+    }
+    return std::nullopt;
+}
+
+int RunServer(int& argc, char** argv, const WindowPart* windows)
+{
+    // --help answers before anything else starts: no application, no folders.
+    if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) return Usage(std::cout, 0);
+    // Windows only when served with a display; --batch never needs one.
+    const bool display = windows && !Has(argc, argv, "--batch") && HasDisplay();
+    std::unique_ptr<QCoreApplication> appHolder =
+        display ? windows->makeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *appHolder;
+    FixNumericLocale();
+    QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
+    FolderTable folders;
+    BatchOptions o;
+    o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
+    o.output = folders.PathLossFolder().toStdString();
+    o.cache = folders.CacheFolder().toStdString();
+    o.terrain = {{1, folders.GlobeFolder().toStdString()},
+                 {2, folders.USGSTerFolders().front().toStdString()},
+                 {3, folders.FCCTerFolder().toStdString()},
+                 {9, folders.SRTM01TerFolders().front().toStdString()}};
+    // Tiles a user adds go in the per-user folders; the shipped ones are read after them.
+    if (const QStringList f = folders.USGSTerFolders(); f.size() > 1) o.shippedTerrain[2] = f.back().toStdString();
+    if (const QStringList f = folders.SRTM01TerFolders(); f.size() > 1) o.shippedTerrain[9] = f.back().toStdString();
+    o.threads = UsableCpus();
+    bool batch = false;
+    std::string importFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        try {
+            if (a == "--batch") batch = true;
+            else if (a == "--import" && hasValue) importFile = argv[++i];
+            else if (a == "--queue" && hasValue) o.queue = argv[++i];
+            else if (a == "--output" && hasValue) o.output = argv[++i];
+            else if (a == "--cache" && hasValue) o.cache = argv[++i];
+            else if (a == "--threads" && hasValue) o.threads = std::max(1, std::stoi(argv[++i]));
+            else if (a == "--lease" && hasValue) o.leaseSeconds = Seconds(argv[++i]);
+            else if (a == "--renew" && hasValue) o.renewSeconds = Seconds(argv[++i]);
+            else if (a == "--poll" && hasValue) o.pollSeconds = Seconds(argv[++i]);
+            else if (a == "--flush" && hasValue) o.flushSeconds = std::max(0.0, Seconds(argv[++i]));
+            else if (a == "--terrain" && hasValue) {
+                const std::string v = argv[++i];
+                const auto eq = v.find('=');
+                if (eq == std::string::npos) return Usage();
+                const int code = std::stoi(v.substr(0, eq));
+                o.terrain[code] = v.substr(eq + 1);
+                o.shippedTerrain.erase(code);   // the folder named is the code's only one
+                o.namedTerrain.insert(code);
+            } else return Usage();
+        } catch (const NotSeconds& e) {
+            std::cerr << "Quellbox01: " << a << ": " << e.what() << "\n";
+            return Usage();
+        } catch (const std::exception&) {
+            return Usage();
+        }
+    }
+    if (!importFile.empty()) {
+        const auto r = ImportCSVFile(importFile, o.queue, o.output, FolderOpener(o.terrain, o.cache, o.shippedTerrain));
+        // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
+        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
+        if (r.rejected > 0)
+            std::cout << " (the reasons are in " << std::filesystem::path(importFile).replace_extension(".log").string()
+                      << ")";
+        std::cout << "\n";
+        if (!batch) return 0;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (!batch) {
+        // Serve clients on the per-user socket until told to quit or signalled.
+        Communications server(o);
+        if (!server.Listen()) {
+            std::cerr << "Quellbox01: a server already answers on " << Communications::ServerName().toStdString() << "\n";
+            return 0;
+        }
+        std::unique_ptr<QObject> shown;
+        if (display) shown = windows->showWindows(server);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            if (g_stop.load()) server.DoCommand(Communications::Stop_Processing);
+            if (g_stop.load() && !server.LoopRunning()) app.quit();
+        });
+        QObject::connect(&server, &Communications::QuitRequested, &app, [&] { g_stop = true; });
+        poll.start(200);
+        return app.exec();
+    }
+    const BatchResult result = RunBatch(o, g_stop, std::cout);
+    if (!result.noTerrain.empty()) std::cerr << "Quellbox01: " << result.noTerrain << "\n";
+    if (!result.noFolder.empty()) std::cerr << "Quellbox01: " << result.noFolder << "\n";
+    if (result.givenBack > 0)
+        std::cerr << "Quellbox01: gave back " << result.givenBack << " jobs; the last: " << result.nodeFault << "\n";
+    return BatchExitStatus(result);
+}
+
+}  // namespace pathloss

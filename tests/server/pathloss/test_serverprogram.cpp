@@ -1,0 +1,182 @@
+// Quellbox01 runs on a compute node that has no widget library: the program names none among
+// the shared libraries it needs, starts and works a job with the widget library made unloadable,
+// and hands over to its program with windows only to serve clients on a display.
+#include "PathLossFixture.h"
+
+#include "server/pathloss/ServerProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <elf.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+using namespace pathloss;
+
+namespace {
+
+// The DT_NEEDED entries of a 64-bit little-endian ELF file: the .dynamic section's entries
+// read through the string table its sh_link names. Empty when the file is no such program or
+// a table lies outside the file.
+std::vector<std::string> NeededLibraries(const fs::path& program)
+{
+    const std::vector<char> bytes = Bytes(program);
+    const auto fits = [&](std::uint64_t offset, std::uint64_t size) {
+        return offset <= bytes.size() && size <= bytes.size() - offset;
+    };
+    Elf64_Ehdr eh{};
+    if (!fits(0, sizeof eh)) return {};
+    std::memcpy(&eh, bytes.data(), sizeof eh);
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_shentsize != sizeof(Elf64_Shdr))
+        return {};
+    const auto section = [&](std::size_t i) {
+        Elf64_Shdr sh{};
+        if (i < eh.e_shnum && fits(eh.e_shoff + i * sizeof sh, sizeof sh))
+            std::memcpy(&sh, bytes.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+        return sh;
+    };
+    std::vector<std::string> needed;
+    for (std::size_t i = 0; i < eh.e_shnum; ++i) {
+        const Elf64_Shdr dyn = section(i);
+        if (dyn.sh_type != SHT_DYNAMIC || !fits(dyn.sh_offset, dyn.sh_size)) continue;
+        const Elf64_Shdr str = section(dyn.sh_link);
+        if (str.sh_type != SHT_STRTAB || !fits(str.sh_offset, str.sh_size)) return {};
+        for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dyn.sh_size; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn d{};
+            std::memcpy(&d, bytes.data() + dyn.sh_offset + at, sizeof d);
+            if (d.d_tag == DT_NULL) break;
+            if (d.d_tag != DT_NEEDED || d.d_un.d_val >= str.sh_size) continue;
+            const char* name = bytes.data() + str.sh_offset + d.d_un.d_val;
+            needed.emplace_back(name, strnlen(name, str.sh_size - d.d_un.d_val));
+        }
+    }
+    return needed;
+}
+
+bool NamesWidgets(const std::vector<std::string>& libraries)
+{
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [](const std::string& l) { return l.rfind("libQt6Widgets", 0) == 0; });
+}
+
+const fs::path kWindowProgram = fs::path(QUELLBOX_EXE).parent_path() / kWindowProgramName;
+
+// A folder whose libQt6Widgets.so.6 is an empty file: searched first (LD_LIBRARY_PATH), it stops
+// the loader of any program that needs the widget library, directly or through another library.
+struct NoWidgets {
+    QTemporaryDir dir;
+    std::string env;
+    NoWidgets()
+    {
+        std::ofstream(dir.filePath(QStringLiteral("libQt6Widgets.so.6")).toStdString());
+        env = "LD_LIBRARY_PATH=" + dir.path().toStdString();
+    }
+};
+
+}  // namespace
+
+TEST(ServerProgram, TheServerNeedsNoWidgetLibraryAndItsWindowProgramDoes)
+{
+    const std::vector<std::string> server = NeededLibraries(QUELLBOX_EXE);
+    // The reader found the table: the server needs Qt's core library.
+    ASSERT_NE(std::find(server.begin(), server.end(), "libQt6Core.so.6"), server.end());
+    EXPECT_FALSE(NamesWidgets(server));
+    ASSERT_TRUE(fs::is_regular_file(kWindowProgram)) << kWindowProgram;
+    EXPECT_TRUE(NamesWidgets(NeededLibraries(kWindowProgram)));
+}
+
+TEST(ServerProgram, BatchWorksAJobWhereTheWidgetLibraryCannotLoad)
+{
+    NoWidgets stub;
+    // The stub bites: the program with windows does not even start.
+    const Command refused = RunCommand({kWindowProgram.string(), "--help"}, {stub.env});
+    EXPECT_NE(refused.status, 0) << refused.out;
+    EXPECT_NE(refused.out.find("libQt6Widgets"), std::string::npos) << refused.out;
+
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.43, -121.58, 3, 101.7f, "KNOW"));
+    const auto reference = f.ReferenceResults({job});
+    const Command r = RunCommand({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                                  "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(),
+                                  "--threads", "2"},
+                                 {stub.env, "DISPLAY=:7"}, std::chrono::seconds(180));
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const auto& [base, bytes] : reference) {
+        ASSERT_FALSE(bytes.empty()) << base;
+        EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
+    }
+}
+
+TEST(ServerProgram, OnlyServingClientsOnADisplayShowsWindows)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool display;
+        bool windows;
+    };
+    const Case cases[] = {
+        {{}, true, true},
+        {{"--queue", "/q", "--threads", "3"}, true, true},
+        {{}, false, false},
+        {{"--batch"}, true, false},
+        {{"--queue", "/q", "--batch"}, true, false},
+        {{"--import", "jobs.csv"}, true, false},
+        {{"--import", "jobs.csv", "--batch"}, true, false},
+        {{"--help"}, true, false},
+        {{"-h"}, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"Quellbox01"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string line;
+        for (const char* a : argv) line += std::string(a) + ' ';
+        EXPECT_EQ(ServesWithWindows(static_cast<int>(argv.size()), argv.data(), c.display), c.windows)
+            << line << (c.display ? "(display)" : "(no display)");
+    }
+}
+
+TEST(ServerProgram, TheWindowProgramIsTheInstalledOneElseTheOneBesideTheServer)
+{
+    QTemporaryDir tmp;
+    const fs::path root = tmp.path().toStdString();
+    const auto place = [](const fs::path& p, mode_t mode) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "#!/bin/sh\n";
+        ::chmod(p.c_str(), mode);
+    };
+    const fs::path bin = root / "prefix" / "bin";
+    const fs::path installed = root / "prefix" / "libexec" / "orbalyx" / kWindowProgramName;
+    const fs::path beside = bin / kWindowProgramName;
+
+    fs::create_directories(bin);
+    EXPECT_EQ(WindowProgramFor(bin), std::nullopt);
+    place(beside, 0644);   // not executable: no program
+    EXPECT_EQ(WindowProgramFor(bin), std::nullopt);
+    ::chmod(beside.c_str(), 0755);
+    EXPECT_EQ(WindowProgramFor(bin), beside);
+    place(installed, 0755);
+    EXPECT_EQ(WindowProgramFor(bin), installed);
+    // A folder of that name is no program.
+    fs::remove(installed);
+    fs::create_directories(installed);
+    EXPECT_EQ(WindowProgramFor(bin), beside);
+}
+
+TEST(ServerProgram, ServingOnADisplayHandsOverToTheWindowProgram)
+{
+    // With the widget library unloadable the hand-over shows as the loader's refusal of the
+    // program with windows, before anything serves; without a display the server would serve.
+    NoWidgets stub;
+    QTemporaryDir home;
+    const std::string h = home.path().toStdString();
+    const Command r = RunCommand({QUELLBOX_EXE, "--queue", h + "/q", "--output", h + "/out"},
+                                 {stub.env, "DISPLAY=:7", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                                  "XDG_DATA_HOME=" + h + "/data"},
+                                 std::chrono::seconds(30));
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("libQt6Widgets"), std::string::npos) << r.out;
+}
