@@ -11,6 +11,7 @@
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/ProgramIcon.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
@@ -136,13 +137,20 @@ int main(int argc, char** argv)
     if (!importFile.empty()) {
         const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output,
                                               pathloss::FolderOpener(o.terrain, o.cache, o.shippedTerrain));
-        // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
-        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
-        if (r.rejected > 0)
-            std::cout << " (the reasons are in " << std::filesystem::path(importFile).replace_extension(".log").string()
-                      << ")";
-        std::cout << "\n";
-        if (!batch) return 0;
+        if (!r.refused.empty()) {
+            std::string said = r.refused;
+            std::replace(said.begin(), said.end(), '\n', ' ');
+            std::cerr << "Quellbox01: " << said << "\n";
+            if (!batch) return 1;
+        } else {
+            // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
+            std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
+            if (r.rejected > 0)
+                std::cout << " (the reasons are in "
+                          << std::filesystem::path(importFile).replace_extension(".log").string() << ")";
+            std::cout << "\n";
+            if (!batch) return 0;
+        }
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
