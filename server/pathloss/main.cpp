@@ -11,11 +11,11 @@
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/ProgramIcon.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
