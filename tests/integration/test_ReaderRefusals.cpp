@@ -8,6 +8,7 @@
 #include "app/core/modUtils.h"
 #include "app/coverage/modCovFile.h"
 #include "app/draw/modPolygonExchange.h"
+#include "app/fielddata/frmFieldImport.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
 #include "server/pathloss/CsvImport.h"
@@ -84,6 +85,17 @@ TEST_F(ReaderRefusals, EmptyAndBinaryFilesAreRefusedByNameInEveryReader)
         }
         return QString();
     };
+    const auto measurements = [&](int source) {
+        return Reader([&, source](const QString& file) {
+            return shownBy([&] {
+                fieldwin::frmImport form;
+                form.InputFile = file;
+                form.FileOpened = true;
+                form.SourceIndex = source;
+                EXPECT_EQ(form.ImportStep(), QString());
+            });
+        });
+    };
     const Reader jobs = [&](const QString& file) {
         const pathloss::ImportReport r = pathloss::ImportCSVFile(file.toStdString(), queue.toStdString(),
                                                                  output.toStdString(), {});
@@ -127,6 +139,10 @@ TEST_F(ReaderRefusals, EmptyAndBinaryFilesAreRefusedByNameInEveryReader)
         {"FM transfer", "fm.xfr", xfr(ModeFM), binary, QStringLiteral("is not a contour file and was not read")},
         {"TV transfer", "tv.xfr", xfr(ModeTV), {}, QStringLiteral("The contour transfer file is empty (0 bytes)")},
         {"TV transfer", "tv.xfr", xfr(ModeTV), binary, QStringLiteral("Not a TV contour file")},
+        {"field measurements", "f.csv", measurements(0), {}, QStringLiteral("The field measurement file is empty (0 bytes)")},
+        {"field measurements", "f.csv", measurements(0), binary, QStringLiteral("Not a field measurement file: ") + nul},
+        {"receiver log", "f.txt", measurements(1), " \t\r\n", QStringLiteral("The field measurement file is empty (4 bytes)")},
+        {"receiver log", "f.txt", measurements(1), binary, QStringLiteral("Not a field measurement file: ") + nul},
         {"path-loss jobs", "jobs.csv", jobs, "\r\n\r\n", QStringLiteral("The job list file is empty (4 bytes)")},
         {"path-loss jobs", "jobs.csv", jobs, binary, QStringLiteral("Not a job list file: ") + nul},
     };
