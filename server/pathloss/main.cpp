@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -138,8 +137,13 @@ int main(int argc, char** argv)
         const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output,
                                               pathloss::FolderOpener(o.terrain, o.cache, o.shippedTerrain));
         if (!r.refused.empty()) {
-            std::string said = r.refused;
-            std::replace(said.begin(), said.end(), '\n', ' ');
+            // One line: the blank line before the file's name becomes one blank.
+            std::string said;
+            for (char ch : r.refused)
+                if (ch != '\n')
+                    said += ch;
+                else if (said.empty() || said.back() != ' ')
+                    said += ' ';
             std::cerr << "Quellbox01: " << said << "\n";
             if (!batch) return 1;
         } else {
