@@ -458,7 +458,10 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
                 const double f = pat[static_cast<std::size_t>((az + 360) % 360)];
                 return erp * f * f;
             };
-            auto siteTerrain = [&] {
+            // The site's average terrain over the terrain the radial toward
+            // the site is read from (code 3, else code 1); below -999 when
+            // neither has it.
+            auto terrainRun = [&] {
                 FMContourInfo probe;
                 probe.Lat = s.StaLat;
                 probe.Lon = s.StaLon;
@@ -468,6 +471,10 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
                     probe.Tres = 1;
                     t = HaatRun(probe);
                 }
+                return t;
+            };
+            auto siteTerrain = [&] {
+                const float t = terrainRun();
                 return t < -999 ? 0.0f : t;
             };
             const FMClassInfo* cls = nullptr;
@@ -490,10 +497,19 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
                 s.StaAMSL = amsl;
                 s.ERPToSite = largest;
                 break;
-            case 3: case 4: case 11: case 40: case 41: case 50: case 51:
-                s.StaAMSL = classRow().RefHAAT + (amsl - static_cast<float>(Num(row.Haat)));
+            case 3: case 4: case 11: case 40: case 41: case 50: case 51: {
+                // The class maximums stand on the terrain the radial toward
+                // the site is read from, as a class-maximum contour does, so
+                // that the height toward the site is the class HAAT over that
+                // terrain: the database's average (antenna AMSL less HAAT)
+                // rests on the FCC's terrain and can differ by tens of metres.
+                // Without terrain here the database's figure stands.
+                const float measured = terrainRun();
+                const float terrain = measured > -999 ? measured : amsl - static_cast<float>(Num(row.Haat));
+                s.StaAMSL = classRow().RefHAAT + terrain;
                 s.ERPToSite = classRow().MaxERP;
                 break;
+            }
             case 7:
             case 30:
             case 31: {

@@ -2,6 +2,7 @@
 
 #include "app/contours/DistToContour.h"
 #include "app/core/BasicVal.h"
+#include "app/core/modFileContent.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,14 @@ constexpr float kNoValue = -1.0f;
 constexpr float kMaxDistanceKm = 2000.0f;
 
 [[noreturn]] void Refuse(const QString& fileName) { throw ContourImportError(fileName); }
+
+// An empty file, or a binary one given to a text reader, is refused for what
+// it is before any line is read.
+void NeedText(const QByteArray& bytes, const QString& kind, const QString& fileName)
+{
+    if (const auto why = modFileContent::TextFault(bytes, kind, QStringLiteral("no contour was read")))
+        throw ContourImportError(fileName, *why);
+}
 
 // The file's lines as single-byte text, line ends (LF or CR LF) removed.
 std::vector<QString> Lines(const QByteArray& bytes)
@@ -139,6 +148,11 @@ ContourImportError::ContourImportError(const QString& fileName)
 {
 }
 
+ContourImportError::ContourImportError(const QString& fileName, const QString& reason)
+    : std::runtime_error(reason.toStdString()), message_(reason + QStringLiteral(".\n\nFile: ") + fileName)
+{
+}
+
 QString ContourImportError::Message() const { return message_; }
 
 ContourImportKind ContourImportKindOf(const QString& path)
@@ -159,6 +173,7 @@ ContourImportKind ContourImportKindOf(const QString& path)
 
 ImportedContour ReadDelimitedContour(const QByteArray& bytes, char separator, const QString& fileName)
 {
+    NeedText(bytes, separator == '\t' ? QStringLiteral("TSV contour") : QStringLiteral("CSV contour"), fileName);
     PointTable t;
     for (const QString& line : Lines(bytes))
         ReadPointLine(line, QLatin1Char(separator), true, t, fileName);
@@ -169,6 +184,7 @@ ImportedContour ReadDelimitedContour(const QByteArray& bytes, char separator, co
 
 ImportedContour ReadAMVContour(const QByteArray& bytes, const QString& fileName)
 {
+    NeedText(bytes, QStringLiteral("text AM contour"), fileName);
     const std::vector<QString> lines = Lines(bytes);
     if (lines.size() < 7 || lines[0].trimmed() != QLatin1String("Orbalyx contour file Start."))
         Refuse(fileName);
@@ -189,6 +205,7 @@ ImportedContour ReadAMVContour(const QByteArray& bytes, const QString& fileName)
 
 ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName)
 {
+    NeedText(bytes, QStringLiteral("GC contour"), fileName);
     const std::vector<QString> lines = Lines(bytes);
     if (lines.size() < 4 || QString(lines[0]).remove(QLatin1Char(' ')) != QLatin1String("1,M"))
         Refuse(fileName);
@@ -216,6 +233,9 @@ ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName)
 
 ImportedContour ReadAMCContour(const QByteArray& bytes, const QString& fileName)
 {
+    if (const auto why = modFileContent::EmptyFault(bytes, QStringLiteral("binary AM contour"),
+                                                    QStringLiteral("no contour was read")))
+        throw ContourImportError(fileName, *why);
     ImportByteReader r(bytes, fileName);
     // Head: nothing of it is used, but it must be whole.
     r.Text();

@@ -53,10 +53,11 @@ struct ImportedContour {
 };
 
 // A file that cannot be read as the contour its extension names: the text is
-// the message for the user, naming the file.
+// the message for the user, naming the file (and, where given, why).
 class ContourImportError : public std::runtime_error {
 public:
     explicit ContourImportError(const QString& fileName);
+    ContourImportError(const QString& fileName, const QString& reason);
     QString Message() const;
 
 private:
@@ -65,8 +66,9 @@ private:
 
 // The readers over the file's bytes; fileName (without folder) names the file
 // in the error and is the curve label of a .con file. Each throws
-// ContourImportError for a wrong first line, an unreadable value, a truncated
-// or overlong record or a file without a usable point.
+// ContourImportError for an empty file (and, for the text readers, a binary
+// one), a wrong first line, an unreadable value, a truncated or overlong
+// record or a file without a usable point.
 ImportedContour ReadDelimitedContour(const QByteArray& bytes, char separator, const QString& fileName);
 ImportedContour ReadAMVContour(const QByteArray& bytes, const QString& fileName);
 ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName);

@@ -2,6 +2,7 @@
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/modFileContent.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPlainFailure.h"
 #include "platform/db/Database.h"
@@ -340,19 +341,7 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
             return 0;
         const QString file = QString::fromStdString(path);
         const QByteArray bytes = FileTools::ReadFile(file);
-        // An empty file, or a binary one chosen by mistake, is said to be so
-        // rather than read as a marker file of nothing.
-        if (bytes.trimmed().isEmpty())
-            throw PlainFailure(QStringLiteral("The marker file is empty (%1 bytes): it holds no marker; no marker "
-                                              "was added")
-                                   .arg(bytes.size()),
-                               file);
-        if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-            throw PlainFailure(QStringLiteral("Not a marker file: line %1 holds a NUL byte (byte %2), so this is "
-                                              "a binary file; no marker was added")
-                                   .arg(bytes.left(nul).count('\n') + 1)
-                                   .arg(nul + 1),
-                               file);
+        modFileContent::NeedText(bytes, QStringLiteral("marker"), QStringLiteral("no marker was added"), file);
         const QStringList lines = FileTools::FileToArray(file);
         // Every line is read and checked before the job changes: a position
         // off the globe refuses the file whole, so a damaged file never leaves

@@ -1,5 +1,6 @@
 #include "app/coverage/modCovFile.h"
 
+#include "app/core/modFileContent.h"
 #include "app/draw/DrawFileIO.h"
 #include "platform/tools/FileTools.h"
 
@@ -109,9 +110,14 @@ void ExportJobToCOV(const QString& path, const CovLists& lists)
 
 CovLists ReadCovFile(const QString& path)
 {
-    const auto bytes = ReadDrawFile(path);
-    if (!bytes)
+    if (!QFileInfo(path).isFile())
         throw CovFileError(("No coverage file: " + path).toStdString());
+    const auto bytes = ReadDrawFile(path);
+    const auto empty = modFileContent::EmptyFault(bytes.value_or(QByteArray()), QStringLiteral("coverage"),
+                                                  QStringLiteral("no station was read"));
+    if (empty || !bytes)
+        throw CovFileError((empty.value_or(QStringLiteral("No coverage file")) + QStringLiteral(": ") + path)
+                               .toStdString());
     try {
         ByteReader r(*bytes);
         const BinHead_Type head = r.Head();

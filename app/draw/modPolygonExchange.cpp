@@ -1,6 +1,7 @@
 #include "app/draw/modPolygonExchange.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modFileContent.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPlainFailure.h"
 #include "app/draw/DrawHost.h"
@@ -105,23 +106,6 @@ void DropClosingPoint(std::vector<std::pair<double, double>>& lonLat)
 qsizetype LineOf(const QByteArray& bytes, std::ptrdiff_t offset)
 {
     return bytes.left(static_cast<qsizetype>(offset)).count('\n') + 1;
-}
-
-// A file that is empty, or holds a NUL byte (a binary file chosen by
-// mistake), is named for what it is rather than read as a polygon of
-// nothing.
-void NeedContent(const QByteArray& bytes, const QString& kind, const QString& path)
-{
-    if (bytes.trimmed().isEmpty())
-        throw PlainFailure(
-            QStringLiteral("The %1 file is empty (%2 bytes): it holds no polygon").arg(kind).arg(bytes.size()), path);
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-        throw PlainFailure(QStringLiteral("Not a %1 file: line %2 holds a NUL byte (byte %3), so this is a binary "
-                                          "file; no polygon was read")
-                               .arg(kind)
-                               .arg(LineOf(bytes, nul))
-                               .arg(nul + 1),
-                           path);
 }
 
 double ParseCoordinate(const QString& field, const QString& where, const QString& path)
@@ -369,7 +353,7 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
             // A GEO file is one line; more than the largest polygon's line
             // is not read.
             const QByteArray first = f.readLine(std::int64_t{64} * 1024 * 1024);
-            NeedContent(first, QStringLiteral("GEO"), path);
+            modFileContent::NeedText(first, QStringLiteral("GEO"), QStringLiteral("no polygon was read"), path);
             line = QString::fromLatin1(first);
             while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
@@ -785,7 +769,7 @@ PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std:
         DefaultColourAndWeight(colour, weight);
         step = 2;
         const QByteArray bytes = FileTools::ReadFile(path);
-        NeedContent(bytes, QStringLiteral("KML"), path);
+        modFileContent::NeedText(bytes, QStringLiteral("KML"), QStringLiteral("no polygon was read"), path);
         pugi::xml_document doc;
         const auto parsed = doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         if (!parsed)

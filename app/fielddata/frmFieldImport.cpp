@@ -1,6 +1,8 @@
 #include "app/fielddata/frmFieldImport.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modFileContent.h"
+#include "app/core/modPlainFailure.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/fielddata/frmFieldInclude.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
@@ -168,6 +170,8 @@ QString frmImport::ImportStep()
             throw FieldFileError(
                 QStringLiteral("%1: cannot be opened (%2)").arg(InputFile, f.errorString()).toStdString());
         const QByteArray text = f.readAll();
+        modFileContent::NeedText(text, QStringLiteral("field measurement"), QStringLiteral("no point was imported"),
+                                 InputFile);
         DataFileHeader h;
         h.SourceFile = InputFile;
         if (SourceIndex == 0) {
@@ -192,6 +196,10 @@ QString frmImport::ImportStep()
         h.LonCol = 0;
         h.DataCol = SourceIndex == 2 ? 8 : 9;
         return Convert(in, h);
+    } catch (const PlainFailure&) {
+        // An empty or binary file is the user's mistake, told plainly.
+        modPlainFailure::TellPlainFailure(std::current_exception(), "frmImport:cmdApply_Click:0");
+        return {};
     } catch (const std::exception& e) {
         FieldImportTrap("cmdApply_Click", e);
         return {};

@@ -102,6 +102,49 @@ void needText(const QVariant& v, const char* field)
         empty(field);
 }
 
+// A station's power no study can use: a negative ERP, a text that is not a
+// number, or an infinite one; the first such row of the columns, in the
+// order given, is refused by its table, column and station. A Null or blank
+// power is no figure (the station has none on that plane) and passes, as do
+// tables and columns an older job does not have.
+struct PowerColumn {
+    const char* table;
+    const char* column;
+};
+
+void needPowers(db::Database& database, std::initializer_list<PowerColumn> columns)
+{
+    for (const PowerColumn& c : columns) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+        if (!database.TableExists(table) || !database.ColumnExists(table, column))
+            continue;
+        const QString station = database.ColumnExists(table, QStringLiteral("application_id"))
+                                    ? QStringLiteral("application_id")
+                                    : QStringLiteral("rowid");
+        const QString q = db::Database::QuoteIdentifier(column);
+        // Real and integer values are judged here already; only the rows that
+        // may fail come back.
+        auto st = database.Prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND "
+                                                  "(typeof(%2) NOT IN ('integer', 'real') OR %2 < 0 OR "
+                                                  "abs(%2) > 1.7976931348623157e308) ORDER BY rowid")
+                                       .arg(station, q, db::Database::QuoteIdentifier(table)));
+        while (st.Step()) {
+            const QVariant v = st.GetValue(1);
+            const QString text = v.toString().trimmed();
+            if (text.isEmpty())
+                continue;
+            const QString which = QStringLiteral(" (station %1 %2)").arg(station, st.GetValue(0).toString());
+            bool ok = false;
+            const double kw = text.toDouble(&ok);
+            const std::string field = (table + QLatin1Char('.') + column).toStdString();
+            if (!ok || !std::isfinite(kw))
+                throw BadField(field.c_str(), shown(v) + QStringLiteral(" is not a number") + which);
+            if (kw < 0)
+                throw BadField(field.c_str(), QString::number(kw, 'g', 10) + QStringLiteral(" kW is negative") + which);
+        }
+    }
+}
+
 InfoRow readInfo(db::Database& database, bool fm)
 {
     // Field names are found without regard to case (OffSetN / OffsetN).
@@ -132,12 +175,14 @@ QString fileShown(const QString& path)
 }
 
 // "Invalid or Damaged Jobfile!", the file, and the field with what is wrong.
+// A field without a table is one of the information row's.
 QString damagedText(const QString& path, const QString& field, const QString& why)
 {
     QString t = kDamaged + QStringLiteral("\r\n") + fileShown(path);
     if (field.isEmpty())
         return t + QStringLiteral("\r\n") + why;
-    return t + QStringLiteral("\r\ninformation.") + field + QStringLiteral(": ") + why + QStringLiteral(".");
+    const QString qualified = field.contains(QLatin1Char('.')) ? field : QStringLiteral("information.") + field;
+    return t + QStringLiteral("\r\n") + qualified + QStringLiteral(": ") + why + QStringLiteral(".");
 }
 
 void refuse(const QString& path, const QString& field, const QString& why)
@@ -209,6 +254,10 @@ bool ValidJobFile(const QString& path)
         }
         try {
             info = readInfo(database, true);
+            needPowers(database, {{"fm_data", "max_horiz_erp"},
+                                  {"fm_data", "horiz_erp"},
+                                  {"fm_data", "vert_erp"},
+                                  {"tv6x_data", "effective_erp"}});
         } catch (const BadField& e) {
             refuse(path, e.field, e.why);
             return false;
@@ -245,6 +294,7 @@ bool ValidTVJobFile(const QString& path)
             return false;
         }
         info = readInfo(database, false);
+        needPowers(database, {{"tv_eng_data", "effective_erp"}, {"dtv_allotment", "erp"}});
     } catch (const BadField& e) {
         refuse(path, e.field, e.why);
         return false;
@@ -305,6 +355,10 @@ QString AMJobInformationProblem(const QString& path)
         const double lon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
         if (const QString why = SiteProblem(lat, lon, "TLat", "TLon"); !why.isEmpty())
             return damagedText(path, why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
+        needNumber(st.GetValue(QStringLiteral("OffsetN")), "OffsetN");
+        needNumber(st.GetValue(QStringLiteral("OffsetW")), "OffsetW");
+        needInt16(st.GetValue(QStringLiteral("ScanRange")), "ScanRange");
+        needPowers(database, {{"am_ant_sys", "power"}});
         return {};
     } catch (const BadField& e) {
         return damagedText(path, e.field, e.why);

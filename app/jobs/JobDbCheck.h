@@ -9,7 +9,10 @@
 //                   TChan 2..69 (repair value 13)
 // Both require a whole information row (CDate, TChan, Comments, Source, TLat,
 // TLon, [TClass], OffSetN, OffSetW, ScanRange, each present and convertible),
-// TLat within -90..90 and TLon within -180..180. A refusal shows "Invalid or
+// TLat within -90..90 and TLon within -180..180, and no station power (FM
+// fm_data max_horiz_erp, horiz_erp, vert_erp and tv6x_data effective_erp; TV
+// tv_eng_data effective_erp and dtv_allotment erp) that is negative or not a
+// number. A refusal shows "Invalid or
 // Damaged Jobfile!" with the job file and, for a bad field, the field and
 // what is wrong with it. An FM job that passes is brought to the current
 // schema.
@@ -29,7 +32,9 @@ bool ValidTVJobFile(const QString& path);
 QString SiteProblem(double lat, double lon, const char* latField, const char* lonField);
 // What is wrong with an AM job database's information row (TFreq off the
 // 530..1700 kHz band or its 10 kHz raster, a site off the globe, a field
-// that does not read), as the refusal says it; empty when it reads.
+// of TFreq, TLat, TLon, OffSetN, OffSetW, ScanRange that does not read) or
+// with a station's power (am_ant_sys power negative or not a number), as the
+// refusal says it; empty when it reads.
 QString AMJobInformationProblem(const QString& path);
 
 // Writes one column of the first information row. True when it was stored.

@@ -13,6 +13,7 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/TVContourFile.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/modFileContent.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPlainFailure.h"
@@ -212,6 +213,16 @@ void ImportContoursXfr()
         for (const QString& path : paths) {
             if (path.isEmpty() || !QFileInfo(path).isFile())
                 continue;
+            // Either reader would take an empty file for no file at all (FM)
+            // or for another kind (TV): it is said to be empty, and the next
+            // chosen file is read.
+            if (QFileInfo(path).size() == 0) {
+                MsgBox(*modFileContent::EmptyFault(QByteArray(), QStringLiteral("contour transfer"),
+                                                   QStringLiteral("no contour was read")) +
+                           QStringLiteral(".\n\nFile: ") + path,
+                       vbOKOnly + vbExclamation);
+                continue;
+            }
             if (tv) {
                 std::optional<std::vector<TVContourInfo>> records;
                 try {

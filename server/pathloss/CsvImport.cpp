@@ -1,9 +1,12 @@
 #include "server/pathloss/CsvImport.h"
 
+#include "app/core/modFileContent.h"
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
+
+#include <QFile>
 
 #include <charconv>
 #include <cmath>
@@ -195,6 +198,16 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
     ImportReport report;
     std::ifstream in(csv, std::ios::binary);
     if (!in) return report;
+    {
+        // A file picked by mistake (empty, or binary) would only fill the log with one
+        // rejection per line of garbage.
+        QFile whole(QString::fromStdString(csv.string()));
+        const QByteArray bytes = whole.open(QIODevice::ReadOnly) ? whole.readAll() : QByteArray();
+        if (const auto why = modFileContent::TextFault(bytes, QStringLiteral("job list"), QStringLiteral("no job was queued"))) {
+            report.refused = (*why + QStringLiteral(".\n\nFile: ") + QString::fromStdString(csv.string())).toStdString();
+            return report;
+        }
+    }
     fs::path log = csv;
     log.replace_extension(".log");
     long n = 0;

@@ -17,6 +17,8 @@ namespace pathloss {
 struct ImportReport {
     int queued = 0;
     int rejected = 0;  // lines logged
+    // Why the file was not read at all (it is empty, or binary), naming it; empty when it was.
+    std::string refused;
 };
 
 // The number a text begins with (blanks anywhere passed over, an optional exponent); 0 when
@@ -30,7 +32,8 @@ void LogToFile(const std::filesystem::path& log, const std::string& line);
 // rejected (logged).
 std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const std::filesystem::path& log);
 
-// Imports the file: every good line is written as a queued job. open (may be empty) checks that
+// Imports the file: every good line is written as a queued job. An empty or binary file queues
+// nothing, logs nothing and says why in `refused`. open (may be empty) checks that
 // terrain lies under each site.
 ImportReport ImportCSVFile(const std::filesystem::path& csv, const std::filesystem::path& queue_folder,
                            const std::filesystem::path& output_folder, const TerrainOpener& open);

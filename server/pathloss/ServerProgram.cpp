@@ -151,13 +151,25 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
     }
     if (!importFile.empty()) {
         const auto r = ImportCSVFile(importFile, o.queue, o.output, FolderOpener(o.terrain, o.cache, o.shippedTerrain));
-        // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
-        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
-        if (r.rejected > 0)
-            std::cout << " (the reasons are in " << std::filesystem::path(importFile).replace_extension(".log").string()
-                      << ")";
-        std::cout << "\n";
-        if (!batch) return 0;
+        if (!r.refused.empty()) {
+            // One line: the blank line before the file's name becomes one blank.
+            std::string said;
+            for (char ch : r.refused)
+                if (ch != '\n')
+                    said += ch;
+                else if (said.empty() || said.back() != ' ')
+                    said += ' ';
+            std::cerr << "Quellbox01: " << said << "\n";
+            if (!batch) return 1;
+        } else {
+            // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
+            std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
+            if (r.rejected > 0)
+                std::cout << " (the reasons are in "
+                          << std::filesystem::path(importFile).replace_extension(".log").string() << ")";
+            std::cout << "\n";
+            if (!batch) return 0;
+        }
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

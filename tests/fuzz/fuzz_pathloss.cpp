@@ -1,14 +1,18 @@
 // Path-loss server files: the job file header (queued, paused, working and pathloss files may
-// come from another machine sharing the queue), the terrain height cache (".hts") and the
-// surface's node slopes beside it (".slopes", mapped by every server of a machine).
+// come from another machine sharing the queue), the terrain height cache (".hts"), the
+// surface's node slopes beside it (".slopes", mapped by every server of a machine) and the
+// list of jobs the queue window imports (".csv").
 #include "FuzzTarget.h"
 
 #include "server/pathloss/HeightGrid.h"
 #include "server/pathloss/PathLossHead.h"
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/Communications.h"
+#include "server/pathloss/CsvImport.h"
 #include "server/pathloss/QueueControl.h"
 #include "server/pathloss/SurfaceCache.h"
+
+#include <QFile>
 
 namespace {
 
@@ -39,6 +43,28 @@ void ReadJobFile(const QByteArray& bytes)
         (void)pathloss::CheckJobHeader(*head);
         (void)pathloss::EncodePathLossFileName(*head);
     }
+}
+
+// Each input is a fresh import: empty queue and output folders, no log of an earlier one.
+void ReadJobList(const QByteArray& bytes)
+{
+    const QString queue = fuzz::FreshScratchFolder(QStringLiteral("jobs-queue"));
+    const QString output = fuzz::FreshScratchFolder(QStringLiteral("jobs-output"));
+    const QString folder = fuzz::FreshScratchFolder(QStringLiteral("jobs-in"));
+    const QString path = folder + QStringLiteral("/jobs.csv");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(bytes);
+    f.close();
+    (void)pathloss::ImportCSVFile(path.toStdString(), queue.toStdString(), output.toStdString(), {});
+}
+
+std::vector<QByteArray> JobListSeeds()
+{
+    return {QByteArray("KAAA-FM,98.1,46.5,-121.5,2000,9,2,15,5,46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005\r\n"
+                       "KBBB,98.1,46.5,-121.5,2000,9,2,15,0,46.6,-121.4,46.4,-121.6,0,0,50,50,5,301,15,0.005\r\n"),
+            QByteArray("ID,Frequency,Latitude,Longitude,TxAMSL,RxAGL,Terrain,Bin,Radius,N,E,S,W\n\nA,B,C\n")};
 }
 
 QByteArray CacheSeed()
@@ -139,5 +165,6 @@ ORBALYX_FUZZ_TARGET({"jobnote", ReadJobNote,
 ORBALYX_FUZZ_TARGET({"pathlosshead", ReadJobFile,
                      [] { return std::vector<QByteArray>{HeaderSeed("", ""), HeaderSeed("/q/job.queued", "/o/job")}; },
                      2000});
+ORBALYX_FUZZ_TARGET({"joblist", ReadJobList, JobListSeeds, 500});
 ORBALYX_FUZZ_TARGET({"htscache", ReadCache, [] { return std::vector<QByteArray>{CacheSeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"surfaceslopes", ReadSlopes, [] { return std::vector<QByteArray>{SlopesSeed()}; }, 2000});

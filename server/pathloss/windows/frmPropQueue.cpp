@@ -287,7 +287,10 @@ void frmPropQueue::ImportFile()
     const auto file = CurrentDialogService().GetOpenFileName(o);
     if (file && !file->isEmpty()) {
         const ImportReport r = ImportCSVFile(file->toStdString(), queue_, output_, opener_);
-        MsgBox(QStringLiteral("%1 jobs queued, %2 lines rejected.").arg(r.queued).arg(r.rejected));
+        if (!r.refused.empty())
+            MsgBox(QString::fromStdString(r.refused), vbOKOnly + vbExclamation);
+        else
+            MsgBox(QStringLiteral("%1 jobs queued, %2 lines rejected.").arg(r.queued).arg(r.rejected));
     }
     reload_array();
 }

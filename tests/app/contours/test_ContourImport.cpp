@@ -55,7 +55,6 @@ TEST(ContourImport, UnreadableFilesAreRefusedByName)
         {"negative azimuth", "-1,5\n", ','},
         {"commas in a tab file", "0,10\n90,20\n", '\t'},
         {"a heading line of words", "Azimuth,Distance\n0,10\n", ','},
-        {"empty", "", ','},
     };
     for (const Case& c : cases) {
         try {
@@ -64,6 +63,14 @@ TEST(ContourImport, UnreadableFilesAreRefusedByName)
         } catch (const ContourImportError& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("x.csv is not a contour file this program can read.")) << c.what;
         }
+    }
+    // An empty file is said to be empty.
+    try {
+        ReadDelimitedContour(QByteArray(), ',', QStringLiteral("x.csv"));
+        ADD_FAILURE() << "empty";
+    } catch (const ContourImportError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The CSV contour file is empty (0 bytes); no contour was read.\n\n"
+                                              "File: x.csv"));
     }
 }
 

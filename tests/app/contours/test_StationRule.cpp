@@ -3,6 +3,9 @@
 #include "app/contours/ContourByKey.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
+#include "app/core/modLookupTables.h"
+
+#include <map>
 
 using StationRuleTest = ctest::ContourTest;
 
@@ -145,4 +148,62 @@ TEST_F(StationRuleTest, ClassMaximumsStandOnTheTerrainOfTheRadials)
     ASSERT_TRUE(GCI_ContourInfoByKey(ReadStationRecord(r.key, jobDb), none, false));
     EXPECT_NEAR(none.Site_HAT, 415.3f, 1e-3);
     EXPECT_NEAR(none.Ant_AMSL, 515.3f, 1e-3);
+}
+
+// The channel search's height toward a site stands on the same terrain for a
+// station at its class maximums: the site's average over the terrain its
+// radial toward the site is read from (code 3, else code 1), the database's
+// figure only where neither has terrain.
+TEST_F(StationRuleTest, TheSearchTakesClassMaximumsOnTheTerrainOfItsRadial)
+{
+    ctest::FmRow r;
+    r.key = 4402;
+    r.cls = QStringLiteral("A");
+    r.haat = 100;
+    r.amsl = 515.3;   // the database's average terrain: 415.3 m
+    r.lat = 40.8;
+    r.lonEast = -96.7;
+    AddFm(r);
+    std::map<int, float> siteTerrain;     // by terrain code; none: no terrain
+    std::map<int, float> radialTerrain;
+    std::vector<int> codesRun;
+    ContourEngine().terrain.hatNRadsSilent = [&](double, double, int code, int nRads, std::array<HATRadInfo, 12>&) {
+        EXPECT_EQ(nRads, 8);
+        codesRun.push_back(code);
+        return siteTerrain.count(code) ? siteTerrain[code] : -9999.0f;
+    };
+    ContourEngine().terrain.calcOneRadial = [&](double lat, double lon, float bearing, int code) {
+        EXPECT_NEAR(lat, 40.8, 1e-4);
+        EXPECT_NEAR(lon, -96.7, 1e-4);
+        EXPECT_FLOAT_EQ(bearing, 37.5f);
+        return radialTerrain.count(code) ? radialTerrain[code] : -9999.0f;
+    };
+    struct Case {
+        const char* what;
+        std::map<int, float> site, radial;
+        float amsl, haatToSite;
+    };
+    const Case cases[] = {
+        {"terrain of code 3", {{3, 450.0f}, {1, 470.0f}}, {{3, 430.0f}, {1, 440.0f}}, 550.0f, 120.0f},
+        {"code 3 missing, code 1", {{1, 445.0f}}, {{1, 425.0f}}, 545.0f, 120.0f},
+        {"no terrain", {}, {}, 515.3f, 515.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        siteTerrain = c.site;
+        radialTerrain = c.radial;
+        codesRun.clear();
+        ContourLineStation_Type s;
+        s.StaKey = r.key;
+        s.StaLat = 40.8;
+        s.StaLon = -96.7;
+        s.StaChan = 250;
+        s.StaClass = ClassStrToNum(QStringLiteral("A"));
+        s.BearingToSite = 37.5;
+        LINEGetContourInfoForAutoscan(s, jobDb);
+        EXPECT_NEAR(s.StaAMSL, c.amsl, 1e-3);
+        EXPECT_NEAR(s.HAATToSite, c.haatToSite, 1e-3);
+        EXPECT_DOUBLE_EQ(s.ERPToSite, 6.0);   // class A's maximum
+        EXPECT_EQ(codesRun.front(), 3);
+    }
 }

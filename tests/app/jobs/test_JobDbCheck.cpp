@@ -221,6 +221,110 @@ TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
     }
 }
 
+// A station power no study can use (a negative ERP, a text that is not a
+// number, an infinite one) refuses the job by table, column and station, in
+// FM, TV and AM jobs alike; no power (Null, blank) and 0 kW are read.
+TEST_F(JobsTest, AStationPowerNoStudyCanUseIsRefusedByName)
+{
+    enum class Kind { FM, TV, AM };
+    const auto make = [&](Kind kind, const QString& file) {
+        if (kind == Kind::FM) {
+            ASSERT_TRUE(CreateEmptyJobDB(file, true));
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, OffSetN, OffSetW, "
+                   "ScanRange) VALUES ('2020-01-02', 'c', 's|p|1', 250, 44.35, -71.74, 'A', 0, 0, 350);"
+                   "INSERT INTO fm_data (application_id, max_horiz_erp, horiz_erp, vert_erp) VALUES (7, 6, 6, 6);"
+                   "INSERT INTO fm_data (application_id, max_horiz_erp, horiz_erp, vert_erp) VALUES (9, 3, 3, NULL);"
+                   "INSERT INTO tv6x_data (application_id, effective_erp) VALUES (11, 100)");
+        } else if (kind == Kind::TV) {
+            ASSERT_TRUE(CreateEmptyTVJobDB(file, true));
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, ScanRange) "
+                   "VALUES ('2020-01-02', 'c', 's|p|1', 48, 44.35, 71.74, 0, 0, 350);"
+                   "INSERT INTO tv_eng_data (application_id, effective_erp) VALUES (21, 1000);"
+                   "INSERT INTO tv_eng_data (application_id, effective_erp) VALUES (23, 0.25);"
+                   "INSERT INTO dtv_allotment (state, city, digital_channel, erp) VALUES ('NH', 'Keene', 49, 50)");
+        } else {
+            db::Database d(file, db::OpenMode::ReadWriteCreate);
+            d.Exec("CREATE TABLE information (cdate timestamp, comments varchar(255), Source varchar(255), TFreq float, "
+                   "TLat float, TLon float, OffSetN float, OffSetW float, ScanRange int);"
+                   "INSERT INTO information VALUES ('2020-01-02', 'c', 's', 1240, 40.8, -96.7, 0, 0, 350);"
+                   "CREATE TABLE am_ant_sys (ant_sys_id int NOT NULL, application_id int NOT NULL, power float);"
+                   "INSERT INTO am_ant_sys VALUES (1, 31, 1);"
+                   "INSERT INTO am_ant_sys VALUES (2, 33, 0.5)");
+        }
+    };
+    struct Case {
+        Kind kind;
+        const char* update;   // one edit of the sound job
+        QVariant value;
+        const char* says;     // what follows the file's line
+    };
+    const Case cases[] = {
+        {Kind::FM, "UPDATE fm_data SET horiz_erp = ?1 WHERE application_id = 9", -3.5,
+         "fm_data.horiz_erp: -3.5 kW is negative (station application_id 9)."},
+        {Kind::FM, "UPDATE fm_data SET vert_erp = ?1 WHERE application_id = 7", QStringLiteral("NaN"),
+         "fm_data.vert_erp: 'NaN' is not a number (station application_id 7)."},
+        {Kind::FM, "UPDATE fm_data SET max_horiz_erp = ?1 WHERE application_id = 9", QStringLiteral("1e999"),
+         "fm_data.max_horiz_erp: 'inf' is not a number (station application_id 9)."},
+        {Kind::FM, "UPDATE tv6x_data SET effective_erp = ?1", -100,
+         "tv6x_data.effective_erp: -100 kW is negative (station application_id 11)."},
+        {Kind::TV, "UPDATE tv_eng_data SET effective_erp = ?1 WHERE application_id = 23", -0.25,
+         "tv_eng_data.effective_erp: -0.25 kW is negative (station application_id 23)."},
+        {Kind::TV, "UPDATE tv_eng_data SET effective_erp = ?1 WHERE application_id = 21", QStringLiteral("NaN"),
+         "tv_eng_data.effective_erp: 'NaN' is not a number (station application_id 21)."},
+        {Kind::TV, "UPDATE dtv_allotment SET erp = ?1", QStringLiteral("fifty"),
+         "dtv_allotment.erp: 'fifty' is not a number (station rowid 1)."},
+        {Kind::AM, "UPDATE am_ant_sys SET power = ?1 WHERE ant_sys_id = 2", -0.5,
+         "am_ant_sys.power: -0.5 kW is negative (station application_id 33)."},
+        {Kind::AM, "UPDATE am_ant_sys SET power = ?1 WHERE ant_sys_id = 1", QStringLiteral("NaN"),
+         "am_ant_sys.power: 'NaN' is not a number (station application_id 31)."},
+        {Kind::AM, "UPDATE information SET OffSetN = ?1", QStringLiteral("NaN"),
+         "information.OffsetN: 'NaN' is not a number."},
+        {Kind::AM, "UPDATE information SET OffSetW = ?1", QVariant(), "information.OffsetW: the field is empty."},
+        {Kind::AM, "UPDATE information SET ScanRange = ?1", 40000, "information.ScanRange: '40000' is too large."},
+    };
+    const auto refusal = [&](Kind kind, const QString& file) {
+        msg->Clear();
+        if (kind == Kind::AM)
+            return AMJobInformationProblem(file);
+        EXPECT_FALSE(kind == Kind::FM ? ValidJobFile(file) : ValidTVJobFile(file));
+        return shown().join(QStringLiteral(" | "));
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const QString file = path(QString("power%1.tdb").arg(n++));
+        make(c.kind, file);
+        {
+            db::Database d(file, db::OpenMode::ReadWrite);
+            ASSERT_EQ(d.Execute(QString::fromLatin1(c.update), c.value), 1);
+        }
+        EXPECT_EQ(refusal(c.kind, file),
+                  "Invalid or Damaged Jobfile!\r\n" + file + "\r\n" + QLatin1String(c.says));
+    }
+
+    // The sound jobs, and no power, a blank one and 0 kW, are read.
+    for (const char* edit : {"", "UPDATE fm_data SET horiz_erp = NULL", "UPDATE fm_data SET vert_erp = ''",
+                             "UPDATE fm_data SET horiz_erp = 0"}) {
+        const QString file = path(QString("powerfm%1.tdb").arg(n++));
+        make(Kind::FM, file);
+        if (*edit) {
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Exec(edit);
+        }
+        msg->Clear();
+        EXPECT_TRUE(ValidJobFile(file)) << edit << shown().join(" | ").toStdString();
+    }
+    const QString tv = path("powertv.tdb");
+    make(Kind::TV, tv);
+    msg->Clear();
+    EXPECT_TRUE(ValidTVJobFile(tv)) << shown().join(" | ").toStdString();
+    const QString am = path("poweram.tdb");
+    make(Kind::AM, am);
+    EXPECT_EQ(AMJobInformationProblem(am), QString());
+}
+
 TEST_F(JobsTest, TVJobCheckCountsItsTables)
 {
     ASSERT_TRUE(CreateEmptyTVJobDB(path("tv.tdb"), true));

@@ -106,6 +106,18 @@ TEST(CsvImport, TheProgramNamesTheLogOnlyWhenLinesWereRejected)
             EXPECT_NE(run.out.find(log.string() + ")"), std::string::npos) << run.out;
         }
     }
+    // A file of nothing is said to be one, on one line naming it, and the run fails.
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "nothing.csv";
+    std::ofstream(csv) << "";
+    const Command run = RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                    f.output.string(), "--cache", f.cache.string()});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Quellbox01: The job list file is empty (0 bytes); no job was queued. File: " + csv.string()),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("jobs queued"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(f.queue.parent_path() / "nothing.log"));
 }
 
 }  // namespace
