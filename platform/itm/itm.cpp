@@ -273,7 +273,8 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
     int warning = p.warning;
     for (int i = 0; i < n_conf; ++i)
         for (int j = 0; j < n_rel; ++j)
-            loss_db[i * n_rel + j] = Variability(p, v, reliability_deviates[j], 0.0, confidence_deviates[i], warning) + free_space_db;
+            loss_db[i * n_rel + j] =
+                Variability(p, v, reliability_deviates[j], 0.0, confidence_deviates[i], warning) + free_space_db;
     return warning;
 }
 

@@ -17,18 +17,24 @@ struct LineSums {
 };
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) double HeightSumAvx2(const float* z_m, int n);
-__attribute__((target("avx2"))) LineSums InnerLineSumsAvx2(const float* z_m, int n, double x);
+// The target attribute goes on every declaration too: a template's instances take it from the
+// declaration.
+#define ITM_AVX2 __attribute__((target("avx2")))
+ITM_AVX2 double HeightSumAvx2(const float* z_m, int n);
+ITM_AVX2 LineSums InnerLineSumsAvx2(const float* z_m, int n, double x);
 template <bool kFromTransmitter>
-__attribute__((target("avx2"))) int SearchRayAvx2(const float* z_m, int begin, int end, double spacing_m, double distance_m,
-                  double half_curvature_per_m, double terminal_m, double& slope_rad, double& horizon_m);
-extern template __attribute__((target("avx2"))) int SearchRayAvx2<true>(const float*, int, int, double, double, double, double, double&, double&);
-extern template __attribute__((target("avx2"))) int SearchRayAvx2<false>(const float*, int, int, double, double, double, double, double&, double&);
+ITM_AVX2 int SearchRayAvx2(const float* z_m, int begin, int end, double spacing_m, double distance_m,
+                           double half_curvature_per_m, double terminal_m, double& slope_rad, double& horizon_m);
+extern template ITM_AVX2 int SearchRayAvx2<true>(const float*, int, int, double, double, double, double, double&,
+                                                 double&);
+extern template ITM_AVX2 int SearchRayAvx2<false>(const float*, int, int, double, double, double, double, double&,
+                                                  double&);
 void SampleProfileAvx2(const Profile& pf, int k0, double x0, double step, int n, float* s_m);
-__attribute__((target("avx2"))) void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_m, double* dev_m, double& lo_m, double& hi_m);
-__attribute__((target("avx2"))) int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin);
-__attribute__((target("avx2"))) void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom, const double* v, double* pick_top,
-                  double* pick_bottom, int& n_top, int& n_bottom);
+ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_m, double* dev_m, double& lo_m,
+                             double& hi_m);
+ITM_AVX2 int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin);
+ITM_AVX2 void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom, const double* v, double* pick_top,
+                           double* pick_bottom, int& n_top, int& n_bottom);
 #endif
 
 }  // namespace itm::model

@@ -7,7 +7,7 @@
 
 namespace itm::model {
 
-__attribute__((target("avx2"))) double HeightSumAvx2(const float* z_m, int n)
+ITM_AVX2 double HeightSumAvx2(const float* z_m, int n)
 {
     __m256d s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd();
     int i = 0;

@@ -20,9 +20,9 @@ namespace {
 // The heights h0, h1 of eight posts (z0, z1) above the ray of slope th at their distances s0, s1
 // (qs: qc s), worked out side by side in the steps of taking each post alone, and a bit for each
 // that lies above the ray.
-__attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d z1, __m256d qs0, __m256d qs1,
-                                                            __m256d s0, __m256d s1, __m256d zt4, double th,
-                                                            __m256d& h0, __m256d& h1)
+ITM_AVX2 inline unsigned RisingPosts(__m256d z0, __m256d z1, __m256d qs0, __m256d qs1,
+                                     __m256d s0, __m256d s1, __m256d zt4, double th,
+                                     __m256d& h0, __m256d& h1)
 {
     const __m256d th4 = _mm256_set1_pd(th), zero = _mm256_setzero_pd();
     h0 = _mm256_sub_pd(_mm256_sub_pd(z0, _mm256_mul_pd(_mm256_add_pd(qs0, th4), s0)), zt4);
@@ -32,8 +32,8 @@ __attribute__((target("avx2"))) inline unsigned RisingPosts(__m256d z0, __m256d 
 }
 
 // The ray's slope th as a float in every lane of th8, and -M (below) in every lane of below8.
-__attribute__((target("avx2"))) inline void LookAtRay(double qc, double dist, double th, double zt, __m256& th8,
-                                                      __m256& below8)
+ITM_AVX2 inline void LookAtRay(double qc, double dist, double th, double zt, __m256& th8,
+                               __m256& below8)
 {
     const double m = 0x1p-19 * ((qc * dist + std::abs(th)) * dist + std::abs(zt));
     th8 = _mm256_set1_ps(static_cast<float>(th));
@@ -44,9 +44,9 @@ __attribute__((target("avx2"))) inline void LookAtRay(double qc, double dist, do
 // The block of posts lo..lo+7 held against the ray as the plain loop holds them: gives whether
 // some post raised it (to th, at distance dl), and lowers nearest to the first such post.
 template <bool kFromTransmitter>
-__attribute__((target("avx2"))) inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d dist4,
-                                                           __m256d qc4, __m256d zt4, double& th, double& dl,
-                                                           int& nearest)
+ITM_AVX2 inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d dist4,
+                                    __m256d qc4, __m256d zt4, double& th, double& dl,
+                                    int& nearest)
 {
     // Post numbers are whole numbers, exact as doubles.
     const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
@@ -85,8 +85,8 @@ __attribute__((target("avx2"))) inline bool RaiseOverBlock(const float* z, int l
 // Whether a post of the block at at8 (the posts' numbers as floats) comes within M of the ray,
 // looked at in single precision.
 template <bool kFromTransmitter>
-__attribute__((target("avx2"))) inline int NearRay(const float* z, __m256 at8, __m256 xi8, __m256 dist8, __m256 qc8,
-                                                   __m256 zt8, __m256 th8, __m256 below8)
+ITM_AVX2 inline int NearRay(const float* z, __m256 at8, __m256 xi8, __m256 dist8, __m256 qc8,
+                            __m256 zt8, __m256 th8, __m256 below8)
 {
     __m256 s8 = _mm256_mul_ps(at8, xi8);
     if (!kFromTransmitter) s8 = _mm256_sub_ps(dist8, s8);
@@ -109,8 +109,8 @@ __attribute__((target("avx2"))) inline int NearRay(const float* z, __m256 at8, _
 // look sees it above too. M = 2^-19 (T + |zt|) is then more than the error, so no post that
 // the model takes as a horizon is passed over.
 template <bool kFromTransmitter>
-__attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
-                                                  double qc, double zt, double& th, double& dl)
+ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
+                           double qc, double zt, double& th, double& dl)
 {
     int nearest = end;
     const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
@@ -150,8 +150,8 @@ __attribute__((target("avx2"))) int SearchRayAvx2(const float* z, int begin, int
     return std::min(nearest, rest);
 }
 
-template __attribute__((target("avx2"))) int SearchRayAvx2<true>(const float*, int, int, double, double, double, double, double&, double&);
-template __attribute__((target("avx2"))) int SearchRayAvx2<false>(const float*, int, int, double, double, double, double, double&, double&);
+template ITM_AVX2 int SearchRayAvx2<true>(const float*, int, int, double, double, double, double, double&, double&);
+template ITM_AVX2 int SearchRayAvx2<false>(const float*, int, int, double, double, double, double, double&, double&);
 
 }  // namespace itm::model
 #endif

@@ -7,7 +7,7 @@
 
 namespace itm::model {
 
-__attribute__((target("avx2"))) LineSums InnerLineSumsAvx2(const float* z_m, int n, double x)
+ITM_AVX2 LineSums InnerLineSumsAvx2(const float* z_m, int n, double x)
 {
     __m256d a0 = _mm256_setzero_pd(), a1 = a0, b0 = a0, b1 = a0;
     __m256d x0 = _mm256_setr_pd(x + 1, x + 2, x + 3, x + 4);

@@ -29,8 +29,8 @@ int Binade(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) 
 // Four samples at a time: the four positions and fractions in one register, the heights either
 // side of two samples loaded together; the fraction is made a double exactly by setting its units
 // as the low bits of 2^52 and taking off 2^52 + 2^shift - 1.
-__attribute__((target("avx2"))) void SampleWholeSteps(const float* z_m, std::int64_t at_1, std::int64_t step_units,
-                                                      int shift, float* s_m, int count)
+ITM_AVX2 void SampleWholeSteps(const float* z_m, std::int64_t at_1, std::int64_t step_units,
+                               int shift, float* s_m, int count)
 {
     const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
     const double unit = PowerOfTwo(-shift);
@@ -118,8 +118,8 @@ void SampleProfileAvx2(const Profile& pf, int k0, double x0, double step, int n,
 }
 
 // Four deviations at a time, the extremes in two running sets of four.
-__attribute__((target("avx2"))) void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_m,
-                                                    double* dev_m, double& lo_m, double& hi_m)
+ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_m,
+                             double* dev_m, double& lo_m, double& hi_m)
 {
     __m256d lo0 = _mm256_set1_pd(HUGE_VAL), lo1 = lo0, hi0 = _mm256_set1_pd(-HUGE_VAL), hi1 = hi0;
     __m256d j0 = _mm256_setr_pd(0, 1, 2, 3);
@@ -154,7 +154,7 @@ __attribute__((target("avx2"))) void DeviationsAvx2(const float* s_m, int n, dou
 
 // The bin numbers (v[i] - lo) scale, truncated, as bytes: sixteen at a time (four conversions of
 // four, packed down to bytes), up to the last whole sixteen; gives the number done.
-__attribute__((target("avx2"))) int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin)
+ITM_AVX2 int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin)
 {
     const __m256d lo4 = _mm256_set1_pd(lo), scale4 = _mm256_set1_pd(scale);
     int i = 0;
@@ -170,9 +170,9 @@ __attribute__((target("avx2"))) int BinNumbersAvx2(const double* v, int n, doubl
 
 // The values whose bin is top, and those whose bin is bottom, in the order of v: the bin
 // numbers compared sixteen at a time (bin holds whole sixteens, padded with a bin never wanted).
-__attribute__((target("avx2"))) void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom,
-                                                  const double* v, double* pick_top, double* pick_bottom, int& n_top,
-                                                  int& n_bottom)
+ITM_AVX2 void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom,
+                           const double* v, double* pick_top, double* pick_bottom, int& n_top,
+                           int& n_bottom)
 {
     const __m128i top16 = _mm_set1_epi8(static_cast<char>(top)), bottom16 = _mm_set1_epi8(static_cast<char>(bottom));
     for (int i = 0; i < n; i += 16) {

@@ -94,8 +94,9 @@ Spread PrepareSpread(Path& p, int climate, int variability_mode)
         last.k = k;
     }
     const double gm = last.gm, gp = last.gp;
-    const double dexa = std::sqrt(18e6 * p.effective_height_m[0]) + std::sqrt(18e6 * p.effective_height_m[1]) + last.dlx;
-    const double de = p.distance_m < dexa ? 130e3 * p.distance_m / dexa : 130e3 + p.distance_m - dexa;
+    const double* he_m = p.effective_height_m;
+    const double dexa_m = std::sqrt(18e6 * he_m[0]) + std::sqrt(18e6 * he_m[1]) + last.dlx;
+    const double de = p.distance_m < dexa_m ? 130e3 * p.distance_m / dexa_m : 130e3 + p.distance_m - dexa_m;
     v.vmd_db = Curve(kCurves.bv1[k], kCurves.bv2[k], kCurves.xv1[k], kCurves.xv2[k], kCurves.xv3[k], de);
     v.sgtm_db = Curve(kCurves.bsm1[k], kCurves.bsm2[k], kCurves.xsm1[k], kCurves.xsm2[k], kCurves.xsm3[k], de) * gm;
     v.sgtp_db = Curve(kCurves.bsp1[k], kCurves.bsp2[k], kCurves.xsp1[k], kCurves.xsp2[k], kCurves.xsp3[k], de) * gp;
@@ -126,7 +127,8 @@ double Variability(const Path& p, const Spread& v, double zt, double zl, double 
     if (zt < 0.0) sgt = v.sgtm_db;
     else if (zt <= v.zd) sgt = v.sgtp_db;
     else sgt = v.sgtd_db + v.tgtd_db / zt;
-    const double vs = v.vs0_db2 + std::pow(sgt * zt, 2.0) / (kRt + zc * zc) + std::pow(v.sgl_db * zl, 2.0) / (kRl + zc * zc);
+    const double vs =
+        v.vs0_db2 + std::pow(sgt * zt, 2.0) / (kRt + zc * zc) + std::pow(v.sgl_db * zl, 2.0) / (kRl + zc * zc);
     double yr, sgc;
     switch (v.kdv) {
     case 0: yr = 0.0; sgc = std::sqrt(sgt * sgt + v.sgl_db * v.sgl_db + vs); break;
