@@ -29,7 +29,8 @@ extern template ITM_AVX2 int SearchRayAvx2<true>(const float*, int, int, double,
                                                  double&);
 extern template ITM_AVX2 int SearchRayAvx2<false>(const float*, int, int, double, double, double, double, double&,
                                                   double&);
-void SampleProfileAvx2(const Profile& pf, int k0, double x0, double step, int n, float* s_m);
+ITM_AVX2 void SampleWholeStepsAvx2(const float* z_m, std::int64_t at_1, std::int64_t step_units, int shift,
+                                   float* s_m, int count);
 ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_m, double* dev_m, double& lo_m,
                              double& hi_m);
 ITM_AVX2 int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin);

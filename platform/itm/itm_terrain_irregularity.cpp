@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace itm::model {
@@ -15,15 +17,50 @@ namespace {
 
 constexpr int kMostSamples = 10 * 25 - 5;
 
+// 2^e for -1022 <= e <= 1023, set by its exponent bits (what ldexp(1, e) gives, without the
+// library call and its checks for the general case).
+double PowerOfTwo(int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + e) << 52); }
+
+// The binary exponent b of a positive normal x, 2^(b - 1) <= x < 2^b (as frexp gives it), read
+// from its exponent bits.
+int Binade(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022; }
+
+// Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
+// in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
+// sample at q = at - (2^shift - 1) lies p = ceil(q / 2^shift) posts on, the fraction
+// q - 2^shift p (in (-2^shift, 0], +0 when q is a whole number of spacings) before that post.
+void SampleWholeSteps(const float* z_m, std::int64_t at_1, std::int64_t step_units, int shift, float* s_m, int count)
+{
+    const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
+    const double unit = PowerOfTwo(-shift);
+    for (int j = 0; j < count; ++j) {
+        const std::int64_t at = at_1 + j * step_units;
+        const std::int64_t k = at >> shift;
+        const double g = (static_cast<double>(at & low_mask) - static_cast<double>(low_mask)) * unit;
+        s_m[j] = static_cast<float>(z_m[k] + (z_m[k] - z_m[k - 1]) * g);
+    }
+}
+
 // The n samples of the terrain that Delta h is taken from: sample j lies x0 + j step spacings
 // past post k0 (-1 <= x0 <= 0), interpolated between the posts on either side of it, in single
 // precision as the model takes them. The model steps the samples by a running fraction xf
 // (-1 <= xf <= 0) of a spacing before the post it interpolates from: the step is added to it
 // and the posts passed taken off, in the order and roundings of its own loop.
+// With a step of a spacing or more, once xf is a whole number of the step's last place u, every
+// later value of the loop is one too, and none is larger than the step in size, so each fits in
+// the 53 bits of a double: no addition or subtraction of the loop rounds. The position of each
+// later sample is then a whole number of u that the loop's sums give exactly, so the posts
+// passed and the fraction left come from it directly, without the sample before. Until xf is
+// such a number (a first sample that the step's binade does not hold), for steps under a
+// spacing, and where the last samples reach the receiver's post, the model's loop runs as it is.
 void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, float* s_m)
 {
     const int np = pf.intervals;
     const float* z_m = pf.z_m;
+    const int binade = Binade(step);  // step in [2^(binade - 1), 2^binade)
+    const int shift = 53 - binade;    // one spacing is 2^shift of u
+    bool may_run_whole = step >= 1.0 && shift >= 1;
+    const double per_post = PowerOfTwo(shift);
     double xf = x0;
     int k = k0;
     for (int j = 0; j < n; ++j) {
@@ -32,6 +69,30 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
         xf -= m;
         k += m;
         s_m[j] = static_cast<float>(z_m[k] + (z_m[k] - z_m[k - 1]) * xf);
+        if (may_run_whole && j + 1 < n) {
+            const double g_units = xf * per_post;  // exact: a power of two
+            const std::int64_t g_whole = static_cast<std::int64_t>(g_units);
+            if (static_cast<double>(g_whole) == g_units) {
+                // Positions in u past post k, less one u, plus one spacing: their whole
+                // spacings are the posts passed, counted up (never below 0 from here on, as
+                // xf >= -1 and the step is a spacing or more).
+                const std::int64_t one = std::int64_t{1} << shift;
+                const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
+                const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
+                if (k + (last >> shift) <= np) {
+                    const std::int64_t at_1 = g_whole + step_units + (one - 1);
+#if defined(__x86_64__)
+                    if (pf.loops == Loops::Avx2) {
+                        SampleWholeStepsAvx2(z_m + k, at_1, step_units, shift, s_m + j + 1, n - 1 - j);
+                        return;
+                    }
+#endif
+                    SampleWholeSteps(z_m + k, at_1, step_units, shift, s_m + j + 1, n - 1 - j);
+                    return;
+                }
+                may_run_whole = false;
+            }
+        }
         xf += step;
     }
 }
@@ -80,9 +141,7 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     // Slightly under 64 bins to the spread, so that the largest value falls in the last bin
     // after rounding too.
     const double scale = (kBins - 0.5) / (hi - lo);
-    // The values of the top bin, then those of the bottom bin (both may be one bin).
-    std::array<double, 2 * kMostSamples> pick;
-    if (!(hi > lo) || !std::isfinite(scale) || 2 * n > static_cast<int>(pick.size())) {
+    if (!(hi > lo) || !std::isfinite(scale) || n > kMostSamples) {
         // All values equal (or a spread too narrow to divide): a plain selection.
         std::array<double, kMostSamples> all;
         const int m = std::min(n, static_cast<int>(all.size()));
@@ -105,6 +164,9 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
 #else
     (void)loops;
 #endif
+    // Sixteen at a time, which the compiler converts side by side.
+    for (; i + 16 <= n; i += 16)
+        for (int q = 0; q < 16; ++q) bin[i + q] = static_cast<std::uint8_t>(static_cast<int>((v[i + q] - lo) * scale));
     for (; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
     std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
     for (i = 0; i + 4 <= n; i += 4) {
@@ -122,23 +184,37 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     for (; above + in_bin(top) < k; --top) above += in_bin(top);
     int bottom = 0, below = 0;
     for (; below + in_bin(bottom) < k; ++bottom) below += in_bin(bottom);
-    // The values of the two bins, in the order of v.
+    // The values of the top bin and those of the bottom bin (both may be one bin), in the order
+    // of v.
+    std::array<double, kMostSamples> pick_top, pick_bottom;
     int n_pick_top = 0, n_pick_bottom = 0;
-    double* const pick_bottom = pick.data() + in_bin(top);
 #if defined(__x86_64__)
     if (loops == Loops::Avx2) {
-        PickBinsAvx2(bin.data(), n, top, bottom, v, pick.data(), pick_bottom, n_pick_top, n_pick_bottom);
+        PickBinsAvx2(bin.data(), n, top, bottom, v, pick_top.data(), pick_bottom.data(), n_pick_top, n_pick_bottom);
     } else
 #endif
     {
-        for (i = 0; i < n; ++i) {
-            if (bin[i] == top) pick[n_pick_top++] = v[i];
-            if (bin[i] == bottom) pick_bottom[n_pick_bottom++] = v[i];
+        // Eight bin numbers a word (bin holds whole eights), the bytes equal to the wanted bin
+        // found in one step: few words hold any.
+        const auto bytes_equal = [](std::uint64_t word, int wanted) {
+            const std::uint64_t t = word ^ (0x0101010101010101u * static_cast<std::uint8_t>(wanted));
+            return ~(((t & 0x7f7f7f7f7f7f7f7fu) + 0x7f7f7f7f7f7f7f7fu) | t) & 0x8080808080808080u;
+        };
+        static_assert(std::endian::native == std::endian::little, "bin i is the byte i of a word");
+        for (i = 0; i < n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bin.data() + i, sizeof word);
+            for (std::uint64_t hit = bytes_equal(word, top); hit; hit &= hit - 1)
+                pick_top[n_pick_top++] = v[i + std::countr_zero(hit) / 8];
+            for (std::uint64_t hit = bytes_equal(word, bottom); hit; hit &= hit - 1)
+                pick_bottom[n_pick_bottom++] = v[i + std::countr_zero(hit) / 8];
         }
     }
-    std::nth_element(pick.data(), pick.data() + (k - above - 1), pick.data() + n_pick_top, std::greater<>());
-    kth_largest = pick[k - above - 1];
-    std::nth_element(pick_bottom, pick_bottom + (k - below - 1), pick_bottom + n_pick_bottom, std::less<>());
+    std::nth_element(pick_top.begin(), pick_top.begin() + (k - above - 1), pick_top.begin() + n_pick_top,
+                     std::greater<>());
+    kth_largest = pick_top[k - above - 1];
+    std::nth_element(pick_bottom.begin(), pick_bottom.begin() + (k - below - 1), pick_bottom.begin() + n_pick_bottom,
+                     std::less<>());
     kth_smallest = pick_bottom[k - below - 1];
 }
 
@@ -157,11 +233,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const double step = (xb - xa) / sn;
     const int k0 = static_cast<int>(xa + 1.0);
     const double x0 = xa - k0;  // in [-1, 0]: sample 0 lies between posts k0 - 1 and k0
-#if defined(__x86_64__)
-    if (pf.loops == Loops::Avx2) SampleProfileAvx2(pf, k0, x0, step, n, s_m.data());
-    else
-#endif
-        SampleProfile(pf, k0, x0, step, n, s_m.data());
+    SampleProfile(pf, k0, x0, step, n, s_m.data());
     const Profile samples{s_m.data(), n - 1, 1.0, pf.loops};
     double z0_m = 0, zn_m = 0;
     FitLine(samples, 0.0, sn, z0_m, zn_m);

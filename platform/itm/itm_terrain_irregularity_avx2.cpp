@@ -12,28 +12,16 @@
 #include <cstdint>
 
 namespace itm::model {
-namespace {
 
-// 2^e for -1022 <= e <= 1023, set by its exponent bits (what ldexp(1, e) gives, without the
-// library call and its checks for the general case).
-double PowerOfTwo(int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + e) << 52); }
-
-// The binary exponent b of a positive normal x, 2^(b - 1) <= x < 2^b (as frexp gives it), read
-// from its exponent bits.
-int Binade(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022; }
-
-// Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
-// in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
-// sample at q = at - (2^shift - 1) lies p = ceil(q / 2^shift) posts on, the fraction
-// q - 2^shift p (in (-2^shift, 0], +0 when q is a whole number of spacings) before that post.
-// Four samples at a time: the four positions and fractions in one register, the heights either
-// side of two samples loaded together; the fraction is made a double exactly by setting its units
-// as the low bits of 2^52 and taking off 2^52 + 2^shift - 1.
-ITM_AVX2 void SampleWholeSteps(const float* z_m, std::int64_t at_1, std::int64_t step_units,
-                               int shift, float* s_m, int count)
+// The terrain samples taken from their positions in whole units of the step's last place, four
+// at a time: the four positions and fractions in one register, the heights either side of two
+// samples loaded together; the fraction is made a double exactly by setting its units as the low
+// bits of 2^52 and taking off 2^52 + 2^shift - 1.
+ITM_AVX2 void SampleWholeStepsAvx2(const float* z_m, std::int64_t at_1, std::int64_t step_units, int shift, float* s_m,
+                                   int count)
 {
     const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
-    const double unit = PowerOfTwo(-shift);
+    const double unit = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - shift) << 52);  // 2^-shift
     const __m256i low = _mm256_set1_epi64x(low_mask), two_52 = _mm256_set1_epi64x(0x4330000000000000);
     const __m256d offset = _mm256_set1_pd(0x1p52 + static_cast<double>(low_mask)), unit4 = _mm256_set1_pd(unit);
     const __m128i posts_shift = _mm_cvtsi32_si128(shift);
@@ -65,55 +53,6 @@ ITM_AVX2 void SampleWholeSteps(const float* z_m, std::int64_t at_1, std::int64_t
         const std::int64_t k = at_j >> shift;
         const double g = (static_cast<double>(at_j & low_mask) - static_cast<double>(low_mask)) * unit;
         s_m[j] = static_cast<float>(z_m[k] + (z_m[k] - z_m[k - 1]) * g);
-    }
-}
-
-}  // namespace
-
-// The model's loop (itm_terrain_irregularity.cpp) until the running fraction xf is a whole number
-// of the step's last place u. With a step of a spacing or more, every later value of the loop is
-// then one too, and none is larger than the step in size, so each fits in the 53 bits of a
-// double: no addition or subtraction of the loop rounds. The position of each later sample is
-// then a whole number of u that the loop's sums give exactly, so the posts passed and the
-// fraction left come from it directly, without the sample before, four samples side by side.
-// Until xf is such a number (a first sample that the step's binade does not hold), for steps
-// under a spacing, and where the last samples reach the receiver's post, the model's loop runs
-// as it is.
-void SampleProfileAvx2(const Profile& pf, int k0, double x0, double step, int n, float* s_m)
-{
-    const int np = pf.intervals;
-    const float* z_m = pf.z_m;
-    const int binade = Binade(step);  // step in [2^(binade - 1), 2^binade)
-    const int shift = 53 - binade;    // one spacing is 2^shift of u
-    bool may_run_whole = step >= 1.0 && shift >= 1;
-    const double per_post = PowerOfTwo(shift);
-    double xf = x0;
-    int k = k0;
-    for (int j = 0; j < n; ++j) {
-        int m = 0;
-        while (xf > m && k + m < np) ++m;
-        xf -= m;
-        k += m;
-        s_m[j] = static_cast<float>(z_m[k] + (z_m[k] - z_m[k - 1]) * xf);
-        if (may_run_whole && j + 1 < n) {
-            const double g_units = xf * per_post;  // exact: a power of two
-            const std::int64_t g_whole = static_cast<std::int64_t>(g_units);
-            if (static_cast<double>(g_whole) == g_units) {
-                // Positions in u past post k, less one u, plus one spacing: their whole
-                // spacings are the posts passed, counted up (never below 0 from here on, as
-                // g >= -1 and the step is a spacing or more).
-                const std::int64_t one = std::int64_t{1} << shift;
-                const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
-                const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
-                if (k + (last >> shift) <= np) {
-                    SampleWholeSteps(z_m + k, g_whole + step_units + (one - 1), step_units, shift, s_m + j + 1,
-                                     n - 1 - j);
-                    return;
-                }
-                may_run_whole = false;
-            }
-        }
-        xf += step;
     }
 }
 
