@@ -13,12 +13,18 @@ namespace itm::model {
 namespace {
 
 // Whether no height is infinite or NaN (all exponent bits set): z - z is +0 for every finite z
-// and NaN (not all bits zero) otherwise. One pass without an early exit, which the compiler runs
-// on several heights at a time.
+// and NaN (not all bits zero) otherwise. One pass without an early exit, eight heights at a time
+// in eight running ORs, which the compiler takes side by side.
 bool AllFinite(std::span<const float> z_m)
 {
-    std::uint32_t nonfinite = 0;
-    for (const float z : z_m) nonfinite |= std::bit_cast<std::uint32_t>(z - z);
+    const float* z = z_m.data();
+    const std::size_t n = z_m.size();
+    std::uint32_t any[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k) any[k] |= std::bit_cast<std::uint32_t>(z[i + k] - z[i + k]);
+    std::uint32_t nonfinite = (any[0] | any[1]) | (any[2] | any[3]) | (any[4] | any[5]) | (any[6] | any[7]);
+    for (; i < n; ++i) nonfinite |= std::bit_cast<std::uint32_t>(z[i] - z[i]);
     return nonfinite == 0;
 }
 

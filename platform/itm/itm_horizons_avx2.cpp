@@ -44,9 +44,9 @@ ITM_AVX2 inline void LookAtRay(double qc, double dist, double th, double zt, __m
 // The block of posts lo..lo+7 held against the ray as the plain loop holds them: gives whether
 // some post raised it (to th, at distance dl), and lowers nearest to the first such post.
 template <bool kFromTransmitter>
-ITM_AVX2 inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d dist4,
-                                    __m256d qc4, __m256d zt4, double& th, double& dl,
-                                    int& nearest)
+[[gnu::always_inline]] ITM_AVX2 inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d dist4,
+                                                           __m256d qc4, __m256d zt4, double& th, double& dl,
+                                                           int& nearest)
 {
     // Post numbers are whole numbers, exact as doubles.
     const __m256d at0 = _mm256_setr_pd(lo, lo + 1, lo + 2, lo + 3);
@@ -62,19 +62,30 @@ ITM_AVX2 inline bool RaiseOverBlock(const float* z, int lo, __m256d xi4, __m256d
     const unsigned rising = RisingPosts(z0, z1, qs0, qs1, s0, s1, zt4, th, h0, h1);
     if (!rising) return false;
     // The posts above the ray as it stood, taken one by one from the terminal as the plain loop
-    // takes them, each held against the ray the one before left. No other post of the block can
-    // rise above the raised ray: each rounded step of a post's height above the ray falls, or
-    // stays, as the slope grows.
-    alignas(32) double s[8];
+    // takes them: the first raises the ray, and each after it is held against the ray the one
+    // before left, in the plain loop's steps (from the same distances s, products qc s and
+    // heights). No other post of the block can rise above the raised ray: each rounded step of a
+    // post's height above the ray falls, or stays, as the slope grows.
+    alignas(32) double s[8], qs[8], zd[8], above[8];
     _mm256_store_pd(s, s0);
     _mm256_store_pd(s + 4, s1);
-    const double qc = _mm256_cvtsd_f64(qc4), zt = _mm256_cvtsd_f64(zt4);
-    for (unsigned rest = rising; rest;) {
-        const int u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
+    _mm256_store_pd(above, h0);
+    _mm256_store_pd(above + 4, h1);
+    _mm256_store_pd(qs, qs0);
+    _mm256_store_pd(qs + 4, qs1);
+    _mm256_store_pd(zd, z0);
+    _mm256_store_pd(zd + 4, z1);
+    const double zt = _mm256_cvtsd_f64(zt4);
+    int u = kFromTransmitter ? std::countr_zero(rising) : 31 - std::countl_zero(rising);
+    th += above[u] / s[u];
+    dl = s[u];
+    nearest = std::min(nearest, lo + u);
+    for (unsigned rest = rising & ~(1u << u); rest;) {
+        u = kFromTransmitter ? std::countr_zero(rest) : 31 - std::countl_zero(rest);
         rest &= ~(1u << u);
-        const double above = z[lo + u] - (qc * s[u] + th) * s[u] - zt;
-        if (above > 0.0) {
-            th += above / s[u];
+        const double h = zd[u] - (qs[u] + th) * s[u] - zt;
+        if (h > 0.0) {
+            th += h / s[u];
             dl = s[u];
             nearest = std::min(nearest, lo + u);
         }
