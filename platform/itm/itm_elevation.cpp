@@ -22,6 +22,7 @@ bool AllFinite(std::span<const float> z_m)
     std::uint32_t any[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8)
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) any[k] |= std::bit_cast<std::uint32_t>(z[i + k] - z[i + k]);
     std::uint32_t nonfinite = (any[0] | any[1]) | (any[2] | any[3]) | (any[4] | any[5]) | (any[6] | any[7]);
     for (; i < n; ++i) nonfinite |= std::bit_cast<std::uint32_t>(z[i] - z[i]);
@@ -37,6 +38,7 @@ double HeightSum(const float* z_m, int n)
     double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int i = 0;
     for (; i + 8 <= n; i += 8)
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) s[k] += z_m[i + k];
     for (int k = 0; k < 4; ++k) s[k] += s[k + 4];
     double sum = (s[0] + s[1]) + (s[2] + s[3]);

@@ -14,12 +14,16 @@ LineSums InnerLineSums(const float* z_m, int n, double x)
 {
     double a[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     double b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    double xk[8];  // the abscissae of the eight posts in hand
+    for (int k = 0; k < 8; ++k) xk[k] = x + (1 + k);
     int i = 1;
     for (; i + 7 < n; i += 8)
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
             const double z = z_m[i + k];
             a[k] += z;
-            b[k] += z * (x + (i + k));
+            b[k] += z * xk[k];
+            xk[k] += 8.0;
         }
     for (; i < n; ++i) {
         a[0] += z_m[i];

@@ -33,10 +33,14 @@ void SampleWholeSteps(const float* z_m, std::int64_t at_1, std::int64_t step_uni
 {
     const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
     const double unit = PowerOfTwo(-shift);
+    // The fraction made a double exactly by setting its units as the low bits of 2^52 and taking
+    // off 2^52 + 2^shift - 1 (quicker than converting the whole number).
+    const double offset = 0x1p52 + static_cast<double>(low_mask);
     for (int j = 0; j < count; ++j) {
         const std::int64_t at = at_1 + j * step_units;
         const std::int64_t k = at >> shift;
-        const double g = (static_cast<double>(at & low_mask) - static_cast<double>(low_mask)) * unit;
+        const double units = std::bit_cast<double>(static_cast<std::uint64_t>(at & low_mask) | 0x4330000000000000u);
+        const double g = (units - offset) * unit;
         s_m[j] = static_cast<float>(z_m[k] + (z_m[k] - z_m[k - 1]) * g);
     }
 }
@@ -106,10 +110,14 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
     double lo[8], hi[8];
     std::fill(lo, lo + 8, HUGE_VAL);
     std::fill(hi, hi + 8, -HUGE_VAL);
+    double jk[8];  // the abscissae of the eight samples in hand
+    for (int k = 0; k < 8; ++k) jk[k] = k;
     int j = 0;
     for (; j + 8 <= n; j += 8)
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            const double d = s_m[j + k] - (z0_m + (j + k) * slope_m);
+            const double d = s_m[j + k] - (z0_m + jk[k] * slope_m);
+            jk[k] += 8.0;
             dev_m[j + k] = d;
             lo[k] = d < lo[k] ? d : lo[k];
             hi[k] = d > hi[k] ? d : hi[k];
