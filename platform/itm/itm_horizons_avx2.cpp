@@ -1,7 +1,7 @@
 // The horizon search on the 256-bit vector units (itm_horizons.cpp has the plain loop). Most
 // posts lie below the terminal's ray, so eight are held against the ray as it stands at once,
-// and only where some rise above it is the highest of them taken as the horizon; the rays,
-// horizons and the post nearest the transmitter that the plain loop gives come out the same.
+// and only where some rise above it are they taken one by one as the plain loop takes them: the
+// rays, horizons and the post nearest the transmitter that the plain loop gives come out the same.
 // Names as in the plain loop, shortened to the model's symbols: xi the spacing (m), dist the path
 // distance (m), qc half the earth's curvature (1/m), zt the terminal's height (m), th the ray's
 // slope (rad), dl the horizon's distance (m).
