@@ -1,6 +1,7 @@
 // Irregular Terrain Model: NTIA's published test vectors, the climate curves of variability,
 // published quantities, range codes, variability order and the server's call shape.
 #include "platform/itm/itm.h"
+#include "platform/itm/itm_loops.h"
 
 #include "published_profiles.h"
 #include "random_paths.h"
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <span>
+#include <string>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -102,6 +105,51 @@ TEST(Itm, PublishedPointToPointVectorsAgree)
                                          PublishedDeviate(c.time_pct), PublishedDeviate(c.situation_pct));
         EXPECT_NEAR(r.loss_db, c.loss_db, 0.005) << c.f_mhz << " MHz, climate " << c.climate;
     }
+}
+
+TEST(ItmLoops, PublishedProfilesGiveThePlainLoopsBitsThroughTheAvx2Kernels)
+{
+    // The AVX2 kernels of the profile loops stand for the plain loops and must give their bits:
+    // every published profile, whole and cut short by 1 to 15 posts (every remainder of the
+    // kernels' blocks of 4, 8 and 16), from either end, under radio settings from VHF to SHF with
+    // low and high antennas, through the plain loops and the kernels in one process.
+    if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
+    struct Settings { double h_tx_m, h_rx_m, f_mhz; int pol, climate; double time_pct, situation_pct; };
+    const Settings settings[] = {
+        {10, 1, 230, 1, 5, 50, 23}, {3, 1.5, 480, 1, 5, 22, 22}, {15, 3, 990, 0, 4, 15, 50},
+        {150, 9, 98.1, 1, 5, 90, 50}, {1.5, 10, 8800, 1, 1, 23, 20},
+    };
+    using namespace itm_published;
+    const std::span<const float> profiles[] = {kHeights1, kHeights2, kHeights3, kHeights4, kHeights5};
+    const double spacings_m[] = {kSpacing1, kSpacing2, kSpacing3, kSpacing4, kSpacing5};
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (std::size_t k = 0; k < std::size(profiles); ++k)
+        for (std::size_t cut = 0; cut < 16; ++cut)
+            for (const bool reversed : {false, true}) {
+                std::vector<float> z(profiles[k].begin(), profiles[k].end() - static_cast<std::ptrdiff_t>(cut));
+                if (reversed) std::reverse(z.begin(), z.end());
+                for (const Settings& s : settings) {
+                    const Environment env = PublishedEnvironment(s.f_mhz, 301, 15, 0.008, s.pol, s.climate);
+                    const auto run = [&] {
+                        return itm::PointToPoint(z, spacings_m[k], s.h_tx_m, s.h_rx_m, env,
+                                                 PublishedDeviate(s.time_pct), PublishedDeviate(s.situation_pct));
+                    };
+                    const itm::Result fast = run();
+                    itm::Result plain;
+                    {
+                        const itm::PlainLoopsOnThisThread plain_loops;
+                        ASSERT_FALSE(itm::Avx2LoopsOnThisThread());
+                        plain = run();
+                    }
+                    const std::string what = "profile " + std::to_string(k + 1) + " less " + std::to_string(cut) +
+                                             (reversed ? " reversed" : "") + ", " + std::to_string(s.f_mhz) + " MHz";
+                    EXPECT_EQ(bits(fast.loss_db), bits(plain.loss_db)) << what;
+                    EXPECT_EQ(bits(fast.reference_atten_db), bits(plain.reference_atten_db)) << what;
+                    EXPECT_EQ(fast.warning, plain.warning) << what;
+                    EXPECT_EQ(fast.mode, plain.mode) << what;
+                }
+            }
+    EXPECT_TRUE(itm::Avx2LoopsOnThisThread());
 }
 
 TEST(Itm, PublishedAreaVectorsAgree)
