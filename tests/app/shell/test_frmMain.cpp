@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -326,6 +327,21 @@ protected:
         return QDir(QDir(root.path()).filePath("tmp")).entryList({"orbalyx*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
     QString lockPath() const { return QDir(root.path()).filePath("data/orbalyx/orbalyx.lock"); }
+    // Waits until the started program holds its lock; false when it ended
+    // first or did not take it within a bound generous enough for a loaded
+    // two-core machine (start-up there can take many seconds).
+    bool WaitUntilItHoldsTheLock(QProcess& program) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 90000 && program.state() == QProcess::Running) {
+            SingleInstanceLock probe(lockPath());
+            if (QFile::exists(lockPath()) && !probe.TryLock())
+                return true;
+            program.waitForFinished(20);
+        }
+        return false;
+    }
 
     QTemporaryDir root;
     QProcessEnvironment env;
@@ -347,16 +363,8 @@ TEST_F(ProgramProcessTest, SecondInstanceExitsNonZeroAndFirstRunsOn)
     first.setProcessEnvironment(env);
     first.start(ORBALYX_EXE, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // Wait until the first instance holds its lock.
-    bool held = false;
-    for (int i = 0; i < 200 && !held; ++i) {
-        SingleInstanceLock probe(lockPath());
-        if (QFile::exists(lockPath()) && !probe.TryLock())
-            held = true;
-        else
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(WaitUntilItHoldsTheLock(first)) << "the program ended or never took its lock: "
+                                                 << first.readAllStandardError().toStdString();
     const int second = run({"--quit-after-start"}, 20000);
     EXPECT_GT(second, 0);
     EXPECT_TRUE(errors.contains("Orbalyx is already running!")) << errors.toStdString();
@@ -375,15 +383,8 @@ TEST_F(ProgramProcessTest, TerminationDuringStartUpEndsItToo)
     first.setProcessEnvironment(env);
     first.start(ORBALYX_EXE, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    bool held = false;
-    for (int i = 0; i < 400 && !held; ++i) {
-        SingleInstanceLock probe(lockPath());
-        if (QFile::exists(lockPath()) && !probe.TryLock())
-            held = true;
-        else
-            QThread::msleep(20);
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(WaitUntilItHoldsTheLock(first)) << "the program ended or never took its lock: "
+                                                 << first.readAllStandardError().toStdString();
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(60000)) << "still running 60 s after SIGTERM";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
@@ -400,15 +401,8 @@ TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
     first.setProcessEnvironment(env);
     first.start(ORBALYX_EXE, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    bool held = false;
-    for (int i = 0; i < 400 && !held; ++i) {
-        SingleInstanceLock probe(lockPath());
-        if (QFile::exists(lockPath()) && !probe.TryLock())
-            held = true;
-        else
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(WaitUntilItHoldsTheLock(first)) << "the program ended or never took its lock: "
+                                                 << first.readAllStandardError().toStdString();
     // Start-up runs on after the lock is taken; the end is asked for once
     // the program is up (its work folder exists).
     for (int i = 0; i < 400 && workFoldersLeft().isEmpty(); ++i)
