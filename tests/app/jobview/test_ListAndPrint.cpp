@@ -1,4 +1,4 @@
-#include "JobviewFixture.h"
+#include "tests/app/jobview/ListAndPrintFixture.h"
 
 #include "app/jobs/JobSchema.h"
 #include "app/jobview/modExternalList.h"
@@ -14,25 +14,7 @@ using modPanelState::Panel;
 
 namespace {
 
-class ListAndPrintTest : public jvtest::JobviewTest {
-protected:
-    void SetUp() override
-    {
-        JobviewTest::SetUp();
-        Globals().gProgramMode = ModeFM;
-        Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
-        externallist::List().clear();
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
-    }
-    void TearDown() override
-    {
-        SetDialogService(nullptr);
-        externallist::List().clear();
-        JobviewTest::TearDown();
-    }
-    std::shared_ptr<ScriptedDialogService> dialogs;
-};
+using jvtest::ListAndPrintTest;
 
 TEST_F(ListAndPrintTest, ExternalListGathersStationsAndSavesTheCsv)
 {

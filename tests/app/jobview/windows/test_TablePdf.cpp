@@ -1,5 +1,5 @@
 // The station table's printout on Qt's printer, written as a PDF.
-#include "tests/app/jobview/JobviewFixture.h"
+#include "tests/app/jobview/ListAndPrintFixture.h"
 
 #include "app/jobview/modExternalList.h"
 #include "app/jobview/modPrintGrid.h"
@@ -11,25 +11,7 @@
 
 namespace {
 
-class ListAndPrintTest : public jvtest::JobviewTest {
-protected:
-    void SetUp() override
-    {
-        JobviewTest::SetUp();
-        Globals().gProgramMode = ModeFM;
-        Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
-        externallist::List().clear();
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
-    }
-    void TearDown() override
-    {
-        SetDialogService(nullptr);
-        externallist::List().clear();
-        JobviewTest::TearDown();
-    }
-    std::shared_ptr<ScriptedDialogService> dialogs;
-};
+using jvtest::ListAndPrintTest;
 
 TEST_F(ListAndPrintTest, TheTablePrintsToPdf)
 {
