@@ -1,6 +1,7 @@
 // What the program exports must read back in a GIS: the KML contour and the
 // station-table CSV are opened with GDAL's own drivers and their names, units
 // and positions checked against hand-worked values.
+#include "app/contours/ContourFile.h"
 #include "app/export/ContourExports.h"
 #include "app/export/StationTableExport.h"
 #include "platform/tools/GeoCalc.h"
@@ -13,7 +14,9 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <cmath>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +163,74 @@ TEST(ExportsInGdal, StationTableCsvReadsWithUnitsAndDecimalPositions)
     EXPECT_NEAR(rows[1].y, 29.68736, 1e-9);
     EXPECT_EQ(rows[1].fields.at("HAAT (m)"), "271.5");
     EXPECT_EQ(rows[1].fields.at("Q"), "1.25");
+}
+
+// The TV and AM contours take their own roads into the one KML writer (a TV
+// record's ring; an AM record through its contour file and the FM record that
+// stands for it): each must land where its station is, not mirrored.
+TEST(ExportsInGdal, TvAndAmContoursReadBackWhereTheirStationsAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        double lat, lon;
+        int longBearing;   // the one bearing at 50 km; 20 km on the others
+    };
+    // WLED-TV's and KFOR's neighbourhoods, long arms to the north-east and
+    // south-west so that a flipped sign of either axis moves an edge.
+    const Case tv{"WLEDTV", 44.3528, -71.7369, 45};
+    const Case am{"KFOR", 40.7561, -96.6083, 225};
+    std::array<float, 360> dist{};
+    dist.fill(20.0f);
+    dist[static_cast<std::size_t>(tv.longBearing)] = 50.0f;
+    contourexport::ContourShape tvShape =
+        contourexport::FromTV(QStringLiteral("WLEDTV"), tv.lat, tv.lon, dist, 255, 0);
+    AMContourInfo rec;
+    rec.ID = QStringLiteral("KFOR");
+    rec.Freq = 1240;
+    rec.mVm = 2.0f;
+    rec.Lat = am.lat;
+    rec.Lon = am.lon;
+    rec.numRads = 360;
+    rec.Visible = -1;
+    rec.Dist_to_Cont.fill(20.0);
+    rec.Dist_to_Cont[static_cast<std::size_t>(am.longBearing)] = 50.0;
+    const auto decoded =
+        DecodeAMContourFile(AMContourFileBytes({rec}, dir.filePath(QStringLiteral("kfor.xfr")), true));
+    ASSERT_TRUE(decoded && decoded->size() == 1);
+    const contourexport::ContourShape amShape = contourexport::FromFM(ReadAMCFile(decoded->front()));
+    for (const auto& [c, shape] : {std::pair{tv, tvShape}, std::pair{am, amShape}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".kml"));
+        contourexport::ExportContourToKML(path, shape, GeoCalc(false));
+        const Dataset ds = OpenVector(path, "KML");
+        ASSERT_TRUE(ds) << CPLGetLastErrorMsg();
+        const ReadFeature* ring = nullptr;
+        const ReadFeature* site = nullptr;
+        const auto features = AllFeatures(ds.get());
+        for (const auto& f : features) {
+            if (f.type == wkbPolygon)
+                ring = &f;
+            if (f.type == wkbPoint)
+                site = &f;
+        }
+        ASSERT_NE(ring, nullptr);
+        ASSERT_NE(site, nullptr);
+        EXPECT_NEAR(site->x, c.lon, 1e-6);
+        EXPECT_NEAR(site->y, c.lat, 1e-6);
+        // Hand-worked on the flat earth: 1 degree of latitude 111.0 km, of
+        // longitude 111.3 cos(lat) km; the 50 km arm at 45 or 225 degrees
+        // reaches 50 cos 45 = 35.36 km on each axis, beyond the 20 km circle.
+        const double kmLat = 111.0, kmLon = 111.3 * std::cos(c.lat * M_PI / 180.0);
+        const double arm = 50.0 * std::cos(M_PI / 4);
+        const double north = c.longBearing == 45 ? arm : 20.0, south = c.longBearing == 45 ? 20.0 : arm;
+        const double east = c.longBearing == 45 ? arm : 20.0, west = c.longBearing == 45 ? 20.0 : arm;
+        EXPECT_NEAR(ring->envelope.MaxY, c.lat + north / kmLat, 0.004);
+        EXPECT_NEAR(ring->envelope.MinY, c.lat - south / kmLat, 0.004);
+        EXPECT_NEAR(ring->envelope.MaxX, c.lon + east / kmLon, 0.005);
+        EXPECT_NEAR(ring->envelope.MinX, c.lon - west / kmLon, 0.005);
+    }
 }
 
 #else
