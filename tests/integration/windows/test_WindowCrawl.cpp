@@ -571,13 +571,12 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (!win || !win->isVisible())
         return;
     crawled.insert(klass);
-    // The whole window, its title bar and its buttons, on its screen. At a
-    // scale factor a window can stay without a size in Qt's view for longer
-    // than the wait: said, not judged.
+    // The whole window, its title bar and its buttons, on its screen. Its
+    // frame is read once the native window has one (SettleFramed): at a
+    // scale factor the widget's own copy of the border stayed stale when
+    // framing moved nothing, and the window read as having no size at all.
     const QRect screen = win->screen() ? win->screen()->availableGeometry() : QRect();
-    if (win->frameGeometry().isEmpty())
-        std::cout << "[ unsized  ] " << where.toStdString() << "\n";
-    EXPECT_TRUE(win->frameGeometry().isEmpty() || screen.contains(win->frameGeometry()))
+    EXPECT_TRUE(screen.contains(win->frameGeometry()))
         << where.toStdString() << " at " << win->frameGeometry().x() << "," << win->frameGeometry().y() << " "
         << win->frameGeometry().width() << "x" << win->frameGeometry().height() << " on " << screen.width() << "x"
         << screen.height();
