@@ -11,6 +11,7 @@
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
@@ -65,6 +66,31 @@ QPointer<frmEditDatabase>& Editor()
     return editor;
 }
 
+// The job's control panel is a tool window of the main window and floats
+// over it, so no child of the work area can come in front of it: while the
+// editor is the active child the panel is out of sight, and it is shown
+// again when the user turns to another child or the editor goes.
+void KeepControlPanelBehind(frmMain& m, QMdiSubWindow* editor)
+{
+    auto hidden = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, editor, [editor, hidden](QMdiSubWindow* active) {
+        QWidget* panel = frmDispJobControl::Instance();
+        if (active == editor) {
+            if (panel && panel->isVisible()) {
+                *hidden = panel;
+                panel->hide();
+            }
+        } else if (*hidden) {
+            (*hidden)->show();
+            *hidden = nullptr;
+        }
+    });
+    QObject::connect(editor, &QObject::destroyed, &m, [hidden] {
+        if (*hidden)
+            (*hidden)->show();
+    });
+}
+
 // Opens the editor on the unpacked master database and the local work copy,
 // as a maximised child of the main window.
 void OpenEditor()
@@ -94,6 +120,7 @@ void OpenEditor()
             if (!other->isMaximized() && !other->isMinimized())
                 normal.emplace_back(other);
         QMdiSubWindow* sub = m->mdiArea()->addSubWindow(e);
+        KeepControlPanelBehind(*m, sub);
         QObject::connect(sub, &QObject::destroyed, m, [m, normal] {
             // After the work area has activated the next child.
             QTimer::singleShot(0, m, [normal] {

@@ -39,7 +39,9 @@ frmTechSupport::frmTechSupport(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(PxX(4680), PxY(3150));
     lblMainMessage = new QLabel(this);
-    lblMainMessage->setGeometry(PxX(240), PxY(120), PxX(4095), PxY(1095));
+    // The message in its 12-point font takes more lines than its first
+    // height held: it has the room down to the web page button.
+    lblMainMessage->setGeometry(PxX(240), PxY(120), PxX(4095), PxY(2040));
     lblMainMessage->setWordWrap(true);
     cmdvandrik = new QPushButton(QStringLiteral("Zorvane Web Page"), this);
     cmdvandrik->setGeometry(PxX(360), PxY(2280), PxX(2775), PxY(375));

@@ -30,7 +30,7 @@ namespace {
 const ContourManagerCore::Frame kTVManagerFrame{
     "frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
     {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
-    0.6, 0.3, 0, false, false, true};
+    0.6, 0.3, 0, true, false, true};
 
 bool HasTVRecord()
 {

@@ -766,6 +766,19 @@ int WidenCutTexts(QWidget* window)
         if (b->sizeHint().width() > b->width())
             widen(b, b->sizeHint().width());
     }
+    // A caption that wraps, in a layout, gets the height its text takes at
+    // the width it was given: the window's first height is taken at the
+    // layout's guess of that width, and a window made narrower (to fit a
+    // screen, or as it was saved) leaves its last lines cut below.
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->wordWrap() || l->text().isEmpty() || PlacedByHand(l) || !l->isVisibleTo(window))
+            continue;
+        const int needed = l->heightForWidth(l->width());
+        if (needed > l->height() && needed > l->minimumHeight()) {
+            l->setMinimumHeight(needed);
+            ++widened;
+        }
+    }
     // A tab strip too narrow for its tabs shows them all rather than cut
     // names behind scroll arrows: its layout then widens the window, and
     // one placed by hand is widened as a caption is.

@@ -110,7 +110,9 @@ void PlaceForm(QWidget* form);
 // Widens the one-line labels, check boxes and option buttons of `window`
 // that are placed by hand (in no layout) and narrower than their text, as far
 // as their parent has room to their right, and makes its tab strips too
-// narrow for their tabs show every tab whole. Returns how many it changed.
+// narrow for their tabs show every tab whole; a wrapped label in a layout,
+// shorter than its text at its width, gets that height as its minimum.
+// Returns how many it changed.
 int WidenCutTexts(QWidget* window);
 // From now on every top-level window shown on a real screen has its cut
 // captions widened (WidenCutTexts) and is fitted to the screen it opens on

@@ -20,7 +20,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStatusBar>
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -75,8 +75,15 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
     bottom->addStretch();
     bottom->addWidget(cmdQuit);
     top->addLayout(bottom);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
+    // The status line says what an import read, with the file's name: a
+    // line that wraps, so that a long name is shown whole in a narrow window.
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setWordWrap(true);
+    StatusBar1->setFrameShape(QFrame::StyledPanel);
+    StatusBar1->setFrameShadow(QFrame::Sunken);
+    StatusBar1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->setMinimumHeight(modUtilForm::PxY(375));
     top->addWidget(StatusBar1);
     // One pop-up menu for the grid and the tab strip: each press shows the
     // items of the place pressed and enables what applies to it.
@@ -454,7 +461,7 @@ void frmPolyMgr::cmdAddNew_Click()
         // turns to "User", where the import went.
         ShowGroup(QStringLiteral("User"));
         const auto& first = got.polygons.front();
-        StatusBar1->showMessage(got.polygons.size() == 1
+        StatusBar1->setText(got.polygons.size() == 1
                                     ? QStringLiteral("%1: read from the %2 file %3")
                                           .arg(QString::fromStdString(first->Name.toText()), format,
                                                QFileInfo(path).fileName())

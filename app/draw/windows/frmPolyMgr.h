@@ -14,7 +14,7 @@
 
 class QAction;
 class QMenu;
-class QStatusBar;
+class QLabel;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
@@ -60,7 +60,7 @@ public:
     QTableWidget* DataGrid = nullptr;
     QPushButton* cmdAddNew = nullptr;
     QPushButton* cmdQuit = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusBar1 = nullptr;  // the status line
     QMenu* mnuPUPolygon = nullptr;
     QAction* mnuPolygonRecenter = nullptr;
     QAction* mnuPolygonEdit = nullptr;

@@ -11,6 +11,7 @@
 #include "app/studies/ShortListRows.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/windows/GridColumns.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -127,6 +128,9 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
                 k + 3, NIFListPx(LeadingNumber(Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMNIF"),
                                                               QStringLiteral("CWfSL%1").arg(k),
                                                               QString::fromLatin1(kNIFListWidths[k])))));
+        // The stored widths are those of another desktop's font: no column
+        // is left narrower than its caption.
+        gridcolumns::FitColumnsToContent(*MSFlexGrid1);
         all->addWidget(MSFlexGrid1, 1);
 
         auto* buttons = new QHBoxLayout;
@@ -251,6 +255,8 @@ void frmNIFList::replaceGrid()
                 MSFlexGrid1->item(r, 8)->setToolTip(QStringLiteral("No value: ") + s.Reason);
             SetSelectRow(r + 1);
         }
+        // Nor narrower than what it shows.
+        gridcolumns::FitColumnsToContent(*MSFlexGrid1);
     } catch (...) {
         NIFListTrap("replaceGrid");
     }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <exception>
 #include <vector>
 
@@ -62,6 +63,28 @@ double Leading(const QString& text)
 
 // Up to 7 significant digits, no trailing zeros.
 QString Short(float v) { return QString::number(static_cast<double>(v), 'g', 7); }
+
+// A rotation in whole degrees, 0 to 359.
+int WholeDegrees(double deg)
+{
+    if (!std::isfinite(deg))
+        return 0;
+    const long r = std::lround(std::fmod(deg, 360.0));
+    return static_cast<int>(((r % 360) + 360) % 360);
+}
+
+// A rotation as the box shows it: three digits ("045").
+QString RotationText(float deg) { return QStringLiteral("%1").arg(WholeDegrees(deg), 3, 10, QLatin1Char('0')); }
+
+// The box's text as a rotation; none for a text that is no number of degrees.
+std::optional<int> RotationOf(const QString& text)
+{
+    bool ok = false;
+    const double rot = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(rot) || std::abs(rot) > 32767)
+        return std::nullopt;
+    return WholeDegrees(std::nearbyint(rot));
+}
 
 QGroupBox* Framed(const QString& title, QWidget* inner, QWidget* parent, const QString& unit = QString())
 {
@@ -258,6 +281,9 @@ void frmTV6Input::LoadStation()
             }
             tbxERP->setText(Short(st.ERP));
             tbxAntAMSL->setText(Short(st.rcamsl));
+            // The station's own rotation: the pattern is kept as its file
+            // gives it and turned by this once, where the study reads it.
+            tbxAntRot->setText(RotationText(st.ant_rotation));
         });
         ShowPattern();
     } catch (...) {
@@ -276,6 +302,16 @@ void frmTV6Input::WireControls()
     });
     connect(tbxERP, &QLineEdit::textEdited, this, [this](const QString& t) {
         Edit([&](auto& st) { st.ERP = static_cast<float>(Leading(t)); });
+    });
+    connect(tbxAntRot, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // Only the FM stations show the box; a text that is no number of
+        // degrees leaves the rotation as it was.
+        if (staType_ == kTV6TV)
+            return;
+        if (const std::optional<int> r = RotationOf(t)) {
+            Edit([&](auto& st) { st.ant_rotation = static_cast<float>(*r); });
+            ShowPattern();
+        }
     });
     connect(LatLon, &QVXLatLon::LatChange, this, [this] { StoreLocation(true); });
     connect(LatLon, &QVXLatLon::LonChange, this, [this] { StoreLocation(false); });
@@ -344,9 +380,11 @@ void frmTV6Input::ShowPattern()
 {
     try {
         std::vector<double> values(360);
+        // As the station radiates it: the stored pattern turned by its rotation.
         Edit([&](auto& st) {
+            const int rot = WholeDegrees(st.ant_rotation);
             for (std::size_t a = 0; a < 360; ++a)
-                values[a] = st.Pattern[a];
+                values[(a + static_cast<std::size_t>(rot)) % 360] = st.Pattern[a];
         });
         if (AntDisp->Orient() == qvXAntDisp::Azimuth)
             AntDisp->SetField(values);
@@ -371,9 +409,8 @@ void frmTV6Input::cmdEdit_Click()
 {
     try {
         // The rotation first: a text that is no whole number of degrees loads nothing.
-        bool ok = false;
-        const double rot = tbxAntRot->text().trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(rot) || std::abs(rot) > 32767) {
+        const std::optional<int> rot = RotationOf(tbxAntRot->text());
+        if (!rot) {
             MsgBox(QStringLiteral("The antenna rotation must be a number of degrees."), vbOKOnly, windowTitle());
             return;
         }
@@ -393,14 +430,16 @@ void frmTV6Input::cmdEdit_Click()
         if (values[0] == -1.0f)
             return;
         lblAntID->setText(QString::number(number));
-        // Any rotation, turned into 0..359.
-        const int r = ((static_cast<int>(std::nearbyint(rot)) % 360) + 360) % 360;
+        // The pattern as the file gives it; an FM station takes the box's
+        // rotation as its own, which the study applies (turning the pattern
+        // here as well would turn it twice). The channel 6 station keeps its
+        // rotation.
         Edit([&](auto& st) {
             st.antenna_id = number;
-            for (int a = 0; a < 360; ++a) {
-                const int j = staType_ == kTV6TV ? a : (a + r) % 360;
-                st.Pattern[static_cast<std::size_t>(j)] = values[static_cast<std::size_t>(a)];
-            }
+            for (std::size_t a = 0; a < 360; ++a)
+                st.Pattern[a] = values[a];
+            if (staType_ != kTV6TV)
+                st.ant_rotation = static_cast<float>(*rot);
         });
         ShowPattern();
     } catch (...) {

@@ -59,7 +59,8 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 public slots:
-    // Loads pattern 0 of an .apf file, turned by the rotation box (FM).
+    // Loads pattern 0 of an .apf file; an FM station takes the rotation box's
+    // value as its own rotation.
     void cmdEdit_Click();
     void cmdAntReset_Click();
     void cmdSave_Click();

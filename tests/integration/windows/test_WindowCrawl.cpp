@@ -56,6 +56,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QThread>
@@ -63,6 +66,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -161,12 +165,90 @@ QString BoxName(const QLineEdit* e)
     return near.isEmpty() ? QStringLiteral("at %1,%2").arg(e->x()).arg(e->y()) : QLatin1Char('"') + near + QLatin1Char('"');
 }
 
+// A window of the open job: its map, its station table or its control panel.
+bool JobWindow(const QWidget* w)
+{
+    const QString klass = QString::fromLatin1(w->metaObject()->className());
+    return klass == "FrmDispGridOnly" || klass == "frmDispJobControl" || klass == "frmDispJobMap";
+}
+
 QAbstractButton* ButtonOf(QWidget* window, const QStringList& captions)
 {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (b->isVisible() && captions.contains(b->text().remove(QLatin1Char('&'))))
             return b;
     return nullptr;
+}
+
+// A text the user cannot read whole: its widget's name (else its text) and
+// what is cut.
+struct CutText {
+    QString name;
+    QString what;
+};
+
+QString WidgetKey(const QWidget* w, const QString& text)
+{
+    return w->objectName().isEmpty() ? text : w->objectName();
+}
+
+// The widest line of a caption.
+int LineWidth(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// Labels whose text is wider (or, wrapped, taller) than the label; status
+// lines whose message is wider than the line; column headers narrower than
+// their caption. Only what is shown is judged: hidden widgets, empty
+// sections and pictures are not.
+std::vector<CutText> CutTextsOf(const QWidget* window)
+{
+    std::vector<CutText> out;
+    for (const QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull() || l->width() <= 0)
+            continue;
+        const QString quoted = QLatin1Char('"') + l->text().left(60) + QLatin1Char('"');
+        if (!l->wordWrap()) {
+            if (l->sizeHint().width() > l->width() + 1)
+                out.push_back({WidgetKey(l, l->text()), QStringLiteral("caption cut: ") + quoted});
+            else if (l->sizeHint().height() > l->height() + 1)
+                out.push_back({WidgetKey(l, l->text()), QStringLiteral("caption cut below: ") + quoted});
+        } else if (l->heightForWidth(l->width()) > l->height() + 1) {
+            out.push_back({WidgetKey(l, l->text()), QStringLiteral("wrapped caption cut below: ") + quoted});
+        }
+    }
+    for (const QStatusBar* bar : window->findChildren<QStatusBar*>()) {
+        const QString text = bar->currentMessage();
+        // The bar draws its message inset by a few pixels on each side.
+        if (bar->isVisible() && !text.isEmpty() && bar->fontMetrics().horizontalAdvance(text) > bar->width() - 6)
+            out.push_back({WidgetKey(bar, text), QStringLiteral("status line cut: \"") + text + QLatin1Char('"')});
+    }
+    for (const QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (!text.isEmpty() && LineWidth(h->fontMetrics(), text) + margin > h->sectionSize(i) + 1)
+                out.push_back({WidgetKey(h->parentWidget(), QString()) + QLatin1Char(':') + text,
+                               QStringLiteral("column header cut: \"") + text + QStringLiteral("\" in ") +
+                                   h->parentWidget()->objectName()});
+        }
+    }
+    return out;
+}
+
+// Cut texts the crawl reports but does not fail on, by "<window class>/<name>", and why.
+const std::map<QString, QString>& CutTextsLeft()
+{
+    static const std::map<QString, QString> left{};
+    return left;
 }
 
 class WindowCrawl : public integration::ProgramFixture {
@@ -378,6 +460,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         for (const auto& [itemKey, text] : b.menu)
             tools << QStringLiteral("menu:") + itemKey;
     }
+    // A double click on the work area's free ground: the in-house tools with
+    // the NIF list (AM) or the Longley-Rice population study.
+    tools << QStringLiteral("mdi:DblClick");
     // Those that close or replace the job: last, each from the job reopened.
     const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
                            "CloseJob"};
@@ -400,11 +485,12 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         }
         QAction* a = nullptr;
         QString menuKey;
+        const bool onWorkArea = name == QLatin1String("mdi:DblClick");
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
                 continue;
-        } else {
+        } else if (!onWorkArea) {
             a = w.menuItem(name);
             if (!a)
                 a = w.toolAction(name);
@@ -436,7 +522,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             }
         });
         look.start();
-        if (!menuKey.isEmpty())
+        if (onWorkArea)
+            w.MDIForm_DblClick();
+        else if (!menuKey.isEmpty())
             w.Toolbar1_ButtonMenuClick(menuKey);
         else
             a->trigger();
@@ -453,8 +541,10 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
                 visited.insert(t);
                 Visit(t, where, byTitleBar);
             }
+        // A job the command opened (a recent job, a new one) keeps its map:
+        // closed, it would go down to an icon and take the job's commands off.
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
-            if (!subs.contains(s) && s->isVisible())
+            if (!subs.contains(s) && s->isVisible() && !(s->widget() && JobWindow(s->widget())))
                 s->close();
         for (qsizetype i = asked; i < answers->asked.size(); ++i) {
             EXPECT_FALSE(answers->asked[i].contains(QLatin1String("Attempt to Continue?")))
@@ -472,7 +562,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     const QString klass = QString::fromLatin1(window->metaObject()->className());
     // The windows of a job the command opened (a recent job, a new one)
     // stay: they are the job's, not the command's.
-    if (klass == "FrmDispGridOnly" || klass == "frmDispJobControl" || klass == "frmDispJobMap")
+    if (JobWindow(window))
         return;
     const QString where = command + QStringLiteral(": ") + NameOf(window);
     SettleFramed(window);
@@ -481,13 +571,12 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (!win || !win->isVisible())
         return;
     crawled.insert(klass);
-    // The whole window, its title bar and its buttons, on its screen. At a
-    // scale factor a window can stay without a size in Qt's view for longer
-    // than the wait: said, not judged.
+    // The whole window, its title bar and its buttons, on its screen. Its
+    // frame is read once the native window has one (SettleFramed): at a
+    // scale factor the widget's own copy of the border stayed stale when
+    // framing moved nothing, and the window read as having no size at all.
     const QRect screen = win->screen() ? win->screen()->availableGeometry() : QRect();
-    if (win->frameGeometry().isEmpty())
-        std::cout << "[ unsized  ] " << where.toStdString() << "\n";
-    EXPECT_TRUE(win->frameGeometry().isEmpty() || screen.contains(win->frameGeometry()))
+    EXPECT_TRUE(screen.contains(win->frameGeometry()))
         << where.toStdString() << " at " << win->frameGeometry().x() << "," << win->frameGeometry().y() << " "
         << win->frameGeometry().width() << "x" << win->frameGeometry().height() << " on " << screen.width() << "x"
         << screen.height();
@@ -500,12 +589,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
         EXPECT_TRUE(screen.contains(r)) << where.toStdString() << ": its " << t.toStdString() << " off the screen";
     }
-    // Captions and tabs shown whole.
-    for (QLabel* l : win->findChildren<QLabel*>()) {
-        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull() &&
-            !l->text().contains(QLatin1Char('\n')) && !Qt::mightBeRichText(l->text())) {
-            EXPECT_LE(l->sizeHint().width(), l->width() + 1)
-                << where.toStdString() << ": caption cut: \"" << l->text().toStdString() << "\"";
+    // Captions, status lines, column headers and tabs shown whole.
+    for (const CutText& cut : CutTextsOf(win)) {
+        const auto allowed = CutTextsLeft().find(klass + QLatin1Char('/') + cut.name);
+        if (allowed == CutTextsLeft().end()) {
+            ADD_FAILURE() << where.toStdString() << ": " << cut.what.toStdString();
+        } else {
+            std::cout << "[ left cut ] " << where.toStdString() << ": " << cut.what.toStdString() << " ("
+                      << allowed->second.toStdString() << ")\n";
         }
     }
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
@@ -570,18 +661,29 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         return false;
     };
     const bool isDialog = qobject_cast<QDialog*>(win.data()) != nullptr;
-    if (byTitleBar) {
+    // Windows closed only by their own buttons: Esc and the title bar are
+    // left out for them.
+    static const std::map<QString, QString> answeredOnly{
+        {"frmContourAMAsk", "the AM contour levels are chosen by OK or given up by Cancel, nothing else"},
+        {"frmTest", "the in-house tools' close box leaves the panel shown; its Cancel closes it"},
+    };
+    if (answeredOnly.count(klass)) {
+        // straight to its Cancel
+    } else if (byTitleBar) {
         titleBar();
         EXPECT_TRUE(gone()) << where.toStdString() << " did not close by its title bar";
-    } else if (isDialog) {
-        esc();
-        EXPECT_TRUE(gone()) << where.toStdString() << " did not close by Esc";
+    } else {
+        if (isDialog) {
+            esc();
+            EXPECT_TRUE(gone()) << where.toStdString() << " did not close by Esc";
+        }
+        if (win && win->isVisible()) {
+            titleBar();
+            if (gone())
+                return;
+        }
     }
     if (win && win->isVisible()) {
-        if (!byTitleBar)
-            titleBar();
-        if (!byTitleBar && gone())
-            return;
         for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
             const QString t = b->text().remove(QLatin1Char('&'));
             if (b->isVisible() && b->isEnabled() && (t == "Cancel" || t == "Close")) {

@@ -49,6 +49,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -767,6 +769,62 @@ TEST_F(WindowPlaces, StudyWindowsStayAboveTheMainWindow)
         EXPECT_TRUE(StackedAbove(study, w)) << "the study window fell behind the main window";
         study->close();
         SettleFramed(100);
+    }
+}
+
+// Edit > Master Database with a job open: the editor, a maximised child of
+// the main window, comes up in front of the job's control panel (which
+// floats over the main window), and the panel is back over the main window
+// once the editor goes.
+TEST_F(WindowPlaces, TheMasterDatabaseEditorComesUpInFrontOfTheJobControlPanel)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                               QStringLiteral("W071:46:12.0"), 240}));
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    SettleFramed(300, panel);
+    ASSERT_TRUE(StackedAbove(panel, w)) << "the control panel is not over the main window to begin with";
+    const auto panelId = static_cast<std::uint32_t>(panel->winId());
+    // The panel lies over the editor when the window system has it mapped
+    // and stacked above the main window.
+    auto panelOverMain = [&] {
+        const std::vector<std::uint32_t> order = StackingOrder(CurrentWindowManager()->Display());
+        const auto at = std::find(order.begin(), order.end(), panelId);
+        const auto main = std::find(order.begin(), order.end(), static_cast<std::uint32_t>(w->winId()));
+        return at != order.end() && main != order.end() && at > main;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QAction* item = w->menuItem(QStringLiteral("mnuEditMasterdb"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        SettleFramed(800);
+        QMdiSubWindow* sub = w->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(sub && sub->widget() && sub->widget()->objectName() == QLatin1String("frmEditDatabase"))
+            << "the editor is not the active child";
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_FALSE(panelOverMain()) << "the control panel lies over the editor";
+        // The user turns back to the job map: the panel is there again.
+        QMdiSubWindow* map = nullptr;
+        for (QMdiSubWindow* s : w->mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap"))
+                map = s;
+        ASSERT_NE(map, nullptr);
+        w->mdiArea()->setActiveSubWindow(map);
+        SettleFramed(300, panel);
+        EXPECT_TRUE(panelOverMain()) << "the control panel stays away with the map in front";
+        w->mdiArea()->setActiveSubWindow(sub);
+        SettleFramed(300);
+        EXPECT_FALSE(panelOverMain()) << "the control panel lies over the editor turned to again";
+        sub->close();
+        SettleFramed(300, panel);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panelOverMain()) << "the control panel did not come back when the editor went";
     }
 }
 

@@ -392,6 +392,27 @@ TEST_F(UtilFormTest, CutCaptionsPlacedByHandAreWidenedWithinTheirWindow)
     QCoreApplication::processEvents();
     EXPECT_FALSE(tabs->tabBar()->usesScrollButtons());
     EXPECT_GE(tabbed.minimumSizeHint().width(), wanted);
+
+    // A wrapped note in a layout, in a window narrower and lower than its
+    // text needs: the note gets the height of its lines, and the window
+    // grows to hold it.
+    QWidget noted;
+    auto* col = new QVBoxLayout(&noted);
+    auto* note = new QLabel(QStringLiteral("The census data that ships holds total population only: the other "
+                                           "groups count no one until tables with those columns are installed."));
+    note->setWordWrap(true);
+    col->addWidget(note);
+    auto* below = new QCheckBox(QStringLiteral("Below the note"));
+    col->addWidget(below);
+    noted.resize(160, 40);
+    noted.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(note->heightForWidth(note->width()), note->height());
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&noted), 1);
+    QCoreApplication::processEvents();
+    EXPECT_LE(note->heightForWidth(note->width()), note->height());
+    EXPECT_GE(below->y(), note->geometry().bottom());
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&noted), 0);
 }
 
 TEST_F(UtilFormTest, WindowsOverTheMainMenusMoveDownBelowThem)

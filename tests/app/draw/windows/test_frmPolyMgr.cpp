@@ -9,7 +9,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QStatusBar>
+#include <QApplication>
+#include <QLabel>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -332,9 +333,34 @@ TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
     EXPECT_NEAR(gotLat[5], wantLat[5], 1e-5);
     EXPECT_NEAR(gotLon[5], wantLon[5], 1e-5);
     EXPECT_LT(gotLon[5], -95.6);
-    EXPECT_TRUE(f->StatusBar1->currentMessage().contains(QStringLiteral("KML")))
-        << f->StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(f->StatusBar1->text().contains(QStringLiteral("KML")))
+        << f->StatusBar1->text().toStdString();
     EXPECT_TRUE(ErrorLog().empty());
+}
+
+// The status line after an import names the file whole, also when the file's
+// name is longer than the window is wide: the line wraps.
+TEST_F(PolyMgrWindowTest, TheStatusLineShowsALongFileNameWhole)
+{
+    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    frmPolyMgr* f = Open();
+    Polygon box;
+    box.SetZeroLat(41.3);
+    box.SetZeroLon(-95.6);
+    for (auto [x, y] : {std::pair{6.f, 4.f}, {-7.f, 4.f}, {-7.f, -3.f}, {6.f, -3.f}, {9.f, 1.f}})
+        box.AddPoint(x, y);
+    const QString name = QStringLiteral("protected service area of the proposed station west of Lincoln.kml");
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(Path(name), box, true, 255, QStringLiteral("Box"), 0, 0));
+    f->resize(f->minimumSizeHint().width(), 420);
+    f->show();
+    dialogs->Queue(Path(name));
+    f->cmdAddNew_Click();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QLabel* line = f->StatusBar1;
+    ASSERT_TRUE(line->text().endsWith(name)) << line->text().toStdString();
+    ASSERT_GT(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << "the window was widened to the name instead of the line wrapping";
+    EXPECT_LE(line->heightForWidth(line->width()), line->height()) << "the status line is cut below";
 }
 
 }  // namespace

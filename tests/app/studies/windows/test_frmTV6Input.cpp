@@ -2,6 +2,7 @@
 #include "app/studies/windows/frmTV6Options.h"
 
 #include "app/allocation/modStationList.h"
+#include "app/contours/FMContourInfo.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/studies/StudyRecords.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -67,6 +70,23 @@ protected:
     std::shared_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<ScopedDialogService> scopedDialogs;
 };
+
+// The relative field a station radiates on each bearing, 0 first, as the
+// studies read it: the stored pattern turned by the station's rotation.
+template <class Station>
+std::array<float, 360> Radiated(const Station& st)
+{
+    FMContourInfo r;
+    r.APat = st.Pattern;
+    r.ant_rot = static_cast<std::int16_t>(std::lround(st.ant_rotation));
+    r.ant = QStringLiteral("1");
+    r.mERP = 1.0f;
+    const std::array<float, 360> erp = ErpPerDegree(r);
+    std::array<float, 360> field{};
+    for (std::size_t b = 0; b < 360; ++b)
+        field[b] = std::sqrt(erp[b]);
+    return field;
+}
 
 // The editor's controls, captions, states, tab order and wiring for an FM
 // and for a TV station, held against the copy kept beside this test.
@@ -221,12 +241,14 @@ TEST_F(StationEditor, ChangeHorizontalTurnsTheFMPatternButNotTheTVOne)
         w.tbxAntRot->setText(QString::fromLatin1(c.rotation));
         dialogs->Queue(file);
         w.cmdEdit_Click();
-        const auto& p = c.type == frmTV6Input::kTV6TV ? w.TV6Work().TV.Pattern : w.TV6Work().FM.Pattern;
-        EXPECT_FLOAT_EQ(p[static_cast<std::size_t>(c.peak)], 1.0f) << c.rotation;
-        EXPECT_FLOAT_EQ(p[static_cast<std::size_t>((c.peak + 1) % 360)], 0.5f) << c.rotation;
+        auto radiated = [&] {
+            return c.type == frmTV6Input::kTV6TV ? Radiated(w.TV6Work().TV) : Radiated(w.TV6Work().FM);
+        };
+        EXPECT_FLOAT_EQ(radiated()[static_cast<std::size_t>(c.peak)], 1.0f) << c.rotation;
+        EXPECT_FLOAT_EQ(radiated()[static_cast<std::size_t>((c.peak + 1) % 360)], 0.5f) << c.rotation;
         // Reset to Omni brings back 1.0 everywhere.
         w.cmdAntReset_Click();
-        EXPECT_FLOAT_EQ(p[static_cast<std::size_t>((c.peak + 1) % 360)], 1.0f);
+        EXPECT_FLOAT_EQ(radiated()[static_cast<std::size_t>((c.peak + 1) % 360)], 1.0f);
         EXPECT_EQ(w.lblAntID->text(), QStringLiteral("Omni"));
     }
     // A cancelled dialog or a rotation that is no number leaves the station.
@@ -238,6 +260,70 @@ TEST_F(StationEditor, ChangeHorizontalTurnsTheFMPatternButNotTheTVOne)
     EXPECT_EQ(msg->asked().size(), 1u);
     for (float v : w.TV6Work().FM.Pattern)
         ASSERT_FLOAT_EQ(v, 1.0f);
+}
+
+// A station's stored rotation is the one the box shows, and the pattern is
+// turned by it once: as it was stored, after a new pattern is loaded at the
+// rotation shown, and after the box is changed. The channel 6 station keeps
+// its own rotation.
+TEST_F(StationEditor, TheStoredRotationIsShownAndTurnsThePatternOnce)
+{
+    struct Shown {
+        float stored;
+        const char* text;
+    };
+    for (const Shown& c : {Shown{45, "045"}, Shown{-90, "270"}, Shown{360, "000"}, Shown{7.6f, "008"}}) {
+        gFMDUStudyEdit().Interfering.ant_rotation = c.stored;
+        frmTV6Input w(frmTV6Input::kFMDU, false);
+        EXPECT_EQ(w.tbxAntRot->text(), QString::fromLatin1(c.text)) << c.stored;
+    }
+
+    const QString file = PatternFile();   // 1.0 at azimuth 0, 0.5 elsewhere
+    FMStudyStation_Type& stored = gFMDUStudyEdit().Protected;
+    stored.antenna_id = 7;
+    stored.Pattern.fill(0.5f);
+    stored.Pattern[0] = 1.0f;
+    stored.ant_rotation = 45;
+    auto peakOf = [](const FMStudyStation_Type& st) {
+        const std::array<float, 360> r = Radiated(st);
+        return static_cast<int>(std::max_element(r.begin(), r.end()) - r.begin());
+    };
+    {
+        // Opened and confirmed: as it was.
+        frmTV6Input w(frmTV6Input::kFMDU, true);
+        w.cmdSave_Click();
+        EXPECT_EQ(peakOf(gFMDUStudyEdit().Protected), 45);
+    }
+    {
+        // A pattern loaded at the rotation shown.
+        frmTV6Input w(frmTV6Input::kFMDU, true);
+        dialogs->Queue(file);
+        w.cmdEdit_Click();
+        w.cmdSave_Click();
+        EXPECT_EQ(peakOf(gFMDUStudyEdit().Protected), 45);
+        EXPECT_FLOAT_EQ(gFMDUStudyEdit().Protected.ant_rotation, 45.0f);
+    }
+    {
+        // The box changed; a text that is no number leaves the rotation.
+        frmTV6Input w(frmTV6Input::kFMDU, true);
+        w.tbxAntRot->setText(QStringLiteral("120"));
+        emit w.tbxAntRot->textEdited(w.tbxAntRot->text());
+        w.tbxAntRot->setText(QStringLiteral("east"));
+        emit w.tbxAntRot->textEdited(w.tbxAntRot->text());
+        w.cmdSave_Click();
+        EXPECT_EQ(peakOf(gFMDUStudyEdit().Protected), 120);
+    }
+    {
+        // The channel 6 station: its pattern as the file gives it, at its
+        // own rotation whatever the (hidden) box holds.
+        TV6DataEdit().TV.ant_rotation = 30;
+        frmTV6Input w(frmTV6Input::kTV6TV, false);
+        w.tbxAntRot->setText(QStringLiteral("90"));
+        dialogs->Queue(file);
+        w.cmdEdit_Click();
+        const std::array<float, 360> r = Radiated(w.TV6Work().TV);
+        EXPECT_EQ(std::max_element(r.begin(), r.end()) - r.begin(), 30);
+    }
 }
 
 TEST_F(StationEditor, APatternWithoutANumberSurvivesReopening)
