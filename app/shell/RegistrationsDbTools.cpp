@@ -11,7 +11,7 @@
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
-#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
