@@ -75,6 +75,20 @@ std::vector<ReadFeature> AllFeatures(void* ds)
     return out;
 }
 
+// The contour's ring and its site of the features a contour KML gives.
+std::pair<const ReadFeature*, const ReadFeature*> RingAndSite(const std::vector<ReadFeature>& features)
+{
+    const ReadFeature* ring = nullptr;
+    const ReadFeature* site = nullptr;
+    for (const auto& f : features) {
+        if (f.type == wkbPolygon)
+            ring = &f;
+        if (f.type == wkbPoint)
+            site = &f;
+    }
+    return {ring, site};
+}
+
 }  // namespace
 
 TEST(ExportsInGdal, KmlContourReadsWithItsNameAndPlace)
@@ -95,14 +109,7 @@ TEST(ExportsInGdal, KmlContourReadsWithItsNameAndPlace)
     const Dataset ds = OpenVector(path, "KML");
     ASSERT_TRUE(ds) << CPLGetLastErrorMsg();
     const auto features = AllFeatures(ds.get());
-    const ReadFeature* ring = nullptr;
-    const ReadFeature* site = nullptr;
-    for (const auto& f : features) {
-        if (f.type == wkbPolygon)
-            ring = &f;
-        if (f.type == wkbPoint)
-            site = &f;
-    }
+    const auto [ring, site] = RingAndSite(features);
     ASSERT_NE(ring, nullptr);
     ASSERT_NE(site, nullptr);
     EXPECT_EQ(ring->fields.at("Name"), "KNTK");
@@ -206,15 +213,8 @@ TEST(ExportsInGdal, TvAndAmContoursReadBackWhereTheirStationsAre)
         contourexport::ExportContourToKML(path, shape, GeoCalc(false));
         const Dataset ds = OpenVector(path, "KML");
         ASSERT_TRUE(ds) << CPLGetLastErrorMsg();
-        const ReadFeature* ring = nullptr;
-        const ReadFeature* site = nullptr;
         const auto features = AllFeatures(ds.get());
-        for (const auto& f : features) {
-            if (f.type == wkbPolygon)
-                ring = &f;
-            if (f.type == wkbPoint)
-                site = &f;
-        }
+        const auto [ring, site] = RingAndSite(features);
         ASSERT_NE(ring, nullptr);
         ASSERT_NE(site, nullptr);
         EXPECT_NEAR(site->x, c.lon, 1e-6);

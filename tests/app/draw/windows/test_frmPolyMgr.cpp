@@ -290,18 +290,25 @@ TEST_F(PolyMgrWindowTest, GridMenuFollowsThePressAndDelActsOncePerPress)
     EXPECT_EQ(modPolygon::FindPolyGroup(QStringLiteral("Deleted"))->Polygons.size(), 2u);
 }
 
+// A simple pentagon (the outline must not cross itself) off the map centre,
+// its fifth vertex 9 km west and 1 km north of the origin.
+Polygon OffCentrePentagon()
+{
+    Polygon box;
+    box.SetZeroLat(41.3);
+    box.SetZeroLon(-95.6);
+    for (auto [x, y] : {std::pair{6.f, 4.f}, {-7.f, 4.f}, {-7.f, -3.f}, {6.f, -3.f}, {9.f, 1.f}})
+        box.AddPoint(x, y);
+    return box;
+}
+
 // "Add New" reads the KML the program writes as well as GEO, whatever the
 // file's name, and says which it found; other bytes are refused by name.
 TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
 {
     DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
     frmPolyMgr* f = Open();
-    Polygon box;
-    box.SetZeroLat(41.3);
-    box.SetZeroLon(-95.6);
-    // A simple pentagon (the outline must not cross itself).
-    for (auto [x, y] : {std::pair{6.f, 4.f}, {-7.f, 4.f}, {-7.f, -3.f}, {6.f, -3.f}, {9.f, 1.f}})
-        box.AddPoint(x, y);
+    const Polygon box = OffCentrePentagon();
     const QString kml = Path(QStringLiteral("box.geo"));   // a KML under a GEO name
     ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, box, true, 255, QStringLiteral("Box"), 0, 0));
     const QString junk = Path(QStringLiteral("junk.kml"));
@@ -344,11 +351,7 @@ TEST_F(PolyMgrWindowTest, TheStatusLineShowsALongFileNameWhole)
 {
     DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
     frmPolyMgr* f = Open();
-    Polygon box;
-    box.SetZeroLat(41.3);
-    box.SetZeroLon(-95.6);
-    for (auto [x, y] : {std::pair{6.f, 4.f}, {-7.f, 4.f}, {-7.f, -3.f}, {6.f, -3.f}, {9.f, 1.f}})
-        box.AddPoint(x, y);
+    const Polygon box = OffCentrePentagon();
     const QString name = QStringLiteral("protected service area of the proposed station west of Lincoln.kml");
     ASSERT_TRUE(modPolygon::ExportPolyToKML(Path(name), box, true, 255, QStringLiteral("Box"), 0, 0));
     f->resize(f->minimumSizeHint().width(), 420);
