@@ -39,6 +39,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -94,13 +95,32 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditAnt"));
     setWindowTitle(QStringLiteral("Antenna Pattern Editor"));
-    auto* top = new QGridLayout(this);
+    // The editor's controls need more room than a small screen has: they
+    // scroll within the window, and the file buttons, OK and Cancel stay
+    // below them, always in reach.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollControls"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    auto* top = new QGridLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
 
     BuildPictureFrame(top);
     BuildSidePanel(top);
     BuildManualControls(top);
     BuildManualSliders(top);
-    BuildFileButtons(top);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    auto* bottom = new QGridLayout;
+    outer->addLayout(bottom);
+    BuildFileButtons(bottom);
+    // Every control in sight where the screen has room; on a smaller screen
+    // the window is cut to it and the controls scroll.
+    const QMargins m = outer->contentsMargins();
+    resize(std::max(body->sizeHint().width(), bottom->sizeHint().width()) + m.left() + m.right(),
+           body->sizeHint().height() + outer->spacing() + bottom->sizeHint().height() + m.top() + m.bottom());
     WireButtons();
     // Form_Load: settings, then the contour's pattern, then the designer's offer.
     LoadContourPattern();
@@ -379,7 +399,7 @@ void frmEditAnt::BuildFileButtons(QGridLayout* top)
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(cmdExit);
     buttons->addWidget(cmdCancel);
-    top->addLayout(buttons, 4, 0, 1, 2);
+    top->addLayout(buttons, 0, 0);
 }
 
 // The remaining buttons and boxes to their handlers.

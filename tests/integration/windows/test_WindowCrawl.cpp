@@ -17,6 +17,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modFormState.h"
 #include "app/core/modStartup.h"
+#include "app/contours/manager/ContourManager.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmDispData.h"
 #include "app/database/windows/frmNewJob.h"
@@ -463,6 +464,12 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     // A double click on the work area's free ground: the in-house tools with
     // the NIF list (AM) or the Longley-Rice population study.
     tools << QStringLiteral("mdi:DblClick");
+    // The antenna pattern editor opens only from a contour editor's "Edit
+    // Antenna", over a contour record, and the walk's jobs hold none (KNTK's
+    // site has no shipped terrain): opened as the FM and TV editors open it,
+    // under their names. The AM editor has no such command.
+    if (mode != ModeAM)
+        tools << QStringLiteral("editor:EditAntenna");
     // Those that close or replace the job: last, each from the job reopened.
     const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
                            "CloseJob"};
@@ -486,11 +493,12 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         QAction* a = nullptr;
         QString menuKey;
         const bool onWorkArea = name == QLatin1String("mdi:DblClick");
+        const bool fromEditor = name == QLatin1String("editor:EditAntenna");
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
                 continue;
-        } else if (!onWorkArea) {
+        } else if (!onWorkArea && !fromEditor) {
             a = w.menuItem(name);
             if (!a)
                 a = w.toolAction(name);
@@ -524,6 +532,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         look.start();
         if (onWorkArea)
             w.MDIForm_DblClick();
+        else if (fromEditor)
+            contourmgr::EditAntPatternAs(mode == ModeTV ? QStringLiteral("frmTVEditContour")
+                                                        : QStringLiteral("frmEditContour"));
         else if (!menuKey.isEmpty())
             w.Toolbar1_ButtonMenuClick(menuKey);
         else
