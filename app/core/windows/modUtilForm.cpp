@@ -822,16 +822,27 @@ protected:
             return false;
         WidenCutTexts(w);
         Fit(w);
-        // The window manager's frame comes a moment later: look again then.
-        QPointer<QWidget> guarded(w);
-        QTimer::singleShot(300, w, [guarded] {
-            if (guarded && guarded->isVisible() && !guarded->isMaximized())
-                Fit(guarded);
-        });
+        // The window manager's frame comes a moment later (on a loaded
+        // machine, seconds later): look again once it is there, since the
+        // first fit could only guess its size.
+        FitOnceFramed(QPointer<QWidget>(w), 0);
         return false;
     }
 
 private:
+    static void FitOnceFramed(QPointer<QWidget> w, int tries)
+    {
+        QTimer::singleShot(100, w, [w, tries] {
+            if (!w || !w->isVisible() || w->isMaximized())
+                return;
+            if (!Framed(w) && tries < 50) {
+                FitOnceFramed(w, tries + 1);
+                return;
+            }
+            Fit(w);
+        });
+    }
+
     static void Fit(QWidget* w)
     {
         const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
