@@ -238,6 +238,9 @@ TEST_F(ModelTest, Tv6ProtectedRatios)
         {201, 89.5f, -6.5f, ""},   {201, 90.01f, -9999.0f, "A2"}, {201, 39.99f, -9999.0f, "A2"},
         {200, 60.0f, -9999.0f, "A3"}, {221, 60.0f, -9999.0f, "A3"}, {221, 30.0f, -9999.0f, "A3"},
         {210, std::numeric_limits<float>::quiet_NaN(), -9999.0f, "A2"},
+        // A channel 214 station against a Grade B contour: the ratio the TV
+        // channel 6 analyser shows for the default protected value.
+        {214, 47.0f, 24.7f, ""},   {217, 55.5f, 18.45f, ""},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(m_.GetTV6ProtectedRatio(c.chan, c.dB), c.ratio, 1e-5) << c.chan << " at " << c.dB;
