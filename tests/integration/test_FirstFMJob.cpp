@@ -31,6 +31,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/StationTableModel.h"
+#include "app/jobview/modGridActions.h"
 #include "app/jobview/windows/ChannelControls.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
@@ -703,6 +704,53 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
     EXPECT_EQ(ProposedProtected(), nullptr);
     EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
+}
+
+// A job on KNTK's own site and channel lists KNTK's licence as a short
+// station like any other; the user hides it from the station table, and
+// AutoScan then judges channel 229 by the other stations alone.
+TEST_F(FirstFMJob, AHiddenLicenceOfTheStationItselfLeavesAutoScan)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229}));
+    auto clearanceOf229 = [&]() -> std::optional<double> {
+        w->RunItem(QStringLiteral("AutoScan"));
+        Settle(300);
+        auto* scan = w->findChild<frmAutoScan*>();
+        if (scan == nullptr || scan->scanning())
+            return std::nullopt;
+        std::optional<double> found;
+        for (int i = 0; i < scan->List1->count(); ++i)
+            if (scan->List1->item(i)->text().left(3) == QLatin1String("229"))
+                found = scan->List1->item(i)->text().section('\t', 1).toDouble();
+        scan->close();
+        Settle(100);
+        return found;
+    };
+    const std::optional<double> before = clearanceOf229();
+    ASSERT_TRUE(before.has_value());
+    // A co-channel class A at its own site: short by the whole 115 km.
+    EXPECT_LT(*before, -100.0);
+
+    FrmDispGridOnly* table = stationgrid::gFMGrid();
+    ASSERT_NE(table, nullptr);
+    const int own = RowOf(*table->DataGrid1, QStringLiteral("KNTK"));
+    ASSERT_GE(own, 0);
+    EXPECT_LT(std::abs(Cell(*table->DataGrid1, own, QStringLiteral("Distance")).toDouble()), 0.05);
+    table->setCurrentRow(own);
+    stationgrid::SetPopupShower([](const std::map<QString, stationgrid::ItemState>& states) {
+        ASSERT_TRUE(states.at(QStringLiteral("mnuPUGridHide")).enabled);
+        gridactions::mnuPUGridHide_Click();
+    });
+    table->DataGrid1_MouseDown(Qt::RightButton);
+    stationgrid::SetPopupShower({});
+    Settle(300);
+
+    const std::optional<double> after = clearanceOf229();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_GT(*after, *before + 100.0);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 }
 
 TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
