@@ -5,7 +5,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <memory>
@@ -125,20 +127,26 @@ TEST(frmSkyWaveTest, SkywaveCalculatorShowsLossesAndRefusesAnAntipodalPath)
     EXPECT_FALSE(w.lblSkyStatus->text().isEmpty());
 }
 
+// Each view at least its design size (5220 x 7935 and 6750 x 7275 twips);
+// the zenith view shows the calculator above the zenith tool, the RSS view
+// the RSS tool alone.
 TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
 {
     frmSkyWaveTest w;
     w.show();
     const QSize opening = w.size();
-    EXPECT_EQ(opening, QSize(348, 529));
+    EXPECT_GE(opening.width(), 348);
+    EXPECT_GE(opening.height(), 529);
     EXPECT_EQ(w.windowTitle(), "SkyWave Test:");
     EXPECT_TRUE(w.frSkywave->isVisible());
     EXPECT_TRUE(w.FrZenith->isVisible());
     EXPECT_FALSE(w.FrRSS->isVisible());
-    EXPECT_EQ(w.FrZenith->y(), 248);
+    EXPECT_EQ(w.frSkywave->y(), 8);
+    EXPECT_GT(w.FrZenith->y(), w.frSkywave->geometry().bottom());
 
     w.ShowRSSView();
-    EXPECT_EQ(w.size(), QSize(450, 485));
+    EXPECT_GE(w.width(), 450);
+    EXPECT_GE(w.height(), 485);
     EXPECT_TRUE(w.FrRSS->isVisible());
     EXPECT_EQ(w.FrRSS->y(), 8);
     EXPECT_FALSE(w.frSkywave->isVisible());
@@ -147,8 +155,87 @@ TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
     w.ShowZenithView();
     EXPECT_EQ(w.size(), opening);
     EXPECT_EQ(w.frSkywave->y(), 8);
-    EXPECT_EQ(w.FrZenith->y(), 248);
     EXPECT_FALSE(w.FrRSS->isVisible());
+}
+
+namespace {
+
+// Every shown caption, box and result of the window whole: inside the window,
+// not squeezed below what its text needs. Returns what is cut, one a line.
+QStringList CutControls(const QWidget& w)
+{
+    QStringList cut;
+    const QRect inside = w.rect();
+    for (const QWidget* c : w.findChildren<QWidget*>()) {
+        // The lat/lon entry places its own parts; it is looked at whole.
+        if (!c->isVisibleTo(&w) || qobject_cast<const QMenuBar*>(c) || c->inherits("QMenu") ||
+            qobject_cast<const QVXLatLon*>(c->parentWidget()))
+            continue;
+        const QString name = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(c->metaObject()->className()),
+                                                               c->objectName());
+        const QRect at(c->mapTo(&w, QPoint(0, 0)), c->size());
+        if (!inside.contains(at))
+            cut << name + QStringLiteral(" lies outside the window");
+        const QFontMetrics fm = c->fontMetrics();
+        auto need = [&](const QString& what, int width, int height) {
+            if (c->width() < width || c->height() < height)
+                cut << QStringLiteral("%1 %2: %3 x %4 for %5 x %6").arg(name, what).arg(c->width()).arg(c->height())
+                           .arg(width).arg(height);
+        };
+        if (const auto* l = qobject_cast<const QLabel*>(c); l && l->wordWrap()) {
+            need(QStringLiteral("\"%1\"").arg(l->text()), 0, l->heightForWidth(l->width()));
+        } else if (l) {
+            const QString text = l->text().isEmpty() ? QStringLiteral("0") : l->text();
+            need(QStringLiteral("\"%1\"").arg(l->text()), fm.horizontalAdvance(text) + 2 * l->frameWidth(),
+                 fm.height() + 2 * l->frameWidth());
+        } else if (const auto* e = qobject_cast<const QLineEdit*>(c)) {
+            need(QStringLiteral("\"%1\"").arg(e->text()), fm.horizontalAdvance(e->text()) + 6, fm.height() + 2);
+        } else if (const auto* g = qobject_cast<const QGroupBox*>(c)) {
+            need(QStringLiteral("\"%1\"").arg(g->title()), fm.horizontalAdvance(g->title()), fm.height());
+        } else if (const auto* b = qobject_cast<const QPushButton*>(c)) {
+            need(QStringLiteral("\"%1\"").arg(b->text()), fm.horizontalAdvance(b->text()) + 6, fm.height());
+        } else if (const auto* ll = qobject_cast<const QVXLatLon*>(c)) {
+            need(QStringLiteral("position"), ll->sizeHint().width(), ll->sizeHint().height());
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// With results shown in both views nothing is cut: the lat/lon entries keep
+// their design size, the zenith tool's results are readable, the RSS rows'
+// boxes show their texts; and each view fits a 1024 x 768 screen.
+TEST(frmSkyWaveTest, NothingCutInEitherView)
+{
+    frmSkyWaveTest w;
+    w.show();
+    w.LLT->setLatDDeg(40 + 49.0 / 60 + 10.0 / 3600);
+    w.LLT->setLonDDeg(-(96 + 39.0 / 60 + 32.1 / 3600));
+    w.LLR->setLatDDeg(28 + 32.0 / 60 + 18.0 / 3600);
+    w.LLR->setLonDDeg(-(81 + 22.0 / 60 + 46.0 / 3600));
+    w.cmdSkyCalc->click();
+    w.doZen(12345.6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(w.width(), 1000);
+    EXPECT_LE(w.height(), 700);
+    // The reason a path has no values shows whole too.
+    w.LLR->setLatDDeg(-w.LLT->LatDDeg());
+    w.LLR->setLonDDeg(w.LLT->LonDDeg() + 180);
+    w.cmdSkyCalc->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.lblSkyStatus->text().isEmpty());
+    EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
+
+    w.ShowRSSView();
+    for (int row = frmSkyWaveTest::kFirstRow; row <= frmSkyWaveTest::kLastRow; ++row)
+        w.tbxField(row)->setText(QString::number(120.5 - row, 'f', 3));
+    w.cmdRSSToolCalc->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(w.width(), 1000);
+    EXPECT_LE(w.height(), 700);
 }
 
 // A distance, frequency or field typed with a decimal comma is refused with
