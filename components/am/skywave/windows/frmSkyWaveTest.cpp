@@ -58,6 +58,29 @@ QGroupBox* ValueFrame(const QString& caption, QWidget* value, const QString& uni
     return box;
 }
 
+// Why the position in a lat/lon entry cannot be taken: a box it shows is
+// empty or holds no number. The entry keeps its last value for such a box
+// (or 0 for its letters), so a result would be for a position other than the
+// one on the screen. Empty when every box holds a number.
+QString PositionProblem(const QVXLatLon& ll, const QString& end)
+{
+    const std::pair<const QLineEdit*, const char*> boxes[] = {
+        {ll.txtLatD, "latitude"}, {ll.txtLatM, "latitude"}, {ll.txtLatS, "latitude"},
+        {ll.txtLonD, "longitude"}, {ll.txtLonM, "longitude"}, {ll.txtLonS, "longitude"}};
+    for (const auto& [box, half] : boxes) {
+        if (!box || !box->isVisibleTo(&ll))
+            continue;
+        const QString text = box->text().trimmed();
+        bool number = false;
+        text.toDouble(&number);
+        if (text.isEmpty())
+            return QStringLiteral("The %1 %2 has an empty box.").arg(end, QLatin1String(half));
+        if (!number)
+            return QStringLiteral("The %1 %2 holds \"%3\", which is not a number.").arg(end, QLatin1String(half), text);
+    }
+    return {};
+}
+
 } // namespace
 
 frmSkyWaveTest::frmSkyWaveTest(QWidget* parent) : QMainWindow(parent)
@@ -277,6 +300,11 @@ void frmSkyWaveTest::SkyCalc()
     lb50Loss->clear();
     lb10Loss->clear();
     lblSkyStatus->clear();
+    for (const auto& [ll, end] : {std::pair{LLT, QStringLiteral("transmitter")}, std::pair{LLR, QStringLiteral("receiver")}})
+        if (const QString why = PositionProblem(*ll, end); !why.isEmpty()) {
+            lblSkyStatus->setText(why);
+            return;
+        }
     try {
         const qvxAMSWave::PathField p =
             qvxAMSWave::Fc5010(LLT->LatDDeg(), LLT->LonDDeg(), LLR->LatDDeg(), LLR->LonDDeg());
@@ -300,6 +328,12 @@ void frmSkyWaveTest::ZenToolCalc()
     if (RefuseDecimalComma(tbxDistkm->text(), windowTitle()))
         return;
     const double d = LeadingNumber(tbxDistkm->text());
+    // No skywave path is shorter than nothing or longer than half the earth's
+    // circumference; what the tool showed stays.
+    if (d < 0 || d > qvxAMSWave::kMaxPathKm) {
+        MsgBox(QStringLiteral("The distance must be from 0 to 20,000 km."), vbExclamation, windowTitle());
+        return;
+    }
     double zenInt1 = 0, zenSvc = 0, zenInt2 = 0, eff10 = 0, eff50 = 0;
     qvxAMSWave::CalcZen(d, zenInt1, zenSvc, zenInt2, eff10, eff50);
     const QString dist = FormatGrouped1(d);

@@ -130,6 +130,45 @@ TEST(frmSkyWaveTest, SkywaveCalculatorShowsLossesAndRefusesAnAntipodalPath)
 // Each view at least its design size (5220 x 7935 and 6750 x 7275 twips);
 // the zenith view shows the calculator above the zenith tool, the RSS view
 // the RSS tool alone.
+// A position box left empty or holding letters gives no values and says which
+// end and which half: the entry would take its last value or 0 for the box,
+// and the losses shown would be for a point other than the one on the screen.
+TEST(frmSkyWaveTest, SkywaveCalculatorRefusesAPositionItCannotRead)
+{
+    struct Case {
+        const char* name;
+        QLineEdit* (*box)(frmSkyWaveTest&);
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"empty transmitter degrees", [](frmSkyWaveTest& w) { return w.LLT->txtLatD; }, "",
+         "The transmitter latitude has an empty box."},
+        {"letters in the receiver's longitude minutes", [](frmSkyWaveTest& w) { return w.LLR->txtLonM; }, "ab",
+         "The receiver longitude holds \"ab\", which is not a number."},
+        {"blank transmitter longitude seconds", [](frmSkyWaveTest& w) { return w.LLT->txtLonS; }, "  ",
+         "The transmitter longitude has an empty box."},
+    };
+    for (const Case& c : cases) {
+        frmSkyWaveTest w;
+        w.cmdSkyCalc->click();
+        ASSERT_FALSE(w.lb50Loss->text().isEmpty()) << c.name;
+        c.box(w)->setText(QString::fromLatin1(c.text));
+        w.cmdSkyCalc->click();
+        EXPECT_TRUE(w.lb50Loss->text().isEmpty()) << c.name;
+        EXPECT_TRUE(w.lb10Loss->text().isEmpty()) << c.name;
+        EXPECT_EQ(w.lblSkyStatus->text().toStdString(), c.reason) << c.name;
+    }
+    // A box holding 0 is a number: the equator, the Greenwich meridian.
+    frmSkyWaveTest w;
+    w.LLT->setLatDDeg(0.5);
+    w.LLT->setLonDDeg(-10);
+    w.LLR->setLatDDeg(0);
+    w.LLR->setLonDDeg(0);
+    w.cmdSkyCalc->click();
+    EXPECT_TRUE(w.lblSkyStatus->text().isEmpty());
+    EXPECT_FALSE(w.lb50Loss->text().isEmpty());
+}
+
 TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
 {
     frmSkyWaveTest w;
@@ -236,6 +275,37 @@ TEST(frmSkyWaveTest, NothingCutInEitherView)
     EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_LE(w.width(), 1000);
     EXPECT_LE(w.height(), 700);
+}
+
+// A distance below 0 or beyond half the earth's circumference is no path: it
+// is refused with a message and the results of the last distance stay; 0 and
+// 20,000 km themselves are taken.
+TEST(frmSkyWaveTest, ZenithToolRefusesADistanceThatIsNoPath)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmSkyWaveTest w;
+    for (const char* text : {"-0.5", "20000.1", "1e20"}) {
+        w.doZen(724);
+        const QString span = w.lblDISpan->text();
+        const std::size_t asked = boxes->asked().size();
+        w.tbxDistkm->setText(QString::fromLatin1(text));
+        w.cmdZenToolCalc->click();
+        ASSERT_EQ(boxes->asked().size(), asked + 1) << text;
+        EXPECT_EQ(boxes->asked().back().text, "The distance must be from 0 to 20,000 km.") << text;
+        EXPECT_EQ(w.lblSCDistkm->text(), "724.0") << text;
+        EXPECT_EQ(w.lblDISpan->text(), span) << text;
+    }
+    const std::size_t asked = boxes->asked().size();
+    w.tbxDistkm->setText(QStringLiteral("20000"));
+    w.cmdZenToolCalc->click();
+    EXPECT_EQ(w.lblSCDistkm->text(), "20,000.0");
+    // Beyond the multiplier curve's last distance its 10000 km values hold.
+    EXPECT_EQ(w.lblSCMult->text(), "1.3000E-06");
+    w.tbxDistkm->setText(QStringLiteral("0"));
+    w.cmdZenToolCalc->click();
+    EXPECT_EQ(w.lblSCDistkm->text(), "0.0");
+    EXPECT_EQ(boxes->asked().size(), asked);
 }
 
 // A distance, frequency or field typed with a decimal comma is refused with
