@@ -26,6 +26,9 @@ namespace {
 // The window is laid out in twips, at 15 per pixel (96 dots per inch).
 int Px(int twips) { return twips / 15; }
 
+// The largest interfering field the RSS tool takes, mV/m (exclusive).
+constexpr double kMaxField_mVm = 1e6;
+
 // A result label wide enough for its longest value in this font.
 QLabel* ResultLabel(QWidget* parent, const QString& longest)
 {
@@ -355,6 +358,19 @@ void frmSkyWaveTest::RSSToolCalc()
     for (const Row& row : rows_)
         if (RefuseDecimalComma(row.field->text(), windowTitle()) || RefuseDecimalComma(row.freq->text(), windowTitle()))
             return;
+    // A field of a kilovolt per metre or more is a typing slip, not an
+    // interfering skywave; its square would overflow the sums (1e200 showed
+    // "inf") or fill the row with digits. Refused before anything is cleared.
+    for (const Row& row : rows_) {
+        const double field = LeadingNumber(row.field->text());
+        if (!(field > 0))
+            break;
+        if (field >= kMaxField_mVm) {
+            MsgBox(QStringLiteral("A field must be below 1,000,000 mV/m: \"%1\".").arg(row.field->text().trimmed()),
+                   vbExclamation, windowTitle());
+            return;
+        }
+    }
     std::vector<qvxAMSWave::StationRSS> list(1);
     list[0].CallSign = tbxStudCall->text().toStdString();
     list[0].Freq = LeadingNumber(tbxStudFreq->text());

@@ -308,6 +308,34 @@ TEST(frmSkyWaveTest, ZenithToolRefusesADistanceThatIsNoPath)
     EXPECT_EQ(boxes->asked().size(), asked);
 }
 
+// A field of 1,000,000 mV/m or more among the rows read is refused with a
+// message (its square overflowed the sums: "inf" in every later row), and
+// the rows keep what they showed; a large field below it is taken, and one
+// after the row that ends the list is not looked at.
+TEST(frmSkyWaveTest, RssToolRefusesAFieldTooLargeToBeOne)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmSkyWaveTest w;
+    w.cmdRSSToolCalc->click();
+    for (const char* text : {"1e200", "1000000", "2.5e6 mV/m"}) {
+        const std::size_t asked = boxes->asked().size();
+        w.tbxField(3)->setText(QString::fromLatin1(text));
+        w.cmdRSSToolCalc->click();
+        ASSERT_EQ(boxes->asked().size(), asked + 1) << text;
+        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("A field must be below 1,000,000 mV/m")))
+            << text;
+        ExpectRows(w, {{3, "27.4430", "27.4430", "27.7070"}, {7, "27.4430", "27.4430", "28.1738"}});
+    }
+    const std::size_t asked = boxes->asked().size();
+    // 999,999 after 27.443: above half the RSS, so it enters all three.
+    w.tbxField(3)->setText(QStringLiteral("999999"));
+    w.tbxField(9)->setText(QStringLiteral("1e200"));  // after row 8's 0: not read
+    w.cmdRSSToolCalc->click();
+    EXPECT_EQ(boxes->asked().size(), asked);
+    ExpectRows(w, {{3, "999999.0004", "999999.0004", "999999.0004"}, {9, "", "", ""}});
+}
+
 // A distance, frequency or field typed with a decimal comma is refused with
 // a message; what the tools showed stays, rather than a result for the part
 // before the comma.
