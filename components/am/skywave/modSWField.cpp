@@ -21,6 +21,17 @@ double Clamped(double x, const char* what)
     return std::clamp(x, -1.0, 1.0);
 }
 
+// Longitude b - a taken the short way round, in (-180, 180]: a path across
+// the 180th meridian (Guam to Hawaii, the Aleutians) runs east or west by
+// where it goes, not by which longitude is the larger number.
+double LonDifference(double a, double b)
+{
+    double d = std::remainder(b - a, 360.0);
+    if (d <= -180)
+        d += 360;
+    return d;
+}
+
 } // namespace
 
 PathField Fc5010(double tLat, double tLon, double rLat, double rLon)
@@ -31,7 +42,8 @@ PathField Fc5010(double tLat, double tLon, double rLat, double rLon)
     if (std::fabs(tLat) > 90 || std::fabs(rLat) > 90 || std::fabs(tLon) > 360 || std::fabs(rLon) > 360)
         throw ComponentError(5, "A path end point lies outside the globe.");
     PathField r;
-    if (std::fabs(tLat - rLat) < 0.1 && std::fabs(tLon - rLon) < 1.0) {
+    const double dLon = LonDifference(tLon, rLon);
+    if (std::fabs(tLat - rLat) < 0.1 && std::fabs(dLon) < 1.0) {
         r.f50_dBu = 30;
         r.f10_dBu = 43;
         return r;
@@ -47,7 +59,9 @@ PathField Fc5010(double tLat, double tLon, double rLat, double rLon)
         throw ComponentError(11, "The path midpoint cannot be found from a receiver at a pole.");
     const double s = std::sin(pr) * std::cos(c / 2) + std::cos(pr) * std::sin(c / 2) * (std::sin(pt) - std::sin(pr) * std::cos(c)) / den;
     const double mpl = 90 / kDeg - std::acos(Clamped(s, "arccos"));
-    const double sign = lr <= lt ? 1.0 : -1.0;
+    // West to east (the receiver east of the transmitter) the midpoint lies
+    // west of the receiver.
+    const double sign = dLon <= 0 ? 1.0 : -1.0;
     const double dl = std::acos(Clamped((std::cos(c / 2) - std::sin(pr) * std::sin(mpl)) / (std::cos(pr) * std::cos(mpl)), "arccos"));
     const double lm = lr + sign * dl;
     const double gm = std::asin(Clamped(std::sin(mpl) * std::sin(78.5 / kDeg) + std::cos(mpl) * std::cos(78.5 / kDeg) * std::cos(69 / kDeg + lm), "arcsin"));

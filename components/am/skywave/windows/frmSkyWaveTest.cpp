@@ -26,16 +26,26 @@ namespace {
 // The window is laid out in twips, at 15 per pixel (96 dots per inch).
 int Px(int twips) { return twips / 15; }
 
-// A frame that lies at this top is below the visible part of the window.
-constexpr int kParkedTop = 8000;
+// The largest interfering field the RSS tool takes, mV/m (exclusive).
+constexpr double kMaxField_mVm = 1e6;
 
-QLabel* ResultLabel(QWidget* parent)
+// A result label wide enough for its longest value in this font.
+QLabel* ResultLabel(QWidget* parent, const QString& longest)
 {
     auto* l = new QLabel(parent);
-    l->setMinimumWidth(60);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(longest) + 2 * l->frameWidth() + 6);
+    l->setMinimumHeight(l->fontMetrics().height() + 2 * l->frameWidth() + 2);
     return l;
+}
+
+// A text box wide enough to show `longest` whole.
+QLineEdit* Box(const QString& text, const QString& longest, QWidget* parent)
+{
+    auto* b = new QLineEdit(text, parent);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(longest) + 14);
+    return b;
 }
 
 // A small captioned frame holding a value and its unit.
@@ -49,6 +59,29 @@ QGroupBox* ValueFrame(const QString& caption, QWidget* value, const QString& uni
     if (!unit.isEmpty())
         h->addWidget(new QLabel(unit, box));
     return box;
+}
+
+// Why the position in a lat/lon entry cannot be taken: a box it shows is
+// empty or holds no number. The entry keeps its last value for such a box
+// (or 0 for its letters), so a result would be for a position other than the
+// one on the screen. Empty when every box holds a number.
+QString PositionProblem(const QVXLatLon& ll, const QString& end)
+{
+    const std::pair<const QLineEdit*, const char*> boxes[] = {
+        {ll.txtLatD, "latitude"}, {ll.txtLatM, "latitude"}, {ll.txtLatS, "latitude"},
+        {ll.txtLonD, "longitude"}, {ll.txtLonM, "longitude"}, {ll.txtLonS, "longitude"}};
+    for (const auto& [box, half] : boxes) {
+        if (!box || !box->isVisibleTo(&ll))
+            continue;
+        const QString text = box->text().trimmed();
+        bool number = false;
+        text.toDouble(&number);
+        if (text.isEmpty())
+            return QStringLiteral("The %1 %2 has an empty box.").arg(end, QLatin1String(half));
+        if (!number)
+            return QStringLiteral("The %1 %2 holds \"%3\", which is not a number.").arg(end, QLatin1String(half), text);
+    }
+    return {};
 }
 
 } // namespace
@@ -70,11 +103,24 @@ frmSkyWaveTest::frmSkyWaveTest(QWidget* parent) : QMainWindow(parent)
     connect(rss, &QAction::triggered, this, &frmSkyWaveTest::ShowRSSView);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
+    // The frames stand one below the other, each at least its design size and
+    // as large as its contents need in the font in use; a view shows the
+    // frames it uses, and the window grows to hold them.
     auto* host = new QWidget(this);
     setCentralWidget(host);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, Px(120), 0, 0);
     BuildSkywave(host);
     BuildZenith(host);
     BuildRSS(host);
+    const std::pair<QGroupBox*, QSize> designs[] = {{frSkywave, {Px(5055), Px(3615)}},
+                                                    {FrZenith, {Px(5055), Px(3495)}},
+                                                    {FrRSS, {Px(6615), Px(6495)}}};
+    for (const auto& [frame, design] : designs) {
+        frame->setMinimumSize(design.expandedTo(frame->minimumSizeHint()));
+        column->addWidget(frame);
+    }
+    column->addStretch(1);
 
     LLT->setLatDDeg(29.666561);
     LLT->setLonDDeg(-82.337477);
@@ -87,7 +133,6 @@ void frmSkyWaveTest::BuildSkywave(QWidget* host)
 {
     frSkywave = new QGroupBox(QStringLiteral("Skywave Calculator:"), host);
     frSkywave->setObjectName(QStringLiteral("frSkywave"));
-    frSkywave->resize(Px(5055), Px(3615));
     auto* v = new QVBoxLayout(frSkywave);
 
     auto* points = new QHBoxLayout;
@@ -104,8 +149,8 @@ void frmSkyWaveTest::BuildSkywave(QWidget* host)
     v->addLayout(points);
 
     auto* losses = new QHBoxLayout;
-    lb50Loss = ResultLabel(frSkywave);
-    lb10Loss = ResultLabel(frSkywave);
+    lb50Loss = ResultLabel(frSkywave, QStringLiteral("-1,234.5678"));
+    lb10Loss = ResultLabel(frSkywave, QStringLiteral("-1,234.5678"));
     losses->addWidget(ValueFrame(QStringLiteral("50% Path Loss:"), lb50Loss, QStringLiteral("dB"), frSkywave));
     losses->addWidget(ValueFrame(QStringLiteral("10% Path Loss:"), lb10Loss, QStringLiteral("dB"), frSkywave));
     v->addLayout(losses);
@@ -122,11 +167,10 @@ void frmSkyWaveTest::BuildZenith(QWidget* host)
 {
     FrZenith = new QGroupBox(QStringLiteral("Zenith Tool:"), host);
     FrZenith->setObjectName(QStringLiteral("FrZenith"));
-    FrZenith->resize(Px(5055), Px(3495));
     auto* v = new QVBoxLayout(FrZenith);
 
     auto* top = new QHBoxLayout;
-    tbxDistkm = new QLineEdit(QStringLiteral("100"), FrZenith);
+    tbxDistkm = Box(QStringLiteral("100"), QStringLiteral("20,000.0"), FrZenith);
     top->addWidget(ValueFrame(QStringLiteral("Distance:"), tbxDistkm, QStringLiteral("km"), FrZenith), 1);
     cmdZenToolCalc = new QPushButton(QStringLiteral("Calculate"), FrZenith);
     top->addWidget(cmdZenToolCalc);
@@ -134,12 +178,12 @@ void frmSkyWaveTest::BuildZenith(QWidget* host)
     connect(cmdZenToolCalc, &QPushButton::clicked, this, &frmSkyWaveTest::ZenToolCalc);
 
     auto group = [this, v](const QString& caption, std::array<std::pair<QString, QString>, 3> parts,
-                           std::array<QLabel**, 3> labels) {
+                           std::array<QString, 3> longest, std::array<QLabel**, 3> labels) {
         auto* box = new QGroupBox(caption, FrZenith);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(4, 2, 4, 2);
         for (int k = 0; k < 3; ++k) {
-            *labels[k] = ResultLabel(box);
+            *labels[k] = ResultLabel(box, longest[k]);
             h->addWidget(ValueFrame(parts[k].first, *labels[k], parts[k].second, box));
         }
         v->addWidget(box);
@@ -148,16 +192,19 @@ void frmSkyWaveTest::BuildZenith(QWidget* host)
           {{{QStringLiteral("Distance:"), QStringLiteral("km")},
             {QStringLiteral("Zenith:"), QStringLiteral("deg")},
             {QStringLiteral("50% Multiplier:"), QString()}}},
+          {QStringLiteral("20,000.0"), QStringLiteral("90.0000"), QStringLiteral("1.7911E-03")},
           {&lblSCDistkm, &lblSCZen, &lblSCMult});
     group(QStringLiteral("Domestic Interference Contours:"),
           {{{QStringLiteral("Distance:"), QStringLiteral("km")},
             {QStringLiteral("Span:"), QStringLiteral("degs")},
             {QStringLiteral("10% Multiplier:"), QString()}}},
+          {QStringLiteral("20,000.0"), QStringLiteral("90.00 - 90.00"), QStringLiteral("4.4989E-03")},
           {&lblDIDistkm, &lblDISpan, &lblDIMult});
     group(QStringLiteral("Canadian Interference Contours:"),
           {{{QStringLiteral("Distance:"), QStringLiteral("km")},
             {QStringLiteral("Zenith:"), QStringLiteral("deg")},
             {QStringLiteral("10% Multiplier:"), QString()}}},
+          {QStringLiteral("20,000.0"), QStringLiteral("90.0000"), QStringLiteral("4.4989E-03")},
           {&lblCIDistkm, &lblCIZen, &lblCIMult});
 }
 
@@ -165,17 +212,16 @@ void frmSkyWaveTest::BuildRSS(QWidget* host)
 {
     FrRSS = new QGroupBox(QStringLiteral("RSS Tool:"), host);
     FrRSS->setObjectName(QStringLiteral("FrRSS"));
-    FrRSS->resize(Px(6615), Px(6495));
     auto* v = new QVBoxLayout(FrRSS);
 
     auto* studied = new QGroupBox(QStringLiteral("Studied Station:"), FrRSS);
     auto* sh = new QHBoxLayout(studied);
     sh->setContentsMargins(4, 2, 4, 2);
     sh->addWidget(new QLabel(QStringLiteral("Call Sign:"), studied));
-    tbxStudCall = new QLineEdit(QStringLiteral("WRDZ"), studied);
+    tbxStudCall = Box(QStringLiteral("WRDZ"), QStringLiteral("WWWW-AM"), studied);
     sh->addWidget(tbxStudCall);
     sh->addWidget(new QLabel(QStringLiteral("Frequency:"), studied));
-    tbxStudFreq = new QLineEdit(QStringLiteral("1300"), studied);
+    tbxStudFreq = Box(QStringLiteral("1300"), QStringLiteral("1700"), studied);
     sh->addWidget(tbxStudFreq);
     sh->addWidget(new QLabel(QStringLiteral("kHz"), studied));
     v->addWidget(studied);
@@ -205,12 +251,12 @@ void frmSkyWaveTest::BuildRSS(QWidget* host)
     for (int r = 0; r < int(rows_.size()); ++r) {
         Row& row = rows_[r];
         const int index = r + kFirstRow;
-        row.call = new QLineEdit(QString::fromLatin1(kInitial[r].call), list);
-        row.freq = new QLineEdit(QString::fromLatin1(kInitial[r].freq), list);
-        row.field = new QLineEdit(QString::fromLatin1(kInitial[r].field), list);
-        row.r50 = ResultLabel(list);
-        row.r25 = ResultLabel(list);
-        row.r0 = ResultLabel(list);
+        row.call = Box(QString::fromLatin1(kInitial[r].call), QStringLiteral("WWWW-AM"), list);
+        row.freq = Box(QString::fromLatin1(kInitial[r].freq), QStringLiteral("1700"), list);
+        row.field = Box(QString::fromLatin1(kInitial[r].field), QStringLiteral("000.000"), list);
+        row.r50 = ResultLabel(list, QStringLiteral("000.0000"));
+        row.r25 = ResultLabel(list, QStringLiteral("000.0000"));
+        row.r0 = ResultLabel(list, QStringLiteral("000.0000"));
         row.call->setObjectName(QStringLiteral("tbxContCall_%1").arg(index));
         row.freq->setObjectName(QStringLiteral("tbxContFreq_%1").arg(index));
         row.field->setObjectName(QStringLiteral("tbxField_%1").arg(index));
@@ -226,6 +272,8 @@ void frmSkyWaveTest::BuildRSS(QWidget* host)
         g->addWidget(row.r25, r + 1, 6);
         g->addWidget(row.r0, r + 1, 7);
     }
+    // Spare height goes below the rows, not between the captions and them.
+    g->setRowStretch(int(rows_.size()) + 1, 1);
     v->addWidget(list, 1);
 
     cmdRSSToolCalc = new QPushButton(QStringLiteral("Calculate"), FrRSS);
@@ -233,27 +281,33 @@ void frmSkyWaveTest::BuildRSS(QWidget* host)
     connect(cmdRSSToolCalc, &QPushButton::clicked, this, &frmSkyWaveTest::RSSToolCalc);
 }
 
-void frmSkyWaveTest::PlaceFrames(int skyTop, int zenTop, int rssTop, int widthTwips, int heightTwips)
+void frmSkyWaveTest::ShowFrames(bool sky, bool zen, bool rss, int widthTwips, int heightTwips)
 {
-    const std::pair<QGroupBox*, int> frames[] = {{frSkywave, skyTop}, {FrZenith, zenTop}, {FrRSS, rssTop}};
-    for (const auto& [frame, top] : frames) {
-        frame->move(0, Px(top));
-        // A parked frame is also hidden, so that the keyboard cannot reach
-        // boxes the user cannot see.
-        frame->setVisible(top < kParkedTop);
-    }
-    resize(Px(widthTwips), Px(heightTwips));
+    // A frame the view does not use is hidden, so that neither the eye nor
+    // the keyboard reaches its boxes.
+    frSkywave->setVisible(sky);
+    FrZenith->setVisible(zen);
+    FrRSS->setVisible(rss);
+    centralWidget()->layout()->invalidate();
+    centralWidget()->layout()->activate();
+    setMinimumSize(minimumSizeHint());
+    resize(QSize(Px(widthTwips), Px(heightTwips)).expandedTo(minimumSizeHint()));
 }
 
-void frmSkyWaveTest::ShowZenithView() { PlaceFrames(120, 3720, kParkedTop, 5220, 7935); }
+void frmSkyWaveTest::ShowZenithView() { ShowFrames(true, true, false, 5220, 7935); }
 
-void frmSkyWaveTest::ShowRSSView() { PlaceFrames(kParkedTop, kParkedTop, 120, 6750, 7275); }
+void frmSkyWaveTest::ShowRSSView() { ShowFrames(false, false, true, 6750, 7275); }
 
 void frmSkyWaveTest::SkyCalc()
 {
     lb50Loss->clear();
     lb10Loss->clear();
     lblSkyStatus->clear();
+    for (const auto& [ll, end] : {std::pair{LLT, QStringLiteral("transmitter")}, std::pair{LLR, QStringLiteral("receiver")}})
+        if (const QString why = PositionProblem(*ll, end); !why.isEmpty()) {
+            lblSkyStatus->setText(why);
+            return;
+        }
     try {
         const qvxAMSWave::PathField p =
             qvxAMSWave::Fc5010(LLT->LatDDeg(), LLT->LonDDeg(), LLR->LatDDeg(), LLR->LonDDeg());
@@ -277,6 +331,12 @@ void frmSkyWaveTest::ZenToolCalc()
     if (RefuseDecimalComma(tbxDistkm->text(), windowTitle()))
         return;
     const double d = LeadingNumber(tbxDistkm->text());
+    // No skywave path is shorter than nothing or longer than half the earth's
+    // circumference; what the tool showed stays.
+    if (d < 0 || d > qvxAMSWave::kMaxPathKm) {
+        MsgBox(QStringLiteral("The distance must be from 0 to 20,000 km."), vbExclamation, windowTitle());
+        return;
+    }
     double zenInt1 = 0, zenSvc = 0, zenInt2 = 0, eff10 = 0, eff50 = 0;
     qvxAMSWave::CalcZen(d, zenInt1, zenSvc, zenInt2, eff10, eff50);
     const QString dist = FormatGrouped1(d);
@@ -298,6 +358,19 @@ void frmSkyWaveTest::RSSToolCalc()
     for (const Row& row : rows_)
         if (RefuseDecimalComma(row.field->text(), windowTitle()) || RefuseDecimalComma(row.freq->text(), windowTitle()))
             return;
+    // A field of a kilovolt per metre or more is a typing slip, not an
+    // interfering skywave; its square would overflow the sums (1e200 showed
+    // "inf") or fill the row with digits. Refused before anything is cleared.
+    for (const Row& row : rows_) {
+        const double field = LeadingNumber(row.field->text());
+        if (!(field > 0))
+            break;
+        if (field >= kMaxField_mVm) {
+            MsgBox(QStringLiteral("A field must be below 1,000,000 mV/m: \"%1\".").arg(row.field->text().trimmed()),
+                   vbExclamation, windowTitle());
+            return;
+        }
+    }
     std::vector<qvxAMSWave::StationRSS> list(1);
     list[0].CallSign = tbxStudCall->text().toStdString();
     list[0].Freq = LeadingNumber(tbxStudFreq->text());

@@ -83,7 +83,7 @@ private:
     void SkyCalc();
     void ZenToolCalc();
     void RSSToolCalc();
-    void PlaceFrames(int skyTop, int zenTop, int rssTop, int widthTwips, int heightTwips);
+    void ShowFrames(bool sky, bool zen, bool rss, int widthTwips, int heightTwips);
 
     std::array<Row, kLastRow - kFirstRow + 1> rows_{};
 };

@@ -5,7 +5,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <memory>
@@ -125,20 +127,65 @@ TEST(frmSkyWaveTest, SkywaveCalculatorShowsLossesAndRefusesAnAntipodalPath)
     EXPECT_FALSE(w.lblSkyStatus->text().isEmpty());
 }
 
+// Each view at least its design size (5220 x 7935 and 6750 x 7275 twips);
+// the zenith view shows the calculator above the zenith tool, the RSS view
+// the RSS tool alone.
+// A position box left empty or holding letters gives no values and says which
+// end and which half: the entry would take its last value or 0 for the box,
+// and the losses shown would be for a point other than the one on the screen.
+TEST(frmSkyWaveTest, SkywaveCalculatorRefusesAPositionItCannotRead)
+{
+    struct Case {
+        const char* name;
+        QLineEdit* (*box)(frmSkyWaveTest&);
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"empty transmitter degrees", [](frmSkyWaveTest& w) { return w.LLT->txtLatD; }, "",
+         "The transmitter latitude has an empty box."},
+        {"letters in the receiver's longitude minutes", [](frmSkyWaveTest& w) { return w.LLR->txtLonM; }, "ab",
+         "The receiver longitude holds \"ab\", which is not a number."},
+        {"blank transmitter longitude seconds", [](frmSkyWaveTest& w) { return w.LLT->txtLonS; }, "  ",
+         "The transmitter longitude has an empty box."},
+    };
+    for (const Case& c : cases) {
+        frmSkyWaveTest w;
+        w.cmdSkyCalc->click();
+        ASSERT_FALSE(w.lb50Loss->text().isEmpty()) << c.name;
+        c.box(w)->setText(QString::fromLatin1(c.text));
+        w.cmdSkyCalc->click();
+        EXPECT_TRUE(w.lb50Loss->text().isEmpty()) << c.name;
+        EXPECT_TRUE(w.lb10Loss->text().isEmpty()) << c.name;
+        EXPECT_EQ(w.lblSkyStatus->text().toStdString(), c.reason) << c.name;
+    }
+    // A box holding 0 is a number: the equator, the Greenwich meridian.
+    frmSkyWaveTest w;
+    w.LLT->setLatDDeg(0.5);
+    w.LLT->setLonDDeg(-10);
+    w.LLR->setLatDDeg(0);
+    w.LLR->setLonDDeg(0);
+    w.cmdSkyCalc->click();
+    EXPECT_TRUE(w.lblSkyStatus->text().isEmpty());
+    EXPECT_FALSE(w.lb50Loss->text().isEmpty());
+}
+
 TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
 {
     frmSkyWaveTest w;
     w.show();
     const QSize opening = w.size();
-    EXPECT_EQ(opening, QSize(348, 529));
+    EXPECT_GE(opening.width(), 348);
+    EXPECT_GE(opening.height(), 529);
     EXPECT_EQ(w.windowTitle(), "SkyWave Test:");
     EXPECT_TRUE(w.frSkywave->isVisible());
     EXPECT_TRUE(w.FrZenith->isVisible());
     EXPECT_FALSE(w.FrRSS->isVisible());
-    EXPECT_EQ(w.FrZenith->y(), 248);
+    EXPECT_EQ(w.frSkywave->y(), 8);
+    EXPECT_GT(w.FrZenith->y(), w.frSkywave->geometry().bottom());
 
     w.ShowRSSView();
-    EXPECT_EQ(w.size(), QSize(450, 485));
+    EXPECT_GE(w.width(), 450);
+    EXPECT_GE(w.height(), 485);
     EXPECT_TRUE(w.FrRSS->isVisible());
     EXPECT_EQ(w.FrRSS->y(), 8);
     EXPECT_FALSE(w.frSkywave->isVisible());
@@ -147,8 +194,146 @@ TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
     w.ShowZenithView();
     EXPECT_EQ(w.size(), opening);
     EXPECT_EQ(w.frSkywave->y(), 8);
-    EXPECT_EQ(w.FrZenith->y(), 248);
     EXPECT_FALSE(w.FrRSS->isVisible());
+}
+
+namespace {
+
+// Every shown caption, box and result of the window whole: inside the window,
+// not squeezed below what its text needs. Returns what is cut, one a line.
+QStringList CutControls(const QWidget& w)
+{
+    QStringList cut;
+    const QRect inside = w.rect();
+    for (const QWidget* c : w.findChildren<QWidget*>()) {
+        // The lat/lon entry places its own parts; it is looked at whole.
+        if (!c->isVisibleTo(&w) || qobject_cast<const QMenuBar*>(c) || c->inherits("QMenu") ||
+            qobject_cast<const QVXLatLon*>(c->parentWidget()))
+            continue;
+        const QString name = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(c->metaObject()->className()),
+                                                               c->objectName());
+        const QRect at(c->mapTo(&w, QPoint(0, 0)), c->size());
+        if (!inside.contains(at))
+            cut << name + QStringLiteral(" lies outside the window");
+        const QFontMetrics fm = c->fontMetrics();
+        auto need = [&](const QString& what, int width, int height) {
+            if (c->width() < width || c->height() < height)
+                cut << QStringLiteral("%1 %2: %3 x %4 for %5 x %6").arg(name, what).arg(c->width()).arg(c->height())
+                           .arg(width).arg(height);
+        };
+        if (const auto* l = qobject_cast<const QLabel*>(c); l && l->wordWrap()) {
+            need(QStringLiteral("\"%1\"").arg(l->text()), 0, l->heightForWidth(l->width()));
+        } else if (l) {
+            const QString text = l->text().isEmpty() ? QStringLiteral("0") : l->text();
+            need(QStringLiteral("\"%1\"").arg(l->text()), fm.horizontalAdvance(text) + 2 * l->frameWidth(),
+                 fm.height() + 2 * l->frameWidth());
+        } else if (const auto* e = qobject_cast<const QLineEdit*>(c)) {
+            need(QStringLiteral("\"%1\"").arg(e->text()), fm.horizontalAdvance(e->text()) + 6, fm.height() + 2);
+        } else if (const auto* g = qobject_cast<const QGroupBox*>(c)) {
+            need(QStringLiteral("\"%1\"").arg(g->title()), fm.horizontalAdvance(g->title()), fm.height());
+        } else if (const auto* b = qobject_cast<const QPushButton*>(c)) {
+            need(QStringLiteral("\"%1\"").arg(b->text()), fm.horizontalAdvance(b->text()) + 6, fm.height());
+        } else if (const auto* ll = qobject_cast<const QVXLatLon*>(c)) {
+            need(QStringLiteral("position"), ll->sizeHint().width(), ll->sizeHint().height());
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// With results shown in both views nothing is cut: the lat/lon entries keep
+// their design size, the zenith tool's results are readable, the RSS rows'
+// boxes show their texts; and each view fits a 1024 x 768 screen.
+TEST(frmSkyWaveTest, NothingCutInEitherView)
+{
+    frmSkyWaveTest w;
+    w.show();
+    w.LLT->setLatDDeg(40 + 49.0 / 60 + 10.0 / 3600);
+    w.LLT->setLonDDeg(-(96 + 39.0 / 60 + 32.1 / 3600));
+    w.LLR->setLatDDeg(28 + 32.0 / 60 + 18.0 / 3600);
+    w.LLR->setLonDDeg(-(81 + 22.0 / 60 + 46.0 / 3600));
+    w.cmdSkyCalc->click();
+    w.doZen(12345.6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(w.width(), 1000);
+    EXPECT_LE(w.height(), 700);
+    // The reason a path has no values shows whole too.
+    w.LLR->setLatDDeg(-w.LLT->LatDDeg());
+    w.LLR->setLonDDeg(w.LLT->LonDDeg() + 180);
+    w.cmdSkyCalc->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.lblSkyStatus->text().isEmpty());
+    EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
+
+    w.ShowRSSView();
+    for (int row = frmSkyWaveTest::kFirstRow; row <= frmSkyWaveTest::kLastRow; ++row)
+        w.tbxField(row)->setText(QString::number(120.5 - row, 'f', 3));
+    w.cmdRSSToolCalc->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutControls(w).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(w.width(), 1000);
+    EXPECT_LE(w.height(), 700);
+}
+
+// A distance below 0 or beyond half the earth's circumference is no path: it
+// is refused with a message and the results of the last distance stay; 0 and
+// 20,000 km themselves are taken.
+TEST(frmSkyWaveTest, ZenithToolRefusesADistanceThatIsNoPath)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmSkyWaveTest w;
+    for (const char* text : {"-0.5", "20000.1", "1e20"}) {
+        w.doZen(724);
+        const QString span = w.lblDISpan->text();
+        const std::size_t asked = boxes->asked().size();
+        w.tbxDistkm->setText(QString::fromLatin1(text));
+        w.cmdZenToolCalc->click();
+        ASSERT_EQ(boxes->asked().size(), asked + 1) << text;
+        EXPECT_EQ(boxes->asked().back().text, "The distance must be from 0 to 20,000 km.") << text;
+        EXPECT_EQ(w.lblSCDistkm->text(), "724.0") << text;
+        EXPECT_EQ(w.lblDISpan->text(), span) << text;
+    }
+    const std::size_t asked = boxes->asked().size();
+    w.tbxDistkm->setText(QStringLiteral("20000"));
+    w.cmdZenToolCalc->click();
+    EXPECT_EQ(w.lblSCDistkm->text(), "20,000.0");
+    // Beyond the multiplier curve's last distance its 10000 km values hold.
+    EXPECT_EQ(w.lblSCMult->text(), "1.3000E-06");
+    w.tbxDistkm->setText(QStringLiteral("0"));
+    w.cmdZenToolCalc->click();
+    EXPECT_EQ(w.lblSCDistkm->text(), "0.0");
+    EXPECT_EQ(boxes->asked().size(), asked);
+}
+
+// A field of 1,000,000 mV/m or more among the rows read is refused with a
+// message (its square overflowed the sums: "inf" in every later row), and
+// the rows keep what they showed; a large field below it is taken, and one
+// after the row that ends the list is not looked at.
+TEST(frmSkyWaveTest, RssToolRefusesAFieldTooLargeToBeOne)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmSkyWaveTest w;
+    w.cmdRSSToolCalc->click();
+    for (const char* text : {"1e200", "1000000", "2.5e6 mV/m"}) {
+        const std::size_t asked = boxes->asked().size();
+        w.tbxField(3)->setText(QString::fromLatin1(text));
+        w.cmdRSSToolCalc->click();
+        ASSERT_EQ(boxes->asked().size(), asked + 1) << text;
+        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("A field must be below 1,000,000 mV/m")))
+            << text;
+        ExpectRows(w, {{3, "27.4430", "27.4430", "27.7070"}, {7, "27.4430", "27.4430", "28.1738"}});
+    }
+    const std::size_t asked = boxes->asked().size();
+    // 999,999 after 27.443: above half the RSS, so it enters all three.
+    w.tbxField(3)->setText(QStringLiteral("999999"));
+    w.tbxField(9)->setText(QStringLiteral("1e200"));  // after row 8's 0: not read
+    w.cmdRSSToolCalc->click();
+    EXPECT_EQ(boxes->asked().size(), asked);
+    ExpectRows(w, {{3, "999999.0004", "999999.0004", "999999.0004"}, {9, "", "", ""}});
 }
 
 // A distance, frequency or field typed with a decimal comma is refused with
