@@ -400,6 +400,10 @@ void GetTV6ContourInfo(std::int32_t key)
 
 bool AddFMJobStationContours(std::int32_t key)
 {
+    // No row picked: station keys start at 1 (the negative keys are the
+    // contour manager's own requests).
+    if (key <= 0)
+        return true;
     try {
         switch (Status_Rule(ReadStationRecord(key, Globals().gJobDBPath), false)) {
         case -1:

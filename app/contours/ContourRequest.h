@@ -106,8 +106,9 @@ void GetTV6ContourInfo(std::int32_t key);
 // The station table's "Add to Contour List" on a station of the open FM
 // job: an FM station's request by key, a TV channel 6 station's contours
 // (refused with a message when the job has no tv6x_data), "Database Seek
-// Error!" for a key no table holds. False, with nothing done, for an AM
-// station, whose contours come from the AM station database.
+// Error!" for a key no table holds, nothing for a key below 1 (no row
+// picked). False, with nothing done, for an AM station, whose contours come
+// from the AM station database.
 bool AddFMJobStationContours(std::int32_t key);
 
 // The name of the next proposed-site contour of the current group:

@@ -537,6 +537,8 @@ TEST_F(RequestTest, TableStationOfAnFMJobTakesItsOwnRoad)
         {203, true, "5", true, {}, 0, nullptr},
         {88, true, "5", false, {}, 0, nullptr},
         {4242, true, "5", true, {}, 0, "Database Seek Error!"},
+        {0, true, "5", true, {}, 0, nullptr},    // no row picked
+        {-50, true, "5", true, {}, 0, nullptr},  // never a table row's key
     };
     for (const Case& c : cases) {
         DbState().gJobHasTV6x = c.tv6x;
