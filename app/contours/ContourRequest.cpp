@@ -5,10 +5,13 @@
 #include "app/contours/ContourKeys.h"
 #include "app/contours/DistToContour.h"
 #include "app/contours/StationRecord.h"
+#include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
+#include "platform/ui/MsgBox.h"
 
 #include <exception>
 #include <functional>
@@ -392,5 +395,37 @@ void GetTV6ContourInfo(std::int32_t key)
             StoreContours(request, *records);
     } catch (...) {
         RequestTrap("GetTV6ContourInfo");
+    }
+}
+
+bool AddFMJobStationContours(std::int32_t key)
+{
+    // No row picked: station keys start at 1 (the negative keys are the
+    // contour manager's own requests).
+    if (key <= 0)
+        return true;
+    try {
+        switch (Status_Rule(ReadStationRecord(key, Globals().gJobDBPath), false)) {
+        case -1:
+            MsgBox(QStringLiteral("Database Seek Error!"), vbOKOnly + vbCritical, QStringLiteral("Cannot Comply!"));
+            return true;
+        case 70:
+            // Jobs built before tv6x_data existed have no TV antenna data.
+            if (!DbState().gJobHasTV6x) {
+                MsgBox(QStringLiteral("TV Contours require a job built by a Database newer than August 20, 2004"),
+                       vbOKOnly + vbInformation, QStringLiteral("Cannot Comply!"));
+                return true;
+            }
+            GetTV6ContourInfo(key);
+            return true;
+        case 80:
+            return false;
+        default:
+            GetContourInfo(key);
+            return true;
+        }
+    } catch (...) {
+        RequestTrap("AddFMJobStationContours");
+        return true;
     }
 }

@@ -103,6 +103,13 @@ void RunContourRequest(const ContourRequest& request);
 void GetContourInfo(std::int32_t key);
 // The contours of a TV channel 6 station (kinds 3, 4 and 5 only).
 void GetTV6ContourInfo(std::int32_t key);
+// The station table's "Add to Contour List" on a station of the open FM
+// job: an FM station's request by key, a TV channel 6 station's contours
+// (refused with a message when the job has no tv6x_data), "Database Seek
+// Error!" for a key no table holds, nothing for a key below 1 (no row
+// picked). False, with nothing done, for an AM station, whose contours come
+// from the AM station database.
+bool AddFMJobStationContours(std::int32_t key);
 
 // The name of the next proposed-site contour of the current group:
 // "Proposed-", "Canadian-", "PuertoRican-", "Mexican-" or "Prop-" by the

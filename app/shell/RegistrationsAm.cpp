@@ -12,6 +12,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
+#include "app/contours/ContourRequest.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/windows/frmProcessing.h"
@@ -171,6 +172,10 @@ void RegisterAm()
             modAMContour::GetAMContourInfoFromFM(p.gSelAntSysID, p.gSelFacID);
             return;
         }
+        // An FM or TV channel 6 station of an FM job: its contours join the job's.
+        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() &&
+            AddFMJobStationContours(static_cast<std::int32_t>(modPanelState::Panel().gSelAppID)))
+            return;
         if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
             MsgBox(QStringLiteral("Open an AM job first: the station's contours join the open job."),
                    vbOKOnly + vbInformation);

@@ -1,6 +1,7 @@
 #include "app/studies/windows/StudyWindowSupport.h"
 
 #include "app/core/IPopulationSource.h"
+#include "app/core/modGlobals.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
@@ -55,7 +56,10 @@ QString ReadAnalysisPath(QWidget* parent, const QString& mruKey)
     o.title = QStringLiteral("Read Analysis From:");
     o.defaultSuffix = QStringLiteral("bin");
     o.filter = QStringLiteral("Data File (*.bin)|*.bin");
-    o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(mruKey.toStdString()));
+    // The folder of the last analysis read, else the job folder (not the
+    // folder the program happened to start in).
+    const QString remembered = QString::fromStdString(modUtilForm::GetMRUFolder(mruKey.toStdString()));
+    o.initialFolder = !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : Globals().gJobDIR;
     o.parent = parent;
     const QString path = modFileDialogs::GetReadFromDialog(o);
     if (!path.isEmpty())

@@ -4,6 +4,7 @@
 #include "app/contours/ContourStudies.h"
 #include "app/contours/DistToContour.h"
 #include "app/draw/DrawHost.h"
+#include "app/jobs/modDbState.h"
 
 #include <algorithm>
 #include <optional>
@@ -494,6 +495,76 @@ TEST_F(RequestTest, TV6StationContours)
     Contour("Con_Default", "5");
     GetContourInfo(61);
     EXPECT_EQ(Held().size(), held);
+}
+
+// The station table's "Add to Contour List" in an FM job takes each
+// station's own road: the FM request by key, the TV channel 6 request (Grade
+// A and B with kind 5, which the FM request never builds), a refusal for a
+// job without TV antenna data or a key in no table, and nothing for an AM
+// station (its contours come from the AM station database).
+TEST_F(RequestTest, TableStationOfAnFMJobTakesItsOwnRoad)
+{
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon, antenna_id, fac_callsign)"
+                                 " VALUES (66, ?1, ?2, 0, 'KTV6')"),
+                  static_cast<qint64>(37.6 * 14400), static_cast<qint64>(100.3 * 14400));
+        d.Execute(QStringLiteral("INSERT INTO tv6x_data (application_id, ant_rotation, haat_rc_mtr, rcamsl_horiz_mtr,"
+                                 " effective_erp) VALUES (66, 0, 217, 217, 31)"));
+        d.Execute(QStringLiteral("INSERT INTO am_data (application_id, lat, lon, fac_callsign) VALUES (88, ?1, ?2, 'KAM')"),
+                  static_cast<qint64>(38.1 * 14400), static_cast<qint64>(100.9 * 14400));
+    }
+    ctest::FmRow fm;
+    fm.key = 203;
+    fm.chan = 203;
+    fm.lat = 38.55;
+    fm.lonEast = -100.96;
+    AddFm(fm);
+    Contour("Con_Default", "5");   // Grade A and B
+    struct Case {
+        std::int32_t key;
+        bool tv6x;
+        const char* kind;
+        bool handled;
+        std::vector<float> added;   // levels of the new records, in order
+        std::int16_t rule;
+        const char* message;        // part of the one message shown, or none
+    };
+    const Case cases[] = {
+        {66, true, "5", true, {68, 47}, 70, nullptr},
+        {66, false, "5", true, {}, 0, "TV Contours require a job built by a Database newer than August 20, 2004"},
+        {203, true, "3", true, {70}, 0, nullptr},
+        {203, true, "5", true, {}, 0, nullptr},
+        {88, true, "5", false, {}, 0, nullptr},
+        {4242, true, "5", true, {}, 0, "Database Seek Error!"},
+        {0, true, "5", true, {}, 0, nullptr},    // no row picked
+        {-50, true, "5", true, {}, 0, nullptr},  // never a table row's key
+    };
+    for (const Case& c : cases) {
+        DbState().gJobHasTV6x = c.tv6x;
+        Contour("Con_Default", c.kind);
+        const std::size_t held = Held().size();
+        const std::size_t shown = msg->asked().size();
+        EXPECT_EQ(AddFMJobStationContours(c.key), c.handled) << c.key;
+        ASSERT_EQ(Held().size(), held + c.added.size()) << c.key << " kind " << c.kind;
+        for (std::size_t i = 0; i < c.added.size(); ++i) {
+            const FMContourInfo& r = Held()[held + i];
+            EXPECT_FLOAT_EQ(r.dBu, c.added[i]) << c.key;
+            EXPECT_EQ(KeyOf(r), c.key);
+            if (c.rule == 70) {
+                EXPECT_EQ(r.Chan, 6);
+                EXPECT_EQ(r.Station_Rule, 70);
+            } else {
+                EXPECT_EQ(r.Chan, 203);
+            }
+        }
+        ASSERT_EQ(msg->asked().size(), shown + (c.message ? 1 : 0)) << c.key;
+        if (c.message) {
+            EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.message))) << c.key;
+            EXPECT_EQ(msg->asked().back().title, QStringLiteral("Cannot Comply!"));
+        }
+    }
+    DbState().gJobHasTV6x = false;
 }
 
 TEST_F(RequestTest, EditedContourReplacesItsRecord)

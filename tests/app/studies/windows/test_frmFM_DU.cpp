@@ -14,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -141,6 +145,42 @@ TEST_F(FMDUWindow, LoadFileAndClose)
     w->close();
     EXPECT_FALSE(StudyPolys().gDUPolys);
     EXPECT_EQ(Setting("Map", "gMapOptDUStudy"), QStringLiteral("0"));
+}
+
+// "Load File..." of both study windows opens in the job folder until a file
+// has been read, then in that file's folder.
+TEST_F(FMDUWindow, LoadFileStartsInTheJobFolderThenTheLastOnesFolder)
+{
+    const QString jobs = tmp.filePath(QStringLiteral("jobs"));
+    const QString other = tmp.filePath(QStringLiteral("studies"));
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    ASSERT_TRUE(QDir().mkpath(other));
+    Globals().gJobDIR = jobs;
+    auto du = std::make_unique<frmFM_DU>();
+    frmTV6Int tv6;
+    struct Case {
+        const char* window;
+        std::function<void()> load;
+        AnalysisKind kind;
+    };
+    const Case cases[] = {{"D/U", [&] { du->cmdLoadFile_Click(); }, AnalysisKind::FMDU},
+                          {"TV6", [&] { tv6.cmdLoadFile_Click(); }, AnalysisKind::TV6}};
+    for (const Case& c : cases) {
+        dialogs->QueueCancel();
+        c.load();
+        ASSERT_FALSE(dialogs->asked().empty()) << c.window;
+        EXPECT_EQ(dialogs->asked().back().title, QStringLiteral("Read Analysis From:")) << c.window;
+        EXPECT_EQ(QDir(dialogs->asked().back().initial), QDir(jobs)) << c.window;
+        // A file read from elsewhere: the next dialog opens where it was.
+        const QString written = WriteStudy(c.kind);
+        const QString moved = QDir(other).filePath(QFileInfo(written).fileName());
+        ASSERT_TRUE(QFile::rename(written, moved)) << c.window;
+        dialogs->Queue(moved);
+        c.load();
+        dialogs->QueueCancel();
+        c.load();
+        EXPECT_EQ(QDir(dialogs->asked().back().initial), QDir(other)) << c.window;
+    }
 }
 
 TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
