@@ -273,6 +273,13 @@ const std::map<QString, QStringList>& OpensFrom()
     static const std::map<QString, QStringList> opens{
         {"frmEditContour", {"Edit Antenna", "Print...", "Export..."}},
         {"frmTVEditContour", {"Edit Antenna", "Export..."}},
+        // The managers' inserts that ask before they compute, and their
+        // own windows ("Table", "Affected" and the translator buttons
+        // compute at once; the FM "Proposed" asks the site's heights over
+        // its terrain, which KNTK's site lacks).
+        {"frmContour", {"Manual", "Mouse", "Options"}},
+        {"frmTVContour", {"Proposed", "Options"}},
+        {"frmContourAM", {"Map Center", "Options"}},
     };
     return opens;
 }
@@ -874,6 +881,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             if (t->isVisible())
                 before.insert(t);
         const std::size_t opened = visited.size();
+        const qsizetype asked = answers->asked.size();
         // A window shown modally is looked at from within its own loop.
         QTimer look;
         look.setInterval(50);
@@ -899,7 +907,8 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
                 visited.insert(t);
                 Visit(t, from, byTitleBar);
             }
-        EXPECT_GT(visited.size(), opened) << from.toStdString() << " opened no window";
+        EXPECT_GT(visited.size(), opened) << from.toStdString() << " opened no window; messages: "
+                                          << answers->asked.mid(asked).join(" | ").toStdString();
     }
 }
 
