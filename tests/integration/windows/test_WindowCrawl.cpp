@@ -303,6 +303,13 @@ ContourManagerCore* ContourManagerOf(int mode)
     return frmContour::Instance();
 }
 
+// The class of a service's contour editor.
+QString ContourEditorOf(int mode)
+{
+    return mode == ModeTV ? QStringLiteral("frmTVEditContour")
+                          : mode == ModeAM ? QStringLiteral("frmEditContourAM") : QStringLiteral("frmEditContour");
+}
+
 class WindowCrawl : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -596,8 +603,10 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         look.start();
         if (onWorkArea)
             w.MDIForm_DblClick();
-        else if (toContourEditor)
+        else if (toContourEditor) {
+            crawled.erase(ContourEditorOf(mode));
             OpenContourEditor(w, mode);
+        }
         else if (fromEditor)
             contourmgr::EditAntPatternAs(mode == ModeTV ? QStringLiteral("frmTVEditContour")
                                                         : QStringLiteral("frmEditContour"));
@@ -623,10 +632,14 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
             if (!subs.contains(s) && s->isVisible() && !(s->widget() && JobWindow(s->widget())))
                 s->close();
-        // The manager the editor was reached through, closed as it was met.
-        if (toContourEditor)
+        // The editor the road leads to was met and looked at; the manager
+        // it was reached through closed as it was met.
+        if (toContourEditor) {
+            EXPECT_TRUE(crawled.count(ContourEditorOf(mode)))
+                << where.toStdString() << ": " << ContourEditorOf(mode).toStdString() << " not met";
             if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
                 manager->cmdQuit_Click();
+        }
         for (qsizetype i = asked; i < answers->asked.size(); ++i) {
             EXPECT_FALSE(answers->asked[i].contains(QLatin1String("Attempt to Continue?")))
                 << where.toStdString() << ": " << answers->asked[i].toStdString();
