@@ -59,6 +59,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -303,9 +304,11 @@ ContourManagerCore* ContourManagerOf(int mode)
     return frmContour::Instance();
 }
 
-// The class of a service's contour editor.
-QString ContourEditorOf(int mode)
+// The class of a service's contour editor, or of its multiple edit.
+QString ContourEditorOf(int mode, bool multi)
 {
+    if (multi)
+        return mode == ModeTV ? QStringLiteral("frmTVEditMultiContour") : QStringLiteral("frmEditMultiContour");
     return mode == ModeTV ? QStringLiteral("frmTVEditContour")
                           : mode == ModeAM ? QStringLiteral("frmEditContourAM") : QStringLiteral("frmEditContour");
 }
@@ -344,9 +347,10 @@ protected:
     // The window's buttons of OpensFrom() pressed, each window they open looked at.
     void VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar);
     // The contour editor of the service as the user reaches it: the contour
-    // manager, one contour put into the current group, its row chosen and
-    // "Show/Edit Details..." run.
-    void OpenContourEditor(frmMain& w, int mode);
+    // manager, one contour put into the current group (unless it holds one),
+    // its row chosen and "Show/Edit Details..." run, or, `multi`, the
+    // multiple edit of "MultiEdit...".
+    void OpenContourEditor(frmMain& w, int mode, bool multi);
     // Every place stored as on a screen twice as large.
     static void PlacesFromALargerScreen();
 
@@ -539,6 +543,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     // The contour editor of the service over a contour the crawl puts into
     // the job (the same lack of terrain leaves its groups empty).
     tools << QStringLiteral("editor:EditContour");
+    if (mode != ModeAM)
+        tools << QStringLiteral("editor:MultiEdit");
     // Those that close or replace the job: last, each from the job reopened.
     const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
                            "CloseJob"};
@@ -563,7 +569,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         QString menuKey;
         const bool onWorkArea = name == QLatin1String("mdi:DblClick");
         const bool fromEditor = name == QLatin1String("editor:EditAntenna");
-        const bool toContourEditor = name == QLatin1String("editor:EditContour");
+        const bool toMultiEdit = name == QLatin1String("editor:MultiEdit");
+        const bool toContourEditor = name == QLatin1String("editor:EditContour") || toMultiEdit;
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
@@ -604,8 +611,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         if (onWorkArea)
             w.MDIForm_DblClick();
         else if (toContourEditor) {
-            crawled.erase(ContourEditorOf(mode));
-            OpenContourEditor(w, mode);
+            crawled.erase(ContourEditorOf(mode, toMultiEdit));
+            OpenContourEditor(w, mode, toMultiEdit);
         }
         else if (fromEditor)
             contourmgr::EditAntPatternAs(mode == ModeTV ? QStringLiteral("frmTVEditContour")
@@ -635,8 +642,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // The editor the road leads to was met and looked at; the manager
         // it was reached through closed as it was met.
         if (toContourEditor) {
-            EXPECT_TRUE(crawled.count(ContourEditorOf(mode)))
-                << where.toStdString() << ": " << ContourEditorOf(mode).toStdString() << " not met";
+            EXPECT_TRUE(crawled.count(ContourEditorOf(mode, toMultiEdit)))
+                << where.toStdString() << ": " << ContourEditorOf(mode, toMultiEdit).toStdString() << " not met";
             if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
                 manager->cmdQuit_Click();
         }
@@ -925,7 +932,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
     }
 }
 
-void WindowCrawl::OpenContourEditor(frmMain& w, int mode)
+void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
 {
     // Manage > Contours.
     w.RunItem(QStringLiteral("Contours"));
@@ -938,7 +945,13 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode)
     // The manager is the road to the editor, looked at under its own command.
     baseline.insert(manager);
     const qsizetype asked = answers->asked.size();
-    if (mode == ModeFM) {
+    auto hasRecord = [&] {
+        return manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
+               !manager->MSFlexGrid1->item(0, 0)->text().isEmpty();
+    };
+    if (hasRecord()) {
+        // the group already holds one
+    } else if (mode == ModeFM) {
         // "Manual": a 5 km circle about the map centre, with OK. No terrain
         // is read for it.
         static_cast<frmContour*>(manager)->cmdUserDefined->click();
@@ -996,15 +1009,25 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode)
         SettleFor(150);
         answerModal = nullptr;
     }
-    if (manager->MSFlexGrid1->rowCount() == 0 || !manager->MSFlexGrid1->item(0, 0) || manager->MSFlexGrid1->item(0, 0)->text().isEmpty()) {
+    if (!hasRecord()) {
         ADD_FAILURE() << "mode " << mode << ": no contour in the manager's grid; "
                       << answers->asked.mid(asked).join(" | ").toStdString();
         return;
     }
-    // Its row chosen, then "Show/Edit Details..." of the grid's pop-up.
-    manager->MSFlexGrid1->setCurrentCell(0, 0);
-    manager->SelectRows(1, 1);
-    manager->mnuContourEdit_Click();
+    // Its row chosen, then "Show/Edit Details..." (or "MultiEdit...") of the grid's pop-up.
+    // A left press on its first cell, as the user chooses a row.
+    QTableWidget* grid = manager->MSFlexGrid1;
+    const QPoint at = grid->visualItemRect(grid->item(0, 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+    SettleFor(50);
+    if (multi)
+        manager->mnuContourMultiEdit_Click();
+    else
+        manager->mnuContourEdit_Click();
 }
 
 void WindowCrawl::PlacesFromALargerScreen()
