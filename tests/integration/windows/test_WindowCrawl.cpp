@@ -267,8 +267,10 @@ const std::map<QString, QString>& CutTextsLeft()
 // The buttons of a window that open windows of their own without a
 // computation first, by "<window class>": each is pressed once (on its page
 // brought to the front) and what it opens is looked at as any other window.
-// The colour choice and the AM editor's "Browse" go to the dialog service,
-// which the crawl scripts; the AM editor opens no window of its own.
+// Left out: the colour choice ("Select"), the radial export ("Export") and
+// the AM editor's "Browse" go to the dialog service, which the crawl
+// scripts; the FM editor's "Profile" draws the radial's terrain, which
+// KNTK's site lacks. The AM editor opens no window of its own.
 const std::map<QString, QStringList>& OpensFrom()
 {
     static const std::map<QString, QStringList> opens{
