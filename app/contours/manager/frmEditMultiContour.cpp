@@ -311,8 +311,17 @@ void frmEditMultiContour::tbxdBu_Change()
             return;
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok)
-            throw std::invalid_argument("Type mismatch: " + t.toStdString());
+        // Not a number (a decimal comma, a sign typed alone): the level is
+        // out of the edit until the box shows one again, so Apply never
+        // writes a level the box does not show. The comma itself is told
+        // once, when the box is left.
+        if (!ok) {
+            if (!updating_) {
+                Checked[4]->setChecked(false);
+                Checked_Click();
+            }
+            return;
+        }
         work_.dBu = sigIndex_ == 1 ? modPropagation::mV_to_dB(static_cast<float>(v)) : static_cast<float>(v);
         Edited(4);
     } catch (...) {

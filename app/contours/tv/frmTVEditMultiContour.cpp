@@ -223,8 +223,11 @@ void frmTVEditMultiContour::tbxdBu_Change()
         return Tick(4, false);
     bool ok = false;
     const float v = t.toFloat(&ok);
+    // Not a number (a decimal comma, a sign typed alone): the level is out
+    // of the edit until the box shows one again, so Apply never writes a
+    // level the box does not show.
     if (!ok)
-        return;   // not a number: the level stays as it was
+        return Tick(4, false);
     rec_.dBu = optSig[1]->isChecked() ? modPropagation::mV_to_dB(v) : v;
     Tick(4);
 }

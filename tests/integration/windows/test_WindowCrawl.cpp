@@ -17,7 +17,14 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modFormState.h"
 #include "app/core/modStartup.h"
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmContourAMAsk.h"
+#include "app/contours/editor/frmContourUserDef.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/contours/tv/frmTVContourAsk.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmDispData.h"
 #include "app/database/windows/frmNewJob.h"
@@ -52,6 +59,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,7 +67,10 @@
 #include <QScreen>
 #include <QHeaderView>
 #include <QStatusBar>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QThread>
@@ -69,6 +80,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -252,6 +264,57 @@ const std::map<QString, QString>& CutTextsLeft()
     return left;
 }
 
+// The buttons of a window that open windows of their own without a
+// computation first, by "<window class>": each is pressed once (on its page
+// brought to the front) and what it opens is looked at as any other window.
+// Left out: the colour choice ("Select"), the radial export ("Export") and
+// the AM editor's "Browse" go to the dialog service, which the crawl
+// scripts; the FM editor's "Profile" draws the radial's terrain, which
+// KNTK's site lacks. The AM editor opens no window of its own.
+const std::map<QString, QStringList>& OpensFrom()
+{
+    static const std::map<QString, QStringList> opens{
+        {"frmEditContour", {"Edit Antenna", "Print...", "Export..."}},
+        {"frmTVEditContour", {"Edit Antenna", "Export..."}},
+        // The managers' inserts that ask before they compute, and their
+        // own windows ("Table", "Affected" and the translator buttons
+        // compute at once; the FM "Proposed" asks the site's heights over
+        // its terrain, which KNTK's site lacks).
+        {"frmContour", {"Manual", "Mouse", "Options"}},
+        {"frmTVContour", {"Proposed", "Options"}},
+        {"frmContourAM", {"Map Center", "Options"}},
+    };
+    return opens;
+}
+
+// The open job's station table.
+FrmDispGridOnly* StationTable(frmMain& w)
+{
+    for (FrmDispGridOnly* g : w.findChildren<FrmDispGridOnly*>())
+        if (g->isStationTable() && g->isVisible())
+            return g;
+    return nullptr;
+}
+
+// The contour manager of a service, when loaded.
+ContourManagerCore* ContourManagerOf(int mode)
+{
+    if (mode == ModeTV)
+        return frmTVContour::Instance();
+    if (mode == ModeAM)
+        return frmContourAM::Instance();
+    return frmContour::Instance();
+}
+
+// The class of a service's contour editor, or of its multiple edit.
+QString ContourEditorOf(int mode, bool multi)
+{
+    if (multi)
+        return mode == ModeTV ? QStringLiteral("frmTVEditMultiContour") : QStringLiteral("frmEditMultiContour");
+    return mode == ModeTV ? QStringLiteral("frmTVEditContour")
+                          : mode == ModeAM ? QStringLiteral("frmEditContourAM") : QStringLiteral("frmEditContour");
+}
+
 class WindowCrawl : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -283,6 +346,13 @@ protected:
     // Looks at one window that opened, then closes it.
     void Visit(QWidget* window, const QString& command, bool byTitleBar);
     void TypeDecimalCommas(QWidget* window, const QString& where);
+    // The window's buttons of OpensFrom() pressed, each window they open looked at.
+    void VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar);
+    // The contour editor of the service as the user reaches it: the contour
+    // manager, one contour put into the current group (unless it holds one),
+    // its row chosen and "Show/Edit Details..." run, or, `multi`, the
+    // multiple edit of "MultiEdit...".
+    void OpenContourEditor(frmMain& w, int mode, bool multi);
     // Every place stored as on a screen twice as large.
     static void PlacesFromALargerScreen();
 
@@ -295,6 +365,8 @@ protected:
     // Job Information's Save As renames the open job: pressed once, at the
     // end of a pass, so that the walk before it has the job as it was built.
     bool saveJobAs = false;
+    // While set, a modal window it answers (true) is answered instead of looked at.
+    std::function<bool(QWidget*)> answerModal;
 };
 
 void SettleFor(int ms)
@@ -470,6 +542,11 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     // under their names. The AM editor has no such command.
     if (mode != ModeAM)
         tools << QStringLiteral("editor:EditAntenna");
+    // The contour editor of the service over a contour the crawl puts into
+    // the job (the same lack of terrain leaves its groups empty).
+    tools << QStringLiteral("editor:EditContour");
+    if (mode != ModeAM)
+        tools << QStringLiteral("editor:MultiEdit");
     // Those that close or replace the job: last, each from the job reopened.
     const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
                            "CloseJob"};
@@ -494,11 +571,13 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         QString menuKey;
         const bool onWorkArea = name == QLatin1String("mdi:DblClick");
         const bool fromEditor = name == QLatin1String("editor:EditAntenna");
+        const bool toMultiEdit = name == QLatin1String("editor:MultiEdit");
+        const bool toContourEditor = name == QLatin1String("editor:EditContour") || toMultiEdit;
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
                 continue;
-        } else if (!onWorkArea && !fromEditor) {
+        } else if (!onWorkArea && !fromEditor && !toContourEditor) {
             a = w.menuItem(name);
             if (!a)
                 a = w.toolAction(name);
@@ -525,13 +604,18 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             if (m && !visited.count(m) && m->isVisible()) {
                 visited.insert(m);
                 look.stop();
-                Visit(m, where, byTitleBar);
+                if (!answerModal || !answerModal(m))
+                    Visit(m, where, byTitleBar);
                 look.start();
             }
         });
         look.start();
         if (onWorkArea)
             w.MDIForm_DblClick();
+        else if (toContourEditor) {
+            crawled.erase(ContourEditorOf(mode, toMultiEdit));
+            OpenContourEditor(w, mode, toMultiEdit);
+        }
         else if (fromEditor)
             contourmgr::EditAntPatternAs(mode == ModeTV ? QStringLiteral("frmTVEditContour")
                                                         : QStringLiteral("frmEditContour"));
@@ -557,6 +641,14 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
             if (!subs.contains(s) && s->isVisible() && !(s->widget() && JobWindow(s->widget())))
                 s->close();
+        // The editor the road leads to was met and looked at; the manager
+        // it was reached through closed as it was met.
+        if (toContourEditor) {
+            EXPECT_TRUE(crawled.count(ContourEditorOf(mode, toMultiEdit)))
+                << where.toStdString() << ": " << ContourEditorOf(mode, toMultiEdit).toStdString() << " not met";
+            if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
+                manager->cmdQuit_Click();
+        }
         for (qsizetype i = asked; i < answers->asked.size(); ++i) {
             EXPECT_FALSE(answers->asked[i].contains(QLatin1String("Attempt to Continue?")))
                 << where.toStdString() << ": " << answers->asked[i].toStdString();
@@ -644,6 +736,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             SettleFor(200);
         }
     }
+    if (!win || !win->isVisible())
+        return;
+    // Its own windows, reached once what was typed is applied.
+    VisitOpenedFrom(win, where, byTitleBar);
     if (!win || !win->isVisible())
         return;
     // Closed as the user closes it: Esc, the title bar's close box, then its
@@ -772,6 +868,168 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
         // The box as it was, for the rest of the crawl.
         e->setText(before);
     }
+}
+
+void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar)
+{
+    const auto opens = OpensFrom().find(QString::fromLatin1(window->metaObject()->className()));
+    if (opens == OpensFrom().end())
+        return;
+    QPointer<QWidget> win(window);
+    for (const QString& caption : opens->second) {
+        if (!win || !win->isVisible())
+            return;
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+            if (b->text().remove(QLatin1Char('&')) == caption)
+                button = b;
+        if (!button) {
+            ADD_FAILURE() << where.toStdString() << ": no \"" << caption.toStdString() << "\" button";
+            continue;
+        }
+        // Its page brought to the front, as the user finds it.
+        for (QWidget* p = button; p && p != win; p = p->parentWidget())
+            if (qobject_cast<QStackedWidget*>(p->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+                    tabs->setCurrentWidget(p);
+        SettleFor(50);
+        if (!button->isVisible() || !button->isEnabled()) {
+            ADD_FAILURE() << where.toStdString() << ": \"" << caption.toStdString() << "\" not to be pressed";
+            continue;
+        }
+        const QString from = where + QStringLiteral(" > ") + caption;
+        std::set<QWidget*> before;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                before.insert(t);
+        const std::size_t opened = visited.size();
+        const qsizetype asked = answers->asked.size();
+        // A window shown modally is looked at from within its own loop.
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && m != win && !before.count(m) && !visited.count(m) && m->isVisible()) {
+                visited.insert(m);
+                look.stop();
+                Visit(m, from, byTitleBar);
+                look.start();
+            }
+        });
+        look.start();
+        button->click();
+        SettleFor(150);
+        look.stop();
+        std::vector<QPointer<QWidget>> shown;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !before.count(t) && !visited.count(t) && !qobject_cast<QMenu*>(t))
+                shown.emplace_back(t);
+        for (const QPointer<QWidget>& t : shown)
+            if (t && t->isVisible()) {
+                visited.insert(t);
+                Visit(t, from, byTitleBar);
+            }
+        EXPECT_GT(visited.size(), opened) << from.toStdString() << " opened no window; messages: "
+                                          << answers->asked.mid(asked).join(" | ").toStdString();
+    }
+}
+
+void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
+{
+    // Manage > Contours.
+    w.RunItem(QStringLiteral("Contours"));
+    SettleFor(200);
+    ContourManagerCore* manager = ContourManagerOf(mode);
+    if (!manager || !manager->isVisible()) {
+        ADD_FAILURE() << "mode " << mode << ": no contour manager opened";
+        return;
+    }
+    // The manager is the road to the editor, looked at under its own command.
+    baseline.insert(manager);
+    const qsizetype asked = answers->asked.size();
+    auto hasRecord = [&] {
+        return manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
+               !manager->MSFlexGrid1->item(0, 0)->text().isEmpty();
+    };
+    if (hasRecord()) {
+        // the group already holds one
+    } else if (mode == ModeFM) {
+        // "Manual": a 5 km circle about the map centre, with OK. No terrain
+        // is read for it.
+        static_cast<frmContour*>(manager)->cmdUserDefined->click();
+        SettleFor(150);
+        frmContourUserDef* manual = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmContourUserDef*>(t); d && d->isVisible())
+                manual = d;
+        if (!manual) {
+            ADD_FAILURE() << "mode " << mode << ": \"Manual Contour:\" did not open";
+            return;
+        }
+        visited.insert(manual);
+        if (QAbstractButton* circle = ButtonOf(manual, {"Circle"}))
+            circle->click();
+        manual->cmdOK->click();
+        SettleFor(150);
+    } else {
+        // The station table's "Add to Contour List" on the job's own station
+        // (TV: WLED-TV, on the shipped terrain tile; AM: the first row), the
+        // contours asked for taken with OK; the engine's progress windows
+        // are left to run.
+        FrmDispGridOnly* table = StationTable(w);
+        if (!table || table->Adodc1->rowCount() == 0) {
+            ADD_FAILURE() << "mode " << mode << ": no station table with a station";
+            return;
+        }
+        int row = 0;
+        if (mode == ModeTV)
+            for (int i = 0; i < table->Adodc1->rowCount(); ++i)
+                if (table->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
+                    row = i;
+        table->setCurrentRow(row);
+        table->DataGrid1_SelChange();
+        answerModal = [this](QWidget* m) {
+            // One level ticked where none is: the TV service contour of
+            // a digital station, the AM list's first level.
+            if (auto* ask = qobject_cast<frmTVContourAsk*>(m)) {
+                visited.insert(ask);
+                if (std::none_of(ask->TV_Contours.begin(), ask->TV_Contours.end(),
+                                 [](const QCheckBox* b) { return b && b->isChecked(); }))
+                    ask->TV_Contours[5]->setChecked(true);
+                ask->cmdOK->click();
+            } else if (auto* askAM = qobject_cast<frmContourAMAsk*>(m)) {
+                visited.insert(askAM);
+                if (std::none_of(askAM->cbxContourVal.begin(), askAM->cbxContourVal.end(),
+                                 [](const QCheckBox* b) { return b && b->isChecked(); }))
+                    askAM->cbxContourVal[0]->setChecked(true);
+                askAM->cmdOK->click();
+            }
+            return true;
+        };
+        w.RunItem(QStringLiteral("AddToContourList"));
+        WaitFor([&] { return !Globals().gBusy; }, 60000);
+        SettleFor(150);
+        answerModal = nullptr;
+    }
+    if (!hasRecord()) {
+        ADD_FAILURE() << "mode " << mode << ": no contour in the manager's grid; "
+                      << answers->asked.mid(asked).join(" | ").toStdString();
+        return;
+    }
+    // Its row chosen, then "Show/Edit Details..." (or "MultiEdit...") of the grid's pop-up.
+    // A left press on its first cell, as the user chooses a row.
+    QTableWidget* grid = manager->MSFlexGrid1;
+    const QPoint at = grid->visualItemRect(grid->item(0, 0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+    SettleFor(50);
+    if (multi)
+        manager->mnuContourMultiEdit_Click();
+    else
+        manager->mnuContourEdit_Click();
 }
 
 void WindowCrawl::PlacesFromALargerScreen()

@@ -402,6 +402,43 @@ TEST_F(ManagerTest, MultiEditDialog)
     EXPECT_EQ(frmEditMultiContour::Instance(), nullptr);
 }
 
+// A level box that does not hold a number, typed key by key: no error trap at
+// any key, the level out of the edit, and Apply leaves every record's level
+// as it was.
+class MultiEditLevelTest : public ManagerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MultiEditLevelTest, ALevelThatIsNoNumberIsNoEdit)
+{
+    Fill("Group_1", {Rec("O", 1, 54), Rec("P", 2, 60)});
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    f->optFieldU_Click(0);
+    f->LoadStations(0);
+    f->SelectRows(1, 2);
+    f->MSFlexGrid1_MouseDown(Qt::LeftButton);
+    f->mnuContourMultiEdit_Click();
+    frmEditMultiContour* m = frmEditMultiContour::Instance();
+    ASSERT_NE(m, nullptr);
+    msg->Clear();
+    const QString text = QString::fromLatin1(GetParam());
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        m->tbxdBu->setText(text.left(i));
+    EXPECT_FALSE(m->Checked[4]->isChecked());
+    EXPECT_FALSE(m->cmdApply->isEnabled());
+    for (const auto& a : msg->asked())
+        EXPECT_FALSE(a.text.contains(QLatin1String("Attempt to Continue?"))) << a.text.toStdString();
+    // Another field applied beside it: the levels stay.
+    m->tbxAdj->setText(QStringLiteral("Renamed"));
+    m->cmdApply_Click();
+    const auto recs = Group("Group_1")->Records();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].Adjacency, "Renamed");
+    EXPECT_FLOAT_EQ(recs[0].dBu, 54.0f);
+    EXPECT_FLOAT_EQ(recs[1].dBu, 60.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, MultiEditLevelTest, ::testing::Values("6,5", "-", "47,"));
+
 // The contour-at-the-mouse window: the ERP and height of the job's class,
 // the map's mouse taken while it is open, and each click a contour of the
 // typed height, level, curve and ERP, numbered after the group's last one.

@@ -772,6 +772,43 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
 }
 
+// A level box that stops holding a number while it is typed (a decimal
+// comma, a sign alone) takes the level out of the edit: Apply writes the
+// other ticked fields and leaves every level as it was.
+TEST_F(TVManagerTest, EditMultipleContoursLeavesALevelThatIsNoNumber)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (double lat : {1.0, 2.0}) {
+        TVContourInfo r = Rec("WAAA", lat, 41, TVCurve::kF5090, 2);
+        r.ant = QStringLiteral("Omni");
+        AddTVContourSite(r);
+    }
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    ASSERT_NE(d, nullptr);
+    // Each typed key by key; the first keys of "6,5" and "47," are numbers.
+    for (const char* typed : {"6,5", "-", "47,"}) {
+        SCOPED_TRACE(typed);
+        const QString text = QString::fromLatin1(typed);
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            d->tbxdBu->setText(text.left(i));
+        EXPECT_FALSE(d->Checked[4]->isChecked());
+        EXPECT_FALSE(d->cmdApply->isEnabled());
+    }
+    d->SetColor(TVRgb(0, 255, 0));
+    d->cmdApply_Click();
+    const auto& shown = TVContourEngine().gTVContours;
+    ASSERT_EQ(shown.size(), 2u);
+    for (const TVContourInfo& r : shown) {
+        EXPECT_EQ(r.Color, TVRgb(0, 255, 0));
+        EXPECT_FLOAT_EQ(r.dBu, 41.0f);
+    }
+    d->cmdCancel_Click();
+}
+
 TEST_F(TVManagerTest, EditMultipleContoursBrowsesForAPatternAndListsTheTerrain)
 {
     modUtilForm::UpdateFormList("frmDispJobMap", "load");
