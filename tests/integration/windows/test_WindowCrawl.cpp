@@ -547,6 +547,11 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     tools << QStringLiteral("editor:EditContour");
     if (mode != ModeAM)
         tools << QStringLiteral("editor:MultiEdit");
+    // The AM components' own windows that no command of the program opens
+    // (the skywave test window and the RMS report page): opened as they are
+    // registered, so they are looked at like every other window.
+    if (mode == ModeAM)
+        tools << QStringLiteral("form:frmSkyWaveTest") << QStringLiteral("form:frmRMSReport");
     // Those that close or replace the job: last, each from the job reopened.
     const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
                            "CloseJob"};
@@ -573,11 +578,12 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const bool fromEditor = name == QLatin1String("editor:EditAntenna");
         const bool toMultiEdit = name == QLatin1String("editor:MultiEdit");
         const bool toContourEditor = name == QLatin1String("editor:EditContour") || toMultiEdit;
+        const QString registeredForm = name.startsWith(QLatin1String("form:")) ? name.mid(5) : QString();
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
                 continue;
-        } else if (!onWorkArea && !fromEditor && !toContourEditor) {
+        } else if (!onWorkArea && !fromEditor && !toContourEditor && registeredForm.isEmpty()) {
             a = w.menuItem(name);
             if (!a)
                 a = w.toolAction(name);
@@ -612,7 +618,10 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         look.start();
         if (onWorkArea)
             w.MDIForm_DblClick();
-        else if (toContourEditor) {
+        else if (!registeredForm.isEmpty()) {
+            crawled.erase(registeredForm);
+            EXPECT_TRUE(frmMain::OpenRegisteredForm(registeredForm)) << where.toStdString();
+        } else if (toContourEditor) {
             crawled.erase(ContourEditorOf(mode, toMultiEdit));
             OpenContourEditor(w, mode, toMultiEdit);
         }
@@ -641,6 +650,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
             if (!subs.contains(s) && s->isVisible() && !(s->widget() && JobWindow(s->widget())))
                 s->close();
+        if (!registeredForm.isEmpty()) {
+            EXPECT_TRUE(crawled.count(registeredForm)) << where.toStdString() << ": not met";
+        }
         // The editor the road leads to was met and looked at; the manager
         // it was reached through closed as it was met.
         if (toContourEditor) {
@@ -674,6 +686,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (!win || !win->isVisible())
         return;
     crawled.insert(klass);
+    crawled.insert(win->objectName());
     // The whole window, its title bar and its buttons, on its screen. Its
     // frame is read once the native window has one (SettleFramed): at a
     // scale factor the widget's own copy of the border stayed stale when
