@@ -676,20 +676,11 @@ void frmNewJob::PopulateFromSearchData()
                     s.NoStationData = s.CloseRequested = !isVisible();
                     return;
                 }
-                {
-                    // The TV master database's biased site is NAD 27, as the
-                    // FM one's is; the job centre is NAD 83.
-                    const double lat27 = st.GetDouble(0) - 90.0;
-                    const double lon27 = -(st.GetDouble(1) - 180.0);
-                    double lat83 = lat27, lon83 = lon27;
-                    DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
-                    s.CenterLat = lat83;
-                    s.CenterLon = lon83;
-                    RuleD();
-                    ShowCentre();
-                    s.NewChan = QString::number(st.GetInt(2));
-                    SetChannel(s.NewChan.toInt());
-                }
+                // The TV master database's biased site is NAD 27, as the FM
+                // one's is; the job centre is NAD 83.
+                TakeStationSite(st.GetDouble(0) - 90.0, -(st.GetDouble(1) - 180.0));
+                s.NewChan = QString::number(st.GetInt(2));
+                SetChannel(s.NewChan.toInt());
             }
             tbxJName->setText(call);
             ShowFrame(1);
