@@ -11,6 +11,12 @@
 
 namespace autoscan {
 
+const GeoCalc& FlatEarth()
+{
+    static const GeoCalc geo(false);
+    return geo;
+}
+
 StationChoices CopyPanelChoices()
 {
     const auto& p = modPanelState::Panel();

@@ -11,6 +11,7 @@
 
 #include "app/allocation/FMStation.h"
 #include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,6 +31,10 @@ struct StationChoices {
 };
 // The copy of the job control panel's current choices.
 StationChoices CopyPanelChoices();
+
+// The flat earth of 47 CFR 73.208(c), on which every scan measures its
+// distances and bearings, as the separation rules do.
+const GeoCalc& FlatEarth();
 // The three choices read at the moment of use (Translators, LPFMs, TV Ch 6).
 bool PanelXlators();
 bool PanelLPFMs();

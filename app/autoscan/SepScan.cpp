@@ -12,17 +12,11 @@ bool Use215(std::int32_t analysisFlags) { return analysisFlags == 2; }
 
 namespace {
 
-// 47 CFR 73.208(c): separations are measured on the flat earth of that rule.
-const GeoCalc& Geo()
-{
-    static const GeoCalc geo(false);
-    return geo;
-}
 
 double DistanceTo(const SepScanInput& in, FMStation_Type& s)
 {
     double north = 0, west = 0;
-    s.target_distance = Geo().LatLonToKm(in.lat, in.lon, s.lat, s.lon, north, west);
+    s.target_distance = FlatEarth().LatLonToKm(in.lat, in.lon, s.lat, s.lon, north, west);
     s.offset_up = north;
     s.offset_right = west;
     return s.target_distance;

@@ -11,12 +11,6 @@
 namespace autoscan {
 namespace {
 
-// 47 CFR 73.208(c) flat-earth distances, as the separation rules measure them.
-const GeoCalc& Geo()
-{
-    static const GeoCalc geo(false);
-    return geo;
-}
 
 void Log(ContourSearch& s, const std::string& text)
 {
@@ -44,7 +38,7 @@ std::string What(const std::exception_ptr& e)
 void LocalDistance(const FMStation_Type& site, FMStation_Type& st)
 {
     double north = 0, west = 0;
-    st.target_distance = Geo().LatLonToKm(site.lat, site.lon, st.lat, st.lon, north, west);
+    st.target_distance = FlatEarth().LatLonToKm(site.lat, site.lon, st.lat, st.lon, north, west);
     st.offset_up = north;
     st.offset_right = west;
 }
@@ -86,7 +80,7 @@ std::vector<LINEAffectedStation_Type> LINEFindShortStationsForChannelNCE(Contour
         if (row.station_class_num == minsep::kNoClass)
             row.station_class_num = minsep::A;
         double dist = 0, bearing = 0;
-        Geo().RangeBearing(row.lat, s.proposed.lon, s.proposed.lat, row.lon, dist, bearing);
+        FlatEarth().RangeBearing(row.lat, s.proposed.lon, s.proposed.lat, row.lon, dist, bearing);
         const int sep = modMinSep::NCESearchDistance(s.proposed.station_class_num, row.station_class_num, row.chan_adj);
         if (!(sep > 0 && dist - sep < 0))
             continue;

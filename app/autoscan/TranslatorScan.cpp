@@ -24,17 +24,11 @@ float ProtectedLevel(std::int16_t cls) { return contourlevels::ProtectedOfClassN
 
 namespace {
 
-// 47 CFR 73.208(c) flat-earth distances.
-const GeoCalc& Geo()
-{
-    static const GeoCalc geo(false);
-    return geo;
-}
 
 double Distance(const FMStation_Type& site, FMStation_Type& st)
 {
     double north = 0, west = 0;
-    st.target_distance = Geo().LatLonToKm(site.lat, site.lon, st.lat, st.lon, north, west);
+    st.target_distance = FlatEarth().LatLonToKm(site.lat, site.lon, st.lat, st.lon, north, west);
     return st.target_distance;
 }
 

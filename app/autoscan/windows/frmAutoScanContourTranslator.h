@@ -8,71 +8,34 @@
 // during a scan first cancels it. A cancelled scan keeps the previous lists.
 #pragma once
 
-#include "app/autoscan/ScanResults.h"
 #include "app/autoscan/TranslatorScan.h"
-#include "platform/db/Database.h"
+#include "app/autoscan/windows/AutoScanContourWindow.h"
 
-#include <QDialog>
-
-class QVXLatLon;
 class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
-class frmAutoScanContourTranslator : public QDialog {
+class frmAutoScanContourTranslator : public AutoScanContourWindow {
     Q_OBJECT
 public:
     explicit frmAutoScanContourTranslator(QWidget* parent = nullptr);
-    ~frmAutoScanContourTranslator() override;
 
     void InitValues(double lat, double lon);
-    bool ReadyToScan();
-    void ShowAutoScanResults(const autoscan::ChannelStatus& status, const autoscan::ChannelValues& values);
+    void ShowAutoScanResults(const autoscan::ChannelStatus& status, const autoscan::ChannelValues& values) override;
 
-    void cmdHeights_Click();
-    void cmdMaxERP_Click();
-    void cmdScan_Click();
+    void cmdHeights_Click() override;
+    void cmdMaxERP_Click() override;
+    void cmdScan_Click() override;
     void cmdCancel_Click();
-    void ChooseChannel(QListWidget* list);
-    void QVXLatLon1_Change();
 
-    double SiteLat = 0, SiteLon = 0;
-    bool CancelScan = false;
-    bool scanning() const { return scanning_; }
     const autoscan::TranslatorScanResult& lastResult() const { return result_; }
-    autoscan::ScanContours contours;
 
-    QGroupBox* frLatLon = nullptr;
-    QVXLatLon* QVXLatLon1 = nullptr;
     QComboBox* cboChannels = nullptr;
-    QPushButton* cmdHeights = nullptr;
-    QLabel* lblAMSL = nullptr;
-    QLabel* lblHAAT = nullptr;
-    QLineEdit* txtPower = nullptr;
-    QPushButton* cmdMaxERP = nullptr;
-    QPushButton* cmdScan = nullptr;
     QPushButton* cmdCancel = nullptr;
     QListWidget* lstAcceptable = nullptr;
     QListWidget* lstInside = nullptr;
     QListWidget* lstIFShort = nullptr;
-    QLabel* lblStatus = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
-    void Form_Unload();
     void SetBusy(bool busy);
 
-    QString datum_;
-    autoscan::StationChoices choices_;
-    db::Database job_;
     autoscan::TranslatorScanResult result_;
-    bool scanning_ = false;
-    bool closeAfterScan_ = false;
-    bool unloaded_ = false;
 };

@@ -1,0 +1,211 @@
+#include "app/autoscan/windows/AutoScanContourWindow.h"
+
+#include "app/autoscan/AutoScanHost.h"
+#include "app/autoscan/windows/LabelProgress.h"
+#include "app/autoscan/windows/WindowParts.h"
+#include "app/core/BasicVal.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/jobs/FMClassLookup.h"
+#include "app/core/windows/modUtilForm.h"
+#include "platform/tools/SettingsStore.h"
+#include "components/tools/latlon/QVXLatLon.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+using namespace autoscan;
+
+AutoScanContourWindow::AutoScanContourWindow(const ContourScanWindowRule& rule, QWidget* parent)
+    : QDialog(parent), contours(ProgramContours()), rule_(rule)
+{
+    setObjectName(QString::fromLatin1(rule_.formName));
+    setWindowTitle(QString::fromLatin1(rule_.title));
+
+    frLatLon = new QGroupBox(QStringLiteral("NAD-27"), this);
+    frLatLon->setObjectName(QStringLiteral("frLatLon"));
+    QVXLatLon1 = new QVXLatLon(frLatLon);
+    lblAMSL = new QLabel(this);
+    lblAMSL->setObjectName(QStringLiteral("lblAMSL"));
+    lblHAAT = new QLabel(this);
+    lblHAAT->setObjectName(QStringLiteral("lblHAAT"));
+    cmdHeights = Button(this, "cmdHeights", rule_.heightsCaption);
+    txtPower = new QLineEdit(QString::fromLatin1(rule_.initialPower), this);
+    txtPower->setObjectName(QStringLiteral("txtPower"));
+    // Digits and the point only, as typed.
+    txtPower->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtPower));
+    cmdMaxERP = Button(this, "cmdMaxERP", rule_.maxErpCaption);
+    cmdScan = Button(this, "cmdScan", "Scan");
+    cmdScan->setEnabled(false);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    for (std::size_t i = 0; i < lists_.size(); ++i)
+        lists_[i] = List(this, rule_.listNames[i]);
+
+    connect(cmdHeights, &QPushButton::clicked, this, [this] { cmdHeights_Click(); });
+    connect(cmdMaxERP, &QPushButton::clicked, this, [this] { cmdMaxERP_Click(); });
+    connect(cmdScan, &QPushButton::clicked, this, [this] { cmdScan_Click(); });
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { QVXLatLon1_Change(); });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { QVXLatLon1_Change(); });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this,
+            [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
+    for (QListWidget* l : lists_)
+        connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { ChooseChannel(l); });
+}
+
+AutoScanContourWindow::~AutoScanContourWindow() { Form_Unload(); }
+
+void AutoScanContourWindow::FinishLoad()
+{
+    try {
+        modUtilForm::UpdateFormList(rule_.formName, "Load");
+        resize(modUtilForm::PxX(6120), modUtilForm::PxY(5325));
+        modUtilForm::RestoreFormPosn(this, rule_.formName, false);
+    } catch (...) {
+        Trap("Form_Load", 1);
+    }
+}
+
+void AutoScanContourWindow::Trap(const char* procedure, int line) const
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string(rule_.formName) + ":" + procedure + ":" + std::to_string(line), ask,
+                          std::current_exception());
+}
+
+void AutoScanContourWindow::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    try {
+        modUtilForm::SaveFormPosn(this, rule_.formName, false);
+        modUtilForm::UpdateFormList(rule_.formName, "unLoad");
+    } catch (...) {
+        Trap("Form_Unload", 1);
+    }
+}
+
+QLabel* AutoScanContourWindow::ListCaption(int which)
+{
+    return new QLabel(QString::fromLatin1(rule_.listCaptions[static_cast<std::size_t>(which)]), this);
+}
+
+void AutoScanContourWindow::OpenSite(double lat, double lon)
+{
+    datum_ = MapDatum();
+    SiteLat = lat;
+    SiteLon = lon;
+    const bool nad27 = datum_ == QLatin1String("NAD-27");
+    frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
+    autoscan::ShowSite(*QVXLatLon1, lat, lon, nad27);
+    choices_ = CopyPanelChoices();
+    job_.Close();
+    const QString path = HostJobName();
+    if (!path.isEmpty())
+        job_.Open(path, db::OpenMode::ReadOnly);
+}
+
+bool AutoScanContourWindow::ReadyToScan()
+{
+    try {
+        return Val(txtPower->text()) > 0 && !lblHAAT->text().isEmpty() && !lblAMSL->text().isEmpty();
+    } catch (...) {
+        Trap("ReadyToScan", 1);
+        return false;
+    }
+}
+
+void AutoScanContourWindow::RunScan(int trapLine, const std::function<void(ContourSearch&, ContourScanHooks&)>& run)
+{
+    scanning_ = true;
+    CancelScan = false;
+    try {
+        const CalcMethHold hold;
+        if (!job_.IsOpen())
+            throw ErrObject(91, "No job database is open", rule_.formName);
+        ContourSearch search;
+        search.job = &job_;
+        search.choices = choices_;
+        search.czAsC0 = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"),
+                                              QStringLiteral("0")) == QLatin1String("1");
+        LabelProgress progress(lblStatus);
+        ContourScanHooks hooks;
+        hooks.progress = &progress;
+        hooks.cancelled = [this] { return CancelScan; };
+        hooks.showResults = [this](const ChannelStatus& st, const ChannelValues& v) { ShowAutoScanResults(st, v); };
+        hooks.saveReport = [this](const QString& path, const std::vector<std::string>& notes) {
+            std::array<QStringList, 3> rows;
+            for (std::size_t i = 0; i < lists_.size(); ++i)
+                for (int r = 0; r < lists_[i]->count(); ++r)
+                    rows[i] << lists_[i]->item(r)->text();
+            SaveReport(rule_.report, path, rows, notes);
+        };
+        run(search, hooks);
+    } catch (...) {
+        Trap("cmdScan_Click", trapLine);
+    }
+    scanning_ = false;
+}
+
+void AutoScanContourWindow::FillList(int which, const QStringList& rows)
+{
+    QListWidget* l = ResultList(which);
+    l->clear();
+    l->addItems(rows);
+}
+
+void AutoScanContourWindow::ChooseChannel(QListWidget* list)
+{
+    try {
+        if (QListWidgetItem* item = list->currentItem())
+            if (const int c = ChannelOfRow(item->text()); c > 0)
+                HostSetJobChannel(c);
+    } catch (...) {
+        Trap((std::string(rule_.listNames[0]) + "_DblClick").c_str(), 1);
+    }
+}
+
+void AutoScanContourWindow::QVXLatLon1_Change()
+{
+    try {
+        autoscan::SiteNad83(*QVXLatLon1, datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
+    } catch (...) {
+        Trap("QVXLatLon1_LatChange", 1);
+    }
+}
+
+void AutoScanContourWindow::CloseWhenAsked()
+{
+    if (closeAfterScan_)
+        close();
+}
+
+// A dialog's close asks reject(); closing again from here would be ignored
+// and leave the window up, so reject hides it (or cancels a running scan).
+void AutoScanContourWindow::reject()
+{
+    if (scanning_) {
+        CancelScan = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void AutoScanContourWindow::closeEvent(QCloseEvent* event)
+{
+    if (scanning_) {
+        CancelScan = true;
+        closeAfterScan_ = true;
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
