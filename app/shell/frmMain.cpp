@@ -1,5 +1,4 @@
 #include "app/shell/frmMain.h"
-#include "app/core/modPrintState.h"
 
 #include "app/core/windows/modDesktop.h"
 #include "app/core/modErrorTrap.h"
@@ -15,7 +14,6 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/ProcessingProgress.h"
 #include "app/draw/modArrows.h"
-#include "app/jobs/DbSelect.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modAMStationFile.h"
@@ -45,15 +43,12 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -158,6 +153,13 @@ int& frmMain::gMapMouseMode() { return gMouseMode; }
 void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[key] = std::move(command); }
 void frmMain::ClearCommands() { Commands().clear(); }
 bool frmMain::CommandRegistered(const QString& key) { return Commands().count(key) > 0; }
+QStringList frmMain::RegisteredCommandKeys()
+{
+    QStringList keys;
+    for (const auto& [key, command] : Commands())
+        keys << key;
+    return keys;
+}
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
 bool frmMain::FormRegistered(const QString& formName)
@@ -492,8 +494,7 @@ void frmMain::MouseMode(const QString& key, int mode)
 
 void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
 {
-    auto& g = Globals();
-    if (g.gBusy)
+    if (Globals().gBusy)
         return;
     int line = 1;
     try {
@@ -504,236 +505,18 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             it->second(OptParm);
             return;
         }
-        // A copy: callers pass a toolbar button's own tag, which the toggle
-        // below switches to the other key of its pair before the map is told.
-        const QString k = ItemPicked;
-        line = 10;
-        // Map mouse modes.
-        static const std::map<QString, int> modes{{"MeasureMode", 0}, {"LabelMode", 1}, {"DrawMode", 2},
-                                                  {"EditMode", 3},    {"CloseupMode", 4}};
-        if (const auto m = modes.find(k); m != modes.end()) {
-            MouseMode(k, m->second);
-            return;
-        }
-        line = 20;
-        // Display toggles: the button and the menu caption first, then the map.
-        static const std::map<QString, QString> toggles{
-            {"AM", "AM"},       {"noAM", "AM"},         {"FillCircles", "Fill"}, {"EmptyCircles", "Fill"},
-            {"Map", "MapGrid"}, {"Calls", "Calls"},     {"noCalls", "Calls"},    {"ChannelColor", "Colors"},
-            {"ClearColor", "Colors"}, {"Borders", "Borders"}, {"noBorders", "Borders"}, {"AllFM", ""},
-            {"NotAllFM", ""}};
-        if (const auto t = toggles.find(k); t != toggles.end()) {
-            if (!t->second.isEmpty())
-                SetButtonState(t->second, k, EnabTrue);
-            if (gJobMap.mainToolbarButtonClick)
-                gJobMap.mainToolbarButtonClick(k);
-            return;
-        }
-        static const QStringList overlays{"NoUnderlay",    "PopulationUnderlay", "TerrainUnderlay", "Analysis207MS",
-                                          "Analysis215Cont", "Analysis215MS",    "AnalysisNone",    "CityOfLicense"};
-        if (overlays.contains(k)) {
-            if (gJobMap.mainToolbarButtonClick)
-                gJobMap.mainToolbarButtonClick(k);
-            return;
-        }
-        line = 30;
-        // Plain window launchers.
-        if (k == "GPS") { OpenForm("frmOptionsGPS", "The GPS options", FormShow::Modeless, false); return; }
-        if (k == "mERP") { OpenForm("frmCalcERP", "The maximum ERP calculator", FormShow::Modeless, false); return; }
-        if (k == "RecenterMap") { if (JobMapLoaded()) OpenForm("frmPosn", "The recentre dialog"); return; }
-        if (k == "JobSettings") { if (JobMapLoaded()) OpenForm("frmDispTgt", "The job information window"); return; }
-        if (k == "EditMarkers") { OpenForm("frmMarkerEdit", "The marker editor"); return; }
-        if (k == "Print") { OpenForm("frmPrint", "Printing", FormShow::Modal, false); return; }
-        line = 40;
-        // Delegated commands.
-        // With no job open there is nothing to save (the command is disabled
-        // then; a key that arrives anyway changes nothing).
-        if (k == "SaveJob") { if (!g.gJobDBPath.isEmpty()) SaveJob(false); return; }
-        if (k == "CloseJob") { CloseJob(false); return; }
-        if (k == "MapOptions") { MapOptions(); return; }
-        if (k == "AutoScan") { AutoScan(); return; }
-        if (k == "AutoScanContour") { AutoScanContour(); return; }
-        if (k == "dbOptions") { dbOptions(); return; }
-        if (k == "SelFields") { fieldOptions(); return; }
-        if (k == "Cont") { mnuToolsContourCalc_Click(); return; }
-        if (k == "TRou") { mnuToolsTRough_Click(); return; }
-        if (k == "UndoMove" || k == "RedoMove") {
-            if (gJobMap.rdqChange)
-                gJobMap.rdqChange(k);
-            return;
-        }
-        line = 50;
-        if (k == "OpenJob" || k == "NewJob") {
-            // The file is picked before the open job is closed: a cancelled
-            // dialog leaves the user's job open as it was.
-            const bool pick = k == "OpenJob" && OptParm.isEmpty();
-            const QString picked = pick ? OpenJobDialog() : OptParm;
-            if (pick && picked.isEmpty())
-                return;
-            // The new-job wizard closes the open job (asking to save it) only
-            // once the new job is built: a cancelled wizard leaves it open.
-            if (k == "OpenJob" && CloseJob(false) == 2)
-                return;
-            if (modUtils::CheckFreeSpace(5)) {
-                MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
-                return;
-            }
-            if (k == "NewJob") {
-                const QString caller = g.gCallingForm;
-                g.gCallingForm.clear();
-                // The open job keeps its file until the wizard closes it: a
-                // job without one would be saved through a Save As dialog
-                // that reopens it and unloads the wizard with it.
-                if (g.gJobDBPath.isEmpty())
-                    g.gJobFilePath.clear();
-                OpenForm("frmNewJob", "The new-job wizard");
-                g.gCallingForm = caller;
-                return;
-            }
-            if (picked.isEmpty())
-                return;
-            g.gJobFilePath = picked;
-            RunSharedProcessingTask(QStringLiteral("OpenJob"));
-            My_Buttons();
-            return;
-        }
-        line = 60;
-        if (k == "PgmMode") {
-            if (!g.gJobDBPath.isEmpty())
-                return;
-            UnloadAllBut({QStringLiteral("frmProcessing"), QStringLiteral("frmTest")}, false);
-            CyclePgmMode();
-            return;
-        }
-        if (k == "Bye") {
-            ExitProgram();
-            return;
-        }
-        line = 70;
-        if (k == "SrchBasic" || k == "SearchDB") {
-            const int mode = g.gProgramMode;
-            auto& s = DbState();
-            QString* work = mode == ModeAM ? &s.gAMWorkDBPath : mode == ModeTV ? &s.gTVWorkDBPath : &s.gFMWorkDBPath;
-            auto choose = [mode](QString name) {
-                return mode == ModeAM ? GetAMDDialog(true, name) : mode == ModeTV ? GetTVDDialog(true, name)
-                                                                                   : GetFMDDialog(true, name);
-            };
-            if (k == "SrchBasic") {
-                if (mode != ModeFM && mode != ModeAM && mode != ModeTV)
-                    return;
-                if (!QFileInfo::exists(*work)) {
-                    *work = choose(QString());
-                    if (work->isEmpty())
-                        return;
-                }
-                OpenForm(mode == ModeAM ? "frmSrchBasicAM" : "frmSrchBasic", "The basic database search");
-                return;
-            }
-            if (modUtils::CheckFreeSpace(50)) {
-                MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
-                return;
-            }
-            const QString previous = *work;
-            const QString result = choose(OptParm);
-            *work = result.isEmpty() ? previous : result;
-            if (mode != ModeAM && mode != ModeTV && !result.isEmpty() && FormLoaded("frmSrchBasic"))
-                OpenForm("frmSrchBasic", "The basic database search");
-            return;
-        }
-        line = 80;
-        if (k == "Contours") {
-            const int mode = g.gProgramMode;
-            if ((mode == ModeFM || mode == ModeAM) && !DbState().gJobHasAntennaData) {
-                MsgBox(QStringLiteral("This Vandrik Job does not support Contours."), vbOKOnly + vbCritical,
-                       QStringLiteral("Job Error"));
-                return;
-            }
-            if (!JobMapLoaded())
-                return;
-            if (mode == ModeFM) {
-                try {
-                    OpenForm("frmContour", "The FM contour manager", FormShow::Modeless, false);
-                } catch (const std::exception& e) {
-                    modErrorTrap::WriteErrorLog(std::string(e.what()) + "\r\nIn " + modErrorTrap::ProgramTitle() +
-                                                "::" + modErrorTrap::ProgramFileName() +
-                                                "\r\nRunitem Line 1070\r\nError Number: " +
-                                                std::to_string(ErrObject::FromException(e).Number));
-                }
-            } else if (mode == ModeAM) {
-                OpenForm("frmContourAM", "The AM contour manager");
-            } else if (mode == ModeTV) {
-                OpenForm("frmTVContour", "The TV contour manager");
-            }
-            return;
-        }
-        if (k == "Coverage") {
-            if (DbState().gJobHasAntennaData && g.gProgramMode == ModeFM) {
-                if (JobMapLoaded())
-                    OpenForm("frmCoverage", "The coverage manager");
-            } else {
-                MsgBox(QStringLiteral("This Vandrik Job does not support Coverage."), vbOKOnly + vbCritical,
-                       QStringLiteral("Job Error"));
-            }
-            return;
-        }
-        if (k == "WhatIf") {
-            if (g.gProgramMode == ModeAM) {
-                if (modAMStationFile::AMstaActive()) {
-                    MsgBox(QStringLiteral("AM Editor is already active."), vbOKOnly + vbInformation);
-                    return;
-                }
-                // The selected station is read by the AM subsystem and handed to
-                // the editor, which this system does not have.
-                if (ShellHooks().readSelectedAMStation) {
-                    AmFacility_Type fac;
-                    AmAntSys_Type sta;
-                    AmTowerArray twrs;
-                    AmAugArray augs;
-                    if (ShellHooks().readSelectedAMStation(fac, sta, twrs, augs))
-                        modAMStationFile::EditAMStation(fac, sta, twrs, augs);
-                }
-                return;
-            }
-            // The dialog enters FM stations into the job's FM table; a TV job
-            // has none to enter.
-            if (JobMapLoaded() && g.gProgramMode != ModeTV)
-                OpenForm("frmWhatIf", "The what-if window", FormShow::Modal, false);
-            return;
-        }
-        line = 90;
-        if (k == "Prof" || k == "Calc") { OpenForm("frmRngBear", "The Lat/Lon Profiler"); return; }
-        if (k == "UCon") { shelltools::ShowUnitConverter(); return; }
-        if (k == "PrintSetup") {
-            // The printer set-up; a cancel and any error are passed over.
-            // The dialog's button reads "Print" but prints nothing: what it
-            // kept is said.
-            try {
-                QPrinter printer;
-                if (const QString last = modPrintState::Print().currentPrinter;
-                    !last.isEmpty() && last != QLatin1String("PDF File"))
-                    printer.setPrinterName(last);
-                printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
-                                                                                   : QPageLayout::Portrait);
-                QPrintDialog dialog(&printer, this);
-                dialog.setWindowTitle(QStringLiteral("Print Setup"));
-                if (dialog.exec() == QDialog::Accepted)
-                    MsgBox(shelltools::KeepPrintSetup(printer), vbOKOnly + vbInformation, QStringLiteral("Print Setup"));
-            } catch (...) {
-            }
-            return;
-        }
-        if (k == "CacheOptions") {
-            shelltools::ShowFolders(true);
-            show();
-            return;
-        }
-        if (k == "SortAsc" || k == "SortDesc") {
-            if (formToSort && modUtilForm::IsFormLoaded(formToSort.data()))
-                QMetaObject::invokeMethod(formToSort.data(), "SortGrid",
-                                          Q_ARG(QString, k == "SortAsc" ? QStringLiteral("asc") : QStringLiteral("desc")));
-            return;
-        }
+        const auto& builtins = BuiltinCommands();
+        const auto b = builtins.find(ItemPicked);
         // Any other key does nothing.
+        if (b == builtins.end())
+            return;
+        line = b->second.trapLine;
+        if (!CommandStateHolds(b->second.state))
+            return;
+        // A copy: callers pass a toolbar button's own tag, which a display
+        // toggle switches to the other key of its pair before the map is told.
+        const QString key = ItemPicked;
+        b->second.run(*this, key, OptParm);
     } catch (...) {
         Trap("RunItem", line);
     }

@@ -83,6 +83,9 @@ public:
     static void RegisterCommand(const QString& key, Command command);
     static void ClearCommands();
     static bool CommandRegistered(const QString& key);
+    // Every key a menu item, toolbar button or pop-up item can run: the
+    // built-in commands and those the subsystems registered.
+    static QStringList CommandKeys();
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);
@@ -266,6 +269,24 @@ private:
     void UnloadAllBut(const QStringList& keep, bool visibleOnly);
     void MouseMode(const QString& key, int mode);
     bool JobMapLoaded() const;
+
+    // The built-in commands (frmMainCommands.cpp): what must hold before each
+    // runs, the error trap's line for it, and its handler.
+    enum class CommandState { Always, JobMap, JobOpen, NoJob };
+    struct BuiltinCommand {
+        using Run = std::function<void(frmMain& form, const QString& key, const QString& param)>;
+        CommandState state;
+        int trapLine;
+        Run run;
+    };
+    static const std::map<QString, BuiltinCommand>& BuiltinCommands();
+    static QStringList RegisteredCommandKeys();
+    bool CommandStateHolds(CommandState state) const;
+    void OpenOrNewJob(const QString& key, const QString& param);
+    void SearchDatabase(const QString& key, const QString& param);
+    void OpenContourManager();
+    void WhatIf();
+    void PrintSetup();
     void SaveWindowPosition();
     void RegisterHooks();
     void Trap(const char* proc, int line);

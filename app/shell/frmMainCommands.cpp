@@ -1,0 +1,294 @@
+// frmMain's own commands in one table: each key with what must hold before it
+// runs and its handler. A key whose rule does not hold does nothing, as the
+// greyed menu item or toolbar button it came from would. Every menu item,
+// toolbar button, pop-up item and dropped file reaches these through RunItem,
+// which looks first in the commands the subsystems register.
+#include "app/shell/frmMain.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtils.h"
+#include "app/core/windows/modUtilForm.h"
+#include "app/jobs/DbSelect.h"
+#include "app/jobs/modAMStationFile.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobs/windows/frmProcessing.h"
+#include "app/shell/ShellToolWindows.h"
+#include "app/shell/modCommandStates.h"
+#include "app/shell/modShellHooks.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+bool frmMain::CommandStateHolds(CommandState state) const
+{
+    switch (state) {
+    case CommandState::Always:
+        return true;
+    case CommandState::JobMap:
+        return JobMapLoaded();
+    case CommandState::JobOpen:
+        return !Globals().gJobDBPath.isEmpty();
+    case CommandState::NoJob:
+        return Globals().gJobDBPath.isEmpty();
+    }
+    return false;
+}
+
+QStringList frmMain::CommandKeys()
+{
+    QStringList keys;
+    for (const auto& [key, command] : BuiltinCommands())
+        keys << key;
+    for (const QString& key : RegisteredCommandKeys())
+        if (!keys.contains(key))
+            keys << key;
+    return keys;
+}
+
+const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
+{
+    using S = CommandState;
+    static const std::map<QString, BuiltinCommand> table = [] {
+        std::map<QString, BuiltinCommand> t;
+        auto add = [&t](const char* key, S state, int trapLine, BuiltinCommand::Run run) {
+            t.emplace(QString::fromLatin1(key), BuiltinCommand{state, trapLine, std::move(run)});
+        };
+        // A registered window, opened as the menus open it.
+        auto window = [&add](const char* key, S state, int trapLine, const char* form, const char* what,
+                             FormShow how, bool ignoreErrors) {
+            add(key, state, trapLine, [form, what, how, ignoreErrors](frmMain& f, const QString&, const QString&) {
+                f.OpenForm(QString::fromLatin1(form), QString::fromLatin1(what), how, ignoreErrors);
+            });
+        };
+
+        // Map mouse modes.
+        int mode = 0;
+        for (const char* key : {"MeasureMode", "LabelMode", "DrawMode", "EditMode", "CloseupMode"})
+            add(key, S::Always, 10,
+                [mode = mode++](frmMain& f, const QString& k, const QString&) { f.MouseMode(k, mode); });
+
+        // Display toggles: the button and the menu caption first (where the
+        // key has a pair), then the map.
+        for (const auto& [key, pair] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"AM", "AM"}, {"noAM", "AM"}, {"FillCircles", "Fill"}, {"EmptyCircles", "Fill"}, {"Map", "MapGrid"},
+                 {"Calls", "Calls"}, {"noCalls", "Calls"}, {"ChannelColor", "Colors"}, {"ClearColor", "Colors"},
+                 {"Borders", "Borders"}, {"noBorders", "Borders"}, {"AllFM", ""}, {"NotAllFM", ""}})
+            add(key, S::Always, 20, [pair = QString::fromLatin1(pair)](frmMain& f, const QString& k, const QString&) {
+                if (!pair.isEmpty())
+                    f.SetButtonState(pair, k, EnabTrue);
+                if (JobMap().mainToolbarButtonClick)
+                    JobMap().mainToolbarButtonClick(k);
+            });
+        for (const char* key : {"NoUnderlay", "PopulationUnderlay", "TerrainUnderlay", "Analysis207MS",
+                                "Analysis215Cont", "Analysis215MS", "AnalysisNone", "CityOfLicense"})
+            add(key, S::Always, 20, [](frmMain&, const QString& k, const QString&) {
+                if (JobMap().mainToolbarButtonClick)
+                    JobMap().mainToolbarButtonClick(k);
+            });
+
+        // Plain window launchers.
+        window("GPS", S::Always, 30, "frmOptionsGPS", "The GPS options", FormShow::Modeless, false);
+        window("mERP", S::Always, 30, "frmCalcERP", "The maximum ERP calculator", FormShow::Modeless, false);
+        window("RecenterMap", S::JobMap, 30, "frmPosn", "The recentre dialog", FormShow::Modeless, true);
+        window("JobSettings", S::JobMap, 30, "frmDispTgt", "The job information window", FormShow::Modeless, true);
+        window("EditMarkers", S::Always, 30, "frmMarkerEdit", "The marker editor", FormShow::Modeless, true);
+        window("Print", S::Always, 30, "frmPrint", "Printing", FormShow::Modal, false);
+        window("Prof", S::Always, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
+        window("Calc", S::Always, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
+
+        // Delegated commands. With no job open there is nothing to save (the
+        // command is disabled then; a key that arrives anyway changes nothing).
+        add("SaveJob", S::JobOpen, 40, [](frmMain& f, const QString&, const QString&) { f.SaveJob(false); });
+        add("CloseJob", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.CloseJob(false); });
+        add("MapOptions", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
+        add("AutoScan", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScan(); });
+        add("AutoScanContour", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScanContour(); });
+        add("dbOptions", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.dbOptions(); });
+        add("SelFields", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.fieldOptions(); });
+        add("Cont", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsContourCalc_Click(); });
+        add("TRou", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsTRough_Click(); });
+        for (const char* key : {"UndoMove", "RedoMove"})
+            add(key, S::Always, 40, [](frmMain&, const QString& k, const QString&) {
+                if (JobMap().rdqChange)
+                    JobMap().rdqChange(k);
+            });
+
+        for (const char* key : {"OpenJob", "NewJob"})
+            add(key, S::Always, 50, [](frmMain& f, const QString& k, const QString& param) { f.OpenOrNewJob(k, param); });
+        add("PgmMode", S::NoJob, 60, [](frmMain& f, const QString&, const QString&) {
+            f.UnloadAllBut({QStringLiteral("frmProcessing"), QStringLiteral("frmTest")}, false);
+            CyclePgmMode();
+        });
+        add("Bye", S::Always, 60, [](frmMain& f, const QString&, const QString&) { f.ExitProgram(); });
+        for (const char* key : {"SrchBasic", "SearchDB"})
+            add(key, S::Always, 70, [](frmMain& f, const QString& k, const QString& param) { f.SearchDatabase(k, param); });
+        add("Contours", S::Always, 80, [](frmMain& f, const QString&, const QString&) { f.OpenContourManager(); });
+        add("Coverage", S::Always, 80, [](frmMain& f, const QString&, const QString&) {
+            if (DbState().gJobHasAntennaData && Globals().gProgramMode == ModeFM) {
+                if (f.JobMapLoaded())
+                    f.OpenForm(QStringLiteral("frmCoverage"), QStringLiteral("The coverage manager"));
+            } else {
+                MsgBox(QStringLiteral("This Vandrik Job does not support Coverage."), vbOKOnly + vbCritical,
+                       QStringLiteral("Job Error"));
+            }
+        });
+        add("WhatIf", S::Always, 80, [](frmMain& f, const QString&, const QString&) { f.WhatIf(); });
+        add("UCon", S::Always, 90, [](frmMain&, const QString&, const QString&) { shelltools::ShowUnitConverter(); });
+        add("PrintSetup", S::Always, 90, [](frmMain& f, const QString&, const QString&) { f.PrintSetup(); });
+        add("CacheOptions", S::Always, 90, [](frmMain& f, const QString&, const QString&) {
+            shelltools::ShowFolders(true);
+            f.show();
+        });
+        for (const char* key : {"SortAsc", "SortDesc"})
+            add(key, S::Always, 90, [](frmMain& f, const QString& k, const QString&) {
+                if (f.formToSort && modUtilForm::IsFormLoaded(f.formToSort.data()))
+                    QMetaObject::invokeMethod(
+                        f.formToSort.data(), "SortGrid",
+                        Q_ARG(QString, k == "SortAsc" ? QStringLiteral("asc") : QStringLiteral("desc")));
+            });
+        return t;
+    }();
+    return table;
+}
+
+void frmMain::OpenOrNewJob(const QString& k, const QString& OptParm)
+{
+    auto& g = Globals();
+    // The file is picked before the open job is closed: a cancelled
+    // dialog leaves the user's job open as it was.
+    const bool pick = k == "OpenJob" && OptParm.isEmpty();
+    const QString picked = pick ? OpenJobDialog() : OptParm;
+    if (pick && picked.isEmpty())
+        return;
+    // The new-job wizard closes the open job (asking to save it) only
+    // once the new job is built: a cancelled wizard leaves it open.
+    if (k == "OpenJob" && CloseJob(false) == 2)
+        return;
+    if (modUtils::CheckFreeSpace(5)) {
+        MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
+        return;
+    }
+    if (k == "NewJob") {
+        const QString caller = g.gCallingForm;
+        g.gCallingForm.clear();
+        // The open job keeps its file until the wizard closes it: a
+        // job without one would be saved through a Save As dialog
+        // that reopens it and unloads the wizard with it.
+        if (g.gJobDBPath.isEmpty())
+            g.gJobFilePath.clear();
+        OpenForm("frmNewJob", "The new-job wizard");
+        g.gCallingForm = caller;
+        return;
+    }
+    if (picked.isEmpty())
+        return;
+    g.gJobFilePath = picked;
+    RunSharedProcessingTask(QStringLiteral("OpenJob"));
+    My_Buttons();
+}
+
+void frmMain::SearchDatabase(const QString& k, const QString& OptParm)
+{
+    const int mode = Globals().gProgramMode;
+    auto& s = DbState();
+    QString* work = mode == ModeAM ? &s.gAMWorkDBPath : mode == ModeTV ? &s.gTVWorkDBPath : &s.gFMWorkDBPath;
+    auto choose = [mode](QString name) {
+        return mode == ModeAM ? GetAMDDialog(true, name) : mode == ModeTV ? GetTVDDialog(true, name)
+                                                                           : GetFMDDialog(true, name);
+    };
+    if (k == "SrchBasic") {
+        if (mode != ModeFM && mode != ModeAM && mode != ModeTV)
+            return;
+        if (!QFileInfo::exists(*work)) {
+            *work = choose(QString());
+            if (work->isEmpty())
+                return;
+        }
+        OpenForm(mode == ModeAM ? "frmSrchBasicAM" : "frmSrchBasic", "The basic database search");
+        return;
+    }
+    if (modUtils::CheckFreeSpace(50)) {
+        MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
+        return;
+    }
+    const QString previous = *work;
+    const QString result = choose(OptParm);
+    *work = result.isEmpty() ? previous : result;
+    if (mode != ModeAM && mode != ModeTV && !result.isEmpty() && FormLoaded("frmSrchBasic"))
+        OpenForm("frmSrchBasic", "The basic database search");
+}
+
+void frmMain::OpenContourManager()
+{
+    const int mode = Globals().gProgramMode;
+    if ((mode == ModeFM || mode == ModeAM) && !DbState().gJobHasAntennaData) {
+        MsgBox(QStringLiteral("This Vandrik Job does not support Contours."), vbOKOnly + vbCritical,
+               QStringLiteral("Job Error"));
+        return;
+    }
+    if (!JobMapLoaded())
+        return;
+    if (mode == ModeFM) {
+        try {
+            OpenForm("frmContour", "The FM contour manager", FormShow::Modeless, false);
+        } catch (const std::exception& e) {
+            modErrorTrap::WriteErrorLog(std::string(e.what()) + "\r\nIn " + modErrorTrap::ProgramTitle() +
+                                        "::" + modErrorTrap::ProgramFileName() +
+                                        "\r\nRunitem Line 1070\r\nError Number: " +
+                                        std::to_string(ErrObject::FromException(e).Number));
+        }
+    } else if (mode == ModeAM) {
+        OpenForm("frmContourAM", "The AM contour manager");
+    } else if (mode == ModeTV) {
+        OpenForm("frmTVContour", "The TV contour manager");
+    }
+}
+
+void frmMain::WhatIf()
+{
+    if (Globals().gProgramMode == ModeAM) {
+        if (modAMStationFile::AMstaActive()) {
+            MsgBox(QStringLiteral("AM Editor is already active."), vbOKOnly + vbInformation);
+            return;
+        }
+        // The selected station is read by the AM subsystem and handed to
+        // the editor, which this system does not have.
+        if (ShellHooks().readSelectedAMStation) {
+            AmFacility_Type fac;
+            AmAntSys_Type sta;
+            AmTowerArray twrs;
+            AmAugArray augs;
+            if (ShellHooks().readSelectedAMStation(fac, sta, twrs, augs))
+                modAMStationFile::EditAMStation(fac, sta, twrs, augs);
+        }
+        return;
+    }
+    // The dialog enters FM stations into the job's FM table; a TV job
+    // has none to enter.
+    if (JobMapLoaded() && Globals().gProgramMode != ModeTV)
+        OpenForm("frmWhatIf", "The what-if window", FormShow::Modal, false);
+}
+
+// The printer set-up; a cancel and any error are passed over. The dialog's
+// button reads "Print" but prints nothing: what it kept is said.
+void frmMain::PrintSetup()
+{
+    try {
+        QPrinter printer;
+        if (const QString last = modPrintState::Print().currentPrinter;
+            !last.isEmpty() && last != QLatin1String("PDF File"))
+            printer.setPrinterName(last);
+        printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(QStringLiteral("Print Setup"));
+        if (dialog.exec() == QDialog::Accepted)
+            MsgBox(shelltools::KeepPrintSetup(printer), vbOKOnly + vbInformation, QStringLiteral("Print Setup"));
+    } catch (...) {
+    }
+}
