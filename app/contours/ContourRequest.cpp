@@ -240,14 +240,19 @@ ContourRequest ContourRequest::ForEditedMultiContour(FMContourInfo record)
     return ContourRequest(ContourRequestKind::EditedMultiContour, EditedRecord{std::move(record)});
 }
 
+std::int32_t KeyOfKind(ContourRequestKind kind)
+{
+    for (const KindKey& k : kKindKeys)
+        if (k.kind == kind)
+            return k.key;
+    return 0;
+}
+
 std::int32_t ContourRequest::Key() const
 {
     if (const StationRecord* station = std::get_if<StationRecord>(&subject_))
         return station->Key;
-    for (const KindKey& k : kKindKeys)
-        if (k.kind == kind_)
-            return k.key;
-    return 0;
+    return KeyOfKind(kind_);
 }
 
 std::optional<ContourSource> ContourRequest::Source() const
@@ -380,6 +385,13 @@ void GetContourInfo(std::int32_t key)
     } catch (...) {
         RequestTrap("GetContourInfo");
     }
+}
+
+void GetContourInfo(ContourRequestKind kind)
+{
+    // A station's request is asked for by the station's own key: Station's
+    // key 0 reaches the error trap as a key no request answers to.
+    GetContourInfo(KeyOfKind(kind));
 }
 
 void GetTV6ContourInfo(std::int32_t key)

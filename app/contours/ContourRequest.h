@@ -65,6 +65,9 @@ private:
 // proposed site, -9 the short-spaced stations, -50 the station table, -99 the
 // single-contour editor, -98 "Edit Multiple Contours". Empty for any other key.
 std::optional<ContourRequestKind> RequestKindOfKey(std::int32_t key);
+// The key of a kind that needs no station (0 for Station, which a station's
+// own key names).
+std::int32_t KeyOfKind(ContourRequestKind kind);
 
 // The request of a key, its subject read as the key's users expect: the
 // station's rows, the short-spaced or table list (its question shown), the
@@ -101,6 +104,9 @@ void RunContourRequest(const ContourRequest& request);
 
 // The request of a key (ContourRequestOfKey), built and stored.
 void GetContourInfo(std::int32_t key);
+// The request of a kind that needs no station (the job centre, the
+// short-spaced stations, the station table, the contours under edit).
+void GetContourInfo(ContourRequestKind kind);
 // The contours of a TV channel 6 station (kinds 3, 4 and 5 only).
 void GetTV6ContourInfo(std::int32_t key);
 // The station table's "Add to Contour List" on a station of the open FM

@@ -757,7 +757,7 @@ void frmEditContour::cmdApply_Click()
         s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)] = Work();
         s.gEditResult = QStringLiteral("Apply");
         changesPending_ = false;
-        GetContourInfo(-99);
+        GetContourInfo(ContourRequestKind::EditedContour);
         numRadials_ = static_cast<int>(Val(tbxRadials->currentText()));
         s.gEditResult = QStringLiteral("Change");
         cmdApply->setEnabled(false);

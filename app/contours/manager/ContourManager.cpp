@@ -340,7 +340,7 @@ void MultiUpdateRange(int lo, int hi, const MultiFlags& f)
         }
         if (recompute) {
             s.gContourIndex = r;
-            GetContourInfo(-98);
+            GetContourInfo(ContourRequestKind::EditedMultiContour);
         } else {
             WriteBack(r);
         }

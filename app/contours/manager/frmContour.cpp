@@ -238,7 +238,7 @@ void frmContour::cmdAddCenter_Click()
             return;
         // The engine asks for these answers when it builds the record.
         contourmgr::PendingJobCentre() = in;
-        GetContourInfo(kJobCentreKey);
+        GetContourInfo(ContourRequestKind::JobCentre);
         contourmgr::PendingJobCentre().reset();
     } catch (...) {
         contourmgr::PendingJobCentre().reset();
@@ -253,7 +253,7 @@ void frmContour::cmdAddShorts_Click()
             TranslatorStudies({ContourJobChan()}, false);
         else {
             WaitCursor wait;
-            GetContourInfo(-9);
+            GetContourInfo(ContourRequestKind::ShortSpaced);
         }
     });
 }
@@ -261,7 +261,7 @@ void frmContour::cmdAddShorts_Click()
 void frmContour::cmdAll_Click()
 {
     Guard("cmdAll_Click", [&] {
-        GetContourInfo(-50);
+        GetContourInfo(ContourRequestKind::Table);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/contours/manager/frmContourAsk.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/ContourRequest.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
@@ -244,7 +245,7 @@ void frmContourAsk::InitMe()
         optContour[7]->setEnabled(false);
         Frame2->setEnabled(true);
         Frame3->setEnabled(true);
-        if (key == -9) {
+        if (RequestKindOfKey(key) == ContourRequestKind::ShortSpaced) {
             optContour[3]->setEnabled(false);
             optContour[5]->setEnabled(false);
             Frame2->setEnabled(false);
