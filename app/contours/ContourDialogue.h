@@ -40,6 +40,10 @@ struct ContourDialogue {
     // Tells the user that a file is not a contour file and was not read. Not
     // installed: nothing is shown (the file is refused all the same).
     std::function<void(const QString& fileName)> notContourFile;
+    // Tells the user why a station's contours cannot be made ("Cannot
+    // Comply!"): critical for a station no table holds, else for a want of
+    // data. Not installed: nothing is shown (nothing is made all the same).
+    std::function<void(const QString& text, bool critical)> cannotComply;
     // Asks whether the old-style contours of a job are updated; true for Yes.
     // Not installed: they are not updated.
     std::function<bool()> askUpdateOldContours;

@@ -11,7 +11,6 @@
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
-#include "platform/ui/MsgBox.h"
 
 #include <exception>
 #include <functional>
@@ -410,6 +409,16 @@ void GetTV6ContourInfo(std::int32_t key)
     }
 }
 
+namespace {
+
+void CannotComply(const QString& text, bool critical)
+{
+    if (const auto& say = ContourDialogueHooks().cannotComply)
+        say(text, critical);
+}
+
+}  // namespace
+
 bool AddFMJobStationContours(std::int32_t key)
 {
     // No row picked: station keys start at 1 (the negative keys are the
@@ -419,13 +428,13 @@ bool AddFMJobStationContours(std::int32_t key)
     try {
         switch (Status_Rule(ReadStationRecord(key, Globals().gJobDBPath), false)) {
         case -1:
-            MsgBox(QStringLiteral("Database Seek Error!"), vbOKOnly + vbCritical, QStringLiteral("Cannot Comply!"));
+            CannotComply(QStringLiteral("Database Seek Error!"), true);
             return true;
         case 70:
             // Jobs built before tv6x_data existed have no TV antenna data.
             if (!DbState().gJobHasTV6x) {
-                MsgBox(QStringLiteral("TV Contours require a job built by a Database newer than August 20, 2004"),
-                       vbOKOnly + vbInformation, QStringLiteral("Cannot Comply!"));
+                CannotComply(QStringLiteral("TV Contours require a job built by a Database newer than August 20, 2004"),
+                             false);
                 return true;
             }
             GetTV6ContourInfo(key);

@@ -173,7 +173,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
     Expect(QStringLiteral("ContourDialogue"), [] {
         const ContourDialogue& d = ContourDialogueHooks();
-        return d.askTranslatorZoneIA && d.notContourFile && d.askUpdateOldContours && d.runBatch && d.managerLoaded;
+        return d.askTranslatorZoneIA && d.notContourFile && d.cannotComply && d.askUpdateOldContours && d.runBatch && d.managerLoaded;
     });
     Expect(QStringLiteral("Outlines"), [] { return Outlines() != nullptr; });
     Expect(QStringLiteral("DrawingFiles"), [] { return DrawingFiles() != nullptr; });

@@ -529,22 +529,27 @@ TEST_F(RequestTest, TableStationOfAnFMJobTakesItsOwnRoad)
         std::vector<float> added;   // levels of the new records, in order
         std::int16_t rule;
         const char* message;        // part of the one message shown, or none
+        bool critical;
     };
     const Case cases[] = {
-        {66, true, "5", true, {68, 47}, 70, nullptr},
-        {66, false, "5", true, {}, 0, "TV Contours require a job built by a Database newer than August 20, 2004"},
-        {203, true, "3", true, {70}, 0, nullptr},
-        {203, true, "5", true, {}, 0, nullptr},
-        {88, true, "5", false, {}, 0, nullptr},
-        {4242, true, "5", true, {}, 0, "Database Seek Error!"},
-        {0, true, "5", true, {}, 0, nullptr},    // no row picked
-        {-50, true, "5", true, {}, 0, nullptr},  // never a table row's key
+        {66, true, "5", true, {68, 47}, 70, nullptr, false},
+        {66, false, "5", true, {}, 0, "TV Contours require a job built by a Database newer than August 20, 2004", false},
+        {203, true, "3", true, {70}, 0, nullptr, false},
+        {203, true, "5", true, {}, 0, nullptr, false},
+        {88, true, "5", false, {}, 0, nullptr, false},
+        {4242, true, "5", true, {}, 0, "Database Seek Error!", true},
+        {0, true, "5", true, {}, 0, nullptr, false},    // no row picked
+        {-50, true, "5", true, {}, 0, nullptr, false},  // never a table row's key
     };
+    // The engine says why through its dialogue, as the contour manager's
+    // library installs it; it shows no box of its own.
+    std::vector<std::pair<QString, bool>> said;
+    ContourDialogueHooks().cannotComply = [&said](const QString& text, bool critical) { said.emplace_back(text, critical); };
     for (const Case& c : cases) {
         DbState().gJobHasTV6x = c.tv6x;
         Contour("Con_Default", c.kind);
         const std::size_t held = Held().size();
-        const std::size_t shown = msg->asked().size();
+        const std::size_t shown = said.size();
         EXPECT_EQ(AddFMJobStationContours(c.key), c.handled) << c.key;
         ASSERT_EQ(Held().size(), held + c.added.size()) << c.key << " kind " << c.kind;
         for (std::size_t i = 0; i < c.added.size(); ++i) {
@@ -558,12 +563,13 @@ TEST_F(RequestTest, TableStationOfAnFMJobTakesItsOwnRoad)
                 EXPECT_EQ(r.Chan, 203);
             }
         }
-        ASSERT_EQ(msg->asked().size(), shown + (c.message ? 1 : 0)) << c.key;
+        ASSERT_EQ(said.size(), shown + (c.message ? 1 : 0)) << c.key;
         if (c.message) {
-            EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.message))) << c.key;
-            EXPECT_EQ(msg->asked().back().title, QStringLiteral("Cannot Comply!"));
+            EXPECT_TRUE(said.back().first.contains(QString::fromLatin1(c.message))) << c.key;
+            EXPECT_EQ(said.back().second, c.critical) << c.key;
         }
     }
+    EXPECT_TRUE(msg->asked().empty());
     DbState().gJobHasTV6x = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourFile.h"
+#include "app/contours/ContourRequest.h"
 #include "app/contours/FMClassTable.h"
 #include "app/jobs/windows/frmProcessing.h"
 
@@ -46,6 +47,15 @@ TEST_F(ManagerTest, QuestionsAreMessageBoxes)
     ASSERT_EQ(msg->asked().size(), 1u);
     EXPECT_EQ(msg->asked()[0].text, QStringLiteral("The file notes.ctr is not a contour file and was not read."));
     EXPECT_EQ(msg->asked()[0].buttons, vbOKOnly + vbExclamation);
+
+    // A station table row whose contours cannot be made: "Cannot Comply!",
+    // critical for a key no table of the job holds.
+    msg->Clear();
+    EXPECT_TRUE(AddFMJobStationContours(4242));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Database Seek Error!"));
+    EXPECT_EQ(msg->asked()[0].title, QStringLiteral("Cannot Comply!"));
+    EXPECT_EQ(msg->asked()[0].buttons, vbOKOnly + vbCritical);
 
     // The old-style question, answered No.
     msg->Clear();
