@@ -73,11 +73,14 @@ struct DrawingFileHooks {
     // After the files: "Group 1" when no group was read, then "Deleted";
     // the current group is the first.
     std::function<void()> finishPolyGroups;
-    // Saves; true when the file was written.
+    // Saves; true when the file was written. False, or an exception whose
+    // text is the reason, fails the job save as a whole.
     std::function<bool(const QString& path)> writeLabels;
     std::function<bool(const QString& path)> writeLines;
     // Writes every polygon group with polygons (not "Deleted") beside the job
-    // database; the paths written, each preceded by one NUL.
+    // database; the paths written, each preceded by one NUL. Throws, with the
+    // group and the reason as its text, when a group cannot be written whole;
+    // the job save then fails and its job file stays as it was.
     std::function<QString(const QString& jobDbPath)> writePolyGroups;
     // Close: release the polygon groups.
     std::function<void()> releaseForClose;
