@@ -23,6 +23,10 @@ struct JobFileState {
     bool gJobChanged = false;   // the open job has unsaved changes
     bool SaveInProgress = false;  // a save, quick save, Save As or refresh is under way
     bool ClosingJob = false;    // CloseJob is asking about / saving changes
+    // What the job check repaired in the job being opened ("" when nothing):
+    // the open then counts the job as changed and writes no file of its own.
+    QString repairedAtOpen;
+
     // The map window's values that a save writes into the job database, by
     // field, as the job file holds them (after the open or the last full
     // save); a close compares them with the values now, so a channel or class

@@ -551,6 +551,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
 
     try {
         step = 12;
+        JobFiles().repairedAtOpen.clear();
         if (!ValidateJobDatabase(mode, g.gJobDBPath)) {
             DropFailedOpen();
             return;
@@ -590,9 +591,11 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             r->HideRunner();
         Pump();
         JobFiles().gJobChanged = false;
+        // A repaired job is written by the user's save, not by the open.
+        const bool repaired = !JobFiles().repairedAtOpen.isEmpty();
         if (mode == ModeAM) {
             step = 27;
-            if (!IsV300Job(g.gJobDBPath))
+            if (!IsV300Job(g.gJobDBPath) && !repaired)
                 QuickSave();
         }
         step = 24;
@@ -600,12 +603,14 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             w.loadJobWindows(mode);
         step = 27;
         if (mode == ModeFM) {
-            if (!IsV300Job(g.gJobDBPath))
+            if (!IsV300Job(g.gJobDBPath) && !repaired)
                 QuickSave();
-        } else if (mode == ModeTV) {
+        } else if (mode == ModeTV && !repaired) {
             QuickSave();
         }
         RememberKeptValues(false);
+        if (repaired)
+            JobFiles().gJobChanged = true;
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
