@@ -9,6 +9,7 @@
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -353,6 +354,7 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
             qint64 lat, lon;
         };
         std::vector<Row> rows;
+        QStringList cut;
         bool anyText = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString& raw = lines[i];
@@ -373,7 +375,11 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
                                    file);
             // The name without its enclosing double quotes.
             const QString quoted = fields[2].trimmed();
-            const QString name = quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
+            QString name = quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
+            if (name.size() > kMaxMarkerName) {
+                cut << QStringLiteral("line %1 (%2 characters)").arg(i + 1).arg(name.size());
+                name.truncate(kMaxMarkerName);
+            }
             rows.push_back({name, QuarterArcSeconds(lat), QuarterArcSeconds(lon)});
         }
         if (rows.empty() && anyText)
@@ -393,6 +399,12 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
         }
         if (added > 0 && MarkersImportedHook())
             MarkersImportedHook()();
+        if (!cut.isEmpty())
+            MsgBox(QStringLiteral("A marker name holds at most %1 characters; the names of %2 were cut to that.\n\n"
+                                  "File: %3")
+                       .arg(kMaxMarkerName)
+                       .arg(cut.join(QStringLiteral(", ")), file),
+                   vbOKOnly + vbInformation);
     } catch (...) {
         if (!modPlainFailure::TellPlainFailure(std::current_exception(), "modUtils:ImportMarkersFromLatLon:1"))
             Trap("modUtils:ImportMarkersFromLatLon:1", true);

@@ -87,6 +87,9 @@ bool UnzipMulti(const std::string& archivePath, const std::string& targetFolder)
 // hook runs (the job is marked changed, the panel reloads its markers and a
 // redraw is armed). Returns the number of markers added; other errors go to
 // the trap, which asks.
+// A marker name longer than kMaxMarkerName (the job's markers.name column)
+// is cut to it, and the lines cut are named in one message.
+inline constexpr int kMaxMarkerName = 128;
 int ImportMarkersFromLatLon(const std::string& path);
 int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPath);
 void SetMarkersImportedHook(std::function<void()> hook);

@@ -6,6 +6,7 @@
 #include "app/core/modPlainFailure.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/modBMP.h"
+#include "app/draw/modPolygonFile.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
@@ -166,6 +167,24 @@ QString XmlEscaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
+
+// A name read from a file is cut to what a polygon record holds, and the cut
+// is told, so the job save never meets a text it cannot write.
+void FitNamesToRecord(PolygonImport& got)
+{
+    for (const auto& poly : got.polygons) {
+        const QString name = QString::fromStdString(poly->Name.toText());
+        if (name.size() <= kMaxPolygonText)
+            continue;
+        poly->Name = VariantValue(name.left(kMaxPolygonText).toStdString());
+        got.leftOut << QStringLiteral("The name of the polygon \"%1...\" is %2 characters long; a polygon holds a "
+                                      "name of at most %3 characters, so it was cut to that.")
+                           .arg(name.left(40))
+                           .arg(name.size())
+                           .arg(kMaxPolygonText);
+    }
+}
+
 }  // namespace
 
 PolygonFileKind SniffPolygonFile(const QString& path)
@@ -212,6 +231,7 @@ PolygonImport ImportPolyFromFile(const QString& path, std::int32_t& colour, std:
         QString line;
         if (auto poly = ImportPolyFromGEO(path, line, colour, weight))
             got.polygons.push_back(std::move(poly));
+        FitNamesToRecord(got);
     }
     for (const auto& poly : got.polygons)
         if (poly->pointcount() < 3) {
@@ -830,6 +850,7 @@ PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std:
         }
         step = 5;
         got.polygons = std::move(built);
+        FitNamesToRecord(got);
         RequestMapRepaint(100, false);
     } catch (const std::exception& e) {
         got = PolygonImport();

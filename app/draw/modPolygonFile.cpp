@@ -69,78 +69,116 @@ PolygonStruct_Type ReadRecord(ByteReader& r)
 
 }  // namespace
 
+QString PolygonTextProblem(const Polygon& polygon)
+{
+    const std::pair<const char*, const VariantValue*> texts[] = {
+        {"name", &polygon.Name}, {"description", &polygon.Description}, {"data source", &polygon.DataSource}};
+    for (const auto& [what, value] : texts) {
+        if (!value->isText())
+            continue;
+        const qsizetype length = QString::fromStdString(value->toText()).size();
+        if (length > kMaxPolygonText)
+            return QStringLiteral("its %1 is %2 characters long; a polygon file holds at most %3")
+                .arg(QLatin1String(what))
+                .arg(length)
+                .arg(kMaxPolygonText);
+    }
+    return QString();
+}
+
+namespace {
+
+// The record text of a polygon for a message: its name, cut short.
+QString ShownName(const Polygon& polygon, std::size_t index)
+{
+    const QString name = QString::fromStdString(polygon.Name.toText());
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("polygon %1").arg(index + 1);
+    return QStringLiteral("polygon %1 \"%2\"").arg(index + 1).arg(name.size() > 40 ? name.left(40) + QStringLiteral("...") : name);
+}
+
+void WritePolysFile(const std::vector<PolygonStruct_Type>& records, const QString& path, bool external)
+{
+    if (records.empty())
+        throw ErrObject(9, "Subscript out of range: no polygon to write", "modPolygon.PutPolysInFile");
+    // The file counts its records in a signed 16-bit number: a larger group
+    // is not written at all rather than cut.
+    if (records.size() > 32767)
+        throw DrawFileError(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most "
+                                           "32767. Move some into another group.")
+                                .arg(records.size())
+                                .toStdString());
+    const auto n = static_cast<std::int16_t>(records.size());
+    ByteWriter w;
+    w.Head(MakeDrawFileHead(QString::fromLatin1(external ? kExternalPolygonTitle : kInternalPolygonTitle), path, n));
+    w.I16(n);
+    for (const auto& r : records)
+        WriteRecord(w, r);
+    FileTools::WriteFileAtomic(path, w.bytes());
+}
+
+}  // namespace
+
 QString PutPolyTabsInFiles(const QString& jobDatabasePath)
 {
-    int step = 1;
-    try {
-        QString result;
-        const QString folder = QFileInfo(jobDatabasePath).absolutePath();
-        QStringList refused;
-        // Walk a snapshot: the collection may be replaced by a hook meanwhile.
-        const auto groups = DrawLayer().polyGroups;
-        if (!groups)
-            return result;
-        for (const auto& e : *groups) {
-            const auto& group = e.item;
-            if (!group || group->Name == QLatin1String("Deleted"))
-                continue;
-            step = 2;
-            std::vector<PolygonStruct_Type> records;
-            for (const auto& p : group->Polygons)
-                if (p)
-                    records.push_back(CreateStructFromPolygon(*p));
-            if (records.empty())
-                continue;
-            step = 3;
-            if (!PolyGroupNameProblem(group->Name).isEmpty()) {
-                refused << group->Name;
-                continue;
-            }
-            const QString path = QDir(folder).filePath(group->Name + QStringLiteral(".pgr"));
-            if (PutPolysInFile(records, path, false))
-                result += QChar(0) + path;
-        }
-        if (!refused.isEmpty())
-            MsgBox(QStringLiteral("These polygon groups were not saved, because a group name may not be empty or "
-                                  "contain \"/\", \"\\\" or \"..\": ") +
-                       refused.join(QStringLiteral(", ")) + QStringLiteral(". Rename them and save again."),
-                   vbExclamation, QString());
+    QString result;
+    const QString folder = QFileInfo(jobDatabasePath).absolutePath();
+    // Walk a snapshot: the collection may be replaced by a hook meanwhile.
+    const auto groups = DrawLayer().polyGroups;
+    if (!groups)
         return result;
-    } catch (const std::exception& e) {
-        Trap("PutPolyTabsInFiles", step, e);
-        return QString();
+    for (const auto& e : *groups) {
+        const auto& group = e.item;
+        if (!group || group->Name == QLatin1String("Deleted"))
+            continue;
+        const QString which = QStringLiteral("The polygon group \"%1\"").arg(group->Name);
+        std::vector<PolygonStruct_Type> records;
+        for (std::size_t i = 0; i < group->Polygons.size(); ++i) {
+            const auto& p = group->Polygons[i];
+            if (!p)
+                continue;
+            if (const QString why = PolygonTextProblem(*p); !why.isEmpty())
+                throw DrawFileError((which + QStringLiteral(" cannot be written: ") + ShownName(*p, i) +
+                                     QStringLiteral(": ") + why + QStringLiteral(". Shorten it and save again."))
+                                        .toStdString());
+            records.push_back(CreateStructFromPolygon(*p));
+        }
+        if (records.empty())
+            continue;
+        if (const QString why = PolyGroupNameProblem(group->Name); !why.isEmpty())
+            throw DrawFileError((which + QStringLiteral(" cannot be written: a group name may not be empty or "
+                                                        "contain \"/\", \"\\\" or \"..\". Rename it and save again."))
+                                    .toStdString());
+        const QString path = QDir(folder).filePath(group->Name + QStringLiteral(".pgr"));
+        try {
+            WritePolysFile(records, path, false);
+        } catch (const FileError& e) {
+            throw DrawFileError((which + QStringLiteral(" could not be written to ") + path + QStringLiteral(": ") +
+                                 ReasonOf(e)).toStdString());
+        } catch (const std::exception& e) {
+            throw DrawFileError((which + QStringLiteral(" could not be written: ") + QString::fromUtf8(e.what()))
+                                    .toStdString());
+        }
+        result += QChar(0) + path;
     }
+    return result;
 }
 
 bool PutPolysInFile(const std::vector<PolygonStruct_Type>& records, const QString& path, bool external)
 {
-    int step = 1;
+    if (records.size() > 32767) {
+        MsgBox(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most 32767. "
+                              "Move some into another group; the file was not written.\n\nFile: %2")
+                   .arg(records.size())
+                   .arg(path),
+               vbExclamation, QString());
+        return false;
+    }
     try {
-        if (records.empty())
-            throw ErrObject(9, "Subscript out of range: no polygon to write", "modPolygon.PutPolysInFile");
-        // The file counts its records in a signed 16-bit number: a larger
-        // group is not written at all rather than cut.
-        if (records.size() > 32767) {
-            MsgBox(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most 32767. "
-                                  "Move some into another group; the file was not written.\n\nFile: %2")
-                       .arg(records.size())
-                       .arg(path),
-                   vbExclamation, QString());
-            return false;
-        }
-        const auto n = static_cast<std::int16_t>(records.size());
-        step = 2;
-        ByteWriter w;
-        w.Head(MakeDrawFileHead(QString::fromLatin1(external ? kExternalPolygonTitle : kInternalPolygonTitle), path, n));
-        w.I16(n);
-        step = 3;
-        for (const auto& r : records)
-            WriteRecord(w, r);
-        step = 4;
-        FileTools::WriteFileAtomic(path, w.bytes());
+        WritePolysFile(records, path, external);
         return true;
     } catch (const std::exception& e) {
-        Trap("PutPolysInFile", step, e);
+        Trap("PutPolysInFile", 1, e);
         return false;
     }
 }

@@ -58,10 +58,19 @@ inline constexpr const char* kInternalPolygonTitle =
 inline constexpr const char* kExternalPolygonTitle =
     "External Polygon file: Orbalyx version 2.5.20 and later.  Created:";
 
+// The most characters a text of a polygon record holds (its 16-bit length).
+inline constexpr int kMaxPolygonText = 32767;
+// Why the polygon's texts do not fit a polygon record (which text, how long,
+// the limit); "" when they fit.
+QString PolygonTextProblem(const Polygon& polygon);
+
 // Writes every group but "Deleted" that holds polygons to "<name>.pgr" in the
 // folder of the job database. Returns the paths written, each preceded by the
 // character of code 0, in the order written; empty when nothing was written.
-// A group whose name cannot be a file name is not written: the user is told.
+// A group that cannot be written whole (a text too long for its record, a
+// name that cannot be a file name, a failed write) throws DrawFileError
+// naming the group, the polygon and the reason; nothing is shown, so the job
+// save it serves fails as a whole.
 QString PutPolyTabsInFiles(const QString& jobDatabasePath);
 // Writes the records (N >= 1) to the path; false after an error (reported).
 bool PutPolysInFile(const std::vector<PolygonStruct_Type>& records, const QString& path, bool external);

@@ -2,6 +2,8 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobTVStation.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
@@ -14,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -112,8 +115,10 @@ struct PowerColumn {
     const char* column;
 };
 
-void needPowers(db::Database& database, std::initializer_list<PowerColumn> columns)
+// Every refused power of the columns, at most `limit` of them, as BadFields.
+std::vector<BadField> powerProblems(db::Database& database, std::initializer_list<PowerColumn> columns, int limit)
 {
+    std::vector<BadField> found;
     for (const PowerColumn& c : columns) {
         const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
         if (!database.TableExists(table) || !database.ColumnExists(table, column))
@@ -138,11 +143,36 @@ void needPowers(db::Database& database, std::initializer_list<PowerColumn> colum
             const double kw = text.toDouble(&ok);
             const std::string field = (table + QLatin1Char('.') + column).toStdString();
             if (!ok || !std::isfinite(kw))
-                throw BadField(field.c_str(), shown(v) + QStringLiteral(" is not a number") + which);
-            if (kw < 0)
-                throw BadField(field.c_str(), QString::number(kw, 'g', 10) + QStringLiteral(" kW is negative") + which);
+                found.emplace_back(field.c_str(), shown(v) + QStringLiteral(" is not a number") + which);
+            else if (kw < 0)
+                found.emplace_back(field.c_str(), QString::number(kw, 'g', 10) + QStringLiteral(" kW is negative") + which);
+            else
+                continue;
+            if (static_cast<int>(found.size()) >= limit)
+                return found;
         }
     }
+    return found;
+}
+
+// The power columns the job check judges, by program mode; a station
+// database of the mode holds the same tables.
+std::initializer_list<PowerColumn> powerColumnsOf(int mode)
+{
+    static const std::initializer_list<PowerColumn> fm{{"fm_data", "max_horiz_erp"},
+                                                       {"fm_data", "horiz_erp"},
+                                                       {"fm_data", "vert_erp"},
+                                                       {"tv6x_data", "effective_erp"}};
+    static const std::initializer_list<PowerColumn> tv{{"tv_eng_data", "effective_erp"}, {"dtv_allotment", "erp"}};
+    static const std::initializer_list<PowerColumn> am{{"am_ant_sys", "power"}};
+    return mode == ModeTV ? tv : mode == ModeAM ? am : fm;
+}
+
+void needPowers(db::Database& database, int mode)
+{
+    const std::vector<BadField> found = powerProblems(database, powerColumnsOf(mode), 1);
+    if (!found.empty())
+        throw found.front();
 }
 
 InfoRow readInfo(db::Database& database, bool fm)
@@ -176,13 +206,17 @@ QString fileShown(const QString& path)
 
 // "Invalid or Damaged Jobfile!", the file, and the field with what is wrong.
 // A field without a table is one of the information row's.
+QString fieldText(const QString& field, const QString& why)
+{
+    if (field.isEmpty())
+        return why;
+    const QString qualified = field.contains(QLatin1Char('.')) ? field : QStringLiteral("information.") + field;
+    return qualified + QStringLiteral(": ") + why + QStringLiteral(".");
+}
+
 QString damagedText(const QString& path, const QString& field, const QString& why)
 {
-    QString t = kDamaged + QStringLiteral("\r\n") + fileShown(path);
-    if (field.isEmpty())
-        return t + QStringLiteral("\r\n") + why;
-    const QString qualified = field.contains(QLatin1Char('.')) ? field : QStringLiteral("information.") + field;
-    return t + QStringLiteral("\r\n") + qualified + QStringLiteral(": ") + why + QStringLiteral(".");
+    return kDamaged + QStringLiteral("\r\n") + fileShown(path) + QStringLiteral("\r\n") + fieldText(field, why);
 }
 
 void refuse(const QString& path, const QString& field, const QString& why)
@@ -191,19 +225,75 @@ void refuse(const QString& path, const QString& field, const QString& why)
     MsgBox(damagedText(path, field, why), vbOKOnly + vbExclamation);
 }
 
-// The repair question; true when the job may go on.
-bool repairChannel(const QString& path, const QString& why, int value)
+// The channel a repair sets, and why in the user's words. A TV job built
+// around a station takes that station's channel, so it keeps its service;
+// otherwise the mode's repair value.
+std::pair<int, QString> repairValueOf(const QString& path, int fallback, bool tv)
 {
-    if (MsgBox(damagedText(path, QStringLiteral("TChan"), why) + QStringLiteral("\r\nAttempt to Repair?"), vbYesNo) !=
-        vbYes)
+    if (tv) {
+        try {
+            db::Database job(path, db::OpenMode::ReadOnly);
+            if (const auto own = FindJobTVStationAtSite(job); own && own->channel >= 2 && own->channel <= 69)
+                return {own->channel, QStringLiteral("the channel of the job's station at its site (application %1, "
+                                                     "service %2)")
+                                          .arg(own->applicationId)
+                                          .arg(own->service)};
+        } catch (const std::exception&) {
+        }
+    }
+    return {fallback, QStringLiteral("the program's repair value")};
+}
+
+// The repair question, saying what Yes sets; true when the job may go on.
+// The repaired value is in the open job's database only: the job counts as
+// changed and its file is written when the user saves it.
+bool repairChannel(const QString& path, const QString& why, int fallback, bool tv)
+{
+    const auto [value, reason] = repairValueOf(path, fallback, tv);
+    if (MsgBox(damagedText(path, QStringLiteral("TChan"), why) + QStringLiteral("\r\nAttempt to Repair?\r\n") +
+                   QStringLiteral("Yes sets information.TChan to %1 (%2); the job file is written when you save the "
+                                  "job.")
+                       .arg(value)
+                       .arg(reason),
+               vbYesNo) != vbYes)
         return false;
     if (!UpdateInfoTable(path, QStringLiteral("TChan"), value))
         return false;
-    SaveJobSilently();
+    JobFiles().repairedAtOpen = QStringLiteral("information.TChan %1 -> %2").arg(why.section(QLatin1Char(' '), 0, 0)).arg(value);
+    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": repaired ") + JobFiles().repairedAtOpen).toStdString());
     return true;
 }
 
 QString number(double v) { return QString::number(v, 'g', 10); }
+
+// A TV job takes its service from its station on its channel; a job whose
+// channel has none while a station lies at its site on another channel (a
+// channel typed or damaged since the job was built) opens as a station of its
+// own, and the user is told so rather than finding the service changed.
+void noteStationOnAnotherChannel(const QString& path)
+{
+    try {
+        db::Database job(path, db::OpenMode::ReadOnly);
+        if (FindJobTVStation(job))
+            return;
+        const auto there = FindJobTVStationAtSite(job);
+        if (!there)
+            return;
+        const int channel = job.QueryValue(QStringLiteral("SELECT TChan FROM information LIMIT 1")).value_or(0).toInt();
+        MsgBox(fileShown(path) + QStringLiteral("\r\nThe job is on channel %1, but the station at its site "
+                                                "(application %2, service %3) is on channel %4: the job opens as a "
+                                                "station of its own on channel %1, service \"Digital LPTV\". Choose "
+                                                "the channel or the service on the job panel if that is not what "
+                                                "you meant.")
+                                     .arg(channel)
+                                     .arg(there->applicationId)
+                                     .arg(there->service)
+                                     .arg(there->channel),
+               vbOKOnly + vbInformation);
+    } catch (const std::exception&) {
+        // What cannot be read is refused by the checks themselves.
+    }
+}
 
 // The channel (repair offered outside lo..hi) and the site tests of a job
 // whose information row was read whole.
@@ -213,7 +303,7 @@ bool channelAndSiteAccepted(const QString& path, const InfoRow& info, int lo, in
     if (info.TChan < lo || info.TChan > hi) {
         const QString why = QString::number(info.TChan) + QStringLiteral(" is not ") + service +
                             QStringLiteral(" channel (%1 to %2)").arg(lo).arg(hi);
-        if (!repairChannel(path, why, repairValue))
+        if (!repairChannel(path, why, repairValue, lo == 2))
             return false;
     }
     if (const QString why = SiteProblem(info.TLat, info.TLon, "TLat", "TLon"); !why.isEmpty()) {
@@ -254,10 +344,7 @@ bool ValidJobFile(const QString& path)
         }
         try {
             info = readInfo(database, true);
-            needPowers(database, {{"fm_data", "max_horiz_erp"},
-                                  {"fm_data", "horiz_erp"},
-                                  {"fm_data", "vert_erp"},
-                                  {"tv6x_data", "effective_erp"}});
+            needPowers(database, ModeFM);
         } catch (const BadField& e) {
             refuse(path, e.field, e.why);
             return false;
@@ -294,7 +381,7 @@ bool ValidTVJobFile(const QString& path)
             return false;
         }
         info = readInfo(database, false);
-        needPowers(database, {{"tv_eng_data", "effective_erp"}, {"dtv_allotment", "erp"}});
+        needPowers(database, ModeTV);
     } catch (const BadField& e) {
         refuse(path, e.field, e.why);
         return false;
@@ -304,6 +391,8 @@ bool ValidTVJobFile(const QString& path)
     }
     if (!channelAndSiteAccepted(path, info, 2, 69, 13, QStringLiteral("a TV")))
         return false;
+    if (JobFiles().repairedAtOpen.isEmpty())
+        noteStationOnAnotherChannel(path);
     DbState().gJobHasAntennaData = true;
     return true;
 }
@@ -358,11 +447,40 @@ QString AMJobInformationProblem(const QString& path)
         needNumber(st.GetValue(QStringLiteral("OffsetN")), "OffsetN");
         needNumber(st.GetValue(QStringLiteral("OffsetW")), "OffsetW");
         needInt16(st.GetValue(QStringLiteral("ScanRange")), "ScanRange");
-        needPowers(database, {{"am_ant_sys", "power"}});
+        needPowers(database, ModeAM);
         return {};
     } catch (const BadField& e) {
         return damagedText(path, e.field, e.why);
     } catch (const std::exception& e) {
         return damagedText(path, QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+QStringList StationPowerProblems(db::Database& database, int mode, int limit)
+{
+    QStringList lines;
+    for (const BadField& f : powerProblems(database, powerColumnsOf(mode), limit))
+        lines << f.field + QStringLiteral(": ") + f.why;
+    return lines;
+}
+
+QString BuiltJobProblem(const QString& path, int mode)
+{
+    if (mode == ModeAM) {
+        // The same check as the AM open, less its heading and file lines.
+        const QString text = AMJobInformationProblem(path);
+        return text.isEmpty() ? text : text.section(QStringLiteral("\r\n"), 2);
+    }
+    try {
+        db::Database database(path, db::OpenMode::ReadOnly);
+        const InfoRow info = readInfo(database, mode == ModeFM);
+        if (const QString why = SiteProblem(info.TLat, info.TLon, "TLat", "TLon"); !why.isEmpty())
+            return fieldText(why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
+        needPowers(database, mode);
+        return {};
+    } catch (const BadField& e) {
+        return fieldText(e.field, e.why);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
     }
 }

@@ -6,7 +6,8 @@
 //   ValidTVJobFile  TV job: exactly 10 of am_data markers information
 //                   application fac_party facility gen_app_indicators party
 //                   supp_facility intl_tracking dtv_facility tv_eng_data;
-//                   TChan 2..69 (repair value 13)
+//                   TChan 2..69 (repair value: the channel of the job's
+//                   station at its site, else 13)
 // Both require a whole information row (CDate, TChan, Comments, Source, TLat,
 // TLon, [TClass], OffSetN, OffSetW, ScanRange, each present and convertible),
 // TLat within -90..90 and TLon within -180..180, and no station power (FM
@@ -17,12 +18,19 @@
 // what is wrong with it. An FM job that passes is brought to the current
 // schema.
 //
-// The caller has made the job current (gJobDBPath, gJobFilePath), since a
-// repair saves it.
+// The repair question says what Yes sets. A repair changes the job database
+// only and is noted in JobFiles().repairedAtOpen: the open then counts the job
+// as changed, and the job file is written when the user saves it. The caller
+// has made the job current (gJobDBPath, gJobFilePath), so the file is named.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+namespace db {
+class Database;
+}
 
 bool ValidJobFile(const QString& path);
 bool ValidTVJobFile(const QString& path);
@@ -36,6 +44,18 @@ QString SiteProblem(double lat, double lon, const char* latField, const char* lo
 // with a station's power (am_ant_sys power negative or not a number), as the
 // refusal says it; empty when it reads.
 QString AMJobInformationProblem(const QString& path);
+
+// The station powers the job check refuses (the columns named above, by
+// program mode 0 FM, 1 AM, 2 TV), one line each ("<table.column>: <why>
+// (station ...)"), at most `limit`. A station database holds the same tables
+// as its jobs, so this one check serves where a station database is chosen,
+// where a job is built and where a job is opened.
+QStringList StationPowerProblems(db::Database& database, int mode, int limit);
+// What the job check would refuse in a job database just built, its channel
+// aside (a channel is repaired at the open): the information row, the site,
+// a station power; the refused field and why (as the refusal names them), or
+// "" when the job will open.
+QString BuiltJobProblem(const QString& path, int mode);
 
 // Writes one column of the first information row. True when it was stored.
 // Any failure (no file, not a database, no row, no such column) shows

@@ -23,6 +23,10 @@ struct JobFileState {
     bool gJobChanged = false;   // the open job has unsaved changes
     bool SaveInProgress = false;  // a save, quick save, Save As or refresh is under way
     bool ClosingJob = false;    // CloseJob is asking about / saving changes
+    // What the job check repaired in the job being opened ("" when nothing):
+    // the open then counts the job as changed and writes no file of its own.
+    QString repairedAtOpen;
+
     // The map window's values that a save writes into the job database, by
     // field, as the job file holds them (after the open or the last full
     // save); a close compares them with the values now, so a channel or class
@@ -73,11 +77,14 @@ struct DrawingFileHooks {
     // After the files: "Group 1" when no group was read, then "Deleted";
     // the current group is the first.
     std::function<void()> finishPolyGroups;
-    // Saves; true when the file was written.
+    // Saves; true when the file was written. False, or an exception whose
+    // text is the reason, fails the job save as a whole.
     std::function<bool(const QString& path)> writeLabels;
     std::function<bool(const QString& path)> writeLines;
     // Writes every polygon group with polygons (not "Deleted") beside the job
-    // database; the paths written, each preceded by one NUL.
+    // database; the paths written, each preceded by one NUL. Throws, with the
+    // group and the reason as its text, when a group cannot be written whole;
+    // the job save then fails and its job file stays as it was.
     std::function<QString(const QString& jobDbPath)> writePolyGroups;
     // Close: release the polygon groups.
     std::function<void()> releaseForClose;

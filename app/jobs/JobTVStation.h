@@ -39,3 +39,8 @@ struct JobTVStation {
 // read.
 std::optional<JobTVStation> FindJobTVStation(db::Database& job,
                                              std::optional<std::pair<double, double>> site = std::nullopt);
+// The station at the job's site whatever channel the job studies now: the
+// own station on the job's channel when there is one, else the nearest row
+// of any channel within reach of the site (the channel a damaged job is
+// repaired to, named when a job's channel holds no station of its own).
+std::optional<JobTVStation> FindJobTVStationAtSite(db::Database& job);

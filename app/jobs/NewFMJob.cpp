@@ -5,6 +5,7 @@
 #include "app/core/modUtils.h"
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/FMClassLookup.h"
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/StationLists.h"
 #include "app/jobs/WorkFolders.h"
@@ -296,6 +297,21 @@ void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, co
     if (!keepFolder)
         CleanUpDir(jobFolder);
     FileTools::MoveFile(stagedPath, jobPath, true);
+}
+
+bool StagedJobOpens(const QString& stagedPath, int mode)
+{
+    const QString why = BuiltJobProblem(stagedPath, mode);
+    if (why.isEmpty())
+        return true;
+    modErrorTrap::WriteErrorLog(("New job refused by the job check: " + why).toStdString());
+    MsgBox(QStringLiteral("The job was not built: a station in its scan radius holds a value the job check refuses, "
+                          "so the job could not be opened.") +
+               QStringLiteral("\r\n") + why + QStringLiteral("\r\n") +
+               QStringLiteral("Correct the station database, choose another (Select Database), or build the job "
+                              "where that station lies outside the scan radius."),
+           vbOKOnly + vbExclamation);
+    return false;
 }
 
 void DiscardStagedJob(const QString& stagedPath)
@@ -714,6 +730,10 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
         if (localDb)
             localDb->Close();
 
+        if (!StagedJobOpens(tempPath, ModeFM)) {
+            DiscardStagedJob(tempPath);
+            return false;
+        }
         // The build is whole: the new database replaces any older one of that name.
         PutStagedJobInPlace(tempPath, jobFolder, jobPath, keepFolder);
         return true;

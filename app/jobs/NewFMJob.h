@@ -69,3 +69,9 @@ QString StagedJobPath(const QString& jobPath);
 void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, const QString& jobPath, bool keepFolder);
 // A failed build: the staged file goes, errors ignored; "" does nothing.
 void DiscardStagedJob(const QString& stagedPath);
+// The job check's verdict on a staged job database of the mode (0 FM, 1 AM,
+// 2 TV), before it is put in place: true when the job will open; otherwise
+// the refused value is shown (a station of the scan radius whose power the
+// job check refuses, say) and false, so no job is written that cannot be
+// opened. The caller discards the staged file.
+bool StagedJobOpens(const QString& stagedPath, int mode);

@@ -216,6 +216,10 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
         job.Exec(QStringLiteral("DETACH DATABASE st"));
         job.Close();
 
+        if (!StagedJobOpens(tempPath, ModeTV)) {
+            DiscardStagedJob(tempPath);
+            return false;
+        }
         PutStagedJobInPlace(tempPath, jobFolder, jobPath, keepFolder);
         return true;
     } catch (...) {

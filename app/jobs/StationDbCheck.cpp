@@ -2,6 +2,7 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
@@ -139,6 +140,32 @@ QString serviceNameOf(Kind kind)
     }
 }
 
+// A chosen station database is taken, but the rows whose values a job's
+// check would refuse are named now: a job built around one of them would be
+// refused by its builder, so the user learns it here, not after the wizard.
+void NameRowsTheJobCheckRefuses(Kind kind, const QString& path, const QString& named)
+{
+    constexpr int kShown = 5;
+    QStringList rows;
+    try {
+        db::Database database(path, db::OpenMode::ReadOnly);
+        rows = StationPowerProblems(database, kind == Kind::FM ? ModeFM : kind == Kind::TV ? ModeTV : ModeAM, kShown + 1);
+    } catch (const std::exception&) {
+        return;   // what cannot be read was judged above
+    }
+    if (rows.isEmpty())
+        return;
+    const bool more = rows.size() > kShown;
+    if (more)
+        rows.removeLast();
+    MsgBox(QDir::toNativeSeparators(named) + QStringLiteral("\r\n") +
+               QStringLiteral("These station rows hold values the job check refuses%1:").arg(more ? QStringLiteral(" (the first %1)").arg(kShown) : QString()) +
+               QStringLiteral("\r\n") + rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+               QStringLiteral("The database is in use; a job whose scan radius holds one of these stations cannot be "
+                              "built. Correct the database or choose another."),
+           vbOKOnly + vbExclamation, QString());
+}
+
 bool validate(Kind kind, const QString& path, const QString& shownAs = {})
 {
     const CheckRule rule = ruleOf(kind);
@@ -249,6 +276,8 @@ bool validate(Kind kind, const QString& path, const QString& shownAs = {})
             s.gFMDBHasTV6x = count == 6;
         }
     }
+    if (!shownAs.isEmpty() && kind != Kind::Struct)
+        NameRowsTheJobCheckRefuses(kind, path, named);
     return true;
 }
 

@@ -85,11 +85,17 @@ int Mode() { return Globals().gProgramMode; }
 QString ModeExtension() { return JobArchive::JobExtension(Mode()); }
 
 // The polygon group files: written by the drawing layer when it has
-// registered, else the ones already beside the job database pass through.
+// registered, else the ones already beside the job database pass through. A
+// group the layer cannot write fails the save (the reason names the group).
 QString WritePolygonFiles(const QString& jobDbPath)
 {
-    if (const DrawingFileHooks* d = DrawingFiles(); d && d->writePolyGroups)
-        return d->writePolyGroups(jobDbPath);
+    if (const DrawingFileHooks* d = DrawingFiles(); d && d->writePolyGroups) {
+        try {
+            return d->writePolyGroups(jobDbPath);
+        } catch (const std::exception& e) {
+            throw SaveRefused(QString::fromUtf8(e.what()));
+        }
+    }
     QString list;
     for (const QString& f : FileTools::ListFiles(FolderOf(jobDbPath), QStringLiteral("*.pgr"))) {
         const QString name = QFileInfo(f).fileName();
@@ -100,15 +106,27 @@ QString WritePolygonFiles(const QString& jobDbPath)
     return list;
 }
 
+// The map labels and the user lines; either failing fails the save.
 void WriteLabelsAndLines(const QString& basePath)
 {
     const DrawingFileHooks* d = DrawingFiles();
     if (!d)
         return;  // the files copied from the work folder pass through
-    if (d->writeLabels && !d->writeLabels(basePath + QStringLiteral(".mlf")))
-        Log(QStringLiteral("frmMain: the map labels could not be written to ") + basePath + QStringLiteral(".mlf"));
-    if (d->writeLines && !d->writeLines(basePath + QStringLiteral(".ldf")))
-        Log(QStringLiteral("frmMain: the user lines could not be written to ") + basePath + QStringLiteral(".ldf"));
+    const auto part = [](const std::function<bool(const QString&)>& write, const QString& path, const QString& what) {
+        if (!write)
+            return;
+        QString why;
+        try {
+            if (write(path))
+                return;
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+        }
+        throw SaveRefused(what + QStringLiteral(" could not be written to ") + path +
+                          (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    };
+    part(d->writeLabels, basePath + QStringLiteral(".mlf"), QStringLiteral("The map labels"));
+    part(d->writeLines, basePath + QStringLiteral(".ldf"), QStringLiteral("The map lines and arrows"));
 }
 
 // Close steps 4 to 14: the job's windows and in-memory state go, the paths
@@ -533,6 +551,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
 
     try {
         step = 12;
+        JobFiles().repairedAtOpen.clear();
         if (!ValidateJobDatabase(mode, g.gJobDBPath)) {
             DropFailedOpen();
             return;
@@ -572,9 +591,11 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             r->HideRunner();
         Pump();
         JobFiles().gJobChanged = false;
+        // A repaired job is written by the user's save, not by the open.
+        const bool repaired = !JobFiles().repairedAtOpen.isEmpty();
         if (mode == ModeAM) {
             step = 27;
-            if (!IsV300Job(g.gJobDBPath))
+            if (!IsV300Job(g.gJobDBPath) && !repaired)
                 QuickSave();
         }
         step = 24;
@@ -582,12 +603,14 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             w.loadJobWindows(mode);
         step = 27;
         if (mode == ModeFM) {
-            if (!IsV300Job(g.gJobDBPath))
+            if (!IsV300Job(g.gJobDBPath) && !repaired)
                 QuickSave();
-        } else if (mode == ModeTV) {
+        } else if (mode == ModeTV && !repaired) {
             QuickSave();
         }
         RememberKeptValues(false);
+        if (repaired)
+            JobFiles().gJobChanged = true;
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
@@ -708,7 +731,12 @@ QString WriteContourFiles(const QString& folder, bool rememberCurrent)
         if (name == QLatin1String("Deleted"))
             continue;
         const QString path = QDir(folder).filePath(name + QStringLiteral(".ctr"));
-        store->writeGroup(name, path);
+        try {
+            store->writeGroup(name, path);
+        } catch (const std::exception& e) {
+            throw SaveRefused(QStringLiteral("The contour group \"%1\" could not be written to %2: %3")
+                                  .arg(name, path, QString::fromUtf8(e.what())));
+        }
         list += QChar(0) + path;
     }
     if (!current.isEmpty() && store->selectGroup)

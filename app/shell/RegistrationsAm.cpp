@@ -16,6 +16,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/windows/frmProcessing.h"
+#include "app/jobs/NewFMJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
@@ -56,6 +57,10 @@ bool MakeAMJobDb(const AMJobRequest& r, const JobFileNames& names, QString& comm
     job.comments = comments;
     try {
         modAMNewJob::MakeNewAMJob(job, names.dbPath);
+        if (!StagedJobOpens(names.dbPath, ModeAM)) {
+            DiscardStagedJob(names.dbPath);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         // Logged only: the wizard itself says the build failed.

@@ -37,12 +37,21 @@ void InstallShellHooks()
             modPolygon::AddEmptyPolyGroup(QStringLiteral("Group 1"));
         modPolygon::AddEmptyPolyGroup(QStringLiteral("Deleted"));
     };
-    h.writeLabels = [](const QString& p) { return modMapping::PutMapLabelsInFile(p, false); };
+    // A file that cannot be written fails the job save with the writer's reason.
+    h.writeLabels = [](const QString& p) {
+        QString problem;
+        if (!modMapping::PutMapLabelsInFile(p, false, &problem))
+            throw std::runtime_error(problem.toStdString());
+        return true;
+    };
     h.writeLines = [](const QString& p) {
         // A job without lines still gets its (empty) line file.
         if (!gUserLines())
             gUserLines() = std::make_shared<ArrowCollection>();
-        return modMapping::PutUserLinesInFile(p, false);
+        QString problem;
+        if (!modMapping::PutUserLinesInFile(p, false, &problem))
+            throw std::runtime_error(problem.toStdString());
+        return true;
     };
     h.writePolyGroups = [](const QString& dbPath) { return modPolygon::PutPolyTabsInFiles(dbPath); };
     h.releaseForClose = [] { gPolyGroups().Clear(); };

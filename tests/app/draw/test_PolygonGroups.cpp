@@ -1,6 +1,7 @@
 // Polygon groups (gPolyGroups) and the polygon group file (.pgr).
 #include "DrawTestSupport.h"
 
+#include "app/draw/DrawFileIO.h"
 #include "app/draw/modPolygonFile.h"
 #include "app/draw/modPolygonGroups.h"
 
@@ -319,6 +320,8 @@ TEST_F(PolygonFile, AGroupBeyondTheFilesCountIsRefusedNotCut)
     EXPECT_EQ(GetPolysFromFile(path).size(), 32767u);
 }
 
+// A group that cannot be written fails the whole job save: the writer
+// throws with the group named and shows nothing itself.
 TEST_F(PolygonFile, AGroupNamedOutsideTheFolderIsRefused)
 {
     auto group = std::make_shared<PolyGroup>(QStringLiteral("../escape"));
@@ -326,10 +329,61 @@ TEST_F(PolygonFile, AGroupNamedOutsideTheFolderIsRefused)
     gPolyGroups().Add(group, group->Name);  // as if renamed elsewhere
     const QString sub = Path(QStringLiteral("sub"));
     QDir().mkpath(sub);
-    EXPECT_TRUE(PutPolyTabsInFiles(QDir(sub).filePath(QStringLiteral("job.tdb"))).isEmpty());
+    try {
+        PutPolyTabsInFiles(QDir(sub).filePath(QStringLiteral("job.tdb")));
+        ADD_FAILURE() << "no refusal";
+    } catch (const DrawFileError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"../escape\""))) << e.what();
+    }
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("escape.pgr"))));
-    ASSERT_EQ(msg->asked().size(), 1u);
-    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("../escape")));
+    EXPECT_TRUE(msg->asked().empty());
+}
+
+// Every text of a record has a 16-bit length: one too long is named (which
+// text, which polygon, how long, the limit) and nothing of its group is
+// written; the limit itself still writes.
+TEST_F(PolygonFile, ATextBeyondItsLengthRefusesTheGroupByName)
+{
+    struct Case {
+        const char* what;
+        void (*set)(Polygon&, const std::string&);
+        int length;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"name", [](Polygon& p, const std::string& t) { p.Name = VariantValue(t); }, 32768, true},
+        {"description", [](Polygon& p, const std::string& t) { p.Description = VariantValue(t); }, 40001, true},
+        {"data source", [](Polygon& p, const std::string& t) { p.DataSource = VariantValue(t); }, 32768, true},
+        {"name", [](Polygon& p, const std::string& t) { p.Name = VariantValue(t); }, 32767, false},
+    };
+    for (const Case& c : cases) {
+        ResetDrawLayer();
+        auto ordinary = Square("ordinary");
+        auto odd = Square("odd");
+        c.set(*odd, std::string(static_cast<std::size_t>(c.length), 'n'));
+        AddPolygonSite(ordinary, QStringLiteral("Zones"));
+        AddPolygonSite(odd, QStringLiteral("Zones"));
+        const QString file = Path(QStringLiteral("Zones.pgr"));
+        QFile::remove(file);
+        QString why;
+        try {
+            PutPolyTabsInFiles(Path(QStringLiteral("job.tdb")));
+        } catch (const DrawFileError& e) {
+            why = QString::fromUtf8(e.what());
+        }
+        SCOPED_TRACE(c.what);
+        if (!c.refused) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            EXPECT_EQ(GetPolysFromFile(file).size(), 2u);
+            continue;
+        }
+        EXPECT_TRUE(why.contains(QStringLiteral("\"Zones\""))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("polygon 2"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("its %1 is %2 characters").arg(QLatin1String(c.what)).arg(c.length)))
+            << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("at most 32767"))) << why.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }
 
 TEST_F(PolygonFile, ForeignMissingAndShortFiles)

@@ -3,6 +3,7 @@
 #include "JobsFixture.h"
 
 #include "app/jobs/JobDbCheck.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/SchemaUpgrade.h"
 
 #include <QFileInfo>
@@ -94,10 +95,16 @@ TEST_F(JobsTest, OutOfRangeChannelIsRepairedOnRequest)
             ASSERT_EQ(msg->asked().size(), 1u);
             EXPECT_EQ(msg->asked()[0].text, "Invalid or Damaged Jobfile!\r\n" + file + "\r\ninformation.TChan: " +
                                                  QString::number(c.tchan) +
-                                                 " is not an FM channel (200 to 300).\r\nAttempt to Repair?");
+                                                 " is not an FM channel (200 to 300).\r\nAttempt to Repair?\r\n"
+                                                 "Yes sets information.TChan to 221 (the program's repair value); "
+                                                 "the job file is written when you save the job.");
             EXPECT_EQ(msg->asked()[0].buttons, vbYesNo);
         }
-        EXPECT_EQ(saves, c.answer == vbYes ? 1 : 0);
+        // The repair waits for the user's save; the open is told what was set.
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(JobFiles().repairedAtOpen,
+                  c.answer == vbYes ? QString("information.TChan %1 -> 221").arg(c.tchan) : QString());
+        JobFiles().repairedAtOpen.clear();
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/core/modMRU.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobArchive.h"
+#include "app/jobs/JobTVStation.h"
+#include "app/jobs/JobSchema.h"
 #include "app/jobs/modJobFile.h"
 
 // --- The pack list and member names ----------------------------------------------
@@ -629,4 +631,97 @@ TEST_F(JobFileTest, RefreshRebuildsTheDatabaseAndKeepsContoursLabelsAndLinesButN
     modJobFile::RefreshJob();
     EXPECT_EQ(shown().size(), n);
     EXPECT_EQ(Globals().gJobFilePath, refreshed);
+}
+
+// A damaged channel is repaired only as the question says: a TV job built
+// around a station takes that station's channel back (its service with it),
+// a job without one the mode's repair value; either way the job file stays
+// as it was until the user saves, and closing asks to save. A TV job moved to
+// another channel is told where its station is.
+TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
+{
+    struct Case {
+        int mode;
+        int tchan;
+        bool station;   // the job holds its station (channel 19, DT) at its site
+        bool asked;
+        int repaired;   // TChan after the open
+    };
+    const Case cases[] = {
+        {ModeTV, 0, true, true, 19},  {ModeTV, 0, false, true, 13}, {ModeTV, 52, true, false, 52},
+        {ModeFM, 0, false, true, 221},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        Globals().gProgramMode = c.mode;
+        const QString name = QString("R%1").arg(n++);
+        const QString folder = path("build-" + name);
+        QDir().mkpath(folder);
+        const QString db = folder + "/" + name + ".tdb";
+        if (c.mode == ModeTV) {
+            ASSERT_TRUE(CreateEmptyTVJobDB(db, true));
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Execute("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, "
+                      "ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', ?1, 34.7394, 86.5336, 0, 0, 100, "
+                      "'{00000000-0000-0000-0000-000000000000}')",
+                      c.tchan);
+            if (c.station)
+                d.Exec("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, vsd_service, "
+                       "biased_lat, biased_long) VALUES (1204, 48, 19, 'DT', 124.7395, 266.5338), "
+                       "(1300, 77, 24, 'LD', 124.9, 266.2)");
+        } else {
+            MakeFMJobDb(db);
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Execute("UPDATE information SET TChan = ?1", c.tchan);
+        }
+        const QString job = path("jobs/" + name + (c.mode == ModeTV ? ".tvj" : ".fmj"));
+        Archiver().Pack(job, {db});
+        const QByteArray before = FileTools::ReadFile(job);
+
+        msg->Clear();
+        if (c.asked)
+            msg->QueueAnswer(vbYes);
+        modJobFile::OpenJobOfMode(job, c.mode);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        if (c.asked) {
+            ASSERT_FALSE(msg->asked().empty());
+            EXPECT_TRUE(msg->asked()[0].text.contains(
+                QString("Attempt to Repair?\r\nYes sets information.TChan to %1 (").arg(c.repaired)))
+                << msg->asked()[0].text.toStdString();
+            EXPECT_TRUE(msg->asked()[0].text.contains(c.station ? "the channel of the job's station at its site "
+                                                                  "(application 1204, service DT)"
+                                                                : "the program's repair value"))
+                << msg->asked()[0].text.toStdString();
+        } else {
+            // Not damaged, but its station is elsewhere on the dial: said once.
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.contains("The job is on channel 52, but the station at its site "
+                                                      "(application 1204, service DT) is on channel 19"))
+                << msg->asked()[0].text.toStdString();
+        }
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+            EXPECT_EQ(d.QueryValue("SELECT TChan FROM information")->toInt(), c.repaired);
+            if (c.mode == ModeTV && c.station) {
+                const auto own = FindJobTVStationAtSite(d);
+                ASSERT_TRUE(own);
+                EXPECT_EQ(own->service, "DT");
+                EXPECT_EQ(own->applicationId, 1204);
+            }
+        }
+        if (!c.asked) {
+            modJobFile::CloseJob(true);
+            continue;
+        }
+        EXPECT_EQ(FileTools::ReadFile(job), before) << "the open wrote the job file";
+        EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+        msg->QueueAnswer(vbYes);   // "Save changes to ...?"
+        EXPECT_EQ(modJobFile::CloseJob(false), 1);
+        EXPECT_NE(FileTools::ReadFile(job), before);
+        msg->Clear();
+        modJobFile::OpenJobOfMode(job, c.mode);
+        EXPECT_TRUE(msg->asked().empty()) << (msg->asked().empty() ? std::string() : msg->asked()[0].text.toStdString());
+        modJobFile::CloseJob(true);
+    }
 }

@@ -2,7 +2,9 @@
 #include "JobsFixture.h"
 
 #include "JobShapes.h"
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/NewTVJob.h"
+#include "app/jobs/StationDbCheck.h"
 
 #include <QFileInfo>
 
@@ -106,4 +108,39 @@ TEST_F(NewTVJobTest, RefusedInputAndBoxBounds)
     const BiasedBox zero = TVSearchBox(40.0, 100.0, 0);
     EXPECT_EQ(zero.N1, zero.N2);
     EXPECT_EQ(zero.E1, zero.E2);
+}
+
+// A station row whose power the job check refuses: the station database is
+// taken with the row named, and a job whose box holds the row is not built
+// (no job file), while one whose box leaves it out is; both say it through the
+// one check the job open uses.
+TEST_F(NewTVJobTest, ARowTheJobCheckRefusesIsNamedWhenChosenAndStopsTheBuild)
+{
+    {
+        db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec("UPDATE tv_eng_data SET effective_erp = 'NaN' WHERE application_id = 1002");
+        d.Exec("UPDATE tv_eng_data SET effective_erp = 45.5 WHERE application_id = 1001");
+    }
+    ASSERT_TRUE(ValidTVDFile(DbState().gTVWorkDBPath, path("db/WHNT.tvd")));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    const QString named = msg->asked()[0].text;
+    EXPECT_TRUE(named.contains(QDir::toNativeSeparators(path("db/WHNT.tvd")))) << named.toStdString();
+    EXPECT_TRUE(named.contains("tv_eng_data.effective_erp: 'NaN' is not a number (station application_id 1002)"))
+        << named.toStdString();
+
+    msg->Clear();
+    EXPECT_FALSE(MakeNewTVJob(100, 40.0, 100.0, "7", path("jobs"), "tv.tdb", false, wizard));
+    EXPECT_FALSE(QFileInfo::exists(path("jobs/tv.tdb")));
+    EXPECT_FALSE(QFileInfo::exists(path("jobs/tv.tdb.part")));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.startsWith("The job was not built")) << msg->asked()[0].text.toStdString();
+    EXPECT_TRUE(msg->asked()[0].text.contains("tv_eng_data.effective_erp: 'NaN' is not a number (station "
+                                              "application_id 1002)."))
+        << msg->asked()[0].text.toStdString();
+
+    // A site whose box leaves the row out builds as before.
+    msg->Clear();
+    EXPECT_TRUE(MakeNewTVJob(30, 38.2, 100.0, "7", path("jobs"), "south.tdb", false, wizard));
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_TRUE(ValidTVJobFile(path("jobs/south.tdb")));
 }

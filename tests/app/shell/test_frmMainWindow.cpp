@@ -6,7 +6,10 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
+#include "app/draw/windows/frmEditPolygon.h"
+#include "app/draw/windows/frmPolyMgr.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
@@ -999,6 +1002,84 @@ TEST_F(MainWindowTest, ChangedJobSavedOnCloseReopensWithLabelsLinesPolygonsAndCo
     EXPECT_EQ(groups[1].first, "KAAA 60 dBu");   // after Group_1.ctr in name order
     EXPECT_EQ(groups[1].second, (QStringList{"r1", "r2"}));
     EXPECT_FALSE(JobFiles().gJobChanged);
+}
+
+// A KML placemark whose name no polygon file can hold is taken with its name
+// cut and the cut told; the job then saves and reopens with every polygon.
+// A polygon whose text the save cannot write fails the save by name, and the
+// job file on disk stays byte for byte what it was.
+TEST_F(MainWindowTest, APolygonTextTooLongIsCutAtImportAndFailsASaveWithoutTouchingTheFile)
+{
+    frmMain& w = Main(0);
+    const QString job = MakeJobFile("Kans");
+    w.RunItem("OpenJob", job);
+    ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Kans.tdb"));
+    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({38.4, -96.2}); };
+
+    // Eight placemarks near Emporia, the third with a 200,000-character name.
+    QString kml = "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>";
+    const QString longName(200000, QLatin1Char('Q'));
+    for (int i = 0; i < 8; ++i) {
+        const double lon = -96.3 + 0.05 * i, lat = 38.35 + 0.01 * i;
+        kml += QString("<Placemark><name>%1</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+                       "%2,%3,0 %4,%3,0 %4,%5,0 %2,%3,0</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+                       "</Placemark>")
+                   .arg(i == 2 ? longName : QString("Zone %1").arg(i))
+                   .arg(lon, 0, 'f', 3)
+                   .arg(lat, 0, 'f', 3)
+                   .arg(lon + 0.03, 0, 'f', 3)
+                   .arg(lat + 0.02, 0, 'f', 3);
+    }
+    kml += "</Document></kml>";
+    const QString kmlPath = path("zones.kml");
+    FileTools::WriteFileAtomic(kmlPath, kml.toUtf8());
+
+    auto* manager = new frmPolyMgr;
+    ASSERT_TRUE(manager->Form_Load(true));
+    dialogs->Queue(kmlPath);
+    manager->cmdAddNew_Click();
+    auto user = modPolygon::FindPolyGroup("User");
+    ASSERT_TRUE(user);
+    ASSERT_EQ(user->Polygons.size(), 8u);
+    EXPECT_EQ(QString::fromStdString(user->Polygons[2]->Name.toText()).size(), 32767);
+    EXPECT_TRUE(shown().join("\n").contains("200000 characters long")) << shown().join("\n").toStdString();
+    EXPECT_TRUE(shown().join("\n").contains("at most 32767")) << shown().join("\n").toStdString();
+
+    boxes->QueueAnswer(vbOK);   // "Replace ...?"
+    w.RunItem("SaveJob");
+    EXPECT_TRUE(shown().contains("Job Saved.")) << shown().join("\n").toStdString();
+    const QByteArray saved = FileTools::ReadFile(job);
+
+    // A description pasted into the polygon's details that no record holds.
+    auto* details = new frmEditPolygon;
+    details->Update(user->Polygons[5]);
+    details->tbxDes->setPlainText(QString(40000, QLatin1Char('d')));
+    details->cmdApply_Click();
+    details->close();
+    const auto before = boxes->asked().size();
+    boxes->QueueAnswer(vbOK);
+    w.RunItem("SaveJob");
+    QStringList after;
+    for (auto i = before; i < boxes->asked().size(); ++i)
+        after << boxes->asked()[i].text;
+    const QString failure = after.filter("Save Failed!").value(0);
+    EXPECT_TRUE(failure.contains("\"User\"")) << after.join("\n").toStdString();
+    EXPECT_TRUE(failure.contains("polygon 6 \"Zone 5\": its description is 40000 characters long"))
+        << failure.toStdString();
+    EXPECT_FALSE(after.contains("Job Saved."));
+    EXPECT_FALSE(after.join("\n").contains("Attempt to Continue?"));
+    EXPECT_EQ(FileTools::ReadFile(job), saved);
+    manager->close();
+
+    ASSERT_EQ(modJobFile::CloseJob(true), 1);
+    w.RunItem("OpenJob", job);
+    user = modPolygon::FindPolyGroup("User");
+    ASSERT_TRUE(user);
+    ASSERT_EQ(user->Polygons.size(), 8u);
+    EXPECT_EQ(QString::fromStdString(user->Polygons[2]->Name.toText()), longName.left(32767));
+    EXPECT_EQ(QString::fromStdString(user->Polygons[7]->Name.toText()), "Zone 7");
+    EXPECT_TRUE(QString::fromStdString(user->Polygons[5]->Description.toText()).isEmpty());
+    ResetDrawHost();
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowAsksAboutTheJobThenCleansTheCache)
