@@ -149,15 +149,17 @@ bool PathLoss::Init(const QString& propFile)
         !(head->RowLat > head->South) || !std::isfinite(head->RowLat) || !std::isfinite(head->South))
         return false;
     const int cols = head->LastColumn + 1;
-    // Rows are read while the stepped latitude stays strictly north of South (at least one); the
-    // tolerance keeps a row that drifted a hair north of South from counting as one more.
+    // Rows are read down to the one on South, as the server computes them (its last row is the
+    // last one not below South): stopping north of it would leave the grid's south edge, which the
+    // job paid for, without values in every map, count and export. The tolerance keeps a row that
+    // drifted a hair below South by the repeated subtraction counted.
     const double eps = head->Site.BinSize * 1e-6;
     int rows = 0;
     double lat = head->RowLat;
     do {
         ++rows;
         lat -= head->Site.BinSize;
-    } while (lat > head->South + eps && rows < 32767);
+    } while (lat >= head->South - eps && rows < 32767);
     // A short file is not read as data: one row less than the rule (a writer that stopped at a
     // drifted South) is accepted, anything shorter is refused.
     const std::size_t rowBytes = static_cast<std::size_t>(cols) * 2;

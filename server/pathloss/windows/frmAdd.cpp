@@ -157,6 +157,13 @@ void frmAdd::SetText(QLineEdit* box, const QString& text)
 
 void frmAdd::SiteMoved()
 {
+    // A box drawn round the station moves with it at once (the bins and the corners shown are
+    // the new site's); only the ground lookup waits for the entry to be done.
+    if (boxIndex_ == 1) {
+        UpdateRadiusBd();
+        ShowCorners();
+        UpdateVals();
+    }
     sitePending_ = true;
     const QWidget* focus = QApplication::focusWidget();
     if (qobject_cast<const QLineEdit*>(focus) && QVXLatLon1->isAncestorOf(focus)) return;  // still typing
@@ -429,6 +436,7 @@ QWidget* frmAdd::BoundaryPage()
     connect(tbxRadius, &QLineEdit::textEdited, this, [this](const QString& t) {
         head.Site.Radius = static_cast<std::int16_t>(std::nearbyint(std::clamp(ParseNumber(t), 0.0, 999.0)));
         UpdateRadiusBd();
+        if (boxIndex_ == 1) ShowCorners();
         UpdateVals();
     });
     // The corner controls always edit box 0, whichever box is current.
@@ -610,13 +618,19 @@ void frmAdd::SelectBound(int kind)
         QVXLatLonNE->setBoxesEnabled(true);
         QVXLatLonSW->setBoxesEnabled(true);
     }
-    QVXLatLonNE->setLatDDeg(boxes_[kind][0]);
-    QVXLatLonNE->setLonDDeg(boxes_[kind][2]);
-    QVXLatLonSW->setLatDDeg(boxes_[kind][1]);
-    QVXLatLonSW->setLonDDeg(boxes_[kind][3]);
+    ShowCorners();
+    UpdateVals();
+}
+
+void frmAdd::ShowCorners()
+{
+    const double(&b)[4] = boxes_[boxIndex_];
+    QVXLatLonNE->setLatDDeg(b[0]);
+    QVXLatLonNE->setLonDDeg(b[2]);
+    QVXLatLonSW->setLatDDeg(b[1]);
+    QVXLatLonSW->setLonDDeg(b[3]);
     QVXLatLonNE->Refresh();
     QVXLatLonSW->Refresh();
-    UpdateVals();
 }
 
 void frmAdd::UpdateRadiusBd()

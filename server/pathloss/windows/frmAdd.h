@@ -129,6 +129,8 @@ private:
     void SetText(QLineEdit* box, const QString& text);
     void SiteMoved();
     void SettleSite();
+    // Shows the current box (corner values or the box round the station) in the corner controls.
+    void ShowCorners();
     void StepResolution(QVXLatLon* control);
 
     std::filesystem::path queue_, output_;

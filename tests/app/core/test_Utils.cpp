@@ -287,6 +287,17 @@ QByteArray WithNul(const char* before, const char* after)
     b.append(after);
     return b;
 }
+// The text as UTF-16 big-endian without a byte-order mark: every ASCII character after a NUL,
+// so the file's very first byte is one.
+QByteArray Utf16BigEndian(const char* text)
+{
+    QByteArray b;
+    for (const char* c = text; *c; ++c) {
+        b.append('\0');
+        b.append(*c);
+    }
+    return b;
+}
 }  // namespace
 
 TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
@@ -315,6 +326,7 @@ TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
         {"blank lines only", QByteArray("\r\n  \r\n"), QStringLiteral("The marker file is empty (6 bytes)")},
         {"a NUL byte in line 2", WithNul("40.5,-100,\"Good\"\r\n41", ".5,-99,\"Bad\"\r\n"),
          QStringLiteral("line 2 holds a NUL byte (byte 21)")},
+        {"UTF-16BE text", Utf16BigEndian("40.5,-100,\"Good\"\r\n"), QStringLiteral("line 1 holds a NUL byte (byte 1)")},
     };
     int hooks = 0;
     modUtils::SetMarkersImportedHook([&] { ++hooks; });

@@ -598,6 +598,9 @@ TEST_F(PolygonExchange, SelfCrossingRings)
         {"touches itself at a vertex",
          {{-77.5, 38.5}, {-77.0, 38.5}, {-77.25, 38.7}, {-77.0, 38.9}, {-77.5, 38.9}, {-77.25, 38.7}}, true, 2, 5},
         {"spike back over an edge", {{-77.5, 38.5}, {-77.0, 38.5}, {-77.0, 38.9}, {-77.6, 38.4}}, true, 1, 3},
+        // No two edges cross at an angle: edges 1 and 3 lie on one another from -77.3 to -77.0.
+        {"folded back along one line", {{-77.5, 38.5}, {-77.0, 38.5}, {-77.3, 38.5}, {-76.8, 38.5}}, true, 1, 3},
+        {"folded back along a slanted line", {{-77.5, 38.5}, {-77.1, 38.7}, {-77.3, 38.6}, {-76.9, 38.8}}, true, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -635,6 +638,8 @@ TEST_F(PolygonExchange, CrossingEmptyAndBinaryFilesAreRefusedPlainly)
          "<kml><Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>-77.5,38.5 -77,38.9 -77,38.5 "
          "-77.5,38.8</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>",
          "kml", "crosses itself (edge 1 meets edge 3"},
+        {"GEO folded back along one line", "\"Fold\",4,-77.5,38.5,-77,38.5,-77.3,38.5,-76.8,38.5\r\n", "geo",
+         "crosses itself (edge 1 meets edge 3 at longitude -77.3"},
         {"empty GEO", "", "geo", "empty (0 bytes)"},
         {"empty KML", "", "kml", "empty (0 bytes)"},
         {"GEO with a NUL byte", withNul, "geo", "line 1 holds a NUL byte (byte 28)"},

@@ -244,4 +244,30 @@ TEST_F(ListAndPrintTest, NarrowScreenColumnsPrintWholeHeadsAndNames)
     EXPECT_GE(start(erp) - start(city), s.TextWidth(QStringLiteral("BURLINGAME")));
 }
 
+// The last column is widened to its cells like any other: a city narrowed on the screen, with a
+// short head, prints its longest name whole, from its start to its end on the page.
+TEST_F(ListAndPrintTest, TheLastColumnPrintsItsLongestCellWhole)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.columns = {{QStringLiteral("Callsign"), 500, true, QString()},
+                 {QStringLiteral("ERP"), 300, true, QString()},
+                 {QStringLiteral("City"), 400, true, QString()}};
+    g.rows = {{QStringLiteral("KNTK"), 6.0, QStringLiteral("ELK CITY")},
+              {QStringLiteral("KZZZ"), 25.0, QStringLiteral("BURLINGAME")}};
+    printgrid::Header h;
+    h.datum = QStringLiteral("NAD-83");
+    QImage image(2400, 1600, QImage::Format_RGB32);
+    DrawSurface s(image);
+    s.Scale(0, 0, 1400 + 16000, 20000);
+    QStringList printed;
+    printgrid::Target t;
+    t.surface = &s;
+    t.recorder = [&](const QString& x) { printed << x; };
+    ASSERT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    ASSERT_GT(s.TextWidth(QStringLiteral("BURLINGAME")), 400.0);  // wider than the screen column
+    EXPECT_TRUE(printed.contains(QStringLiteral("BURLINGAME"))) << printed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("ELK CITY")));
+}
+
 }  // namespace

@@ -58,7 +58,8 @@ TEST(PathLossReader, ReadsCellsAndMarksWhatLiesOutside)
         {1, 1, 327.67f},   // no value
         {2, 3, -15.0f},
         {0, 6, 327.67f},   // one bin east of the last column
-        {3, 0, 327.67f},   // the row on South is not read
+        {3, 0, 103.00f},   // the row on South, as the server computed it
+        {4, 0, 327.67f},   // one bin south of South
         {-1, 0, 327.67f},  // north of the grid
         {0, -1, 327.67f},  // west of the grid
     };

@@ -139,7 +139,7 @@ TEST(PropJob, BuildsTheFourFilesOfAJob)
         for (int c = 0; c < 6; ++c) {
             std::int16_t v = 0;
             std::memcpy(&v, x.constData() + 882 + 2 * (r * 6 + c), 2);
-            const bool inside = r < 3;  // rows on and beyond South read as no value
+            const bool inside = r < 4;  // the row on South holds its loss; the one beyond it none
             const double loss = inside && !(r == 1 && c == 2) ? (9000 + 250 * r + 100 * c) / 100.0 : 327.67;
             EXPECT_NEAR(v, std::round(100 * (179.32 - loss - 40 - 75.1)), 1.0) << r << "," << c;
         }
@@ -210,8 +210,8 @@ TEST(PropJob, CountsSpreadPeopleByTheGridsOwnCell)
         in.spread = {&pop, c.cell_deg};
         std::array<double, 8> counts{};
         MakeCoverageBMP(in, dir.filePath(QStringLiteral("p.bmp")), counts);
-        // Three rows read of six columns hold a loss; the fourth row lies on South.
-        EXPECT_NEAR(counts[2], 3 * 6 * 100.0 * c.perCell, 1e-6);
+        // Four rows of six columns hold a loss, the one on South included.
+        EXPECT_NEAR(counts[2], 4 * 6 * 100.0 * c.perCell, 1e-6);
         EXPECT_EQ(counts[0] + counts[1] + counts[3] + counts[4] + counts[5] + counts[6] + counts[7], 0.0);
     }
 }

@@ -33,8 +33,12 @@ namespace {
 // A propagation file of one 98.1 MHz station over a 3 x 4 cell level grid
 // (0.1 degree bins) whose every cell is `dBu`, with a key of levels
 // 90 .. 40 dB(uV/m) and colours 100 .. 106.
-QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west, double dBu,
-                     const std::function<void(propmgr::CoverageKey_Type&)>& tweakKey = {})
+// The same over `rows` x `cols` cells from (10 + (rows - 1) / 10 N, west), each cell's field
+// strength given by row (north first) and column; the level grid holds one row more beyond
+// South, as the propagation manager writes it.
+QString MakeGridPropFile(const QTemporaryDir& dir, const QString& base, double west, int rows, int cols,
+                         const std::function<double(int row, int col)>& dBu,
+                         const std::function<void(propmgr::CoverageKey_Type&)>& tweakKey = {})
 {
     const double f = 98.1;
     propmgr::PathLossHead_Type h;
@@ -45,19 +49,21 @@ QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west,
     h.Site.BinSize = 0.1;
     h.Site.Radius = 10;
     h.Site.FilePath = (QStringLiteral("/jobs/") + base + QStringLiteral(".pathloss")).toStdString();
-    h.North = 10.2;
+    h.North = 10.0 + 0.1 * (rows - 1);
     h.South = 10.0;
     h.West = west;
-    h.East = west + 0.2;
+    h.East = west + 0.1 * (cols - 1);
     h.RowLat = h.North;
-    h.LastColumn = 2;
+    h.LastColumn = static_cast<std::int16_t>(cols - 1);
     const auto head = propmgr::WritePathLossHead(h);
     QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
-    const auto cell = static_cast<std::int16_t>(std::lround(100 * (dBu - 20 * std::log10(f) - 75.1)));
-    for (int i = 0; i < 4 * 3; ++i) {
-        bytes.append(static_cast<char>(cell & 0xFF));
-        bytes.append(static_cast<char>((cell >> 8) & 0xFF));
-    }
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const auto cell = r == rows ? std::int16_t{32767}
+                                        : static_cast<std::int16_t>(std::lround(100 * (dBu(r, c) - 20 * std::log10(f) - 75.1)));
+            bytes.append(static_cast<char>(cell & 0xFF));
+            bytes.append(static_cast<char>((cell >> 8) & 0xFF));
+        }
     propmgr::PropFileMembers m;
     m.index = dir.filePath(base + QStringLiteral(".index"));
     m.key = dir.filePath(base + QStringLiteral(".key"));
@@ -81,6 +87,12 @@ QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west,
     const QString qvprop = dir.filePath(base + QStringLiteral(".qvprop"));
     propmgr::PackPropFile(qvprop, m);
     return qvprop;
+}
+
+QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west, double dBu,
+                     const std::function<void(propmgr::CoverageKey_Type&)>& tweakKey = {})
+{
+    return MakeGridPropFile(dir, base, west, 3, 3, [dBu](int, int) { return dBu; }, tweakKey);
 }
 
 class CoverageStations : public ::testing::Test {
@@ -117,6 +129,33 @@ TEST_F(CoverageStations, APropagationFileBecomesAStationWithLines)
     }
     EXPECT_TRUE(strong);
     EXPECT_TRUE(weak);
+}
+
+// The CSV export of a station walks every cell of its grid, the south edge included: a grid of
+// 4 rows by 6 columns (0.1 degree) gives 24 lines, 4 to a column, each column's first line (the
+// one marked K) on South with the field the job computed there.
+TEST_F(CoverageStations, TheCsvExportHoldsEveryRowOfTheGridWithItsSouthEdge)
+{
+    QTemporaryDir src, work;
+    const auto field = [](int row, int col) { return 80.0 - 5.0 * row - col; };
+    const PropStation_Type& st = AddStation(
+        ListKind::Coverage, MakeGridPropFile(src, QStringLiteral("KCSV"), -0.3, 4, 6, field), work.path());
+    const auto grid = OpenLevelGrid(st.IndexFile);
+    ASSERT_TRUE(grid);
+    modPropagation::CovKeyArrays scratch;
+    const double freq = ReadLevelKey(st.KeyFile, scratch);
+    const QList<QByteArray> lines = modPropagation::CoverageCsv(*grid, freq).split('\n');
+    ASSERT_EQ(lines.size(), 6 * 4 + 1);  // and the empty rest after the last line end
+    for (int c = 0; c < 6; ++c)
+        for (int k = 0; k < 4; ++k) {
+            const QList<QByteArray> fields = lines[c * 4 + k].trimmed().split(',');
+            ASSERT_GE(fields.size(), 3) << c << "," << k;
+            EXPECT_NEAR(fields[0].toDouble(), -0.3 + 0.1 * c, 1e-6) << c << "," << k;
+            EXPECT_NEAR(fields[1].toDouble(), 10.0 + 0.1 * k, 1e-6) << c << "," << k;
+            // South to north along the column: row 3 (the south edge) first.
+            EXPECT_NEAR(fields[2].trimmed().toDouble(), field(3 - k, c), 0.01) << c << "," << k;
+            EXPECT_EQ(fields.size() == 4, k == 0) << c << "," << k;
+        }
 }
 
 TEST_F(CoverageStations, RefusedFilesChangeNothing)
@@ -208,14 +247,15 @@ TEST_F(CoverageStations, TheLineTypeButtonMakesTheCompositeAHatchAndBack)
     w.cmdLineType->click();
     EXPECT_TRUE(cov.gCovHatchMode);
     EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Hatch"));
-    // 0.0..0.3 E, rows 10.2 and 10.1 N (a grid's rows hang from its north
-    // edge) at 0.1 degrees: 8 cells, each marked once; the overlap goes to
-    // the 95 dBu station, the 62 dBu one keeps its own east column.
-    ASSERT_EQ(cov.gCovHatch.size(), 8u);
+    // 0.0..0.3 E, rows 10.2 to 10.0 N (a grid's rows run from its north
+    // edge down to its south edge) at 0.1 degrees: 12 cells, each marked
+    // once; the overlap goes to the 95 dBu station, the 62 dBu one keeps its
+    // own east column.
+    ASSERT_EQ(cov.gCovHatch.size(), 12u);
     int strong = 0;
     for (const PropHatch_Type& h : cov.gCovHatch)
         strong += h.Color == 100;
-    EXPECT_EQ(strong, 6);
+    EXPECT_EQ(strong, 9);
     EXPECT_FALSE(Lists().gCovDirty);
 
     // Back to lines: made again, the hatch is left as it was.
@@ -224,7 +264,7 @@ TEST_F(CoverageStations, TheLineTypeButtonMakesTheCompositeAHatchAndBack)
     EXPECT_FALSE(cov.gCovHatchMode);
     EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Lines"));
     EXPECT_FALSE(cov.gCovLines.empty());
-    EXPECT_EQ(cov.gCovHatch.size(), 8u);
+    EXPECT_EQ(cov.gCovHatch.size(), 12u);
 }
 
 namespace {

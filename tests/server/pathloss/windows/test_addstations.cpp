@@ -300,6 +300,53 @@ TEST_F(AddStationsTest, TheCornerControlsShowAndEditTheCornerBox)
     EXPECT_DOUBLE_EQ(h.West, -121.7);
 }
 
+// The road of a second station: ST1 with a 12 km radius, then ST2 about 15 km north-east with
+// the radius left as it was. ST2's job is computed over ST2's own box, never over ST1's.
+TEST_F(AddStationsTest, TheBoxRoundTheStationFollowsTheSiteIntoTheNextJob)
+{
+    auto first = Open();
+    Type(first->tbxID, "ST1");
+    first->optBound[1]->click();
+    Type(first->tbxRadius, "12");
+    first->OK();
+    ASSERT_EQ(first->result(), QDialog::Accepted);
+
+    auto second = Open();
+    ASSERT_TRUE(second->optBound[1]->isChecked());
+    ASSERT_EQ(second->tbxRadius->text(), QStringLiteral("12"));
+    Type(second->tbxID, "ST2");
+    TypeLatitude(second->QVXLatLon1, "46", "35", "43.0");
+    second->QVXLatLon1->txtLonD->setText(QStringLiteral("121"));
+    second->QVXLatLon1->txtLonM->setText(QStringLiteral("21"));
+    second->QVXLatLon1->txtLonS->setText(QStringLiteral("41.0"));
+    ASSERT_NEAR(second->site.SiteLat, 46.595278, 1e-6);
+    ASSERT_NEAR(second->site.SiteLon, -121.361389, 1e-6);
+
+    // Hand figures at 46.5953 N: 12 km is 12 / 111.16 = 0.1080 degree of latitude and
+    // 12 / (111.32 cos 46.5953) = 0.1569 degree of longitude. ST1's box (north edge 46.608)
+    // is a tenth of a degree south-west of these.
+    struct Corner { const char* name; double shown, saved_expected; };
+    const double north = 46.5953 + 0.1080, south = 46.5953 - 0.1080;
+    const double east = -121.3614 + 0.1569, west = -121.3614 - 0.1569;
+    for (const Corner& c : {Corner{"NE lat", second->QVXLatLonNE->LatDDeg(), north},
+                            Corner{"NE lon", second->QVXLatLonNE->LonDDeg(), east},
+                            Corner{"SW lat", second->QVXLatLonSW->LatDDeg(), south},
+                            Corner{"SW lon", second->QVXLatLonSW->LonDDeg(), west}})
+        EXPECT_NEAR(c.shown, c.saved_expected, 0.002) << c.name;
+    second->OK();
+    ASSERT_EQ(second->result(), QDialog::Accepted);
+
+    std::optional<PathLossHead_Type> st2;
+    for (const QueueFile_Type& q : GetFileNamesFromDisk(f.queue, "queued"))
+        if (const auto h = ReadHeaderFile(q.Path); h && h->Site.ID.trimmed() == "ST2") st2 = h;
+    ASSERT_TRUE(st2);
+    EXPECT_NEAR(st2->North, north, 0.002);
+    EXPECT_NEAR(st2->South, south, 0.002);
+    EXPECT_NEAR(st2->East, east, 0.002);
+    EXPECT_NEAR(st2->West, west, 0.002);
+    EXPECT_EQ(st2->Site.Radius, 12);
+}
+
 TEST_F(AddStationsTest, TheResolutionGroupsMoveTogetherAndADoubleClickStepsOneControl)
 {
     for (auto [from, to] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) EXPECT_EQ(latlonRes(from), to);
