@@ -181,7 +181,7 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
     rec = r;
 }
 
-QString RuleFor(const QString& condSource, const QString& condUser)
+QString RuleFor(const QString& condSource, const QString& condUser, const QString& condFile)
 {
     double src = 0;
     if (!LeadingNumber(condSource, src))
@@ -194,6 +194,11 @@ QString RuleFor(const QString& condSource, const QString& condUser)
         if (LeadingNumber(condUser, v) && v > 0.01 && v <= 5000)
             return QString::number(v, 'f', 1);
     }
+    // The user's CSV: its path is the rule, as the contour editor's
+    // "User File" makes it, so both roads build the same radials.
+    const QString file = condFile.trimmed();
+    if (source == kCondSourceUserFile && file.right(4).toUpper() == QLatin1String(".CSV"))
+        return file;
     return QStringLiteral("M3");
 }
 
@@ -227,7 +232,8 @@ QString Conductivity_Rule_AM()
     QString source = Settings().GetSetting(app, section, QStringLiteral("Cond_Source"), QString());
     if (source.trimmed().isEmpty())
         source = DefaultCondSource();
-    return RuleFor(source, Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")));
+    return RuleFor(source, Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")),
+                   Settings().GetSetting(app, section, QStringLiteral("Cond_File"), QString()));
 }
 
 QString FormatMvm(float v)

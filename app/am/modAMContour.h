@@ -61,15 +61,19 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, bool shift, const
 
 // The rule text for new contours from settings "AMContour": "Cond_Source" 1
 // "R2", 2 the constant "Cond_User" ("###0.0") when above 0.01 and not above
-// 5000; anything else, a missing key included, "M3" (47 CFR 73.183(b)(1)).
+// 5000, 3 (the options' "User File") the CSV named in "Cond_File" when it
+// names a .csv file; anything else, a missing key included, "M3"
+// (47 CFR 73.183(b)(1)).
 QString Conductivity_Rule_AM();
+// The "Cond_Source" of the user's conductivity CSV.
+inline constexpr int kCondSourceUserFile = 3;
 // "Cond_Source" when none is stored: "0" (the M3 map) where the map is
 // installed in the maps folder, else "2" (the constant "Cond_User"): no
 // public copy of the map ships, and a fresh install must still draw.
 QString DefaultCondSource();
 // The M3 map's file in the program's maps folder exists.
 bool M3MapInstalled();
-QString RuleFor(const QString& condSource, const QString& condUser);
+QString RuleFor(const QString& condSource, const QString& condUser, const QString& condFile = QString());
 
 // A level as the lists show it: 0.025, 25.00, 150.0, 2500.
 QString FormatMvm(float v);

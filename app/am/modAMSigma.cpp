@@ -6,6 +6,7 @@
 #include "platform/tools/FileTools.h"
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -227,20 +228,35 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
     std::vector<UserRow> rows;
     std::array<int, kRadials> last;  // each bearing's latest row, -1 for none yet
     last.fill(-1);
-    const QList<QByteArray> lines = text.split('\n');
+    // A file saved by a spreadsheet may open with the UTF-8 byte order mark;
+    // it belongs to no field.
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QList<QByteArray> lines = (text.startsWith(bom) ? text.mid(bom.size()) : text).split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromLatin1(lines[i]).trimmed();
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (line.isEmpty())
+            continue;
         const QStringList f = line.split(QLatin1Char(','));
-        double bearing = 0;
-        if (line.isEmpty() || !LeadingNumber(f[0], bearing))
-            continue;  // a heading or a blank line
         const int number = static_cast<int>(i) + 1;
-        const auto refuse = [number](const QString& why) {
-            return std::runtime_error(
-                QStringLiteral("Line %1 of the conductivity file %2").arg(number).arg(why).toStdString());
+        // Only the first line may be a heading, and only when none of its
+        // fields is a number: "O,0,15" is a row with a slip, not a heading,
+        // and a row dropped without a word changes the contour.
+        if (number == 1 && std::none_of(f.begin(), f.end(), [](const QString& x) {
+                double v = 0;
+                return LeadingNumber(x, v);
+            }))
+            continue;
+        const auto refuse = [number, &line](const QString& why) {
+            constexpr qsizetype kShown = 60;
+            const QString shown = line.size() > kShown ? line.left(kShown) + QStringLiteral("...") : line;
+            return std::runtime_error(QStringLiteral("Line %1 of the conductivity file %2 (the line reads \"%3\")")
+                                          .arg(number)
+                                          .arg(why, shown)
+                                          .toStdString());
         };
+        double bearing = 0;
         double dist = 0;
-        if (f.size() < 3 || !LeadingNumber(f[1], dist) || dist < 0)
+        if (f.size() < 3 || !LeadingNumber(f[0], bearing) || !LeadingNumber(f[1], dist) || dist < 0)
             throw refuse(QStringLiteral("does not read as bearing, distance, conductivity"));
         // The radials run every 5 degrees from 0 to 355; a bearing is taken as
         // its nearest whole degree (45.2 is 45). Any other bearing would have

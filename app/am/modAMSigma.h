@@ -84,10 +84,11 @@ struct UserRow {
     int line = 0;
 };
 inline constexpr float kM3 = -9999.0f;
-// Rows of the CSV text: lines whose first field is not a number (headings,
-// blank lines) are skipped. A line with a numeric bearing throws
-// std::runtime_error naming the line number when it has fewer than three
-// fields, its distance or conductivity does not parse (or is below 0, or the
+// Rows of the CSV text (UTF-8, a leading byte order mark skipped): blank
+// lines are skipped, and so is the first line when none of its fields is a
+// number (a heading). Any other line throws std::runtime_error naming the line
+// number and its text when it has fewer than three fields, its bearing,
+// distance or conductivity does not parse (or is below 0, or the
 // conductivity is 0), its bearing is not one of the radials 0, 5, ..., 355
 // (after rounding to the whole degree, half to even), it follows its
 // bearing's M3 row, or its distance is not beyond that of the bearing's row

@@ -53,12 +53,12 @@ const std::array<const char*, 5> kRangeNames = {"Co Channel", "1st Adjacent", "2
 
 QString Get(const QString& section, const char* key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), def);
+    return Settings().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), def);
 }
 
 void Put(const QString& section, const char* key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
+    Settings().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
 }
 
 // "number": the leading number, rounded half to even, within the held type.

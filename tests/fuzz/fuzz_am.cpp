@@ -58,7 +58,8 @@ std::vector<QByteArray> RadialSeeds()
 std::vector<QByteArray> CsvSeeds()
 {
     return {QByteArray("Bearing,Dist,Cond\n0,0,10\n0,20,5\n0,50,M3\n45.2,3,15\n"),
-            QByteArray("0,0,10\r\n5,0,8\r\n5,12.5,M3\r\n355,0,4")};
+            QByteArray("0,0,10\r\n5,0,8\r\n5,12.5,M3\r\n355,0,4"),
+            QByteArray("\xEF\xBB\xBF" "0,0,15\n0,30,2\nO,5,4\n")};
 }
 
 std::vector<QByteArray> ContourSeeds()

@@ -199,8 +199,12 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
         MarkRecalc();
     });
     connect(tbxUserConductivityFile, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (optConductivity[3]->isChecked() && QFileInfo(t).isFile())
-            ammgr::Shared().gEditAMContour.Cond_Rule = t;
+        // Another file is other ground: the contour is computed anew on Apply.
+        QString& rule = ammgr::Shared().gEditAMContour.Cond_Rule;
+        if (optConductivity[3]->isChecked() && QFileInfo(t).isFile() && rule != t) {
+            rule = t;
+            MarkRecalc();
+        }
     });
     connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);

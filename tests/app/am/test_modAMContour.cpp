@@ -188,10 +188,12 @@ TEST(modAMContour, LevelsAndRules)
     for (const Level& l : {Level{0.025f, "0.025"}, Level{9.9996f, "10.000"}, Level{25, "25.00"}, Level{150, "150.0"},
                            Level{2500, "2500"}, Level{5, "5.000"}})
         EXPECT_EQ(FormatMvm(l.v), l.text);
-    struct Rule { const char* source; const char* user; const char* rule; };
-    for (const Rule& r : {Rule{"", "2.0", "M3"}, Rule{"1", "2.0", "R2"}, Rule{"2", "15", "15.0"},
-                          Rule{"2", "5000", "5000.0"}, Rule{"2", "0.01", "M3"}, Rule{"0", "15", "M3"}})
-        EXPECT_EQ(RuleFor(r.source, r.user), r.rule) << r.source << " " << r.user;
+    struct Rule { const char* source; const char* user; const char* file; const char* rule; };
+    for (const Rule& r : {Rule{"", "2.0", "", "M3"}, Rule{"1", "2.0", "/a/g.csv", "R2"}, Rule{"2", "15", "", "15.0"},
+                          Rule{"2", "5000", "", "5000.0"}, Rule{"2", "0.01", "/a/g.csv", "M3"},
+                          Rule{"0", "15", "/a/g.csv", "M3"}, Rule{"3", "15", " /a/Ground.CSV ", "/a/Ground.CSV"},
+                          Rule{"3", "15", "", "M3"}, Rule{"3", "15", "/a/ground.txt", "M3"}})
+        EXPECT_EQ(RuleFor(r.source, r.user, r.file), r.rule) << r.source << " " << r.user << " " << r.file;
     EXPECT_EQ(Permittivity(5000), 80);
     EXPECT_EQ(Permittivity(4999.9f), 15);
 }

@@ -157,6 +157,12 @@ TEST(modAMSigma, UserCsvRefusalsNameTheLine)
         {"-5,0,4\n", "Line 1 ", "the bearing -5"},
         // Far beyond an int: refused, not converted.
         {"4533333333333.2,0,15\n", "Line 1 ", "the bearing 4533333333333.2"},
+        // A row with a slip in its bearing is refused, not taken for a
+        // heading: on the first line (it has numbers) and on any later one.
+        {"O,0,15\n5,0,4\n", "Line 1 ", "conductivity (the line reads \"O,0,15\")"},
+        {"Bearing,Dist,Cond\n0,0,15\n\nO,5,4\n", "Line 4 ", "conductivity (the line reads \"O,5,4\")"},
+        {"Bearing,Dist,Cond\r\nBearing,Dist,Cond\r\n", "Line 2 ", "conductivity (the line reads \"Bearing,Dist,Cond\")"},
+        {"\xEF\xBB\xBF" "10,0,15\n10,x,4\n", "Line 2 ", "conductivity (the line reads \"10,x,4\")"},
     };
     for (const Case& c : cases) {
         try {
@@ -176,6 +182,19 @@ TEST(modAMSigma, UserCsvRefusalsNameTheLine)
     EXPECT_EQ(rows[4].bearing, 5);
     EXPECT_EQ(rows[3].bearing, 355);
     EXPECT_EQ(rows[3].line, 4);
+
+    // A file saved with the UTF-8 byte order mark and no heading keeps its
+    // first row (0 degrees, 15 mS/m from the site) and reads as without it.
+    const QByteArray plain = "0,0,15\r\n0,30,2\r\n90,0,4\r\n";
+    for (const QByteArray& text : {plain, QByteArray("\xEF\xBB\xBF") + plain}) {
+        const auto got = ParseUserCsv(text);
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_EQ(got[0].bearing, 0);
+        EXPECT_EQ(got[0].dist_km, 0.0f);
+        EXPECT_EQ(got[0].sigma, 15.0f);
+        EXPECT_EQ(got[0].line, 1);
+        EXPECT_EQ(got[2].bearing, 90);
+    }
 }
 
 TEST(modAMSigma, AUserFileCoveringEveryRadialNeedsNoMap)

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -145,6 +146,38 @@ TEST_F(AMWindowsTest, EditorLocksTheManagerAndAppliesADescription)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f->MSFlexGrid1->isEnabled());
     EXPECT_EQ(ammgr::Shared().gEditAction, "Cancel");
+}
+
+// Contour Details > Conductivity > User File: only the file's path changes,
+// and Apply computes the contour over the new file.
+TEST_F(AMWindowsTest, EditorAppliesAnotherUserFile)
+{
+    QByteArray rows;
+    for (int b = 0; b < 360; b += 5)
+        rows += QByteArray::number(b) + ",0,15\n";
+    const QString wet = dir.filePath("wet.csv"), dry = dir.filePath("dry.csv");
+    for (const auto& [path, text] : {std::pair{wet, rows}, std::pair{dry, rows + "0,5,1\n"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    AMContourInfo r = Rec("KAAA", 0.5f, 40.1, -1, wet);
+    Fill({r});
+    ammgr::Shared().gSelContourIndex = 1;
+    frmEditContourAM* e = frmEditContourAM::Open();
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->optConductivity[3]->isChecked());
+    EXPECT_FALSE(e->cmdApply->isEnabled());
+    e->tbxUserConductivityFile->setText(dry);
+    EXPECT_TRUE(e->cmdApply->isEnabled());
+    EXPECT_TRUE(e->RecalcFlag());
+    e->cmdApply_Click();
+    EXPECT_FALSE(e->cmdApply->isEnabled());
+    const AMContourInfo& stored = AMContours().gAMContours[0];
+    EXPECT_EQ(stored.Cond_Rule, dry);
+    // The dry file has 1 mS/m north of 5 km: the north radial is the short one.
+    EXPECT_GT(stored.Dist_to_Cont[0], 0.0f);
+    EXPECT_LT(stored.Dist_to_Cont[0], 0.8f * stored.Dist_to_Cont[90]);
 }
 
 TEST_F(AMWindowsTest, EditorApplyWithoutJobDatabaseKeepsTheEdit)
