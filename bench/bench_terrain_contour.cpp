@@ -1,7 +1,8 @@
-// Terrain work of one FM contour on memory-mapped 3" SRTM tiles (the real
+// Terrain work of one FM contour on 3" SRTM tiles held in memory (the real
 // tiles of data/terrain): the 360-radial average terrain by the FCC method
 // with 300 points a radial and no cache, the distances to a 60 dBu contour on
-// those radials, and the 8-radial HAAT of the site.
+// those radials, and the 8-radial HAAT of the site; and what a tile's first
+// use costs, its whole read into memory.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/terrain/modPropagation.h"
@@ -54,6 +55,18 @@ void BM_CalcRadialsFcc360(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CalcRadialsFcc360)->Unit(benchmark::kMillisecond);
+
+// A reader opened over the shipped folder and one node read: the tile's first use, which reads
+// its 2.9 MB whole (a tile is never mapped, so a copy over it cannot end the program).
+void BM_TileFirstUse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TerrainReader2 fresh;
+        fresh.Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {});
+        benchmark::DoNotOptimize(fresh.ElevationAt(kLat, kLon));
+    }
+}
+BENCHMARK(BM_TileFirstUse)->Unit(benchmark::kMillisecond);
 
 void BM_ContourTerrainWork(benchmark::State& state)
 {

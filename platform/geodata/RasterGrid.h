@@ -134,4 +134,17 @@ public:
     virtual GeoBounds Bounds() const = 0;
     // The cache sub-folder of this grid's derived files (tile bitmaps).
     virtual std::filesystem::path Name() const { return {}; }
+    // What the grid's answers over the area are read from, for a cache of them to be tied to:
+    // each file that may answer there (its path, device, inode, size, modification and change
+    // times; as read, for a file already read) in the order the files answer. Two stamps differ
+    // when such a file was replaced, written into, added or taken away, or another folder is
+    // read. Empty for a grid not read from files.
+    virtual std::string SourceStamp(const GeoBounds& area) const
+    {
+        (void)area;
+        return {};
+    }
+    // A file of the grid that could not be read whole (it went on changing while it was read,
+    // as a tile copied over where it lies): its area reads as outside. Empty when there is none.
+    virtual std::filesystem::path UnsteadyFile() const { return {}; }
 };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -15,11 +16,11 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,47 +52,121 @@ struct Tile {
     zipped_tile::Member member;
 };
 
-// A tile's bytes: a read-only memory mapping of a whole file, or the
-// expanded member of a zipped tile held in memory.
+// What a file was when it was read: a file written into or replaced since differs in one of
+// these (a copy over it moves its times, a rename over it its inode).
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+
+    static FileIdentity Of(const struct stat& st)
+    {
+        return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                static_cast<std::uint64_t>(st.st_size),
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    }
+    std::string Text() const
+    {
+        return std::to_string(device) + ":" + std::to_string(inode) + ":" + std::to_string(size) + ":" +
+               std::to_string(modified_ns) + ":" + std::to_string(changed_ns);
+    }
+};
+
+// A file's identity now; nullopt when it cannot be looked at.
+std::optional<FileIdentity> IdentityNow(const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity::Of(st);
+}
+
+// The whole file read once, and what it was before and after the read.
+struct WholeRead {
+    std::vector<std::uint8_t> bytes;
+    FileIdentity before, after;
+    bool complete = false;  // read to its size, and nothing moved meanwhile
+};
+
+WholeRead ReadOnce(const fs::path& file)
+{
+    WholeRead r;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return r;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        ::close(fd);
+        return r;
+    }
+    r.before = FileIdentity::Of(st);
+    std::size_t done = 0;
+    try {
+        r.bytes.resize(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        r.bytes.clear();
+        return r;
+    }
+    while (done < r.bytes.size()) {
+        const ssize_t n = ::pread(fd, r.bytes.data() + done, r.bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    struct stat end {};
+    const bool looked = ::fstat(fd, &end) == 0;
+    ::close(fd);
+    if (looked)
+        r.after = FileIdentity::Of(end);
+    r.complete = looked && done == r.bytes.size() && r.before == r.after;
+    return r;
+}
+
+// A tile's bytes, held in memory: read whole from its file, or the expanded member of a
+// zipped tile.
 class Mapping {
 public:
-    explicit Mapping(std::vector<std::uint8_t> expanded) : owned_(std::move(expanded))
+    Mapping(std::vector<std::uint8_t> bytes, FileIdentity identity)
+        : owned_(std::move(bytes)), identity_(identity)
     {
-        if (!owned_.empty()) {
-            data_ = owned_.data();
-            size_ = owned_.size();
-        }
-    }
-    explicit Mapping(const fs::path& file)
-    {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-            if (p != MAP_FAILED) {
-                data_ = static_cast<const std::uint8_t*>(p);
-                size_ = static_cast<std::size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    ~Mapping()
-    {
-        if (data_ && owned_.empty())
-            ::munmap(const_cast<std::uint8_t*>(data_), size_);
     }
     Mapping(const Mapping&) = delete;
     Mapping& operator=(const Mapping&) = delete;
-    const std::uint8_t* data() const { return data_; }
-    std::size_t size() const { return size_; }
+    const std::uint8_t* data() const { return owned_.empty() ? nullptr : owned_.data(); }
+    std::size_t size() const { return owned_.size(); }
+    // The file as it was when these bytes were read.
+    const FileIdentity& identity() const { return identity_; }
 
 private:
     std::vector<std::uint8_t> owned_;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    FileIdentity identity_;
 };
+
+// Reads a tile whole, again while it changes under the read (a copy over it takes a few
+// milliseconds); nullptr when it never held still, with `unsteady` set.
+std::unique_ptr<Mapping> ReadTileWhole(const fs::path& file, std::size_t need, bool& unsteady)
+{
+    unsteady = false;
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        WholeRead r = ReadOnce(file);
+        if (r.complete && r.bytes.size() >= need)
+            return std::make_unique<Mapping>(std::move(r.bytes), r.before);
+        // A file that is simply short or missing, and stays so, is not changing.
+        if (r.complete || r.bytes.empty()) {
+            const auto now = IdentityNow(file);
+            if (!now || (r.complete && *now == r.before))
+                return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 << std::min(attempt, 5)));
+    }
+    unsteady = true;
+    return nullptr;
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
@@ -318,6 +393,7 @@ struct TerrainFolderReader::Impl {
         std::atomic<bool> tried{false};
         std::unique_ptr<Mapping> map;  // written once, before 'tried' turns true
         std::atomic<bool> damageReported{false};
+        bool unsteady = false;         // written once, before 'tried' turns true
     };
     std::unique_ptr<TileState[]> state;  // one per tile, sized when Open ends
     mutable std::mutex mapMutex;
@@ -347,17 +423,27 @@ struct TerrainFolderReader::Impl {
                 if (t.zipped) {
                     // Its area reads as outside, as that of a tile that is not there.
                     try {
-                        m = std::make_unique<Mapping>(zipped_tile::Expand(t.file, t.member, need));
+                        const auto before = IdentityNow(t.file);
+                        auto bytes = zipped_tile::Expand(t.file, t.member, need);
+                        const auto after = IdentityNow(t.file);
+                        if (before && after && *before == *after)
+                            m = std::make_unique<Mapping>(std::move(bytes), *before);
+                        else
+                            st.unsteady = true;
                     } catch (const zipped_tile::ZipTileError& e) {
                         LogOnce(t.file, e.what());
                     } catch (const std::bad_alloc&) {
                         LogOnce(t.file, "cannot be expanded: not enough memory");
                     }
                 } else {
-                    m = std::make_unique<Mapping>(t.file);
+                    m = ReadTileWhole(t.file, need, st.unsteady);
                 }
-                if (m && (!m->data() || m->size() < need)) {
-                    LogOnce(t.file, "cannot be mapped or is shorter than its size");
+                if (st.unsteady) {
+                    LogOnce(t.file, "changed while it was read (written over where it lies?); its area reads as "
+                                    "outside until it is read again");
+                } else if (m ? !m->data() || m->size() < need : !t.zipped) {
+                    // (A zipped tile that could not be expanded has said why.)
+                    LogOnce(t.file, "cannot be read or is shorter than its size");
                     m.reset();
                 }
                 st.map = std::move(m);
@@ -786,6 +872,48 @@ bool TerrainFolderReader::FolderChanged() const
 }
 
 int TerrainFolderReader::TileCount() const { return static_cast<int>(d_->tiles.size()); }
+
+std::string TerrainFolderReader::SourceStamp(const GeoBounds& area) const
+{
+    if (!d_->open || !(area.north_deg >= area.south_deg && area.east_deg >= area.west_deg) ||
+        !PositionOnGlobe(area.south_deg, area.west_deg) || !PositionOnGlobe(area.north_deg, area.east_deg))
+        return {};
+    // The tiles of the 1-degree cells the area touches, in the order they answer (a node an
+    // earlier folder's tile holds is never read from a later one's).
+    std::vector<int> found;
+    for (auto la = static_cast<std::int64_t>(std::floor(area.south_deg)); la <= static_cast<std::int64_t>(std::floor(area.north_deg)); ++la)
+        for (auto lo = static_cast<std::int64_t>(std::floor(area.west_deg)); lo <= static_cast<std::int64_t>(std::floor(area.east_deg)); ++lo)
+            if (const auto it = d_->index.find(Impl::Key(la, lo)); it != d_->index.end())
+                for (int k : it->second)
+                    if (std::find(found.begin(), found.end(), k) == found.end())
+                        found.push_back(k);
+    std::sort(found.begin(), found.end());
+    std::string stamp = std::to_string(spacing_);
+    for (const FolderStamp& f : d_->searched)
+        stamp += "|" + f.folder.string();
+    for (int k : found) {
+        const Tile& t = d_->tiles[static_cast<std::size_t>(k)];
+        const Impl::TileState& st = d_->state[static_cast<std::size_t>(k)];
+        stamp += "|" + t.file.string() + "=";
+        if (st.tried.load(std::memory_order_acquire))
+            stamp += st.map ? st.map->identity().Text() : std::string(st.unsteady ? "unsteady" : "unread");
+        else if (const auto now = IdentityNow(t.file))
+            stamp += now->Text();
+        else
+            stamp += "gone";
+    }
+    return stamp;
+}
+
+fs::path TerrainFolderReader::UnsteadyFile() const
+{
+    for (std::size_t k = 0; k < d_->tiles.size(); ++k) {
+        const Impl::TileState& st = d_->state[k];
+        if (st.tried.load(std::memory_order_acquire) && st.unsteady)
+            return d_->tiles[k].file;
+    }
+    return {};
+}
 
 int TerrainFolderReader::SourceCode() const
 {

@@ -34,11 +34,16 @@
 // hook, through which the program tells the user.
 // A zipped tile whose archive is damaged is logged the same way, naming the
 // archive, and its area reads as outside.
-// Tiles are memory-mapped on first use and stay mapped until the reader is
-// opened again or destroyed (the mapping is address space, not memory: the
-// system drops unused pages). A zipped tile is expanded into memory on first
-// use instead (2.9 MB at 3", 25.9 MB at 1") and held as long. Reads are safe from several threads and take no
-// lock once their tile is mapped.
+// Tiles are read into memory whole on first use (2.9 MB at 3", 25.9 MB at 1",
+// 130 MB a GLOBE tile) and held until the reader is opened again or
+// destroyed; a zipped tile is expanded into memory the same way. A tile is
+// read, never mapped: a tile copied over where it lies while it is read
+// would take a mapping's pages away (a bus error, the program's end) or mix
+// two tiles' samples. A read during which the file changed (its size, times
+// or inode moved, or it came short) is made again a few times; one that
+// never holds still is logged ("changed while it was read"), its area reads
+// as outside and UnsteadyFile names it. Reads are safe from several threads
+// and take no lock once their tile is held.
 #include "platform/geodata/RasterGrid.h"
 
 #include <cstdint>
@@ -145,6 +150,9 @@ public:
     TerrainPostTile PostTileAt(std::int64_t latIndex, std::int64_t lonIndex) const;
 
     int TileCount() const;
+
+    std::string SourceStamp(const GeoBounds& area) const override;
+    std::filesystem::path UnsteadyFile() const override;
 
 private:
     struct Impl;

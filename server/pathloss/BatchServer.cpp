@@ -112,6 +112,7 @@ int BatchExitStatus(const BatchResult& r)
 {
     if (!r.noTerrain.empty()) return 3;
     if (!r.noFolder.empty()) return 5;
+    if (!r.queueGone.empty()) return 7;
     if (r.noSpace) return 1;
     if (r.givenBack > 0) return 6;
     return r.held > 0 ? 4 : 0;

@@ -65,6 +65,7 @@ struct BatchResult {
     std::string noTerrain;   // refused to start (CheckTerrain's reason); nothing was claimed
     std::string noFolder;    // refused to start (CheckFolders' reason); nothing was claimed
     std::string nodeFault;   // the last node fault a job was given back for
+    std::string queueGone;   // stopped: the queue folder was renamed or removed under the server
 };
 
 // The headless server: CheckTerrain, then the queue loop (JobRunner.h) with log lines to `log`;
@@ -75,7 +76,8 @@ BatchResult RunBatch(const BatchOptions& options, const std::atomic<bool>& stop,
 // The exit status of a batch server: 0 every job it claimed is done, 1 no disk space, 3 no
 // terrain, 4 a job it claimed was put on hold, 5 its output or cache folder cannot be written
 // (nothing claimed), 6 it gave jobs back for faults of its node (a missing tile, a folder it
-// cannot write). The first that applies in the order 3, 5, 1, 6, 4.
+// cannot write), 7 its queue folder went (renamed or removed) while it worked. The first that
+// applies in the order 3, 5, 7, 1, 6, 4.
 int BatchExitStatus(const BatchResult& result);
 
 }  // namespace pathloss

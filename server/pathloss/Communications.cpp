@@ -123,7 +123,8 @@ void Communications::Loop()
     hooks.availableBytes = availableBytes;
     const BatchResult r = WorkQueue(options_, stop_, hooks);
     // Why the loop ended early stays the status until the next start.
-    const std::string why = !r.noFolder.empty() ? r.noFolder
+    const std::string why = !r.noFolder.empty()    ? r.noFolder
+                            : !r.queueGone.empty() ? r.queueGone
                             : r.noSpace         ? std::string(kNoSpaceMessage)
                             : r.givenBack > 0   ? "Jobs given back: " + r.nodeFault
                                                 : std::string();
@@ -208,16 +209,28 @@ bool Communications::Listen(const QString& name)
     connect(socket_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = socket_->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            // What waits for one client is bounded: its requests are read only while fewer than
+            // kMaxAnswerBytes of answers wait for it to read them, a few kilobytes at a time, and
+            // Qt takes no more from the system than kReadAheadBytes meanwhile. A client that
+            // writes and never reads then waits in its own write, and every other client is
+            // answered between two such reads.
+            s->setReadBufferSize(kReadAheadBytes);
             auto lines = std::make_shared<RequestLines>();
-            connect(s, &QLocalSocket::readyRead, this, [this, s, lines] {
-                const QByteArray bytes = s->readAll();
-                for (const auto& line : lines->Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-                    const std::string answer =
-                        line ? HandleRequest(QByteArray::fromStdString(*line).trimmed().toStdString())
-                             : Answer(P::kErr, "request too long");
-                    s->write(QByteArray::fromStdString(answer) + '\n');
+            const auto serve = [this, s, lines] {
+                while (s->bytesToWrite() < static_cast<qint64>(kMaxAnswerBytes) && s->bytesAvailable() > 0) {
+                    const QByteArray bytes = s->read(kReadChunkBytes);
+                    if (bytes.isEmpty()) break;
+                    for (const auto& line : lines->Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+                        const std::string answer =
+                            line ? HandleRequest(QByteArray::fromStdString(*line).trimmed().toStdString())
+                                 : Answer(P::kErr, "request too long");
+                        s->write(QByteArray::fromStdString(answer) + '\n');
+                    }
                 }
-            });
+            };
+            connect(s, &QLocalSocket::readyRead, this, serve);
+            // Answers taken by the client make room: what it sent meanwhile is read on.
+            connect(s, &QLocalSocket::bytesWritten, this, serve);
         }
     });
     return true;

@@ -32,6 +32,13 @@ inline constexpr std::size_t kMaxRequestBytes = PathLossProtocol::kMaxRequestByt
 // Cuts a connection's bytes into request lines as they arrive: each whole line once, without
 // its newline; a line longer than kMaxRequestBytes once as nullopt (its bytes are dropped as
 // they come, up to its newline), so every line gets exactly one answer.
+// Bounds of what one connection holds in the server: requests read ahead of their answering,
+// the bytes read at a time, and answers written but not yet read by the client (past which the
+// server reads no more of its requests).
+inline constexpr qint64 kReadAheadBytes = 16 * 1024;
+inline constexpr qint64 kReadChunkBytes = 4 * 1024;
+inline constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+
 class RequestLines {
 public:
     std::vector<std::optional<std::string>> Feed(const char* bytes, std::size_t size);

@@ -3,11 +3,13 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/PathLossHead.h"
+#include "server/pathloss/SurfaceCache.h"
 #include "server/pathloss/Temporaries.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -82,12 +84,20 @@ std::string CheckGridBox(const Corner& ne, const Corner& sw, int spacing_arcsec)
     return {};
 }
 
-std::string EncodeBoundFileName(const Corner& ne, const Corner& sw, int spacing_arcsec, int terrain_code)
+std::string EncodeBoundFileName(const Corner& ne, const Corner& sw, int spacing_arcsec, int terrain_code,
+                                const std::string& source_stamp)
 {
     const double spacing_code = spacing_arcsec * 100 + spacing_arcsec;
+    std::string source;
+    if (!source_stamp.empty()) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(Digest64(source_stamp.data(), source_stamp.size())));
+        source = hex;
+    }
     return "_" + Right(TenToX57(spacing_code), 4) + Right(TenToX57(ne.lon * 3600.0 + 648000.0), 4) +
            Right(TenToX57(ne.lat * 3600.0 + 324000.0), 4) + Right(TenToX57(sw.lon * 3600.0 + 648000.0), 4) +
-           Right(TenToX57(sw.lat * 3600.0 + 324000.0), 4) + "~" + std::to_string(terrain_code) + "v.hts";
+           Right(TenToX57(sw.lat * 3600.0 + 324000.0), 4) + "~" + std::to_string(terrain_code) + "v" + source + ".hts";
 }
 
 bool HeightArray::HasVoids() const
@@ -169,7 +179,10 @@ HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const R
     const std::string problem = CheckGridBox(ne, sw, lonSpacing);
     if (!problem.empty()) throw std::runtime_error(problem);
     const Box b = MakeBox(ne, sw, lonSpacing);
-    const std::filesystem::path path = cache_folder / EncodeBoundFileName(ne, sw, lonSpacing, terrain_code);
+    // The grid's nodes lie from the south-west corner up to the north-east latitude (below).
+    const GeoBounds area{ne.lat - (b.nRows - 1) * b.dLat, sw.lon, ne.lat, sw.lon + (b.nCols - 1) * b.dLon};
+    const std::string stamp = reader.SourceStamp(area);
+    const std::filesystem::path path = cache_folder / EncodeBoundFileName(ne, sw, lonSpacing, terrain_code, stamp);
     if (cache_file) *cache_file = path;
     if (auto cached = GetHeightArrayFromFile(path, b.nRows, b.nCols)) {
         if (read_from_cache) *read_from_cache = true;
@@ -194,7 +207,10 @@ HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const R
             g.Heights[static_cast<std::size_t>(i) * g.nCols + j] = static_cast<float>(*v == -500.0 ? 0.0 : *v);
         }
     }
-    if (!g.HasVoids()) {
+    // Kept only where the tiles were what the name says all along: a tile read before the name
+    // was made (the site's ground) or changed during the read would tie the heights to a
+    // stamp that is not theirs.
+    if (!g.HasVoids() && reader.SourceStamp(area) == stamp) {
         std::error_code ec;
         std::filesystem::create_directories(cache_folder, ec);
         PutHeightArrayInFile(path, g);

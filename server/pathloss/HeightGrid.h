@@ -12,11 +12,16 @@
 //                                         west to east within a row
 //
 // The name is "_" + five base-57 fields (spacing code, north-east longitude and latitude,
-// south-west longitude and latitude, 4 characters each) + "~" + the terrain code + "v.hts": the
-// terrain code keeps two databases of equal spacing (GLOBE and FCC 30") apart, and the "v"
-// keeps out caches of earlier builds, which stored missing terrain as 0 m. A cache is written
-// under a temporary name and renamed into place; a cache whose size or counts do not fit its
-// box, or that holds a void, is rebuilt.
+// south-west longitude and latitude, 4 characters each) + "~" + the terrain code + "v" + 16
+// hex digits + ".hts": the terrain code keeps two databases of equal spacing (GLOBE and FCC 30")
+// apart, the "v" keeps out caches of earlier builds, which stored missing terrain as 0 m, and
+// the digits are the digest of what the heights were read from (the reader's SourceStamp: the
+// terrain folders and each tile's path, inode, size and times), so that a tile replaced or
+// written into, a tile added in front of another, or another terrain folder (two servers
+// sharing one cache folder) names another cache, built anew. A cache is written under a
+// temporary name and renamed into place, and only when the tiles were the same before and
+// after the read; a cache whose size or counts do not fit its box, or that holds a void, is
+// rebuilt. A grid not read from files (no stamp) has no digits.
 //
 // Missing terrain is never 0 m: a node the reader has no height for (outside every tile, a
 // void of the data set, a no-data mark below -1000 m) is a void (NaN) in the grid, and a grid
@@ -61,8 +66,9 @@ void GridCounts(const Corner& ne, const Corner& sw, int spacing_arcsec, int& nRo
 // Empty when a box at that spacing can be computed; otherwise the reason it cannot.
 std::string CheckGridBox(const Corner& ne, const Corner& sw, int spacing_arcsec);
 
-// Cache file name for the box, the reader's spacing and the terrain code.
-std::string EncodeBoundFileName(const Corner& ne, const Corner& sw, int spacing_arcsec, int terrain_code);
+// Cache file name for the box, the reader's spacing, the terrain code and the source stamp.
+std::string EncodeBoundFileName(const Corner& ne, const Corner& sw, int spacing_arcsec, int terrain_code,
+                                const std::string& source_stamp = {});
 
 // Reads a cache file; nullopt when it is missing, short, of the wrong size, not of the
 // expected counts (expect_rows / expect_cols; 0 accepts any) or holds a void or a non-finite axis.

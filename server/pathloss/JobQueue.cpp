@@ -42,21 +42,64 @@ std::optional<double> ModTime(const fs::path& p)
 
 std::string JobQueue::ThisHost() { return HostName(); }
 
+// The queue folder held open: its device and inode tell it from another of its name, and the
+// descriptor reaches it wherever it is renamed to.
+struct JobQueue::Handle {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    explicit Handle(const fs::path& folder)
+    {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st{};
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            device = st.st_dev;
+            inode = st.st_ino;
+        } else if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~Handle()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
 JobQueue::JobQueue(fs::path folder, double lease_seconds)
-    : folder_(std::move(folder)), lease_(lease_seconds),
+    : folder_(std::move(folder)), handle_(std::make_shared<const Handle>(folder_)), lease_(lease_seconds),
       suffix_("running~" + HostName() + "~" + std::to_string(::getpid()))
 {
+}
+
+bool JobQueue::FolderGone() const
+{
+    if (handle_->fd < 0) return false;
+    struct stat st{};
+    if (::stat(folder_.c_str(), &st) != 0) return true;
+    return st.st_dev != handle_->device || st.st_ino != handle_->inode;
+}
+
+bool JobQueue::ReleaseWhereverTheFolderWent(const Claim& c) const
+{
+    if (handle_->fd < 0) return false;
+    const std::string from = c.file.filename().string(), to = c.base + ".queued";
+    return ::renameat(handle_->fd, from.c_str(), handle_->fd, to.c_str()) == 0;
 }
 
 std::vector<fs::path> JobQueue::QueuedFiles() const
 {
     std::vector<std::pair<double, fs::path>> found;
     std::error_code ec;
-    // A job dated in the future waits until its time has come.
-    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Every queued job is taken, whatever its date: a date is the clock of whoever wrote it (the
+    // file server, or a client that reordered the queue by its own clock) and only orders the
+    // jobs. Held against this node's clock, a date ahead of it (a node whose clock is behind)
+    // once left such a job untaken, and a batch server ended with nothing done.
     for (const auto& e : fs::directory_iterator(folder_, ec)) {
         if (!e.is_regular_file(ec) || e.path().extension() != ".queued") continue;
-        if (auto t = ModTime(e.path()); t && *t < now) found.emplace_back(*t, e.path());
+        if (auto t = ModTime(e.path())) found.emplace_back(*t, e.path());
     }
     std::sort(found.begin(), found.end());
     std::vector<fs::path> out;

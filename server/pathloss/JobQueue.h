@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,6 +67,15 @@ public:
     // Gives the job back at its old place for a fault of this node, noting why in BASE.givenback.
     void GiveBack(const Claim& c, const std::string& reason) const;
 
+    // True when the folder's name no longer leads to the folder this queue was opened on (it was
+    // renamed, removed or replaced): a claim found gone then was not taken by another server.
+    bool FolderGone() const;
+    // Gives the job back at its old place in the folder this queue was opened on, wherever that
+    // folder now lies (through a handle held since the opening), so that no claim of this
+    // server is left for a later one to wait out when the folder comes back. False when the
+    // claim is not there either.
+    bool ReleaseWhereverTheFolderWent(const Claim& c) const;
+
     // Names the holder other than by this host and process (several holders in one process).
     void SetHolder(const std::string& host, long pid) { suffix_ = "running~" + host + "~" + std::to_string(pid); }
     // This machine's name as claims spell it.
@@ -76,7 +86,9 @@ public:
 private:
     std::optional<Claim> TryClaim(const std::filesystem::path& from, const std::string& base);
 
+    struct Handle;
     std::filesystem::path folder_;
+    std::shared_ptr<const Handle> handle_;   // the folder as opened; none when it did not exist then
     double lease_;
     std::string suffix_;
 };

@@ -76,7 +76,7 @@ std::string NodeFaultText(const BatchOptions& o, const NodeFault& fault)
 }
 
 // Renews a claim's lease on a thread of its own, on the schedule of NextRenewal, from its
-// construction until Stop (or its end); Lost() once a renewal found the claim gone.
+// construction until Stop (or its end); Lost() while the last renewal found the claim gone.
 class LeaseKeeper {
 public:
     LeaseKeeper(const JobQueue& queue, const Claim& claim, double renew_s)
@@ -89,7 +89,9 @@ public:
                   do std::this_thread::sleep_for(std::chrono::milliseconds(20));
                   while (!st.stop_requested() && clock::now() < due);
                   if (st.stop_requested()) break;
-                  if (!queue.Renew(claim)) lost_ = true;
+                  // The last renewal's word: a claim missed while its folder was away for a
+                  // moment is still this server's when the folder is back under its name.
+                  lost_ = !queue.Renew(claim);
                   due = NextRenewal(due, clock::now(), period);
               }
           })
@@ -181,6 +183,17 @@ private:
     int fd_ = -1;
 };
 
+// What a server says when its queue folder went: the job it computed (if any) and where that
+// job now stands.
+std::string QueueGoneText(const fs::path& queue, const std::string& base, bool given_back)
+{
+    std::string text = "Queue folder gone: " + queue.string() + " was renamed or removed while this server worked it";
+    if (!base.empty())
+        text += given_back ? "; " + base + " was given back to it (queued again wherever it now lies)"
+                           : "; " + base + " was stopped";
+    return text + ". The server stops; start it again once the folder is back.";
+}
+
 void Say(const QueueHooks& h, const std::string& line)
 {
     if (h.log) h.log(line);
@@ -215,7 +228,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
     // Jobs this server gave back: another server takes them; this one does not claim them again.
     std::set<std::string> givenBack;
-    // Jobs given back because their slopes file changed under them, and how often.
+    // Jobs given back because a file they read (slopes, a tile) changed under them, and how often.
     std::map<std::string, int> surfaceChanges;
     FolderWatch watch(o.queue);
     while (!stop.load()) {
@@ -223,6 +236,11 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             Say(hooks, kNoSpaceMessage);
             if (hooks.status) hooks.status(kNoSpaceMessage, 0.0);
             result.noSpace = true;
+            return result;
+        }
+        if (queue.FolderGone()) {
+            result.queueGone = QueueGoneText(o.queue, {}, false);
+            Say(hooks, result.queueGone);
             return result;
         }
         auto claim = queue.ClaimNext(givenBack);
@@ -264,6 +282,13 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
                 Say(hooks, "stopped " + claim->base);
                 break;
             case JobOutcome::Lost:
+                if (queue.FolderGone()) {
+                    // Nobody took the job: its folder went. Given back inside it, wherever it is.
+                    const bool back = queue.ReleaseWhereverTheFolderWent(*claim);
+                    result.queueGone = QueueGoneText(o.queue, claim->base, back);
+                    Say(hooks, result.queueGone);
+                    return result;
+                }
                 Say(hooks, "lost " + claim->base + " to another server");
                 break;
             }
@@ -272,7 +297,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             queue.Hold(*claim, e.what());
             ++result.held;
             Say(hooks, "held " + claim->base + ": " + e.what());
-        } catch (const SurfaceChanged& e) {
+        } catch (const ChangedInUse& e) {
             lease.Stop();
             const std::string why = NodeFaultText(o, e);
             queue.GiveBack(*claim, why);

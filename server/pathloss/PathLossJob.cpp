@@ -420,6 +420,8 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         if (ground || other == code) continue;
         if (auto r = open(other)) ground = r->ValueAt(h.Site.Lat, h.Site.Lon);
     }
+    if (reader)
+        if (const fs::path tile = reader->UnsteadyFile(); !tile.empty()) throw TerrainChanged(tile);
     if (!reader || !ground) throw TerrainMissing(TileName(h.Site.Lat, h.Site.Lon), code);
     ctx.siteElevation = static_cast<float>(*ground);
 
@@ -430,6 +432,7 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     const double west = GeoCalc::SnapToStep(std::min(h.West, h.Site.Lon), bin);
     fs::path heightCache;
     ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder, nullptr, &heightCache);
+    if (const fs::path tile = reader->UnsteadyFile(); !tile.empty()) throw TerrainChanged(tile);
     MarkVoids(ctx);
     ctx.slopesFile.reset();
     ctx.surface = LastSurface(ctx.grid, ctx.slopesFile);
@@ -1126,8 +1129,10 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
             std::string tiles;
             for (const std::string& t : ctx.missingTiles) tiles += (tiles.empty() ? "" : " ") + t;
             if (!tiles.empty()) keys.emplace_back("Missing_Terrain", tiles);
-            // One edit of the log shared by every server, not one a key.
-            PutParms(control.propLog, section, keys);
+            // One edit of the log shared by every server, not one a key; the section whole, so
+            // that nothing of an earlier run of the ID (a tile it missed) outlives it, but its
+            // Complete, which stands until this run completes.
+            PutSection(control.propLog, section, keys, {"Complete"});
         }
     }
     double rowLat = ctx.head.North;

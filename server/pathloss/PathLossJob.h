@@ -55,13 +55,29 @@ struct TerrainMissing : NodeFault {
     int code;
 };
 
+// A file a job reads was changed where it lies while the job read it: not this node's fault,
+// so any server may take the job again (this one too, a few times).
+struct ChangedInUse : NodeFault {
+    using NodeFault::NodeFault;
+};
+
 // The slopes file a job's surface reads was changed where it lies while the job ran (see
 // MappedSlopes): the cells since the last check are not kept, the file is removed, and the job
 // goes back to the queue, to be resumed over slopes made again.
-struct SurfaceChanged : NodeFault {
+struct SurfaceChanged : ChangedInUse {
     explicit SurfaceChanged(const std::filesystem::path& file)
-        : NodeFault("Slopes changed in use: " + file.string() +
-                    ": cut short or written over where it lies; removed, to be made again")
+        : ChangedInUse("Slopes changed in use: " + file.string() +
+                       ": cut short or written over where it lies; removed, to be made again")
+    {
+    }
+};
+
+// A terrain tile of the job went on changing while the job read it (copied over where it
+// lies): no cell is computed over it; the job goes back to the queue, to be read again.
+struct TerrainChanged : ChangedInUse {
+    explicit TerrainChanged(const std::filesystem::path& tile)
+        : ChangedInUse("Terrain tile changed while it was read: " + tile.string() +
+                       ": written over where it lies; the job is given back to be read again")
     {
     }
 };

@@ -79,12 +79,38 @@ std::string PutParmText(const std::string& text, std::string section, const std:
     return out;
 }
 
+std::string ClearSectionText(const std::string& text, std::string section, const std::vector<std::string>& keep)
+{
+    if (section.empty() || section.front() != '[') section.insert(section.begin(), '[');
+    if (section.back() != ']') section.push_back(']');
+    const std::size_t p = FindSectionLine(text, section);
+    if (p == std::string::npos || p + section.size() == text.size()) return text;
+    const std::size_t below = p + section.size() + 2;
+    std::size_t next = text.find("\n[", below - 1);
+    next = next == std::string::npos ? text.size() : next + 1;
+    std::string out = text.substr(0, below);
+    for (std::size_t k = below; k < next;) {
+        const std::size_t eol = text.find("\r\n", k);
+        const std::size_t end = eol == std::string::npos || eol >= next ? next : eol + 2;
+        const bool kept = std::any_of(keep.begin(), keep.end(),
+                                      [&](const std::string& key) { return text.compare(k, key.size() + 1, key + "=") == 0; });
+        if (kept) out.append(text, k, end - k);
+        k = end;
+    }
+    out.append(text, next, std::string::npos);
+    return out;
+}
+
 bool PutParm(const fs::path& path, const std::string& section, const std::string& key, const std::string& value)
 {
     return PutParms(path, section, {{key, value}});
 }
 
-bool PutParms(const fs::path& path, const std::string& section, const std::vector<std::pair<std::string, std::string>>& keys)
+namespace {
+
+// One edit of the log under its lock: read whole, changed, written back by temporary and rename.
+template <typename Change>
+bool EditLog(const fs::path& path, Change change)
 {
     QLockFile lock(QString::fromStdString(path.string() + ".lock"));
     lock.setStaleLockTime(30000);
@@ -94,8 +120,7 @@ bool PutParms(const fs::path& path, const std::string& section, const std::vecto
         std::ifstream in(path, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::string out = std::move(text);
-    for (const auto& [key, value] : keys) out = PutParmText(out, section, key, value);
+    const std::string out = change(std::move(text));
     // Under the lock no other writer is at the log: what a killed one left goes now, another
     // host's once older than the lock's own stale time.
     RemoveAbandonedTemporaries(path.has_parent_path() ? path.parent_path() : fs::path("."), path.filename().string(),
@@ -109,6 +134,26 @@ bool PutParms(const fs::path& path, const std::string& section, const std::vecto
     std::error_code ec;
     fs::rename(tmp, path, ec);
     return !ec;
+}
+
+}  // namespace
+
+bool PutParms(const fs::path& path, const std::string& section, const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    return EditLog(path, [&](std::string out) {
+        for (const auto& [key, value] : keys) out = PutParmText(out, section, key, value);
+        return out;
+    });
+}
+
+bool PutSection(const fs::path& path, const std::string& section,
+                const std::vector<std::pair<std::string, std::string>>& keys, const std::vector<std::string>& keep)
+{
+    return EditLog(path, [&](std::string out) {
+        out = ClearSectionText(out, section, keep);
+        for (const auto& [key, value] : keys) out = PutParmText(out, section, key, value);
+        return out;
+    });
 }
 
 std::string LogNumber(double v, int digits)

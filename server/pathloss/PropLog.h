@@ -30,8 +30,17 @@ bool PutParm(const std::filesystem::path& path, const std::string& section, cons
 bool PutParms(const std::filesystem::path& path, const std::string& section,
               const std::vector<std::pair<std::string, std::string>>& keys);
 
-// The edit itself, on the file's text.
+// A job's start: the section becomes these keys alone (a key an earlier run of the ID wrote and
+// this one does not, as a Missing_Terrain since mended, goes), but for the keys named in
+// `keep`, which stay as they were (the earlier run's Complete, until this one completes). One
+// edit of the file, as PutParms.
+bool PutSection(const std::filesystem::path& path, const std::string& section,
+                const std::vector<std::pair<std::string, std::string>>& keys, const std::vector<std::string>& keep);
+
+// The edits themselves, on the file's text.
 std::string PutParmText(const std::string& text, std::string section, const std::string& key, const std::string& value);
+// The section's key lines dropped but for those of the keys in `keep` (the section line stays).
+std::string ClearSectionText(const std::string& text, std::string section, const std::vector<std::string>& keep);
 
 // A number as the log writes it: up to `digits` significant digits, point as the separator.
 std::string LogNumber(double v, int digits = 15);

@@ -1,7 +1,7 @@
 // Path-loss server files: the job file header (queued, paused, working and pathloss files may
 // come from another machine sharing the queue), the terrain height cache (".hts"), the
 // surface's node slopes beside it (".slopes", mapped by every server of a machine) and the
-// list of jobs the queue window imports (".csv").
+// list of jobs the queue window imports (".csv"), and the job log PropLog.dat.
 #include "FuzzTarget.h"
 
 #include "server/pathloss/HeightGrid.h"
@@ -9,6 +9,7 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/CsvImport.h"
+#include "server/pathloss/PropLog.h"
 #include "server/pathloss/QueueControl.h"
 #include "server/pathloss/SurfaceCache.h"
 
@@ -151,8 +152,29 @@ void ReadJobNote(const QByteArray& bytes)
     (void)pathloss::JobNote((fuzz::ScratchFolder() + QStringLiteral("/job.queued")).toStdString());
 }
 
+// PropLog.dat as any server sharing the output folder may have left it: a job's start clears its
+// section but for the kept keys and writes its own. The section then holds each key once, and
+// nothing outside it changes.
+void EditPropLog(const QByteArray& bytes)
+{
+    const std::string text = bytes.toStdString();
+    const std::string cleared = pathloss::ClearSectionText(text, "KAAA", {"Complete"});
+    const std::string written = pathloss::PutParmText(cleared, "KAAA", "Started", "2026-01-01 00:00:00");
+    const std::size_t at = written.find("[KAAA]\r\n");
+    if (at == std::string::npos) return;
+    const std::size_t first = written.find("Started=", at);
+    if (first == std::string::npos) std::abort();
+}
+
 }  // namespace
 
+ORBALYX_FUZZ_TARGET({"proplog", EditPropLog,
+                     [] {
+                         return std::vector<QByteArray>{
+                             "[KAAA]\r\nComplete=2025-01-01 10:00:00\r\nMissing_Terrain=N47W122\r\n    ID=KAAA\r\n[KBBB]\r\nStarted=x\r\n",
+                             "[KAAA]", "[KAAA]\r\n", "x\n[KAAA]\r\nA=1\n[KAAA]\r\nB=2"};
+                     },
+                     2000});
 ORBALYX_FUZZ_TARGET({"serverrequests", ReadRequests,
                      [] {
                          return std::vector<QByteArray>{"PROCSTATUS\nWORKLEFT\n", "SETCLIENTAPP Orbalyx\nDOCOMMAND 2\n",

@@ -6,7 +6,11 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -720,4 +724,62 @@ TEST_F(TerrainReaderTest, UserFolderTilesAnswerBeforeTheShippedOnes)
     ASSERT_TRUE(swapped.Open(std::vector<fs::path>{shipped, user}, {}));
     EXPECT_EQ(swapped.ElevationAt(46.3, -121.6), 310);
     EXPECT_EQ(swapped.ElevationAt(45.5, -121.5), 66);
+}
+
+// What a reader's answers over an area are read from: the stamp a cache of them is tied to moves
+// with every change to a tile that answers there, and with the folder, but not with reads or with
+// a tile elsewhere. A tile read whole stays as read while its file changes after.
+TEST_F(TerrainReaderTest, SourceStampMovesWithEveryChangeToTheTilesOfTheArea)
+{
+    const fs::path folder = Folder("stamp"), other = Folder("other");
+    auto flat = [](std::int16_t h) { return [h](int, int) { return h; }; };
+    WriteHgt(folder / "N46W122.hgt", 1201, flat(310));
+    WriteHgt(folder / "N40W100.hgt", 1201, flat(20));
+    WriteHgt(other / "N46W122.hgt", 1201, flat(310));
+    const GeoBounds area{46.2, -121.8, 46.4, -121.5};
+    const auto stampOf = [&](const fs::path& f) {
+        TerrainReader2 r;
+        EXPECT_TRUE(r.Open(f, {}));
+        return r.SourceStamp(area);
+    };
+
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(folder, {}));
+    const std::string first = reader.SourceStamp(area);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(reader.ElevationAt(46.3, -121.6), 310);
+    EXPECT_EQ(reader.SourceStamp(area), first) << "a read changes nothing";
+    EXPECT_NE(stampOf(other), first) << "another folder, the same bytes";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool moves;
+    };
+    const Change changes[] = {
+        {"a tile elsewhere rewritten", [&] { WriteHgt(folder / "N40W100.hgt", 1201, flat(21)); }, false},
+        {"written over in place", [&] { WriteHgt(folder / "N46W122.hgt", 1201, flat(311)); }, true},
+        {"replaced by a rename", [&] {
+             WriteHgt(folder / "staged", 1201, flat(312));
+             fs::rename(folder / "staged", folder / "N46W122.hgt");
+         }, true},
+        {"only its time moved", [&] {
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ::utimensat(AT_FDCWD, (folder / "N46W122.hgt").c_str(), times, 0);
+         }, true},
+    };
+    std::string before = stampOf(folder);
+    for (const Change& c : changes) {
+        // File times move in steps of the system's clock tick: a change within the tick of the
+        // last write would leave them as they were.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.make();
+        const std::string after = stampOf(folder);
+        EXPECT_EQ(after != before, c.moves) << c.what;
+        before = after;
+    }
+    // The reader that read the tile at the start answers as it read it, and says so.
+    EXPECT_EQ(reader.ElevationAt(46.3, -121.6), 310);
+    EXPECT_EQ(reader.SourceStamp(area), first);
+    EXPECT_TRUE(reader.UnsteadyFile().empty());
 }

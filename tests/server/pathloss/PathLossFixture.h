@@ -67,6 +67,8 @@ public:
     double CellSize_deg() const override { return inner_->CellSize_deg(); }
     void GetSpacing(int& a, int& b) const override { inner_->GetSpacing(a, b); }
     GeoBounds Bounds() const override { return inner_->Bounds(); }
+    std::string SourceStamp(const GeoBounds& area) const override { return inner_->SourceStamp(area); }
+    fs::path UnsteadyFile() const override { return inner_->UnsteadyFile(); }
 
 private:
     std::unique_ptr<RasterGrid> inner_;

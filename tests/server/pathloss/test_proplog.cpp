@@ -20,6 +20,22 @@ using namespace pathloss;
 
 namespace {
 
+// A job's start clears its section to the kept keys before it writes its own: a key of an earlier
+// run goes, the other sections and the kept key stay.
+TEST(PropLog, ASectionIsClearedButForItsKeptKeys)
+{
+    struct Case { const char* what; std::string text, section, expected; };
+    const Case cases[] = {
+        {"missing section", "[B]\r\nk=1\r\n", "A", "[B]\r\nk=1\r\n"},
+        {"between two others", "[A]\r\nk=1\r\n[B]\r\nMissing_Terrain=N47W122\r\nComplete=x\r\n    ID=B\r\n[C]\r\nk=3\r\n", "B",
+         "[A]\r\nk=1\r\n[B]\r\nComplete=x\r\n[C]\r\nk=3\r\n"},
+        {"last, no line end", "[B]\r\nComplete=x\r\nMissing_Terrain=N47W122", "B", "[B]\r\nComplete=x\r\n"},
+        {"a key that begins like the kept one", "[B]\r\nCompleted=1\r\nComplete=2\r\n", "B", "[B]\r\nComplete=2\r\n"},
+        {"the section line alone", "[B]", "B", "[B]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClearSectionText(c.text, c.section, {"Complete"}), c.expected) << c.what;
+}
+
 TEST(PropLog, KeysGoBelowTheirSectionAndAreReplacedInPlace)
 {
     struct Case { const char* what; std::string text, section, key, value, expected; };
