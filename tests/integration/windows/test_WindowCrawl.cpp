@@ -343,7 +343,9 @@ protected:
     // Every command once; `byTitleBar` closes each window by its title bar
     // first, else by Esc first.
     void CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only = {});
-    // Looks at one window that opened, then closes it.
+    // Looks at one window that opened, then closes it: the per-window look,
+    // and the entry the reach tables (CrawlReach) use for each window they
+    // open, whatever road led there. Its role stays: judge, press, close.
     void Visit(QWidget* window, const QString& command, bool byTitleBar);
     void TypeDecimalCommas(QWidget* window, const QString& where);
     // The window's buttons of OpensFrom() pressed, each window they open looked at.
