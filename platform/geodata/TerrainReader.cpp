@@ -82,14 +82,16 @@ std::optional<FileIdentity> IdentityNow(const fs::path& file)
     return FileIdentity::Of(st);
 }
 
-// The whole file read once, and what it was before and after the read.
+// A file read once, and what it was before and after the read.
 struct WholeRead {
     std::vector<std::uint8_t> bytes;
     FileIdentity before, after;
     bool complete = false;  // read to its size, and nothing moved meanwhile
 };
 
-WholeRead ReadOnce(const fs::path& file)
+// Reads `need` bytes (the tile's samples; a longer file's rest is not the tile's), or the whole
+// file where it is shorter.
+WholeRead ReadOnce(const fs::path& file, std::size_t need)
 {
     WholeRead r;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -103,7 +105,7 @@ WholeRead ReadOnce(const fs::path& file)
     r.before = FileIdentity::Of(st);
     std::size_t done = 0;
     try {
-        r.bytes.resize(static_cast<std::size_t>(st.st_size));
+        r.bytes.resize(std::min(static_cast<std::size_t>(st.st_size), need));
     } catch (const std::bad_alloc&) {
         ::close(fd);
         r.bytes.clear();
@@ -153,7 +155,7 @@ std::unique_ptr<Mapping> ReadTileWhole(const fs::path& file, std::size_t need, b
     unsteady = false;
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        WholeRead r = ReadOnce(file);
+        WholeRead r = ReadOnce(file, need);
         if (r.complete && r.bytes.size() >= need)
             return std::make_unique<Mapping>(std::move(r.bytes), r.before);
         // A file that is simply short or missing, and stays so, is not changing.

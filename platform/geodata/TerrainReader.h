@@ -145,8 +145,8 @@ public:
     // The value of node (lat index, lon index), indexes in units of the spacing.
     std::int32_t NodeValue(std::int64_t latIndex, std::int64_t lonIndex) const;
     // The 16-bit post tile NodeValue reads node (lat index, lon index) from,
-    // mapped; an empty one (holding no node) where the node lies in no such
-    // tile, or in one that cannot be mapped.
+    // as held in memory; an empty one (holding no node) where the node lies in
+    // no such tile, or in one that cannot be read.
     TerrainPostTile PostTileAt(std::int64_t latIndex, std::int64_t lonIndex) const;
 
     int TileCount() const;
