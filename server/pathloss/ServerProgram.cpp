@@ -109,13 +109,16 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
     o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
     o.output = folders.PathLossFolder().toStdString();
     o.cache = folders.CacheFolder().toStdString();
-    o.terrain = {{1, folders.GlobeFolder().toStdString()},
-                 {2, folders.USGSTerFolders().front().toStdString()},
-                 {3, folders.FCCTerFolder().toStdString()},
-                 {9, folders.SRTM01TerFolders().front().toStdString()}};
-    // Tiles a user adds go in the per-user folders; the shipped ones are read after them.
-    if (const QStringList f = folders.USGSTerFolders(); f.size() > 1) o.shippedTerrain[2] = f.back().toStdString();
-    if (const QStringList f = folders.SRTM01TerFolders(); f.size() > 1) o.shippedTerrain[9] = f.back().toStdString();
+    // Tiles a user adds go in the per-user folders (or the ones the user chose); the shipped
+    // ones are read after them.
+    const std::pair<int, QStringList> sets[] = {{1, folders.GlobeFolders()},
+                                                {2, folders.USGSTerFolders()},
+                                                {3, folders.FCCTerFolders()},
+                                                {9, folders.SRTM01TerFolders()}};
+    for (const auto& [code, f] : sets) {
+        o.terrain[code] = f.front().toStdString();
+        if (f.size() > 1) o.shippedTerrain[code] = f.back().toStdString();
+    }
     o.threads = UsableCpus();
     bool batch = false;
     std::string importFile;

@@ -408,7 +408,9 @@ TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
     ASSERT_EQ(folders.USGSTerFolders().front(), FolderTable::UserFolder() + "/terrain");
     EXPECT_TRUE(notice->contains(FolderTable::UserFolder() + "/terrain")) << notice->toStdString();
     EXPECT_TRUE(notice->contains(FolderTable::UserFolder() + "/ter01sec")) << notice->toStdString();
-    EXPECT_FALSE(notice->contains(folders.USGSTerFolder())) << notice->toStdString();
+    // Not the shipped folder read after it, which the user cannot write.
+    ASSERT_EQ(folders.USGSTerFolders().size(), 2);
+    EXPECT_FALSE(notice->contains(folders.USGSTerFolders().back())) << notice->toStdString();
     EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
     folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
 }
