@@ -49,10 +49,10 @@ bool RunsFromBuildTree()
         const fs::path& exeFolder = ExeFolder();
         if (exeFolder.empty())
             return true;
-        std::error_code ec;
-        const fs::path tree = fs::weakly_canonical(fs::path(ORBALYX_BUILD_TREE), ec);
-        const fs::path rel = exeFolder.lexically_relative(tree);
-        return !ec && !rel.empty() && *rel.begin() != "..";
+        // Both paths have their links resolved (the build tree's by the
+        // build): compared as written, without a look at the disk.
+        const fs::path rel = exeFolder.lexically_relative(fs::path(ORBALYX_BUILD_TREE).lexically_normal());
+        return !rel.empty() && *rel.begin() != "..";
     }();
     return inTree;
 #else
