@@ -40,7 +40,7 @@ struct Folders {
     QString maps;   // M3DATA.BIN, R2DATA.BIN
 };
 // The program's folders: the maps of setting Folders/M3Folder (default
-// <resource folder>/M3) and the per-user cache "<user folder>/Sigma".
+// <user folder>/M3, LoadFolders) and the per-user cache "<user folder>/Sigma".
 Folders ProgramFolders();
 
 // The radial file the record's Cond_Rule asks for, built when needed: "R2"

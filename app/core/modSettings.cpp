@@ -63,6 +63,28 @@ QString resourceFolderSetting(const QString& app, const QString& key, const QStr
     return fallback;
 }
 
+// The FCC's ground-conductivity maps ship with no package: a user puts them
+// in the per-user folder's M3, which is read first and is the folder the
+// messages name. A copy in the resource folder's M3 (put there for every user
+// of the machine) serves while the user's holds none. A folder the user set
+// is used as set; one that is gone, or the default an earlier version wrote
+// back (the resource folder's M3), is no choice and is removed. Nothing is
+// written back, so maps the user adds later are found at the next start.
+QString m3FolderSetting(const QString& app, const QString& userDefault, const QString& shipped)
+{
+    const QString map = QStringLiteral("M3DATA.BIN");
+    const QString key = QStringLiteral("M3Folder");
+    const QString raw = Settings().GetSetting(app, kFolders, key).trimmed();
+    const QString stored = raw.isEmpty() ? QString() : QDir::cleanPath(raw);
+    if (!stored.isEmpty() && stored != QDir::cleanPath(shipped) && QFileInfo(stored).isDir())
+        return stored;
+    if (!raw.isEmpty())
+        Settings().DeleteSetting(app, kFolders, key);   // gone, or the old default: no choice of the user's
+    if (!QFileInfo::exists(QDir(userDefault).filePath(map)) && QFileInfo::exists(QDir(shipped).filePath(map)))
+        return QDir::cleanPath(shipped);
+    return QDir::cleanPath(userDefault);
+}
+
 int toInt(const QString& text, const QString& key)
 {
     bool ok = false;
@@ -216,8 +238,8 @@ void LoadFolders()
 
     g.gJobDIR = folderSetting(app, QStringLiteral("gJobDIR"), user.filePath(QStringLiteral("Jobs")));
     g.DatabaseFolder = folderSetting(app, QStringLiteral("DatabaseFolder"), user.filePath(QStringLiteral("Database")));
-    g.M3Folder = resourceFolderSetting(app, QStringLiteral("M3Folder"),
-                                       QDir(g.gResourceFolder).filePath(QStringLiteral("M3")));
+    g.M3Folder = m3FolderSetting(app, user.filePath(QStringLiteral("M3")),
+                                 QDir(g.gResourceFolder).filePath(QStringLiteral("M3")));
     g.ShapefileFolder = resourceFolderSetting(app, QStringLiteral("ShapefileFolder"),
                                               QDir(g.gInstallFolder).filePath(QStringLiteral("Shapefiles")));
     // The antenna description file of the FM database in use: a path into a

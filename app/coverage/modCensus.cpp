@@ -67,15 +67,9 @@ QString WorkFolder()
 
 QString CensusShippedFolder()
 {
-    const std::filesystem::path resources = ResourceFolder();
-#ifdef ORBALYX_BUILT_DATA_DIR
     // Run from the build tree, the resource folder is the source tree's data/,
-    // which holds only the census sources; the build writes the data itself.
-    std::error_code ec;
-    if (std::filesystem::equivalent(resources, std::filesystem::path(ORBALYX_DATA_DIR), ec))
-        return QString::fromStdString((std::filesystem::path(ORBALYX_BUILT_DATA_DIR) / "census").string());
-#endif
-    return QString::fromStdString((resources / "census").string());
+    // which holds only the public inputs; the build writes the data itself.
+    return QString::fromStdString((GeneratedDataFolder() / "census").string());
 }
 
 census::Control& CensusControl()

@@ -5,6 +5,7 @@
 #include "app/core/modLookupTables.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FolderTable.h"
+#include "platform/tools/ResourcePath.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -159,14 +160,20 @@ QString ServerName() { return P::SocketName(); }
 
 QString ServerProgram()
 {
-    const QString here = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    for (const QString& candidate : {here + QStringLiteral("/Quellbox01"),
-                                     here + QStringLiteral("/../../server/pathloss/Quellbox01")}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable())
-            return info.canonicalFilePath();
+    // The server of this program's own install or build, never another found
+    // on PATH: an installed program's lies beside it (<prefix>/bin), a build
+    // tree's (the program's, a test's) where the build put it.
+    QString candidate;
+#ifdef ORBALYX_BUILD_SERVER
+    if (RunsFromBuildTree())
+        candidate = QStringLiteral(ORBALYX_BUILD_SERVER);
+#endif
+    if (candidate.isEmpty()) {
+        const QString here = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+        candidate = here + QStringLiteral("/Quellbox01");
     }
-    return QStandardPaths::findExecutable(QStringLiteral("Quellbox01"));
+    const QFileInfo info(candidate);
+    return info.isFile() && info.isExecutable() ? info.canonicalFilePath() : QString();
 }
 
 bool InitQuellbox(bool startIfNeeded)

@@ -73,8 +73,9 @@ std::optional<ServerLoss> TakeServerLoss();
 
 // The socket name the server listens on (per user).
 QString ServerName();
-// The server program next to this one (or in the build tree, or on PATH);
-// empty when there is none.
+// The server program of this program's own build tree when it runs from one,
+// else the one beside it (an install's <prefix>/bin); never one on PATH.
+// Empty when there is none.
 QString ServerProgram();
 
 // Attaches to a running server (SETCLIENTAPP with the program's title); with

@@ -375,7 +375,7 @@ void frmTest::BuildMailListFrame()
     QPushButton* browse = nullptr;
     tbxMailListOutFile = BoxWithBrowse(g, v, QStringLiteral("Output File Name"), &browse);
     auto* buttons = new QHBoxLayout;
-    cmdMapContributers = new QPushButton(QStringLiteral("Map CoChan Contributers"), g);
+    cmdMapContributers = new QPushButton(QStringLiteral("Map CoChan Contributors"), g);
     cmdRunMailList = new QPushButton(QStringLiteral("Make List (bw +-1MHz)"), g);
     buttons->addWidget(cmdMapContributers);
     buttons->addWidget(cmdRunMailList);

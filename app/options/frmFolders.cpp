@@ -55,6 +55,12 @@ QString Current(const char* key)
     return QString();
 }
 
+QString Shipped(const char* key)
+{
+    const QStringList searched = FolderTable().TerrainFolders(QString::fromLatin1(key));
+    return searched.size() > 1 ? searched.back() : QString();
+}
+
 QStringList Missing(const std::vector<std::pair<FolderRow, QString>>& chosen)
 {
     QStringList out;
@@ -172,6 +178,14 @@ frmFolders::frmFolders(bool cacheOnly, QWidget* parent) : QDialog(parent)
         grid->addWidget(browse, r, 2);
         txtFolder.emplace_back(row, e);
         ++r;
+        // A terrain row's folder is the user's own, read first; the tiles the
+        // package ships stay read after it whatever the user picks.
+        if (const QString shipped = folderoptions::Shipped(row.key); !shipped.isEmpty()) {
+            auto* then = new QLabel(QStringLiteral("then the package's %1").arg(QDir::toNativeSeparators(shipped)), this);
+            then->setObjectName(QStringLiteral("lblShipped") + QString::fromLatin1(row.key));
+            then->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            grid->addWidget(then, r++, 1, 1, 2);
+        }
     }
     if (cacheOnly)
         grid->addWidget(new QLabel(QStringLiteral("Terrain grids and radial averages are kept here between runs."), this),

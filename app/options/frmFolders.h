@@ -1,7 +1,8 @@
 #pragma once
 // frmFolders, "Folders": the program's data folders of FolderTable (section
 // "Folders" under "Common", shared with the path-loss server and the
-// components). Each row can be typed or browsed; OK refuses a folder that
+// components). Each row can be typed or browsed; a terrain row is the user's
+// own folder, with the package's folder, read after it, shown beneath; OK refuses a folder that
 // does not exist unless the user has it made. frmItmOptions, "ITM Options":
 // the Longley-Rice parameters (section "ITM") the coverage requests and the
 // terrain profile start from.
@@ -24,8 +25,12 @@ struct FolderRow {
 };
 // The rows in the order shown.
 const std::vector<FolderRow>& Rows();
-// The folder a row holds now (FolderTable's answer, default included).
+// The folder a row holds now (FolderTable's answer, default included); for a
+// terrain row the user's own folder, read first.
 QString Current(const char* key);
+// For a terrain row, the package's folder read after the user's (shown under
+// the row, never replaced by a choice); empty for any other row.
+QString Shipped(const char* key);
 // Folders that do not exist, as "caption: path" lines (an empty text is a
 // folder left to its default and is not checked).
 QStringList Missing(const std::vector<std::pair<FolderRow, QString>>& chosen);

@@ -438,11 +438,11 @@ bool PrintAMArrayReport(QPrinter& printer)
         const TowerLayout_Type layout = LoadTowers(st.gAMTowers, st.gAMFac);
         if (layout.TowerCount < 1)
             throw std::runtime_error("The station has no towers to draw.");
-        const float lambda = GetWavelength(static_cast<float>(st.gAMFac.fac_frequency.ToDouble()));
+        const double lambda = layout.Wavelength_m;
         const auto [xmin, xmax] = std::minmax_element(layout.X.begin(), layout.X.end());
         const auto [ymin, ymax] = std::minmax_element(layout.Y.begin(), layout.Y.end());
         const double Xmin = *xmin, Xmax = *xmax, Ymin = *ymin, Ymax = *ymax;
-        const float E = static_cast<float>(std::max(Ymax - Ymin, Xmax - Xmin)) + lambda;
+        const double E = std::max(Ymax - Ymin, Xmax - Xmin) + lambda;
 
         double W = 0, Hp = 0;
         std::unique_ptr<DrawSurface> page = OpenPage(printer, W, Hp);

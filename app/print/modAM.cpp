@@ -1,6 +1,7 @@
 #include "app/print/modAM.h"
 
 #include <cfloat>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -25,6 +26,11 @@ TowerLayout_Type LoadTowers(const AmTowerArray& towers, const AmFacility_Type& f
     t.Orientation = std::move(layout.orientation_deg);
     t.X = std::move(layout.x_east_m);
     t.Y = std::move(layout.y_north_m);
+    const double f_khz = AmFrequency_kHz(facility);
+    if (!(f_khz > 0) || !std::isfinite(f_khz))
+        throw std::invalid_argument("The station's frequency (" + facility.fac_frequency.ToText().trimmed().toStdString() +
+                                    " kHz) must be above 0 kHz to draw its towers.");
+    t.Wavelength_m = 360.0 * MetresPerElectricalDegree(f_khz);
     return t;
 }
 

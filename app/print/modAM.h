@@ -16,6 +16,7 @@ struct TowerLayout_Type {
     std::vector<double> Orientation;   // degrees true from the reference point
     std::vector<double> X;             // metres east
     std::vector<double> Y;             // metres north
+    double Wavelength_m = 0;           // at the facility's frequency
     int TowerCount = 0;
 };
 
@@ -28,8 +29,11 @@ float GetWavelength(float freq_khz);
 using ::PolarToXY;
 
 // The layout in metres at the facility's frequency (LayOutAmTowers, whose
-// refusals it passes on: an empty array among them). One tower stands at the
-// reference point whatever its record says.
+// refusals it passes on: an empty array among them), and the wavelength the
+// tower map draws each tower's quarter-wave ring with. One tower stands at the
+// reference point whatever its record says, but its frequency is still read:
+// one that is missing, not a number or not above 0 kHz is refused with a
+// message (std::invalid_argument), as for an array.
 TowerLayout_Type LoadTowers(const AmTowerArray& towers, const AmFacility_Type& facility);
 
 }  // namespace modAM

@@ -149,7 +149,10 @@ void ShowTerrainRoughness(int far_km)
 QString DocumentationFolder()
 {
     const QString data = FolderTable::DataFolder();
-    for (const QString& candidate : {QDir(data).filePath(QStringLiteral("doc")), QDir(data).filePath(QStringLiteral(".."))}) {
+    // Installed beside the data; in a source tree, the Help beside the data/
+    // it is run on (the developers' README is not the user's Help).
+    for (const QString& candidate :
+         {QDir(data).filePath(QStringLiteral("doc")), QDir(data).filePath(QStringLiteral("../doc/help"))}) {
         if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("README.md"))))
             return QDir(candidate).canonicalPath();
     }

@@ -179,12 +179,14 @@ Built Build(double latA, double lonA, double latB, double lonB, const Options& o
 
 Built Build(double latA, double lonA, double latB, double lonB, const Options& o)
 {
-    const int fallback = modPropagation::DefaultTerrainCode();
-    const int code = o.terrainCode > 0
-                         ? o.terrainCode
-                         : static_cast<int>(IntInRange(modPropagation::ContourSetting(QStringLiteral("Con_TRes"),
-                                                                                      QString::number(fallback)),
-                                                       fallback, 0, kMaxTerrainCode, QStringLiteral("Contour Con_TRes")));
+    // The default source is sought (every terrain folder looked at) only for
+    // a profile that names none.
+    int code = o.terrainCode;
+    if (code <= 0) {
+        const int fallback = modPropagation::DefaultTerrainCode();
+        code = static_cast<int>(IntInRange(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QString::number(fallback)),
+                                           fallback, 0, kMaxTerrainCode, QStringLiteral("Contour Con_TRes")));
+    }
     const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
     if (!reader) {
         Built out;

@@ -57,24 +57,23 @@ std::vector<std::filesystem::path> TerrainFoldersFor(int code)
 {
     const QString res = ResourceFolder();
     QString key, sub;
-    // The 3" and 1" tiles a user adds go in the per-user folder (the shipped
-    // folder belongs to the package manager); it is searched first.
-    bool userFirst = false;
     switch (SlotOf(code)) {
     case 1: key = QStringLiteral("gGlobeDIR"); sub = QStringLiteral("globe"); break;
     case 3: key = QStringLiteral("FCCTerFolder"); sub = QStringLiteral("fccter"); break;
-    case 2: key = QStringLiteral("USGSTerFolder"); sub = QStringLiteral("terrain"); userFirst = true; break;
-    case 7: key = QStringLiteral("SRTM01TerFolder"); sub = QStringLiteral("ter01sec"); userFirst = true; break;
+    case 2: key = QStringLiteral("USGSTerFolder"); sub = QStringLiteral("terrain"); break;
+    case 7: key = QStringLiteral("SRTM01TerFolder"); sub = QStringLiteral("ter01sec"); break;
     default: return {};
     }
-    const QString folder = Settings().GetSetting(kCommonApp, QStringLiteral("Folders"), key).trimmed();
-    if (!folder.isEmpty())
-        return {folder.toStdString()};
-    std::vector<std::filesystem::path> out;
-    if (userFirst)
-        out.push_back(AppFolders::UserFolder() / sub.toStdString());
-    out.push_back(QDir(res).filePath(sub).toStdString());
-    return out;
+    // Tiles a user adds go in the user's folder (the shipped folder belongs to
+    // the package manager): the per-user folder's, or the one the user chose in
+    // its place. It is searched first, the shipped one after it.
+    const QString chosen = Settings().GetSetting(kCommonApp, QStringLiteral("Folders"), key).trimmed();
+    const std::filesystem::path user =
+        chosen.isEmpty() ? AppFolders::UserFolder() / sub.toStdString() : std::filesystem::path(QDir::cleanPath(chosen).toStdString());
+    const std::filesystem::path shipped = QDir::cleanPath(QDir(res).filePath(sub)).toStdString();
+    if (user == shipped)
+        return {shipped};
+    return {user, shipped};
 }
 
 std::filesystem::path TerrainFolderFor(int code)

@@ -55,10 +55,10 @@ RasterGrid* ComputationReaderFor(int code);
 // the next use opens it again from the settings).
 void SetTerrainReader(int code, std::shared_ptr<RasterGrid> reader);
 void ResetTerrainReaders();
-// The data folders a code's reader opens, searched in order: the folder set
-// under "Folders" of "Common" alone; else, for the 3" and 1" codes, the
-// per-user folder's "terrain" / "ter01sec" (where a user puts tiles) and then
-// the shipped one of the resource folder.
+// The data folders a code's reader opens, searched in order: the user's
+// folder (the one set under "Folders" of "Common", else the per-user folder's
+// "terrain", "ter01sec", "globe" or "fccter", where a user puts tiles), then
+// the shipped one of the same name in the resource folder.
 std::vector<std::filesystem::path> TerrainFoldersFor(int code);
 // The first of them: the folder a user is told to put tiles in.
 std::filesystem::path TerrainFolderFor(int code);

@@ -72,36 +72,25 @@ void FolderTable::SetFolder(const QString& key, const QString& folder)
 
 QString FolderTable::ResourceFolder() const { return folder(QStringLiteral("ResourceFolder"), DataFolder()); }
 
-QString FolderTable::FCCTerFolder() const
-{
-    return folder(QStringLiteral("FCCTerFolder"), ResourceFolder() + QStringLiteral("/fccter"));
-}
-
-QString FolderTable::GlobeFolder() const
-{
-    return folder(QStringLiteral("gGlobeDIR"), ResourceFolder() + QStringLiteral("/globe"));
-}
-
-QString FolderTable::USGSTerFolder() const
-{
-    return folder(QStringLiteral("USGSTerFolder"), ResourceFolder() + QStringLiteral("/terrain"));
-}
-
-QString FolderTable::SRTM01TerFolder() const
-{
-    return folder(QStringLiteral("SRTM01TerFolder"), ResourceFolder() + QStringLiteral("/ter01sec"));
-}
-
-// The tiles shipped with the program lie in the install's data folder, which
-// only the package manager writes; tiles a user adds go in a folder of the
-// user's own, read first. A folder the user set takes the place of both.
+// Terrain a user adds goes in a folder of the user's own, read first: the
+// per-user folder's sub-folder, or the folder the user chose under the key in
+// its place. The package's read-only folder, which only the package manager
+// writes, is read after it, so a choice never hides the tiles that ship.
 QStringList FolderTable::terrainFolders(const QString& key, const QString& sub) const
 {
     const QString stored = store_.GetSetting(kCommon, kFolders, key).trimmed();
-    if (!stored.isEmpty())
-        return {QDir::cleanPath(stored)};
-    return {QDir::cleanPath(UserFolder() + QLatin1Char('/') + sub),
-            QDir::cleanPath(ResourceFolder() + QLatin1Char('/') + sub)};
+    const QString user = QDir::cleanPath(stored.isEmpty() ? UserFolder() + QLatin1Char('/') + sub : stored);
+    const QString package = QDir::cleanPath(ResourceFolder() + QLatin1Char('/') + sub);
+    if (user == package)
+        return {package};
+    return {user, package};
+}
+
+QStringList FolderTable::GlobeFolders() const { return terrainFolders(QStringLiteral("gGlobeDIR"), QStringLiteral("globe")); }
+
+QStringList FolderTable::FCCTerFolders() const
+{
+    return terrainFolders(QStringLiteral("FCCTerFolder"), QStringLiteral("fccter"));
 }
 
 QStringList FolderTable::USGSTerFolders() const { return terrainFolders(QStringLiteral("USGSTerFolder"), QStringLiteral("terrain")); }
@@ -109,6 +98,20 @@ QStringList FolderTable::USGSTerFolders() const { return terrainFolders(QStringL
 QStringList FolderTable::SRTM01TerFolders() const
 {
     return terrainFolders(QStringLiteral("SRTM01TerFolder"), QStringLiteral("ter01sec"));
+}
+
+QString FolderTable::FCCTerFolder() const { return FCCTerFolders().front(); }
+QString FolderTable::GlobeFolder() const { return GlobeFolders().front(); }
+QString FolderTable::USGSTerFolder() const { return USGSTerFolders().front(); }
+QString FolderTable::SRTM01TerFolder() const { return SRTM01TerFolders().front(); }
+
+QStringList FolderTable::TerrainFolders(const QString& key) const
+{
+    if (key.compare(QLatin1String("gGlobeDIR"), Qt::CaseInsensitive) == 0) return GlobeFolders();
+    if (key.compare(QLatin1String("FCCTerFolder"), Qt::CaseInsensitive) == 0) return FCCTerFolders();
+    if (key.compare(QLatin1String("USGSTerFolder"), Qt::CaseInsensitive) == 0) return USGSTerFolders();
+    if (key.compare(QLatin1String("SRTM01TerFolder"), Qt::CaseInsensitive) == 0) return SRTM01TerFolders();
+    return {};
 }
 
 QString FolderTable::CacheFolder() const { return folder(QStringLiteral("CacheFolder"), UserFolder()); }

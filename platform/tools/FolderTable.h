@@ -2,15 +2,17 @@
 // setting of section "Folders" under "Common" (so the main program, the
 // path-loss server and the components agree); when unset it falls back to a
 // default under the install data folder or the per-user folder. The terrain
-// defaults are the folders the main program's terrain readers use, so the
-// server and the propagation manager find the same shipped tiles.
+// folders are the ones the main program's terrain readers use, so the server
+// and the propagation manager find the same tiles.
 //
 //   ResourceFolder   "ResourceFolder"   default: data folder
-//   FCCTerFolder     "FCCTerFolder"     default: resource folder/fccter
-//   GlobeFolder      "gGlobeDIR"        default: resource folder/globe
-//   USGSTerFolder    "USGSTerFolder"    default: resource folder/terrain (the shipped 3" tiles;
-//                                       the readers search per-user folder/terrain before it)
-//   SRTM01TerFolder  "SRTM01TerFolder"  default: resource folder/ter01sec (per-user folder/ter01sec first)
+//   GlobeFolder      "gGlobeDIR"        the user's GLOBE 30" folder: per-user folder/globe
+//   FCCTerFolder     "FCCTerFolder"     the user's FCC 30" folder: per-user folder/fccter
+//   USGSTerFolder    "USGSTerFolder"    the user's 3" folder: per-user folder/terrain
+//   SRTM01TerFolder  "SRTM01TerFolder"  the user's 1" folder: per-user folder/ter01sec
+//                    (a folder set under the key is the user's in place of the default;
+//                    the readers search it, then the package's resource folder/globe,
+//                    fccter, terrain, ter01sec, which a choice never hides)
 //   CacheFolder      "CacheFolder"      default: per-user folder
 //   PathLossFolder   "PathLossFolder"   default: per-user folder/PathLoss
 //   PopulationFolder "PopulationFolder" default: generated data/population/pop30  (30 arc-second, 2000)
@@ -47,15 +49,23 @@ public:
     static void SetDataFolder(const QString& folder);
 
     QString ResourceFolder() const;
+    // The terrain folder a user fills (the one messages name): the folder set
+    // under the key, else the per-user folder's "globe", "fccter", "terrain"
+    // or "ter01sec".
     QString FCCTerFolder() const;
     QString GlobeFolder() const;
     QString USGSTerFolder() const;
     QString SRTM01TerFolder() const;
-    // The folders the 3" and 1" readers search, in order: the folder set
-    // under the key alone, else the per-user folder's "terrain" ("ter01sec"),
-    // where a user puts tiles, then the shipped, read-only one.
+    // The folders the readers search, in order: the user's folder above, then
+    // the package's read-only one of the same name under the resource folder
+    // (one folder when the two are the same).
+    QStringList GlobeFolders() const;
+    QStringList FCCTerFolders() const;
     QStringList USGSTerFolders() const;
     QStringList SRTM01TerFolders() const;
+    // The search list of a terrain key ("gGlobeDIR", "FCCTerFolder",
+    // "USGSTerFolder", "SRTM01TerFolder"); empty for any other key.
+    QStringList TerrainFolders(const QString& key) const;
     QString CacheFolder() const;
     QString PathLossFolder() const;
     QString PopulationFolder() const;

@@ -17,6 +17,49 @@ void SetResourceFolderOverride(const std::filesystem::path& folder)
     g_override = folder;
 }
 
+namespace {
+
+// The folder of the running program (resolved once: it does not move).
+const fs::path& ExeFolder()
+{
+    static const fs::path folder = [] {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        return !ec && exe.has_parent_path() ? exe.parent_path() : fs::path();
+    }();
+    return folder;
+}
+
+// The prefix of an installed program: above bin/ for the programs, above
+// libexec/orbalyx/ for the builders and the server's program with windows.
+// Only the one its own folder names is looked at.
+fs::path PrefixOf(const fs::path& exeFolder)
+{
+    return exeFolder.filename() == "orbalyx" && exeFolder.parent_path().filename() == "libexec"
+               ? exeFolder.parent_path().parent_path()
+               : exeFolder.parent_path();
+}
+
+}  // namespace
+
+bool RunsFromBuildTree()
+{
+#if defined(ORBALYX_BUILD_TREE)
+    static const bool inTree = [] {
+        const fs::path& exeFolder = ExeFolder();
+        if (exeFolder.empty())
+            return true;
+        // Both paths have their links resolved (the build tree's by the
+        // build): compared as written, without a look at the disk.
+        const fs::path rel = exeFolder.lexically_relative(fs::path(ORBALYX_BUILD_TREE).lexically_normal());
+        return !rel.empty() && *rel.begin() != "..";
+    }();
+    return inTree;
+#else
+    return false;
+#endif
+}
+
 std::filesystem::path ResourceFolder()
 {
     {
@@ -28,35 +71,24 @@ std::filesystem::path ResourceFolder()
         return fs::path(env);
 
     // An installed program reads its prefix even on the machine it was built
-    // on, where the source tree it was compiled from may still exist: the
-    // programs in <prefix>/bin and the builders in <prefix>/libexec/orbalyx.
+    // on, where the source tree it was compiled from may still exist.
+    const fs::path& exeFolder = ExeFolder();
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path exeFolder = !ec && exe.has_parent_path() ? exe.parent_path() : fs::path();
-    if (!exeFolder.empty()) {
-        for (const fs::path& prefix : {exeFolder.parent_path(), exeFolder.parent_path().parent_path()}) {
-            const fs::path installed = prefix / "share" / "orbalyx";
-            if (fs::is_directory(installed, ec))
-                return installed;
-        }
-    }
+    const fs::path installed = exeFolder.empty() ? fs::path() : PrefixOf(exeFolder) / "share" / "orbalyx";
+    if (!installed.empty() && fs::is_directory(installed, ec))
+        return installed;
 
-#if defined(ORBALYX_DATA_DIR) && defined(ORBALYX_BUILD_TREE)
-    {
-        // Only a program that runs from the build tree reads the source tree.
-        const fs::path tree = fs::weakly_canonical(fs::path(ORBALYX_BUILD_TREE), ec);
-        const fs::path rel = exeFolder.empty() ? fs::path() : exeFolder.lexically_relative(tree);
-        const bool inTree = !rel.empty() && *rel.begin() != "..";
+#if defined(ORBALYX_DATA_DIR)
+    // Only a program that runs from the build tree reads the source tree.
+    if (RunsFromBuildTree()) {
         const fs::path built(ORBALYX_DATA_DIR);
-        if ((inTree || exeFolder.empty()) && fs::is_directory(built, ec))
+        if (fs::is_directory(built, ec))
             return built;
     }
 #endif
 
-    if (!exeFolder.empty())
-        return exeFolder.filename() == "orbalyx" && exeFolder.parent_path().filename() == "libexec"
-                   ? exeFolder.parent_path().parent_path() / "share" / "orbalyx"
-                   : exeFolder.parent_path() / "share" / "orbalyx";
+    if (!installed.empty())
+        return installed;
     return fs::path("/usr/share/orbalyx");
 }
 
@@ -64,9 +96,13 @@ std::filesystem::path GeneratedDataFolder()
 {
     const fs::path resources = ResourceFolder();
 #if defined(ORBALYX_DATA_DIR) && defined(ORBALYX_BUILT_DATA_DIR)
-    std::error_code ec;
-    if (fs::equivalent(resources, fs::path(ORBALYX_DATA_DIR), ec))
-        return fs::path(ORBALYX_BUILT_DATA_DIR);
+    // Only the build tree's programs can be reading the source tree's data/;
+    // an installed program never looks at the path compiled into it.
+    if (RunsFromBuildTree()) {
+        std::error_code ec;
+        if (resources == fs::path(ORBALYX_DATA_DIR) || fs::equivalent(resources, fs::path(ORBALYX_DATA_DIR), ec))
+            return fs::path(ORBALYX_BUILT_DATA_DIR);
+    }
 #endif
     return resources;
 }

@@ -19,6 +19,10 @@ std::filesystem::path ResourceFolder();
 // Overrides the answer (tests, command line); an empty path removes the override.
 void SetResourceFolderOverride(const std::filesystem::path& folder);
 
+// True for a program that runs from the build tree it was built in (decided
+// once, from where the running program lies); false for an installed one.
+bool RunsFromBuildTree();
+
 // The folder of the data files the build makes from shipped sources (the
 // census tiles, the population grids): the build tree's data/ while the
 // program runs from the build tree (the resource folder is then the source

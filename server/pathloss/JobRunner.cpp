@@ -3,6 +3,7 @@
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PropLog.h"
 #include "server/pathloss/Temporaries.h"
+#include "server/pathloss/TerrainFolders.h"
 
 #include <atomic>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // queue at its place, given back for a fault of this node, held, or counted as failed.
 #pragma once
 
-#include "server/pathloss/BatchServer.h"
+#include "server/pathloss/BatchOptions.h"
 
 #include <chrono>
 #include <cstdint>

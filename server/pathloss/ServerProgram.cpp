@@ -36,9 +36,22 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
     to << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
           "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS] [--poll SECONDS]\n"
           "                  [--flush SECONDS] [--help]\n"
+          "Without --batch or --import it serves the desktop program's clients over a local socket\n"
+          "(with its windows when a display is at hand) and works the queue they fill.\n"
           "  --help      print this text and exit\n"
+          "  --import    queue the jobs of a CSV file (one job a line), print how many were queued\n"
+          "              and rejected, and exit\n"
+          "  --batch     work the queue without windows or clients until no job is queued or\n"
+          "              running, then exit (a compute node, a Slurm job, the systemd user unit)\n"
+          "  --queue     the queue folder, shared by every server of the user\n"
+          "              (default ~/.local/share/orbalyx/Tsv_Queue)\n"
+          "  --output    the folder the finished grids are written to (default: the folder set\n"
+          "              in Options > Folders, else ~/.local/share/orbalyx/PathLoss)\n"
+          "  --cache     the folder of the terrain caches (default: the cache folder of the settings,\n"
+          "              else ~/.local/share/orbalyx)\n"
           "  --threads   workers per job (default: the CPUs this process may use)\n"
-          "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"\n"
+          "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"; the only\n"
+          "              folder read for that code (default: the user's folder, then the shipped one)\n"
           "  --lease     seconds without renewal before another server takes a job over (300)\n"
           "  --renew     seconds between lease renewals (30)\n"
           "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
@@ -109,13 +122,16 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
     o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
     o.output = folders.PathLossFolder().toStdString();
     o.cache = folders.CacheFolder().toStdString();
-    o.terrain = {{1, folders.GlobeFolder().toStdString()},
-                 {2, folders.USGSTerFolders().front().toStdString()},
-                 {3, folders.FCCTerFolder().toStdString()},
-                 {9, folders.SRTM01TerFolders().front().toStdString()}};
-    // Tiles a user adds go in the per-user folders; the shipped ones are read after them.
-    if (const QStringList f = folders.USGSTerFolders(); f.size() > 1) o.shippedTerrain[2] = f.back().toStdString();
-    if (const QStringList f = folders.SRTM01TerFolders(); f.size() > 1) o.shippedTerrain[9] = f.back().toStdString();
+    // Tiles a user adds go in the per-user folders (or the ones the user chose); the shipped
+    // ones are read after them.
+    const std::pair<int, QStringList> sets[] = {{1, folders.GlobeFolders()},
+                                                {2, folders.USGSTerFolders()},
+                                                {3, folders.FCCTerFolders()},
+                                                {9, folders.SRTM01TerFolders()}};
+    for (const auto& [code, f] : sets) {
+        o.terrain[code] = f.front().toStdString();
+        if (f.size() > 1) o.shippedTerrain[code] = f.back().toStdString();
+    }
     o.threads = UsableCpus();
     bool batch = false;
     std::string importFile;

@@ -202,6 +202,9 @@ write_tree("${WORK}/includes-down" "${order}" "app/jobs" "${good}")
 add_include("${WORK}/includes-down" "app/map/fx_map.c" "#include \"app/core/core.h\"" "app/core/core.h")
 add_include("${WORK}/includes-down" "app/map/fx_map.c" "#include \"map.h\"" "app/map/map.h")
 add_include("${WORK}/includes-down" "app/map/windows/fx_map_windows.c" "#include \"../map.h\"" "")
+# In angle brackets too, beside a header of the system (not of this tree).
+add_include("${WORK}/includes-down" "app/map/fx_map.c" "#include <app/core/core.h>" "")
+add_include("${WORK}/includes-down" "app/map/fx_map.c" "#include <stdio.h>" "")
 expect_configure("downward includes" "${WORK}/includes-down" ACCEPT
                  "Layer check: the includes of" "sources run down the plan (0 allowed for now)")
 
@@ -210,8 +213,12 @@ expect_configure("downward includes" "${WORK}/includes-down" ACCEPT
 write_tree("${WORK}/includes-up" "${order}" "app/jobs" "${good}")
 add_include("${WORK}/includes-up" "app/core/fx_core.c" "#include \"app/map/map.h\"" "app/map/map.h")
 add_include("${WORK}/includes-up" "app/map/fx_map.c" "  #  include \"windows/view.h\" // the view" "app/map/windows/view.h")
+# An upward include in angle brackets reaches the header from the top of the
+# tree just the same.
+add_include("${WORK}/includes-up" "app/core/fx_core.c" "#include <app/shell/shell.h>" "app/shell/shell.h")
 expect_configure("upward and windows includes" "${WORK}/includes-up" REFUSE
                  "app/core/fx_core.c (fx_core, app/core) includes \"app/map/map.h\" of app/map, a folder the plan lists after its own"
+                 "app/core/fx_core.c (fx_core, app/core) includes <app/shell/shell.h> of app/shell, a folder the plan lists after its own"
                  "app/map/fx_map.c (engine fx_map, app/map) includes \"windows/view.h\" of app/map/windows, a folder of windows")
 
 # The same upward include, allowed by the plan for now.

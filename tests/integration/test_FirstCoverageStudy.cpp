@@ -168,9 +168,17 @@ protected:
         o.queue = (FolderTable::UserFolder() + QStringLiteral("/Tsv_Queue")).toStdString();
         o.output = FolderTable().PathLossFolder().toStdString();
         const FolderTable folders;
-        o.terrain = {{1, folders.GlobeFolder().toStdString()}, {2, folders.USGSTerFolder().toStdString()},
-                     {3, folders.FCCTerFolder().toStdString()}, {9, folders.SRTM01TerFolder().toStdString()}};
-        const pathloss::TerrainOpener open = pathloss::FolderOpener(o.terrain, folders.CacheFolder().toStdString());
+        // As the server reads them: the user's folder of each code, then the shipped one.
+        const std::pair<int, QStringList> sets[] = {{1, folders.GlobeFolders()},
+                                                    {2, folders.USGSTerFolders()},
+                                                    {3, folders.FCCTerFolders()},
+                                                    {9, folders.SRTM01TerFolders()}};
+        for (const auto& [code, f] : sets) {
+            o.terrain[code] = f.front().toStdString();
+            o.shippedTerrain[code] = f.back().toStdString();
+        }
+        const pathloss::TerrainOpener open =
+            pathloss::FolderOpener(o.terrain, folders.CacheFolder().toStdString(), o.shippedTerrain);
         pathloss::ElevationLookup lookup = [open](double lat, double lon, int& code) -> std::optional<double> {
             if (auto r = open(code))
                 return r->ValueAt(lat, lon);
@@ -283,7 +291,10 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         pathloss::JobContext ctx;
         ctx.head = *stored;
         const FolderTable folders;
-        pathloss::PrepareJob(ctx, pathloss::FolderOpener({{2, folders.USGSTerFolder().toStdString()}}, folders.CacheFolder().toStdString()),
+        pathloss::PrepareJob(ctx,
+                             pathloss::FolderOpener({{2, folders.USGSTerFolders().front().toStdString()}},
+                                                    folders.CacheFolder().toStdString(),
+                                                    {{2, folders.USGSTerFolders().back().toStdString()}}),
                              folders.CacheFolder().toStdString());
         const auto& h = ctx.head;
         const double conf = ctx.confidenceDeviate, rel = ctx.reliabilityDeviate;

@@ -40,7 +40,7 @@ constexpr Entry kEntries[56] = {
     {"Freq kHz", "varchar(8)"},          {"Facility State", "char(2)"},      {"Facility ID", "varchar(9)"},
     {"Facility Status", "varchar(5)"},   {"Can Coord Status", "char(1)"},    {"Intl Op Hours", "char(1)"},
     {"Intl Class", "varchar(2)"},        {"ITU Coord Status", "char(1)"},    {"Mex Coord Status", "char(1)"},
-    {"Negotated Allotment", "varchar(4)"}, {"Notified Pattern", "char(1)"},  {"Notified Status", "char(1)"},
+    {"Negotiated Allotment", "varchar(4)"}, {"Notified Pattern", "char(1)"},  {"Notified Status", "char(1)"},
     {"R2 Status", "char(1)"},            {"Agency", "varchar(4)"},           {"Intl Status", "char(6)"},
     {"Owner Name", "varchar(60)"},       {"Owner City", "varchar(20)"},      {"Owner State", "char(2)"},
     {"Owner Country", "char(2)"},        {"Owner Legal Name", "varchar(255)"}, {"Comments", "varchar(255)"},

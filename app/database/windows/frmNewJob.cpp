@@ -1204,17 +1204,16 @@ void frmNewJob::BuildVectorMaps(double lon, double lat)
             QCheckBox* box = layers[i].first;
             QLabel* label = lblProgress[line];
             const QString text = QString::fromLatin1(kTexts[i]);
-            QString source;
-            float r = 1.0f;
-            if (box->isChecked()) {
-                label->setText(text);
-                source = national.filePath(QString::fromLatin1(info.source));
-                r = i == JobMapFiles::kLayerST ? JobMapFiles::kStateRadiusKm : radius;
-            } else {
-                // Secondary roads report and behave as the other layers do.
+            if (!box->isChecked()) {
+                // An unticked layer (secondary roads too) is reported and no
+                // file of it is made.
                 label->setText(text + QStringLiteral(" Skipped."));
-                source = national.filePath(info.kind == 0 ? QStringLiteral("bogus.dat") : QStringLiteral("bogus.mdb"));
+                Yield();
+                continue;
             }
+            label->setText(text);
+            const QString source = national.filePath(QString::fromLatin1(info.source));
+            const float r = i == JobMapFiles::kLayerST ? JobMapFiles::kStateRadiusKm : radius;
             Yield();
             if (info.kind == 0)
                 JobMapFiles::MakeJobMap(source, *layers[i].second, lon, lat, r);
@@ -1222,10 +1221,8 @@ void frmNewJob::BuildVectorMaps(double lon, double lat)
                 JobMapFiles::MakeJobMap2(source, *layers[i].second, lon, lat, r);
             else
                 JobMapFiles::MakePlaceMap(source, *layers[i].second, lon, lat, r);
-            if (box->isChecked()) {
-                label->setText(text + QStringLiteral(" Done!"));
-                Yield();
-            }
+            label->setText(text + QStringLiteral(" Done!"));
+            Yield();
         }
     } catch (...) {
         Trap("BuildVectorMaps", line);

@@ -292,16 +292,9 @@ void MakePlaceMap(const QString& source, const QString& target, double lon, doub
 
 QString NationalMapFolder()
 {
-    const std::filesystem::path resources = ResourceFolder();
-#ifdef ORBALYX_BUILT_DATA_DIR
-    // Run from the build tree the resource folder is the source tree's data/,
-    // which holds only the public inputs of the national sources; the build
-    // writes the sources themselves into its own data folder.
-    std::error_code ec;
-    if (std::filesystem::equivalent(resources, std::filesystem::path(ORBALYX_DATA_DIR), ec))
-        return QString::fromStdString((std::filesystem::path(ORBALYX_BUILT_DATA_DIR) / "basemap").string());
-#endif
-    return QString::fromStdString((resources / "basemap").string());
+    // Run from the build tree, the resource folder is the source tree's data/,
+    // which holds only the public inputs; the build writes the data itself.
+    return QString::fromStdString((GeneratedDataFolder() / "basemap").string());
 }
 
 void AppendInt32(QByteArray& out, std::int32_t value) { PutInt(out, value); }

@@ -78,6 +78,17 @@ double MetresPerElectricalDegree(double f_khz)
     return 299792.5 / (1.0 + 0.000315) / f_khz / 360.0;
 }
 
+double AmFrequency_kHz(const AmFacility_Type& facility)
+{
+    const AmVariant& f = facility.fac_frequency;
+    if (AmIsAbsent(f))
+        throw std::invalid_argument("The station has no frequency.");
+    double f_khz = 0;
+    if (!ReadNumber(f, f_khz))
+        throw std::invalid_argument("The frequency \"" + f.ToText().trimmed().toStdString() + "\" is not a number.");
+    return f_khz;
+}
+
 void PolarToXY(double bearing_deg, double dist, double& x_east, double& y_north)
 {
     const double r = kRadPerDeg * bearing_deg;
@@ -100,13 +111,7 @@ AmTowerLayout LayOutAmTowers(const AmTowerArray& towers, const AmFacility_Type& 
         t.orientation_deg.assign(1, 0.0);
         return t;
     }
-    const AmVariant& f = facility.fac_frequency;
-    if (AmIsAbsent(f))
-        throw std::invalid_argument("The station has no frequency.");
-    double f_khz = 0;
-    if (!ReadNumber(f, f_khz))
-        throw std::invalid_argument("The frequency \"" + f.ToText().trimmed().toStdString() + "\" is not a number.");
-    const double metresPerDegree = MetresPerElectricalDegree(f_khz);
+    const double metresPerDegree = MetresPerElectricalDegree(AmFrequency_kHz(facility));
     am_tower_ref(towers, t.spacing_m, t.orientation_deg);
     for (std::size_t i = 0; i < n; ++i) {
         t.spacing_m[i] *= metresPerDegree;

@@ -24,6 +24,11 @@ void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing_deg, 
 // over 360. Throws std::invalid_argument unless f_khz is finite and above 0.
 double MetresPerElectricalDegree(double f_khz);
 
+// The facility's frequency in kHz, read once and exactly (a stored number, or
+// a text that is one number as a whole). Throws std::invalid_argument naming
+// the field when it is missing or not a number; its range is the caller's.
+double AmFrequency_kHz(const AmFacility_Type& facility);
+
 // Offsets east and north of a bearing (degrees true) and distance, in the
 // distance's unit.
 void PolarToXY(double bearing_deg, double dist, double& x_east, double& y_north);

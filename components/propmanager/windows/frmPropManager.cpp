@@ -713,10 +713,10 @@ void frmPropManager::FillTerrainList()
     TerrainReader2 usgs;
     TerrainReader1 globe(1);
     TerrainReader1 fcc(3);
-    // The 3" set: the user's own folder and the shipped one.
+    // Each set: the user's own folder and the shipped one.
     cboTRes->addItem(name(usgs, folders.USGSTerFolders()));
-    cboTRes->addItem(name(globe, {folders.GlobeFolder()}));
-    cboTRes->addItem(name(fcc, {folders.FCCTerFolder()}));
+    cboTRes->addItem(name(globe, folders.GlobeFolders()));
+    cboTRes->addItem(name(fcc, folders.FCCTerFolders()));
 }
 
 void frmPropManager::cmdAntPol_Click()

@@ -1,6 +1,7 @@
 #include "server/pathloss/windows/ServerWindows.h"
 
 #include "platform/geodata/RasterGrid.h"
+#include "server/pathloss/TerrainFolders.h"
 #include "server/pathloss/windows/StatusWindows.h"
 #include "server/pathloss/windows/frmAdd.h"
 #include "server/pathloss/windows/frmPropQueue.h"

@@ -4,6 +4,8 @@
 #include "app/core/StartupAbort.h"
 #include "app/core/modLookupTables.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <fstream>
@@ -92,7 +94,8 @@ TEST_F(SettingsTest, FolderDefaultsAreWrittenBackAndStoredFoldersKept)
     EXPECT_EQ(g.gJobDIR, myJobs);
     EXPECT_EQ(g.CoverageFolder, myJobs);   // empty coverage folder takes the job folder
     EXPECT_EQ(g.DatabaseFolder, QDir(user).filePath("Database"));
-    EXPECT_EQ(g.M3Folder, QDir(install).filePath("M3"));
+    // The conductivity maps ship with no package: the user's own folder.
+    EXPECT_EQ(g.M3Folder, QDir(user).filePath("M3"));
     EXPECT_EQ(g.gResourceFolder, install);
     EXPECT_EQ(store->GetSetting("Orbalyx", "Folders", "DatabaseFolder"), g.DatabaseFolder);
     EXPECT_EQ(store->GetSetting("Common", "Folders", "CoverageFolder"), myJobs);
@@ -193,8 +196,9 @@ TEST_F(SettingsTest, StaleDataFoldersFallBackToTheResourceFoldersOwn)
         QString expected;
     };
     const Case cases[] = {
-        // A clone moved elsewhere leaves paths into folders that are gone.
-        {"Folders", "M3Folder", "/old/clone/data/M3", QDir(install).filePath("M3")},
+        // A clone moved elsewhere leaves paths into folders that are gone (the
+        // maps' folder is then no choice at all: the user's own is used).
+        {"Folders", "M3Folder", "/old/clone/data/M3", QString()},
         {"Folders", "ShapefileFolder", "/old/clone/data/Shapefiles", QDir(install).filePath("Shapefiles")},
         {"Contour", "Con_AntDescript", "/old/clone/db/2020_Jan_01.fam", QDir(install).filePath("fcc.fam")},
         // A folder that exists stays the user's choice.
@@ -207,6 +211,54 @@ TEST_F(SettingsTest, StaleDataFoldersFallBackToTheResourceFoldersOwn)
     }
     EXPECT_EQ(Globals().M3Folder, kept);
     EXPECT_EQ(Globals().ShapefileFolder, QDir(install).filePath("Shapefiles"));
+}
+
+// The conductivity maps a user must fetch go in the user's own folder, which
+// is read first; a copy put in the resource folder for every user of the
+// machine serves while the user's folder holds none; the resource folder's M3
+// stored by an earlier version as its default is no choice of the user's.
+TEST_F(SettingsTest, TheConductivityMapsAreTheUsersFolderFirst)
+{
+    prepareFolders(install, user);
+    const QString mine = QDir(user).filePath("M3"), shipped = QDir(install).filePath("M3");
+    const QString chosen = QDir(root.path()).filePath("maps/conductivity");
+    QDir().mkpath(chosen);
+    const auto put = [](const QString& folder) {
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath("M3DATA.BIN"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    struct Case {
+        const char* what;
+        bool inShipped, inMine;
+        QString stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no map anywhere", false, false, QString(), mine},
+        {"the old default stored, no map", false, false, shipped, mine},
+        {"a map for every user only", true, false, QString(), shipped},
+        {"the old default stored, a map for every user", true, false, shipped, shipped},
+        {"the user's own beside one for every user", true, true, QString(), mine},
+        {"a folder the user chose", true, true, chosen, chosen},
+    };
+    for (const Case& c : cases) {
+        QDir(shipped).removeRecursively();
+        QDir(mine).removeRecursively();
+        if (c.inShipped)
+            put(shipped);
+        if (c.inMine)
+            put(mine);
+        if (c.stored.isEmpty())
+            store->DeleteSetting("Orbalyx", "Folders", "M3Folder");
+        else
+            store->SaveSetting("Orbalyx", "Folders", "M3Folder", c.stored);
+        LoadFolders();
+        EXPECT_EQ(Globals().M3Folder, c.expected) << c.what;
+        // Only the user's own choice is kept in the settings.
+        EXPECT_EQ(store->GetSetting("Orbalyx", "Folders", "M3Folder"), c.stored == chosen ? chosen : QString()) << c.what;
+    }
+    QDir(shipped).removeRecursively();
 }
 
 TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnce)

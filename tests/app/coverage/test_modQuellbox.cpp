@@ -5,7 +5,9 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QProcess>
 #include <QFile>
@@ -78,6 +80,41 @@ protected:
 };
 
 }  // namespace
+
+// A test of a build tree starts that tree's own server, whatever Quellbox01
+// lies on PATH (an installed package's, a decoy): the program found lies in
+// the build tree this test runs from (the folder above it that holds
+// CMakeCache.txt) and answers --help as the server does. Run from CI with the
+// installed server and a decoy first on PATH as well.
+TEST(QuellboxProgram, ABuildTreeStartsItsOwnServerNotOneOnPath)
+{
+    QTemporaryDir decoyDir;
+    ASSERT_TRUE(decoyDir.isValid());
+    const QString decoy = decoyDir.filePath(QStringLiteral("Quellbox01"));
+    {
+        QFile f(decoy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho decoy\nexit 1\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(decoy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", decoyDir.path().toLocal8Bit() + ':' + path);
+    const QString program = ServerProgram();
+    qputenv("PATH", path);
+
+    QDir tree(QCoreApplication::applicationDirPath());
+    while (!tree.exists(QStringLiteral("CMakeCache.txt")) && tree.cdUp()) {
+    }
+    ASSERT_TRUE(tree.exists(QStringLiteral("CMakeCache.txt"))) << "this test runs outside a build tree";
+    ASSERT_FALSE(program.isEmpty()) << "no server found for the build tree " << tree.path().toStdString();
+    EXPECT_NE(program, QFileInfo(decoy).canonicalFilePath());
+    EXPECT_TRUE(program.startsWith(tree.canonicalPath() + QLatin1Char('/')))
+        << program.toStdString() << " is not of the build tree " << tree.canonicalPath().toStdString();
+    QProcess help;
+    help.start(program, {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(30000));
+    EXPECT_TRUE(help.readAllStandardOutput().contains("usage: Quellbox01"));
+}
 
 TEST_F(Quellbox, AttachesToARunningServerWithoutStartingOne)
 {
@@ -371,7 +408,9 @@ TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
     ASSERT_EQ(folders.USGSTerFolders().front(), FolderTable::UserFolder() + "/terrain");
     EXPECT_TRUE(notice->contains(FolderTable::UserFolder() + "/terrain")) << notice->toStdString();
     EXPECT_TRUE(notice->contains(FolderTable::UserFolder() + "/ter01sec")) << notice->toStdString();
-    EXPECT_FALSE(notice->contains(folders.USGSTerFolder())) << notice->toStdString();
+    // Not the shipped folder read after it, which the user cannot write.
+    ASSERT_EQ(folders.USGSTerFolders().size(), 2);
+    EXPECT_FALSE(notice->contains(folders.USGSTerFolders().back())) << notice->toStdString();
     EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
     folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
 }

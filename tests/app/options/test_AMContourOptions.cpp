@@ -1,7 +1,9 @@
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/options/frmOptionsAMContour.h"
 #include "app/options/frmOptionsColor.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/ResourcePath.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -128,6 +130,31 @@ TEST_F(AMContourOptionsTest, WithoutAnInstalledMapTheSourceStartsOnTheConstant)
     Globals().M3Folder = empty.filePath("M3");
     f.cmdOK_Click();
     EXPECT_EQ(Stored("AMContour", "Cond_Source"), QStringLiteral("2"));
+}
+
+// A user of an installed program, on a fresh home, starts it and opens the AM
+// contour options: the note names the user's own folder for the maps, which
+// the user can write, never the package's read-only data folder; a default of
+// the package's folder stored by an earlier version changes nothing.
+TEST_F(AMContourOptionsTest, AFreshUserIsToldToPutTheMapsInTheirOwnFolder)
+{
+    QTemporaryDir home;
+    auto& g = Globals();
+    g.gInstallFolder = QString::fromStdString(ResourceFolder().string());
+    g.gUserFolder = home.filePath(QStringLiteral("user"));
+    const QString mine = QDir::toNativeSeparators(QDir(g.gUserFolder).filePath(QStringLiteral("M3")));
+    for (const QString& stored : {QString(), QDir(g.gInstallFolder).filePath(QStringLiteral("M3"))}) {
+        if (stored.isEmpty())
+            SettingsStore::instance().DeleteSetting(g.AppTitle, QStringLiteral("Folders"), QStringLiteral("M3Folder"));
+        else
+            SettingsStore::instance().SaveSetting(g.AppTitle, QStringLiteral("Folders"), QStringLiteral("M3Folder"), stored);
+        LoadFolders();   // as the program's start does
+        frmOptionsAMContour f;
+        const auto* note = f.findChild<QLabel*>("lblNoConductivityMap");
+        ASSERT_NE(note, nullptr) << stored.toStdString();
+        EXPECT_TRUE(note->text().contains(mine)) << note->text().toStdString();
+        EXPECT_FALSE(note->text().contains(QDir::toNativeSeparators(g.gResourceFolder))) << note->text().toStdString();
+    }
 }
 
 TEST_F(AMContourOptionsTest, CancelWritesNothingAndLeavesTheEarthModel)

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -78,10 +79,49 @@ TEST_F(FolderItmTest, MissingFoldersAreNamedAndMadeOnlyWhenAsked)
     }
     EXPECT_TRUE(QDir(terrain).exists());
     EXPECT_EQ(FolderTable().USGSTerFolder(), terrain);
+    // The choice is the user's folder, read first; the package's tiles are
+    // still read after it, and the dialog shows both.
+    const QString shipped = FolderTable().ResourceFolder() + QStringLiteral("/terrain");
+    EXPECT_EQ(FolderTable().USGSTerFolders(), (QStringList{terrain, shipped}));
+    {
+        frmFolders again;
+        EXPECT_EQ(Row(again, "USGSTerFolder")->text(), terrain);
+        const auto* then = again.findChild<QLabel*>(QStringLiteral("lblShippedUSGSTerFolder"));
+        ASSERT_NE(then, nullptr);
+        EXPECT_TRUE(then->text().contains(QDir::toNativeSeparators(shipped))) << then->text().toStdString();
+    }
     // The cache dialog shows the cache folder alone.
     frmFolders cache(true);
     ASSERT_EQ(cache.txtFolder.size(), 1u);
     EXPECT_STREQ(cache.txtFolder[0].first.key, "CacheFolder");
+}
+
+// A user who never chose a terrain folder sees the per-user folder in each of
+// the four terrain rows (the folder tiles are put in), with the package's
+// folder beneath it; the other rows show no package folder.
+TEST_F(FolderItmTest, EachTerrainRowShowsTheUsersFolderAndThePackagesBelowIt)
+{
+    for (const char* key : {"USGSTerFolder", "SRTM01TerFolder", "gGlobeDIR", "FCCTerFolder"})
+        FolderTable().SetFolder(QString::fromLatin1(key), QString());
+    const struct {
+        const char* key;
+        const char* sub;
+    } rows[] = {{"USGSTerFolder", "terrain"}, {"SRTM01TerFolder", "ter01sec"}, {"gGlobeDIR", "globe"}, {"FCCTerFolder", "fccter"}};
+    frmFolders d;
+    for (const auto& r : rows) {
+        ASSERT_TRUE(Row(d, r.key)) << r.key;
+        EXPECT_EQ(Row(d, r.key)->text(), FolderTable::UserFolder() + QLatin1Char('/') + QLatin1String(r.sub)) << r.key;
+        const auto* then = d.findChild<QLabel*>(QStringLiteral("lblShipped") + QLatin1String(r.key));
+        ASSERT_NE(then, nullptr) << r.key;
+        EXPECT_TRUE(then->text().endsWith(QDir::toNativeSeparators(FolderTable().ResourceFolder() + QLatin1Char('/') +
+                                                                   QLatin1String(r.sub))))
+            << then->text().toStdString();
+    }
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lblShippedCacheFolder")), nullptr);
+    // OK without a change stores nothing: the defaults stay defaults.
+    EXPECT_TRUE(d.cmdOK_Click());
+    EXPECT_TRUE(SettingsStore::instance().GetSetting(QStringLiteral("Common"), QStringLiteral("Folders"),
+                                                     QStringLiteral("gGlobeDIR")).isEmpty());
 }
 
 TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)

@@ -119,6 +119,39 @@ TEST(AMReports, ACardioidPrintsBothPages)
     ResetForTests();
 }
 
+// A one-tower station whose frequency is 0 kHz has no wavelength to draw its
+// tower's ring with: the tower report is refused with a message naming the
+// frequency, not printed at a scale that shows nothing.
+TEST(AMReports, AOneTowerStationAtZeroKilohertzIsRefusedWithAMessage)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    ResetForTests();
+    AMInit();
+    AMState& st = State();
+    st.gAMFac.fac_callsign = AmVariant::FromText(QStringLiteral("KZRO"));
+    st.gAMFac.fac_frequency = AmVariant::FromDouble(0);
+    st.gAMAntSys.dLat = AmVariant::FromDouble(41.25);
+    st.gAMAntSys.dLon = AmVariant::FromDouble(-96.75);
+    AmTower_Type t;
+    t.tower_num = AmVariant::FromInt16(1);
+    t.field_ratio = AmVariant::FromDouble(1);
+    t.spacing_deg = AmVariant::FromDouble(0);
+    t.orientation_deg = AmVariant::FromDouble(0);
+    t.elec_hgt_deg = AmVariant::FromDouble(90);
+    st.gAMTowers.push_back(t);
+    ASSERT_TRUE(AMReportReady());
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("towers.pdf")));
+    EXPECT_FALSE(PrintAMArrayReport(printer));
+    ASSERT_FALSE(box->asked().empty());
+    EXPECT_NE(box->asked().front().text.indexOf(QStringLiteral("(0 kHz) must be above 0 kHz")), -1)
+        << box->asked().front().text.toStdString();
+    ResetForTests();
+}
+
 // A pattern whose largest field is 347.6 mV/m (due north) and 200 mV/m on
 // every other bearing: full scale 400, eight rings of 50 labelled 50 to 300
 // and "350mV/m"; the RMS of the 72 samples is

@@ -103,6 +103,42 @@ TEST(TowerGeometry, MissingValuesAreRefusedNamingTheTower)
     EXPECT_THROW(LoadTowers(towers, AmFacility_Type{}), std::invalid_argument);
 }
 
+// The tower map draws each tower's quarter-wave ring from the wavelength
+// LoadTowers reads: exactly (a frequency that a float cannot hold, 1710.3 kHz,
+// gives the wavelength of itself), for one tower as for an array, and a
+// frequency the map cannot draw with is refused even where one tower needs no
+// spacing.
+TEST(TowerGeometry, TheWavelengthIsReadOnceForEveryArray)
+{
+    struct Case {
+        const char* what;
+        AmTowerArray towers;
+        AmFacility_Type facility;
+        double wavelength_m;   // 0: refused
+    };
+    AmFacility_Type text;
+    text.fac_frequency = AmVariant::FromText(QStringLiteral("1710.3"));
+    AmFacility_Type words;
+    words.fac_frequency = AmVariant::FromText(QStringLiteral("1000 kHz"));
+    const Case cases[] = {
+        {"one tower at 1000 kHz", {Tower(90, 45, 0)}, At(1000), 299.698095},
+        {"an array at 540 kHz", {Tower(0, 0, 0), Tower(90, 30, 0)}, At(540), 554.996473},
+        {"one tower, a text frequency", {Tower(0, 0, 0)}, text, 299698.0951000435 / 1710.3},
+        {"one tower at 0 kHz", {Tower(0, 0, 0)}, At(0), 0},
+        {"one tower below 0 kHz", {Tower(0, 0, 0)}, At(-1000), 0},
+        {"one tower without a frequency", {Tower(0, 0, 0)}, AmFacility_Type{}, 0},
+        {"one tower, a frequency in words", {Tower(0, 0, 0)}, words, 0},
+        {"an array at 0 kHz", {Tower(0, 0, 0), Tower(90, 0, 0)}, At(0), 0},
+    };
+    for (const Case& c : cases) {
+        if (c.wavelength_m == 0) {
+            EXPECT_THROW(LoadTowers(c.towers, c.facility), std::invalid_argument) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(LoadTowers(c.towers, c.facility).Wavelength_m, c.wavelength_m, 1e-6) << c.what;
+    }
+}
+
 TEST(TowerGeometry, FieldsWithoutAValueReadAsTheReferenceTower)
 {
     // The shipped database leaves the reference tower's offset and every

@@ -684,7 +684,11 @@ TEST_F(TerrainTest, TilesOfTheUsersFolderAreReadBeforeTheShippedOnes)
     EXPECT_EQ(TerrainFoldersFor(9),
               (std::vector<std::filesystem::path>{path("user/ter01sec").toStdString(), path("res/ter01sec").toStdString()}));
     EXPECT_EQ(TerrainFolderFor(2), user.toStdString());
-    EXPECT_EQ(TerrainFoldersFor(1), std::vector<std::filesystem::path>{path("res/globe").toStdString()});
+    // The 30" sets likewise: a user fetches GLOBE and FCC tiles into folders of their own.
+    EXPECT_EQ(TerrainFoldersFor(1),
+              (std::vector<std::filesystem::path>{path("user/globe").toStdString(), path("res/globe").toStdString()}));
+    EXPECT_EQ(TerrainFoldersFor(3),
+              (std::vector<std::filesystem::path>{path("user/fccter").toStdString(), path("res/fccter").toStdString()}));
 
     // Shipped: the real N44W072 and N46W122. The user's N46W122 is flat at 1,234 m.
     const QString shipped = QString::fromStdString((std::filesystem::path(ORBALYX_DATA_DIR) / "terrain").string());
@@ -720,7 +724,12 @@ TEST_F(TerrainTest, TilesOfTheUsersFolderAreReadBeforeTheShippedOnes)
     EXPECT_TRUE(notice.contains("\n" + path("user/ter01sec") + "\n")) << notice.toStdString();
     EXPECT_FALSE(notice.contains(res)) << notice.toStdString();
 
-    // A folder the user set is the only one read, as before.
+    // A folder the user set takes the place of the user's default and the
+    // shipped one is still read after it; set to the shipped one itself, that
+    // is read once.
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), path("chosen/"));
+    EXPECT_EQ(TerrainFoldersFor(2), (std::vector<std::filesystem::path>{path("chosen").toStdString(), res.toStdString()}));
+    EXPECT_EQ(TerrainFolderFor(2), path("chosen").toStdString());
     Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), res);
     EXPECT_EQ(TerrainFoldersFor(2), std::vector<std::filesystem::path>{res.toStdString()});
     SetTerrainReader(2, nullptr);

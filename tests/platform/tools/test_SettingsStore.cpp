@@ -335,25 +335,45 @@ TEST(FolderTable, StoredFolderWinsOverDefault)
     FolderTable t(s);
     FolderTable::SetDataFolder(tmp.filePath("install/data"));
     EXPECT_EQ(t.ResourceFolder(), tmp.filePath("install/data"));
-    EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("install/data/ter01sec"));
-    // The shipped 3" tiles lie in the data folder's "terrain".
-    EXPECT_EQ(t.USGSTerFolder(), tmp.filePath("install/data/terrain"));
-    // The readers search the user's own folder (which the user can write) first.
-    EXPECT_EQ(t.USGSTerFolders(), (QStringList{FolderTable::UserFolder() + "/terrain", tmp.filePath("install/data/terrain")}));
-    EXPECT_EQ(t.SRTM01TerFolders(),
-              (QStringList{FolderTable::UserFolder() + "/ter01sec", tmp.filePath("install/data/ter01sec")}));
     EXPECT_EQ(t.PopGridPath2000(), t.PopulationFolder());
     EXPECT_TRUE(t.CacheFolder().startsWith(FolderTable::UserFolder()));
+
+    // Every terrain folder a user fills is the user's own, read first; the
+    // package's of the same name (the shipped 3" and 1" tiles among them) after it.
+    struct Case {
+        const char* key;
+        const char* sub;
+        QString (FolderTable::*one)() const;
+        QStringList (FolderTable::*list)() const;
+    };
+    const Case cases[] = {
+        {"USGSTerFolder", "terrain", &FolderTable::USGSTerFolder, &FolderTable::USGSTerFolders},
+        {"SRTM01TerFolder", "ter01sec", &FolderTable::SRTM01TerFolder, &FolderTable::SRTM01TerFolders},
+        {"gGlobeDIR", "globe", &FolderTable::GlobeFolder, &FolderTable::GlobeFolders},
+        {"FCCTerFolder", "fccter", &FolderTable::FCCTerFolder, &FolderTable::FCCTerFolders},
+    };
+    for (const Case& c : cases) {
+        const QString user = FolderTable::UserFolder() + "/" + c.sub;
+        EXPECT_EQ((t.*c.one)(), user) << c.key;
+        EXPECT_EQ((t.*c.list)(), (QStringList{user, tmp.filePath(QString("install/data/") + c.sub)})) << c.key;
+        EXPECT_EQ(t.TerrainFolders(c.key), (t.*c.list)()) << c.key;
+    }
+    EXPECT_TRUE(t.TerrainFolders("CacheFolder").isEmpty());
 
     t.SetFolder("ResourceFolder", tmp.filePath("res/"));
     s.SaveSetting("Common", "folders", "HRPOPFOLDER", tmp.filePath("pop12"));
     EXPECT_EQ(t.ResourceFolder(), tmp.filePath("res"));
-    EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("res/ter01sec"));
-    EXPECT_EQ(t.GlobeFolder(), tmp.filePath("res/globe"));
+    EXPECT_EQ(t.SRTM01TerFolders().back(), tmp.filePath("res/ter01sec"));
+    EXPECT_EQ(t.GlobeFolders(), (QStringList{FolderTable::UserFolder() + "/globe", tmp.filePath("res/globe")}));
     EXPECT_EQ(t.PopGridPath2010(), tmp.filePath("pop12"));
-    // A 3" folder the user set is the only one searched.
+    // A 3" folder the user set takes the place of the user's default; the
+    // package's folder is still read after it.
     t.SetFolder("USGSTerFolder", tmp.filePath("mine/"));
-    EXPECT_EQ(t.USGSTerFolders(), QStringList{tmp.filePath("mine")});
+    EXPECT_EQ(t.USGSTerFolder(), tmp.filePath("mine"));
+    EXPECT_EQ(t.USGSTerFolders(), (QStringList{tmp.filePath("mine"), tmp.filePath("res/terrain")}));
+    // Set to the package's folder itself, it is searched once.
+    t.SetFolder("FCCTerFolder", tmp.filePath("res/fccter"));
+    EXPECT_EQ(t.FCCTerFolders(), QStringList{tmp.filePath("res/fccter")});
     EXPECT_EQ(s.GetSetting("Common", "Folders", "ResourceFolder"), tmp.filePath("res/"));
     FolderTable::SetDataFolder(QString());
     EXPECT_FALSE(FolderTable::DataFolder().isEmpty());

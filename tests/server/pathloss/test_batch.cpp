@@ -277,8 +277,11 @@ TEST(PathLossBatch, UsageListsEveryOptionAndThreadsFollowTheCpusGranted)
     const Command r = RunServer({"--no-such-option"});
     EXPECT_EQ(r.status, 2);
     for (const char* option : {"--batch", "--import", "--queue", "--output", "--cache", "--threads", "--terrain",
-                               "--lease", "--renew", "--poll", "--flush"})
+                               "--lease", "--renew", "--poll", "--flush"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        // Each has a line of its own that says what it does, not the synopsis alone.
+        EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not explained";
+    }
 
     // The affinity a batch system grants, not the machine's cores.
     cpu_set_t saved;
