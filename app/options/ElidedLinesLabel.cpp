@@ -1,6 +1,7 @@
 #include "app/options/ElidedLinesLabel.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -16,9 +17,13 @@ QStringList ElidedLinesLabel::ShownLines() const
 
 QSize ElidedLinesLabel::minimumSizeHint() const
 {
+    // The whole lines where the screen can hold them, so that the window grows to them; a
+    // window is not made wider than two thirds of its screen (as Qt sizes a top-level window),
+    // and past that the lines are shortened, though never to less than about twenty characters.
     QSize s = QLabel::minimumSizeHint();
-    // About twenty characters of a line: enough to show its start and its end.
-    s.setWidth(std::min(s.width(), 20 * fontMetrics().averageCharWidth() + 2 * margin()));
+    const QScreen* shownOn = screen();
+    const int room = shownOn ? shownOn->availableGeometry().width() * 2 / 3 : 0;
+    s.setWidth(std::min(s.width(), std::max(room, 20 * fontMetrics().averageCharWidth() + 2 * margin())));
     return s;
 }
 
