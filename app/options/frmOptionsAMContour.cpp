@@ -1,4 +1,5 @@
 #include "app/options/frmOptionsAMContour.h"
+#include "app/options/ElidedLinesLabel.h"
 
 #include "app/am/modAMContour.h"
 #include "app/core/modErrorTrap.h"
@@ -175,13 +176,14 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     sl->addWidget(tbxUserConductivityFile, 2, 0, 1, 3);
     if (!modAMContour::M3MapInstalled()) {
         // Where the maps go, for the user who wants contours over them.
-        // Two lines of their own, not wrapped: a folder path has no blank to
-        // wrap at, and a wrapped label in a grid is given too little height,
-        // so its end was cut; the dialog grows to the lines instead.
-        auto* noMap = new QLabel(QStringLiteral("No M3 map: put M3DATA.BIN and R2DATA.BIN in\n%1")
-                                     .arg(QDir::toNativeSeparators(Globals().M3Folder)));
+        // Lines of their own, not wrapped: a folder path has no blank to wrap
+        // at, and a wrapped label in a grid is given too little height. The
+        // dialog grows to the lines where the screen lets it; a folder longer
+        // than that is shortened in its middle, the whole of it in the tip.
+        auto* noMap = new ElidedLinesLabel(QStringLiteral("No M3 map: put M3DATA.BIN and R2DATA.BIN in\n%1")
+                                               .arg(QDir::toNativeSeparators(Globals().M3Folder)));
         noMap->setObjectName(QStringLiteral("lblNoConductivityMap"));
-        noMap->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        noMap->setToolTip(noMap->text());
         sl->addWidget(noMap, 3, 0, 1, 3);
     }
     cl->addWidget(source, 0, 1, 4, 1);

@@ -313,6 +313,25 @@ void InstallCoverageKey()
             KeyWindow() = new frmKeyCoverage(MainForm());
             KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
         }
+#ifdef ORBALYX_HAVE_PROPMANAGER
+        // The key of the station chosen in the coverage manager, read afresh at every
+        // repaint: the shared key holds whatever grid was read last (a station just added,
+        // the composite's first station), not the chosen one's levels and people.
+        if (const QString file = Overlays().coverage.gCovKeyFile;
+            layout == frmKeyCoverage::Layout::Coverage && !file.isEmpty()) {
+            if (!QFileInfo::exists(file)) {
+                KeyWindow()->close();
+                return;
+            }
+            try {
+                modPropagation::CovKeyArrays key;
+                modCoverageStations::ReadLevelKey(file, key);
+                modPropagation::Key() = key;
+            } catch (const std::exception&) {
+                // An unreadable key: the last one read stays on show.
+            }
+        }
+#endif
         const bool fresh = !KeyWindow()->isVisible();
         if (layout == frmKeyCoverage::Layout::Interference)
             KeyWindow()->ReInitInterference();

@@ -83,16 +83,19 @@ struct Watch {
     std::atomic<bool> used{false};
     std::atomic<std::uintptr_t> start{0};
     std::atomic<std::size_t> bytes{0};
-    std::atomic<bool> lost{false};
 };
 constexpr int kWatches = 64;   // mapped surfaces alive at once in one server: a few
 Watch g_watches[kWatches];
 struct sigaction g_before{};   // the bus error's handling before this module's
 
-// A bus error within a watched mapping: the mapping's range is put over by zeros (mmap is a
-// plain system call, safe in a handler), so the read that faulted and every later one go on,
-// and the watch is marked lost for the job's next check. Any other bus error is handled as it
-// was before; by default the fault comes again and ends the process, as it always would.
+// A bus error within a watched mapping: the mapping's whole range is put over by zeros (mmap is
+// a plain system call, safe in a handler), so the read that faulted and every later one go on.
+// The job's next check sees it in the digest: it is taken over the whole mapping after the
+// cells it vouches for, and zeros everywhere give the file's digest only where the file held
+// zeros everywhere, when every cell read the numbers the file holds anyway. A mark of the loss
+// beside it would therefore refuse nothing the digest lets through but sound cells. Any other
+// bus error is handled as it was before; by default the fault comes again and ends the
+// process, as it always would.
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -100,7 +103,6 @@ void OnBusError(int signal, siginfo_t* info, void* context)
         const std::uintptr_t start = w.start.load(std::memory_order_acquire);
         const std::size_t bytes = w.bytes.load(std::memory_order_acquire);
         if (start == 0 || at < start || at - start >= bytes) continue;
-        w.lost.store(true, std::memory_order_release);
         if (::mmap(reinterpret_cast<void*>(start), bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
             MAP_FAILED)
             return;
@@ -165,7 +167,6 @@ std::shared_ptr<MappedSlopes> MappedSlopes::Map(int fd, std::size_t bytes, const
 #if defined(MADV_HUGEPAGE)
     ::madvise(at, bytes, MADV_HUGEPAGE);   // a request; where it is refused, small pages serve
 #endif
-    w.lost.store(false);
     w.bytes.store(bytes, std::memory_order_release);
     w.start.store(aligned, std::memory_order_release);
     std::shared_ptr<MappedSlopes> m(new MappedSlopes);
@@ -191,9 +192,7 @@ MappedSlopes::~MappedSlopes()
 
 bool MappedSlopes::Intact() const
 {
-    // The digest first: a page lost while it is taken shows in the mark read after it.
-    const bool same = Digest64(nodes_, bytes_) == digest_;
-    return same && !g_watches[watch_].lost.load(std::memory_order_acquire);
+    return Digest64(nodes_, bytes_) == digest_;
 }
 
 void MappedSlopes::Drop() const

@@ -52,8 +52,8 @@ using FreeSpaceHook = std::function<std::optional<std::uint64_t>(const std::file
 // a file only by renaming a new one over it, which leaves a mapping its pages; but another tool
 // (a copy over it, a cut, an editor) may change it where it lies. Pages past a new, shorter end
 // are gone from every mapping, and reading one is a bus error: a handler of this module takes
-// the bus errors that fall within a mapping of its own, puts zeros in the mapping's place (the
-// read goes on) and marks it as lost. Every other change shows in the digest of the slopes. A
+// the bus errors that fall within a mapping of its own and puts zeros in the whole mapping's
+// place (the read goes on). That, as every other change, shows in the digest of the slopes. A
 // job asks Intact() before it records any cell computed over them, so a changed file costs the
 // cells since the last check, never the server, and never a wrong cell.
 class MappedSlopes {
@@ -70,7 +70,8 @@ public:
 
     const AkimaGrid::NodeSlopes* Nodes() const { return nodes_; }
     const std::filesystem::path& File() const { return file_; }
-    // True while no page of the mapping was lost and the slopes still have their digest.
+    // True while the slopes mapped still have their digest (a lost page leaves zeros in their
+    // place, which the digest sees).
     bool Intact() const;
     // Removes the file, where its name still holds the file that was mapped (not a sound one
     // another server has renamed over it since).

@@ -119,6 +119,31 @@ TEST_F(ShortStationsTest, UnknownClassIsSearchedAsClassAAndLogged)
     EXPECT_NE(logged.front().find("KODD"), std::string::npos);
 }
 
+// The reserved band ends with channel 220 and the commercial band starts at 221: an NCE
+// search of 218 to 220 finds the short-spaced reserved station on 220 and not the commercial
+// one on 221; the NCE proposal's test against commercial stations on 220 meets the 221 one
+// (first adjacent, A to A 72 km, 73.207(b)(1)) and not the co-channel 220 one.
+TEST_F(ShortStationsTest, TheReservedBandEndsAtChannel220AndTheCommercialStartsAt221)
+{
+    AddFM(1, "KEDG", 220, "A", Place(30, 60));
+    AddFM(2, "KCOM", 221, "A", Place(40, 200));
+    ContourSearch s = Search(4);
+    s.firstChan = 218;
+    s.lastChan = 220;
+    ChannelStatus st = NewStatusTable();
+    FindShortStationsNCE(s, 4, st);
+    std::set<int> found;
+    for (const AffectedStation_Type& a : s.affected)
+        found.insert(a.application_id);
+    EXPECT_EQ(found, std::set<int>({1}));
+
+    std::int16_t status = 0;
+    float value = 0;
+    CheckFor207ConflictNCE(s, 220, status, value);
+    EXPECT_EQ(status, k207Conflict);
+    EXPECT_NEAR(value, KmFromSite(Place(40, 200)) - 72, 0.01);
+}
+
 TEST_F(ShortStationsTest, SeparationTestsTakeTheWorstClearance)
 {
     // Proposed A on 250; 73.207(b)(1) Table 1 A to A co-channel 115 km;

@@ -322,50 +322,68 @@ TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
 // NGS's published NADCON example (Washington state): NAD 27 W120:04:00.97
 // N46:03:56.26 is NAD 83 -120.0680908, 46.0654821, that is W120:04:05
 // N46:03:56 in whole seconds; the report prints the NAD 83 figures for an FM
-// and an AM site, never the database's NAD 27 ones.
+// and an AM site, never the database's NAD 27 ones. The shift there is about
+// half a second south, so a NAD 27 latitude of 56.7 seconds prints as 57 and
+// its NAD 83 one as 56: the latitude, not only the longitude, is shifted.
 TEST_F(PolyReportsTest, SitesArePrintedInNad83)
 {
-    const double lat27 = 46.0656290, lon27 = -120.0669370;
-    const QString am = Path(QStringLiteral("wa_am.db"));
-    {
-        db::Database d(am);
-        d.Exec(QStringLiteral(
-            "CREATE TABLE am_ant_sys (ant_mode text, application_id int, dLat double, dLon double, "
-            "hours_operation text, am_dom_status text, ant_dir_ind text, power double);"
-            "CREATE TABLE am_eng_data (station_class text, application_id int, facility_id int);"
-            "CREATE TABLE facility (comm_city text, comm_state text, fac_frequency int, fac_callsign text, "
-            "fac_country text, facility_id int, fac_status text);"
-            "CREATE TABLE party (party_id int, party_name text);"
-            "CREATE TABLE fac_party (facility_id int, party_id int);"
-            "CREATE TABLE application (application_id int, comm_city text, comm_state text, fac_frequency int, "
-            "fac_callsign text, file_prefix text, app_arn text);"
-            "CREATE TABLE amcmnts (application_id int, comment text);"
-            "INSERT INTO am_eng_data VALUES ('B', 20, 200);"
-            "INSERT INTO facility VALUES ('Prosser', 'WA', 1450, 'KWWW', 'US', 200, 'LICEN');"));
-        d.Execute(QStringLiteral("INSERT INTO am_ant_sys VALUES ('ND', 20, ?1, ?2, 'U', 'L', 'N', 1)"), lat27, lon27);
+    struct Case {
+        const char* name;
+        double lat27, lon27;
+        const char* printed;  // NAD 83 in whole seconds
+    };
+    const Case cases[] = {
+        {"NGS example", 46.0656290, -120.0669370, "N46:03:56,W120:04:05,"},
+        {"latitude second moved", 46.0 + 3.0 / 60 + 56.7 / 3600, -120.0669370, "N46:03:56,W120:04:05,"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double lat27 = c.lat27, lon27 = c.lon27;
+        const QString tag = QString::number(++n);
+        const QString am = Path(QStringLiteral("wa_am") + tag + QStringLiteral(".db"));
+        {
+            db::Database d(am);
+            d.Exec(QStringLiteral(
+                "CREATE TABLE am_ant_sys (ant_mode text, application_id int, dLat double, dLon double, "
+                "hours_operation text, am_dom_status text, ant_dir_ind text, power double);"
+                "CREATE TABLE am_eng_data (station_class text, application_id int, facility_id int);"
+                "CREATE TABLE facility (comm_city text, comm_state text, fac_frequency int, fac_callsign text, "
+                "fac_country text, facility_id int, fac_status text);"
+                "CREATE TABLE party (party_id int, party_name text);"
+                "CREATE TABLE fac_party (facility_id int, party_id int);"
+                "CREATE TABLE application (application_id int, comm_city text, comm_state text, fac_frequency int, "
+                "fac_callsign text, file_prefix text, app_arn text);"
+                "CREATE TABLE amcmnts (application_id int, comment text);"
+                "INSERT INTO am_eng_data VALUES ('B', 20, 200);"
+                "INSERT INTO facility VALUES ('Prosser', 'WA', 1450, 'KWWW', 'US', 200, 'LICEN');"));
+            d.Execute(QStringLiteral("INSERT INTO am_ant_sys VALUES ('ND', 20, ?1, ?2, 'U', 'L', 'N', 1)"), lat27, lon27);
+        }
+        const QString fm = Path(QStringLiteral("wa_fm") + tag + QStringLiteral(".db"));
+        {
+            db::Database d(fm);
+            d.Exec(QStringLiteral(
+                "CREATE TABLE fm_data (app_arn text, file_prefix text, lat int, lon int, party_id int, comm_state text, "
+                "fm_dom_status text, fac_callsign text, station_channel int, comm_city text, station_class text, "
+                "application_id int);"
+                "CREATE TABLE party (party_id int, party_name text);"
+                "INSERT INTO party VALUES (1, 'Owner');"));
+            // Whole 1/14400 degrees, longitude positive west.
+            d.Execute(QStringLiteral("INSERT INTO fm_data VALUES ('1', 'BL', ?1, ?2, 1, 'WA', 'LIC', 'KFFF', 250, "
+                                     "'Prosser', 'A', 1)"),
+                      static_cast<qint64>(std::llround(lat27 * 14400)), static_cast<qint64>(std::llround(-lon27 * 14400)));
+        }
+        const QString out = Path(QStringLiteral("wa") + tag + QStringLiteral(".csv"));
+        const auto r = polyreports::ExportStationsInPoly(out, Square(lat27, lon27), fm, am);
+        EXPECT_EQ(r.fmInside, 1);
+        EXPECT_EQ(r.amInside, 1);
+        const QStringList lines = Lines(out);
+        ASSERT_EQ(lines.size(), 6);
+        const QString printed = QString::fromLatin1(c.printed);
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("KFFF,BL-1,") + printed)) << lines[2].toStdString();
+        EXPECT_TRUE(lines[5].startsWith(QStringLiteral("ND,") + printed + QStringLiteral("Unlimited,")))
+            << lines[5].toStdString();
     }
-    const QString fm = Path(QStringLiteral("wa_fm.db"));
-    {
-        db::Database d(fm);
-        d.Exec(QStringLiteral(
-            "CREATE TABLE fm_data (app_arn text, file_prefix text, lat int, lon int, party_id int, comm_state text, "
-            "fm_dom_status text, fac_callsign text, station_channel int, comm_city text, station_class text, "
-            "application_id int);"
-            "CREATE TABLE party (party_id int, party_name text);"
-            "INSERT INTO party VALUES (1, 'Owner');"));
-        // Whole 1/14400 degrees, longitude positive west.
-        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES ('1', 'BL', ?1, ?2, 1, 'WA', 'LIC', 'KFFF', 250, "
-                                 "'Prosser', 'A', 1)"),
-                  static_cast<qint64>(std::llround(lat27 * 14400)), static_cast<qint64>(std::llround(-lon27 * 14400)));
-    }
-    const QString out = Path(QStringLiteral("wa.csv"));
-    const auto r = polyreports::ExportStationsInPoly(out, Square(lat27, lon27), fm, am);
-    EXPECT_EQ(r.fmInside, 1);
-    EXPECT_EQ(r.amInside, 1);
-    const QStringList lines = Lines(out);
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("KFFF,BL-1,N46:03:56,W120:04:05,"))) << lines[2].toStdString();
-    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("ND,N46:03:56,W120:04:05,Unlimited,"))) << lines[5].toStdString();
 }
 
 TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)

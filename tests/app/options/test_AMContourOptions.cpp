@@ -1,5 +1,6 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/options/ElidedLinesLabel.h"
 #include "app/options/frmOptionsAMContour.h"
 #include "app/options/frmOptionsColor.h"
 #include "platform/tools/GeoCalc.h"
@@ -113,20 +114,43 @@ TEST_F(AMContourOptionsTest, WithoutAnInstalledMapTheSourceStartsOnTheConstant)
     const auto* note = f.findChild<QLabel*>("lblNoConductivityMap");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(empty.filePath("M3"))));
-    // Laid out, the note has all the room its lines need, a long folder
-    // without a blank to wrap at included.
+    // Laid out, every line the note draws fits its room, and its tip holds
+    // the whole folder. A short folder is drawn whole; one longer than the
+    // screen allows keeps its start and its end about an ellipsis. The
+    // folder under this test's own temporary folder may be either, as long
+    // as the temporary folder's name is.
     const QString deep = empty.filePath("a-folder-with-a-rather-long-name/another-one-below-it/Conductivity/M3");
-    Globals().M3Folder = deep;
-    frmOptionsAMContour g;
-    const auto* longNote = g.findChild<QLabel*>("lblNoConductivityMap");
-    ASSERT_NE(longNote, nullptr);
-    EXPECT_TRUE(longNote->text().endsWith(QStringLiteral("in\n") + QDir::toNativeSeparators(deep)));
-    g.adjustSize();
-    const QStringList noteLines = longNote->text().split(QLatin1Char('\n'));
-    for (const QString& line : noteLines)
-        EXPECT_LE(longNote->fontMetrics().horizontalAdvance(line), longNote->contentsRect().width())
-            << line.toStdString();
-    EXPECT_GE(longNote->contentsRect().height(), static_cast<int>(noteLines.size()) * longNote->fontMetrics().height());
+    const QString endless = QStringLiteral("/srv/") + QString(60, QLatin1Char('x')).repeated(8) + QStringLiteral("/M3");
+    struct Case {
+        QString folder;
+        int whole;  // 1 drawn whole, 0 shortened, -1 either
+    };
+    for (const Case& c : {Case{QStringLiteral("/srv/M3"), 1}, Case{deep, -1}, Case{endless, 0}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        Globals().M3Folder = c.folder;
+        frmOptionsAMContour g;
+        auto* shown = g.findChild<ElidedLinesLabel*>("lblNoConductivityMap");
+        ASSERT_NE(shown, nullptr);
+        const QString native = QDir::toNativeSeparators(c.folder);
+        EXPECT_TRUE(shown->text().endsWith(QStringLiteral("in\n") + native));
+        EXPECT_TRUE(shown->toolTip().contains(native));
+        g.adjustSize();
+        const QStringList lines = shown->ShownLines();
+        ASSERT_EQ(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(shown->fontMetrics().horizontalAdvance(line), shown->contentsRect().width()) << line.toStdString();
+        EXPECT_GE(shown->contentsRect().height(), static_cast<int>(lines.size()) * shown->fontMetrics().height());
+        const QString& folderLine = lines.back();
+        if (c.whole >= 0) {
+            EXPECT_EQ(folderLine == native, c.whole == 1) << folderLine.toStdString();
+        }
+        if (folderLine != native) {
+            const qsizetype cut = folderLine.indexOf(QChar(0x2026));
+            ASSERT_GT(cut, 0) << folderLine.toStdString();
+            EXPECT_TRUE(native.startsWith(folderLine.left(cut)));
+            EXPECT_TRUE(native.endsWith(folderLine.mid(cut + 1)));
+        }
+    }
     Globals().M3Folder = empty.filePath("M3");
     f.cmdOK_Click();
     EXPECT_EQ(Stored("AMContour", "Cond_Source"), QStringLiteral("2"));

@@ -313,3 +313,20 @@ TEST_F(ModelTest, ArgumentsAreNotWritten)
     EXPECT_EQ(km, 25.0f);
     EXPECT_EQ(dBu, 54.0);
 }
+
+TEST_F(ModelTest, F5090DistanceOfTheF5050FieldAt15KmGivesThatFieldBack)
+{
+    // From 15 km on F(50,10) is read on its own table, so at 15.0 km F(50,90) already lies a
+    // few hundredths of a dB off F(50,50). The F(50,50) field at 15 km is met on F(50,90) just
+    // inside 15 km (where the two are one): the distance found must give that field back on
+    // F(50,90), not stop at 15.0 km, where F(50,90) is another field.
+    struct Case { std::int16_t channel; float haat; };
+    const Case cases[] = {{4, 150.0f}, {10, 300.0f}, {30, 150.0f}};
+    for (const Case& c : cases) {
+        const double f50 = m_.GetdBu(1.0f, c.haat, c.channel, 15.0f, F50_50);
+        ASSERT_GT(std::fabs(m_.GetdBu(1.0f, c.haat, c.channel, 15.0f, F50_90) - f50), 0.01) << c.channel;
+        const float km = m_.GetDistTOdBu(1.0f, c.haat, c.channel, f50, F50_90);
+        EXPECT_NEAR(km, 15.0f, 0.01) << c.channel;
+        EXPECT_NEAR(m_.GetdBu(1.0f, c.haat, c.channel, km, F50_90), f50, 0.005) << c.channel << " at " << km << " km";
+    }
+}

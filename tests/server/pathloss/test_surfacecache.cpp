@@ -189,6 +189,39 @@ TEST(SurfaceCache, ShortDamagedOrStaleFilesAreBuiltAgain)
     }
 }
 
+// A mapped file cut to nothing loses its pages: the first read of one puts zeros in the
+// mapping's place and the server reads on. The check after it sees the zeros in the digest, so
+// an uneven surface is no longer intact. Over flat ground at sea level the slopes are zeros
+// anyway: the zeros in their place are the file's own numbers, the values stay right and the
+// surface stays intact (no mark of the loss is needed to keep a wrong cell out).
+TEST(SurfaceCache, AMappedFileCutToNothingIsSeenByTheDigest)
+{
+    HeightArray flat = SmallGrid();
+    std::fill(flat.Heights.begin(), flat.Heights.end(), 0.0f);
+    const struct {
+        const char* what;
+        HeightArray grid;
+        bool intactAfter;
+    } cases[] = {{"uneven ground", SmallGrid(), false}, {"flat ground at sea level", flat, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const AkimaGrid built = Built(c.grid);
+        const std::vector<double> z = Z(c.grid);
+        const fs::path file = dir.filePath("_box~2v.slopes").toStdString();
+        ASSERT_TRUE(PutSurfaceInFile(file, c.grid, built));
+        std::shared_ptr<const MappedSlopes> mapping;
+        const auto mapped = ReadSurfaceFile(file, c.grid, z, SlopesAccess::Mapped, &mapping);
+        ASSERT_TRUE(mapped);
+        ASSERT_TRUE(mapping);
+        EXPECT_TRUE(mapping->Intact());
+        ExpectSameValues(built, *mapped, c.grid);
+        fs::resize_file(file, 0);
+        EXPECT_EQ(mapping->Intact(), c.intactAfter);
+        if (c.intactAfter) ExpectSameValues(built, *mapped, c.grid);
+    }
+}
+
 // Read into memory, as from a network folder, the surface no longer needs the file: cut to
 // nothing or replaced by another machine's, it reads the same (a mapping of a file cut short
 // would kill the server at its next page). Only filesystems known to be local are mapped.
