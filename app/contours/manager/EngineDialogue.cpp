@@ -90,6 +90,9 @@ void InstallContourDialogue()
         MsgBox(QStringLiteral("The file ") + fileName + QStringLiteral(" is not a contour file and was not read."),
                vbOKOnly + vbExclamation, Globals().AppTitle);
     };
+    h.cannotComply = [](const QString& text, bool critical) {
+        MsgBox(text, vbOKOnly + (critical ? vbCritical : vbInformation), QStringLiteral("Cannot Comply!"));
+    };
     h.askUpdateOldContours = [] {
         return MsgBox(QStringLiteral("This Job contains old-style contours\nDo you want to update them?"),
                       vbYesNo + vbQuestion, Globals().AppTitle) == vbYes;
