@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <limits>
 
 namespace JobLock {
 
@@ -21,7 +22,11 @@ QString LoginName()
 
 }  // namespace
 
-QString LockPathOf(const QString& jobFile) { return jobFile + QStringLiteral(".lock"); }
+QString LockPathOf(const QString& jobFile)
+{
+    const QFileInfo f(jobFile);
+    return f.absolutePath() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".lock");
+}
 
 std::optional<Holder> ReadHolder(const QString& jobFile)
 {
@@ -62,6 +67,10 @@ bool IsAlive(const Holder& h)
 {
     if (h.host != QSysInfo::machineHostName())
         return true;
+    // No process of this host has a number outside pid_t (nor 0 or less,
+    // which would name process groups).
+    if (h.pid <= 0 || h.pid > std::numeric_limits<pid_t>::max())
+        return false;
     // Signal 0 only asks whether the process exists; EPERM means it does
     // (another user's).
     return ::kill(static_cast<pid_t>(h.pid), 0) == 0 || errno == EPERM;

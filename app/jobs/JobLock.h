@@ -3,7 +3,8 @@
 // size and time as this program last read or wrote it tell a save whether
 // another program has written the file since.
 //
-// The lock is "<job file>.lock", four lines of text:
+// The lock is ".<job file name>.lock" beside it (hidden, as the folder's
+// listing is the user's), four lines of text:
 //
 //   host=<machine host name>
 //   pid=<process id>
