@@ -1,4 +1,6 @@
 #include "app/export/LayerExport.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/WrittenOutput.h"
 
 #include "app/map/MapLayers.h"
 #include "app/map/modLabelPlacement.h"
@@ -41,10 +43,18 @@ QString Clean(QString name)
     return name;
 }
 
+// Written whole under a temporary name or not at all; the reason is the
+// system's (a full disk, a file size limit).
 void Save(const QImage& image, const QString& path)
 {
-    if (!image.save(path, "BMP"))
-        throw std::runtime_error("Cannot write " + path.toStdString());
+    SaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit())
+        return;
+    // The image writer only says it failed; a trial write finds the reason.
+    QString why = WrittenOutput::WriteTrialFailure(path);
+    if (why.isEmpty())
+        why = file.errorString();
+    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + why.toStdString());
 }
 
 }  // namespace

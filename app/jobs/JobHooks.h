@@ -11,6 +11,8 @@
 // because the part of the program that reads it is missing.
 #pragma once
 
+#include "app/jobs/JobLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,12 @@ struct JobFileState {
     // What the job check repaired in the job being opened ("" when nothing):
     // the open then counts the job as changed and writes no file of its own.
     QString repairedAtOpen;
-
+    // The job file whose lock (JobLock) this program holds, "" when none (the
+    // job is open elsewhere too, or the lock could not be written).
+    QString lockedJobFile;
+    // The job file as this program last read or wrote it; a save finding it
+    // otherwise asks before writing over another program's save.
+    JobLock::FileStamp diskStamp;
     // The map window's values that a save writes into the job database, by
     // field, as the job file holds them (after the open or the last full
     // save); a close compares them with the values now, so a channel or class

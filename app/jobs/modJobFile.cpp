@@ -162,6 +162,10 @@ void ReleaseJob()
         o->release();
     quietly(w.releaseCoverage);
     quietly(w.unloadMap);
+    if (!JobFiles().lockedJobFile.isEmpty())
+        JobLock::Release(JobFiles().lockedJobFile);
+    JobFiles().lockedJobFile.clear();
+    JobFiles().diskStamp = {};
     g.gJobFilePath.clear();
     g.gJobDBPath.clear();
     JobFiles().keptMapValues.reset();
@@ -176,6 +180,47 @@ void DropFailedOpen()
     ReleaseJob();
     JobFiles().gJobChanged = false;
     JobFiles().keptMapValues.reset();
+}
+
+// Before a job opens: a lock of a live program on it is said, and the user
+// chooses; a dead one (or one of this program) is taken over. True when the
+// open goes on; *takeLock says whether this program may hold the lock.
+bool ConfirmOpenElsewhere(const QString& jobFile, bool* takeLock)
+{
+    *takeLock = true;
+    const std::optional<JobLock::Holder> h = JobLock::ReadHolder(jobFile);
+    if (!h || JobLock::IsOurs(*h))
+        return true;
+    if (!JobLock::IsAlive(*h)) {
+        Log(QStringLiteral("frmMain:OpenJob: the lock of ") + JobLock::Describe(*h) +
+            QStringLiteral(", which no longer runs, is taken over: ") + jobFile);
+        return true;
+    }
+    *takeLock = false;
+    return MsgBox(jobFile + kCrLf + QStringLiteral("This job is open in another program: ") + JobLock::Describe(*h) +
+                      QStringLiteral(".") + kCrLf +
+                      QStringLiteral("If both programs save it, the last save replaces the other's changes. Open it "
+                                     "anyway?"),
+                  vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Open Elsewhere")) == vbYes;
+}
+
+// Before a save writes the job file: a file another program has written
+// since this one read or wrote it is not replaced without asking. True when
+// the save may go on.
+bool MayWriteOver(const QString& jobFile)
+{
+    const JobLock::FileStamp recorded = JobFiles().diskStamp;
+    if (!recorded.exists || JobLock::StampOf(jobFile) == recorded)
+        return true;
+    QString who;
+    if (const auto h = JobLock::ReadHolder(jobFile); h && !JobLock::IsOurs(*h) && JobLock::IsAlive(*h))
+        who = QStringLiteral(" (it is open in ") + JobLock::Describe(*h) + QStringLiteral(")");
+    return MsgBox(jobFile + kCrLf + QStringLiteral("The job file has changed on disk since this program opened or "
+                                                   "last saved it") +
+                      who + QStringLiteral(".") + kCrLf +
+                      QStringLiteral("Replace it with this program's job? No leaves the file as it is on disk; Save "
+                                     "As saves this job under another name."),
+                  vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Changed on Disk")) == vbYes;
 }
 
 void ShowOpenFailure(const QString& jobFile, const QString& why)
@@ -496,6 +541,9 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     JobWindowHooks& w = JobWindows();
     int step = 1;
     QString base;
+    bool takeLock = true;
+    if (!ConfirmOpenElsewhere(path, &takeLock))
+        return;
     try {
         if (w.unloadForOpen)
             w.unloadForOpen();
@@ -530,6 +578,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         step = 10;
         Archiver archiver;
         archiver.Unpack(path, JobFiles().gJobWorkFolder);
+        JobFiles().diskStamp = JobLock::StampOf(path);
         step = 11;
         TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(base).fileName(), path);
         if (mode != ModeAM) {
@@ -611,6 +660,8 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         RememberKeptValues(false);
         if (repaired)
             JobFiles().gJobChanged = true;
+        if (takeLock && JobLock::Take(path))
+            JobFiles().lockedJobFile = path;
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
@@ -799,6 +850,10 @@ static bool SaveToOwnFile(bool ask, bool report)
             st.SaveInProgress = false;
             return false;
         }
+        if (!MayWriteOver(g.gJobFilePath)) {
+            st.SaveInProgress = false;
+            return false;
+        }
         step = 3;
         const QString work = FolderOf(g.gJobDBPath);
         const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
@@ -821,6 +876,7 @@ static bool SaveToOwnFile(bool ask, bool report)
         }
         step = 9;
         if (result) {
+            st.diskStamp = JobLock::StampOf(g.gJobFilePath);
             st.gJobChanged = false;
             RememberKeptValues(true);
             if (report && g.gabby)
@@ -854,6 +910,14 @@ void QuickSave()
     st.SaveInProgress = true;
     int step = 2;
     try {
+        if (const JobLock::FileStamp recorded = st.diskStamp;
+            recorded.exists && JobLock::StampOf(g.gJobFilePath) != recorded) {
+            // The short save has no question of its own: a file another
+            // program wrote meanwhile waits for the user's full save.
+            Log(QStringLiteral("frmMain:QuickSave: the job file changed on disk; not written: ") + g.gJobFilePath);
+            st.SaveInProgress = false;
+            return;
+        }
         const QString folder = FolderOf(g.gJobDBPath);
         const QString base = QDir(folder).filePath(BaseNameOf(g.gJobDBPath));
         step = 3;
@@ -865,6 +929,8 @@ void QuickSave()
         if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why)) {
             Log(QStringLiteral("frmMain:QuickSave: ") + g.gJobFilePath + QStringLiteral(": ") + why);
             MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+        } else {
+            st.diskStamp = JobLock::StampOf(g.gJobFilePath);
         }
     } catch (const SaveRefused& e) {
         MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
@@ -934,6 +1000,13 @@ bool SaveAsJob(bool reopen)
         step = 6;
         if (result && !reopen) {
             st.gJobChanged = false;
+            if (!st.lockedJobFile.isEmpty() && st.lockedJobFile != chosen) {
+                JobLock::Release(st.lockedJobFile);
+                st.lockedJobFile.clear();
+                if (JobLock::Take(chosen))
+                    st.lockedJobFile = chosen;
+            }
+            st.diskStamp = JobLock::StampOf(chosen);
             g.gJobFilePath = chosen;
             UpdateMRU(chosen);
             RememberKeptValues(true);

@@ -2,9 +2,12 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/WrittenOutput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
@@ -80,16 +83,34 @@ bool RunPrint(const Request& r, QString& error)
     state.gCancelPrint = false;
     bool result = false;
     for (int copy = 1; copy <= copies.value; ++copy) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (pdf) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(PdfCopyPath(r.pdfPath, copy));
-            printer.setPageSize(QPageSize(QPageSize::Letter));
-            printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-        } else {
-            printer.setPrinterName(r.printer);
+        const QString target = pdf ? PdfCopyPath(r.pdfPath, copy) : QString();
+        // A PDF is written under a temporary name and put in place only when
+        // whole: the printer itself says nothing when the disk is full.
+        const QString temp = pdf ? FileTools::TemporaryPath(target) : QString();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            if (pdf) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(temp);
+                printer.setPageSize(QPageSize(QPageSize::Letter));
+                printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+            } else {
+                printer.setPrinterName(r.printer);
+            }
+            result = routine(printer);
         }
-        result = routine(printer);
+        if (!pdf)
+            continue;
+        if (!result) {
+            QFile::remove(temp);
+            break;
+        }
+        QString why;
+        if (!WrittenOutput::PutInPlace(temp, target, WrittenOutput::PdfIsWhole(temp), &why)) {
+            error = QStringLiteral("The PDF file could not be written: %1.\n\nFile: %2").arg(why, target);
+            result = false;
+            break;
+        }
     }
     state.gCancelPrint = false;
     return result;

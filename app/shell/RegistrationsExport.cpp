@@ -51,6 +51,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include "platform/tools/FileTools.h"
+#include "platform/tools/WrittenOutput.h"
 
 namespace {
 
@@ -89,8 +90,13 @@ void SaveJobViewBitmap(const QString& path)
     if (!map || !map->Map1)
         return;
     SaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && map->Map1->image.save(&file, "BMP"))
-        file.commit();
+    if (file.open(QIODevice::WriteOnly) && map->Map1->image.save(&file, "BMP") && file.commit())
+        return;
+    QString why = WrittenOutput::WriteTrialFailure(path);
+    if (why.isEmpty())
+        why = file.errorString();
+    MsgBox(QStringLiteral("The map picture could not be written: %1.\n\nFile: %2").arg(why, path),
+           vbOKOnly + vbExclamation);
 }
 
 void SetOrientation(QPrinter& printer)

@@ -18,6 +18,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/ProgramIcon.h"
+#include "platform/tools/WrittenOutput.h"
 
 #include <QApplication>
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     FixNumericLocale();
+    WrittenOutput::WritesBeyondTheSizeLimitFail();
     QApplication::setApplicationName(Globals().AppTitle);
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends through its shutdown

@@ -96,7 +96,7 @@ bool PrintSelectedContourReport(QPrinter& printer, bool detailed)
     if (!doc)
         return false;
     if (!PrintAMCensusReport(editor->Stored(), detailed, *doc)) {
-        MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        MsgBox(ReportFailureText(*doc), vbOKOnly + vbExclamation, QStringLiteral("Print"));
         return false;
     }
     return true;

@@ -933,7 +933,7 @@ bool PrintEditorReport(const QString& item, QPrinter& printer)
     }
     if (f->PrintChoice(item, *doc))
         return true;
-    MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+    MsgBox(ReportFailureText(*doc), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     return false;
 }
 
@@ -964,7 +964,7 @@ void frmEditContour::cmdPrint_Click()
             return;
         }
         if (!PrintChoice(which, *doc))
-            MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+            MsgBox(ReportFailureText(*doc), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     } catch (...) {
         Trap("cmdPrint_Click");
     }

@@ -1,5 +1,6 @@
 #include "app/contours/reports/ReportDocument.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/WrittenOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,13 @@ void ImageReportDocument::Abort()
     pages_.clear();
 }
 
+QString ReportFailureText(const ReportDocument& doc)
+{
+    const QString why = doc.Failure();
+    return QStringLiteral("The report could not be printed.") +
+           (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why + QStringLiteral("."));
+}
+
 PrinterReportDocument::PrinterReportDocument(QPrinter& printer) : printer_(printer)
 {
     target_ = printer.outputFileName();
@@ -99,11 +107,8 @@ bool PrinterReportDocument::End()
     if (partial_.isEmpty())
         return printer_.printerState() != QPrinter::Error;
     printer_.setOutputFileName(target_);
-    if (QFile::exists(target_) && !QFile::remove(target_)) {
-        QFile::remove(partial_);
-        return false;
-    }
-    return QFile::rename(partial_, target_);
+    const bool whole = printer_.outputFormat() != QPrinter::PdfFormat || WrittenOutput::PdfIsWhole(partial_);
+    return WrittenOutput::PutInPlace(partial_, target_, whole, &failure_);
 }
 
 void PrinterReportDocument::Abort()

@@ -27,7 +27,13 @@ public:
     // Drops a document that a failure left unfinished: a file target leaves
     // no file behind.
     virtual void Abort() = 0;
+    // Why End could not complete the document, in the user's words; "" when
+    // it did or no reason is known.
+    virtual QString Failure() const { return QString(); }
 };
+
+// "The report could not be printed." and, when known, why.
+QString ReportFailureText(const ReportDocument& doc);
 
 // Pages as images, one pixel per twipsPerPixel twips, the fonts at the
 // matching resolution so that text measures as on paper.
@@ -68,10 +74,13 @@ public:
     void NewPage() override;
     bool End() override;
     void Abort() override;
+    // A PDF that came out cut (a full disk, a file size limit) is not put in
+    // place: the reason is the system's, found by a trial write beside it.
+    QString Failure() const override { return failure_; }
 
 private:
     QPrinter& printer_;
-    QString target_, partial_;
+    QString target_, partial_, failure_;
     std::unique_ptr<DrawSurface> surface_;
     double width_ = 0, height_ = 0;
     bool done_ = false;

@@ -131,6 +131,6 @@ bool PrintTVEditorReport(const QString& item, QPrinter& printer)
         ok = item == QLatin1String("Antenna Pattern Report") ? PrintTVPolarReport(*doc, f->WorkContour())
                                                              : PrintTVContourReport(*doc, f->WorkContour());
     if (!ok)
-        MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        MsgBox(ReportFailureText(*doc), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     return ok;
 }

@@ -275,6 +275,29 @@ TEST_F(UtilsTest, ImportMarkersAddsNewOnesOnce)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
+// A name longer than the job's marker column holds is cut to it, and the
+// lines cut are named once; a name of exactly the limit is kept whole.
+TEST_F(UtilsTest, ImportMarkersCutsANameTheJobCannotHoldAndSaysSo)
+{
+    const QString dbPath = dir.filePath("job.tdb");
+    {
+        db::Database db(dbPath);
+        db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                "ShowRing Bit, RingRadius int)");
+    }
+    const QString file = dir.filePath("long.txt");
+    const QByteArray longName(200000, 'M');
+    Touch(file, "38.4,-96.2,\"" + longName + "\"\r\n38.5,-96.1,\"" + QByteArray(128, 'x') + "\"\r\n");
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), 2);
+    db::Database db(dbPath);
+    EXPECT_EQ(db.QueryValue("SELECT length(name) FROM markers WHERE lat = ?", qint64(552960))->toInt(), 128);
+    EXPECT_EQ(db.QueryValue("SELECT length(name) FROM markers WHERE lat = ?", qint64(554400))->toInt(), 128);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith("A marker name holds at most 128 characters; the names of line 1 "
+                                                  "(200000 characters) were cut to that."))
+        << boxes->asked()[0].text.toStdString();
+}
+
 // A position off the globe, or a file in which nothing reads as a marker
 // (random bytes), is refused whole with one plain message naming the file and
 // the line; the job keeps exactly the markers it had.

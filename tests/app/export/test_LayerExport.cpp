@@ -2,6 +2,7 @@
 // block and the pictures written per layer.
 #include "app/export/LayerExport.h"
 
+#include "platform/tools/WrittenOutput.h"
 #include "platform/ui/DrawSurface.h"
 
 #include <QDir>
@@ -11,6 +12,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace LayerExport;
 
@@ -141,3 +147,37 @@ TEST(LayerExport, OnePicturePerLayerItemAndTheInfoBlock)
 }
 
 }  // namespace
+
+// A layer picture on a disk that takes no more (a file size limit: its writes
+// fail as a full disk's do): the export stops with the file and the system's
+// reason, and leaves neither the picture nor a temporary of it.
+TEST(LayerExport, APictureThatCannotBeWrittenIsNamedAndNotLeft)
+{
+    QTemporaryDir dir;
+    WrittenOutput::WritesBeyondTheSizeLimitFail();   // as the program does at start
+    Values v;
+    v.cmWide = v.cmHigh = 2.54;   // 96 x 96 pixels
+    v.scaleN = 1e6;
+    v.folder = dir.path();
+    v.fileBase = QStringLiteral("job");
+    v.flags = 1 << 0;
+    Layers layers;
+    layers.single[0] = [](DrawSurface& s, const Frame&) { s.PSet(0, 0); };
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 8000;
+    QString why;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        PrintLayers(v, 35.0f, -100.0f, layers, 96.0, QDateTime(QDate(2026, 1, 2), QTime(9, 0, 0)));
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_EQ(why, QStringLiteral("Cannot write ") + dir.filePath(QStringLiteral("Markers_job.bmp")) +
+                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)))
+        << why.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}

@@ -2,9 +2,13 @@
 // run during an open, and the archive rules the job file follows.
 #include "JobFileFixture.h"
 
+#include <QProcess>
+#include <QSysInfo>
+
 #include "app/core/modMRU.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobArchive.h"
+#include "app/jobs/JobLock.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/modJobFile.h"
@@ -724,4 +728,93 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
         EXPECT_TRUE(msg->asked().empty()) << (msg->asked().empty() ? std::string() : msg->asked()[0].text.toStdString());
         modJobFile::CloseJob(true);
     }
+}
+
+// Two programs on one job. The other program is a live process of this host
+// whose lock lies beside the job file: the open says so and lets the user
+// choose; a lock whose process has ended is taken over without a word. A save
+// over a job file another program wrote since this one read it asks first,
+// and No leaves the other program's file as it is.
+TEST_F(JobFileTest, AJobOpenElsewhereIsSaidAndItsFileIsNotSavedOverUnasked)
+{
+    const QString job = MakeFMJobFile("Kans");
+    const QString lock = JobLock::LockPathOf(job);
+    const auto lockNaming = [&](qint64 pid) {
+        FileTools::WriteFileAtomic(lock, QStringLiteral("host=%1\npid=%2\nuser=other\nsince=2026-12-28T10:00:00Z\n")
+                                             .arg(QSysInfo::machineHostName())
+                                             .arg(pid)
+                                             .toUtf8());
+    };
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    lockNaming(other.processId());
+
+    struct Case {
+        int answer;
+        bool opens;
+    };
+    for (const Case c : {Case{vbNo, false}, Case{vbYes, true}}) {
+        msg->Clear();
+        msg->QueueAnswer(c.answer);
+        modJobFile::OpenJob(job);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("This job is open in another program: process %1 of "
+                                                                 "other on host %2")
+                                                      .arg(other.processId())
+                                                      .arg(QSysInfo::machineHostName())))
+            << msg->asked()[0].text.toStdString();
+        EXPECT_EQ(modJobFile::JobIsOpen(), c.opens);
+    }
+    // The other program keeps its lock through this one's close.
+    modJobFile::CloseJob(true);
+    ASSERT_TRUE(JobLock::ReadHolder(job));
+    EXPECT_EQ(JobLock::ReadHolder(job)->pid, other.processId());
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+
+    // Its process gone, the lock is taken over; this program's own lock goes
+    // with its close.
+    msg->Clear();
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked()[0].text.toStdString();
+    ASSERT_TRUE(JobLock::ReadHolder(job));
+    EXPECT_TRUE(JobLock::IsOurs(*JobLock::ReadHolder(job)));
+
+    // The other program saves the job (channel 260) while this one has it open.
+    const QString theirs = path("theirs");
+    Archiver().Unpack(job, theirs);
+    {
+        db::Database d(theirs + "/Kans.tdb", db::OpenMode::ReadWrite);
+        d.Exec("UPDATE information SET TChan = 260");
+    }
+    Archiver().Pack(job, {theirs + "/Kans.tdb"});
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    f.close();
+    const QByteArray saved = FileTools::ReadFile(job);
+
+    for (int answer : {vbNo, vbYes}) {
+        msg->Clear();
+        msg->QueueAnswer(vbOK);   // "Replace ...?"
+        msg->QueueAnswer(answer);
+        EXPECT_EQ(modJobFile::SaveJob(false), answer == vbYes);
+        ASSERT_GE(msg->asked().size(), 2u);
+        EXPECT_TRUE(msg->asked()[1].text.contains("The job file has changed on disk since this program opened or "
+                                                  "last saved it"))
+            << msg->asked()[1].text.toStdString();
+        if (answer == vbNo) {
+            EXPECT_EQ(FileTools::ReadFile(job), saved);
+        }
+    }
+    EXPECT_NE(FileTools::ReadFile(job), saved);
+    // Its own save is no change on disk: the next save asks nothing more.
+    msg->Clear();
+    msg->QueueAnswer(vbOK);
+    EXPECT_TRUE(modJobFile::SaveJob(false));
+    EXPECT_EQ(msg->asked().size(), 2u);   // "Replace ...?" and "Job Saved."
+    modJobFile::CloseJob(true);
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }

@@ -6,7 +6,9 @@
 #include "app/map/modMapState.h"
 #include "app/print/frmPrint.h"
 #include "app/print/modPrintDialog.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/WrittenOutput.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
@@ -26,6 +28,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -200,4 +207,60 @@ TEST_F(PrintDialogTest, ThePrinterAndPlaceOfTheLastPrintAreKept)
     frmPrint gone;
     const QString def = QPrinterInfo::defaultPrinterName();
     EXPECT_EQ(gone.Combo1->currentText(), def.isEmpty() ? printdialog::kPdfFile : def);
+}
+
+// Print > PDF File on a disk that takes no more (a file size limit stands in
+// for the full disk: the write fails the same way): the user is told why, and
+// neither the PDF nor a temporary of it is left. Without the limit the same
+// print is whole.
+TEST_F(PrintDialogTest, APdfThatCannotBeWrittenWholeIsSaidAndLeavesNoFile)
+{
+    WrittenOutput::WritesBeyondTheSizeLimitFail();   // as the program does at start
+    // A page of some size: a picture that does not compress.
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kAllModes, [](QPrinter& p) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        std::uint32_t x = 12345;
+        for (int row = 0; row < picture.height(); ++row)
+            for (int col = 0; col < picture.width(); ++col) {
+                x = x * 1103515245u + 12345u;
+                picture.setPixel(col, row, x >> 8);
+            }
+        QPainter painter(&p);
+        painter.drawImage(QRect(300, 200, 3200, 2400), picture);
+        painter.drawText(100, 100, QStringLiteral("Station Table"));
+        return true;
+    });
+    const QString pdf = dir.filePath(QStringLiteral("full.pdf"));
+    const auto printOnce = [&] {
+        frmPrint f;
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        f.choices.at(QStringLiteral("Station Table"))->click();
+        dialogs->Queue(pdf);
+        f.btnPrint_Click();
+        return f.result();
+    };
+    ASSERT_EQ(printOnce(), QDialog::Accepted);
+    ASSERT_TRUE(WrittenOutput::PdfIsWhole(pdf));
+    const qint64 whole = QFileInfo(pdf).size();
+    ASSERT_GT(whole, 2048);
+    ASSERT_TRUE(QFile::remove(pdf));
+
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = static_cast<rlim_t>(whole / 2);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = printOnce();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+
+    EXPECT_NE(result, QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(FileTools::TemporariesOf(pdf).isEmpty()) << FileTools::TemporariesOf(pdf).join(' ').toStdString();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    const QString said = boxes->asked()[0].text;
+    // The system's words for EFBIG, in the user's language.
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The PDF file could not be written: ") + tooLarge + QStringLiteral(".")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(pdf)) << said.toStdString();
 }

@@ -1,5 +1,6 @@
 #include "components/am/skywave/windows/frmRMSReport.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/WrittenOutput.h"
 
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
@@ -87,15 +88,11 @@ bool frmRMSReport::PrintToPdf(const QString& path, QString* reason)
         DrawPage(s);
         s.End();
     }
-    if (!QFileInfo(temp).isFile() || QFileInfo(temp).size() == 0) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(path)));
-    }
-    // rename replaces an older file in one step, so a reader never sees it half written.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(path)));
-    }
+    // The printer says nothing of a full disk: a PDF cut short is removed and
+    // the system's reason given.
+    QString why;
+    if (!WrittenOutput::PutInPlace(temp, path, WrittenOutput::PdfIsWhole(temp), &why))
+        return fail(QStringLiteral("%1 could not be written: %2.").arg(QDir::toNativeSeparators(path), why));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "app/contours/reports/ContourReports.h"
 #include "app/contours/reports/RadialERPCsv.h"
+#include "app/contours/reports/ReportDocument.h"
+#include "platform/tools/WrittenOutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 
@@ -172,6 +179,39 @@ TEST(ContourReports, PdfIsWrittenWholeOrNotAtAll)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/r.pdf")));
     EXPECT_THROW(PrinterReportDocument{printer}, std::runtime_error);
+}
+
+// The contour report to a PDF on a disk that takes no more (a file size
+// limit: its writes fail as a full disk's do): End says no with the system's
+// reason, and neither the PDF nor a temporary of it is left.
+TEST(ContourReports, APdfCutShortIsNotLeftAndSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WrittenOutput::WritesBeyondTheSizeLimitFail();   // as the program does at start
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1500;
+    bool ended = true;
+    QString failure;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrinterReportDocument doc(printer);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ended = PrintContourReport(doc, Sample(360));
+        failure = ReportFailureText(doc);
+        ::setrlimit(RLIMIT_FSIZE, &was);
+    }
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(failure, QStringLiteral("The report could not be printed.\n\n") +
+                           QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("."))
+        << failure.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST(ContourReports, RadialErpTable)

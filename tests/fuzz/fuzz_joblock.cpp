@@ -1,0 +1,33 @@
+// The lock beside a job file, as another program (or a damaged copy of one)
+// left it: read, judged alive or dead, described, and released.
+#include "FuzzTarget.h"
+
+#include "app/jobs/JobLock.h"
+#include "platform/tools/FileTools.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+std::vector<QByteArray> JobLockSeeds()
+{
+    return {QByteArray("host=tower\npid=4711\nuser=jane\nsince=2026-12-28T10:00:00Z\n"),
+            QByteArray("host=\npid=-3\n"), QByteArray("pid=99999999999999999999\nhost=x=y\n")};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"joblock",
+                     [](const QByteArray& b) {
+                         const QString job = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("Kans.fmj"));
+                         FileTools::WriteFileAtomic(JobLock::LockPathOf(job), b);
+                         if (const auto h = JobLock::ReadHolder(job)) {
+                             (void)JobLock::IsOurs(*h);
+                             (void)JobLock::Describe(*h);
+                             (void)JobLock::IsAlive(*h);   // signal 0 only asks
+                         }
+                         JobLock::Release(job);
+                         QFile::remove(JobLock::LockPathOf(job));
+                     },
+                     JobLockSeeds, 300});
