@@ -7,7 +7,10 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modPolygonFile.h"
 #include "app/draw/windows/frmPolyMgr.h"
+#include "app/core/Polygon.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/windows/frmProcessing.h"
@@ -75,8 +78,9 @@ protected:
         modMinSep::ResetForTests();
     }
 
-    // An FM job on channel 250 at 40.5 N, 75.25 W with one licensed station.
-    QString MakeJob()
+    // An FM job on channel 250 at 40.5 N, 75.25 W with one licensed station;
+    // `extra` files are packed beside its database.
+    QString MakeJob(const QStringList& extra = {})
     {
         QDir r(root.path());
         const QString db = r.filePath("build/Alpha.tdb");
@@ -93,7 +97,9 @@ protected:
                    "'', 'LIC', 250, 'A', 6, 6, 1, 'FM', 'FM', 100, 'Town', 'PA')");
         }
         const QString job = r.filePath("jobs/Alpha.fmj");
-        Archiver().Pack(job, {db});
+        QStringList members{db};
+        members << extra;
+        Archiver().Pack(job, members);
         return job;
     }
     frmMain& Program()
@@ -197,5 +203,29 @@ TEST_F(JobDrawnAtOnce, AffectedStatusRowsWorkAfterThePolygonManagerAndSave)
     }
     panel->Timer1().stop();
     EXPECT_EQ(Shown().size(), 2) << Shown().join(" | ").toStdString();
+    w.RunItem("CloseJob");
+}
+
+// A job saved with a polygon group shows its polygons as it opens, without
+// the Polygon Manager being opened first.
+TEST_F(JobDrawnAtOnce, SavedPolygonsAreDrawnWhenTheJobOpens)
+{
+    Polygon square;
+    square.SetZeroLat(40.5);
+    square.SetZeroLon(-75.25);
+    for (auto [x, y] : {std::pair{-3.f, -2.f}, {4.f, -2.f}, {4.f, 5.f}, {-3.f, 5.f}})
+        square.AddPoint(x, y);
+    square.Name = VariantValue(std::string("Tract"));
+    const QString pgr = QDir(root.path()).filePath("build/Sites.pgr");
+    ASSERT_TRUE(modPolygon::PutPolysInFile({modPolygon::CreateStructFromPolygon(square)}, pgr, false));
+
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob({pgr}));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(frmPolyMgr::Instance(), nullptr);
+    ASSERT_TRUE(gShownPolys().has_value());
+    ASSERT_EQ(gShownPolys()->size(), 1u);
+    EXPECT_EQ((*gShownPolys())[0]->Name.toText(), "Tract");
+    EXPECT_EQ((*gShownPolys())[0]->pointcount(), 4);
     w.RunItem("CloseJob");
 }
