@@ -58,8 +58,7 @@ std::vector<Polygon> IntersectPolygons(const Polygon& a, const Polygon& b)
         if (node->IsHole() || node->Contour.size() < 3)
             continue;
         Polygon piece;
-        piece.SetZeroLat(a.ZeroLat());
-        piece.SetZeroLon(a.ZeroLon());
+        piece.TakePlaneOf(a);
         for (const auto& ip : node->Contour)
             piece.AddRawPoint(static_cast<std::int32_t>(ip.X), static_cast<std::int32_t>(ip.Y));
         pieces.push_back(std::move(piece));
@@ -78,6 +77,7 @@ void Contour::Create(std::int16_t /*count: the outline always has 360 points*/, 
     MyCenterLon = centerLon;
     MyPolygon.SetZeroLat(zeroLat);
     MyPolygon.SetZeroLon(zeroLon);
+    MyPolygon.SetPlaneEarth(geo.SphericalEarth());
     double north = 0.0, west = 0.0;
     geo.LatLonToKm(zeroLat, zeroLon, centerLat, centerLon, north, west);
     centerXY_ = {west, north};

@@ -114,13 +114,32 @@ std::shared_ptr<IPopulationSource> PopulationSource()
 void Polygon::SetZeroLat(double lat)
 {
     zeroLat_ = lat;
+    TieToEarth();
     Changed();
 }
 
 void Polygon::SetZeroLon(double lon)
 {
     zeroLon_ = lon;
+    TieToEarth();
     Changed();
+}
+
+void Polygon::TakePlaneOf(const Polygon& other)
+{
+    zeroLat_ = other.zeroLat_;
+    zeroLon_ = other.zeroLon_;
+    onEarth_ = other.onEarth_;
+    sphericalPlane_ = other.sphericalPlane_;
+    Changed();
+}
+
+void Polygon::TieToEarth()
+{
+    if (onEarth_)
+        return;
+    onEarth_ = true;
+    sphericalPlane_ = GeoCalc::Instance().SphericalEarth();
 }
 
 float Polygon::Point(int axis, int index) const
@@ -248,10 +267,10 @@ void Polygon::Offset(double dx_km, double dy_km)
 // ---------------------------------------------------------------------------
 // Measures
 
-float Polygon::Area() const
+double Polygon::PlaneArea() const
 {
     if (pts_.size() < 3)
-        return 0.0f;
+        return 0.0;
     // Shoelace sum over whole metres, then m² -> km².
     double twice = 0.0;
     for (std::size_t i = 0; i < pts_.size(); ++i) {
@@ -259,7 +278,39 @@ float Polygon::Area() const
         const auto& b = pts_[(i + 1) % pts_.size()];
         twice += static_cast<double>(a[0]) * b[1] - static_cast<double>(b[0]) * a[1];
     }
-    return static_cast<float>(std::fabs(twice) / 2.0 / (kMetresPerKm * kMetresPerKm));
+    return std::fabs(twice) / 2.0 / (kMetresPerKm * kMetresPerKm);
+}
+
+float Polygon::Area() const
+{
+    if (!onEarth_)
+        return static_cast<float>(PlaneArea());
+    if (pts_.size() < 3)
+        return 0.0f;
+    // The plane's offsets grow distorted away from its origin (the 73.208
+    // flat-earth offsets are 1.7 % off in area 245 km out), so each vertex
+    // is taken back to its latitude and longitude and the outline measured
+    // on the sphere: A = R² |∮ sin φ dλ|, summed edge by edge with the
+    // trapezoid rule, which is exact for edges along parallels and meridians
+    // (a latitude/longitude box gives R² Δλ (sin φ2 − sin φ1)). Each edge's
+    // Δλ is taken the short way round, so an outline across the 180th
+    // meridian is measured where it lies.
+    const GeoCalc geo(sphericalPlane_);
+    std::vector<std::pair<double, double>> sinLatLon(pts_.size());
+    for (std::size_t i = 0; i < pts_.size(); ++i) {
+        double lat = 0.0, lon = 0.0;
+        geo.LocalToLatLon(zeroLat_, zeroLon_, pts_[i][1] / kMetresPerKm, -pts_[i][0] / kMetresPerKm, lat, lon);
+        sinLatLon[i] = {std::sin(lat * GeoCalc::DegToRad()), lon};
+    }
+    double sum = 0.0;
+    for (std::size_t i = 0; i < sinLatLon.size(); ++i) {
+        const auto& [sa, la] = sinLatLon[i];
+        const auto& [sb, lb] = sinLatLon[(i + 1) % sinLatLon.size()];
+        const double dlon = std::remainder(lb - la, 360.0);
+        sum += dlon * GeoCalc::DegToRad() * (sa + sb) / 2.0;
+    }
+    constexpr double R = GeoCalc::EarthRadiusKm;
+    return static_cast<float>(R * R * std::fabs(sum));
 }
 
 bool Polygon::BoundingRect(float& north, float& east, float& south, float& west) const

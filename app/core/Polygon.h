@@ -71,8 +71,20 @@ public:
     // ---- origin of the plane (decimal degrees) ----
     double ZeroLat() const { return zeroLat_; }
     double ZeroLon() const { return zeroLon_; }
+    // Setting either ties the plane to the earth: about the origin, in the
+    // projection of the program-wide GeoCalc as it stands then (SetPlaneEarth
+    // names another).
     void SetZeroLat(double lat);
     void SetZeroLon(double lon);
+    // The earth model of the plane's projection (GeoCalc::SphericalEarth), for
+    // outlines built with a GeoCalc of their own.
+    void SetPlaneEarth(bool spherical) { sphericalPlane_ = spherical; }
+    bool PlaneSpherical() const { return sphericalPlane_; }
+    // True once an origin was set: the vertices are places on the earth.
+    bool OnEarth() const { return onEarth_; }
+    // The plane of `other` (origin, earth model, on the earth or not), for a
+    // polygon cut from it or built beside it.
+    void TakePlaneOf(const Polygon& other);
 
     // ---- vertices ----
     std::int16_t pointcount() const override { return static_cast<std::int16_t>(pts_.size()); }
@@ -110,8 +122,14 @@ public:
     void Offset(double dx_km, double dy_km);
 
     // ---- measures ----
-    // Absolute shoelace area over the vertices, km².
+    // Area in km². A polygon on the earth (OnEarth) is measured on the
+    // sphere of GeoCalc::EarthRadiusKm from its vertices' positions, taken
+    // back from the plane, so the figure does not depend on the origin (the
+    // job centre) the plane is built about; a plain plane outline gets the
+    // absolute shoelace area of its vertices.
     float Area() const override;
+    // The absolute shoelace area of the vertices in the plane, km².
+    double PlaneArea() const;
     bool BoundingRect(float& north, float& east, float& south, float& west) const override;
     bool ContainsPoint(float x, float y) const override;
     // True when the point lies on one of the edges (closing edge included):
@@ -209,7 +227,10 @@ private:
     std::vector<std::array<std::int32_t, 2>> TakeSequence(const PolyPointArray& points, int from, int to,
                                                           const char* source) const;
     void AppendStored(const std::array<std::int32_t, 2>& p, const char* source);
+    void TieToEarth();
 
+    bool onEarth_ = false;
+    bool sphericalPlane_ = false;
     double zeroLat_ = 0.0;
     double zeroLon_ = 0.0;
     std::vector<std::array<std::int32_t, 2>> pts_;

@@ -72,8 +72,7 @@ void Chain(std::vector<Run>& table, const SampledOutline& da, const SampledOutli
         if (!seed)
             break;
         auto result = std::make_shared<Polygon>();
-        result->SetZeroLon(a.ZeroLon());
-        result->SetZeroLat(a.ZeroLat());
+        result->TakePlaneOf(a);
         result->AddSequence((seed->source == 1 ? da : db).points, seed->first, seed->last);
         seed->used = true;
 

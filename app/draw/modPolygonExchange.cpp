@@ -28,6 +28,45 @@ namespace modPolygon {
 
 namespace {
 
+// GEO files are text in the Windows ANSI code page, Windows-1252: it differs
+// from Latin-1 in 0x80..0x9F, where it holds the euro sign, curly quotes and
+// dashes that names typed on Windows carry (0 marks the five unused codes).
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString FromCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.append(b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80] != 0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+// A character outside the code page becomes '?'.
+QByteArray ToCp1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        char b = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b = static_cast<char>(u);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (kCp1252High[i] == u && u != 0)
+                    b = static_cast<char>(0x80 + i);
+        }
+        out.append(b);
+    }
+    return out;
+}
+
 void TrapModule(const char* procedure, int step, const std::exception& e)
 {
     // A file that is not what it claims, or that places a vertex off the
@@ -139,16 +178,23 @@ void NeedOnTheGlobe(const std::vector<std::pair<double, double>>& lonLat, const 
 // A polygon keeps its vertex count in a signed 16-bit number (the polygon
 // group file and every routine over the outline count that way): a larger
 // outline from a GIS is refused whole, naming the limit, rather than cut.
-void NeedCountWithinLimit(std::size_t count, const QString& where, const QString& path)
+// `count` the vertices kept (a closing point dropped), `inFile` the points
+// the file holds, which the user counts too.
+void NeedCountWithinLimit(std::size_t count, std::size_t inFile, const QString& where, const QString& path)
 {
-    if (count > static_cast<std::size_t>(Polygon::kMaxPoints))
-        throw PlainFailure(where + QStringLiteral(" holds a polygon of %1 points; a polygon may have at most %2 "
-                                                  "points. Simplify the outline (in the GIS it came from) to "
-                                                  "%2 points or fewer; no polygon was read")
-                               .arg(count)
-                               .arg(Polygon::kMaxPoints),
-                           path);
+    if (count <= static_cast<std::size_t>(Polygon::kMaxPoints))
+        return;
+    const QString closing = inFile == count ? QString()
+                                            : QStringLiteral(" (%1 in the file, the last closing the ring)").arg(inFile);
+    throw PlainFailure(where + QStringLiteral(" holds a polygon of %1 points%3; a polygon may have at most %2 "
+                                              "points. Simplify the outline (in the GIS it came from) to "
+                                              "%2 points or fewer; no polygon was read")
+                           .arg(count)
+                           .arg(Polygon::kMaxPoints)
+                           .arg(closing),
+                       path);
 }
+
 
 // The vertices as geographic points for an exporter (element 0 the origin);
 // returns their count. A polygon without a vertex cannot be closed: error.
@@ -330,7 +376,7 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon,
             text += QStringLiteral("\r\n");
         }
         step = 4;
-        FileTools::WriteFileAtomic(path, text.toLatin1());
+        FileTools::WriteFileAtomic(path, ToCp1252(text));
         return true;
     } catch (const std::exception& e) {
         TrapModule("ExportPolyToGEO", step, e);
@@ -374,7 +420,7 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
             // is not read.
             const QByteArray first = f.readLine(std::int64_t{64} * 1024 * 1024);
             modFileContent::NeedText(first, QStringLiteral("GEO"), QStringLiteral("no polygon was read"), path);
-            line = QString::fromLatin1(first);
+            line = FromCp1252(first);
             while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
         }
@@ -406,9 +452,23 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
         const QString where = QStringLiteral("Line 1 of the GEO file");
         for (qsizetype k = 1; k + 1 < fields.size(); k += 2)
             lonLat.emplace_back(ParseCoordinate(fields[k], where, path), ParseCoordinate(fields[k + 1], where, path));
+        // The user's file says how many pairs follow: a line cut short, or
+        // one whose count was typed wrong, is refused rather than read as a
+        // smaller polygon without a word.
+        if (fromFile && !fields.isEmpty()) {
+            bool whole = false;
+            const qlonglong said = fields[0].trimmed().toLongLong(&whole);
+            if (!whole || said != static_cast<qlonglong>(lonLat.size()))
+                throw PlainFailure(where + QStringLiteral(" says it holds %1 coordinate pairs, but %2 follow; no "
+                                                          "polygon was read")
+                                       .arg(fields[0].trimmed())
+                                       .arg(lonLat.size()),
+                                   path);
+        }
         NeedOnTheGlobe(lonLat, where, path);
+        const std::size_t inFile = lonLat.size();
         DropClosingPoint(lonLat);
-        NeedCountWithinLimit(lonLat.size(), where, path);
+        NeedCountWithinLimit(lonLat.size(), inFile, where, path);
         if (fromFile)
             NeedNoSelfCrossing(lonLat, where, path);
         step = 5;
@@ -588,8 +648,9 @@ QString PlacemarkName(pugi::xml_node n)
 
 // The tuples "lon,lat[,alt]" of a coordinates element, separated by any
 // whitespace, each on the globe.
+// `inFile` gets the number of tuples before a closing one is dropped.
 std::vector<std::pair<double, double>> ReadTuples(const pugi::xml_node& coords, const QByteArray& bytes,
-                                                  const QString& path, QString& where)
+                                                  const QString& path, QString& where, std::size_t* inFile = nullptr)
 {
     const QString text = QString::fromUtf8(coords.child_value());
     std::vector<std::pair<double, double>> lonLat;
@@ -605,6 +666,8 @@ std::vector<std::pair<double, double>> ReadTuples(const pugi::xml_node& coords, 
         lonLat.emplace_back(ParseCoordinate(parts[0], where, path), ParseCoordinate(parts[1], where, path));
     }
     NeedOnTheGlobe(lonLat, where, path);
+    if (inFile)
+        *inFile = lonLat.size();
     DropClosingPoint(lonLat);
     return lonLat;
 }
@@ -834,8 +897,9 @@ PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std:
         std::vector<std::shared_ptr<Polygon>> built;
         for (const Part& part : parts) {
             QString where;
-            const auto lonLat = ReadTuples(part.coords, bytes, path, where);
-            NeedCountWithinLimit(lonLat.size(), where, path);
+            std::size_t inFile = 0;
+            const auto lonLat = ReadTuples(part.coords, bytes, path, where, &inFile);
+            NeedCountWithinLimit(lonLat.size(), inFile, where, path);
             NeedNoSelfCrossing(lonLat, where, path);
             QString name = part.name.isEmpty() ? QFileInfo(path).completeBaseName() : part.name;
             const int k = ++seen[part.name];

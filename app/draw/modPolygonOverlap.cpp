@@ -41,8 +41,7 @@ bool AnyVertexInside(const Polygon& points, const Polygon& container)
 Polygon DenseCopy(const Polygon& p)
 {
     Polygon d = p.FilledDuplicate();
-    d.SetZeroLat(p.ZeroLat());
-    d.SetZeroLon(p.ZeroLon());
+    d.TakePlaneOf(p);
     return d;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
+#include "app/core/modUtils.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/windows/frmDrawing.h"
@@ -215,6 +216,14 @@ void RegisterDraw()
         if (MapPanel().loadMapArray)
             MapPanel().loadMapArray();
     };
+    // Markers imported from a text file join the job and are drawn at once,
+    // as markers added or edited in the marker windows are.
+    modUtils::SetMarkersImportedHook([] {
+        MarkJobChanged();
+        if (modMarkers::Hooks().reloadMarkers)
+            modMarkers::Hooks().reloadMarkers();
+        RequestMapRepaint(100, false);
+    });
     frmMain::RegisterForm(QStringLiteral("frmPosn"),
                           FormEntry{[](FormShow) { OpenRecentre(); }, [] { return frmPosn::Instance() != nullptr; },
                                     [] {

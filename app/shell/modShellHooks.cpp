@@ -36,6 +36,13 @@ void InstallShellHooks()
         if (gPolyGroups().IsEmpty())
             modPolygon::AddEmptyPolyGroup(QStringLiteral("Group 1"));
         modPolygon::AddEmptyPolyGroup(QStringLiteral("Deleted"));
+        // The job's saved polygons are drawn as it opens: the map shows the
+        // group the Polygon Manager opens on, the first that holds polygons.
+        for (const auto& entry : gPolyGroups())
+            if (entry.item && entry.item->Name != QLatin1String("Deleted") && !entry.item->Polygons.empty()) {
+                gShownPolys() = entry.item->Polygons;
+                break;
+            }
     };
     // A file that cannot be written fails the job save with the writer's reason.
     h.writeLabels = [](const QString& p) {

@@ -772,7 +772,9 @@ void frmDispJobControl::LbAffected1_Click()
         auto& p = Panel();
         if (Globals().gProgramMode == ModeFM)
             p.takeStatusFlags();
-        if (modUtilForm::IsFormLoaded("frmProcessing"))
+        // No rebuild while a task of the runner is under way; a runner
+        // window merely left loaded (hidden, between tasks) holds none back.
+        if (ActiveRunnerDisplay())
             return;
         UpdateDisp(1000, true);
     } catch (...) {

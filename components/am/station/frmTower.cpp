@@ -63,6 +63,19 @@ const AmVariant& FieldOf(const AmTower_Type& t, int index)
     }
 }
 
+// A spacing is the distance to the reference tower in electrical degrees:
+// 9999.9 degrees is over 15 km at 540 kHz, beyond any one site; a larger
+// number (or a negative one) only draws a meaningless pattern, since the
+// phase terms lose every digit that matters. `index` is the NewTower box.
+bool SpacingOutOfRange(int index, const QString& text)
+{
+    constexpr double kMaxSpacing_deg = 9999.9;
+    if (index != 2 || !IsNumeric(text))
+        return false;
+    const double v = LeadingNumber(text);
+    return !(v >= 0 && v <= kMaxSpacing_deg);
+}
+
 QString Formatted(const QString& text, const char* picture)
 {
     if (!picture || !IsNumeric(text))
@@ -444,7 +457,8 @@ void frmTower::EndEdit()
     // list's name, the Y/N flag always).
     if (index == 10)
         SetCell(editRow_, editCol_, cboFormula->currentText());
-    else if (index == 9 || IsNumeric(NewTower[static_cast<std::size_t>(index)]->text()))
+    else if (index == 9 || (IsNumeric(NewTower[static_cast<std::size_t>(index)]->text()) &&
+                            !SpacingOutOfRange(index, NewTower[static_cast<std::size_t>(index)]->text())))
         SetCell(editRow_, editCol_, NewTower[static_cast<std::size_t>(index)]->text());
     CancelEdit();
     if (index != 10)
@@ -470,13 +484,16 @@ bool frmTower::NewTower_Validate(int index)
 {
     try {
         QLineEdit* box = NewTower[static_cast<std::size_t>(index)];
-        if (index == 9 || IsNumeric(box->text())) {
+        const bool spacingOut = SpacingOutOfRange(index, box->text());
+        if (index == 9 || (IsNumeric(box->text()) && !spacingOut)) {
             AfterTableChange(false);
             if ((index == 1 || index == 2 || index == 9) && Forms().map && Forms().map->isVisible())
                 TowerMapForm().LoadStations(M().gTowers, M().gFacility);
             return true;
         }
-        MsgBox(QStringLiteral("Numeric value required."), vbOKOnly + vbCritical, QStringLiteral("Bad Data:"));
+        MsgBox(spacingOut ? QStringLiteral("Spacing: enter electrical degrees from 0 to 9999.9.")
+                          : QStringLiteral("Numeric value required."),
+               vbOKOnly + vbCritical, QStringLiteral("Bad Data:"));
         const int row = M().gEditRow;
         if (row >= 1 && row <= static_cast<int>(M().gTowers.size()))
             box->setText(FieldOf(M().gTowers[static_cast<std::size_t>(row - 1)], index).ToText());

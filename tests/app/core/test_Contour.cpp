@@ -39,15 +39,22 @@ double LensArea(double r, double d)
 
 }  // namespace
 
+// The area is measured on the sphere (R = 6371.0088 km). A circle of radius
+// r on it is pi r² to within r²/12R² (5e-5 at 150 km). A circle of 73.208
+// radius r is an ellipse of r / KPD_lat by r / KPD_lon degrees, which the
+// sphere measures as pi r² (R pi/180)² cos 40° / (KPD_lat KPD_lon): at 40 N
+// KPD_lat = 111.03267 and KPD_lon = 85.39610 km/degree against the sphere's
+// 111.19508, so the flat-earth circle is 0.998933 pi r².
 TEST(Contour, ConstantRadiusAreaIsPiRSquared)
 {
     for (const bool spherical : {false, true}) {
         const GeoCalc geo(spherical);
+        const double scale = spherical ? 1.0 : 0.998933;
         for (const float r : {5.0f, 50.0f, 150.0f}) {
             const Contour c = Circle(geo, r);
             ASSERT_EQ(c.pointcount(), 360);
-            const double want = std::numbers::pi * r * r;
-            EXPECT_NEAR(c.Area(), want, want * 0.001) << "r = " << r << " spherical " << spherical;
+            const double want = std::numbers::pi * r * r * scale;
+            EXPECT_NEAR(c.Area(), want, want * 0.0005) << "r = " << r << " spherical " << spherical;
         }
     }
 }

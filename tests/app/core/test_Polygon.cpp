@@ -10,6 +10,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "platform/geodata/RasterGrid.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 
 namespace {
@@ -186,6 +187,65 @@ TEST(Polygon, AreaShoelace)
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.poly.Area(), c.area, c.area * 1e-5);
+}
+
+// An outline of (longitude, latitude) points in the plane about an origin, as
+// the GEO and KML readers and the drawing tool build one.
+Polygon OnEarth(const std::vector<std::pair<double, double>>& lonLat, double lat0, double lon0, bool spherical)
+{
+    const GeoCalc geo(spherical);
+    Polygon p;
+    p.SetZeroLat(lat0);
+    p.SetZeroLon(lon0);
+    p.SetPlaneEarth(spherical);
+    for (const auto& [lon, lat] : lonLat) {
+        double north = 0, west = 0;
+        geo.LatLonToKm(lat0, lon0, lat, lon, north, west);
+        p.AddPoint(static_cast<float>(west), static_cast<float>(north));
+    }
+    return p;
+}
+
+// Areas on the earth do not depend on the origin the plane is built about.
+// Hand figures on the sphere of R = 6371.0088 km (R² = 40,589,753.13 km²):
+// a latitude/longitude box has the area R² Δλ (sin φ2 − sin φ1), Δλ in
+// radians.
+TEST(Polygon, AreaOnTheEarthWhateverTheOrigin)
+{
+    // -97 to -96.2 W, 40.3 to 40.9 N: Δλ = 0.8° = 0.0139626340 rad,
+    // sin 40.9° = 0.6547408137, sin 40.3° = 0.6467897795:
+    // 40,589,753.13 x 0.0139626340 x 0.0079510342 = 4,506.17 km².
+    const std::vector<std::pair<double, double>> box = {{-97, 40.3}, {-96.2, 40.3}, {-96.2, 40.9}, {-97, 40.9}};
+    // 80 to 81 N across the 180th meridian, 179 E to 179 W: Δλ = 2°,
+    // sin 81° = 0.9876883406, sin 80° = 0.9848077530: 4,081.36 km².
+    const std::vector<std::pair<double, double>> polar = {{179, 80}, {-179, 80}, {-179, 81}, {179, 81}};
+    // A box with a hole, one outline: -77.5 to -77.0 W, 38.5 to 38.8 N
+    // (Δλ 0.5°, sin 38.8° - sin 38.5° = 0.0040892: 1,448.44 km²), the hole
+    // -77.2 to -77.1 W, 38.6 to 38.7 N (96.56 km²) reached along 38.65 N,
+    // walked the other way round: 1,351.87 km².
+    const std::vector<std::pair<double, double>> holed = {
+        {-77.5, 38.5},  {-77.0, 38.5},  {-77.0, 38.8},  {-77.5, 38.8},  {-77.5, 38.65}, {-77.2, 38.65},
+        {-77.2, 38.7},  {-77.1, 38.7},  {-77.1, 38.6},  {-77.2, 38.6},  {-77.2, 38.65}, {-77.5, 38.65}};
+    struct Origin {
+        const char* where;
+        double lat, lon;
+    };
+    const Origin origins[] = {{"the box's centre", 40.6, -96.6},
+                              {"Emporia, 245 km south", 38.4039, -96.1817},
+                              {"far to the north-west", 44.1, -103.2},
+                              {"beside the pole box", 80.5, -179.9}};
+    struct Case {
+        const char* what;
+        const std::vector<std::pair<double, double>>* outline;
+        double km2;
+    };
+    const Case cases[] = {{"box", &box, 4506.17}, {"across 180", &polar, 4081.36}, {"with a hole", &holed, 1351.87}};
+    for (const bool spherical : {false, true})
+        for (const Origin& o : origins)
+            for (const Case& c : cases) {
+                const Polygon p = OnEarth(*c.outline, o.lat, o.lon, spherical);
+                EXPECT_NEAR(p.Area(), c.km2, 0.05) << c.what << " about " << o.where << ", spherical " << spherical;
+            }
 }
 
 TEST(Polygon, BoundingRectGrowsByOneKmWithXWestward)

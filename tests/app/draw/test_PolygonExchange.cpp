@@ -519,10 +519,54 @@ TEST_F(PolygonExchange, OutlinesBeyondTheVertexLimitAreRefusedNamingIt)
         const QString text = msg->asked()[0].text;
         EXPECT_TRUE(text.contains(QStringLiteral("%1 points").arg(c.points))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("at most 32767 points"))) << text.toStdString();
+        // The file's own count, closing point included, as the user counts.
+        EXPECT_TRUE(text.contains(QStringLiteral("(%1 in the file, the last closing the ring)").arg(c.points + 1)))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(path));
         EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue")));
         EXPECT_FALSE(text.contains(QStringLiteral("Overflow")));
         EXPECT_EQ(programEnds, 0);
+    }
+}
+
+// The count after the name says how many pairs follow: a file that says
+// otherwise is refused naming both figures; a Windows-1252 name reads as
+// typed and is written back in the same code page.
+TEST_F(PolygonExchange, GeoCountMustMatchThePairsAndNamesAreWindows1252)
+{
+    const QByteArray pairs = ",-77.31,38.62,-77.02,38.58,-77.05,38.81,-77.29,38.77,-77.31,38.62\r\n";
+    struct Case {
+        QByteArray count;
+        const char* told;  // nullptr: read
+    };
+    const Case cases[] = {{"5", nullptr},
+                          {"9", "says it holds 9 coordinate pairs, but 5 follow"},
+                          {"4", "says it holds 4 coordinate pairs, but 5 follow"},
+                          {"five", "says it holds five coordinate pairs, but 5 follow"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count.toStdString());
+        msg->Clear();
+        const QString path = Path(QStringLiteral("count.geo"));
+        WriteAll(path, "\"Caf\xE9 \x93North\x94 \x80\"," + c.count + pairs);
+        std::int32_t colour = 1, weight = 1;
+        QString line;
+        const auto p = ImportPolyFromGEO(path, line, colour, weight, kLat, kLon);
+        if (!c.told) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->pointcount(), 4);
+            EXPECT_EQ(QString::fromStdString(p->Name.toText()), QStringLiteral("Caf\u00E9 \u201CNorth\u201D \u20AC"));
+            EXPECT_TRUE(msg->asked().empty());
+            const QString out = Path(QStringLiteral("out.geo"));
+            ASSERT_TRUE(ExportPolyToGEO(out, *p, true, QString::fromStdString(p->Name.toText())));
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().startsWith("\"Caf\xE9 \x93North\x94 \x80\",5,"));
+            continue;
+        }
+        EXPECT_EQ(p, nullptr);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains(QString::fromLatin1(c.told))) << msg->asked()[0].text.toStdString();
+        EXPECT_TRUE(msg->asked()[0].text.contains(path));
     }
 }
 

@@ -243,6 +243,35 @@ TEST_F(AMStationTest, TowerTableEditing)
     EXPECT_EQ(t.Cell(2, frmTower::Spacing), QStringLiteral("90.0"));
     t.CancelEdit();
 
+    // A spacing beyond any one site, or below 0, is refused the same way;
+    // the largest one kept is 9999.9 degrees.
+    struct Spacing {
+        const char* typed;
+        bool kept;
+    };
+    for (const Spacing& c : {Spacing{"1000000000", false}, Spacing{"-15", false}, Spacing{"10000", false},
+                             Spacing{"9999.9", true}, Spacing{"137.5", true}}) {
+        SCOPED_TRACE(c.typed);
+        boxes->Clear();
+        const QString before = t.Cell(2, frmTower::Spacing);
+        ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Spacing));
+        t.NewTower[2]->setText(QString::fromLatin1(c.typed));
+        t.EndEdit();
+        if (c.kept) {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_EQ(M().gTowers[1].spacing_deg.ToDouble(), QString::fromLatin1(c.typed).toDouble());
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Spacing: enter electrical degrees from 0 to 9999.9."));
+        EXPECT_EQ(t.Cell(2, frmTower::Spacing), before);
+        t.CancelEdit();
+    }
+    boxes->Clear();
+    ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Spacing));
+    t.NewTower[2]->setText(QStringLiteral("90"));
+    t.EndEdit();
+
     // The tower number and the height of a type that has none open no box.
     EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::twr_number));
     EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::TopA));
