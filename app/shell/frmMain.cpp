@@ -34,6 +34,10 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -52,6 +56,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
@@ -1063,6 +1068,21 @@ int gSignalPipe[2] = {-1, -1};
 bool gTerminationPending = false;
 bool gStartingUp = false;
 
+// Once the program is to end with no one to answer: a box is not shown, and
+// takes the answer of a box closed without a button (Cancel, else No, else
+// its default), the answer that changes nothing.
+class NoOneToAsk final : public MsgBoxService {
+public:
+    int Show(const QString&, int buttons, const QString&) override
+    {
+        const std::vector<int> offered = MsgBoxAnswersFor(buttons);
+        for (int unanswered : {vbCancel, vbNo})
+            if (std::find(offered.begin(), offered.end(), unanswered) != offered.end())
+                return unanswered;
+        return MsgBoxDefaultAnswer(buttons);
+    }
+};
+
 void OnTerminationSignal(int)
 {
     const char byte = 1;
@@ -1087,6 +1107,13 @@ void frmMain::ExitOnTerminationSignal()
         // would only end the innermost loop, and start-up would go on.
         if (gStartingUp) {
             gTerminationPending = true;
+            // Start-up waits for no one: the boxes up now are closed
+            // unanswered and the ones still to come are not shown, so
+            // start-up runs to its end, where the program ends.
+            SetMsgBoxService(std::make_shared<NoOneToAsk>());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                    QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
             return;
         }
         if (frmMain* m = MainForm()) {

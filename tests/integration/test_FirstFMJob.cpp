@@ -941,6 +941,41 @@ TEST_F(FirstFMJob, SaveChangesAskedAsANewJobIsBuiltStaysUpUntilAnswered)
     }
 }
 
+// The folder the last job was saved in and opened from has become read-only
+// (a mount now read-only): New Job's "Save Job File" then opens in the job
+// folder of the settings ("Jobs"), not in that folder.
+TEST_F(FirstFMJob, NewJobSaveDialogPassesOverAReadOnlyFolder)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    const QString mount = path(QStringLiteral("mount"));
+    ASSERT_TRUE(QDir().mkpath(mount));
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(*OpenNewJobWizard(*w), kFirstFMLittleton));
+    BuildWizardJob(*frmNewJob::Loaded(), mount + QStringLiteral("/KANS.fmj"));
+    ASSERT_EQ(Globals().gJobFilePath, mount + QStringLiteral("/KANS.fmj")) << Asked().join(" | ").toStdString();
+    modJobFile::CloseJob(true);
+    ASSERT_TRUE(QFile::setPermissions(mount, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    w->RunItem(QStringLiteral("OpenJob"), mount + QStringLiteral("/KANS.fmj"));
+    Settle(500);
+    ASSERT_EQ(Globals().gJobFilePath, mount + QStringLiteral("/KANS.fmj")) << Asked().join(" | ").toStdString();
+
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, {QStringLiteral("Topeka"), QStringLiteral("N44:20:10.0"),
+                                                   QStringLiteral("W071:40:05.0"), 236}));
+    const std::size_t before = dialogs->asked().size();
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/Topeka.fmj")));
+    QFile::setPermissions(mount, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_GT(dialogs->asked().size(), before);
+    const auto& asked = dialogs->asked()[before];
+    EXPECT_EQ(asked.title, QStringLiteral("Save Job File"));
+    const QString jobs = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("gJobDIR"));
+    EXPECT_TRUE(jobs.endsWith(QStringLiteral("Jobs"))) << jobs.toStdString();
+    EXPECT_EQ(QDir(asked.initial).canonicalPath().toStdString(), QDir(jobs).canonicalPath().toStdString())
+        << asked.initial.toStdString();
+}
+
 // "Save changes?" answered Yes as New Job builds over a changed job that has
 // a file of its own: the job is saved to that file, with no file dialog and
 // no "Replace" question, and the new job is built and opened.

@@ -18,6 +18,7 @@
 #include "app/database/windows/frmNewJob.h"
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/modJobFile.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
@@ -43,6 +44,10 @@
 #include <QDir>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QApplication>
+#include <QTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -336,4 +341,120 @@ TEST_F(FirstTVJob, JobInformationSaveAsOpensTheSavedJob)
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel);
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT Comments FROM information")).value_or(QVariant()).toString(),
               QStringLiteral("Saved from Job Information"));
+}
+
+// Edit > Job Information... > Save As... on a TV job with the program's own
+// message box, read and answered as a person does ("Job Saved." among them):
+// the job goes on under its new name with its windows, as an FM job does.
+TEST_F(FirstTVJob, JobInformationSaveAsKeepsTheJobOpenUnderItsNewName)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    frmNewJob* wizard = WledWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FinishWizard(*wizard, path("jobs/WLED.tvj"));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    Settle(500);
+    auto user = std::make_shared<integration::AnsweringUser>();
+    SetMsgBoxService(user);
+
+    w->RunItem(QStringLiteral("JobSettings"));
+    QPointer<frmDispTgt> info = frmDispTgt::Loaded();
+    ASSERT_FALSE(info.isNull());
+    info->tbxJobComments->setPlainText(QStringLiteral("Saved from Job Information"));
+    const QString saved = path("jobs/WLED Saved.tvj");
+    // The program's own save dialog, the name typed and Save pressed.
+    SetDialogService(nullptr);
+    QTimer typist;
+    bool typed = false;
+    int ticksAfter = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
+            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
+            b->reject();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (typed) {
+            // A bound, so a dialog that stayed cannot hold the test.
+            if (++ticksAfter > 40) {
+                ADD_FAILURE() << "the save dialog stayed";
+                d->reject();
+            }
+            return;
+        }
+        typed = true;
+        d->setDirectory(QFileInfo(saved).absolutePath());
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(saved).fileName());
+        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
+    });
+    typist.start(300);
+    info->cmdSaveAs->click();
+    typist.stop();
+    Settle(1500);
+
+    EXPECT_TRUE(info.isNull()) << "the job information window stayed";
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(Globals().gJobFilePath, saved) << user->asked().join(" | ").toStdString();
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << user->asked().join(" | ").toStdString();
+    EXPECT_TRUE(user->asked().contains(QStringLiteral("Job Saved."))) << user->asked().join(" | ").toStdString();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_NE(frmDispJobMap::Instance(), nullptr);
+    EXPECT_TRUE(frmDispJobMap::Instance()->isVisible());
+}
+
+// New Job over a changed TV job, as the FM road: the panel's channel spinner
+// up once, Ctrl+N, a typed NAD 83 site, Build Job, the file named; "Save
+// changes to WLED?" stays up while it is read and Yes saves the change to
+// WLED's own file before the new job opens.
+TEST_F(FirstTVJob, SaveChangesAskedAsANewJobIsBuiltStaysUpUntilAnswered)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    frmNewJob* first = WledWizard(*w);
+    ASSERT_NE(first, nullptr);
+    FinishWizard(*first, path("jobs/WLED.tvj"));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    Settle(500);
+    auto user = std::make_shared<integration::AnsweringUser>();
+    SetMsgBoxService(user);
+
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    const int channel = panel->DispTVChan->channel();
+    panel->DispTVChan->stepUp();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->DispTVChan->channel(), channel + 1);
+
+    w->menuItem(QStringLiteral("mnuFileNewJob"))->trigger();   // Ctrl+N
+    QCoreApplication::processEvents();
+    frmNewJob* wizard = frmNewJob::Loaded();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Topeka"), QStringLiteral("N39:03:20.0"), QStringLiteral("W095:40:30.0"), 27}));
+    user->QueueAnswer(vbYes);
+    const QString job = path("jobs/Topeka.tvj");
+    dialogs->Queue(job);
+    wizard->btnBuildJob->click();
+    ASSERT_TRUE(WaitFor([] { return frmNewJob::Loaded() == nullptr; }, 60000)) << "the wizard stayed";
+    ASSERT_FALSE(user->asked().isEmpty());
+    EXPECT_EQ(user->asked().front(), QStringLiteral("Save changes to WLED?")) << user->asked().join(" | ").toStdString();
+    EXPECT_EQ(Globals().gJobFilePath, job);
+
+    // WLED's own file holds the spinner's channel.
+    SetMsgBoxService(boxes);
+    contourmgr::ModalDriverForTesting() = nullptr;
+    modJobFile::CloseJob(true);
+    modJobFile::OpenTVJob(path("jobs/WLED.tvj"));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel + 1);
 }

@@ -1,5 +1,7 @@
 #include "app/contours/manager/ModalDialog.h"
 
+#include "platform/ui/windows/QuestionOwners.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 
@@ -18,7 +20,7 @@ void ShowModalDialog(QDialog& dialog)
         ModalDriverForTesting()(dialog);
         return;
     }
-    dialog.exec();
+    ExecHeld(dialog);
 }
 
 QGroupBox* Framed(QWidget* parent, const char* caption, std::initializer_list<QWidget*> widgets)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 
@@ -59,4 +60,10 @@ QuestionOwnersHold::~QuestionOwnersHold()
     for (const QPointer<QObject>& o : deleteAsked_)
         if (o)
             o->deleteLater();
+}
+
+int ExecHeld(QDialog& dialog)
+{
+    const QuestionOwnersHold hold(dialog.parentWidget(), &dialog);
+    return dialog.exec();
 }

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class QDialog;
+
 class QuestionOwnersHold final : public QObject {
 public:
     // `owner` is the window the question is shown over (may be null);
@@ -36,3 +38,7 @@ private:
     std::vector<QPointer<QWidget>> closeAsked_;
     std::vector<QPointer<QObject>> deleteAsked_;
 };
+
+// A window's own modal dialog run as the boxes are: its owner and the window
+// whose action opened it held while it is up. The dialog's result.
+int ExecHeld(QDialog& dialog);

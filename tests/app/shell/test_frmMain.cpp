@@ -393,6 +393,39 @@ TEST_F(ProgramProcessTest, TerminationDuringStartUpEndsItToo)
     EXPECT_EQ(run({"--quit-after-start"}), 0) << errors.toStdString();
 }
 
+// SIGTERM while start-up shows a message box (the job file named on the
+// command line cannot be opened) ends the program: the box waits for no one.
+TEST_F(ProgramProcessTest, TerminationWhileAMessageBoxIsUpEndsIt)
+{
+    const QString bad = QDir(root.path()).filePath("Bad.fmj");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a job file");
+    }
+    env.remove("ORBALYX_UNATTENDED");   // the program's own message box
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(ORBALYX_EXE, {bad});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntilItHoldsTheLock(first)) << "the program ended or never took its lock: "
+                                                 << first.readAllStandardError().toStdString();
+    for (int i = 0; i < 400 && workFoldersLeft().isEmpty(); ++i)
+        QThread::msleep(50);
+    QThread::msleep(1500);
+    ASSERT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    const bool ended = first.waitForFinished(60000);
+    if (!ended) {
+        first.kill();
+        first.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+}
+
 // The program ended by SIGTERM ends as on Exit: exit code 0, its work folder
 // gone and its lock released, so the next start runs.
 TEST_F(ProgramProcessTest, TerminationEndsItCleanly)

@@ -1,6 +1,7 @@
 #include "platform/ui/windows/DecimalCommaGuard.h"
 #include "platform/ui/windows/QtDialogService.h"
 #include "platform/ui/windows/QtMsgBoxService.h"
+#include "platform/ui/windows/QuestionOwners.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -203,4 +204,39 @@ TEST(QtMsgBox, AWindowClosedOrDeletedWhileItsQuestionIsUpGoesOnlyOnceAnswered)
         EXPECT_EQ(parent.isNull(), c.act == Act::CloseParent);
         delete parent.data();
     }
+}
+
+// A window's own modal dialog run through ExecHeld: its owner, closed by a
+// timer while the dialog is up (deleted on close), stays until the dialog is
+// done, then goes.
+TEST(QtMsgBox, AnOwnDialogRunHeldKeepsItsOwnerUntilDone)
+{
+    QPointer<QDialog> owner = new QDialog;
+    owner->setAttribute(Qt::WA_DeleteOnClose);
+    owner->show();
+    QApplication::processEvents();
+    QDialog dialog(owner);   // on the stack, as the windows make theirs
+    int ticks = 0;
+    bool ownerThereAtDone = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks <= 5) {
+            if (owner)
+                owner->close();
+            return;
+        }
+        ownerThereAtDone = owner && owner->isVisible();
+        dialog.accept();
+    });
+    timer.start();
+    EXPECT_EQ(ExecHeld(dialog), QDialog::Accepted);
+    timer.stop();
+    EXPECT_TRUE(ownerThereAtDone);
+    dialog.setParent(nullptr);   // the owner's deletion below is not the dialog's
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(owner.isNull());
 }
