@@ -34,6 +34,7 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/DatumShift.h"
+#include "platform/tools/FileExpander.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
@@ -457,4 +458,50 @@ TEST_F(FirstTVJob, SaveChangesAskedAsANewJobIsBuiltStaysUpUntilAnswered)
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel + 1);
+}
+
+// A station database with a row the job check refuses (WLED-TV's ERP 'NaN'):
+// Tools > Select Database takes it but names the row, and Build This Job on
+// that station stops with the reason and writes no job file that could not
+// be opened.
+TEST_F(FirstTVJob, ADatabaseRowTheJobCheckRefusesIsNamedAndBuildsNoJob)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    const QString work = DbState().gTVWorkDBPath;
+    {
+        db::Database d(work, db::OpenMode::ReadWrite);
+        d.Exec("UPDATE tv_eng_data SET effective_erp = 'NaN' WHERE application_id IN "
+               "(SELECT application_id FROM application WHERE TRIM(fac_callsign) = 'WLED-TV')");
+        ASSERT_GT(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM tv_eng_data WHERE effective_erp = 'NaN'"))
+                      .value_or(QVariant())
+                      .toInt(),
+                  0);
+    }
+    QDir().mkpath(path("mine"));
+    const QString mine = path("mine/Damaged.tvd");
+    FileExpander::Pack(work, mine);
+    for (const char* ext : {"azd", "eld"})
+        QFile::copy(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.") + ext,
+                    path("mine/Damaged.") + QString::fromLatin1(ext));
+
+    boxes->Clear();
+    w->RunItem(QStringLiteral("SearchDB"), mine);
+    ASSERT_EQ(DbState().gTVDBPath, mine);
+    const QStringList named = Asked();
+    ASSERT_EQ(named.size(), 1) << named.join(" | ").toStdString();
+    EXPECT_TRUE(named[0].contains(QStringLiteral("tv_eng_data.effective_erp: 'NaN' is not a number")))
+        << named[0].toStdString();
+
+    frmNewJob* wizard = WledWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    boxes->Clear();
+    const QString job = path("jobs/WLED.tvj");
+    FinishWizard(*wizard, job);
+    EXPECT_FALSE(QFileInfo::exists(job));
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    const QStringList said = Asked();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.join(" | ").contains(QStringLiteral("'NaN' is not a number"))) << said.join(" | ").toStdString();
 }
