@@ -184,7 +184,7 @@ const std::map<QString, QString>& SkipTable()
         {"frmTowerMap", "the AM creator's tower map: its Directional type; no road walked yet"},
         {"frmShortList", "the short list of a new AM job's search: no road walked yet"},
         {"frmEditShort", "the short list's station editor: no road walked yet"},
-        {"frmMarkerAdd", "a marker added from One-Click Site Information: no road walked yet"},
+        {"frmMarkerAdd", "One-Click Site Information's Mark... waits for a site clicked on the map: no road walked yet"},
         {"frmAutoScanContourTranslator", "the translator report of an AutoScan: needs a finished scan; no road walked yet"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the program's passing message window: shown and gone within a computation, never waiting"},
