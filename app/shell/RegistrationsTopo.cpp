@@ -10,6 +10,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/shell/SingleWindow.h"
+#include "app/shell/frmTopoInfo.h"
 #include "app/map/modMapState.h"
 #include "app/underlays/Underlays.h"
 #include "app/underlays/topo/frmTopoMap.h"
@@ -86,6 +87,9 @@ void RegisterTopo()
 {
     frmMain::RegisterForm(QStringLiteral("frmTopoMap"),
                           SingleWindow<frmTopoMap>([] { return new frmTopoMap(modUtilForm::MainWindow()); }, false));
+    // The map manager's "Topo Map Information..." opens it by this name.
+    frmMain::RegisterForm(QStringLiteral("frmTopoInfo"),
+                          SingleWindow<frmTopoInfo>([] { return new frmTopoInfo(modUtilForm::MainWindow()); }, false));
     frmTopoMap::OpenTopoInfo() = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmTopoInfo")); };
     // The topographic painter joins the other underlays, so the main map,
     // the close-ups and the printed page all draw it.

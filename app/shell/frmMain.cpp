@@ -69,6 +69,30 @@
 
 namespace {
 
+// A window of the program gone (a dialog or tool window closed while no
+// other window took the focus, as the window manager may leave it) leaves
+// the commands and tool buttons as that window had them: they are taken
+// again once it has gone.
+class StatesAfterWindowGone final : public QObject {
+public:
+    explicit StatesAfterWindowGone(frmMain* main) : QObject(main), main_(main) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && o->isWidgetType() && o != main_) {
+            const auto* w = static_cast<QWidget*>(o);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen)
+                QTimer::singleShot(0, main_, [main = main_] { main->My_Buttons(); });
+        }
+        return false;
+    }
+
+private:
+    frmMain* main_;
+};
+
 std::map<QString, frmMain::Command>& Commands()
 {
     static std::map<QString, frmMain::Command> c;
@@ -226,11 +250,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     });
     // The windows whose activation the command states read, the station
     // tables outside the area among them, take the states again when one of
-    // them becomes the active window, once the change has settled.
+    // them becomes the active window, once the change has settled; so does
+    // the main window when the user is back in it (or no window is active
+    // once a dialog has gone): else the map's commands stayed off, as that
+    // other window had left them, until some other change.
+    qApp->installEventFilter(new StatesAfterWindowGone(this));
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
         QTimer::singleShot(0, this, [this] {
             const QWidget* active = QApplication::activeWindow();
-            if (active && active != this && ActivationTakesStates(active->objectName()))
+            if (!active || active == this || ActivationTakesStates(active->objectName()))
                 My_Buttons();
         });
     });
@@ -913,8 +941,10 @@ QString frmMain::GetParm(const QString& path, QString& section, const QString& k
 void frmMain::MDIForm_Activate()
 {
     My_Buttons();
+    // An AM job hides the contour calculator (its toolbar has no Calculators
+    // either): shown here as well, it came and went with every activation.
     if (QAction* a = menuItem("mnuToolsContourCalc"))
-        a->setVisible(true);
+        a->setVisible(Globals().gProgramMode != ModeAM);
 }
 
 void frmMain::MDIForm_DblClick()

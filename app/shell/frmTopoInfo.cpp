@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 QStringList frmTopoInfo::InfoText(int index)
 {
     switch (index) {
@@ -143,7 +145,10 @@ frmTopoInfo::frmTopoInfo(QWidget* owner) : QDialog(owner)
         {2, "100k Topo", 1920, 840},        {3, "24k Topo", 3720, 360},      {4, "7.5' Quad Layout", 3720, 840}};
     for (const auto& o : opts) {
         auto* b = new QRadioButton(QString::fromLatin1(o.text), frame);
-        b->setGeometry(PxX(o.left), PxY(o.top), PxX(1575), PxY(375));
+        // As wide as its column allows, and never narrower than its caption
+        // ("7.5' Quad Layout" is cut at the narrower width).
+        const int column = o.left == 3720 ? 1815 : 1695;
+        b->setGeometry(PxX(o.left), PxY(o.top), std::max(PxX(column), b->sizeHint().width()), PxY(375));
         optHelp[static_cast<std::size_t>(o.index)] = b;
         const int index = o.index;
         connect(b, &QRadioButton::toggled, this, [this, index](bool on) {

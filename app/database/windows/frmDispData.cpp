@@ -242,12 +242,16 @@ void frmDispData::set_ColWidth()
                     continue;
                 DataGrid1->setColumnHidden(c, !f.Disp);
                 // A column without a saved width is as wide as its caption
-                // and its values (no call sign cut off); a saved one stands.
+                // and its values (no call sign cut off); a saved one stands
+                // where it is wider (a saved width is in twips, and a
+                // narrower one, from a larger font or another screen, would
+                // cut the caption).
                 if (f.ColWidth < kMinColWidth)
                     f.ColWidth = static_cast<int>(std::max<long>(
                         std::lround(fm.horizontalAdvance(heading) * modUtilForm::TwipsPerPixelX() + 100),
                         modUtilForm::TwipsX(gridcolumns::ContentWidth(*DataGrid1, c))));
-                DataGrid1->setColumnWidth(c, modUtilForm::PxX(f.ColWidth));
+                DataGrid1->setColumnWidth(
+                    c, std::max(modUtilForm::PxX(f.ColWidth), gridcolumns::ContentWidth(*DataGrid1, c)));
                 break;
             }
         }
@@ -342,22 +346,30 @@ void frmDispData::DetailDisplay()
         for (QLabel* l : DataForm->findChildren<QLabel*>())
             if (l->objectName().contains(QLatin1String("lbl")) || l->objectName().contains(QLatin1String("lData")))
                 delete l;
+        // The captions' column as wide as the widest caption (the TV
+        // fields' "Application Network Affil:" and the like are cut at the
+        // FM fields' 1800 twips), the values beside it.
+        const QStringList captions = modSrch::ShownCaptions(fields());
+        int captionWidth = modUtilForm::PxX(1800);
+        for (const QString& caption : captions)
+            captionWidth =
+                std::max(captionWidth, DataForm->fontMetrics().horizontalAdvance(caption + QStringLiteral(":")) + 2);
+        const int valueLeft = modUtilForm::PxX(100) + captionWidth + modUtilForm::PxX(50);
         int n = 0;
-        for (const QString& caption : modSrch::ShownCaptions(fields())) {
+        for (const QString& caption : captions) {
             const int top = modUtilForm::PxY(100 + 275L * n);
             auto* cap = new QLabel(caption + QStringLiteral(":"), DataForm);
             cap->setObjectName(QStringLiteral("lbl") + QString::number(n));
-            cap->setGeometry(modUtilForm::PxX(100), top, modUtilForm::PxX(1800), modUtilForm::PxY(250));
+            cap->setGeometry(modUtilForm::PxX(100), top, captionWidth, modUtilForm::PxY(250));
             auto* val = new QLabel(DataForm);
             val->setObjectName(QStringLiteral("lData") + QString::number(n));
             val->setProperty("dataField", caption);
-            val->move(modUtilForm::PxX(1950), top);
+            val->move(valueLeft, top);
             cap->show();
             val->show();
             ++n;
         }
-        DataForm->resize(std::max(modUtilForm::PxX(5415), modUtilForm::PxX(1950) + 400),
-                         modUtilForm::PxY(275L * n + 200));
+        DataForm->resize(std::max(modUtilForm::PxX(5415), valueLeft + 400), modUtilForm::PxY(275L * n + 200));
         UpdateDetails();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             sub->show();

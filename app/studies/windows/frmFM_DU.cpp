@@ -12,6 +12,7 @@
 #include "app/studies/windows/frmTV6Input.h"
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/NumericLocale.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -150,8 +151,14 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
-    connect(tbxProtdBu, &QLineEdit::editingFinished, this,
-            [this] { tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text()))); });
+    // A decimal comma is left for the program's refusal, which puts the
+    // limit the box held back; formatted first, it would read as 0.0.
+    connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] {
+        if (!HasDecimalComma(tbxProtdBu->text()))
+            tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text())));
+    });
+    for (QLineEdit* box : {tbxDU, tbxInterdBu})
+        box->installEventFilter(this);
 
     // Each opening starts a fresh collection of D/U polygons for the map.
     StudyPolys().gDUPolys.emplace();
@@ -222,12 +229,27 @@ std::int32_t frmFM_DU::PolygonColor() const
     return ok ? c : 65280;
 }
 
+bool frmFM_DU::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == tbxDU || watched == tbxInterdBu)) {
+        duOnEntry_ = tbxDU->text();
+        interOnEntry_ = tbxInterdBu->text();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each box computes the other as it is typed into; while it holds a decimal
+// comma (refused as the box is left) the other shows what it held when the
+// user came in, not a value from the digits before the comma.
 void frmFM_DU::tbxDU_Change()
 {
     if (syncing_)
         return;
     syncing_ = true;
-    tbxInterdBu->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
+    if (HasDecimalComma(tbxDU->text()))
+        tbxInterdBu->setText(interOnEntry_);
+    else
+        tbxInterdBu->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
     syncing_ = false;
 }
 
@@ -236,7 +258,10 @@ void frmFM_DU::tbxInterdBu_Change()
     if (syncing_)
         return;
     syncing_ = true;
-    tbxDU->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
+    if (HasDecimalComma(tbxInterdBu->text()))
+        tbxDU->setText(duOnEntry_);
+    else
+        tbxDU->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
     syncing_ = false;
 }
 

@@ -10,6 +10,7 @@
 // the X server's (ORBALYX_TEST_SCREEN; QT_SCALE_FACTOR as set): each job is
 // crawled once with a fresh user's folders and once more with every window's
 // place saved as on a screen twice as large.
+#include "CrawlReach.h"
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 
@@ -769,7 +770,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             QApplication::sendEvent(win->focusWidget() ? win->focusWidget() : win.data(), &release);
     };
     auto titleBar = [&] {
-        RequestCloseByWindowManager(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(win->winId()));
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget()))
+            sub->close();   // a work-area child's own title bar
+        else
+            RequestCloseByWindowManager(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(win->winId()));
     };
     auto gone = [&] {
         QElapsedTimer t;
@@ -788,6 +792,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     static const std::map<QString, QString> answeredOnly{
         {"frmContourAMAsk", "the AM contour levels are chosen by OK or given up by Cancel, nothing else"},
         {"frmTest", "the in-house tools' close box leaves the panel shown; its Cancel closes it"},
+        {"frmWGask", "the white/gray setup has no close box and Esc closes nothing: its buttons decide"},
     };
     if (answeredOnly.count(klass)) {
         // straight to its Cancel
@@ -1108,6 +1113,8 @@ void WindowCrawl::CrawlJob(int mode)
         ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, {QStringLiteral("mnuEditJobSettings")}));
         saveJobAs = false;
         EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
+        ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
+            *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); }));
         // File > New Job over the changed job, Yes to saving it: the old job
         // saved to its own file, the new one built and open.
         if (mode == ModeFM && !larger) {
@@ -1121,6 +1128,7 @@ void WindowCrawl::CrawlJob(int mode)
                 << Globals().gJobFilePath.toStdString();
             crawled.insert(QStringLiteral("frmNewJob"));
         }
+        crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         QStringList windows;
         for (const QString& c : crawled)
             if (c.startsWith(QLatin1String("frm")) || c.startsWith(QLatin1String("Frm")))

@@ -1,0 +1,716 @@
+// The windows the crawl must reach in each service, the ones it leaves
+// alone (each with its reason), the check that the two tables name every
+// window class of the source tree, and the roads to the windows the main
+// window's commands do not open by themselves. A road takes the user's
+// steps: a menu command, a button, a ticked list row, a pop-up item.
+#include "CrawlReach.h"
+
+#include "app/core/modGlobals.h"
+#include "app/database/windows/frmSrchBasic.h"
+#include "app/dbeditor/frmSrchBasicAM.h"
+#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/shell/frmMain.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <vector>
+
+namespace crawlreach {
+namespace {
+
+constexpr unsigned kFM = 1u << ModeFM;
+constexpr unsigned kAM = 1u << ModeAM;
+constexpr unsigned kTV = 1u << ModeTV;
+constexpr unsigned kAll = kFM | kAM | kTV;
+
+// The windows each service must reach in every pass, by class (qualified
+// only where the tree holds two classes of one name), with the services that
+// must reach it.
+struct MustReach {
+    const char* window;
+    unsigned services;
+};
+const std::vector<MustReach>& MustReachTable()
+{
+    static const std::vector<MustReach> table{
+        // The main window's commands.
+        {"frmAbout", kAll},
+        {"frmAutoScan", kFM},
+        {"frmAutoScanContour", kFM},
+        {"frmCalcContour", kFM | kTV},
+        {"frmCalcERP", kFM | kTV},
+        {"frmContour", kFM},
+        {"frmContourAM", kAM},
+        {"frmContourAMAsk", kAM},
+        {"frmContourUserDef", kFM},
+        {"frmCoverage", kFM},
+        {"frmDispTgt", kAll},
+        {"frmDispZoom", kAll},
+        {"frmDrawOrder", kAll},
+        {"frmDrawing", kAll},
+        {"frmEditAnt", kFM | kTV},
+        {"frmEditCityLic", kAll},
+        {"frmEditContour", kFM},
+        {"frmEditContourAM", kAM},
+        {"frmEditMultiContour", kFM},
+        {"frmExportData", kFM | kTV},
+        {"frmExportLayers", kAll},
+        {"frmFolders", kAll},
+        {"frmInfoMapCenter", kAll},
+        {"frmItmOptions", kAll},
+        {"frmLRPopStudy", kFM | kTV},
+        {"frmLabel", kAll},
+        {"frmMapScales", kAll},
+        {"frmMarkerEdit", kAll},
+        {"frmMouseContour", kFM},
+        {"frmNIFList", kAM},
+        {"frmNewJob", kAll},
+        {"frmOneClickSiteInfo", kAll},
+        {"frmOptionsAMContour", kAM},
+        {"frmOptionsColor", kAll},
+        {"frmOptionsContour", kFM | kTV},
+        {"frmOptionsDB", kAll},
+        {"frmOptionsFields", kAll},
+        {"frmOptionsGPS", kAll},
+        {"frmOptionsLineWt", kAll},
+        {"frmOptionsMap", kAll},
+        {"frmPickRadials", kTV},
+        {"frmPolyMgr", kAll},
+        {"frmPosn", kAll},
+        {"frmPrint", kAll},
+        {"frmProfileOptions", kAll},
+        {"frmRngBear", kAll},
+        {"frmSelectCity", kAll},
+        {"frmShapeFiles", kAll},
+        {"frmShowAllSelect", kFM},
+        {"frmSrchBasic", kFM | kTV},
+        {"frmSrchBasicAM", kAM},
+        {"frmTRough", kFM | kTV},
+        {"frmTVContour", kTV},
+        {"frmTVContourAsk", kTV},
+        {"frmTVEditContour", kTV},
+        {"frmTVEditMultiContour", kTV},
+        {"frmTechSupport", kAll},
+        {"frmTest", kAll},
+        {"frmTip", kAll},
+        {"frmTopoMap", kAll},
+        {"frmUnitConvert", kAll},
+        {"frmWhatIf", kFM},
+        {"frmImport", kAll},
+        {"frmSetValues", kAll},
+        {"frmPropManager", kAll},
+        {"frmHelp", kAll},
+        {"frmCreate", kAll},
+        {"frmAMCreate", kAM},
+        {"frmRMSReport", kAM},
+        {"frmSkyWaveTest", kAM},
+        // Through the roads below.
+        {"frmDispData", kFM | kTV},
+        {"frmDispAMData", kAM},
+        {"frmEditDatabase", kFM},
+        {"frmEditFind", kFM},
+        {"frmEditSortby", kFM},
+        {"frmFM_DU", kFM},
+        {"frmTV6Int", kFM},
+        {"frmLPFMGrid", kFM},
+        {"frmEditPolygon", kAll},
+        {"frmTopoInfo", kAll},
+        {"frmExportLayersPreview", kAll},
+        {"frmTV6Input", kFM},
+        {"frmWGask", kFM},
+        {"frmKeyScale", kAll},
+        {"frmKeyLULC", kAll},
+        {"fieldwin::frmSelect", kAll},
+    };
+    return table;
+}
+
+// The window classes the crawl does not reach, and why.
+const std::map<QString, QString>& SkipTable()
+{
+    static const std::map<QString, QString> skips{
+        {"frmMain", "the main window: the crawl's own ground, judged as it starts"},
+        {"frmSplash", "the start-up splash: the crawl requires it gone once the job is open"},
+        {"FrmDispGridOnly", "the job's station table: always open, the ground every road starts from"},
+        {"frmDispJobControl", "the job's control panel: always open, the ground of the panel's roads"},
+        {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
+        // Windows whose road needs what the crawl's jobs do not hold yet.
+        {"frmWG", "the white/gray result: shown once the study has counted census blocks; no census in the crawl's job"},
+        {"frmOptionsCensusBlocks", "Options > Census Blocks opens only with the census data built beside the program"},
+        {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
+        {"frmKey", "the field-measurement key: needs a measurement file imported into the job"},
+        {"frmInclude", "frequencies of a field-measurement import: needs a measurement file to import"},
+        {"underlaywin::frmSelect", "the user underlay choice: needs a registered user underlay"},
+        {"placedb::frmSelect", "the city choice of a place search with several answers: no road walked yet"},
+        {"frmProfile", "the terrain profile: needs terrain at the job's site (KNTK's lies off the shipped tiles)"},
+        {"frmRadProfile", "the radial profile: needs terrain at the job's site"},
+        {"frmHAAT", "HAAT of the site: needs terrain at the job's site"},
+        {"frmContourAsk", "the FM contour levels asked before a contour over terrain: needs terrain at the site"},
+        {"frmContourJCDetails", "the FM contour's job-centre details: reached through a computed FM contour (terrain)"},
+        {"frmTVContourJCDetails", "the TV contour's job-centre details: no road walked yet"},
+        {"frm215Status", "the 73.215 status of a contour: no road walked yet"},
+        {"frmContourAMinFMAsk", "the AM-in-FM contour question of the FM map's pop-up: no road walked yet"},
+        {"frmAntPattern", "the antenna pattern picker of the pattern editor's Open: no road walked yet"},
+        {"frmAMAnt", "the AM pattern window: opens from the AM results' row of a directional station; no road walked yet"},
+        {"amstation::frmAMAnt", "the AM creator's pattern companion: its Directional type; no road walked yet"},
+        {"frmAugment", "the AM creator's augmentation table: its Directional Augmented type; no road walked yet"},
+        {"frmTower", "the AM creator's tower table: its Directional type; no road walked yet"},
+        {"frmTowerMap", "the AM creator's tower map: its Directional type; no road walked yet"},
+        {"frmShortList", "the short list of a new AM job's search: no road walked yet"},
+        {"frmEditShort", "the short list's station editor: no road walked yet"},
+        {"frmMarkerAdd", "One-Click Site Information's Mark... waits for a site clicked on the map: no road walked yet"},
+        {"frmAutoScanContourTranslator", "the translator report of an AutoScan: needs a finished scan; no road walked yet"},
+        {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
+        {"frmMessage", "the program's passing message window: shown and gone within a computation, never waiting"},
+        {"frmProcessing", "the processing window: shown while a database unpacks, gone before a user can act on it"},
+        {"frmError", "the error report window: comes only with a trapped error, which fails the crawl itself"},
+    };
+    return skips;
+}
+
+// --- the source tree's window classes ----------------------------------------------------------
+
+// The text with comments, string and character literals blanked, so that
+// braces and words inside them count for nothing.
+QString CodeOnly(const QString& text)
+{
+    QString out = text;
+    enum { Code, Line, Block, Str, Chr } state = Code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        const QChar next = i + 1 < out.size() ? out[i + 1] : QChar();
+        switch (state) {
+        case Code:
+            if (c == '/' && next == '/')
+                state = Line;
+            else if (c == '/' && next == '*')
+                state = Block;
+            else if (c == '"')
+                state = Str;
+            else if (c == '\'' && !(i > 0 && out[i - 1].isDigit()))
+                state = Chr;
+            else
+                continue;
+            out[i] = ' ';
+            break;
+        case Line:
+            if (c == '\n')
+                state = Code;
+            else
+                out[i] = ' ';
+            break;
+        case Block:
+            if (c == '*' && next == '/') {
+                out[i] = out[i + 1] = ' ';
+                ++i;
+                state = Code;
+            } else if (c != '\n') {
+                out[i] = ' ';
+            }
+            break;
+        case Str:
+        case Chr:
+            if (c == '\\') {
+                out[i] = ' ';
+                if (i + 1 < out.size())
+                    out[++i] = ' ';
+            } else {
+                if (c == (state == Str ? QChar('"') : QChar('\'')))
+                    state = Code;
+                out[i] = ' ';
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+struct ClassDecl {
+    QString qualified;   // namespaces::name, anonymous namespaces left out
+    QString base;        // the first base's last name
+};
+
+// Every class defined with a base in the headers and sources under app/ and
+// components/ of the tree this test was built from.
+std::map<QString, std::vector<ClassDecl>> ClassesOfTree()
+{
+    std::map<QString, std::vector<ClassDecl>> byName;
+    static const QRegularExpression token(
+        QStringLiteral(R"(\bnamespace\s+(\w*)\s*\{|\bclass\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+|protected\s+|private\s+)?((?:\w+::)*\w+)|\{|\})"));
+    for (const char* top : {"app", "components"}) {
+        QDirIterator it(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(top), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString code = CodeOnly(QString::fromUtf8(f.readAll()));
+            // The namespaces open, each with the brace depth it opened at.
+            std::vector<std::pair<QString, int>> spaces;
+            int depth = 0;
+            for (auto m = token.globalMatch(code); m.hasNext();) {
+                const auto t = m.next();
+                const QString all = t.captured(0);
+                if (all.startsWith(QLatin1String("namespace"))) {
+                    spaces.emplace_back(t.captured(1), depth++);
+                } else if (all == QLatin1String("{")) {
+                    ++depth;
+                } else if (all == QLatin1String("}")) {
+                    --depth;
+                    if (!spaces.empty() && spaces.back().second == depth)
+                        spaces.pop_back();
+                } else {
+                    QStringList names;
+                    for (const auto& [space, at] : spaces)
+                        if (!space.isEmpty())
+                            names << space;
+                    names << t.captured(2);
+                    byName[t.captured(2)].push_back(
+                        {names.join(QStringLiteral("::")), t.captured(3).section(QStringLiteral("::"), -1)});
+                }
+            }
+        }
+    }
+    return byName;
+}
+
+// The window classes (frm..., from QDialog, QWidget or QMainWindow, directly
+// or through classes of the tree), each by its bare name where that is
+// unique in the tree, else qualified.
+std::vector<QString> WindowClassesOfTree()
+{
+    const auto byName = ClassesOfTree();
+    std::function<bool(const QString&, int)> isWindow = [&](const QString& base, int hops) {
+        if (base == QLatin1String("QDialog") || base == QLatin1String("QWidget") ||
+            base == QLatin1String("QMainWindow"))
+            return true;
+        const auto it = byName.find(base);
+        if (it == byName.end() || hops > 8)
+            return false;
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [&](const ClassDecl& d) { return d.base != base && isWindow(d.base, hops + 1); });
+    };
+    std::vector<QString> out;
+    for (const auto& [name, decls] : byName) {
+        if (!name.startsWith(QLatin1String("frm")) && !name.startsWith(QLatin1String("Frm")))
+            continue;
+        std::set<QString> windows;
+        for (const ClassDecl& d : decls)
+            if (isWindow(d.base, 0))
+                windows.insert(d.qualified);
+        if (windows.size() == 1)
+            out.push_back(name);
+        else
+            out.insert(out.end(), windows.begin(), windows.end());
+    }
+    return out;
+}
+
+// --- the roads -----------------------------------------------------------------------------------
+
+void SettleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+bool Is(const QWidget* w, const char* klass)
+{
+    return w && (QLatin1String(w->metaObject()->className()) == QLatin1String(klass) ||
+                 w->objectName() == QLatin1String(klass));
+}
+
+// A window of the class shown: on its own or as a child of the work area.
+QWidget* Shown(frmMain& w, const char* klass)
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && Is(t, klass))
+            return t;
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+        if (s->isVisible() && Is(s->widget(), klass))
+            return s->widget();
+    return nullptr;
+}
+
+QAbstractButton* ButtonOf(QWidget* window, const QString& caption)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == caption)
+            return b;
+    return nullptr;
+}
+
+// The window's button of that caption pressed; a failure where it has none to press.
+void Press(QWidget* window, const QString& caption)
+{
+    if (QAbstractButton* b = window ? ButtonOf(window, caption) : nullptr)
+        b->click();
+    else
+        ADD_FAILURE() << (window ? window->metaObject()->className() : "no window") << ": no \""
+                      << caption.toStdString() << "\" to press";
+}
+
+// Typed key by key into the box, as the user types, all it held selected first.
+void TypeInto(QLineEdit* box, const QString& text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box, &in);
+    box->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &k);
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    SettleFor(30);
+}
+
+// A left click on a table's cell, as the user chooses a row.
+void ClickCell(QTableWidget* grid, int row, int column)
+{
+    // Scrolled into view first, as the user brings the row up.
+    grid->scrollTo(grid->model()->index(row, column));
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+}
+
+class Roads {
+public:
+    Roads(frmMain& w, int mode, const Look& look) : w_(w), mode_(mode), look_(look) {}
+
+    void WalkAll();
+
+private:
+    // Takes the user's step `act`, then hands the look every window it
+    // brought: one shown modally from within its own loop, the others (their
+    // own windows and children of the work area) once the step is done. A
+    // window `use` answers (true) is used by the road instead of looked at.
+    void Road(const QString& road, const std::function<void()>& act,
+              const std::function<bool(QWidget*)>& use = {});
+    // The main window's command by its name, as its menu item or tool button.
+    void Command(const QString& name);
+    // A row of the Job Control panel's list ticked (or cleared), as a click on its box.
+    void TickPanelRow(modPanelState::PanelList list, const QString& row, bool on);
+
+    void SearchResults();
+    void DatabaseEditor();
+    void PanelRoads();
+    void ButtonsInWindows();
+
+    frmMain& w_;
+    int mode_;
+    const Look& look_;
+    std::set<QWidget*> met_;
+    // Files the roads hand to the program's file dialogs.
+    QTemporaryDir files_;
+};
+
+void Roads::Command(const QString& name)
+{
+    QAction* a = w_.menuItem(name);
+    if (!a)
+        a = w_.toolAction(name);
+    ASSERT_NE(a, nullptr) << name.toStdString();
+    if (a->menu())
+        emit a->menu()->aboutToShow();
+    ASSERT_TRUE(a->isEnabled()) << name.toStdString() << " not enabled";
+    a->trigger();
+}
+
+void Roads::Road(const QString& road, const std::function<void()>& act, const std::function<bool(QWidget*)>& use)
+{
+    std::set<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    const auto subs = w_.mdiArea()->subWindowList();
+    const QString where = QStringLiteral("mode %1 road %2").arg(mode_).arg(road);
+    const std::size_t metBefore = met_.size();
+    auto meet = [&](QWidget* m, bool child) {
+        met_.insert(m);
+        if (!use || !use(m))
+            look_(m, where, child);
+    };
+    QTimer modal;
+    modal.setInterval(50);
+    QObject::connect(&modal, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && !before.count(m) && !met_.count(m) && m->isVisible()) {
+            modal.stop();
+            meet(m, false);
+            modal.start();
+        }
+    });
+    modal.start();
+    std::cout << "[ road     ] " << where.toStdString() << std::endl;
+    act();
+    SettleFor(200);
+    modal.stop();
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !before.count(t) && !met_.count(t) && !qobject_cast<QMenu*>(t) && t != &w_)
+            shown.emplace_back(t);
+    for (QMdiSubWindow* s : w_.mdiArea()->subWindowList())
+        if (!subs.contains(s) && s->isVisible() && s->widget())
+            shown.emplace_back(s->widget());
+    for (const QPointer<QWidget>& t : shown)
+        if (t && t->isVisible() && !met_.count(t))
+            meet(t, t->parentWidget() != nullptr);
+    EXPECT_GT(met_.size(), metBefore) << where.toStdString() << " opened no window";
+}
+
+void Roads::TickPanelRow(modPanelState::PanelList list, const QString& row, bool on)
+{
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QListWidget* lw = panel->list(list);
+    ASSERT_NE(lw, nullptr);
+    // Its page brought to the front, as the user finds the list.
+    for (QWidget* p = lw; p; p = p->parentWidget())
+        if (panel->TabStrip1->indexOf(p) >= 0)
+            panel->TabStrip1->setCurrentWidget(p);
+    const auto items = lw->findItems(row, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << "no row \"" << row.toStdString() << "\" in " << lw->objectName().toStdString();
+    items.front()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+// Database > Basic Search with the job's own call sign, Search pressed: the
+// results come as a child of the work area.
+void Roads::SearchResults()
+{
+    const QString call = mode_ == ModeAM ? QStringLiteral("KFOR") : mode_ == ModeTV ? QStringLiteral("WLED")
+                                                                                      : QStringLiteral("KNTK");
+    const char* search = mode_ == ModeAM ? "frmSrchBasicAM" : "frmSrchBasic";
+    ASSERT_NO_FATAL_FAILURE(w_.RunItem(QStringLiteral("SrchBasic")));
+    SettleFor(200);
+    QWidget* form = Shown(w_, search);
+    ASSERT_NE(form, nullptr) << "mode " << mode_ << ": no " << search;
+    QPointer<QWidget> keep(form);
+    QLineEdit* box = mode_ == ModeAM ? static_cast<frmSrchBasicAM*>(form)->CallSign
+                                     : static_cast<frmSrchBasic*>(form)->CallSign;
+    TypeInto(box, call);
+    QAbstractButton* go = ButtonOf(form, QStringLiteral("Search"));
+    ASSERT_NE(go, nullptr);
+    Road(QStringLiteral("Basic Search > Search"), [go] { go->click(); });
+    if (keep)
+        keep->close();
+}
+
+// Edit > Master Database (the FM master database, offered in an FM job
+// only), then its Find and Sort buttons, then the editor itself.
+void Roads::DatabaseEditor()
+{
+    if (mode_ != ModeFM)
+        return;
+    Road(QStringLiteral("Edit > Master Database"), [this] { Command(QStringLiteral("mnuEditMasterdb")); },
+         [this](QWidget* m) {
+             if (!Is(m, "frmEditDatabase"))
+                 return false;
+             QPointer<QWidget> editor(m);
+             for (const char* caption : {"Find...", "Sort..."}) {
+                 QAbstractButton* b = editor ? ButtonOf(editor, QString::fromLatin1(caption)) : nullptr;
+                 EXPECT_NE(b, nullptr) << "frmEditDatabase: no " << caption;
+                 if (b)
+                     Road(QStringLiteral("Master Database > ") + QLatin1String(caption), [b] { b->click(); });
+             }
+             if (editor)
+                 look_(editor, QStringLiteral("mode %1 road Edit > Master Database").arg(mode_), true);
+             return true;
+         });
+}
+
+// The Job Control panel: the D/U row of Analysis, the TV channel 6 row, the
+// LPFM grid's button.
+void Roads::PanelRoads()
+{
+    using modPanelState::PanelList;
+    if (mode_ == ModeFM) {
+        Road(QStringLiteral("Job Control > Analysis > Desired/Undesired"),
+             [this] { TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("Desired/Undesired"), true); });
+        TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("Desired/Undesired"), false);
+        // The channel 6 analyser and its FM station's editor.
+        Road(QStringLiteral("Job Control > Analysis > TV Channel 6"),
+             [this] { TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("TV Channel 6"), true); },
+             [this](QWidget* m) {
+                 if (!Is(m, "frmTV6Int"))
+                     return false;
+                 QPointer<QWidget> analyser(m);
+                 Road(QStringLiteral("TV Channel 6 > Edit FM..."),
+                      [&] { Press(analyser, QStringLiteral("Edit FM...")); });
+                 if (analyser)
+                     look_(analyser, QStringLiteral("mode %1 road Job Control > Analysis > TV Channel 6").arg(mode_),
+                           false);
+                 return true;
+             });
+        TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("TV Channel 6"), false);
+        Road(QStringLiteral("Job Control > Analysis > White/Gray"),
+             [this] { TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), true); });
+        TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
+        frmDispJobControl* panel = frmDispJobControl::Instance();
+        ASSERT_NE(panel, nullptr);
+        Road(QStringLiteral("Job Control > X"), [panel] { panel->cmdTest->click(); });
+    }
+    // The underlays' colour keys come with the map's next paint.
+    for (const char* row : {"Terrain", "LULC"}) {
+        Road(QStringLiteral("Job Control > Underlay > ") + QLatin1String(row), [this, row] {
+            TickPanelRow(PanelList::LbUnderlayB, QString::fromLatin1(row), true);
+            SettleFor(1500);
+        });
+        TickPanelRow(PanelList::LbUnderlayB, QString::fromLatin1(row), false);
+    }
+}
+
+// Buttons and pop-up items inside windows the commands open.
+void Roads::ButtonsInWindows()
+{
+    auto inside = [this](const QString& command, const char* klass, const QString& road,
+                         const std::function<void(QWidget*)>& press) {
+        auto through = [&](QWidget* m) {
+            if (!Is(m, klass))
+                return false;
+            QPointer<QWidget> parent(m);
+            Road(road, [&] { press(parent); });
+            if (parent)
+                parent->close();
+            return true;
+        };
+        // A window a command left open is used as the user finds it.
+        if (QWidget* open = Shown(w_, klass))
+            through(open);
+        else
+            Road(road, [this, command] { Command(command); }, through);
+    };
+    // The topo map manager's information button.
+    inside(QStringLiteral("mnuToolsTopo"), "frmTopoMap", QStringLiteral("Topo Maps > Topo Map Information..."),
+           [](QWidget* m) { Press(m, QStringLiteral("Topo Map Information...")); });
+    // Export Layers' Preview.
+    inside(QStringLiteral("mnuToolsExportLayers"), "frmExportLayers", QStringLiteral("Export Layers > Preview"),
+           [](QWidget* m) {
+               // Preview waits for a layer ticked: the first one that can be.
+               if (auto* layers = m->findChild<QListWidget*>())
+                   for (int i = 0; i < layers->count(); ++i)
+                       if (layers->item(i)->flags() & Qt::ItemIsEnabled) {
+                           layers->item(i)->setCheckState(Qt::Checked);
+                           break;
+                       }
+               Press(m, QStringLiteral("Preview"));
+           });
+    // The polygon manager: a polygon added, its row's "Show/Edit Details...".
+    inside(QStringLiteral("mnuToolsPolygonManager"), "frmPolyMgr", QStringLiteral("Polygons > Show/Edit Details..."),
+           [this](QWidget* m) {
+               // "Add New" reads a polygon file: a small off-centre outline
+               // north-east of the job's site, chosen in the file dialog.
+               const QString kml = files_.filePath(QStringLiteral("crawl.kml"));
+               QFile f(kml);
+               ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+               f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Placemark><name>Crawl Outline</name>"
+                       "<Polygon><outerBoundaryIs><LinearRing><coordinates>"
+                       "-96.61,40.60,0 -96.52,40.62,0 -96.55,40.71,0 -96.63,40.66,0 -96.61,40.60,0"
+                       "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></Document></kml>\n");
+               f.close();
+               auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
+               ASSERT_NE(dialogs, nullptr);
+               dialogs->Queue(kml);
+               Press(m, QStringLiteral("Add New"));
+               SettleFor(100);
+               auto* grid = m->findChild<QTableWidget*>();
+               ASSERT_TRUE(grid && grid->rowCount() > 0) << "frmPolyMgr: no polygon row after Add New";
+               ClickCell(grid, grid->rowCount() - 1, 0);
+               SettleFor(50);
+               for (QAction* a : m->findChildren<QAction*>())
+                   if (a->text() == QLatin1String("Show/Edit Details..."))
+                       a->trigger();
+           });
+}
+
+void Roads::WalkAll()
+{
+    ASSERT_NO_FATAL_FAILURE(SearchResults());
+    ASSERT_NO_FATAL_FAILURE(DatabaseEditor());
+    ASSERT_NO_FATAL_FAILURE(PanelRoads());
+    ASSERT_NO_FATAL_FAILURE(ButtonsInWindows());
+}
+
+}  // namespace
+
+void WalkRoads(frmMain& w, int mode, const Look& look)
+{
+    Roads(w, mode, look).WalkAll();
+}
+
+void ExpectReached(int mode, const std::set<QString>& reached, const QString& pass)
+{
+    std::set<QString> tabled;
+    QStringList met;
+    // A class of a name unique in the tree is met under its qualified class
+    // name or its bare object name; one of a shared name only qualified.
+    auto wasReached = [&](const QString& name) {
+        if (reached.count(name))
+            return true;
+        return !name.contains(QLatin1String("::")) &&
+               std::any_of(reached.begin(), reached.end(),
+                           [&](const QString& r) { return r.endsWith(QStringLiteral("::") + name); });
+    };
+    for (const MustReach& m : MustReachTable()) {
+        tabled.insert(QLatin1String(m.window));
+        if (!(m.services & (1u << mode)))
+            continue;
+        const QString name = QLatin1String(m.window);
+        if (wasReached(name))
+            met << name;
+        else
+            ADD_FAILURE() << "mode " << mode << " " << pass.toStdString() << ": " << m.window << " not reached";
+    }
+    std::cout << "[ reached  ] mode " << mode << " " << pass.toStdString() << ": " << met.join(", ").toStdString()
+              << "\n";
+    QStringList beyond;
+    for (const QString& r : reached)
+        if (!met.contains(r) && (r.contains(QLatin1String("frm")) || r.contains(QLatin1String("Frm"))))
+            beyond << r;
+    std::cout << "[ met also ] mode " << mode << " " << pass.toStdString() << ": " << beyond.join(", ").toStdString()
+              << "\n";
+    for (const QString& klass : WindowClassesOfTree())
+        EXPECT_TRUE(tabled.count(klass) || SkipTable().count(klass))
+            << klass.toStdString() << ": a window class in neither the must-reach nor the skip table";
+    std::cout << "[ skipped  ] windows:";
+    for (const auto& [klass, why] : SkipTable())
+        std::cout << " " << klass.toStdString() << " (" << why.toStdString() << ");";
+    std::cout << "\n";
+}
+
+}  // namespace crawlreach

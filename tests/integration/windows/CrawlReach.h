@@ -1,0 +1,32 @@
+#pragma once
+// What the window crawl must reach, and the roads to the windows no command
+// of the main window opens by itself: the search results and the station
+// database editor in the work area, the Job Control panel's lists and
+// buttons, the buttons and pop-ups inside windows the commands open. Every
+// window a road brings is handed to the crawl's own look at one window.
+
+#include <QString>
+
+#include <functional>
+#include <set>
+
+class frmMain;
+class QWidget;
+
+namespace crawlreach {
+
+// The crawl's look at one window that opened (judged, its buttons pressed,
+// closed), told the road that led there; `byTitleBar` has it closed by its
+// title bar whatever the pass (a child of the work area, which neither Esc
+// nor the window manager closes, is closed by its own).
+using Look = std::function<void(QWidget* window, const QString& road, bool byTitleBar)>;
+
+// Each road of the service (0 FM, 1 AM, 2 TV) walked once, the job open.
+void WalkRoads(frmMain& w, int mode, const Look& look);
+
+// Fails for every window the service must reach that `reached` (class and
+// object names the look met) lacks, and for every window class of the
+// source tree that neither the must-reach table nor the skip table names.
+void ExpectReached(int mode, const std::set<QString>& reached, const QString& pass);
+
+}  // namespace crawlreach
