@@ -196,8 +196,13 @@ void frmWhatIf::FormLoad()
             s_.stationClass = cboClass->currentText();
             s_.intlClass = cboIClass->currentText();
             JobComments->setPlainText(ctx_.jobComments);
+            // The site's HAAT shown from the start, as a change of the
+            // position shows it (blank until then, it changed to "unknown"
+            // when the same position was typed again).
+            UpdateHAT();
             break;
         case modWhatIf::Opening::Nothing:
+            UpdateHAT();
             break;
         }
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "app/studies/windows/frmFM_DU.h"
 
+#include "platform/tools/NumericLocale.h"
+
 #include "app/contours/ContourStudies.h"
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
@@ -150,8 +152,13 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
-    connect(tbxProtdBu, &QLineEdit::editingFinished, this,
-            [this] { tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text()))); });
+    // Shown to one decimal as it is left; a number typed with a comma is
+    // left for the program's watch over number boxes to refuse, not
+    // rewritten as the digits before the comma.
+    connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] {
+        if (!HasDecimalComma(tbxProtdBu->text()))
+            tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text())));
+    });
 
     // Each opening starts a fresh collection of D/U polygons for the map.
     StudyPolys().gDUPolys.emplace();
@@ -224,19 +231,19 @@ std::int32_t frmFM_DU::PolygonColor() const
 
 void frmFM_DU::tbxDU_Change()
 {
-    if (syncing_)
+    if (syncing_ || HasDecimalComma(tbxDU->text()))
         return;
     syncing_ = true;
-    tbxInterdBu->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
+    tbxInterdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
     syncing_ = false;
 }
 
 void frmFM_DU::tbxInterdBu_Change()
 {
-    if (syncing_)
+    if (syncing_ || HasDecimalComma(tbxInterdBu->text()))
         return;
     syncing_ = true;
-    tbxDU->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
+    tbxDU->setText(OneDecimal(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
     syncing_ = false;
 }
 
