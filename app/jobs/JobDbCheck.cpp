@@ -145,8 +145,20 @@ void needPowers(db::Database& database, std::initializer_list<PowerColumn> colum
     }
 }
 
+// A job has one information row: with two, which one is the job (its
+// centre, channel, comments) cannot be told, and the job is refused rather
+// than opened on either.
+void needOneInfoRow(db::Database& database)
+{
+    const qint64 rows =
+        database.QueryValue(QStringLiteral("SELECT count(*) FROM information")).value_or(QVariant(0)).toLongLong();
+    if (rows > 1)
+        throw BadField("", QStringLiteral("The job's information table has %1 rows; a job has one.").arg(rows));
+}
+
 InfoRow readInfo(db::Database& database, bool fm)
 {
+    needOneInfoRow(database);
     // Field names are found without regard to case (OffSetN / OffsetN).
     auto st = database.Prepare(QStringLiteral("SELECT * FROM information LIMIT 1"));
     if (!st.Step())
@@ -342,6 +354,7 @@ QString AMJobInformationProblem(const QString& path)
 {
     try {
         db::Database database(path, db::OpenMode::ReadOnly);
+        needOneInfoRow(database);
         auto st = database.Prepare(QStringLiteral("SELECT * FROM information LIMIT 1"));
         if (!st.Step())
             return damagedText(path, QString(), QStringLiteral("The job's information table has no row."));

@@ -7,7 +7,7 @@
 //                   application fac_party facility gen_app_indicators party
 //                   supp_facility intl_tracking dtv_facility tv_eng_data;
 //                   TChan 2..69 (repair value 13)
-// Both require a whole information row (CDate, TChan, Comments, Source, TLat,
+// Both require one information row, whole (CDate, TChan, Comments, Source, TLat,
 // TLon, [TClass], OffSetN, OffSetW, ScanRange, each present and convertible),
 // TLat within -90..90 and TLon within -180..180, and no station power (FM
 // fm_data max_horiz_erp, horiz_erp, vert_erp and tv6x_data effective_erp; TV

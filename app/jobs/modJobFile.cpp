@@ -396,13 +396,25 @@ void TakeInnerNamesFromJobFile(const QString& workFolder, const QString& base, c
     }
 }
 
+// A folder a save can write a new file into. The mode bits count as well as
+// access(2): a folder made read-only is refused even to a user (root) whom
+// the system would let write there.
+bool TakesNewFiles(const QFileInfo& folder)
+{
+    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return folder.isDir() && folder.isWritable() && (folder.permissions() & kAnyWrite);
+}
+
 // Where a job file dialog starts, and the bare name it offers. A full path
 // offered (the open job, the last job) starts in its own folder when that
 // exists; otherwise the dialog's last folder, the job folder, then the
 // per-user "Jobs" folder. The dialog is never handed a folder joined with a
 // full path: such a start names nothing, and the file dialog then opens
-// wherever the user last browsed (the station database folder).
-void SetJobDialogStart(FileDialogOptions& o, const QString& offered, const std::string& key)
+// wherever the user last browsed (the station database folder). A save
+// dialog passes over folders it could not write to (a job opened from a
+// read-only mount makes that mount the job folder and the last folder):
+// after them comes the job folder the settings hold, then "Jobs".
+void SetJobDialogStart(FileDialogOptions& o, const QString& offered, const std::string& key, bool forSave = false)
 {
     const QFileInfo offer(offered);
     o.fileName = offer.fileName();
@@ -410,9 +422,11 @@ void SetJobDialogStart(FileDialogOptions& o, const QString& offered, const std::
     if (!offered.isEmpty() && offer.isAbsolute())
         candidates << offer.absolutePath();
     candidates << QString::fromStdString(modUtilForm::GetMRUFolder(key)) << Globals().gJobDIR;
+    if (forSave)
+        candidates << Settings().GetSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("gJobDIR")).trimmed();
     o.initialFolder.clear();
     for (const QString& c : candidates) {
-        if (!c.isEmpty() && QFileInfo(c).isDir()) {
+        if (!c.isEmpty() && (forSave ? TakesNewFiles(QFileInfo(c)) : QFileInfo(c).isDir())) {
             o.initialFolder = c;
             return;
         }
@@ -951,7 +965,7 @@ QString SaveJobDialog(QString fileName)
         o.title = QStringLiteral("Save Job File");
         o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
         o.defaultSuffix = ext.mid(1);
-        SetJobDialogStart(o, fileName, key);
+        SetJobDialogStart(o, fileName, key, true);
         o.confirmOverwrite = true;
         for (;;) {
             const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);

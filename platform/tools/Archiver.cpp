@@ -183,6 +183,17 @@ QStringList ZipReader::ExtractAll(const QString& folder)
                                 QLatin1Char('"'),
                             d_->path);
     }
+    // Two entries for one file: the later would silently replace the earlier,
+    // and which copy the caller reads would depend on the order of the entries.
+    QSet<QString> seen;
+    for (const RawEntry& r : entries) {
+        const QString rel = QDir::cleanPath(normalised(r.entry.name));
+        if (r.entry.isFolder)
+            continue;
+        if (seen.contains(rel))
+            throw FileError(QStringLiteral("Archive refused: it holds \"") + rel + QStringLiteral("\" twice"), d_->path);
+        seen.insert(rel);
+    }
     FileTools::CheckFolder(folder);
     const QString root = QFileInfo(folder).canonicalFilePath();
 

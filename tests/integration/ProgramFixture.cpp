@@ -20,6 +20,7 @@
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/windows/QtMsgBoxService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +30,59 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <array>
 #include <tuple>
 
 namespace integration {
+
+int AnsweringUser::Show(const QString& text, int buttons, const QString& title)
+{
+    asked_ << text;
+    int answer = MsgBoxDefaultAnswer(buttons);
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    QMessageBox::StandardButton button = QMessageBox::NoButton;
+    switch (answer) {
+    case vbOK: button = QMessageBox::Ok; break;
+    case vbCancel: button = QMessageBox::Cancel; break;
+    case vbAbort: button = QMessageBox::Abort; break;
+    case vbRetry: button = QMessageBox::Retry; break;
+    case vbIgnore: button = QMessageBox::Ignore; break;
+    case vbYes: button = QMessageBox::Yes; break;
+    case vbNo: button = QMessageBox::No; break;
+    default: break;
+    }
+    // The person reads the box that is in front (a box asked while this one
+    // is up is answered first), then presses the button.
+    QPointer<QTimer> reader = new QTimer(qApp);
+    auto seen = std::make_shared<QElapsedTimer>();
+    QObject::connect(reader, &QTimer::timeout, reader, [reader, seen, text, button, readMs = readMs_] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->text() != text || !box->isVisible())
+            return;
+        if (!seen->isValid())
+            seen->start();
+        if (seen->elapsed() < readMs)
+            return;
+        reader->stop();
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+    reader->start(50);
+    const int given = QtMsgBoxService().Show(text, buttons, title);
+    delete reader.data();
+    return given;
+}
 
 void ProgramFixture::SetUp()
 {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +44,26 @@ struct SiteHeights {
     QString amsl;
     QString haat;
     QString average;
+};
+
+// Message boxes as the program shows them, its own Qt box with the box's
+// event loop running, answered as a person answers them: the box is read for
+// `readMs` while every window's timers and posted events go on, then the
+// queued answer's button is pressed (the default button once the queue is
+// empty). A scripted service answers at once, so a window that a timer or a
+// close takes away while its question is up goes unnoticed there.
+class AnsweringUser final : public MsgBoxService {
+public:
+    explicit AnsweringUser(int readMs = 800) : readMs_(readMs) {}
+    void QueueAnswer(int answer) { answers_.push_back(answer); }
+    int Show(const QString& text, int buttons, const QString& title) override;
+    // The texts of the boxes shown so far, in order.
+    const QStringList& asked() const { return asked_; }
+
+private:
+    int readMs_;
+    std::deque<int> answers_;
+    QStringList asked_;
 };
 
 class ProgramFixture : public ::testing::Test {

@@ -856,6 +856,126 @@ TEST_F(FirstFMJob, NewJobClosesTheOpenJobOnlyWhenTheNewOneIsBuilt)
     EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
 }
 
+// The user's road to a new job over a changed one, with the program's own
+// message box: the channel spinner pressed up once, Ctrl+N, a typed NAD 83
+// site, Build Job and the job's file named. "Save changes to ...?" stays up
+// while the person reads it (the wizard's own timers run meanwhile), and each
+// answer does what it says: No drops the change, Yes saves it to the job's
+// own file, Cancel keeps the changed job open beside the new file.
+TEST_F(FirstFMJob, SaveChangesAskedAsANewJobIsBuiltStaysUpUntilAnswered)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    auto user = std::make_shared<integration::AnsweringUser>();
+    SetMsgBoxService(user);
+
+    struct Case {
+        int answer;
+        const char* next;      // the new job's name
+        bool oldStaysOpen;     // Cancel: the changed job stays open
+        bool oldFileHasChange; // the old job's file holds the spinner's channel
+    };
+    const Case cases[] = {
+        {vbNo, "Second", false, false},
+        {vbYes, "Third", false, true},
+        {vbCancel, "Fourth", true, false},
+    };
+    // The old job's file and the channel it must hold, checked at the end.
+    std::vector<std::pair<QString, int>> files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        const QString old = Globals().gJobFilePath;
+        ASSERT_FALSE(old.isEmpty());
+        frmDispJobControl* panel = frmDispJobControl::Instance();
+        ASSERT_NE(panel, nullptr);
+        const int channel = panel->DispChannel1->channel();
+        panel->DispChannel1->stepUp();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel->DispChannel1->channel(), channel + 1);
+        ASSERT_TRUE(modJobFile::JobHasUnsavedChanges());
+
+        frmNewJob* wizard = OpenNewJobWizard(*w);   // Ctrl+N
+        ASSERT_NE(wizard, nullptr);
+        const QStringList before = user->asked();
+        user->QueueAnswer(c.answer);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, {QString::fromLatin1(c.next), QStringLiteral("N44:20:10.0"),
+                                                       QStringLiteral("W071:40:05.0"), 236}));
+        const QString job = path(QStringLiteral("jobs/") + QString::fromLatin1(c.next) + QStringLiteral(".fmj"));
+        dialogs->Queue(job);
+        wizard->btnBuildJob->click();
+        ASSERT_TRUE(WaitFor([] { return frmNewJob::Loaded() == nullptr; }, 60000)) << "the wizard stayed";
+        const QStringList asked = user->asked().mid(before.size());
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.front(), QStringLiteral("Save changes to ") + QFileInfo(old).completeBaseName() +
+                                     QStringLiteral("?"))
+            << asked.join(" | ").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(job));
+        if (c.oldStaysOpen) {
+            EXPECT_EQ(Globals().gJobFilePath, old);
+            EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+            EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), channel + 1);
+            EXPECT_TRUE(asked.filter(QStringLiteral("The new job was saved as")).size() == 1)
+                << asked.join(" | ").toStdString();
+        } else {
+            EXPECT_EQ(Globals().gJobFilePath, job);
+            EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+            EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), 236);
+        }
+        files.emplace_back(old, c.oldFileHasChange ? channel + 1 : channel);
+    }
+
+    // What each old job's file holds, opened again.
+    SetMsgBoxService(boxes);
+    contourmgr::ModalDriverForTesting() = nullptr;
+    boxes->QueueAnswer(vbNo);   // the changed job left open by Cancel
+    modJobFile::CloseJob(false);
+    for (const auto& [file, channel] : files) {
+        SCOPED_TRACE(file.toStdString());
+        modJobFile::OpenJob(file);
+        ASSERT_EQ(Globals().gJobFilePath, file);
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel);
+        d.Close();
+        modJobFile::CloseJob(true);
+    }
+}
+
+// The folder the last job was saved in and opened from has become read-only
+// (a mount now read-only): New Job's "Save Job File" then opens in the job
+// folder of the settings ("Jobs"), not in that folder.
+TEST_F(FirstFMJob, NewJobSaveDialogPassesOverAReadOnlyFolder)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    const QString mount = path(QStringLiteral("mount"));
+    ASSERT_TRUE(QDir().mkpath(mount));
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(*OpenNewJobWizard(*w), kFirstFMLittleton));
+    BuildWizardJob(*frmNewJob::Loaded(), mount + QStringLiteral("/KANS.fmj"));
+    ASSERT_EQ(Globals().gJobFilePath, mount + QStringLiteral("/KANS.fmj")) << Asked().join(" | ").toStdString();
+    modJobFile::CloseJob(true);
+    ASSERT_TRUE(QFile::setPermissions(mount, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    w->RunItem(QStringLiteral("OpenJob"), mount + QStringLiteral("/KANS.fmj"));
+    Settle(500);
+    ASSERT_EQ(Globals().gJobFilePath, mount + QStringLiteral("/KANS.fmj")) << Asked().join(" | ").toStdString();
+
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, {QStringLiteral("Topeka"), QStringLiteral("N44:20:10.0"),
+                                                   QStringLiteral("W071:40:05.0"), 236}));
+    const std::size_t before = dialogs->asked().size();
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/Topeka.fmj")));
+    QFile::setPermissions(mount, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_GT(dialogs->asked().size(), before);
+    const auto& asked = dialogs->asked()[before];
+    EXPECT_EQ(asked.title, QStringLiteral("Save Job File"));
+    const QString jobs = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("gJobDIR"));
+    EXPECT_TRUE(jobs.endsWith(QStringLiteral("Jobs"))) << jobs.toStdString();
+    EXPECT_EQ(QDir(asked.initial).canonicalPath().toStdString(), QDir(jobs).canonicalPath().toStdString())
+        << asked.initial.toStdString();
+}
+
 // "Save changes?" answered Yes as New Job builds over a changed job that has
 // a file of its own: the job is saved to that file, with no file dialog and
 // no "Replace" question, and the new job is built and opened.

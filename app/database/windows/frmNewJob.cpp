@@ -810,7 +810,9 @@ void frmNewJob::btnCancel_Click() { WizardState().CloseRequested = true; }
 
 void frmNewJob::CancelTimer_Timer()
 {
-    if (WizardState().CloseRequested)
+    // Not while a question is up (the build's "Save changes?" among them):
+    // the wizard goes once it is answered.
+    if (WizardState().CloseRequested && !QApplication::activeModalWidget())
         close();
 }
 

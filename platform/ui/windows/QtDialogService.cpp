@@ -1,8 +1,11 @@
 #include "platform/ui/windows/QtDialogService.h"
 
+#include "platform/ui/windows/QuestionOwners.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPointer>
 
 namespace {
 
@@ -27,6 +30,7 @@ QString StartPath(const FileDialogOptions& o)
 std::optional<QString> QtDialogService::GetOpenFileName(const FileDialogOptions& o)
 {
     QString selected = SelectedFilter(o);
+    const QuestionOwnersHold hold(o.parent, nullptr);
     const QString name =
         QFileDialog::getOpenFileName(o.parent, o.title, StartPath(o), QtFilterFromClassic(o.filter), &selected);
     if (name.isEmpty())
@@ -37,6 +41,7 @@ std::optional<QString> QtDialogService::GetOpenFileName(const FileDialogOptions&
 std::optional<QStringList> QtDialogService::GetOpenFileNames(const FileDialogOptions& o)
 {
     QString selected = SelectedFilter(o);
+    const QuestionOwnersHold hold(o.parent, nullptr);
     const QStringList names =
         QFileDialog::getOpenFileNames(o.parent, o.title, StartPath(o), QtFilterFromClassic(o.filter), &selected);
     if (names.isEmpty())
@@ -46,22 +51,31 @@ std::optional<QStringList> QtDialogService::GetOpenFileNames(const FileDialogOpt
 
 std::optional<QString> QtDialogService::GetSaveFileName(const FileDialogOptions& o)
 {
-    QFileDialog dialog(o.parent, o.title, StartPath(o), QtFilterFromClassic(o.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // On the heap and watched, as the message box is.
+    QPointer<QFileDialog> dialog = new QFileDialog(o.parent, o.title, StartPath(o), QtFilterFromClassic(o.filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     if (!o.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(o.defaultSuffix);
+        dialog->setDefaultSuffix(o.defaultSuffix);
     if (!o.confirmOverwrite)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (const QString sel = SelectedFilter(o); !sel.isEmpty())
-        dialog.selectNameFilter(sel);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().front();
+        dialog->selectNameFilter(sel);
+    int result = QDialog::Rejected;
+    {
+        const QuestionOwnersHold hold(o.parent, dialog);
+        result = dialog->exec();
+    }
+    std::optional<QString> chosen;
+    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().front();
+    delete dialog.data();
+    return chosen;
 }
 
 std::optional<QColor> QtDialogService::GetColor(const QString& title, const QColor& initial, QWidget* parent)
 {
+    const QuestionOwnersHold hold(parent, nullptr);
     const QColor c = QColorDialog::getColor(initial, parent, title);
     if (!c.isValid())
         return std::nullopt;
@@ -71,6 +85,7 @@ std::optional<QColor> QtDialogService::GetColor(const QString& title, const QCol
 std::optional<QFont> QtDialogService::GetFont(const QString& title, const QFont& initial, QWidget* parent)
 {
     bool ok = false;
+    const QuestionOwnersHold hold(parent, nullptr);
     const QFont f = QFontDialog::getFont(&ok, initial, parent, title);
     if (!ok)
         return std::nullopt;
@@ -79,6 +94,7 @@ std::optional<QFont> QtDialogService::GetFont(const QString& title, const QFont&
 
 std::optional<QString> QtDialogService::GetFolder(const QString& title, const QString& initialFolder, QWidget* parent)
 {
+    const QuestionOwnersHold hold(parent, nullptr);
     const QString dir = QFileDialog::getExistingDirectory(parent, title, initialFolder);
     if (dir.isEmpty())
         return std::nullopt;

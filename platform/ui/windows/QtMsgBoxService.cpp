@@ -1,5 +1,7 @@
 #include "platform/ui/windows/QtMsgBoxService.h"
 
+#include "platform/ui/windows/QuestionOwners.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -130,13 +132,20 @@ int QtMsgBoxService::Show(const QString& text, int buttons, const QString& title
 {
     const auto answers = MsgBoxAnswersFor(buttons);
     QWidget* owner = PromptOwner();
-    QMessageBox box(QtIconOf(buttons), title, text, QMessageBox::NoButton, owner);
+    // On the heap and watched: should its owner go after all (deleted
+    // outright), the box goes with it and is not deleted a second time here.
+    QPointer<QMessageBox> box = new QMessageBox(QtIconOf(buttons), title, text, QMessageBox::NoButton, owner);
     for (int a : answers)
-        box.addButton(QtButtonOf(a));
-    box.setDefaultButton(QtButtonOf(MsgBoxDefaultAnswer(buttons)));
-    WidenForTitle(box, title);
-    new CentreOnOwner(box, owner);
-    const int clicked = box.exec();
+        box->addButton(QtButtonOf(a));
+    box->setDefaultButton(QtButtonOf(MsgBoxDefaultAnswer(buttons)));
+    WidenForTitle(*box, title);
+    new CentreOnOwner(*box, owner);
+    int clicked = QMessageBox::NoButton;
+    {
+        const QuestionOwnersHold hold(owner, box);
+        clicked = box->exec();
+    }
+    delete box.data();
     for (int a : answers)
         if (clicked == QtButtonOf(a))
             return a;

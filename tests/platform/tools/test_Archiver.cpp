@@ -438,3 +438,38 @@ TEST(Archiver, FullDiskNamesTheSystemsReason)
     // Nothing of a failed archive is left in the folder.
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("job.fmj"))));
 }
+
+// An archive holding one file twice (the job database, say) is refused with
+// the entry's name before anything is written; the same name in two folders
+// is two files and unpacks.
+TEST(Archiver, AFileHeldTwiceIsRefusedByName)
+{
+    struct Case {
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        const char* refusedName;   // empty: unpacks
+    } cases[] = {
+        {{{"KANS.tdb", "first"}, {"KANS.mst", "state"}, {"KANS.tdb", "second"}}, "KANS.tdb"},
+        {{{"sub/KANS.mco", "a"}, {"sub\\KANS.mco", "b"}}, "sub/KANS.mco"},
+        {{{"a/KANS.tdb", "a"}, {"b/KANS.tdb", "b"}}, ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        const QString archive = tmp.filePath("KANS.fmj");
+        makeRawZip(archive, c.entries);
+        const QString target = tmp.filePath("out");
+        if (*c.refusedName) {
+            try {
+                Archiver().Unpack(archive, target);
+                ADD_FAILURE() << "unpacked " << c.refusedName;
+            } catch (const FileError& e) {
+                const QString what = QString::fromUtf8(e.what());
+                EXPECT_TRUE(what.contains(QStringLiteral("\"%1\" twice").arg(QLatin1String(c.refusedName))))
+                    << what.toStdString();
+                EXPECT_TRUE(what.contains(archive)) << what.toStdString();
+            }
+            EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+        } else {
+            EXPECT_EQ(Archiver().Unpack(archive, target).size(), c.entries.size());
+        }
+    }
+}

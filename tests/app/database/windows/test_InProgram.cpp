@@ -10,6 +10,7 @@
 #include "app/database/windows/frmNewJob.h"
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobSchema.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/StationTableModel.h"
@@ -372,5 +373,90 @@ TEST_F(DatabaseInProgram, AnAMJobOffTheBandIsRefusedNamingTheField)
             EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
             main->RunItem("CloseJob");
         }
+    }
+}
+
+// File > Open Job on a job file that cannot say which job it holds: its
+// information table has two rows (FM, TV, AM alike), or the archive holds
+// the job database twice. Nothing opens, and the one message names the job
+// file and what is wrong, rather than opening on the first row or on
+// whichever copy unpacked last.
+TEST_F(DatabaseInProgram, AJobFileHoldingItsJobTwiceIsRefusedNamingTheFile)
+{
+    enum class Fault { TwoRows, DatabaseTwice };
+    struct Case {
+        int mode;
+        const char* name;
+        Fault fault;
+        const char* says;
+    } cases[] = {
+        {ModeFM, "Emporia", Fault::TwoRows, "The job's information table has 2 rows; a job has one."},
+        {ModeTV, "Whnt", Fault::TwoRows, "The job's information table has 2 rows; a job has one."},
+        {ModeAM, "Kfor", Fault::TwoRows, "The job's information table has 2 rows; a job has one."},
+        {ModeFM, "Kans", Fault::DatabaseTwice, "Archive refused: it holds \"Kans.tdb\" twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = r.filePath(QStringLiteral("twice-") + QLatin1String(c.name));
+        QDir().mkpath(folder);
+        const QString db = folder + "/" + QLatin1String(c.name) + ".tdb";
+        if (c.mode == ModeAM) {
+            modAMJobDb::CreateEmptyAMJobDB(db);
+        } else if (c.mode == ModeTV) {
+            ASSERT_TRUE(CreateEmptyTVJobDB(db, true));
+        } else {
+            db::Database d(db, db::OpenMode::ReadWriteCreate);
+            d.Exec("CREATE TABLE am_data (application_id int NOT NULL, lat int, lon int);"
+                   "CREATE TABLE tv6_data (application_id int NOT NULL, lat int, lon int);"
+                   "CREATE TABLE party (party_id int NOT NULL);"
+                   "CREATE TABLE fm_data (application_id int NOT NULL, app_service char(2), lat int, lon int);"
+                   "CREATE TABLE information (CDate timestamp, Comments varchar(255), Source varchar(255), TChan int, "
+                   "TLat float, TLon float, TClass char(2), TIClass char(2), OffSetN float, OffSetW float, "
+                   "ScanRange int);");
+        }
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            const int rows = c.fault == Fault::TwoRows ? 2 : 1;
+            for (int i = 0; i < rows; ++i) {
+                if (c.mode == ModeAM)
+                    d.Execute("INSERT INTO Information (cdate, comments, Source, TFreq, TLat, TLon, OffSetN, OffSetW, "
+                              "ScanRange) VALUES ('2024-01-02', 'c', '|/db/am.amd|1', ?1, 38.4, -96.2, 0, 0, 800)",
+                              i == 0 ? 1240 : 1400);
+                else
+                    d.Execute("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, "
+                              "ScanRange) VALUES ('2024-01-02', 'c', 's|p|1', ?1, 38.4, -96.2, 0, 0, 350)",
+                              c.mode == ModeTV ? 19 + i : 236 + i);
+            }
+        }
+        const QString ext = c.mode == ModeAM ? ".amj" : c.mode == ModeTV ? ".tvj" : ".fmj";
+        const QString job = r.filePath(QStringLiteral("jobs/") + QLatin1String(c.name) + ext);
+        if (c.fault == Fault::DatabaseTwice) {
+            // Packed with a second copy under a name of the same length, then
+            // that name made the database's in the archive's bytes.
+            const QString other = folder + "/" + QString(QLatin1String(c.name)).replace(1, 1, QLatin1Char('x')) + ".tdb";
+            ASSERT_TRUE(QFile::copy(db, other));
+            Archiver().Pack(job, {db, other});
+            QFile f(job);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            bytes.replace(QFileInfo(other).fileName().toLatin1(), QFileInfo(db).fileName().toLatin1());
+            f.seek(0);
+            f.write(bytes);
+            f.close();
+        } else {
+            Archiver().Pack(job, {db});
+        }
+        Globals().gProgramMode = c.mode;
+        frmMain* main = ShowProgram();
+        ASSERT_NE(main, nullptr);
+        boxes->Clear();
+        main->RunItem("OpenJob", job);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_TRUE(shown()[0].contains(job)) << shown()[0].toStdString();
+        EXPECT_TRUE(shown()[0].contains(QLatin1String(c.says))) << shown()[0].toStdString();
+        EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+        UnloadMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

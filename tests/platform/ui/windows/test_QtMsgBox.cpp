@@ -3,6 +3,8 @@
 #include "platform/ui/windows/QtMsgBoxService.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -128,4 +130,77 @@ TEST(QtMsgBox, LinkingTheWindowsLibraryMakesTheQtServicesTheDefault)
     const auto previousDialogs = SetDialogService(nullptr);
     EXPECT_NE(dynamic_cast<QtDialogService*>(&CurrentDialogService()), nullptr);
     SetDialogService(previousDialogs);
+}
+
+// A window whose question is up is not taken away under it: a timer that
+// closes the window the box is shown over (deleted on close), deletes it
+// later, or closes the window above it, waits until the box is answered, and
+// the answer given is the one returned. Then the close or deletion happens.
+TEST(QtMsgBox, AWindowClosedOrDeletedWhileItsQuestionIsUpGoesOnlyOnceAnswered)
+{
+    enum class Act { CloseOwner, DeleteOwnerLater, CloseParent };
+    const struct Case {
+        const char* what;
+        Act act;
+    } cases[] = {{"owner closed", Act::CloseOwner},
+                 {"owner deleted later", Act::DeleteOwnerLater},
+                 {"owner's parent closed", Act::CloseParent}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> parent = new QWidget;
+        parent->setAttribute(Qt::WA_DeleteOnClose);
+        parent->setGeometry(100, 100, 500, 400);
+        parent->show();
+        QPointer<QDialog> owner = new QDialog(parent);
+        owner->setAttribute(Qt::WA_DeleteOnClose);
+        owner->setGeometry(150, 150, 300, 200);
+        owner->show();
+        owner->activateWindow();
+        QApplication::processEvents();
+
+        // The act, as a window's timer does it, several times over while
+        // the box is up; the answer only after that.
+        int ticks = 0;
+        bool ownerThereAtAnswer = false;
+        QWidget* boxParent = nullptr;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (ticks <= 5) {
+                if (c.act == Act::CloseOwner && owner)
+                    owner->close();
+                else if (c.act == Act::DeleteOwnerLater && owner)
+                    owner->deleteLater();
+                else if (c.act == Act::CloseParent && parent)
+                    parent->close();
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                boxParent = box->parentWidget();
+                ownerThereAtAnswer = owner && owner->isVisible();
+                box->done(QMessageBox::Yes);
+            } else if (ticks > 500) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w))
+                        b->done(QMessageBox::No);
+            }
+        });
+        timer.start();
+        QtMsgBoxService service;
+        EXPECT_EQ(service.Show(QStringLiteral("Save changes to Emporia?"), vbYesNoCancel, QStringLiteral("Close Job")),
+                  vbYes);
+        timer.stop();
+        EXPECT_EQ(boxParent, owner.data());
+        EXPECT_TRUE(ownerThereAtAnswer);
+        // What was asked of the windows happens now.
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(owner.isNull());
+        EXPECT_EQ(parent.isNull(), c.act == Act::CloseParent);
+        delete parent.data();
+    }
 }
