@@ -787,7 +787,10 @@ int WidenCutTexts(QWidget* window)
         QFont bold = window->font();
         bold.setBold(true);
         const int wanted = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100;
-        if (window->minimumWidth() < wanted && window->width() < wanted) {
+        // Only where the title asks more than the layout: a width set on
+        // the window replaces the layout's own least width from then on.
+        if (wanted > window->layout()->totalMinimumSize().width() && window->minimumWidth() < wanted &&
+            window->width() < wanted) {
             window->setMinimumWidth(wanted);
             ++widened;
         }
