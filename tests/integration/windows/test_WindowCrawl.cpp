@@ -50,8 +50,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
-#include <QDoubleValidator>
-#include <QIntValidator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
