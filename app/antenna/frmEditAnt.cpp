@@ -366,7 +366,6 @@ void frmEditAnt::BuildManualSliders(QGridLayout* top)
     manual->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < editant::kSliders; ++k) {
         tbxAttn[k] = new QLineEdit(fraManualAdjust);
-        tbxAttn[k]->setObjectName(QStringLiteral("tbxAttn"));
         tbxAttn[k]->setMaximumWidth(56);
         sldAttn[k] = new QSlider(Qt::Vertical, fraManualAdjust);
         sldAttn[k]->setRange(0, 150);

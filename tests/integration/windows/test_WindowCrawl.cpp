@@ -314,11 +314,12 @@ const std::map<QString, QString>& CutTextsLeft()
 }
 
 // Boxes whose window, given back the number they held, computes from it
-// again, by "<window class>/<box name>", and why: reported, not failed.
+// again, by "<window class>/<box name>" (a box without a name by its
+// frame's), and why: reported, not failed.
 const std::map<QString, QString>& BoxesLeft()
 {
     static const std::map<QString, QString> left{
-        {"frmEditAnt/tbxAttn",
+        {"frmEditAnt/fraManualAdjust",
          "a field typed into a control of the pattern is held to the FCC's limit on its change from its neighbours; "
          "the crawl's pattern holds fields below that limit, so the number given back is raised as typed"},
     };
@@ -1138,8 +1139,11 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
             // One refusal, the box holding its old number or what was typed,
             // and nothing beside it computed from the digits.
             const QStringList told = answers->asked.mid(asked);
-            const auto left = BoxesLeft().find(QString::fromLatin1(win->metaObject()->className()) + QLatin1Char('/') +
-                                               e->objectName());
+            // A box without a name goes by the name of the frame it is in.
+            const QString boxKey = !e->objectName().isEmpty() || !e->parentWidget() ? e->objectName()
+                                                                                     : e->parentWidget()->objectName();
+            const auto left =
+                BoxesLeft().find(QString::fromLatin1(win->metaObject()->className()) + QLatin1Char('/') + boxKey);
             if (left != BoxesLeft().end()) {
                 std::cout << "[ left box ] " << name.toStdString() << ": holds \"" << e->text().toStdString() << "\", "
                           << told.size() << " messages (" << left->second.toStdString() << ")\n";
