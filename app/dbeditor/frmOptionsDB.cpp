@@ -52,10 +52,12 @@ frmOptionsDB::frmOptionsDB(QWidget* parent)
     TabStrip1->setGeometry(twips(120, 120, 7335, 360));
     auto* body = new QFrame(this);
     body->setFrameShape(QFrame::StyledPanel);
-    body->setGeometry(twips(120, 480, 7335, 3495));
+    // Body and pages end inside the window (its inner height is 3735 twips).
+    body->setGeometry(twips(120, 480, 7335, 3135));
     for (int p = 1; p <= 2; ++p) {
         frDatabase[p] = new QFrame(this);
-        frDatabase[p]->setGeometry(twips(120, p == 1 ? 600 : 4200, 7095, 3255));
+        frDatabase[p]->setGeometry(twips(120, p == 1 ? 600 : 4200, 7095, 3015));
+        frDatabase[p]->setVisible(p == 1);
     }
 
     static const char* const rowCaptions[4] = {"FM Master Database:", "AM Master Database:",
@@ -151,8 +153,12 @@ void frmOptionsDB::TabStrip1_Click(int index)
 {
     if (index != 1 && index != 2)
         return;
+    // The page not chosen is hidden as well as moved aside: left shown, it
+    // hangs below the window's edge, its buttons out of reach.
     frDatabase[index == 1 ? 2 : 1]->move(PxX(120), PxY(4200));
-    frDatabase[index]->setGeometry(twips(120, 600, 7095, 3255));
+    frDatabase[index == 1 ? 2 : 1]->hide();
+    frDatabase[index]->setGeometry(twips(120, 600, 7095, 3015));
+    frDatabase[index]->show();
     if (TabStrip1->currentIndex() != index - 1)
         TabStrip1->setCurrentIndex(index - 1);
 }

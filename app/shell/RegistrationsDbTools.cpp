@@ -11,6 +11,7 @@
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <vector>
 
 namespace {
@@ -66,29 +68,38 @@ QPointer<frmEditDatabase>& Editor()
     return editor;
 }
 
-// The job's control panel is a tool window of the main window and floats
-// over it, so no child of the work area can come in front of it: while the
-// editor is the active child the panel is out of sight, and it is shown
-// again when the user turns to another child or the editor goes.
+// The job's control panel and its station table are tool windows of the
+// main window and float over it, so no child of the work area can come in
+// front of them: while the editor is the active child they are out of
+// sight, and they are shown again when the user turns to another child or
+// the editor goes.
 void KeepControlPanelBehind(frmMain& m, QMdiSubWindow* editor)
 {
-    auto hidden = std::make_shared<QPointer<QWidget>>();
-    QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, editor, [editor, hidden](QMdiSubWindow* active) {
-        QWidget* panel = frmDispJobControl::Instance();
-        if (active == editor) {
-            if (panel && panel->isVisible()) {
-                *hidden = panel;
-                panel->hide();
-            }
-        } else if (*hidden) {
-            (*hidden)->show();
-            *hidden = nullptr;
-        }
-    });
-    QObject::connect(editor, &QObject::destroyed, &m, [hidden] {
-        if (*hidden)
-            (*hidden)->show();
-    });
+    using Hidden = std::vector<QPointer<QWidget>>;
+    auto hidden = std::make_shared<Hidden>();
+    const auto showAgain = [hidden] {
+        for (const QPointer<QWidget>& w : *hidden)
+            if (w)
+                w->show();
+        hidden->clear();
+    };
+    QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, editor,
+                     [&m, editor, hidden, showAgain](QMdiSubWindow* active) {
+                         if (active != editor) {
+                             showAgain();
+                             return;
+                         }
+                         std::vector<QWidget*> floating{frmDispJobControl::Instance()};
+                         for (FrmDispGridOnly* g : m.findChildren<FrmDispGridOnly*>())
+                             if (g->isWindow() && g->isStationTable())
+                                 floating.push_back(g);
+                         for (QWidget* w : floating)
+                             if (w && w->isVisible()) {
+                                 hidden->emplace_back(w);
+                                 w->hide();
+                             }
+                     });
+    QObject::connect(editor, &QObject::destroyed, &m, showAgain);
 }
 
 // Opens the editor on the unpacked master database and the local work copy,

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStringList>
@@ -196,8 +197,15 @@ void frmWhatIf::FormLoad()
             s_.stationClass = cboClass->currentText();
             s_.intlClass = cboIClass->currentText();
             JobComments->setPlainText(ctx_.jobComments);
+            // The site's HAAT shown from the start, as a change of the
+            // position shows it (blank until then, it changed to "unknown"
+            // when the same position was typed again). Worked out once the
+            // window is up: reading the terrain can show the processing
+            // window, which is not to run before this one is shown.
+            QTimer::singleShot(0, this, [this] { UpdateHAT(); });
             break;
         case modWhatIf::Opening::Nothing:
+            QTimer::singleShot(0, this, [this] { UpdateHAT(); });
             break;
         }
     } catch (const std::exception& e) {

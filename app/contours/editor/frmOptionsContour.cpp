@@ -229,7 +229,8 @@ void frmOptionsContour::ShowSwatch(int i)
 
 void frmOptionsContour::cmdOK_Click()
 {
-    if (RefuseDecimalComma(tbxConductivity->text(), windowTitle()))
+    // The conductivity box is the FM window's only: the TV window has none.
+    if (tbxConductivity && RefuseDecimalComma(tbxConductivity->text(), windowTitle()))
         return;
     try {
         // Only what the user changed replaces a value the store could not give.

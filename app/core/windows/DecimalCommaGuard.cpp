@@ -3,17 +3,28 @@
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QValidator>
 
 namespace decimalcomma {
 namespace {
 
 constexpr const char* kEntered = "orbalyxEnteredText";
 constexpr const char* kRefusals = "orbalyxEnteredRefusals";
+// Set while the box holds a number typed with a comma that its window has
+// not been shown.
+constexpr const char* kHeld = "orbalyxHeldAside";
+// The box's own length limit while it holds such a number: lifted, so that
+// "6,5" typed into a box of two characters is seen whole and refused, not
+// cut to "6," and read as 6.
+constexpr const char* kMaxLength = "orbalyxHeldMaxLength";
 
 // A box's text that is a number written with a point, or nothing.
 bool NumberOrEmpty(const QString& text)
@@ -26,6 +37,58 @@ bool NumberOrEmpty(const QString& text)
     return ok;
 }
 
+// A number followed by a comma, with or without digits after it yet ("6,"
+// as the user is typing "6,5").
+bool NumberThenComma(const QString& text)
+{
+    return HasDecimalComma(text) || (text.trimmed().endsWith(QLatin1Char(',')) && HasDecimalComma(text + QLatin1Char('0')));
+}
+
+// The box's text given to its window as if typed: the window's handlers of
+// edits (textEdited) and of changes (textChanged) both see it, through the
+// box's validator.
+void GiveAsEdit(QLineEdit* box, const QString& text)
+{
+    {
+        const QSignalBlocker quiet(box);
+        box->clear();
+    }
+    box->insert(text);
+    if (box->text() != text) {
+        box->setText(text);   // a validator that refused the box's own earlier text
+    }
+}
+
+void Hold(QLineEdit* box)
+{
+    box->setProperty(kHeld, true);
+    if (!box->property(kMaxLength).isValid()) {
+        box->setProperty(kMaxLength, box->maxLength());
+        box->setMaxLength(32767);
+    }
+}
+
+// The box as it was before the hold, once its text is settled.
+void EndHold(QLineEdit* box)
+{
+    box->setProperty(kHeld, QVariant());
+    const QVariant limit = box->property(kMaxLength);
+    box->setProperty(kMaxLength, QVariant());
+    if (limit.isValid()) {
+        const QSignalBlocker quiet(box);   // a cut to the limit is no edit of the user's
+        box->setMaxLength(limit.toInt());
+    }
+}
+
+bool IsNumberBox(const QLineEdit* box)
+{
+    return box && !box->isReadOnly() && box->echoMode() == QLineEdit::Normal &&
+           box->property(kEntered).isValid() && NumberOrEmpty(box->property(kEntered).toString());
+}
+
+enum class Tell { Now, Later };
+bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell when);
+
 class Guard final : public QObject {
 public:
     using QObject::QObject;
@@ -33,44 +96,128 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut && e->type() != QEvent::KeyPress)
             return false;
         auto* box = qobject_cast<QLineEdit*>(o);
         if (!box || box->isReadOnly() || box->echoMode() != QLineEdit::Normal)
             return false;
         if (e->type() == QEvent::FocusIn) {
-            box->setProperty(kEntered, box->text());
-            box->setProperty(kRefusals, static_cast<qlonglong>(DecimalCommaRefusals()));
+            if (!box->property(kHeld).toBool()) {
+                box->setProperty(kEntered, box->text());
+                box->setProperty(kRefusals, static_cast<qlonglong>(DecimalCommaRefusals()));
+            }
             return false;
         }
+        if (e->type() == QEvent::KeyPress)
+            return KeyPressed(box, static_cast<QKeyEvent*>(e));
+        // Left: judged before the box and its window see the focus go, so
+        // that a window reading the box as it is left (editingFinished)
+        // reads the number it held, not the digits before the comma.
         const QVariant entered = box->property(kEntered);
         if (!entered.isValid())
             return false;
         const long refusals = static_cast<long>(box->property(kRefusals).toLongLong());
+        const bool held = box->property(kHeld).toBool();
         box->setProperty(kEntered, QVariant());
-        // After the box and its window have had the focus change (a window
-        // that checks its box as it is left refuses the number itself).
-        QPointer<QLineEdit> guarded(box);
-        const QString text = entered.toString();
-        QTimer::singleShot(0, box, [guarded, text, refusals] {
-            if (guarded)
-                CheckLeftBox(guarded, text, refusals);
-        });
+        if (!Refuse(box, entered.toString(), refusals, Tell::Later) && held)
+            GiveAsEdit(box, box->text());   // "6," left as it is: the window reads what it shows
+        EndHold(box);
         return false;
     }
+
+private:
+    // A comma typed into a number box, and every key after it while the box
+    // holds a number with a comma, is taken into the box with its signals
+    // held: the user sees what was typed, the window computes nothing from
+    // "6," or "6,5" (a reader of the leading number would take 6, a
+    // validator would drop the comma and leave 65). Enter refuses it there
+    // and then, without pressing the window's default button.
+    bool KeyPressed(QLineEdit* box, QKeyEvent* k)
+    {
+        if (inside_ || !IsNumberBox(box) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+            return false;
+        const bool held = box->property(kHeld).toBool();
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter) {
+            if (!held && !HasDecimalComma(box->text()))
+                return false;
+            const QString entered = box->property(kEntered).toString();
+            const long refusals = static_cast<long>(box->property(kRefusals).toLongLong());
+            const bool refused = Refuse(box, entered, refusals, Tell::Now);
+            // A second try in the same visit is judged afresh.
+            box->setProperty(kRefusals, static_cast<qlonglong>(DecimalCommaRefusals()));
+            if (!refused && held)
+                GiveAsEdit(box, box->text());
+            EndHold(box);
+            return refused;
+        }
+        if (!held && k->text() != QLatin1String(","))
+            return false;
+        QString after = box->text();
+        {
+            // The key as the box would take it, without its validator (which
+            // refuses the comma) and without telling the window.
+            inside_ = true;
+            Hold(box);
+            const QSignalBlocker quiet(box);
+            const QValidator* v = box->validator();
+            box->setValidator(nullptr);
+            // A character goes straight in (a window's own key filter would
+            // drop the comma, "6,5" becoming 65); an editing key goes to the
+            // box as typed.
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                box->insert(k->text());
+            } else {
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+                QApplication::sendEvent(box, &copy);
+            }
+            box->setValidator(v);
+            inside_ = false;
+            after = box->text();
+        }
+        if (!NumberThenComma(after)) {
+            // The comma taken out again (or never a number's): the window
+            // is given the text as it now stands.
+            const int at = box->cursorPosition();
+            if (held || after.contains(QLatin1Char(',')))
+                GiveAsEdit(box, after);
+            EndHold(box);
+            box->setCursorPosition(at);
+        }
+        return true;
+    }
+
+    bool inside_ = false;
 };
 
 }  // namespace
 
-bool CheckLeftBox(QLineEdit* box, const QString& entered, long refusalsOnEntry)
+namespace {
+
+// The box given back the number it held on entry, then the user told. At a
+// focus change the message waits for the change to be done (a box shown
+// from inside it would take the focus from a window still handing it on).
+bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell when)
 {
     if (!box || !NumberOrEmpty(entered) || !HasDecimalComma(box->text()))
         return false;
     if (DecimalCommaRefusals() != refusalsOnEntry)
         return false;   // the window said so already
-    RefuseDecimalComma(box->text(), box->window() ? box->window()->windowTitle() : QString());
-    box->setText(entered);
+    const QString typed = box->text();
+    const QString title = box->window() ? box->window()->windowTitle() : QString();
+    GiveAsEdit(box, entered);
+    if (when == Tell::Now)
+        RefuseDecimalComma(typed, title);
+    else
+        QTimer::singleShot(0, qApp, [typed, title] { RefuseDecimalComma(typed, title); });
     return true;
+}
+
+}  // namespace
+
+bool CheckLeftBox(QLineEdit* box, const QString& entered, long refusalsOnEntry)
+{
+    return Refuse(box, entered, refusalsOnEntry, Tell::Now);
 }
 
 void InstallGuard()

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QLayout>
 #include <QRadioButton>
 #include <QTabBar>
@@ -760,11 +761,39 @@ int WidenCutTexts(QWidget* window)
             widen(l, l->sizeHint().width());
     }
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        if (!(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) || b->text().isEmpty() ||
-            !PlacedByHand(b))
+        if (b->text().isEmpty() || !PlacedByHand(b))
             continue;
-        if (b->sizeHint().width() > b->width())
-            widen(b, b->sizeHint().width());
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+            if (b->sizeHint().width() > b->width())
+                widen(b, b->sizeHint().width());
+        } else if (auto* push = qobject_cast<QPushButton*>(b); push && push->icon().isNull()) {
+            // A push button's caption within its margins (its size hint
+            // adds a style's minimum width, wider than many captions need).
+            QString caption = push->text();
+            caption.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+            int line = 0;
+            for (const QString& part : caption.split(QLatin1Char('\n')))
+                line = std::max(line, push->fontMetrics().horizontalAdvance(part));
+            const int wanted = line + push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
+            if (wanted > push->width() + 1)
+                widen(push, wanted);
+        }
+    }
+    // A window laid out by a layout is at least as wide as its title needs in
+    // the window manager's bar (a bold caption beside the bar's icon and
+    // buttons, about 100 pixels); one of a fixed width is left as it is.
+    if (window->isWindow() && window->layout() && !window->windowTitle().isEmpty() &&
+        window->minimumWidth() != window->maximumWidth()) {
+        QFont bold = window->font();
+        bold.setBold(true);
+        const int wanted = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100;
+        // Only where the title asks more than the layout: a width set on
+        // the window replaces the layout's own least width from then on.
+        if (wanted > window->layout()->totalMinimumSize().width() && window->minimumWidth() < wanted &&
+            window->width() < wanted) {
+            window->setMinimumWidth(wanted);
+            ++widened;
+        }
     }
     // A caption that wraps, in a layout, gets the height its text takes at
     // the width it was given: the window's first height is taken at the

@@ -36,7 +36,9 @@ frmDrawOrder::frmDrawOrder(QWidget* parent)
     List_Order->setObjectName(QStringLiteral("List_Order"));
     List_Order->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List_Order->setSortingEnabled(false);
-    place(List_Order, 120, 200, 2775, 4740);
+    // The list gives up some width so the move buttons show their captions
+    // on one line.
+    place(List_Order, 120, 200, 2175, 4740);
 
     struct Caption {
         int index;
@@ -52,16 +54,16 @@ frmDrawOrder::frmDrawOrder(QWidget* parent)
         l->setObjectName(QStringLiteral("Label2_%1").arg(c.index));
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
-        place(l, 3000, c.top, 1095, c.height);
+        place(l, 2400, c.top, 1695, c.height);
         Label2[static_cast<std::size_t>(c.index)] = l;
     }
-    const Caption moves[] = {{5, "Move  to Top", 1200, 495},
-                             {4, "Move  Up", 1800, 495},
+    const Caption moves[] = {{5, "Move to Top", 1200, 495},
+                             {4, "Move Up", 1800, 495},
                              {3, "Move Down", 2400, 495},
-                             {6, "Move  To Bottom", 3000, 495}};
+                             {6, "Move to Bottom", 3000, 495}};
     for (const Caption& c : moves) {
         auto* b = new QPushButton(QString::fromLatin1(c.text), Frame1);
-        place(b, 3000, c.top, 1095, c.height);
+        place(b, 2400, c.top, 1695, c.height);
         cmdButton[static_cast<std::size_t>(c.index)] = b;
     }
     const Caption bottom[] = {{2, "OK", 480, 0}, {1, "Cancel", 1800, 0}, {0, "Apply", 3120, 0}};

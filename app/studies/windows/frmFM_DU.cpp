@@ -1,5 +1,7 @@
 #include "app/studies/windows/frmFM_DU.h"
 
+#include "platform/tools/NumericLocale.h"
+
 #include "app/contours/ContourStudies.h"
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
@@ -12,7 +14,6 @@
 #include "app/studies/windows/frmTV6Input.h"
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
-#include "platform/tools/NumericLocale.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -151,14 +152,13 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
-    // A decimal comma is left for the program's refusal, which puts the
-    // limit the box held back; formatted first, it would read as 0.0.
+    // Shown to one decimal as it is left; a number typed with a comma is
+    // left for the program's watch over number boxes to refuse, not
+    // rewritten as the digits before the comma.
     connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] {
         if (!HasDecimalComma(tbxProtdBu->text()))
             tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text())));
     });
-    for (QLineEdit* box : {tbxDU, tbxInterdBu})
-        box->installEventFilter(this);
 
     // Each opening starts a fresh collection of D/U polygons for the map.
     StudyPolys().gDUPolys.emplace();
@@ -229,39 +229,21 @@ std::int32_t frmFM_DU::PolygonColor() const
     return ok ? c : 65280;
 }
 
-bool frmFM_DU::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && (watched == tbxDU || watched == tbxInterdBu)) {
-        duOnEntry_ = tbxDU->text();
-        interOnEntry_ = tbxInterdBu->text();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// Each box computes the other as it is typed into; while it holds a decimal
-// comma (refused as the box is left) the other shows what it held when the
-// user came in, not a value from the digits before the comma.
 void frmFM_DU::tbxDU_Change()
 {
-    if (syncing_)
+    if (syncing_ || HasDecimalComma(tbxDU->text()))
         return;
     syncing_ = true;
-    if (HasDecimalComma(tbxDU->text()))
-        tbxInterdBu->setText(interOnEntry_);
-    else
-        tbxInterdBu->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
+    tbxInterdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
     syncing_ = false;
 }
 
 void frmFM_DU::tbxInterdBu_Change()
 {
-    if (syncing_)
+    if (syncing_ || HasDecimalComma(tbxInterdBu->text()))
         return;
     syncing_ = true;
-    if (HasDecimalComma(tbxInterdBu->text()))
-        tbxDU->setText(duOnEntry_);
-    else
-        tbxDU->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
+    tbxDU->setText(OneDecimal(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
     syncing_ = false;
 }
 

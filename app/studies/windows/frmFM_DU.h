@@ -66,13 +66,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetRunning(bool running);
     StudyRunner* runner_ = nullptr;
     bool syncing_ = false;
-    // The D/U and threshold boxes as the user entered one of them: what the
-    // other goes back to while the one typed into holds a decimal comma.
-    QString duOnEntry_, interOnEntry_;
 };

@@ -206,6 +206,7 @@ void frmAMCreate::BuildControls()
     cmdTowerInfo = Place(new QPushButton(QStringLiteral("Tower Type Information..."), frTower1), 3600, 1560, 2655, 375);
 
     frShowHide = Place(new QGroupBox(QStringLiteral("Show/Hide Forms:"), this), 0, 6000, 6375, 735);
+    frShowHide->hide();   // shown for a directional station
     const std::array<const char*, 4> boxes{"Antenna Pattern", "Tower Table", "Augmentation Table", "Tower Map"};
     const std::array<int, 4> boxLefts{120, 1560, 4560, 3120};
     for (int i = 0; i < 4; ++i) {
@@ -549,8 +550,12 @@ void frmAMCreate::optDirectional_Click(int index)
         if (index == 0) {
             m.gDirectional = false;
             setFixedSize(Px(6570), Px(4500) + 30);
+            // The frame not used is hidden as well as moved below the
+            // window's edge, where it hung off the window (and the screen).
             frTower1->move(0, Px(2280));
+            frTower1->show();
             frShowHide->move(0, Px(6000));
+            frShowHide->hide();
             m.gAntSys.tower_count = AmVariant::FromInt16(1);
             m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("N"));
             optDirectional[0]->setChecked(true);
@@ -560,7 +565,9 @@ void frmAMCreate::optDirectional_Click(int index)
             m.gDirectional = true;
             setFixedSize(Px(6570), Px(3190) + 30);
             frTower1->move(0, Px(6000));
+            frTower1->hide();
             frShowHide->move(0, Px(2280));
+            frShowHide->show();
             if (m.gTowers.size() < 2) {
                 AmTower_Type second = m.gTowers.empty() ? AmTower_Type{} : m.gTowers[0];
                 second.spacing_deg = AmVariant::FromInt16(90);

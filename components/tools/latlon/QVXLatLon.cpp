@@ -429,17 +429,26 @@ void QVXLatLon::BoxChanged(Box which)
             emit LonChange();
     };
 
-    const QString trimmed = box->text().trimmed();
+    QString trimmed = box->text().trimmed();
     if (trimmed != box->text())
         box->setText(trimmed);
-    if (!trimmed.isEmpty() && HasDecimalComma(trimmed)) {
-        // Refused as a value out of range is, and said: "40,5" would read
-        // as 40 degrees here and as 0 in the position.
-        const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
-        box->setText(RestoreText(last, part == 2 ? 1 : 0));
-        RefuseDecimalComma(trimmed, window()->windowTitle());
+    // "57," on the way to "57,5": not yet a number to take (read as 0, it
+    // would become the value a refusal puts back).
+    if (trimmed.endsWith(QLatin1Char(',')) && HasDecimalComma(trimmed + QLatin1Char('0'))) {
         inUpdate_ = false;
         return;
+    }
+    if (!trimmed.isEmpty() && HasDecimalComma(trimmed)) {
+        // Refused as a value out of range is, and said: "40,5" would read
+        // as 40 degrees here and as 0 in the position. The box gets back
+        // what it held when the user entered it (else its last value), and
+        // the position is read from that.
+        const QVariant entered = box->property("qvxEnteredText");
+        const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
+        const QString back = entered.isValid() ? entered.toString() : RestoreText(last, part == 2 ? 1 : 0);
+        box->setText(back);
+        RefuseDecimalComma(trimmed, window()->windowTitle());
+        trimmed = back.trimmed();
     }
     if (!trimmed.isEmpty()) {
         const float v = static_cast<float>(LeadingNumber(trimmed));
@@ -498,8 +507,11 @@ void QVXLatLon::BoxChanged(Box which)
 bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            // What a refused entry puts back.
+            e->setProperty("qvxEnteredText", e->text());
             QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -45,6 +46,7 @@ std::string FindProgram(const char* name)
 // Starts a program with its output discarded; -1 when it cannot be started.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
 {
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
@@ -55,6 +57,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
         ::dup2(null, 2);
     }
     ::setpgid(0, 0);
+    // Ended with the test program however it ends (a crash, ctest's kill at
+    // its timeout), not only through the session's destructor.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(0);
     if (!display.empty())
         ::setenv("DISPLAY", display.c_str(), 1);
     std::vector<char*> args;

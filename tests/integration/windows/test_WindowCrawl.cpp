@@ -44,6 +44,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -80,12 +81,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -112,8 +117,16 @@ public:
     int Show(const QString& text, int buttons, const QString&) override
     {
         asked << text;
-        if (text.startsWith(QLatin1String("Save changes")))
+        if (text.startsWith(QLatin1String("Save changes"))) {
+            // Read a moment before it is answered, as a box stays up while
+            // the user reads it: the program's timers and events run under
+            // the question as they do under a real box.
+            QElapsedTimer reading;
+            reading.start();
+            while (reading.elapsed() < 300)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
             return saveChanges ? vbYes : vbNo;
+        }
         return MsgBoxDefaultAnswer(buttons);
     }
     QStringList asked;
@@ -145,7 +158,43 @@ bool IsNumericBox(const QLineEdit* e)
         return false;
     bool ok = false;
     e->text().trimmed().toDouble(&ok);
-    return ok;
+    if (ok)
+        return true;
+    // An empty box: a number typed into it is a number whatever the box is
+    // for (a channel box that filters its keys is as empty as a name box).
+    return e->text().trimmed().isEmpty() && e->echoMode() == QLineEdit::Normal;
+}
+
+// What the crawl is doing, for the line a crash writes: the step, and the
+// commands of the walk still to come. Kept in fixed buffers, written by the
+// crash's signal handler with write(2) alone.
+char gStep[1024];
+char gLeft[8192];
+
+void Keep(char* to, std::size_t size, const QString& text)
+{
+    const QByteArray b = text.toUtf8();
+    const std::size_t n = std::min<std::size_t>(size - 2, static_cast<std::size_t>(b.size()));
+    std::memcpy(to, b.constData(), n);
+    to[n] = '\n';
+    to[n + 1] = '\0';
+}
+
+extern "C" void SayWhatDied(int sig)
+{
+    const auto say = [](const char* text) { (void)!::write(2, text, std::strlen(text)); };
+    say("\n[ crashed  ] during: ");
+    say(gStep);
+    say("[ not walked ] ");
+    say(gLeft);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void SayWhatDiesFromNowOn()
+{
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(sig, SayWhatDied);
 }
 
 // The texts every other box of the window shows.
@@ -265,6 +314,19 @@ const std::map<QString, QString>& CutTextsLeft()
     return left;
 }
 
+// Boxes whose window, given back the number they held, computes from it
+// again, by "<window class>/<box name>" (a box without a name by its
+// frame's), and why: reported, not failed.
+const std::map<QString, QString>& BoxesLeft()
+{
+    static const std::map<QString, QString> left{
+        {"frmEditAnt/fraManualAdjust",
+         "a field typed into a control of the pattern is held to the FCC's limit on its change from its neighbours; "
+         "the crawl's pattern holds fields below that limit, so the number given back is raised as typed"},
+    };
+    return left;
+}
+
 // The buttons of a window that open windows of their own without a
 // computation first, by "<window class>": each is pressed once (on its page
 // brought to the front) and what it opens is looked at as any other window.
@@ -348,7 +410,19 @@ protected:
     // and the entry the reach tables (CrawlReach) use for each window they
     // open, whatever road led there. Its role stays: judge, press, close.
     void Visit(QWidget* window, const QString& command, bool byTitleBar);
+    // What the user sees of the window as it stands: frame, children and
+    // captions on the screen and whole, and (unless `framesOnly`) each
+    // number box given "6,5". False once the window has gone.
+    bool Look(QWidget* window, const QString& where, bool framesOnly = false);
     void TypeDecimalCommas(QWidget* window, const QString& where);
+    // File > New Job over the changed job, each page of the wizard looked
+    // at, then Build Job.
+    void WalkNewJobWizard(frmMain& w);
+    // While set, each window a command opens is closed by its button of
+    // this caption (OK, Cancel, Close).
+    QString pressing;
+    // The closing buttons of the windows the current command opened.
+    std::set<QString> closers;
     // The window's buttons of OpensFrom() pressed, each window they open looked at.
     void VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar);
     // The contour editor of the service as the user reaches it: the contour
@@ -360,6 +434,10 @@ protected:
     static void PlacesFromALargerScreen();
 
     QString job;
+    // What the crawl is doing now, said before it is done (the line names a
+    // crash's command and window).
+    void Say(const QString& what, bool aloud = true);
+    QString step;
     std::shared_ptr<Answers> answers;
     std::set<QString> crawled;
     std::set<QWidget*> baseline;
@@ -371,6 +449,14 @@ protected:
     // While set, a modal window it answers (true) is answered instead of looked at.
     std::function<bool(QWidget*)> answerModal;
 };
+
+void WindowCrawl::Say(const QString& what, bool aloud)
+{
+    step = what;
+    Keep(gStep, sizeof gStep, what);
+    if (aloud)
+        std::cout << "[ step     ] " << what.toStdString() << std::endl;
+}
 
 void SettleFor(int ms)
 {
@@ -555,6 +641,10 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     // registered, so they are looked at like every other window.
     if (mode == ModeAM)
         tools << QStringLiteral("form:frmSkyWaveTest") << QStringLiteral("form:frmRMSReport");
+    // The FM D/U calculator, which the Job Control panel's study list opens:
+    // through its registration until the panel's own road reaches it.
+    if (mode == ModeFM)
+        tools << QStringLiteral("form:frmFM_DU");
     // Those that close or replace the job: last, each from the job reopened.
     const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
                            "CloseJob"};
@@ -567,9 +657,14 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     if (!only.isEmpty())
         order = only;
 
-    for (const QString& name : order) {
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        // "<command>|<caption>": the command again, its window closed by that button.
+        const QString name = order[at].section(QLatin1Char('|'), 0, 0);
+        pressing = order[at].section(QLatin1Char('|'), 1);
         if (Skipped(name))
             continue;
+        Keep(gLeft, sizeof gLeft,
+             QStringLiteral("mode %1, pass %2: %3").arg(mode).arg(pass).arg(order.mid(at + 1).join(QLatin1String(", "))));
         if (Globals().gProgramMode != mode)
             ChangeModeTo(mode);
         if (Globals().gJobDBPath.isEmpty()) {
@@ -595,7 +690,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         }
         // A job with changes, as the user has it while working.
         JobFiles().gJobChanged = true;
-        const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name);
+        const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +
+                              (pressing.isEmpty() ? QString() : QStringLiteral(" (closed by ") + pressing + QLatin1Char(')'));
+        closers.clear();
         const qsizetype asked = answers->asked.size();
         const std::size_t log = ErrorLog().size();
         baseline.clear();
@@ -619,6 +716,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             }
         });
         look.start();
+        Say(where);
         if (onWorkArea)
             w.MDIForm_DblClick();
         else if (!registeredForm.isEmpty()) {
@@ -650,9 +748,22 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             }
         // A job the command opened (a recent job, a new one) keeps its map:
         // closed, it would go down to an icon and take the job's commands off.
-        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
-            if (!subs.contains(s) && s->isVisible() && !(s->widget() && JobWindow(s->widget())))
-                s->close();
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
+            if (subs.contains(s) || !s->isVisible() || (s->widget() && JobWindow(s->widget())))
+                continue;
+            // A child the command maximised is the user's to see: no window
+            // of the job floats over it.
+            if (s->isMaximized() && w.mdiArea()->activeSubWindow() == s) {
+                const QRect area(s->mapToGlobal(QPoint(0, 0)), s->size());
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t != &w && t->isVisible() && !qobject_cast<QMenu*>(t) && t->windowType() == Qt::Tool &&
+                        t->frameGeometry().intersects(area)) {
+                        ADD_FAILURE() << where.toStdString() << ": " << NameOf(t).toStdString() << " covers the maximised "
+                                      << (s->widget() ? NameOf(s->widget()).toStdString() : std::string());
+                    }
+            }
+            s->close();
+        }
         if (!registeredForm.isEmpty()) {
             EXPECT_TRUE(crawled.count(registeredForm)) << where.toStdString() << ": not met";
         }
@@ -671,25 +782,34 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const std::string added = ErrorLog().substr(std::min(log, ErrorLog().size()));
         EXPECT_EQ(added.find("Error Number:"), std::string::npos) << where.toStdString() << ": " << added;
         EXPECT_EQ(added.find("ERate:"), std::string::npos) << where.toStdString() << ": " << added;
+        // Its windows' OK, Cancel and Close, each pressed as a step of its
+        // own on the window opened afresh (on the first pass; the commands
+        // that close or replace the job are left to their own walk).
+        if (pressing.isEmpty() && pass == 0 && !last.contains(name) && !toContourEditor && !fromEditor) {
+            qsizetype put = at + 1;
+            for (const QString& caption : closers)
+                order.insert(put++, name + QLatin1Char('|') + caption);
+        }
     }
+    pressing.clear();
 }
 
-void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar)
+bool WindowCrawl::Look(QWidget* window, const QString& where, bool framesOnly)
 {
     QPointer<QWidget> win(window);
     const QString klass = QString::fromLatin1(window->metaObject()->className());
-    // The windows of a job the command opened (a recent job, a new one)
-    // stay: they are the job's, not the command's.
-    if (JobWindow(window))
-        return;
-    const QString where = command + QStringLiteral(": ") + NameOf(window);
     SettleFramed(window);
     // On a loaded machine a window can be up a moment before it has a size.
     WaitFor([&] { return !win || !win->isVisible() || !win->frameGeometry().isEmpty(); }, 5000);
     if (!win || !win->isVisible())
-        return;
+        return false;
     crawled.insert(klass);
     crawled.insert(win->objectName());
+    if (framesOnly) {
+        const QRect screen = win->screen() ? win->screen()->availableGeometry() : QRect();
+        EXPECT_TRUE(screen.contains(win->frameGeometry())) << where.toStdString() << " off the screen";
+        return true;
+    }
     // The whole window, its title bar and its buttons, on its screen. Its
     // frame is read once the native window has one (SettleFramed): at a
     // scale factor the widget's own copy of the border stayed stale when
@@ -699,6 +819,17 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         << where.toStdString() << " at " << win->frameGeometry().x() << "," << win->frameGeometry().y() << " "
         << win->frameGeometry().width() << "x" << win->frameGeometry().height() << " on " << screen.width() << "x"
         << screen.height();
+    // Its title whole in its title bar. The window manager draws it in its
+    // own bold font at about the program's size, in screen pixels, beside its
+    // icon and buttons (about 100 pixels of the bar).
+    if (!win->windowTitle().isEmpty()) {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int titleWidth = QFontMetrics(bold).horizontalAdvance(win->windowTitle());
+        const int barWidth = static_cast<int>(win->frameGeometry().width() * win->devicePixelRatioF());
+        EXPECT_LE(titleWidth + 100, barWidth) << where.toStdString() << ": title cut in a bar " << barWidth
+                                              << " pixels wide";
+    }
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
         if (!b->isVisible())
             continue;
@@ -707,6 +838,40 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             continue;
         const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
         EXPECT_TRUE(screen.contains(r)) << where.toStdString() << ": its " << t.toStdString() << " off the screen";
+    }
+    // Every child the user is to see, buttons first, inside its window as
+    // well as on the screen. What a scroll area shows in its viewport is
+    // scrolled to, not cut.
+    {
+        std::vector<QWidget*> kids;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+            kids.push_back(b);
+        for (QWidget* c : win->findChildren<QWidget*>())
+            if (!qobject_cast<QAbstractButton*>(c))
+                kids.push_back(c);
+        QStringList outside, offScreen;
+        for (QWidget* c : kids) {
+            if (!c->isVisible() || c->isWindow() || c->width() <= 0 || c->height() <= 0)
+                continue;
+            bool scrolled = false;
+            for (QWidget* p = c->parentWidget(); p && p != win && !scrolled; p = p->parentWidget())
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()))
+                    scrolled = area->viewport() == p;
+            if (scrolled)
+                continue;
+            const QString what = QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') +
+                                 (qobject_cast<QAbstractButton*>(c)
+                                      ? QLatin1Char('"') + qobject_cast<QAbstractButton*>(c)->text() + QLatin1Char('"')
+                                      : c->objectName());
+            if (!win->rect().contains(QRect(c->mapTo(win.data(), QPoint(0, 0)), c->size())))
+                outside << what;
+            if (!screen.contains(QRect(c->mapToGlobal(QPoint(0, 0)), c->size())))
+                offScreen << what;
+        }
+        EXPECT_TRUE(outside.isEmpty()) << where.toStdString() << ": outside its window: "
+                                       << outside.mid(0, 8).join(", ").toStdString();
+        EXPECT_TRUE(offScreen.isEmpty()) << where.toStdString() << ": off the screen: "
+                                         << offScreen.mid(0, 8).join(", ").toStdString();
     }
     // Captions, status lines, column headers and tabs shown whole.
     for (const CutText& cut : CutTextsOf(win)) {
@@ -725,6 +890,15 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
                 << where.toStdString() << ": caption cut: \"" << b->text().toStdString() << "\"";
         }
     }
+    // A push button's caption whole within its margins, as a check box's is.
+    for (QPushButton* b : win->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || !b->icon().isNull())
+            continue;
+        QString caption = b->text();
+        caption.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        const int wanted = LineWidth(b->fontMetrics(), caption) + b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        EXPECT_LE(wanted, b->width() + 1) << where.toStdString() << ": caption cut: \"" << caption.toStdString() << "\"";
+    }
     for (QTabBar* bar : win->findChildren<QTabBar*>()) {
         if (!bar->isVisible())
             continue;
@@ -732,11 +906,59 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         const int wanted = bar->sizeHint().width();
         EXPECT_LE(wanted, bar->width() + 1) << where.toStdString() << ": tabs cut (" << bar->count() << " tabs)";
     }
-    TypeDecimalCommas(win, where);
-    if (!win || !win->isVisible())
+    return win && win->isVisible();
+}
+
+void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar)
+{
+    QPointer<QWidget> win(window);
+    const QString klass = QString::fromLatin1(window->metaObject()->className());
+    // The windows of a job the command opened (a recent job, a new one)
+    // stay: they are the job's, not the command's.
+    if (JobWindow(window))
         return;
+    const QString where = command + QStringLiteral(": ") + NameOf(window);
+    Say(where);
+    if (!Look(window, where, !pressing.isEmpty()))
+        return;
+    // Pressed as its own step: the window goes, and nothing else (the
+    // command's checks after it look for the error trap).
+    QAbstractButton* press = pressing.isEmpty() ? nullptr : ButtonOf(win, {pressing});
+    if (press && press->isEnabled()) {
+        Say(where + QStringLiteral(" > ") + pressing);
+        press->click();
+        SettleFor(150);
+        QElapsedTimer t;
+        t.start();
+        while (win && win->isVisible() && t.elapsed() < 3000)
+            SettleFor(50);
+        // OK may start what the window is for and stay (a study, a test
+        // run): said, and the window closed as any other. Cancel and Close
+        // must close it.
+        if (win && win->isVisible() && pressing == QLatin1String("OK"))
+            std::cout << "[ stays    ] " << where.toStdString() << " after OK\n";
+        else
+            EXPECT_TRUE(!win || !win->isVisible()) << where.toStdString() << ": " << pressing.toStdString()
+                                                   << " left the window open";
+        if (!win || !win->isVisible())
+            return;
+    }
+    if (pressing.isEmpty()) {
+        if (!command.contains(QLatin1String(" > ")))
+            for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+                const QString t = b->text().remove(QLatin1Char('&'));
+                if (b->isVisible() && b->isEnabled() && (t == "OK" || t == "Cancel" || t == "Close") &&
+                    !Skipped(klass + QLatin1Char('/') + t))
+                    closers.insert(t);
+            }
+        TypeDecimalCommas(win, where);
+        if (!win || !win->isVisible())
+            return;
+    }
     // Apply where it is offered; Save As into a folder of the test's own.
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+        if (!pressing.isEmpty())
+            break;
         if (!win || !b->isVisible() || !b->isEnabled())
             continue;
         const QString t = b->text().remove(QLatin1Char('&'));
@@ -755,7 +977,8 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (!win || !win->isVisible())
         return;
     // Its own windows, reached once what was typed is applied.
-    VisitOpenedFrom(win, where, byTitleBar);
+    if (pressing.isEmpty())
+        VisitOpenedFrom(win, where, byTitleBar);
     if (!win || !win->isVisible())
         return;
     // Closed as the user closes it: Esc, the title bar's close box, then its
@@ -830,6 +1053,25 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
 void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
 {
     QPointer<QWidget> win(window);
+    // A window the typing opens (Enter pressing a button that asks for a
+    // file) is a fault of the box, named and given up, not waited on.
+    QPointer<QWidget> modalAtStart(QApplication::activeModalWidget());
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == win || m == modalAtStart || !m->isVisible())
+            return;
+        ADD_FAILURE() << step.toStdString() << ": opened " << NameOf(m).toStdString();
+        if (auto* d = qobject_cast<QDialog*>(m))
+            d->reject();
+        else
+            m->close();
+    });
+    watch.start();
+    // Each box tried twice: "6,5" typed and the box left, then "6,5" typed
+    // and Enter pressed in it.
+    enum class End { Leave, Enter };
     for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
         if (!win || !win->isVisible())
             return;
@@ -837,56 +1079,98 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
             continue;
         QPointer<QLineEdit> box(e);
         const QString before = e->text();
-        const auto beside = TextsBeside(win, e);
-        const qsizetype asked = answers->asked.size();
-        // Entered as the user clicks into it, all of it selected.
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(e, &in);
-        if (!win || !box)
-            return;
-        e->selectAll();
-        // Typed key by key, as the user types it, then the box left.
-        for (const QChar c : QStringLiteral("6,5")) {
-            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(e, &k);
-        }
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(e, &out);
-        SettleFor(30);
-        if (!win || !box)
-            return;
-        const QString name = where + QStringLiteral(" box ") + BoxName(e);
-        auto refusals = [&] {
-            int n = 0;
-            for (qsizetype i = asked; i < answers->asked.size(); ++i)
-                n += answers->asked[i].contains(QLatin1String("6,5")) ? 1 : 0;
-            return n;
-        };
-        // A window that reads its boxes only at OK: OK pressed, which must
-        // refuse the number and leave the window open.
-        if (refusals() == 0 && e->text() == QLatin1String("6,5"))
-            if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
-                ok->click();
-                SettleFor(100);
-                if (!win || !win->isVisible()) {
-                    ADD_FAILURE() << name.toStdString() << ": OK took \"6,5\" and closed the window";
-                    return;
+        for (const End end : {End::Leave, End::Enter}) {
+            if (!win || !win->isVisible() || !box || !IsNumericBox(e))
+                return;
+            const auto beside = TextsBeside(win, e);
+            const qsizetype asked = answers->asked.size();
+            const QString name = where + QStringLiteral(" box ") + BoxName(e) +
+                                 (end == End::Leave ? QStringLiteral(" (left)") : QStringLiteral(" (Enter)"));
+            Say(name, false);
+            // Entered as the user clicks into it, all of it selected.
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(e, &in);
+            if (!win || !box)
+                return;
+            e->selectAll();
+            // Typed key by key, as the user types it.
+            for (const QChar c : QStringLiteral("6,5")) {
+                QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(e, &k);
+                if (!box)
+                    break;
+            }
+            if (!win || !box)
+                return;
+            if (end == End::Leave) {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(e, &out);
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(e, &press);
+                if (box) {
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    QApplication::sendEvent(e, &release);
+                }
+                // Then the box loses the focus, as it does to a message box
+                // Enter brings (and as the user moves on): still one message.
+                SettleFor(30);
+                if (box && win && win->isVisible()) {
+                    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                    QApplication::sendEvent(e, &out);
                 }
             }
-        if (!box)
-            return;
-        if (e->text() == QLatin1String("6,5") || refusals() > 0) {
-            EXPECT_EQ(refusals(), 1) << name.toStdString() << ": \"6,5\" refused " << refusals() << " times";
+            SettleFor(30);
+            if (!win || !win->isVisible()) {
+                ADD_FAILURE() << name.toStdString() << ": the window went; messages: "
+                              << answers->asked.mid(asked).join(" | ").toStdString();
+                return;
+            }
+            if (!box)
+                return;
+            // A window that reads its boxes only at OK: OK pressed, which must
+            // refuse the number and leave the window open.
+            if (answers->asked.size() == asked && e->text() == QLatin1String("6,5"))
+                if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
+                    ok->click();
+                    SettleFor(100);
+                    if (!win || !win->isVisible()) {
+                        ADD_FAILURE() << name.toStdString() << ": OK took \"6,5\" and closed the window";
+                        return;
+                    }
+                }
+            if (!box)
+                return;
+            // One refusal, the box holding its old number or what was typed,
+            // and nothing beside it computed from the digits.
+            const QStringList told = answers->asked.mid(asked);
+            // A box without a name goes by the name of the frame it is in.
+            const QString boxKey = !e->objectName().isEmpty() || !e->parentWidget() ? e->objectName()
+                                                                                     : e->parentWidget()->objectName();
+            const auto left =
+                BoxesLeft().find(QString::fromLatin1(win->metaObject()->className()) + QLatin1Char('/') + boxKey);
+            if (left != BoxesLeft().end()) {
+                std::cout << "[ left box ] " << name.toStdString() << ": holds \"" << e->text().toStdString() << "\", "
+                          << told.size() << " messages (" << left->second.toStdString() << ")\n";
+                e->setText(before);
+                continue;
+            }
+            EXPECT_EQ(told.size(), 1) << name.toStdString() << ": " << told.size()
+                                      << " messages for \"6,5\": " << told.join(" | ").toStdString();
+            EXPECT_TRUE(e->text() == before || e->text() == QLatin1String("6,5"))
+                << name.toStdString() << ": holds \"" << e->text().toStdString() << "\" (it held \""
+                << before.toStdString() << "\")";
             for (const auto& [other, text] : TextsBeside(win, e)) {
                 if (beside.count(other)) {
                     EXPECT_EQ(text, beside.at(other))
-                        << name.toStdString() << ": " << other->objectName().toStdString()
-                        << " computed from \"6,5\"";
+                        << name.toStdString() << ": " << BoxName(static_cast<const QLineEdit*>(other)).toStdString()
+                        << " computed from \"6,5\" (\"" << beside.at(other).toStdString() << "\" became \""
+                        << text.toStdString() << "\")";
                 }
             }
+            // The box as it was, for the next try and the rest of the crawl.
+            e->setText(before);
         }
-        // The box as it was, for the rest of the crawl.
-        e->setText(before);
     }
 }
 
@@ -1052,6 +1336,65 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         manager->mnuContourEdit_Click();
 }
 
+void WindowCrawl::WalkNewJobWizard(frmMain& w)
+{
+    if (Globals().gJobDBPath.isEmpty()) {
+        ASSERT_NO_FATAL_FAILURE(BuildJob(w, ModeFM));
+    }
+    JobFiles().gJobChanged = true;
+    Keep(gLeft, sizeof gLeft, QStringLiteral("the rest of the New Job wizard"));
+    Say(QStringLiteral("mode 0 mnuFileNewJob walked through"));
+    frmNewJob* wizard = OpenNewJobWizard(w);
+    ASSERT_NE(wizard, nullptr);
+    QPointer<frmNewJob> open(wizard);
+    const QString where = QStringLiteral("mode 0 New Job: ") + NameOf(wizard);
+    int page = 1;
+    const auto look = [&] {
+        const QString here = where + QStringLiteral(" page ") + QString::number(page++);
+        Say(here);
+        if (!open || !Look(wizard, here))
+            return false;
+        TypeDecimalCommas(wizard, here);
+        return open && wizard->isVisible();
+    };
+    ASSERT_TRUE(look());
+    // KNTK Firth NE once more, typed at NAD 83, channel 229.
+    wizard->optSelectionMethod[1]->click();
+    wizard->btnNext->click();
+    wizard->tbxJName->setText(QStringLiteral("KNTK2"));
+    QVXLatLon* entry = wizard->QVXLatLon1;
+    entry->setResolution(QVXLatLon::DegMinSec);
+    if (entry->btnLatDir->text() != QLatin1String("N"))
+        entry->btnLatDir->click();
+    if (entry->btnLonDir->text() != QLatin1String("W"))
+        entry->btnLonDir->click();
+    const std::pair<QLineEdit*, const char*> typed[] = {{entry->txtLatD, "40"},  {entry->txtLatM, "34"},
+                                                       {entry->txtLatS, "57.4"}, {entry->txtLonD, "096"},
+                                                       {entry->txtLonM, "37"},  {entry->txtLonS, "16.3"}};
+    for (const auto& [box, text] : typed)
+        box->setText(QString::fromLatin1(text));
+    ASSERT_TRUE(look());
+    // The position as typed, whatever the boxes were given in between.
+    EXPECT_NEAR(entry->LatDDeg(), 40 + 34 / 60.0 + 57.4 / 3600, 1e-5) << where.toStdString();
+    EXPECT_NEAR(entry->LonDDeg(), -(96 + 37 / 60.0 + 16.3 / 3600), 1e-5) << where.toStdString();
+    ASSERT_TRUE(wizard->btnNext->isEnabled());
+    wizard->btnNext->click();
+    wizard->DispChan->setValue(229);
+    ASSERT_TRUE(look());
+    wizard->btnNext->click();
+    ASSERT_TRUE(look());
+    wizard->btnNext->click();
+    ASSERT_TRUE(look());
+    const QString vectors = wizard->tbxVectors->text();
+    // Build Job, "Yes" to saving the changed job: the old job saved to its
+    // own file, the new one built and open.
+    Say(where + QStringLiteral(" > Build Job"));
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/KNTK2.fmj")));
+    EXPECT_TRUE(Globals().gJobFilePath.endsWith(QLatin1String("KNTK2.fmj"))) << Globals().gJobFilePath.toStdString();
+    EXPECT_EQ(vectors, QStringLiteral("125")) << where.toStdString() << ": Vector Scan Radius";
+    crawled.insert(QStringLiteral("frmNewJob"));
+}
+
 void WindowCrawl::PlacesFromALargerScreen()
 {
     const QString file = XmlStore::UserFile(QString::fromLatin1(modUtilForm::kFormPosnFile));
@@ -1081,6 +1424,7 @@ void WindowCrawl::PlacesFromALargerScreen()
 
 void WindowCrawl::CrawlJob(int mode)
 {
+    SayWhatDiesFromNowOn();
     for (pass = 0; pass < 2; ++pass) {
         const bool larger = pass == 1;
         if (larger) {
@@ -1118,15 +1462,7 @@ void WindowCrawl::CrawlJob(int mode)
         // File > New Job over the changed job, Yes to saving it: the old job
         // saved to its own file, the new one built and open.
         if (mode == ModeFM && !larger) {
-            if (Globals().gJobDBPath.isEmpty()) {
-                ASSERT_NO_FATAL_FAILURE(BuildJob(*w, mode));
-            }
-            JobFiles().gJobChanged = true;
-            ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK2"), QStringLiteral("N40:34:57.4"),
-                                                       QStringLiteral("W096:37:16.3"), 229}));
-            EXPECT_TRUE(Globals().gJobFilePath.endsWith(QLatin1String("KNTK2.fmj")))
-                << Globals().gJobFilePath.toStdString();
-            crawled.insert(QStringLiteral("frmNewJob"));
+            ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         QStringList windows;

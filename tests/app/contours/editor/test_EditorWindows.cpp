@@ -309,6 +309,22 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityWithADecimalComma)
     EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
 }
 
+// The TV window has no conductivity box: OK saves its settings (it read the
+// FM window's box and ended the program).
+TEST_F(EditorWindowTest, TVOptionsOKSavesWithoutTheFMBoxes)
+{
+    const int mode = Globals().gProgramMode;
+    Globals().gProgramMode = ModeTV;
+    {
+        frmOptionsContour o;
+        EXPECT_EQ(o.windowTitle(), QStringLiteral("TV Contour Options"));
+        o.cmdOK_Click();
+    }
+    Globals().gProgramMode = mode;
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV"), QString()),
+              QStringLiteral("0"));
+}
+
 TEST_F(EditorWindowTest, CalculatorOpensOnClassC)
 {
     frmCalcERP c;

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QFile>
 #include <QMdiArea>
@@ -413,6 +415,38 @@ TEST_F(UtilFormTest, CutCaptionsPlacedByHandAreWidenedWithinTheirWindow)
     EXPECT_LE(note->heightForWidth(note->width()), note->height());
     EXPECT_GE(below->y(), note->geometry().bottom());
     EXPECT_EQ(modUtilForm::WidenCutTexts(&noted), 0);
+}
+
+// A push button placed by hand gets the width its caption needs; a window
+// of a layout gets the width its title needs in the window manager's bar,
+// one of a fixed size keeps it.
+TEST_F(UtilFormTest, CutButtonCaptionsAndTitlesAreWidened)
+{
+    QWidget w;
+    w.resize(400, 200);
+    auto* move = new QPushButton(QStringLiteral("Move to &Bottom"), &w);
+    move->setGeometry(250, 10, 40, 30);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &w);
+    ok->setGeometry(20, 10, 80, 30);
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&w), 1);
+    EXPECT_GE(move->width(), move->fontMetrics().horizontalAdvance(QStringLiteral("Move to Bottom")));
+    EXPECT_EQ(ok->width(), 80);
+
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QString title = QStringLiteral("D/U Ratio Interference Calculator:");
+    QWidget laidOut;
+    laidOut.setWindowTitle(title);
+    (new QVBoxLayout(&laidOut))->addWidget(new QLabel(QStringLiteral("ID:")));
+    laidOut.resize(120, 80);
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&laidOut), 1);
+    EXPECT_GE(laidOut.minimumWidth(), QFontMetrics(bold).horizontalAdvance(title) + 100);
+    QWidget fixed;
+    fixed.setWindowTitle(title);
+    (new QVBoxLayout(&fixed))->addWidget(new QLabel(QStringLiteral("ID:")));
+    fixed.setFixedSize(120, 80);
+    EXPECT_EQ(modUtilForm::WidenCutTexts(&fixed), 0);
+    EXPECT_EQ(fixed.width(), 120);
 }
 
 TEST_F(UtilFormTest, WindowsOverTheMainMenusMoveDownBelowThem)

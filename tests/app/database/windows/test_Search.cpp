@@ -6,11 +6,15 @@
 #include "app/database/windows/frmDispData.h"
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/database/modSrch.h"
+#include "app/core/windows/DecimalCommaGuard.h"
+#include "platform/tools/NumericLocale.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/modStationGrid.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -103,6 +107,38 @@ TEST_F(SearchTest, InvalidChannelIsReportedAndRemoved)
     EXPECT_EQ(msg->asked().back().text, "Invalid channel number");
     EXPECT_TRUE(d->tbxChan->text().isEmpty());
     EXPECT_FALSE(d->cmdButton[2]->isEnabled());
+}
+
+// "6,5" typed key by key into Channel under the program's watch over number
+// boxes (installed as the main window installs it): refused once when the
+// box is left or at Enter, the box empty again, not "65" from the box's own
+// digits-only keys.
+TEST_F(SearchTest, AChannelTypedWithADecimalCommaIsRefusedNotReadAs65)
+{
+    MakeFMMaster();
+    decimalcomma::InstallGuard();
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->show();
+    for (const bool enter : {false, true}) {
+        const std::size_t before = msg->asked().size();
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(d->tbxChan, &in);
+        for (const QChar c : QStringLiteral("6,5")) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(d->tbxChan, &k);
+        }
+        if (enter) {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(d->tbxChan, &k);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d->tbxChan, &out);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->tbxChan->text(), QString()) << (enter ? "Enter" : "left");
+        ASSERT_EQ(msg->asked().size(), before + 1) << (enter ? "Enter" : "left");
+        EXPECT_EQ(msg->asked().back().text, DecimalCommaMessage(QStringLiteral("6,5")));
+        EXPECT_TRUE(d->isVisible()) << "Enter searched with the refused channel";
+    }
 }
 
 TEST_F(SearchTest, MissingDatabaseLeavesOnlyCancel)

@@ -98,12 +98,18 @@ TEST_F(FMDUWindow, DefaultsAndLinkedBoxes)
     EXPECT_FLOAT_EQ(w.dBuIntr(), 20.0f);
     // 73.215(a)(2): co-channel, interfering F(50,10) 20 dB below the
     // protected F(50,50); typing a ratio gives the threshold and back.
+    // The box computed is shown to one decimal, as the window opens with it.
     w.tbxDU->setText(QStringLiteral("25"));
     w.tbxDU_Change();
-    EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("35"));
+    EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("35.0"));
     w.tbxInterdBu->setText(QStringLiteral("45"));
     w.tbxInterdBu_Change();
-    EXPECT_EQ(w.tbxDU->text(), QStringLiteral("15"));
+    EXPECT_EQ(w.tbxDU->text(), QStringLiteral("15.0"));
+    EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("45"));
+    // A ratio typed with a decimal comma computes nothing (the watch over
+    // number boxes refuses it when the box is left).
+    w.tbxDU->setText(QStringLiteral("6,5"));
+    w.tbxDU_Change();
     EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("45"));
     // Without stations Calculate does nothing.
     w.cmdGo_Click(0);

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <QGroupBox>
+
 #include <gtest/gtest.h>
 
 using namespace amstation;
@@ -139,6 +141,16 @@ TEST_F(AMStationTest, DirectionalChoiceMakesASecondTower)
     EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
     EXPECT_EQ(M().gTowers.size(), 2u);
     EXPECT_FALSE(TowerForm().isVisible());
+    // Each choice shows the frame it uses inside the window; the other,
+    // moved below the window's edge, is hidden, not left hanging there.
+    for (const int directional : {1, 0}) {
+        e.optDirectional_Click(directional);
+        QGroupBox* used = directional ? e.frShowHide : e.frTower1;
+        QGroupBox* unused = directional ? e.frTower1 : e.frShowHide;
+        EXPECT_FALSE(used->isHidden()) << directional;
+        EXPECT_TRUE(unused->isHidden()) << directional;
+        EXPECT_TRUE(e.rect().contains(used->geometry())) << directional;
+    }
 }
 
 TEST_F(AMStationTest, EndingTheEditor)

@@ -4,6 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFocusEvent>
+#include <QApplication>
+
+#include "platform/tools/NumericLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -169,6 +174,31 @@ TEST(QVXLatLon, RefusesADecimalCommaWithAMessage)
         EXPECT_DOUBLE_EQ(w.LatDDeg(), lat) << c.typed;
         EXPECT_DOUBLE_EQ(w.LonDDeg(), lon) << c.typed;
     }
+}
+
+// "57,5" typed key by key over the 57.4 seconds the box held when the user
+// clicked into it: refused once, the box holds 57.4 again and the position
+// is the one it was, not 0 seconds.
+TEST(QVXLatLon, ADecimalCommaTypedKeyByKeyGivesBackTheEnteredValue)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    QVXLatLon w;
+    w.setResolution(QVXLatLon::DegMinSec);
+    for (auto [box, text] : {std::pair{w.txtLatD, "40"}, {w.txtLatM, "34"}, {w.txtLatS, "57.4"},
+                             {w.txtLonD, "096"}, {w.txtLonM, "37"}, {w.txtLonS, "16.3"}})
+        box->setText(QString::fromLatin1(text));
+    const double lat = w.LatDDeg();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w.txtLatS, &in);
+    const std::size_t before = boxes->asked().size();
+    for (const char* sofar : {"5", "57", "57,", "57,5"})
+        w.txtLatS->setText(QString::fromLatin1(sofar));
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("57.4"));
+    ASSERT_EQ(boxes->asked().size(), before + 1);
+    EXPECT_EQ(boxes->asked().back().text, DecimalCommaMessage(QStringLiteral("57,5")));
+    EXPECT_NEAR(w.LatDDeg(), lat, 1e-9);
+    EXPECT_NEAR(lat, 40 + 34 / 60.0 + 57.4 / 3600, 1e-6);
 }
 
 TEST(QVXLatLon, NinetyDegreesLocksMinutesAndSeconds)
