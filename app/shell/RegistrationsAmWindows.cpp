@@ -192,7 +192,12 @@ void RegisterAmWindows()
         if (frmMain* m = MainForm()) {
             const QSize size = w->size();  // the saved or default size the window chose
             QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
-            sub->resize(size);
+            // Within the work area, whose frame takes a title bar more than
+            // the window asked for: the grid at its foot stays on the screen.
+            sub->resize(size.boundedTo(m->mdiArea()->viewport()->size()));
+            // Its saved corner was judged against the screen before it had a
+            // frame: judged again against the work area, as the FM results are.
+            modUtilForm::RestoreFormPosn(w, "frmDispAMData", false);
             sub->hide();
         }
     };

@@ -121,7 +121,8 @@ frmTopoInfo::frmTopoInfo(QWidget* owner) : QDialog(owner)
     // The quad layout: rows H (top) to A (bottom), columns 8 (left) to 1
     // (right), latitude offsets at the right, longitude offsets below.
     lblQuadLayout = new QWidget(this);
-    lblQuadLayout->setGeometry(-PxX(10000), PxY(120), PxX(8580), PxY(2340));
+    lblQuadLayout->setGeometry(PxX(120), PxY(120), PxX(8580), PxY(2340));
+    lblQuadLayout->hide();
     lblQuadLayout->setStyleSheet(QStringLiteral("background: white; color: black;"));
     auto* grid = new QGridLayout(lblQuadLayout);
     grid->setSpacing(0);
@@ -168,14 +169,12 @@ frmTopoInfo::frmTopoInfo(QWidget* owner) : QDialog(owner)
 
 void frmTopoInfo::optHelp_Click(int index)
 {
-    using namespace ShellUi;
-    lblQuadLayout->move(-PxX(10000), PxY(120));
-    lblInfo->move(PxX(120), PxY(120));
-    if (index == 4) {
-        lblInfo->move(-PxX(10000), PxY(120));
-        lblQuadLayout->move(PxX(120), PxY(120));
+    // The quad layout and the text share one place; the other is hidden,
+    // not moved off the window.
+    lblQuadLayout->setVisible(index == 4);
+    lblInfo->setVisible(index != 4);
+    if (index == 4)
         return;
-    }
     lblInfo->setText(InfoText(index).join(QStringLiteral("\r\n")));
 }
 

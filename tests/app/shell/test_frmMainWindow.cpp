@@ -914,11 +914,13 @@ TEST_F(MainWindowTest, ErrorWindowAndTopoInformation)
     frmTopoInfo t;
     EXPECT_EQ(t.windowTitle(), "Topographic Map File Information");
     EXPECT_TRUE(t.lblInfo->text().startsWith("MAP2-Files contain 2,000,000:1 scale National Atlas Series Maps."));
+    EXPECT_TRUE(t.lblQuadLayout->isHidden());
     t.optHelp_Click(4);
-    EXPECT_LT(t.lblInfo->x(), 0);
-    EXPECT_GE(t.lblQuadLayout->x(), 0);
+    EXPECT_TRUE(t.lblInfo->isHidden());
+    EXPECT_FALSE(t.lblQuadLayout->isHidden());
     t.optHelp_Click(3);
-    EXPECT_GE(t.lblInfo->x(), 0);
+    EXPECT_FALSE(t.lblInfo->isHidden());
+    EXPECT_TRUE(t.lblQuadLayout->isHidden());
     EXPECT_EQ(frmTopoInfo::QuadName(0, 0), "A1");
     EXPECT_EQ(frmTopoInfo::QuadName(7, 7), "H8");
     EXPECT_EQ(frmTopoInfo::OffsetText(7.5), "07'-30\"");
