@@ -478,7 +478,24 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
     modal.start();
     std::cout << "[ road     ] " << where.toStdString() << std::endl;
     act();
+    // The road's window may come a moment later on a busy machine: wait for
+    // it, within a bound, rather than for a fixed pause.
+    auto opened = [&] {
+        if (met_.size() > metBefore)
+            return true;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !before.count(t) && !met_.count(t) && !qobject_cast<QMenu*>(t) && t != &w_)
+                return true;
+        for (QMdiSubWindow* s : w_.mdiArea()->subWindowList())
+            if (!subs.contains(s) && s->isVisible() && s->widget())
+                return true;
+        return false;
+    };
     SettleFor(200);
+    QElapsedTimer waited;
+    waited.start();
+    while (!opened() && waited.elapsed() < 5000)
+        SettleFor(100);
     modal.stop();
     std::vector<QPointer<QWidget>> shown;
     for (QWidget* t : QApplication::topLevelWidgets())
