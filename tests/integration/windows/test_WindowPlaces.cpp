@@ -14,6 +14,8 @@
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/draw/windows/frmEditPolygon.h"
+#include "app/draw/windows/frmPolyMgr.h"
+#include "app/allocation/modPanelState.h"
 #include "app/inhouse/frmTest.h"
 #include "app/options/frmSelectCity.h"
 #include "app/coverage/windows/frmWG.h"
@@ -34,6 +36,7 @@
 #include "components/tools/rngbear/frmRngBear.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/db/Database.h"
 #include "server/pathloss/windows/frmAdd.h"
 #include "server/pathloss/windows/frmPropQueue.h"
 #include "app/terrain/windows/frmHAAT.h"
@@ -58,6 +61,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -852,4 +861,71 @@ TEST_F(WindowPlaces, AFramedWindowPlacedByTheProgramLandsAtItsCorner)
     modUtilForm::RestoreFormPosn(&d, "PlacedTest", false);
     SettleFramed(200, &d);
     EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(41, 389));
+}
+
+// Manage > Polygons..., closed by its title bar, then File > Save Job on a
+// job reopened from its file: the Affected tab's "Licensed" box, clicked with
+// the mouse, still takes the licensed stations off the station list.
+TEST_F(WindowPlaces, TheAffectedBoxesWorkAfterThePolygonManagerAndASave)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    SettleFramed(100, wizard);
+    // KANS's site, among the shipped stations: 21 licensed ones in the job's list.
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Emporia"), QStringLiteral("N38:24:21.0"),
+                                                    QStringLiteral("W096:14:14.0"), 241}));
+    SettleFramed(500);
+    w->RunItem(QStringLiteral("CloseJob"));
+    SettleFramed(500);
+    w->RunItem(QStringLiteral("OpenJob"), path(QStringLiteral("jobs/Emporia.fmj")));
+    SettleFramed(1500);
+
+    w->menuItem(QStringLiteral("mnuToolsPolygonManager"))->trigger();
+    SettleFramed(300);
+    QPointer<QWidget> polys = FindTopLevel<frmPolyMgr>();
+    ASSERT_FALSE(polys.isNull()) << "Manage > Polygons... did not open";
+    SettleFramed(100, polys);
+    ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(polys));
+    for (int wait = 0; wait < 100 && polys && polys->isVisible(); ++wait)
+        SettleFramed(20);
+    SettleFramed(200);
+    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
+    SettleFramed(1500);
+    ASSERT_TRUE(answers->asked.contains(QStringLiteral("Job Saved."))) << answers->asked.join(" | ").toStdString();
+    QPointer<frmDispJobControl> panel = frmDispJobControl::Instance();
+    ASSERT_FALSE(panel.isNull());
+
+    const auto licensedRows = [] {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        return d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM tempdisplay WHERE trim(fm_dom_status) = 'LIC'"))
+            .value_or(QVariant(-1))
+            .toInt();
+    };
+    ASSERT_EQ(licensedRows(), 21);
+
+    // The user brings the panel forward, picks its Affected tab and clicks the box.
+    panel->raise();
+    panel->activateWindow();
+    SettleFramed(200, panel);
+    QTabBar* tabs = panel->TabStrip1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    SettleFramed(200);
+    QListWidget* affected = panel->list(modPanelState::PanelList::LbAffected1);
+    ASSERT_NE(affected, nullptr);
+    ASSERT_TRUE(affected->isVisible());
+    ASSERT_EQ(affected->item(0)->text(), QStringLiteral("Licensed"));
+    ASSERT_EQ(affected->item(0)->checkState(), Qt::Checked);
+    QStyleOptionViewItem opt;
+    opt.initFrom(affected);
+    opt.rect = affected->visualItemRect(affected->item(0));
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = affected->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, affected);
+    QTest::mouseClick(affected->viewport(), Qt::LeftButton, {}, box.center());
+    ASSERT_EQ(affected->item(0)->checkState(), Qt::Unchecked) << "the click did not reach the box";
+    // The redraw comes a second after the click.
+    SettleFramed(2500);
+    EXPECT_EQ(licensedRows(), 0);
 }
