@@ -34,6 +34,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
@@ -356,6 +357,18 @@ void InstallCoverageKey()
 }
 
 #ifdef ORBALYX_HAVE_PROPMANAGER
+// The window a coverage command's dialog belongs to: the one the user asked
+// from (the Coverage Manager's pop-up, the main window's menu). A dialog
+// owned by the main window hands the focus back to it when it closes, and
+// the window manager then raises the main window over the Coverage Manager,
+// which looks to the user as if the manager had closed.
+QWidget* AskingWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return MainForm();
+}
+
 void ExportCov()
 {
     FileDialogOptions o;
@@ -363,7 +376,7 @@ void ExportCov()
     o.filter = QStringLiteral("Coverage File (*.cov)|*.cov");
     o.defaultSuffix = QStringLiteral("cov");
     o.initialFolder = Globals().CoverageFolder;
-    o.parent = MainForm();
+    o.parent = AskingWindow();
     const auto path = CurrentDialogService().GetSaveFileName(o);
     if (!path)
         return;
@@ -392,7 +405,7 @@ void ExportCsv()
     o.filter = QStringLiteral("CSV Files (*.csv)|*.csv");
     o.defaultSuffix = QStringLiteral("csv");
     o.fileName = st.ID + QStringLiteral(".csv");
-    o.parent = MainForm();
+    o.parent = AskingWindow();
     const auto path = CurrentDialogService().GetSaveFileName(o);
     if (!path)
         return;
@@ -423,7 +436,7 @@ void ExportContour()
                             : 1;
     bool ok = false;
     // Cancel only cancels: the item stays enabled.
-    const double level = QInputDialog::getDouble(MainForm(), QStringLiteral("First Crossing Contour Value:"),
+    const double level = QInputDialog::getDouble(AskingWindow(), QStringLiteral("First Crossing Contour Value:"),
                                                  QStringLiteral("Enter Contour Value in dBu"), 70.0, -50.0, 200.0, 1,
                                                  &ok);
     if (!ok)

@@ -23,12 +23,13 @@ std::string ProcessingEstimate(std::int64_t bins)
     const double k = bins * 0.001, m = k * 0.001;
     auto lg = [](double x) { return x > 0 ? std::log10(x) : -999.0; };
     const double t = (k + 10.0) + std::max(0.0, 7.0 * lg(k)) + std::max(0.0, 50000.0 * lg(m));
-    const long hours = static_cast<long>(t / 3600.0);
-    const double minutes = (t - hours * 3600.0) / 60.0;
-    // Written digit by digit: the user's locale must not turn the point into a comma.
-    const long tenths = std::lround(minutes * 10.0);
+    // The box reads hours and minutes, as a clock does: whole minutes, the
+    // nearest one, and never less than one for a job that takes any time; a
+    // tenth of a minute after the colon read as seconds.
+    const long minutes = std::max(1L, std::lround(t / 60.0));
+    // Written digit by digit: the user's locale must not change the digits.
     char text[48];
-    std::snprintf(text, sizeof text, "%02ld:%02ld.%ld", hours, tenths / 10, tenths % 10);
+    std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
     return text;
 }
 

@@ -15,8 +15,9 @@ struct GridBox {
 // the snapped extent over the bin size, 0 counting as 1.
 std::int64_t CountBins(const GridBox& box, double bin_deg);
 
-// "HH:MM.M", the estimated processing time of that many bins:
-// T = (k + 10) + max(0, 7 lg k) + max(0, 50000 lg m) seconds, k = bins / 1000, m = k / 1000.
+// "HH:MM", the estimated processing time of that many bins in whole minutes (the nearest,
+// at least 1): T = (k + 10) + max(0, 7 lg k) + max(0, 50000 lg m) seconds, k = bins / 1000,
+// m = k / 1000.
 std::string ProcessingEstimate(std::int64_t bins);
 
 // Empty for a box that can be a job, else the message that says why not.

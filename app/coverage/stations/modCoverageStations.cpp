@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include <stdexcept>
 
@@ -50,6 +53,38 @@ private:
     mutable propmgr::PathLoss reader_;
     Borders b_;
 };
+
+// A best-server map tells its stations apart by colour alone. The key of
+// each propagation job carries the colour its station is drawn in, and the
+// path-loss server gives every new job the same one, so a station whose key
+// colour another station of the list already has is drawn in the first of
+// these colours (0x00BBGGRR) no station of the list has; with all of them
+// taken it keeps its key's.
+constexpr std::array<std::int32_t, 10> kBstColours{
+    0x0000FF,   // red
+    0xFF0000,   // blue
+    0x00A000,   // green
+    0xFF00FF,   // magenta
+    0x0080FF,   // orange
+    0xC0C000,   // teal
+    0x800080,   // purple
+    0x004080,   // brown
+    0x00C0C0,   // olive
+    0x808080,   // grey
+};
+
+std::int32_t DistinctBstColour(std::span<const PropStation_Type> others, std::int32_t keyColour)
+{
+    const auto taken = [&others](std::int32_t c) {
+        return std::any_of(others.begin(), others.end(), [c](const PropStation_Type& st) { return st.Color == c; });
+    };
+    if (!taken(keyColour))
+        return keyColour;
+    for (const std::int32_t c : kBstColours)
+        if (!taken(c))
+            return c;
+    return keyColour;
+}
 
 std::vector<PropStation_Type>& ListOf(ListKind list)
 {
@@ -196,6 +231,7 @@ const PropStation_Type& AddStation(ListKind list, const QString& qvpropPath, con
     } else if (list == ListKind::BestServer) {
         double threshold = 0;
         ReadBstKey(files.key, threshold, st.Color);
+        st.Color = DistinctBstColour(Overlays().coverage.gBstStations, st.Color);
         st.Lines = modPropagation::MakeBstLines(*grid, freq, threshold, st.Color);
     } else {
         st.HasLines = false;
@@ -417,6 +453,16 @@ void ImportCoverageFile(const QString& path)
         MarkDirty(ListKind::Coverage);
     }
     if (!in.bst.empty()) {
+        // A file written before the stations were told apart may hold two in one colour.
+        std::vector<PropStation_Type>& bst = Overlays().coverage.gBstStations;
+        for (std::size_t i = 1; i < bst.size(); ++i) {
+            const std::int32_t c = DistinctBstColour(std::span<const PropStation_Type>(bst.data(), i), bst[i].Color);
+            if (c != bst[i].Color) {
+                bst[i].Color = c;
+                for (PropLine_Type& line : bst[i].Lines)
+                    line.Color = c;
+            }
+        }
         Lists().bstFreqs = freqs(in.bst);
         MarkDirty(ListKind::BestServer);
     }

@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -63,6 +64,22 @@ QString Get(const QString& section, const QString& key, const QString& def)
 void Put(const QString& section, const QString& key, const QString& value)
 {
     Settings().SaveSetting(AppTitle(), section, key, value);
+}
+
+// "Signal Contours" is kept with the job it was ticked in, so that the job
+// opens again as it was left: under the job file's own key (a digest of its
+// path), never as one choice for every job, so a job opened for the first
+// time shows no contours until its own box is ticked.
+constexpr const char* kJobMapSection = "JobMap";
+int SignalContoursRow(int mode) { return mode == ModeAM ? 0 : 2; }
+QString SignalContoursKey()
+{
+    const QString file = Globals().gJobFilePath;
+    if (file.isEmpty())
+        return {};
+    const QByteArray digest =
+        QCryptographicHash::hash(QFileInfo(file).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("SignalContours_") + QString::fromLatin1(digest.left(16));
 }
 
 // A stored selection: "True"/"False" or a number (non-zero is True); any other
@@ -561,6 +578,12 @@ void frmDispJobControl::LoadSteps()
             p.gFieldMeasRow = 6;
         else if (mode == ModeAM)
             p.gFieldMeasRow = 1;
+        if (const QString key = SignalContoursKey();
+            !key.isEmpty() && Get(QString::fromLatin1(kJobMapSection), key, QStringLiteral("0")) == QLatin1String("1")) {
+            const int row = SignalContoursRow(mode);
+            SetRow(PanelList::LbAnalysisA, row, true);
+            LbAnalysisA_Click(row);
+        }
         step = 7;
         const QString section = SectionOfMode(mode);
         for (const auto& k : Affected1Keys(mode))
@@ -892,6 +915,9 @@ void frmDispJobControl::LbAnalysisA_Click(int clicked)
                     jobview::Shell().unloadForm(QStringLiteral("frmTV6Int"));
             }
         }
+        if (const QString key = SignalContoursKey(); !key.isEmpty() && clicked == SignalContoursRow(mode))
+            Put(QString::fromLatin1(kJobMapSection), key,
+                on(clicked) ? QStringLiteral("1") : QStringLiteral("0"));
         UpdateDisp(1000, true);
     } catch (...) {
         JobControlTrap("LbAnalysisA_Click", 1);

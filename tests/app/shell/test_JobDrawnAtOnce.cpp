@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -227,5 +228,58 @@ TEST_F(JobDrawnAtOnce, SavedPolygonsAreDrawnWhenTheJobOpens)
     ASSERT_EQ(gShownPolys()->size(), 1u);
     EXPECT_EQ((*gShownPolys())[0]->Name.toText(), "Tract");
     EXPECT_EQ((*gShownPolys())[0]->pointcount(), 4);
+    w.RunItem("CloseJob");
+}
+
+// "Signal Contours" ticked in a job comes back ticked (and drawn) when that
+// job is opened again; unticked it comes back unticked; another job opens
+// with the box unticked whatever the last job showed.
+TEST_F(JobDrawnAtOnce, SignalContoursComeBackWithTheJobTheyWereTickedIn)
+{
+    frmMain& w = Program();
+    const QString job = MakeJob();
+    const QString other = QDir(root.path()).filePath("jobs/Beta.fmj");
+    ASSERT_TRUE(QFile::copy(job, other));
+    const auto box = [] {
+        QListWidget* analysis = frmDispJobControl::Instance()->list(modPanelState::PanelList::LbAnalysisA);
+        const auto found = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    const auto drawn = [] { return (modPanelState::Panel().gAnalysisFlags & 4) != 0; };
+
+    w.RunItem("OpenJob", job);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->checkState(), Qt::Unchecked);
+    box()->setCheckState(Qt::Checked);  // the user's click on the box
+    EXPECT_TRUE(drawn());
+    w.RunItem("CloseJob");
+    Settle();
+
+    w.RunItem("OpenJob", job);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->checkState(), Qt::Checked);
+    EXPECT_TRUE(drawn());
+    w.RunItem("CloseJob");
+    Settle();
+
+    w.RunItem("OpenJob", other);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(drawn());
+    w.RunItem("CloseJob");
+    Settle();
+
+    w.RunItem("OpenJob", job);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->checkState(), Qt::Checked);
+    box()->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(drawn());
+    w.RunItem("CloseJob");
+    Settle();
+    w.RunItem("OpenJob", job);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(drawn());
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
     w.RunItem("CloseJob");
 }

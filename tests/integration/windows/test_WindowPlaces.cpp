@@ -14,6 +14,8 @@
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/draw/windows/frmEditPolygon.h"
+#include "app/draw/windows/frmPolyMgr.h"
+#include "app/allocation/modPanelState.h"
 #include "app/inhouse/frmTest.h"
 #include "app/options/frmSelectCity.h"
 #include "app/coverage/windows/frmWG.h"
@@ -30,10 +32,13 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/frmTip.h"
 #include "components/propmanager/windows/frmPropManager.h"
+#include "components/propmanager/PropFiles.h"
+#include "platform/ui/Dialogs.h"
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/db/Database.h"
 #include "server/pathloss/windows/frmAdd.h"
 #include "server/pathloss/windows/frmPropQueue.h"
 #include "app/terrain/windows/frmHAAT.h"
@@ -58,10 +63,20 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <QListWidget>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -852,4 +867,186 @@ TEST_F(WindowPlaces, AFramedWindowPlacedByTheProgramLandsAtItsCorner)
     modUtilForm::RestoreFormPosn(&d, "PlacedTest", false);
     SettleFramed(200, &d);
     EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(41, 389));
+}
+
+// Manage > Polygons..., closed by its title bar, then File > Save Job on a
+// job reopened from its file: the Affected tab's "Licensed" box, clicked with
+// the mouse, still takes the licensed stations off the station list.
+TEST_F(WindowPlaces, TheAffectedBoxesWorkAfterThePolygonManagerAndASave)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    SettleFramed(100, wizard);
+    // KANS's site, among the shipped stations: 21 licensed ones in the job's list.
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Emporia"), QStringLiteral("N38:24:21.0"),
+                                                    QStringLiteral("W096:14:14.0"), 241}));
+    SettleFramed(500);
+    w->RunItem(QStringLiteral("CloseJob"));
+    SettleFramed(500);
+    w->RunItem(QStringLiteral("OpenJob"), path(QStringLiteral("jobs/Emporia.fmj")));
+    SettleFramed(1500);
+
+    w->menuItem(QStringLiteral("mnuToolsPolygonManager"))->trigger();
+    SettleFramed(300);
+    QPointer<QWidget> polys = FindTopLevel<frmPolyMgr>();
+    ASSERT_FALSE(polys.isNull()) << "Manage > Polygons... did not open";
+    SettleFramed(100, polys);
+    ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(polys));
+    for (int wait = 0; wait < 100 && polys && polys->isVisible(); ++wait)
+        SettleFramed(20);
+    SettleFramed(200);
+    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
+    SettleFramed(1500);
+    ASSERT_TRUE(answers->asked.contains(QStringLiteral("Job Saved."))) << answers->asked.join(" | ").toStdString();
+    QPointer<frmDispJobControl> panel = frmDispJobControl::Instance();
+    ASSERT_FALSE(panel.isNull());
+
+    const auto licensedRows = [] {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        return d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM tempdisplay WHERE trim(fm_dom_status) = 'LIC'"))
+            .value_or(QVariant(-1))
+            .toInt();
+    };
+    ASSERT_EQ(licensedRows(), 21);
+
+    // The user brings the panel forward, picks its Affected tab and clicks the box.
+    panel->raise();
+    panel->activateWindow();
+    SettleFramed(200, panel);
+    QTabBar* tabs = panel->TabStrip1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    SettleFramed(200);
+    QListWidget* affected = panel->list(modPanelState::PanelList::LbAffected1);
+    ASSERT_NE(affected, nullptr);
+    ASSERT_TRUE(affected->isVisible());
+    ASSERT_EQ(affected->item(0)->text(), QStringLiteral("Licensed"));
+    ASSERT_EQ(affected->item(0)->checkState(), Qt::Checked);
+    QStyleOptionViewItem opt;
+    opt.initFrom(affected);
+    opt.rect = affected->visualItemRect(affected->item(0));
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = affected->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, affected);
+    QTest::mouseClick(affected->viewport(), Qt::LeftButton, {}, box.center());
+    ASSERT_EQ(affected->item(0)->checkState(), Qt::Unchecked) << "the click did not reach the box";
+    // The redraw comes a second after the click.
+    SettleFramed(2500);
+    EXPECT_EQ(licensedRows(), 0);
+}
+
+namespace {
+
+// A propagation file of one 98.1 MHz station over a 3 x 4 cell level grid
+// (0.1 degree bins, one row beyond South as the propagation manager writes it)
+// at 70 dB(uV/m) everywhere.
+QString MakeCoveragePropFile(const QString& folder, const QString& base)
+{
+    const double f = 98.1;
+    propmgr::PathLossHead_Type h;
+    h.Site.ID = base.toStdString();
+    h.Site.Frequency = static_cast<float>(f);
+    h.Site.Lat = 38.5;
+    h.Site.Lon = -96.2;
+    h.Site.BinSize = 0.1;
+    h.Site.Radius = 10;
+    h.Site.FilePath = (QStringLiteral("/jobs/") + base + QStringLiteral(".pathloss")).toStdString();
+    h.North = 38.6;
+    h.South = 38.4;
+    h.West = -96.3;
+    h.East = -96.0;
+    h.RowLat = h.North;
+    h.LastColumn = 3;
+    const auto head = propmgr::WritePathLossHead(h);
+    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
+    const auto level = static_cast<std::int16_t>(std::lround(100 * (70 - 20 * std::log10(f) - 75.1)));
+    for (int r = 0; r <= 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const std::int16_t cell = r == 3 ? std::int16_t{32767} : level;
+            bytes.append(static_cast<char>(cell & 0xFF));
+            bytes.append(static_cast<char>((cell >> 8) & 0xFF));
+        }
+    const QDir dir(folder);
+    propmgr::PropFileMembers m;
+    m.index = dir.filePath(base + QStringLiteral(".index"));
+    m.key = dir.filePath(base + QStringLiteral(".key"));
+    m.bmp = dir.filePath(base + QStringLiteral(".bmp"));
+    m.pop = dir.filePath(base + QStringLiteral(".pop"));
+    QFile index(m.index);
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(bytes);
+    index.close();
+    propmgr::CoverageKey_Type key;
+    key.Level = {90, 85, 75, 70, 60, 50, 40};
+    key.LevelColor = {100, 101, 102, 103, 104, 105, 106};
+    propmgr::WriteCoverageKeyFile(m.key, h, key);
+    QFile bmp(m.bmp);
+    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
+    bmp.write("BM");
+    bmp.close();
+    propmgr::WritePopFile(m.pop, h, false, false, {});
+    const QString qvprop = dir.filePath(base + QStringLiteral(".qvprop"));
+    propmgr::PackPropFile(qvprop, m);
+    return qvprop;
+}
+
+}  // namespace
+
+// The Coverage Manager's "Export to CSV file..." through the program's own
+// save dialog under a window manager: the grid is written and the manager is
+// still open, in front of the main window, when the dialog has gone.
+TEST_F(WindowPlaces, SavingTheGridToCsvLeavesTheCoverageManagerOpen)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
+    QPointer<frmCoverage> manager = FindTopLevel<frmCoverage>();
+    ASSERT_FALSE(manager.isNull());
+    SettleFramed(200, manager);
+    const QString prop = MakeCoveragePropFile(path(QStringLiteral("user")), QStringLiteral("KCSV"));
+    dialogs->Queue(QStringList{prop});
+    manager->TabStrip1->setCurrentIndex(0);
+    manager->cmdAddStation[frmCoverage::kCoverage]->click();
+    SettleFramed(300);
+    ASSERT_EQ(manager->grdCov->rowCount(), 1) << answers->asked.join(" | ").toStdString() << dialogs->unscripted();
+
+    // The program's own dialogs from here on.
+    SetDialogService(nullptr);
+    const QString csv = path(QStringLiteral("user/KCSV-grid.csv"));
+    bool typed = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || !FramedNow(d))
+            return;
+        poll.stop();
+        QLineEdit* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            d->reject();
+            return;
+        }
+        name->setText(csv);
+        typed = true;
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    manager->raise();
+    manager->activateWindow();
+    SettleFramed(300, manager);
+    ASSERT_TRUE(StackedAbove(manager, w));
+    manager->grdCov->setCurrentCell(0, 0);
+    ASSERT_TRUE(manager->PreparePopup(0));
+    ASSERT_TRUE(manager->mnuStationExport->isEnabled());
+    manager->mnuStationExport->trigger();
+    poll.stop();
+    ASSERT_TRUE(typed) << "no save dialog came up";
+    SettleFramed(800);
+    EXPECT_TRUE(QFileInfo::exists(csv));
+    ASSERT_FALSE(manager.isNull()) << "the Coverage Manager was destroyed";
+    EXPECT_TRUE(manager->isVisible()) << "the Coverage Manager closed";
+    EXPECT_TRUE(StackedAbove(manager, w)) << "the Coverage Manager went behind the main window";
+    EXPECT_TRUE(answers->asked.isEmpty()) << answers->asked.join(" | ").toStdString();
 }

@@ -142,7 +142,12 @@ TEST(PropLog, FreeSpaceMustExceedTheLimit)
 TEST(JobEstimate, BinsAndProcessingTime)
 {
     struct Case { std::int64_t bins; const char* text; };
-    const Case cases[] = {{1, "00:00.2"}, {10000000, "16:40.6"}, {0, "00:00.2"}};
+    // By hand: 39,271 bins: k = 39.271, 7 lg k = 11.16, m < 1 adds nothing, T = 60.43 s.
+    // 1,119,000: k = 1119, 7 lg k = 21.34, 50000 lg 1.119 = 2441.5, T = 3591.9 s = 59.86 min,
+    // an hour when rounded; 1,120,000: T = 3612.3 s = 60.20 min. 10,000,000: k = 10000,
+    // 28 + 50000, T = 60038 s = 16 h 40.6 min. One bin, or none: about 10 s, shown as a minute.
+    const Case cases[] = {{39271, "00:01"},     {1119000, "01:00"}, {1120000, "01:00"},
+                          {1124000, "01:02"},   {10000000, "16:41"}, {1, "00:01"}, {0, "00:01"}};
     for (const Case& c : cases) EXPECT_EQ(ProcessingEstimate(c.bins), c.text) << c.bins;
     const double bin = 15.0 / 3600.0;
     EXPECT_EQ(CountBins({30.5, 28.8, -81.4, -83.3}, bin), 408 * 456);

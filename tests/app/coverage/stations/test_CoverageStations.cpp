@@ -3,7 +3,9 @@
 #include "app/contours/ContourEngine.h"
 
 #include "components/propmanager/PropFiles.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -597,4 +599,74 @@ TEST_F(CoverageStations, LineWeightsAndShowStationSetTheDrawing)
     EXPECT_FALSE(w.Frame2->isVisibleTo(&w));   // the interference study is always the composite
     w.TabStrip1->setCurrentIndex(0);
     EXPECT_TRUE(w.Frame2->isVisibleTo(&w));
+}
+
+// Best Server > Add Station with four propagation files whose keys give two
+// stations the colour a third one's key has: each station is listed and drawn
+// in a colour of its own, the first keeping its key's and a colour no other
+// station has kept wherever it is the key's.
+TEST_F(CoverageStations, EachBestServerStationIsDrawnInAColourOfItsOwn)
+{
+    QTemporaryDir src;
+    const auto colour = [](std::int32_t c) { return [c](propmgr::CoverageKey_Type& k) { k.BstSvrColor = c; }; };
+    const std::int32_t red = 0x0000FF, blue = 0xFF0000, green = 0x00A000, own = 0x3366AA;
+    const QStringList files{MakePropFile(src, QStringLiteral("KBS1"), -97.5, 70, colour(red)),
+                            MakePropFile(src, QStringLiteral("KBS2"), -97.4, 80, colour(red)),
+                            MakePropFile(src, QStringLiteral("KBS3"), -97.3, 75, colour(blue)),
+                            MakePropFile(src, QStringLiteral("KBS4"), -97.6, 65, colour(own))};
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    dialogs->Queue(files);
+    ScopedDialogService scoped(dialogs);
+    frmCoverage w;
+    w.TabStrip1->setCurrentIndex(1);
+    w.cmdAddStation[frmCoverage::kBestServer]->click();
+    ASSERT_EQ(dialogs->unscripted(), 0);
+
+    const std::vector<PropStation_Type>& bst = Overlays().coverage.gBstStations;
+    ASSERT_EQ(bst.size(), 4u);
+    // KBS2 meets red taken (blue is the next free), KBS3 its blue taken (green next).
+    const std::array<std::int32_t, 4> expected{red, blue, green, own};
+    for (int i = 0; i < 4; ++i) {
+        const PropStation_Type& st = bst[static_cast<std::size_t>(i)];
+        EXPECT_EQ(st.Color, expected[static_cast<std::size_t>(i)]) << st.ID.toStdString();
+        EXPECT_EQ(w.grdBst->item(i, 3)->background().color(), VbToQColor(expected[static_cast<std::size_t>(i)])) << i;
+        ASSERT_FALSE(st.Lines.empty());
+        for (const PropLine_Type& line : st.Lines)
+            EXPECT_EQ(line.Color, st.Color) << st.ID.toStdString();
+    }
+
+    // The composite: each station wins somewhere, and is drawn in its own colour there.
+    w.OptShow[1]->click();
+    std::set<std::int32_t> drawn;
+    for (const PropLine_Type& line : Overlays().coverage.gBstLines)
+        drawn.insert(line.Color);
+    EXPECT_EQ(drawn, (std::set<std::int32_t>{red, blue, green, own}));
+
+    // Through the exchange file the colours come back as they were drawn.
+    const QString cov = src.filePath(QStringLiteral("bst.cov"));
+    ExportCoverageFile(cov);
+    ReleaseCoverage();
+    ImportCoverageFile(cov);
+    ASSERT_EQ(Overlays().coverage.gBstStations.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Overlays().coverage.gBstStations[static_cast<std::size_t>(i)].Color, expected[static_cast<std::size_t>(i)]) << i;
+
+    // A file written while the stations shared their keys' colour: the later
+    // ones are told apart on reading, their lines with them.
+    for (PropStation_Type& st : Overlays().coverage.gBstStations) {
+        st.Color = red;
+        for (PropLine_Type& line : st.Lines)
+            line.Color = red;
+    }
+    ExportCoverageFile(cov);
+    ReleaseCoverage();
+    ImportCoverageFile(cov);
+    const std::vector<PropStation_Type>& back = Overlays().coverage.gBstStations;
+    ASSERT_EQ(back.size(), 4u);
+    const std::array<std::int32_t, 4> told{red, blue, green, 0xFF00FF};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(back[static_cast<std::size_t>(i)].Color, told[static_cast<std::size_t>(i)]) << i;
+        ASSERT_FALSE(back[static_cast<std::size_t>(i)].Lines.empty());
+        EXPECT_EQ(back[static_cast<std::size_t>(i)].Lines.back().Color, told[static_cast<std::size_t>(i)]) << i;
+    }
 }

@@ -280,6 +280,17 @@ TEST_F(AddStationsTest, TheCornerControlsShowAndEditTheCornerBox)
     d->QVXLatLonNE->UserSetPosition(46.6, -121.3);
     d->QVXLatLonSW->UserSetPosition(46.4, -121.7);
     EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("4,608"));
+    // The estimate in hours and minutes, as a clock shows them: 14.6 + 7 lg 4.608 = 19.3 s,
+    // shown as the least whole minute.
+    EXPECT_EQ(d->lblTime->text(), QStringLiteral("Hours:Minutes"));
+    EXPECT_EQ(d->tbxEstTime->text(), QStringLiteral("00:01"));
+    // 1.0 by 2.0 degrees: 240 by 480 bins, 115,200: 125.2 + 7 lg 115.2 = 139.6 s, 2.33 minutes.
+    d->QVXLatLonNE->UserSetPosition(47.1, -120.3);
+    d->QVXLatLonSW->UserSetPosition(46.1, -122.3);
+    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("115,200"));
+    EXPECT_EQ(d->tbxEstTime->text(), QStringLiteral("00:02"));
+    d->QVXLatLonNE->UserSetPosition(46.6, -121.3);
+    d->QVXLatLonSW->UserSetPosition(46.4, -121.7);
 
     // Centre and radius: the corner frame is disabled and shows the box around the site
     // (a 10 km half side: about 0.09 degree of latitude).
