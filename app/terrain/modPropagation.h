@@ -83,6 +83,9 @@ void ReaderSpacing(const RasterGrid& reader, int& lonSec, int& latSec);
 // One database, Akima interpolation over the 3 x 3 nodes around the point
 // (1" databases: the node value itself).
 float GetAMSL(double lat, double lon, std::int16_t code);
+// The same on the code's reader a computation holds (TerrainReaderFor(code),
+// taken once for all its points).
+float GetAMSL(const RasterGrid& reader, double lat, double lon, std::int16_t code);
 // Codes 7, 9, 8, 2, 1, 3 in turn; code receives the last one tried.
 float BestDataHeight(double lon, double lat, std::int32_t& code);
 // The FCC method: linear interpolation between the four surrounding nodes,
@@ -124,6 +127,10 @@ private:
     std::array<Band, 2> bands_{};
     std::size_t lastBand_ = 0;
 };
+
+// GetFCCAMSL of a point read through the reader a computation holds (of the
+// code given): the same answer, the same trap, no look for the code's reader.
+float GetFCCAMSL(FccPointReader& points, double lat, double lon, std::int16_t code);
 
 // ---- radials ---------------------------------------------------------------
 
