@@ -95,12 +95,8 @@ bool KnownCode(int code)
 
 // A node without a value is read from the best database at hand: every
 // reader is opened on this thread, so that no computation thread opens one
-// (opening reads the settings).
-void OpenEveryReader()
-{
-    for (const std::int16_t c : {7, 9, 8, 2, 1, 3})
-        (void)TerrainReaderFor(c);
-}
+// (opening reads the settings), and its folders are looked at once for the site.
+void OpenEveryReader() { LookAtEveryTerrainReader(); }
 
 }  // namespace
 

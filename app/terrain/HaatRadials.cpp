@@ -117,12 +117,17 @@ void FccRadials(double lat, double lon, const RasterGrid& reader, int N, int P, 
     const auto code = static_cast<std::int16_t>(reader.SourceCode());
     YieldToEvents();
     const RadialExtent ext = ReadRadialExtent();
+    // Every point is read from the reader the site's computation was handed, a node without a
+    // value from the best database in hand: the terrain folders are looked at once for the
+    // site, not again for each of its points.
+    LookAtEveryTerrainReader();
+    FccPointReader points(reader, code);
     std::vector<double> lats, lons;
     for (int i = 0; i < N; ++i) {
         HATRadInfo& rec = rads[static_cast<std::size_t>(i)];
         Geometry(lat, lon, N, i, P, ext, rec, lats, lons);
         for (std::size_t k = 0; k < static_cast<std::size_t>(P); ++k)
-            rec.Heights[k] = GetFCCAMSL(lats[k], lons[k], code);
+            rec.Heights[k] = GetFCCAMSL(points, lats[k], lons[k], code);
         RadialStatistics(rec, P);
     }
 }

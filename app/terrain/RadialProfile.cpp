@@ -303,8 +303,10 @@ std::vector<float> GetRadialPointHeights(double siteLat, double siteLon, float b
         GetRadialArray(lat1, lon1, n, ext.length_km, bearing, lats, lons);
         step = 7;
         heights.reserve(static_cast<std::size_t>(n));
+        // The reader is taken once for the radial, not once per point.
+        const RasterGrid* reader = TerrainReaderFor(code);
         for (std::size_t k = 0; k < lats.size(); ++k)
-            heights.push_back(GetAMSL(lats[k], lons[k], code));
+            heights.push_back(reader ? GetAMSL(*reader, lats[k], lons[k], code) : kNoData);
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:GetRadialPointHeights:" + std::to_string(step), show,

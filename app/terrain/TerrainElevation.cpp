@@ -48,12 +48,26 @@ float Corrected(const RasterGrid& reader, double lon, double lat)
 
 float GetAMSL(double lat, double lon, std::int16_t code)
 {
+    if (!PositionOnGlobe(lat, lon))
+        return kNoData;   // before any node number is made of it
+    const RasterGrid* reader = nullptr;
+    try {
+        reader = TerrainReaderFor(code);
+    } catch (...) {
+        Trap("modPropagation:GetAMSL:", 1);
+        return 0.0f;
+    }
+    return reader ? GetAMSL(*reader, lat, lon, code) : kNoData;
+}
+
+float GetAMSL(const RasterGrid& readerOfCode, double lat, double lon, std::int16_t code)
+{
     int step = 1;
     if (!PositionOnGlobe(lat, lon))
         return kNoData;   // before any node number is made of it
     try {
-        const RasterGrid* reader = TerrainReaderFor(code);
-        if (!reader || (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9))
+        const RasterGrid* reader = &readerOfCode;
+        if (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9)
             return kNoData;
         step = 2;
         int sLon = 0, sLat = 0;
@@ -105,9 +119,11 @@ float BestDataHeight(double lon, double lat, std::int32_t& code)
 {
     try {
         float h = kNoData;
+        // A node at a time, within a computation: its request has looked at the folders.
         for (const std::int16_t c : {7, 9, 8, 2, 1, 3}) {
             code = c;
-            h = GetAMSL(lat, lon, c);
+            const RasterGrid* reader = PositionOnGlobe(lat, lon) ? TerrainReaderInHand(c) : nullptr;
+            h = reader ? GetAMSL(*reader, lat, lon, c) : kNoData;
             if (h != kNoData)
                 break;
         }
@@ -424,6 +440,19 @@ float GetFCCAMSL(double lat, double lon, std::int16_t code)
         if (!reader || (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9))
             return kNoReader;
         return FccElevation(*reader, code, lat, lon, step);
+    } catch (...) {
+        Trap("modPropagation:GetFCCAMSL:", step);
+        return 0.0f;
+    }
+}
+
+float GetFCCAMSL(FccPointReader& points, double lat, double lon, std::int16_t code)
+{
+    int step = 1;
+    try {
+        if (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9)
+            return kNoReader;
+        return points.At(lat, lon, step);
     } catch (...) {
         Trap("modPropagation:GetFCCAMSL:", step);
         return 0.0f;

@@ -199,11 +199,12 @@ Built Build(double latA, double lonA, double latB, double lonB, const Options& o
     std::set<QString> missing;
     // The source's datum from its definition once per profile, not once per point.
     const bool nad27 = modPropagation::SourceIsNad27(static_cast<std::int16_t>(code));
-    const HeightFn fn = [code, nad27, &missing](double lat, double lon) {
+    // Every point from the reader taken above: the folders are looked at once per profile.
+    const HeightFn fn = [reader, code, nad27, &missing](double lat, double lon) {
         const double lat83 = lat, lon83 = lon;
         if (nad27)
             modPropagation::ShiftToNad27(lat, lon);
-        const float h = modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code));
+        const float h = modPropagation::GetAMSL(*reader, lat, lon, static_cast<std::int16_t>(code));
         if (h == modPropagation::kNoData)
             missing.insert(modPropagation::SrtmTileName(lat83, lon83));
         return h;

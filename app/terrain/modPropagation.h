@@ -49,6 +49,13 @@ inline constexpr float kNoReader = -999.0f;
 // come or gone in that folder since; nullptr for a code without one. A
 // replaced reader stays valid until ResetTerrainReaders.
 RasterGrid* TerrainReaderFor(int code);
+// The code's reader as last opened, its folders not looked at (opened on
+// first use): for the points of a computation whose request looked at them,
+// such as the best database at hand (BestDataHeight) for a node without a value.
+RasterGrid* TerrainReaderInHand(int code);
+// Every reader once through TerrainReaderFor (the 1", 3", GLOBE and FCC 30"):
+// what a computation that may fall back on the best database asks at its start.
+void LookAtEveryTerrainReader();
 // The reader the whole-computation routines take for a code: 0 counts as 1.
 RasterGrid* ComputationReaderFor(int code);
 // Tests and start-up put a reader in a code's slot (nullptr empties it, so
@@ -83,7 +90,11 @@ void ReaderSpacing(const RasterGrid& reader, int& lonSec, int& latSec);
 // One database, Akima interpolation over the 3 x 3 nodes around the point
 // (1" databases: the node value itself).
 float GetAMSL(double lat, double lon, std::int16_t code);
-// Codes 7, 9, 8, 2, 1, 3 in turn; code receives the last one tried.
+// The same on the code's reader a computation holds (TerrainReaderFor(code),
+// taken once for all its points).
+float GetAMSL(const RasterGrid& reader, double lat, double lon, std::int16_t code);
+// Codes 7, 9, 8, 2, 1, 3 in turn, on the readers in hand (TerrainReaderInHand);
+// code receives the last one tried.
 float BestDataHeight(double lon, double lat, std::int32_t& code);
 // The FCC method: linear interpolation between the four surrounding nodes,
 // weighted by distances in km.
@@ -124,6 +135,10 @@ private:
     std::array<Band, 2> bands_{};
     std::size_t lastBand_ = 0;
 };
+
+// GetFCCAMSL of a point read through the reader a computation holds (of the
+// code given): the same answer, the same trap, no look for the code's reader.
+float GetFCCAMSL(FccPointReader& points, double lat, double lon, std::int16_t code);
 
 // ---- radials ---------------------------------------------------------------
 

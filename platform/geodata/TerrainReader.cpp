@@ -326,18 +326,33 @@ bool ParseHgtName(const std::string& stem, int& lat, int& lon)
 }  // namespace
 
 namespace {
-// The modification time of a folder; the epoch when it is not one.
-fs::file_time_type FolderTime(const fs::path& folder)
-{
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return {};
-    const fs::file_time_type t = fs::last_write_time(folder, ec);
-    return ec ? fs::file_time_type{} : t;
-}
+std::atomic<std::uint64_t> g_folderLooks{0};
+std::atomic<std::uint64_t> g_folderListings{0};
+
+// What a folder was when it was searched, from one look at it: a tile added to, removed from
+// or renamed in it moves its modification and change times; a folder made anew, or one moved
+// into its place, has another inode. All zero for a folder that is not there (or not a folder).
+struct FolderIdentity {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    bool operator==(const FolderIdentity&) const = default;
+
+    static FolderIdentity Of(const fs::path& folder)
+    {
+        g_folderLooks.fetch_add(1, std::memory_order_relaxed);
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return {};
+        return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    }
+    bool Present() const { return inode != 0; }
+};
 
 std::size_t EntryCount(const fs::path& folder)
 {
+    g_folderListings.fetch_add(1, std::memory_order_relaxed);
     std::error_code ec;
     std::size_t n = 0;
     for (auto it = fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
@@ -347,19 +362,23 @@ std::size_t EntryCount(const fs::path& folder)
 }
 
 // One searched folder. File times move in steps of the system's clock tick,
-// so a folder changed within a moment of the search may keep its time when
+// so a folder changed within a moment of the search may keep its times when
 // a tile is added just after: for such a folder its entries are counted too.
 struct FolderStamp {
     fs::path folder;
-    fs::file_time_type time;
+    FolderIdentity identity;
     bool recent = false;
     std::size_t entries = 0;
 
     static FolderStamp Of(const fs::path& folder)
     {
-        FolderStamp f{folder, FolderTime(folder)};
-        if (f.time != fs::file_time_type{}) {
-            f.recent = fs::file_time_type::clock::now() - f.time < std::chrono::seconds(2);
+        FolderStamp f{folder, FolderIdentity::Of(folder)};
+        if (f.identity.Present()) {
+            // (Its change time alone moving recently does not matter: an entry added in the
+            // same tick still moves the modification time.)
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            f.recent = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - f.identity.modified_ns <
+                       std::chrono::nanoseconds(std::chrono::seconds(2)).count();
             if (f.recent)
                 f.entries = EntryCount(folder);
         }
@@ -367,18 +386,22 @@ struct FolderStamp {
     }
     bool Changed() const
     {
-        const fs::file_time_type now = FolderTime(folder);
-        return now != time || (recent && EntryCount(folder) != entries);
+        const FolderIdentity now = FolderIdentity::Of(folder);
+        return !(now == identity) || (recent && EntryCount(folder) != entries);
     }
 };
 }  // namespace
 
+TerrainFolderLooks TerrainFolderLookCount()
+{
+    return {g_folderLooks.load(std::memory_order_relaxed), g_folderListings.load(std::memory_order_relaxed)};
+}
+
 struct TerrainFolderReader::Impl {
     fs::path folder;
     bool open = false;
-    // The folders searched as the search found them (a folder's time moves
-    // when a file is added, removed or renamed in it; the time of a folder
-    // that did not exist is the epoch).
+    // The folders searched as the search found them (a folder's times move
+    // when a file is added, removed or renamed in it).
     std::vector<FolderStamp> searched;
     std::vector<Tile> tiles;
     int postTiles = 0;
@@ -648,19 +671,21 @@ void TerrainFolderReader::AddFolder(Impl& impl, const fs::path& dataPath, std::s
     std::error_code ec;
     if (dataPath.empty())
         return;
-    if (!fs::is_directory(dataPath, ec)) {
-        // Watched, so that tiles put in a folder made later are read.
-        d->searched.push_back(FolderStamp{dataPath, fs::file_time_type{}});
-        return;
-    }
+    // Stamped before it is listed, so that a tile added meanwhile moves its times past the stamp.
+    // A folder that is not there is watched, so that tiles put in a folder made later are read.
     d->searched.push_back(FolderStamp::Of(dataPath));
+    if (!d->searched.back().identity.Present())
+        return;
+    g_folderListings.fetch_add(1, std::memory_order_relaxed);
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(dataPath, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it.depth() > 2)
             it.disable_recursion_pending();
-        else if (it->is_directory(ec))
+        else if (it->is_directory(ec)) {
             d->searched.push_back(FolderStamp::Of(it->path()));
+            g_folderListings.fetch_add(1, std::memory_order_relaxed);
+        }
         if (it->is_regular_file(ec))
             files.push_back(it->path());
     }

@@ -59,6 +59,15 @@
 using TerrainProblemHook = std::function<void(const std::filesystem::path& file, const std::string& what)>;
 void SetTerrainProblemHook(TerrainProblemHook hook);
 
+// How often the terrain readers of this process have looked at their folders:
+// `looks` each look at one folder (one stat, when a reader opens or asks
+// FolderChanged), `listings` each folder whose entries were read.
+struct TerrainFolderLooks {
+    std::uint64_t looks = 0;
+    std::uint64_t listings = 0;
+};
+TerrainFolderLooks TerrainFolderLookCount();
+
 namespace terrain_marks {
 inline constexpr std::int32_t kVoid = -9998;     // the data set marks the node as holding no value
 inline constexpr std::int32_t kOutside = -9999;  // no tile covers the node
@@ -122,8 +131,10 @@ public:
     // True when a tile may have been added to, removed from or renamed in
     // the folder (or one of the sub-folders searched) since Open, or the
     // folder has come or gone: the reader's tile list is then out of date and
-    // a new reader should be opened on the folder. A few file-system
-    // look-ups, no folder listing: cheap enough to ask before every request.
+    // a new reader should be opened on the folder. One look at each folder
+    // searched (its inode and times), no listing unless the folder changed
+    // within the last two seconds: cheap enough to ask once per request, not
+    // once per point of one.
     bool FolderChanged() const;
     // Final: callers that read many nodes take them through NodeValue and
     // PostTileAt, which must answer as these do.

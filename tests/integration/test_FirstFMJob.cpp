@@ -42,6 +42,7 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/shell/frmMain.h"
+#include "platform/geodata/TerrainReader.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/VbColor.h"
 #include "platform/ui/Dialogs.h"
@@ -619,9 +620,17 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
         d.cmdDigital->click();
         d.cmdRef->click();
     });
+    const TerrainFolderLooks before = TerrainFolderLookCount();
     frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    // The terrain folders (the user's and the shipped 3", 1", GLOBE and FCC folders, eight) are
+    // looked at a few times for the site, not once for each of the 8 x 51 points of its HAAT
+    // radials; and each folder present, the shipped 3" and 1" ones, is listed at most once,
+    // when its reader opens: nothing in them changes meanwhile.
+    const TerrainFolderLooks after = TerrainFolderLookCount();
+    EXPECT_LE(after.looks - before.looks, 8u * 8u) << after.looks - before.looks;
+    EXPECT_LE(after.listings - before.listings, 2u) << after.listings - before.listings;
 
     // The site's elevation is the tile's at Littleton (row 832.67, column
     // 276: posts 256 m and 246 m), not the sea.
@@ -685,11 +694,17 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     frmContour* manager = frmContour::Instance();
     ASSERT_NE(manager, nullptr);
     const auto recordsBefore = ContourEngine().gContours.size();
+    const TerrainFolderLooks before = TerrainFolderLookCount();
     // "Proposed", twice: the user is told once.
     for (int press = 0; press < 2; ++press) {
         manager->cmdAddCenter->click();
         Settle();
     }
+    // Where no tile lies every point falls back on each other database: still the eight
+    // terrain folders are looked at a few times a press, not for each point and database.
+    const TerrainFolderLooks after = TerrainFolderLookCount();
+    EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
+    EXPECT_LE(after.listings - before.listings, 2u) << after.listings - before.listings;
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     const QString told = Asked().front();
     EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();

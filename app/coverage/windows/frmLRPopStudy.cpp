@@ -169,7 +169,12 @@ bool frmLRPopStudy::RunStudy(const QString& reportPath)
 {
     using namespace modLRPopStudy;
     const std::int16_t code = static_cast<std::int16_t>(TerrainCode());
-    const GroundFn ground = [code](double lat, double lon) { return modPropagation::GetAMSL(lat, lon, code); };
+    // The study reads every point through one reader: the terrain folders are looked at once
+    // for the study, not once per point of its paths.
+    const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
+    const GroundFn ground = [reader, code](double lat, double lon) {
+        return reader ? modPropagation::GetAMSL(*reader, lat, lon, code) : modPropagation::kNoData;
+    };
     StudyInputs in;
     std::optional<CheckedStation> c1, c2;
     try {
@@ -228,12 +233,11 @@ bool frmLRPopStudy::RunStudy(const QString& reportPath)
         const auto r = modCensus::GetP1Data({b});
         return r.ready && !r.records.empty() ? static_cast<int>(r.records.front().TotalPop) : 0;
     };
-    in.profile = [code](double lat1, double lon1, double lat2, double lon2, int n) {
+    in.profile = [ground](double lat1, double lon1, double lat2, double lon2, int n) {
         std::vector<float> h(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-            h[static_cast<std::size_t>(i)] =
-                modPropagation::GetAMSL(lat1 + t * (lat2 - lat1), lon1 + t * (lon2 - lon1), code);
+            h[static_cast<std::size_t>(i)] = ground(lat1 + t * (lat2 - lat1), lon1 + t * (lon2 - lon1));
         }
         return h;
     };

@@ -50,6 +50,8 @@ std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
         QStringLiteral("Contour Con_TRes")));
     modPropagation::ToDatumOfSource(code, lat, lon);
     const GeoCalc geo(true);
+    // One reader for every point of the radials: the folders are looked at once.
+    const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
     const int points = static_cast<int>(std::lround((far_km - 10.0) / 0.1)) + 1;
     for (int r = 0; r < count; ++r) {
         const double bearing = 360.0 * r / count;
@@ -58,7 +60,7 @@ std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
         for (int i = 0; i < points; ++i) {
             double la = 0, lo = 0;
             geo.DestinationPoint(lat, lon, la, lo, 10.0 + 0.1 * i, bearing);
-            h.push_back(modPropagation::GetAMSL(la, lo, code));
+            h.push_back(reader ? modPropagation::GetAMSL(*reader, la, lo, code) : modPropagation::kNoData);
             found += h.back() > -1000.0f;
         }
         out.push_back({bearing, DeltaH(h), static_cast<double>(found) / points});

@@ -726,6 +726,48 @@ TEST_F(TerrainReaderTest, UserFolderTilesAnswerBeforeTheShippedOnes)
     EXPECT_EQ(swapped.ElevationAt(45.5, -121.5), 66);
 }
 
+// Asked before each request whether its folders changed, a reader looks once at each folder it
+// searches (the user's folder not made yet among them) and lists none while none changed; every
+// kind of change to the tiles a folder holds is seen at the next request.
+TEST_F(TerrainReaderTest, ARequestLooksOnceAtEachFolderAndListsNoneUntilOneChanges)
+{
+    const fs::path user = dir_.path().toStdString() + std::string("/user/terrain");  // not made yet
+    const fs::path shipped = Folder("shipped");
+    const fs::path sub = Folder("shipped/or");
+    auto flat = [](std::int16_t h) { return [h](int, int) { return h; }; };
+    WriteHgt(shipped / "N46W122.hgt", 1201, flat(310));
+    WriteHgt(sub / "N45W123.hgt", 1201, flat(420));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a tile added to a sub-folder", [&] { WriteHgt(sub / "N44W123.hgt", 1201, flat(530)); }},
+        {"a tile renamed", [&] { fs::rename(sub / "N45W123.hgt", sub / "N43W124.hgt"); }},
+        {"a tile removed", [&] { fs::remove(shipped / "N46W122.hgt"); }},
+        {"the user's folder made", [&] { fs::create_directories(user); }},
+    };
+    for (const Case& c : cases) {
+        // Folders last changed long ago: a folder changed within the last moments is also
+        // listed at each request (its times may not move for a change in the same tick).
+        for (const fs::path& f : {shipped, sub})
+            fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const TerrainFolderLooks opening = TerrainFolderLookCount();
+        TerrainReader2 reader;
+        reader.Open(std::vector<fs::path>{user, shipped}, {});
+        const TerrainFolderLooks before = TerrainFolderLookCount();
+        EXPECT_EQ(before.looks - opening.looks, 3u) << c.what;
+        EXPECT_EQ(before.listings - opening.listings, fs::exists(user) ? 3u : 2u) << c.what;
+        for (int request = 0; request < 4; ++request)
+            EXPECT_FALSE(reader.FolderChanged()) << c.what;
+        const TerrainFolderLooks after = TerrainFolderLookCount();
+        EXPECT_EQ(after.looks - before.looks, 4u * 3u) << c.what;
+        EXPECT_EQ(after.listings - before.listings, 0u) << c.what;
+        c.change();
+        EXPECT_TRUE(reader.FolderChanged()) << c.what;
+    }
+}
+
 // What a reader's answers over an area are read from: the stamp a cache of them is tied to moves
 // with every change to a tile that answers there, and with the folder, but not with reads or with
 // a tile elsewhere. A tile read whole stays as read while its file changes after.
