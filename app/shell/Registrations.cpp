@@ -794,7 +794,7 @@ void RegisterContourManager()
         contourmgr::ShowMain();
         return !dlg.Status_Uncertain();
     };
-    engine.questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+    engine.questions.jobCentre = [] { return frmContour::AskJobCentre(); };
 
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     h.recenterMap = [](double lat, double lon) {

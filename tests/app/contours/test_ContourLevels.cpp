@@ -192,10 +192,10 @@ TEST_F(LevelsTest, JobCentreSets)
     };
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
-        GCI_WhatContours(ContourRequest::ForJobCentre());
+        GCI_WhatContours(ContourRequest::ForJobCentre({}));
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(JobCentreSite{}, records);
+        GCI_AddPIContour(JobCentreSite{*ContourEngine().questions.jobCentre()}, records);
         ASSERT_EQ(records.size(), c.dBu.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.dBu[i]) << c.kind << " " << i;
