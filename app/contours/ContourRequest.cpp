@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -203,14 +204,28 @@ ContourRequest ContourRequest::ForJobCentre(JobCentreInput answers)
     return ContourRequest(ContourRequestKind::JobCentre, JobCentreSite{std::move(answers)});
 }
 
+namespace {
+
+// The list with the rows of each station it uses: those the list has read,
+// else read here, once each, from the open job.
+ShortsList WithRows(ShortsList list)
+{
+    for (ShortsListEntry& e : list)
+        if (e.Use && !e.Station)
+            e.Station = std::make_shared<const StationRecord>(ReadStationRecord(e.Key, Globals().gJobDBPath));
+    return list;
+}
+
+}  // namespace
+
 ContourRequest ContourRequest::ForShortSpaced(ShortsList list)
 {
-    return ContourRequest(ContourRequestKind::ShortSpaced, std::move(list));
+    return ContourRequest(ContourRequestKind::ShortSpaced, WithRows(std::move(list)));
 }
 
 ContourRequest ContourRequest::ForTable(ShortsList list)
 {
-    return ContourRequest(ContourRequestKind::Table, std::move(list));
+    return ContourRequest(ContourRequestKind::Table, WithRows(std::move(list)));
 }
 
 ContourRequest ContourRequest::ForEditedContour(FMContourInfo record)

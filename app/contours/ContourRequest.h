@@ -45,6 +45,8 @@ class ContourRequest {
 public:
     static ContourRequest ForStation(StationRecord station);
     static ContourRequest ForJobCentre(JobCentreInput answers);
+    // A list's request carries the rows of every station it uses (those the
+    // list read, else read here, once each); throws the read's error.
     static ContourRequest ForShortSpaced(ShortsList list);
     static ContourRequest ForTable(ShortsList list);
     static ContourRequest ForEditedContour(FMContourInfo record);

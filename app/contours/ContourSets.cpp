@@ -14,6 +14,8 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <variant>
 
 namespace {
@@ -96,11 +98,13 @@ struct LevelStamp {
     int slot;
 };
 
-// The rows of a key list's station: those the list has read, else read here,
-// once. A failed read is thrown to the builder's trap.
-StationRecord StationOf(const ShortsListEntry& e)
+// The rows of a key list's station, which the list carries (its request read
+// them, once). A list without them is refused to the builder's trap.
+const StationRecord& StationOf(const ShortsListEntry& e)
 {
-    return e.Station ? *e.Station : ReadStationRecord(e.Key, Globals().gJobDBPath);
+    if (!e.Station)
+        throw std::invalid_argument("The rows of station " + std::to_string(e.Key) + " of the list were not read.");
+    return *e.Station;
 }
 
 const ShortsList* ListOf(const ContourSource& source)

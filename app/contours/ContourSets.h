@@ -27,8 +27,8 @@ struct JobCentreSite {
 };
 
 // What a set is built of: one station's rows, the job centre, or every
-// station of a key list (a list's stations are those the list read, else
-// read here, once each).
+// station of a key list (each used entry carrying its station's rows, as a
+// list's request reads them).
 using ContourSource =
     std::variant<std::reference_wrapper<const StationRecord>, JobCentreSite, std::reference_wrapper<const ShortsList>>;
 

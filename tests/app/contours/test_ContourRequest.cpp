@@ -114,11 +114,15 @@ TEST_F(RequestTest, EachBuilderBuildsOfTheSubjectAndChoiceItIsGiven)
     }
     JobCentre(6, 100);
     Contour("Con_Default", "4");   // the 70, 60 and 54 dBu contours
-    ShortsList list(2);
-    list[0].Key = 22;
-    list[0].Use = true;
-    list[1].Key = 21;
-    list[1].Use = false;
+    ShortsList keys(2);
+    keys[0].Key = 22;
+    keys[0].Use = true;
+    keys[1].Key = 21;
+    keys[1].Use = false;
+    // The list as its request carries it: the used station's rows read once.
+    const ContourRequest listed = ContourRequest::ForShortSpaced(keys);
+    const ShortsList& list = std::get<ShortsList>(listed.Subject());
+    ASSERT_TRUE(list[0].Station && !list[1].Station);
     const StationRecord station = ReadStationRecord(21, jobDb);
     const JobCentreSite site{*ContourEngine().questions.jobCentre()};
     ContourSetChoice choice;
