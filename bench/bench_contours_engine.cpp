@@ -101,10 +101,11 @@ void Proposed(benchmark::State& state, bool cached)
     Env().Cache(cached);
     ContourEngine().gContourKind = 2;
     SetUpContourRequest();
-    GCI_WhatContours(ContourRequest::ForJobCentre());
+    const JobCentreSite site{*ContourEngine().questions.jobCentre()};
+    GCI_WhatContours(ContourRequest::ForJobCentre(site.answers));
     for (auto _ : state) {
         ContourRecords records;
-        GCI_AddPIContour(JobCentreSite{}, records);
+        GCI_AddPIContour(site, records);
         GCI_DistToContour(static_cast<int>(records.size()), true, records);
         if (records.size() != 4 || records[0].Visible != -1)
             state.SkipWithError("the proposed set was not computed");

@@ -11,6 +11,7 @@
 #include "app/core/modGlobals.h"
 #include "app/jobs/FMClassLookup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -116,8 +117,9 @@ float HaatRun(const FMContourInfo& rec)
     return t.hatNRadsSilent ? t.hatNRadsSilent(rec.Lat, rec.Lon, rec.Tres, 8, work) : -9999.0f;
 }
 
-// The contour ID's name by the Con_ID settings.
-QString IdName(const QString& callSign, const QString& chanClass, const StationRecord& station, bool tv6)
+// The contour ID's name by the Con_ID settings; status is the station's
+// fm_dom_status (a TV channel 6 station's name has none).
+QString IdName(const QString& callSign, const QString& chanClass, const QString& status, bool tv6)
 {
     QString name;
     if (ContourSettingNumber(QStringLiteral("Con_IDName"), QStringLiteral("1")) == 1)
@@ -129,7 +131,8 @@ QString IdName(const QString& callSign, const QString& chanClass, const StationR
             name = name.isEmpty() ? chanClass : name + QLatin1Char('_') + chanClass;
     }
     if (!tv6 && ContourSettingNumber(QStringLiteral("Con_IDStatus"), QStringLiteral("0")) == 1) {
-        const QString status = GetApplicationStatus(station);
+        // The status step lets the event loop run, as the status look-up always has.
+        QCoreApplication::processEvents();
         name = name.isEmpty() ? status : name + QLatin1Char('_') + status;
     }
     return name;
@@ -158,7 +161,7 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
     rec.Radial_HAT[0] = kRadialsNotComputed;
     const QString callSign = Text(row.CallSign).trimmed();
     rec.StnClass.clear();
-    rec.ID = MakeContourID(IdName(callSign, QString(), station, true), key);
+    rec.ID = MakeContourID(IdName(callSign, QString(), QString(), true), key);
     rec.Chan = 6;
     rec.numRads = NumRadsSetting();
     // A station without an antenna number has a non-directional antenna.
@@ -194,7 +197,9 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     if (!row.Found)
         throw ErrObject(3021, "No current record", "modContour");
     const std::int32_t key = station.Key;
-    const QString prefix = Text(row.DomStatus).left(2).toUpper();
+    // A NULL status fails here, before anything is filled.
+    const QString status = Text(row.DomStatus);
+    const QString prefix = status.left(2).toUpper();
 
     std::int16_t code;
     if (mode == Reader::ByKey) {
@@ -221,7 +226,7 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     rec.StnClass = row.StationClass.value.value_or(QString()).trimmed();
     const int classNumber = ClassStrToNum(rec.StnClass);
     rec.Chan = static_cast<std::int16_t>(Num(row.Channel));
-    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, station, false), key);
+    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, status, false), key);
     rec.numRads = NumRadsSetting();
     const QString patternFile = ContourPatternFile();
 
@@ -394,16 +399,16 @@ bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool
             return true;
         }
         const StationRecord* current = &station;
-        StationRecord answered;
+        std::optional<StationRecord> answered;
         for (;;) {
             if (FmPass(*current, rec, useStationFacilities, Reader::ByKey) != 0)
                 return true;
+            // The answer is the station's row as the status confirmed changed it.
             const ContourQuestions& q = ContourEngine().questions;
-            if (!q.ask215Status || !q.ask215Status(station.Key))
+            answered = q.ask215Status ? q.ask215Status(station) : std::nullopt;
+            if (!answered)
                 return true;
-            // The answer has changed the station's row.
-            answered = ReadStationRecord(station.Key, station.DbPath);
-            current = &answered;
+            current = &*answered;
         }
     } catch (...) {
         bool ask = true;

@@ -122,9 +122,9 @@ struct ContourQuestions {
     // "Add Contour Type:" (modal): on OK it writes the choices to the
     // settings, on Cancel it writes Con_Cancel True.
     std::function<void(std::int32_t key)> askContourType;
-    // The 73.215 status dialog for a station of the open job; true when the
-    // user confirmed a status (the row now holds it), false when it stays uncertain.
-    std::function<bool(std::int32_t key)> ask215Status;
+    // The 73.215 status dialog for a station of the open job: the station's
+    // rows as the confirmed status left them, or nullopt when it stays uncertain.
+    std::function<std::optional<StationRecord>(const StationRecord& station)> ask215Status;
     // The two job-centre dialogs; nullopt when cancelled.
     std::function<std::optional<JobCentreInput>()> jobCentre;
     // The shorts list window: edits the list in place (a cancel leaves one

@@ -14,6 +14,8 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -27,11 +29,10 @@ void RequestTrap(const char* procedure)
 }
 
 // Marks built records that the current group already holds.
-void MarkDuplicates(ContourRecords& records)
+void MarkDuplicates(ContourRecords& records, std::span<const FMContourInfo> group)
 {
-    const ContourEngineState& s = ContourEngine();
     for (FMContourInfo& r : records)
-        for (const FMContourInfo& held : s.gContours)
+        for (const FMContourInfo& held : group)
             if (CompareContourStationType(r, held)) {
                 r.Site_HAT = kDuplicateMark;
                 break;
@@ -50,29 +51,12 @@ void Refresh()
         RequestMapRepaint(100, false);
 }
 
-// Asks the question and reads the kind; false when the request ends here.
-bool AskKind(const ContourRequest& request)
-{
-    ContourEngineState& s = ContourEngine();
-    const bool shown = GCI_WhatContours(request);
-    if (shown) {
-        const QString cancel = ContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("0"));
-        if (cancel.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || ContourSettingNumber(QStringLiteral("Con_Cancel"), QStringLiteral("0")) != 0)
-            return false;
-    }
-    s.gContourKind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
-    return true;
-}
-
 void NewRequestRecord(std::int32_t key)
 {
     ContourEngineState& s = ContourEngine();
     s.gRequestRecord = FMContourInfo{};
     s.gRequestRecord.ID = MakeContourID(QString(), key);
 }
-
-float UserLevel() { return static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))); }
-int UserCurve() { return RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))); }
 
 // The keys of the kinds a key names; a station is known by its own key.
 struct KindKey {
@@ -85,19 +69,17 @@ constexpr KindKey kKindKeys[] = {
     {ContourRequestKind::EditedMultiContour, -98},
 };
 
-// The station, job-centre and list kinds: the kind question, the set of the
-// chosen contour kind, the records already held dropped, the distances over
-// terrain. The FM request builds no TV Grade A/B set; a TV channel 6
-// station's request builds that and the fixed sets only.
-std::optional<ContourRecords> BuildSetOfKind(const ContourRequest& request, bool tv6 = false)
+// The station, job-centre and list kinds: the set of the chosen contour kind,
+// the records already held dropped, the distances over terrain. The FM
+// request builds no TV Grade A/B set; a TV channel 6 station's request builds
+// that and the fixed sets only.
+std::optional<ContourRecords> BuildSetOfKind(const ContourSource& source, const ContourSetChoice& choice,
+                                             bool tv6 = false)
 {
-    if (!AskKind(request))
-        return std::nullopt;
-    const ContourSource source = *request.Source();
     ContourRecords records;
-    const ContourSet set = SetOfKind(ContourEngine().gContourKind);
+    const ContourSet set = SetOfKind(choice.contourKind);
     switch (set) {
-    case ContourSet::User: GCI_AddServiceContour(source, records, UserLevel(), UserCurve()); break;
+    case ContourSet::User: GCI_AddServiceContour(source, records, choice.userLevel, choice.userCurve); break;
     case ContourSet::Fixed70_60_54: GCI_Add70_60_54Contour(source, records); break;
     case ContourSet::GradeAB:
         if (tv6)
@@ -112,16 +94,16 @@ std::optional<ContourRecords> BuildSetOfKind(const ContourRequest& request, bool
         return std::nullopt;
     // A user level may repeat a held contour on purpose.
     if (set != ContourSet::User)
-        MarkDuplicates(records);
+        MarkDuplicates(records, choice.held);
     if (!ProcessFMContours(records, true))
         return std::nullopt;
     std::erase_if(records, [](const FMContourInfo& r) { return r.Site_HAT == kDuplicateMark; });
     return records;
 }
 
-std::optional<ContourRecords> BuildEdited(const ContourRequest& request, bool terrain)
+std::optional<ContourRecords> BuildEdited(const FMContourInfo& record, bool terrain)
 {
-    ContourRecords records = {std::get<EditedRecord>(request.Subject()).record};
+    ContourRecords records = {record};
     if (!ProcessFMContours(records, terrain))
         return std::nullopt;
     return records;
@@ -217,16 +199,33 @@ ContourRequest ContourRequest::ForStation(StationRecord station)
     return ContourRequest(ContourRequestKind::Station, std::move(station));
 }
 
-ContourRequest ContourRequest::ForJobCentre() { return ContourRequest(ContourRequestKind::JobCentre, JobCentreSite{}); }
+ContourRequest ContourRequest::ForJobCentre(JobCentreInput answers)
+{
+    return ContourRequest(ContourRequestKind::JobCentre, JobCentreSite{std::move(answers)});
+}
+
+namespace {
+
+// The list with the rows of each station it uses: those the list has read,
+// else read here, once each, from the open job.
+ShortsList WithRows(ShortsList list)
+{
+    for (ShortsListEntry& e : list)
+        if (e.Use && !e.Station)
+            e.Station = std::make_shared<const StationRecord>(ReadStationRecord(e.Key, Globals().gJobDBPath));
+    return list;
+}
+
+}  // namespace
 
 ContourRequest ContourRequest::ForShortSpaced(ShortsList list)
 {
-    return ContourRequest(ContourRequestKind::ShortSpaced, std::move(list));
+    return ContourRequest(ContourRequestKind::ShortSpaced, WithRows(std::move(list)));
 }
 
 ContourRequest ContourRequest::ForTable(ShortsList list)
 {
-    return ContourRequest(ContourRequestKind::Table, std::move(list));
+    return ContourRequest(ContourRequestKind::Table, WithRows(std::move(list)));
 }
 
 ContourRequest ContourRequest::ForEditedContour(FMContourInfo record)
@@ -260,8 +259,8 @@ std::optional<ContourSource> ContourRequest::Source() const
         return ContourSource(std::cref(*station));
     if (const ShortsList* list = std::get_if<ShortsList>(&subject_))
         return ContourSource(std::cref(*list));
-    if (std::holds_alternative<JobCentreSite>(subject_))
-        return ContourSource(JobCentreSite{});
+    if (const JobCentreSite* site = std::get_if<JobCentreSite>(&subject_))
+        return ContourSource(*site);
     return std::nullopt;
 }
 
@@ -287,8 +286,11 @@ std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key)
     case ContourRequestKind::Station:
         // A station's request reads its rows once, here, and every step takes them from the request.
         return ContourRequest::ForStation(ReadStationRecord(key, Globals().gJobDBPath));
-    case ContourRequestKind::JobCentre:
-        return ContourRequest::ForJobCentre();
+    case ContourRequestKind::JobCentre: {
+        const ContourQuestions& q = s.questions;
+        std::optional<JobCentreInput> answers = q.jobCentre ? q.jobCentre() : std::nullopt;
+        return answers ? std::optional(ContourRequest::ForJobCentre(std::move(*answers))) : std::nullopt;
+    }
     case ContourRequestKind::ShortSpaced: {
         ShortsList list;
         GetShortKeys(list, true, ShortSpacingFactor());
@@ -311,39 +313,71 @@ std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key)
     return std::nullopt;
 }
 
-std::optional<ContourRecords> BuildStationContours(const ContourRequest& request) { return BuildSetOfKind(request); }
-std::optional<ContourRecords> BuildJobCentreContours(const ContourRequest& request) { return BuildSetOfKind(request); }
-std::optional<ContourRecords> BuildShortSpacedContours(const ContourRequest& request) { return BuildSetOfKind(request); }
-std::optional<ContourRecords> BuildTableContours(const ContourRequest& request) { return BuildSetOfKind(request); }
-
-// The editor's record is computed over terrain when its radials were never
-// computed; a record of the multiple editor keeps the terrain it has.
-std::optional<ContourRecords> BuildEditedContour(const ContourRequest& request)
+std::optional<ContourSetChoice> AskContourSet(const ContourRequest& request)
 {
-    const FMContourInfo& r = std::get<EditedRecord>(request.Subject()).record;
-    return BuildEdited(request, r.Radial_HAT[0] == kRadialsNotComputed);
-}
-
-std::optional<ContourRecords> BuildEditedMultiContour(const ContourRequest& request) { return BuildEdited(request, false); }
-
-ContourBuilder BuilderOf(ContourRequestKind kind)
-{
-    switch (kind) {
-    case ContourRequestKind::Station: return &BuildStationContours;
-    case ContourRequestKind::JobCentre: return &BuildJobCentreContours;
-    case ContourRequestKind::ShortSpaced: return &BuildShortSpacedContours;
-    case ContourRequestKind::Table: return &BuildTableContours;
-    case ContourRequestKind::EditedContour: return &BuildEditedContour;
-    case ContourRequestKind::EditedMultiContour: return &BuildEditedMultiContour;
+    ContourEngineState& s = ContourEngine();
+    const bool shown = GCI_WhatContours(request);
+    if (shown) {
+        const QString cancel = ContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("0"));
+        if (cancel.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || ContourSettingNumber(QStringLiteral("Con_Cancel"), QStringLiteral("0")) != 0)
+            return std::nullopt;
     }
-    return nullptr;
+    s.gContourKind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
+    ContourSetChoice choice;
+    choice.contourKind = s.gContourKind;
+    choice.userLevel = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
+    choice.userCurve = RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0")));
+    choice.held = s.gContours;
+    return choice;
 }
+
+std::optional<ContourRecords> BuildStationContours(const StationRecord& station, const ContourSetChoice& choice)
+{
+    return BuildSetOfKind(ContourSource(std::cref(station)), choice);
+}
+
+std::optional<ContourRecords> BuildJobCentreContours(const JobCentreSite& site, const ContourSetChoice& choice)
+{
+    return BuildSetOfKind(ContourSource(site), choice);
+}
+
+std::optional<ContourRecords> BuildShortSpacedContours(const ShortsList& list, const ContourSetChoice& choice)
+{
+    return BuildSetOfKind(ContourSource(std::cref(list)), choice);
+}
+
+std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const ContourSetChoice& choice)
+{
+    return BuildSetOfKind(ContourSource(std::cref(list)), choice);
+}
+
+std::optional<ContourRecords> BuildEditedContour(const FMContourInfo& record)
+{
+    return BuildEdited(record, record.Radial_HAT[0] == kRadialsNotComputed);
+}
+
+std::optional<ContourRecords> BuildEditedMultiContour(const FMContourInfo& record) { return BuildEdited(record, false); }
 
 std::optional<ContourRecords> BuildContours(const ContourRequest& request)
 {
     SetUpContourRequest();
     NewRequestRecord(request.Key());
-    return BuilderOf(request.Kind())(request);
+    const ContourSubject& subject = request.Subject();
+    switch (request.Kind()) {
+    case ContourRequestKind::EditedContour: return BuildEditedContour(std::get<EditedRecord>(subject).record);
+    case ContourRequestKind::EditedMultiContour: return BuildEditedMultiContour(std::get<EditedRecord>(subject).record);
+    default: break;
+    }
+    const std::optional<ContourSetChoice> choice = AskContourSet(request);
+    if (!choice)
+        return std::nullopt;
+    switch (request.Kind()) {
+    case ContourRequestKind::Station: return BuildStationContours(std::get<StationRecord>(subject), *choice);
+    case ContourRequestKind::JobCentre: return BuildJobCentreContours(std::get<JobCentreSite>(subject), *choice);
+    case ContourRequestKind::ShortSpaced: return BuildShortSpacedContours(std::get<ShortsList>(subject), *choice);
+    case ContourRequestKind::Table: return BuildTableContours(std::get<ShortsList>(subject), *choice);
+    default: return std::nullopt;
+    }
 }
 
 void StoreContours(const ContourRequest& request, const ContourRecords& records)
@@ -393,17 +427,18 @@ void GetContourInfo(ContourRequestKind kind)
     GetContourInfo(KeyOfKind(kind));
 }
 
-void GetTV6ContourInfo(std::int32_t key)
+void GetTV6ContourInfo(const StationRecord& station)
 {
     ContourEngineState& s = ContourEngine();
     try {
         const int protLevel = s.gJobProtLevel;
         SetUpContourRequest();
         s.gJobProtLevel = protLevel;   // the TV channel 6 request leaves the protected level alone
-        NewRequestRecord(key);
-        const ContourRequest request = ContourRequest::ForStation(ReadStationRecord(key, Globals().gJobDBPath));
-        if (const std::optional<ContourRecords> records = BuildSetOfKind(request, true))
-            StoreContours(request, *records);
+        NewRequestRecord(station.Key);
+        const ContourRequest request = ContourRequest::ForStation(station);
+        if (const std::optional<ContourSetChoice> choice = AskContourSet(request))
+            if (const std::optional<ContourRecords> records = BuildSetOfKind(ContourSource(std::cref(station)), *choice, true))
+                StoreContours(request, *records);
     } catch (...) {
         RequestTrap("GetTV6ContourInfo");
     }
@@ -426,7 +461,9 @@ bool AddFMJobStationContours(std::int32_t key)
     if (key <= 0)
         return true;
     try {
-        switch (Status_Rule(ReadStationRecord(key, Globals().gJobDBPath), false)) {
+        // The station's rows are read once, here: its rule and its contours come from the same record.
+        const StationRecord station = ReadStationRecord(key, Globals().gJobDBPath);
+        switch (Status_Rule(station, false)) {
         case -1:
             CannotComply(QStringLiteral("Database Seek Error!"), true);
             return true;
@@ -437,12 +474,12 @@ bool AddFMJobStationContours(std::int32_t key)
                              false);
                 return true;
             }
-            GetTV6ContourInfo(key);
+            GetTV6ContourInfo(station);
             return true;
         case 80:
             return false;
         default:
-            GetContourInfo(key);
+            RunContourRequest(ContourRequest::ForStation(station));
             return true;
         }
     } catch (...) {

@@ -16,6 +16,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <span>
 #include <variant>
 
 // What a request asks for: one kind for each way the program asks.
@@ -41,7 +44,9 @@ using ContourSubject = std::variant<StationRecord, JobCentreSite, ShortsList, Ed
 class ContourRequest {
 public:
     static ContourRequest ForStation(StationRecord station);
-    static ContourRequest ForJobCentre();
+    static ContourRequest ForJobCentre(JobCentreInput answers);
+    // A list's request carries the rows of every station it uses (those the
+    // list read, else read here, once each); throws the read's error.
     static ContourRequest ForShortSpaced(ShortsList list);
     static ContourRequest ForTable(ShortsList list);
     static ContourRequest ForEditedContour(FMContourInfo record);
@@ -56,7 +61,14 @@ public:
     std::optional<ContourSource> Source() const;
 
 private:
-    ContourRequest(ContourRequestKind kind, ContourSubject subject) : kind_(kind), subject_(std::move(subject)) {}
+    // The subject is made in place (moving a whole subject between variants
+    // draws a false "may be used uninitialized" from GCC for the other
+    // alternatives' members).
+    template <typename T>
+    ContourRequest(ContourRequestKind kind, T&& subject)
+        : kind_(kind), subject_(std::in_place_type<std::decay_t<T>>, std::forward<T>(subject))
+    {
+    }
     ContourRequestKind kind_;
     ContourSubject subject_;
 };
@@ -70,29 +82,46 @@ std::optional<ContourRequestKind> RequestKindOfKey(std::int32_t key);
 std::int32_t KeyOfKind(ContourRequestKind kind);
 
 // The request of a key, its subject read as the key's users expect: the
-// station's rows, the short-spaced or table list (its question shown), the
-// record under edit. Empty when the request ends before it is built (no
-// station in the list, the edit cancelled). Throws std::invalid_argument for
+// station's rows, the job-centre dialogs' answers, the short-spaced or table
+// list (its question shown), the record under edit. Empty when the request
+// ends before it is built (the dialogs cancelled, no station in the list, the
+// edit cancelled). Throws std::invalid_argument for
 // a key no request answers to, and the read's error when the rows cannot be read.
 std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key);
 
-// One builder per kind: the records of the request with their distances, or
-// empty when the request ended on the way (the kind question cancelled,
-// nothing built, the computation stopped). The records already held by the
-// current group are not among them. A builder stores nothing; on the way it
-// sets the request's own state in the engine (the protected level, the
-// colours, the contour kind and interfering choices, the request record).
-using ContourBuilder = std::optional<ContourRecords> (*)(const ContourRequest&);
-std::optional<ContourRecords> BuildStationContours(const ContourRequest& request);
-std::optional<ContourRecords> BuildJobCentreContours(const ContourRequest& request);
-std::optional<ContourRecords> BuildShortSpacedContours(const ContourRequest& request);
-std::optional<ContourRecords> BuildTableContours(const ContourRequest& request);
-std::optional<ContourRecords> BuildEditedContour(const ContourRequest& request);
-std::optional<ContourRecords> BuildEditedMultiContour(const ContourRequest& request);
-ContourBuilder BuilderOf(ContourRequestKind kind);
+// What the builders of the set kinds take besides their subject: the contour
+// kind the user chose (Con_Default after the kind question), the level (dBu)
+// and curve of the user kind, and the records the current group holds (a set
+// drops those it would add again).
+struct ContourSetChoice {
+    int contourKind = 0;
+    float userLevel = 70;
+    int userCurve = 0;
+    std::span<const FMContourInfo> held;
+};
+
+// The kind question of a set request, asked when Con_Ask says so; the choice,
+// or empty when the user cancelled. Sets the engine's contour kind (the set
+// builders and the proposed names read it).
+std::optional<ContourSetChoice> AskContourSet(const ContourRequest& request);
+
+// One builder per kind, each given its subject: the records with their
+// distances, or empty when the request ended on the way (nothing built, the
+// computation stopped). A builder stores nothing; on the way the set
+// builders set the request's own state in the engine (the interfering
+// choices, the request record).
+std::optional<ContourRecords> BuildStationContours(const StationRecord& station, const ContourSetChoice& choice);
+std::optional<ContourRecords> BuildJobCentreContours(const JobCentreSite& site, const ContourSetChoice& choice);
+std::optional<ContourRecords> BuildShortSpacedContours(const ShortsList& list, const ContourSetChoice& choice);
+std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const ContourSetChoice& choice);
+// The editor's record is computed over terrain when its radials were never
+// computed; a record of the multiple editor keeps the terrain it has.
+std::optional<ContourRecords> BuildEditedContour(const FMContourInfo& record);
+std::optional<ContourRecords> BuildEditedMultiContour(const FMContourInfo& record);
 
 // The request's builder, after the request's set-up (protected level and
-// colours from the job, a fresh request record).
+// colours from the job, a fresh request record) and, for the set kinds, the
+// kind question.
 std::optional<ContourRecords> BuildContours(const ContourRequest& request);
 
 // Puts the built records into the engine: the edited record back in its
@@ -107,8 +136,9 @@ void GetContourInfo(std::int32_t key);
 // The request of a kind that needs no station (the job centre, the
 // short-spaced stations, the station table, the contours under edit).
 void GetContourInfo(ContourRequestKind kind);
-// The contours of a TV channel 6 station (kinds 3, 4 and 5 only).
-void GetTV6ContourInfo(std::int32_t key);
+// The contours of a TV channel 6 station of the open job, from its rows
+// (kinds 3, 4 and 5 only).
+void GetTV6ContourInfo(const StationRecord& station);
 // The station table's "Add to Contour List" on a station of the open FM
 // job: an FM station's request by key, a TV channel 6 station's contours
 // (refused with a message when the job has no tv6x_data), "Database Seek

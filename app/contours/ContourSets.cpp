@@ -14,6 +14,8 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <variant>
 
 namespace {
@@ -96,11 +98,13 @@ struct LevelStamp {
     int slot;
 };
 
-// The rows of a key list's station: those the list has read, else read here,
-// once. A failed read is thrown to the builder's trap.
-StationRecord StationOf(const ShortsListEntry& e)
+// The rows of a key list's station, which the list carries (its request read
+// them, once). A list without them is refused to the builder's trap.
+const StationRecord& StationOf(const ShortsListEntry& e)
 {
-    return e.Station ? *e.Station : ReadStationRecord(e.Key, Globals().gJobDBPath);
+    if (!e.Station)
+        throw std::invalid_argument("The rows of station " + std::to_string(e.Key) + " of the list were not read.");
+    return *e.Station;
 }
 
 const ShortsList* ListOf(const ContourSource& source)
@@ -149,7 +153,7 @@ void BuildSets(const ContourSource& source, ContourRecords& records, const std::
         if (const StationRecord* station = OneStation(source)) {
             if (!GCI_ContourInfoByKey(*station, base, true))
                 return;
-        } else if (!GCI_loadJobCenter(base)) {
+        } else if (!GCI_loadJobCenter(base, std::get<JobCentreSite>(source).answers)) {
             return;
         }
         ContourRecords out;
@@ -181,13 +185,9 @@ void AffectedPair(FMContourInfo work, ContourRecords& out)
 
 }  // namespace
 
-bool GCI_loadJobCenter(FMContourInfo& r)
+bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers)
 {
     try {
-        const ContourQuestions& q = ContourEngine().questions;
-        const std::optional<JobCentreInput> in = q.jobCentre ? q.jobCentre() : std::nullopt;
-        if (!in)
-            return false;
         r.Station_Rule = 99;
         const std::int16_t tres = RoundInt(ContourSettingNumber(QStringLiteral("Con_TRes"), QStringLiteral("1")));
         r.Tres = tres == 0 ? 1 : tres;
@@ -198,16 +198,16 @@ bool GCI_loadJobCenter(FMContourInfo& r)
         r.Chan = static_cast<std::int16_t>(ContourJobChan());
         r.numRads = std::min<std::int16_t>(RoundInt(ContourSettingNumber(QStringLiteral("Con_NumRads"), QString())), 360);
         r.Visible = ContourVisible::kShown;
-        r.Site_HAT = in->siteHat;
+        r.Site_HAT = answers.siteHat;
         // The site's radials as the site elevation dialog left them.
-        const std::vector<HATRadInfo>& radials = in->radials.empty() ? gHATRadInfo : in->radials;
+        const std::vector<HATRadInfo>& radials = answers.radials.empty() ? gHATRadInfo : answers.radials;
         for (std::size_t i = 0; i < radials.size() && i < r.HAT_RadInfo.size(); ++i)
             r.HAT_RadInfo[i] = radials[i];
-        r.Ant_AMSL = in->antAmsl;
+        r.Ant_AMSL = answers.antAmsl;
         r.Ant_HAAT = r.Ant_AMSL - r.Site_HAT;
-        r.mERP = in->erpKw;
+        r.mERP = answers.erpKw;
         bool numbered = false;
-        const double n = in->result.trimmed().toDouble(&numbered);
+        const double n = answers.result.trimmed().toDouble(&numbered);
         if (numbered) {
             const std::int32_t number = static_cast<std::int32_t>(n);
             // Numbers above 1999999999 are the user's own patterns.
@@ -220,10 +220,10 @@ bool GCI_loadJobCenter(FMContourInfo& r)
             // The record names its pattern, so the contour list shows which one it is.
             r.ant = QString::number(number);
         } else {
-            r.ant = in->result;
-            r.APat = in->pickedPattern;
+            r.ant = answers.result;
+            r.APat = answers.pickedPattern;
         }
-        r.ant_rot = static_cast<std::int16_t>(((in->antRot % 360) + 360) % 360);
+        r.ant_rot = static_cast<std::int16_t>(((answers.antRot % 360) + 360) % 360);
         return true;
     } catch (...) {
         SetsTrap("GCI_loadJobCenter");
@@ -231,11 +231,11 @@ bool GCI_loadJobCenter(FMContourInfo& r)
     }
 }
 
-bool GCI_JobCenterContour(ContourRecords& records, int count)
+bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers)
 {
     try {
         records.assign(static_cast<std::size_t>(std::max(count, 1)), FMContourInfo{});
-        if (!GCI_loadJobCenter(records[0]))
+        if (!GCI_loadJobCenter(records[0], answers))
             return false;
         FMContourInfo& p = records[0];
         p.Curve = 0;
@@ -384,7 +384,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
     try {
         ContourEngineState& s = ContourEngine();
         const int kind = s.gContourKind;
-        if (std::holds_alternative<JobCentreSite>(source)) {
+        if (const JobCentreSite* site = std::get_if<JobCentreSite>(&source)) {
             int count = 0;
             if (kind == ContourKind::kProposedCanada) {
                 count = 1;
@@ -397,7 +397,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
             }
             if (count > 0) {
                 ContourRecords out;
-                if (GCI_JobCenterContour(out, count))
+                if (GCI_JobCenterContour(out, count, site->answers))
                     records = std::move(out);
             }
             return;

@@ -20,23 +20,25 @@
 
 using ContourRecords = std::vector<FMContourInfo>;
 
-// The proposed site at the job centre: its facilities come from the
-// job-centre dialogs when its records are built.
-struct JobCentreSite {};
+// The proposed site at the job centre, with the facilities the job-centre
+// dialogs settled for it.
+struct JobCentreSite {
+    JobCentreInput answers;
+};
 
 // What a set is built of: one station's rows, the job centre, or every
-// station of a key list (a list's stations are those the list read, else
-// read here, once each).
+// station of a key list (each used entry carrying its station's rows, as a
+// list's request reads them).
 using ContourSource =
     std::variant<std::reference_wrapper<const StationRecord>, JobCentreSite, std::reference_wrapper<const ShortsList>>;
 
-// The job-centre record from the job-centre dialogs, the map centre, the job
-// channel and class and the contour settings. False when the dialogs gave no
-// answer (nothing filled).
-bool GCI_loadJobCenter(FMContourInfo& record);
+// The job-centre record from the job-centre dialogs' answers, the map centre,
+// the job channel and class and the contour settings. False after an error
+// (trapped; the record is then incomplete).
+bool GCI_loadJobCenter(FMContourInfo& record, const JobCentreInput& answers);
 // The job centre's protected record and the interfering groups chosen for the
-// contour kind (count records). False when no job-centre answer was given.
-bool GCI_JobCenterContour(ContourRecords& records, int count);
+// contour kind (count records). False after an error (trapped).
+bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers);
 
 // Set builders.
 void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve);

@@ -788,13 +788,16 @@ void RegisterContourManager()
         dlg.ShowModal();
         contourmgr::ShowMain();
     };
-    engine.questions.ask215Status = [](std::int32_t key) {
+    engine.questions.ask215Status = [](const StationRecord& station) -> std::optional<StationRecord> {
         frm215Status dlg(modUtilForm::MainWindow());
-        dlg.InitMe(key);
+        dlg.InitMe(station.Key);
         contourmgr::ShowMain();
-        return !dlg.Status_Uncertain();
+        if (dlg.Status_Uncertain())
+            return std::nullopt;
+        // The confirmed status is written into the station's row: the request goes on with the row as it is now.
+        return ReadStationRecord(station.Key, station.DbPath);
     };
-    engine.questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+    engine.questions.jobCentre = [] { return frmContour::AskJobCentre(); };
 
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     h.recenterMap = [](double lat, double lon) {

@@ -100,12 +100,6 @@ std::array<float, 361>& gAntPattern()
     return antpat::CurrentPattern().gAntPat.v;
 }
 
-std::optional<JobCentreInput>& PendingJobCentre()
-{
-    static std::optional<JobCentreInput> p;
-    return p;
-}
-
 QString VbFormat(double value, const QString& pattern)
 {
     auto isDigitChar = [](QChar c) { return c == u'#' || c == u'0' || c == u',' || c == u'.'; };
@@ -465,7 +459,6 @@ void ResetForTests()
 {
     ResetHooks();
     gAntPattern() = antpat::OmniAntPat().v;
-    PendingJobCentre().reset();
 }
 
 }  // namespace contourmgr

@@ -76,10 +76,6 @@ FMContourInfo& gPatternContour();
 // the relative field at azimuths 0..359.
 std::array<float, 361>& gAntPattern();
 
-// What the "Proposed" command's two dialogs settled, handed to the engine's
-// job-centre question once.
-std::optional<JobCentreInput>& PendingJobCentre();
-
 // Number in a display pattern: '#' optional digit, '0' required digit, ','
 // grouping, '.' decimal point (shown even with no decimal after it); text
 // before or after the digits is kept. Halves round away from zero.
@@ -126,7 +122,7 @@ bool HasCurrentRecord();
 // Tres + Site_HAT, antenna (ant, APat, ant_rot).
 using MultiFlags = std::array<bool, 8>;
 // Applies gCurContour's flagged fields to rows lo..hi, from hi down;
-// recomputes each record (GetContourInfo with -98) when a flag of 2, 4..7
+// recomputes each record (the EditedMultiContour request) when a flag of 2, 4..7
 // is set. gContourIndex is restored afterwards.
 void MultiUpdateRange(int lo, int hi, const MultiFlags& flags);
 

@@ -223,25 +223,13 @@ std::optional<JobCentreInput> frmContour::AskJobCentre()
     return in;
 }
 
-std::optional<JobCentreInput> frmContour::JobCentreQuestion()
-{
-    std::optional<JobCentreInput> pending = contourmgr::PendingJobCentre();
-    contourmgr::PendingJobCentre().reset();
-    return pending ? pending : AskJobCentre();
-}
-
 void frmContour::cmdAddCenter_Click()
 {
     try {
-        const auto in = AskJobCentre();
-        if (!in)
-            return;
-        // The engine asks for these answers when it builds the record.
-        contourmgr::PendingJobCentre() = in;
-        GetContourInfo(ContourRequestKind::JobCentre);
-        contourmgr::PendingJobCentre().reset();
+        // The dialogs' answers are the request's subject: the proposed site is built of them.
+        if (std::optional<JobCentreInput> in = AskJobCentre())
+            RunContourRequest(ContourRequest::ForJobCentre(std::move(*in)));
     } catch (...) {
-        contourmgr::PendingJobCentre().reset();
         Trap("cmdAddCenter_Click");
     }
 }

@@ -32,11 +32,8 @@ public:
     static int CurrentFieldUnits();
     // The proposed site's heights, antenna and power: the site elevation
     // dialog, then the job centre information dialog; nullopt when either is
-    // cancelled.
+    // cancelled. Also the engine's job-centre question.
     static std::optional<JobCentreInput> AskJobCentre();
-    // The engine's job-centre question: the answers "Proposed" has just
-    // collected, else the two dialogs.
-    static std::optional<JobCentreInput> JobCentreQuestion();
 
     ~frmContour() override;
 

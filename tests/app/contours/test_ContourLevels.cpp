@@ -5,6 +5,8 @@
 #include "app/contours/ContourChoice.h"
 #include "app/contours/DistToContour.h"
 
+#include <memory>
+
 class LevelsTest : public ctest::ContourTest {
 protected:
     // Only the interfering contours named by `flags` are chosen.
@@ -192,10 +194,10 @@ TEST_F(LevelsTest, JobCentreSets)
     };
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
-        GCI_WhatContours(ContourRequest::ForJobCentre());
+        GCI_WhatContours(ContourRequest::ForJobCentre({}));
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(JobCentreSite{}, records);
+        GCI_AddPIContour(JobCentreSite{*ContourEngine().questions.jobCentre()}, records);
         ASSERT_EQ(records.size(), c.dBu.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.dBu[i]) << c.kind << " " << i;
@@ -218,6 +220,8 @@ TEST_F(LevelsTest, StationListPairs)
     for (int i = 0; i < 3; ++i) {
         list[static_cast<std::size_t>(i)].Key = 11 + i;
         list[static_cast<std::size_t>(i)].Use = i != 1;
+        // A list carries its stations' rows, as its request reads them.
+        list[static_cast<std::size_t>(i)].Station = std::make_shared<const StationRecord>(ReadStationRecord(11 + i, jobDb));
     }
     SetUpContourRequest();
     ContourEngine().gContourKind = 0;
@@ -326,8 +330,10 @@ TEST_F(LevelsTest, ATV6ShortIsProtectedAtItsGradeBNotAtAnFMLevel)
     ShortsList list(2);
     list[0].Key = 11;
     list[1].Key = 66;
-    for (ShortsListEntry& e : list)
+    for (ShortsListEntry& e : list) {
         e.Use = true;
+        e.Station = std::make_shared<const StationRecord>(ReadStationRecord(e.Key, jobDb));
+    }
     SetUpContourRequest();
     ContourEngine().gContourKind = 0;
     ContourRecords records;

@@ -7,6 +7,7 @@
 #include "app/jobs/modDbState.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -69,7 +70,7 @@ TEST_F(RequestTest, EveryKeyNamesItsKindAndNoOtherKeyIsARequest)
         std::int32_t key;
     };
     const Made made[] = {{ContourRequest::ForStation(station), K::Station, 21},
-                         {ContourRequest::ForJobCentre(), K::JobCentre, kJobCentreKey},
+                         {ContourRequest::ForJobCentre({}), K::JobCentre, kJobCentreKey},
                          {ContourRequest::ForShortSpaced({}), K::ShortSpaced, -9},
                          {ContourRequest::ForTable({}), K::Table, -50},
                          {ContourRequest::ForEditedContour({}), K::EditedContour, -99},
@@ -99,21 +100,71 @@ TEST_F(RequestTest, AnUnknownKeyIsRefusedBeforeAnyQuestion)
     EXPECT_TRUE(named);
 }
 
-TEST_F(RequestTest, EachKindHasItsOwnBuilder)
+// Each set builder is given its subject and the user's choice: what it builds
+// is what the request of that subject builds, the records the group holds
+// dropped as the choice names them.
+TEST_F(RequestTest, EachBuilderBuildsOfTheSubjectAndChoiceItIsGiven)
 {
-    using K = ContourRequestKind;
+    for (int key : {21, 22}) {
+        ctest::FmRow row;
+        row.key = key;
+        row.lat += (key - 21) * 0.3;
+        row.lonEast += (key - 21) * 0.2;
+        AddFm(row);
+    }
+    JobCentre(6, 100);
+    Contour("Con_Default", "4");   // the 70, 60 and 54 dBu contours
+    ShortsList keys(2);
+    keys[0].Key = 22;
+    keys[0].Use = true;
+    keys[1].Key = 21;
+    keys[1].Use = false;
+    // The list as its request carries it: the used station's rows read once.
+    const ContourRequest listed = ContourRequest::ForShortSpaced(keys);
+    const ShortsList& list = std::get<ShortsList>(listed.Subject());
+    ASSERT_TRUE(list[0].Station && !list[1].Station);
+    const StationRecord station = ReadStationRecord(21, jobDb);
+    const JobCentreSite site{*ContourEngine().questions.jobCentre()};
+    ContourSetChoice choice;
+    choice.contourKind = 4;
+    using Build = std::function<std::optional<ContourRecords>(const ContourSetChoice&)>;
     struct Case {
-        K kind;
-        ContourBuilder builder;
+        const char* what;
+        Build build;
+        ContourRequest request;
     };
-    const Case cases[] = {{K::Station, &BuildStationContours},
-                          {K::JobCentre, &BuildJobCentreContours},
-                          {K::ShortSpaced, &BuildShortSpacedContours},
-                          {K::Table, &BuildTableContours},
-                          {K::EditedContour, &BuildEditedContour},
-                          {K::EditedMultiContour, &BuildEditedMultiContour}};
-    for (const Case& c : cases)
-        EXPECT_EQ(BuilderOf(c.kind), c.builder) << static_cast<int>(c.kind);
+    const Case cases[] = {
+        {"station", [&](const ContourSetChoice& c) { return BuildStationContours(station, c); },
+         ContourRequest::ForStation(station)},
+        {"job centre", [&](const ContourSetChoice& c) { return BuildJobCentreContours(site, c); },
+         ContourRequest::ForJobCentre(site.answers)},
+        {"short-spaced", [&](const ContourSetChoice& c) { return BuildShortSpacedContours(list, c); },
+         ContourRequest::ForShortSpaced(list)},
+        {"table", [&](const ContourSetChoice& c) { return BuildTableContours(list, c); }, ContourRequest::ForTable(list)},
+    };
+    for (const Case& c : cases) {
+        SetUpContourRequest();
+        const std::optional<ContourRecords> direct = c.build(choice);
+        const std::optional<ContourRecords> requested = BuildContours(c.request);
+        ASSERT_TRUE(direct && requested) << c.what;
+        ASSERT_EQ(direct->size(), 3u) << c.what;
+        ExpectSameContours(*direct, *requested, c.what);
+    }
+    EXPECT_TRUE(Held().empty()) << "a builder stores nothing";
+
+    // The choice's held records are dropped: with a station's 60 dBu contour
+    // held, its 70 and 54 dBu contours are built.
+    for (const Case* c : {&cases[0], &cases[2]}) {
+        const std::optional<ContourRecords> all = c->build(choice);
+        ASSERT_TRUE(all && all->size() == 3u) << c->what;
+        ContourSetChoice holding = choice;
+        const ContourRecords held = {(*all)[1]};
+        holding.held = held;
+        const std::optional<ContourRecords> rest = c->build(holding);
+        ASSERT_TRUE(rest && rest->size() == 2u) << c->what;
+        EXPECT_FLOAT_EQ(rest->front().dBu, 70) << c->what;
+        EXPECT_FLOAT_EQ(rest->back().dBu, 54) << c->what;
+    }
 }
 
 TEST_F(RequestTest, EachBuilderBuildsOfItsRequestsSubject)
@@ -139,7 +190,7 @@ TEST_F(RequestTest, EachBuilderBuildsOfItsRequestsSubject)
     };
     const Case cases[] = {
         {"station", ContourRequest::ForStation(ReadStationRecord(22, jobDb)), {22, 22, 22}},
-        {"job centre", ContourRequest::ForJobCentre(), {kJobCentreKey, kJobCentreKey, kJobCentreKey}},
+        {"job centre", *ContourRequestOfKey(kJobCentreKey), {kJobCentreKey, kJobCentreKey, kJobCentreKey}},
         {"short-spaced", ContourRequest::ForShortSpaced({entry(22, true), entry(21, true)}), {22, 22, 22, 21, 21, 21}},
         {"table", ContourRequest::ForTable({entry(22, false), entry(21, true)}), {21, 21, 21}},
     };
@@ -477,7 +528,7 @@ TEST_F(RequestTest, TV6StationContours)
     std::size_t held = 0;
     for (const Case& c : cases) {
         Contour("Con_Default", c.kind);
-        GetTV6ContourInfo(60);
+        GetTV6ContourInfo(ReadStationRecord(60, jobDb));
         ASSERT_EQ(Held().size(), held + c.added.size()) << c.kind;
         for (std::size_t i = 0; i < c.added.size(); ++i) {
             const FMContourInfo& r = Held()[held + i];
@@ -720,7 +771,7 @@ TEST_F(RequestTest, TheKindQuestionOpensOnTheRequestsOwnOptions)
         {"on the job channel", ContourRequest::ForStation(ReadStationRecord(23, jobDb)), 23, "True", "True"},
         {"first adjacent", ContourRequest::ForStation(ReadStationRecord(24, jobDb)), 24, "False", "True"},
         {"TV channel 6", ContourRequest::ForStation(tv6), 60, "False", "False"},
-        {"job centre", ContourRequest::ForJobCentre(), kJobCentreKey, "True", "False"},
+        {"job centre", ContourRequest::ForJobCentre({}), kJobCentreKey, "True", "False"},
         {"table", ContourRequest::ForTable({}), -50, "unchanged", "unchanged"},
         {"short-spaced", ContourRequest::ForShortSpaced({}), -9, "unchanged", "unchanged"},
     };

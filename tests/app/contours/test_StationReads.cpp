@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,41 @@ TEST_F(StationReadTest, OneStationRequestReadsItsRowOnce)
     EXPECT_EQ(Held()[0].Station_Rule, 4);
     EXPECT_EQ(ContourName(Held()[0].ID), QStringLiteral("W0_LIC"));
     EXPECT_EQ(reads.load(), 1);
+}
+
+// The station table's two roads to contours: "Add to Contour List" on one
+// station (its rule and its contours from the one read) and the table's FM
+// stations (each station's rows read once, as the request is made).
+TEST_F(StationReadTest, TheStationTableReadsEachStationsRowOnce)
+{
+    AddShortStations(3);
+    Contour("Con_Default", "2");
+    ContourEngine().host.stationTable = [] {
+        std::vector<StationTableRow> rows;
+        for (int key : {1002, 1000, 1001})
+            rows.push_back({key, QStringLiteral("W%1").arg(key - 1000), QStringLiteral("FM")});
+        rows.push_back({7, QStringLiteral("WAM"), QStringLiteral("AM")});
+        return std::optional(rows);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        int reads;
+        std::size_t held;   // records added
+    };
+    const Case cases[] = {
+        // One station: its protected and three interfering contours; a list: a pair per station.
+        {"Add to Contour List", [] { EXPECT_TRUE(AddFMJobStationContours(1001)); }, 1, 4},
+        {"the table's stations", [] { GetContourInfo(ContourRequestKind::Table); }, 3, 6},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = Held().size();
+        reads = 0;
+        c.ask();
+        EXPECT_EQ(reads.load(), c.reads) << c.what;
+        EXPECT_EQ(Held().size() - before, c.held) << c.what;
+    }
+    EXPECT_TRUE(msg->asked().empty());
 }
 
 // Every field of the typed rows takes its own column: each column of the

@@ -104,7 +104,7 @@ TEST_F(ManagerTest, ProposedAddsTheEngineRecordsOrNothing)
 {
     modStationList::Current().gProposedClass = QStringLiteral("A");
     Contour("Con_Default", "2");
-    ContourEngine().questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+    ContourEngine().questions.jobCentre = [] { return frmContour::AskJobCentre(); };
     ContourEngine().host.loadStations = [](int row) {
         if (frmContour* m = frmContour::Instance())
             m->LoadStations(row);
@@ -129,7 +129,6 @@ TEST_F(ManagerTest, ProposedAddsTheEngineRecordsOrNothing)
     EXPECT_EQ(jcShown, 1);
     EXPECT_EQ(Group("Group_1")->Count(), 0);
     EXPECT_FALSE(modUtilForm::IsFormLoaded("frmContourJCDetails"));
-    EXPECT_FALSE(contourmgr::PendingJobCentre().has_value());
 
     // OK: the engine's protected contour and three interfering contours.
     Drive<frmContourJCDetails>([](frmContourJCDetails& d) { d.cmdOK_Click(); });
