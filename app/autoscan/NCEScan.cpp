@@ -93,28 +93,18 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
                                   const ContourScanHooks& hooks)
 {
     NCEScanResult r;
-    auto status = [&r, &hooks](const QString& text) {
-        r.statusText = text;
-        ShowStatus(hooks, text);
-    };
+    ContourScanRun run(hooks, r.statusText, QStringLiteral("Scan cancelled."));
     auto cancelled = [&]() {
-        if (!Cancelled(hooks))
+        if (!run.Cancelled())
             return false;
         r.end = NCEScanEnd::Cancelled;
-        status(QStringLiteral("Scan cancelled."));
         return true;
     };
 
     r.callerTable.assign(kLast - kFirst + 1, 1);
-    s.firstChan = kFirst;
-    s.lastChan = kLast;
-    status(QStringLiteral("Initializing"));
-    s.proposed.lat = in.lat;
-    s.proposed.lon = in.lon;
-    s.proposed.station_class_num = minsep::C;
-    s.proposed.intl_class_num = minsep::C;
+    run.Start(s, kFirst, kLast, in.lat, in.lon, minsep::C, minsep::C);
 
-    status(QStringLiteral("Identifying possible affected stations"));
+    run.Status(QStringLiteral("Identifying possible affected stations"));
     PrepareScanTable(*s.job);
     r.stations = LINEFindShortStationsNCE(s, s.proposed.station_class_num, r.status);
     auto& st = r.stations;
@@ -128,14 +118,14 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
         r.end = NCEScanEnd::NoneAffected;
         if (hooks.showResults)
             hooks.showResults(r.status, r.pctClear);
-        status(QStringLiteral("Scan Complete.  No station is close enough to matter on any channel."));
+        run.Status(QStringLiteral("Scan Complete.  No station is close enough to matter on any channel."));
         return r;
     }
 
     ScratchJobDb work(ProposedRow{in.lat, in.lon, in.erp_kW, true, QStringLiteral("C"), std::nullopt,
                                   in.antAmsl_m, 0, 201});
 
-    status(QStringLiteral("Building proposed contours"));
+    run.Status(QStringLiteral("Building proposed contours"));
     std::vector<std::optional<std::array<float, 360>>> propDist;
     std::vector<std::shared_ptr<Contour>> outlines;
     const std::vector<int> curves(kNCEProposedCurves.begin(), kNCEProposedCurves.end());
@@ -146,8 +136,10 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
     if (cancelled())
         return r;
 
-    status(QStringLiteral("Generating contour lines for ") + QString::number(st.size()) + QStringLiteral(" stations"));
-    for (auto& a : st) {
+    run.Status(QStringLiteral("Generating contour lines for ") + QString::number(st.size()) +
+               QStringLiteral(" stations"));
+    const bool reached = run.EachStation(st.size(), {}, [&](std::size_t i) {
+        auto& a = st[i];
         a.ContourDist = {0, 0, 0, 0};
         a.ContourCurve = {0, 1, 1, 1};
         a.ContourLevel = NCEStationLevels(a.borderTag, a.station_class, a.station_channel);
@@ -155,12 +147,13 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
         a.contourFailed = !ok;
         if (!ok)
             r.stationsWithoutContours.push_back(StationName(a));
-        YieldTo(hooks);
-        if (cancelled())
-            return r;
+    });
+    if (!reached) {
+        r.end = NCEScanEnd::Cancelled;
+        return r;
     }
 
-    status(QStringLiteral("Checking site against Protected/Interfering contours"));
+    run.Status(QStringLiteral("Checking site against Protected/Interfering contours"));
     for (const auto& a : st) {
         // A station whose reach is unknown is taken as holding the site.
         if (a.contourFailed || a.ContourDist[0] + 1.5 > a.distance) {
@@ -173,7 +166,7 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
     }
     if (!Checkpoint(r.status, r.callerTable)) {
         r.end = NCEScanEnd::AllBlocked;
-        status(QStringLiteral("Scan Complete.  All Channels Inside Protected Contours."));
+        run.Status(QStringLiteral("Scan Complete.  All Channels Inside Protected Contours."));
         return r;
     }
 
@@ -200,49 +193,48 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
     }
     if (!Checkpoint(r.status, r.callerTable)) {
         r.end = NCEScanEnd::AllBlocked;
-        status(QStringLiteral("Scan Complete.  All Channels Inside Protected or Interfering Contours."));
+        run.Status(QStringLiteral("Scan Complete.  All Channels Inside Protected or Interfering Contours."));
         return r;
     }
 
-    for (int c = s.firstChan; c <= s.lastChan; ++c) {
-        r.pctClear[At(c)] = 0;
-        YieldTo(hooks);
-        if (cancelled())
-            return r;
-        if (r.status[At(c)] != kUndecided)
-            continue;
-        status(QStringLiteral("Checking contour overlap"));
-        r.pctClear[At(c)] = 100;
-        for (const auto& a : st) {
-            const int relation = std::abs(a.station_channel - c);
-            if (relation > 3 || (relation == 3 && a.borderTag == "AC"))
+    // The share of the proposed contours clear of a station along the line
+    // between the sites: its protected contour against the proposed
+    // interfering contour facing it, its interfering contour against the
+    // proposed protected contour.
+    auto shareClear = [&](std::size_t i, int c) -> std::optional<float> {
+        const auto& a = st[i];
+        const int relation = std::abs(a.station_channel - c);
+        if (relation > 3 || (relation == 3 && a.borderTag == "AC"))
+            return std::nullopt;
+        const int b = ProposedRadial(a.bearing);
+        const std::string label = NCEClassLabel(a.borderTag, a.station_class, a.station_channel);
+        const std::array<std::pair<int, float>, 2> tests{
+            std::pair<int, float>{FacingRow(label, relation), a.ContourDist[0]},
+            std::pair<int, float>{0, a.ContourDist[static_cast<std::size_t>(1 + std::min(relation, 2))]}};
+        std::optional<float> clear;
+        for (const auto& [row, stationDist] : tests) {
+            const auto& radials = propDist[static_cast<std::size_t>(row)];
+            const float prop = radials ? (*radials)[static_cast<std::size_t>(b)] : 0.0f;
+            // No proposed contour on this radial: nothing to measure the overlap by.
+            if (!(prop > 0))
                 continue;
-            const int b = ProposedRadial(a.bearing);
-            const std::string label = NCEClassLabel(a.borderTag, a.station_class, a.station_channel);
-            const std::array<std::pair<int, float>, 2> tests{
-                std::pair<int, float>{FacingRow(label, relation), a.ContourDist[0]},
-                std::pair<int, float>{0, a.ContourDist[static_cast<std::size_t>(1 + std::min(relation, 2))]}};
-            for (const auto& [row, stationDist] : tests) {
-                const auto& radials = propDist[static_cast<std::size_t>(row)];
-                const float prop = radials ? (*radials)[static_cast<std::size_t>(b)] : 0.0f;
-                // No proposed contour on this radial: nothing to measure the overlap by.
-                if (!(prop > 0))
-                    continue;
-                const float gap = static_cast<float>(a.distance) - stationDist - prop;
-                const float overlap = gap >= 0 ? 0.0f : std::fabs(gap) / prop * 100.0f;
-                if (100.0f - overlap < r.pctClear[At(c)])
-                    r.pctClear[At(c)] = 100.0f - overlap;
-            }
-            YieldTo(hooks);
+            const float gap = static_cast<float>(a.distance) - stationDist - prop;
+            const float overlap = gap >= 0 ? 0.0f : std::fabs(gap) / prop * 100.0f;
+            if (!clear || 100.0f - overlap < *clear)
+                clear = 100.0f - overlap;
         }
+        return clear;
+    };
+    if (!run.SmallestShareClear(
+            s.firstChan, s.lastChan, [&r](int c) { return r.status[At(c)] == kUndecided; },
+            [](int) { return QStringLiteral("Checking contour overlap"); }, st.size(), shareClear, r.pctClear)) {
+        r.end = NCEScanEnd::Cancelled;
+        return r;
     }
 
-    if (hooks.showResults)
-        hooks.showResults(r.status, r.pctClear);
-    if (hooks.saveReport)
-        hooks.saveReport(work.path(), r.stationsWithoutContours);
+    run.Finish(r.status, r.pctClear, work.path(), r.stationsWithoutContours);
     r.end = NCEScanEnd::Complete;
-    status(QStringLiteral("Scan Complete."));
+    run.Status(QStringLiteral("Scan Complete."));
     return r;
 }
 

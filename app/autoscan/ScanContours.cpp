@@ -93,4 +93,84 @@ void YieldTo(const ContourScanHooks& h)
 
 bool Cancelled(const ContourScanHooks& h) { return h.cancelled && h.cancelled(); }
 
+ContourScanRun::ContourScanRun(const ContourScanHooks& hooks, QString& statusText, QString cancelText)
+    : hooks_(hooks), statusText_(statusText), cancelText_(std::move(cancelText))
+{
+}
+
+void ContourScanRun::Start(ContourSearch& s, int firstChannel, int lastChannel, double lat, double lon,
+                           std::int16_t cls, std::int16_t intlCls)
+{
+    s.firstChan = firstChannel;
+    s.lastChan = lastChannel;
+    Status(QStringLiteral("Initializing"));
+    s.proposed.lat = lat;
+    s.proposed.lon = lon;
+    s.proposed.station_class_num = cls;
+    s.proposed.intl_class_num = intlCls;
+}
+
+void ContourScanRun::Status(const QString& text)
+{
+    statusText_ = text;
+    ShowStatus(hooks_, text);
+}
+
+bool ContourScanRun::Cancelled()
+{
+    if (!autoscan::Cancelled(hooks_))
+        return false;
+    if (!cancelText_.isEmpty())
+        Status(cancelText_);
+    return true;
+}
+
+bool ContourScanRun::EachStation(std::size_t n, const std::function<QString(std::size_t, std::size_t)>& statusOf,
+                                 const std::function<void(std::size_t)>& step)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Cancelled())
+            return false;
+        if (statusOf)
+            Status(statusOf(i, n));
+        step(i);
+        Yield();
+    }
+    return true;
+}
+
+bool ContourScanRun::SmallestShareClear(int first, int last, const std::function<bool(int)>& open,
+                                        const std::function<QString(int)>& statusOf, std::size_t n,
+                                        const std::function<std::optional<float>(std::size_t, int)>& share,
+                                        ChannelValues& values)
+{
+    for (int c = first; c <= last; ++c) {
+        Yield();
+        if (Cancelled())
+            return false;
+        if (!open(c))
+            continue;
+        Status(statusOf(c));
+        float& clear = values[static_cast<std::size_t>(c)];
+        clear = 100;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const std::optional<float> pct = share(i, c); pct && *pct < clear)
+                clear = *pct;
+            Yield();
+            if (Cancelled())
+                return false;
+        }
+    }
+    return true;
+}
+
+void ContourScanRun::Finish(const ChannelStatus& status, const ChannelValues& values, const QString& scratchDbPath,
+                            const std::vector<std::string>& notes)
+{
+    if (hooks_.showResults)
+        hooks_.showResults(status, values);
+    if (hooks_.saveReport)
+        hooks_.saveReport(scratchDbPath, notes);
+}
+
 }  // namespace autoscan

@@ -82,4 +82,51 @@ void ShowStatus(const ContourScanHooks& h, const QString& text);
 void YieldTo(const ContourScanHooks& h);
 bool Cancelled(const ContourScanHooks& h);
 
+// The skeleton both contour AutoScans (NCE and translator) run: the site and
+// channel block set, the status line kept, Cancel asked between steps, the
+// stations' contours one station at a time, the last pass over the channels
+// and the results shown and offered. What differs between the services (the
+// stations searched, the contours and how one station bears on one channel)
+// the scan passes in as values and steps.
+class ContourScanRun {
+public:
+    // `statusText` receives each status line; `cancelText` is said when the
+    // user cancels (none: the line stays as it was).
+    ContourScanRun(const ContourScanHooks& hooks, QString& statusText, QString cancelText = {});
+
+    // The channel block, the proposed site (NAD-83 degrees) and classes, and
+    // "Initializing".
+    void Start(ContourSearch& s, int firstChannel, int lastChannel, double lat, double lon, std::int16_t cls,
+               std::int16_t intlCls);
+    void Status(const QString& text);
+    // True once the user has cancelled; says so as the rule gives.
+    bool Cancelled();
+    void Yield() { YieldTo(hooks_); }
+
+    // One step a station, Cancel asked before each and the window kept
+    // alive after it; `statusOf` (optional) gives the status line of station
+    // i (0-based) of n. False when the user cancelled.
+    bool EachStation(std::size_t n, const std::function<QString(std::size_t i, std::size_t n)>& statusOf,
+                     const std::function<void(std::size_t i)>& step);
+
+    // The last pass: each channel first..last still `open` takes the smallest
+    // share clear (percent) over the n stations, 100 where none bears on it;
+    // `share` gives station i's share on a channel, nullopt where that station
+    // does not bear on it. False when the user cancelled.
+    bool SmallestShareClear(int first, int last, const std::function<bool(int channel)>& open,
+                            const std::function<QString(int channel)>& statusOf, std::size_t n,
+                            const std::function<std::optional<float>(std::size_t i, int channel)>& share,
+                            ChannelValues& values);
+
+    // The results shown and the report offered, while the scratch database
+    // still exists.
+    void Finish(const ChannelStatus& status, const ChannelValues& values, const QString& scratchDbPath,
+                const std::vector<std::string>& notes);
+
+private:
+    const ContourScanHooks& hooks_;
+    QString& statusText_;
+    QString cancelText_;
+};
+
 }  // namespace autoscan

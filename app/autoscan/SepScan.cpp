@@ -31,6 +31,18 @@ bool TV6Applies(const SepScanInput& in, int channel)
     return channel == 253 && in.cls != 1 && in.cls != 0;
 }
 
+// The proposed station on the channel.
+FMStation_Type ProposedOn(const SepScanInput& in, int channel)
+{
+    FMStation_Type proposed;
+    proposed.lat = in.lat;
+    proposed.lon = in.lon;
+    proposed.station_channel = static_cast<std::int16_t>(channel);
+    proposed.station_class_num = in.cls;
+    proposed.intl_class_num = in.intlCls;
+    return proposed;
+}
+
 }  // namespace
 
 void SepStations::Load(db::Database& job, const SepScanInput& in)
@@ -61,12 +73,7 @@ void SepStations::Load(db::Database& job, const SepScanInput& in)
 float SepStations::MinClearance(const SepScanInput& in, int channel, bool rule215)
 {
     const auto& tables = modMinSep::Tables();
-    FMStation_Type proposed;
-    proposed.lat = in.lat;
-    proposed.lon = in.lon;
-    proposed.station_channel = static_cast<std::int16_t>(channel);
-    proposed.station_class_num = in.cls;
-    proposed.intl_class_num = in.intlCls;
+    const FMStation_Type proposed = ProposedOn(in, channel);
 
     // The channels of the chosen relations, as the station condition lists them.
     std::vector<int> related;
@@ -118,12 +125,7 @@ float SepStations::MinClearance(const SepScanInput& in, int channel, bool rule21
 float FindMinClearance(db::Database& job, SepStations& stations, const SepScanInput& in, int channel, bool rule215)
 {
     const auto& tables = modMinSep::Tables();
-    FMStation_Type proposed;
-    proposed.lat = in.lat;
-    proposed.lon = in.lon;
-    proposed.station_channel = static_cast<std::int16_t>(channel);
-    proposed.station_class_num = in.cls;
-    proposed.intl_class_num = in.intlCls;
+    const FMStation_Type proposed = ProposedOn(in, channel);
     float minimum = stations.MinClearance(in, channel, rule215);
 
     if (TV6Applies(in, channel)) {

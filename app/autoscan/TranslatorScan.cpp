@@ -48,29 +48,39 @@ float NumberOf(const QString& text, const char* what)
 
 std::size_t At(int c) { return static_cast<std::size_t>(c); }
 
-}  // namespace
-
-void CheckForIFConflict(ContourSearch& s, int channel, std::int16_t& flag, float& shortfall)
+// Each named, shown station row the translator's condition selects for the
+// channel, read into one record.
+template <class Step>
+void EachStationRow(ContourSearch& s, int channel, Step step)
 {
-    flag = 0;
-    shortfall = 0;
     s.proposed.station_channel = static_cast<std::int16_t>(channel);
-    float smallest = 350.0f;
     db::Statement st = PrepareStations(*s.job, QString::fromLatin1(kStationColumns), TranslatorWhere(s, channel));
     FMStation_Type row;
     while (st.Step()) {
         if (SkipHiddenOrUnnamed(st.GetValue(1)))
             continue;
         ReadStationRow(st, channel, row);
+        step(row);
+    }
+}
+
+}  // namespace
+
+void CheckForIFConflict(ContourSearch& s, int channel, std::int16_t& flag, float& shortfall)
+{
+    flag = 0;
+    shortfall = 0;
+    float smallest = 350.0f;
+    EachStationRow(s, channel, [&](FMStation_Type& row) {
         if (row.chan_adj != 4)
-            continue;
+            return;
         Distance(s.proposed, row);
         row.radius_207 = modMinSep::LookupMinSep(modMinSep::Tables(), s.proposed, row, false, s.czAsC0);
         row.target_clearance_207 = row.target_distance - row.radius_207;
         const float clearance = static_cast<float>(row.target_clearance_207);
         if (row.radius_207 > 0 && clearance < smallest)
             smallest = clearance;
-    }
+    });
     if (smallest < 0) {
         flag = 1;
         shortfall = smallest;
@@ -79,17 +89,11 @@ void CheckForIFConflict(ContourSearch& s, int channel, std::int16_t& flag, float
 
 void FindShortStationsForChannel(ContourSearch& s, int channel)
 {
-    s.proposed.station_channel = static_cast<std::int16_t>(channel);
-    db::Statement st = PrepareStations(*s.job, QString::fromLatin1(kStationColumns), TranslatorWhere(s, channel));
-    FMStation_Type row;
-    while (st.Step()) {
-        if (SkipHiddenOrUnnamed(st.GetValue(1)))
-            continue;
-        ReadStationRow(st, channel, row);
+    EachStationRow(s, channel, [&](FMStation_Type& row) {
         const std::int16_t cls = SearchClass(s, row.station_class_num, row);
         const int search = modMinSep::TranslatorSearchDistance(cls, 0);
         if (!(search > 0 && Distance(s.proposed, row) < search))
-            continue;
+            return;
         AffectedStation_Type a;
         a.lat = row.lat;
         a.lon = row.lon;
@@ -97,38 +101,33 @@ void FindShortStationsForChannel(ContourSearch& s, int channel)
         a.station_channel = row.station_channel;
         a.station_class = row.station_class_num;
         AddAffectedID(s.affected, a);
-    }
+    });
 }
 
 TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInput& in, const ScanContours& contours,
                                       const ContourScanHooks& hooks)
 {
     TranslatorScanResult r;
-    auto status = [&r, &hooks](const QString& text) {
-        r.statusText = text;
-        ShowStatus(hooks, text);
-    };
+    ContourScanRun run(hooks, r.statusText);
     auto cancelled = [&]() {
-        if (!Cancelled(hooks))
+        if (!run.Cancelled())
             return false;
         r.end = TranslatorScanEnd::Cancelled;
         return true;
     };
+    auto stop = [&r]() {
+        r.end = TranslatorScanEnd::Cancelled;
+        return r;
+    };
 
     const bool low = in.channelRange == QLatin1String("201-220");
-    s.firstChan = low ? 201 : 221;
-    s.lastChan = low ? 220 : 300;
-    status(QStringLiteral("Initializing"));
-    s.proposed.lat = in.lat;
-    s.proposed.lon = in.lon;
-    s.proposed.station_class_num = minsep::DX;
-    s.proposed.intl_class_num = minsep::D;
+    run.Start(s, low ? 201 : 221, low ? 220 : 300, in.lat, in.lon, minsep::DX, minsep::D);
     const float erp = NumberOf(in.power, "ERP");
     NumberOf(in.haat, "HAAT");
 
     PrepareScanTable(*s.job);
     if (erp >= 0.1f) {
-        status(QStringLiteral("Checking for I.F. conflicts"));
+        run.Status(QStringLiteral("Checking for I.F. conflicts"));
         for (int c = s.firstChan; c <= s.lastChan; ++c) {
             if (r.status[At(c)] != kTxPossible)
                 continue;
@@ -146,7 +145,7 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
     if (cancelled())
         return r;
 
-    status(QStringLiteral("Identifying possible affected stations"));
+    run.Status(QStringLiteral("Identifying possible affected stations"));
     s.affected.clear();
     for (int c = s.firstChan; c <= s.lastChan; ++c) {
         if (r.status[At(c)] != kTxPossible)
@@ -173,11 +172,13 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
                 r.values[At(c)] = 100;
     } else {
         bool haveB = false, haveB1 = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (cancelled())
-                return r;
-            status(QStringLiteral("Generating contours for station ") + QString::number(i + 1) + QStringLiteral(" of ") +
-                   QString::number(n));
+        auto ofN = [](const char* what) {
+            return [what](std::size_t i, std::size_t count) {
+                return QString::fromLatin1(what) + QString::number(i + 1) + QStringLiteral(" of ") +
+                       QString::number(count);
+            };
+        };
+        const bool generated = run.EachStation(n, ofN("Generating contours for station "), [&](std::size_t i) {
             AffectedStation_Type& a = list[i];
             std::vector<std::optional<std::array<float, 360>>> d;
             std::vector<std::shared_ptr<Contour>> outline;
@@ -187,16 +188,14 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
             a.protectedContour = outline.empty() ? nullptr : outline[0];
             haveB = haveB || a.station_class == B;
             haveB1 = haveB1 || a.station_class == B1;
-        }
+        });
+        if (!generated)
+            return stop();
 
-        for (std::size_t i = 0; i < n; ++i) {
-            if (cancelled())
-                return r;
-            status(QStringLiteral("Checking site against protected contour ") + QString::number(i + 1) +
-                   QStringLiteral(" of ") + QString::number(n));
+        const bool checked = run.EachStation(n, ofN("Checking site against protected contour "), [&](std::size_t i) {
             const AffectedStation_Type& a = list[i];
             if (!a.protectedContour || !a.protectedContour->ContainsPoint(0, 0))
-                continue;
+                return;
             const int lo = std::max(s.firstChan, a.station_channel - 3);
             const int hi = std::min(s.lastChan, a.station_channel + 3);
             for (int c = lo; c <= hi; ++c) {
@@ -205,10 +204,12 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
                     r.values[At(c)] += 1;
                 }
             }
-        }
+        });
+        if (!checked)
+            return stop();
 
         // The proposed interfering contours: [facing 0 other, 1 B, 2 B1][relation 0, 1, 2-3].
-        status(QStringLiteral("Building proposed contours"));
+        run.Status(QStringLiteral("Building proposed contours"));
         std::array<std::array<std::shared_ptr<Contour>, 3>, 3> proposed{};
         auto build = [&](int set, std::int16_t facing) {
             const auto lv = TranslatorInterferingLevels(facing);
@@ -225,51 +226,42 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
         if (haveB1)
             build(2, B1);
 
-        for (int c = s.firstChan; c <= s.lastChan; ++c) {
-            if (cancelled())
-                return r;
-            if (r.status[At(c)] != kTxPossible)
-                continue;
-            status(QStringLiteral("Checking contour on channel ") + QString::number(c));
-            r.values[At(c)] = 100;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (cancelled())
-                    return r;
-                const AffectedStation_Type& a = list[i];
-                if (!a.protectedContour)
-                    continue;
-                const int d = std::abs(c - a.station_channel);
-                std::size_t k = 0;
-                if (d == 0 && a.station_class != minsep::L2)
-                    k = 0;
-                else if (d == 1 && a.station_class != minsep::L2)
-                    k = 1;
-                else if ((d == 2 || d == 3) && a.station_class != minsep::L2 && a.station_class != minsep::L1)
-                    k = 2;
-                else
-                    continue;
-                const std::size_t set = a.station_class == B ? 1 : a.station_class == B1 ? 2 : 0;
-                const Contour* p = proposed[set][k].get();
-                float pct = 100;
-                // A proposed contour that could not be computed (or has no area) measures nothing.
-                if (p && p->Area() > 0) {
-                    std::vector<Polygon> pieces;
-                    float overlap = 0;
-                    if (p->IntersectionWithContour(*a.protectedContour, pieces) > 0)
-                        for (const Polygon& piece : pieces)
-                            overlap += piece.Area();
-                    pct = 100.0f - overlap / p->Area() * 100.0f;
-                }
-                if (r.values[At(c)] > pct)
-                    r.values[At(c)] = pct;
-            }
-        }
+        // The share of the translator's interfering contour facing a station
+        // that stays outside its protected contour.
+        auto shareClear = [&](std::size_t i, int c) -> std::optional<float> {
+            const AffectedStation_Type& a = list[i];
+            if (!a.protectedContour)
+                return std::nullopt;
+            const int d = std::abs(c - a.station_channel);
+            std::size_t k = 0;
+            if (d == 0 && a.station_class != minsep::L2)
+                k = 0;
+            else if (d == 1 && a.station_class != minsep::L2)
+                k = 1;
+            else if ((d == 2 || d == 3) && a.station_class != minsep::L2 && a.station_class != minsep::L1)
+                k = 2;
+            else
+                return std::nullopt;
+            const std::size_t set = a.station_class == B ? 1 : a.station_class == B1 ? 2 : 0;
+            const Contour* p = proposed[set][k].get();
+            // A proposed contour that could not be computed (or has no area) measures nothing.
+            if (!p || !(p->Area() > 0))
+                return 100.0f;
+            std::vector<Polygon> pieces;
+            float overlap = 0;
+            if (p->IntersectionWithContour(*a.protectedContour, pieces) > 0)
+                for (const Polygon& piece : pieces)
+                    overlap += piece.Area();
+            return 100.0f - overlap / p->Area() * 100.0f;
+        };
+        if (!run.SmallestShareClear(
+                s.firstChan, s.lastChan, [&r](int c) { return r.status[At(c)] == kTxPossible; },
+                [](int c) { return QStringLiteral("Checking contour on channel ") + QString::number(c); }, n,
+                shareClear, r.values))
+            return stop();
     }
 
-    if (hooks.showResults)
-        hooks.showResults(r.status, r.values);
-    if (hooks.saveReport)
-        hooks.saveReport(work.path(), {});
+    run.Finish(r.status, r.values, work.path(), {});
     r.end = TranslatorScanEnd::Complete;
     return r;
 }

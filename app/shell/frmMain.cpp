@@ -544,7 +544,7 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         if (b == builtins.end())
             return;
         line = b->second.trapLine;
-        if (!CommandStateHolds(b->second.state))
+        if (!CommandStateHolds(b->second.rule.state, !Globals().gJobDBPath.isEmpty(), JobMapLoaded()))
             return;
         // A copy: callers pass a toolbar button's own tag, which a display
         // toggle switches to the other key of its pair before the map is told.
@@ -802,43 +802,50 @@ QMdiSubWindow* frmMain::ActiveChildWindow() const
     return nullptr;
 }
 
+EnableFacts frmMain::CurrentFacts() const
+{
+    auto& g = Globals();
+    EnableFacts f;
+    f.mode = g.gProgramMode;
+    f.tv6AnalyserLoaded = FormLoaded(QStringLiteral("frmTV6Int"));
+    // The unpacked local database: the packed file is there from the first run on.
+    f.localDbOpen = !g.gLocalWorkDBPath.isEmpty();
+    f.jobOpen = !g.gJobDBPath.isEmpty();
+    f.jobMapLoaded = JobMapLoaded();
+    QWidget* active = QApplication::activeWindow();
+    // A pop-up menu, or a window already hidden on its way out, is no
+    // active form: the states follow the child window the user is back in.
+    if (active && (active->windowType() == Qt::Popup || !active->isVisible()))
+        active = nullptr;
+    if (!active || active == this) {
+        QMdiSubWindow* sub = ActiveChildWindow();
+        if (sub && sub->widget()) {
+            f.activeForm = sub->widget()->objectName();
+            f.activeVisibleNotMinimized = sub->isVisible() && !sub->isMinimized();
+        }
+    } else {
+        f.activeForm = active->objectName();
+        f.activeVisibleNotMinimized = active->isVisible() && !active->isMinimized();
+    }
+    f.jobMapVisible = gJobMap.isVisible && gJobMap.isVisible();
+    f.jobMapMinimized = gJobMap.isMinimized && gJobMap.isMinimized();
+    f.stationTableMinimized = gJobMap.stationTableMinimized && gJobMap.stationTableMinimized(f.mode);
+    f.closeupLoadedVisible = FormLoaded(QStringLiteral("frmDispZoom"));
+    f.caller = g.gCallingForm;
+    f.rdqCount = gJobMap.rdqCount ? gJobMap.rdqCount() : 0;
+    f.rdqCurrent = gJobMap.rdqCurrent ? gJobMap.rdqCurrent() : 0;
+    f.jobClass = gJobMap.jobClass ? gJobMap.jobClass() : QString();
+    f.profileOpen = gJobMap.profileOpen && gJobMap.profileOpen();
+    return f;
+}
+
 void frmMain::My_Buttons()
 {
     int line = 1;
     try {
         auto& g = Globals();
-        EnableFacts f;
-        f.mode = g.gProgramMode;
-        f.tv6AnalyserLoaded = FormLoaded(QStringLiteral("frmTV6Int"));
-        // The unpacked local database: the packed file is there from the first run on.
-        f.localDbOpen = !g.gLocalWorkDBPath.isEmpty();
-        f.jobOpen = !g.gJobDBPath.isEmpty();
-        line = 2;
-        QWidget* active = QApplication::activeWindow();
-        // A pop-up menu, or a window already hidden on its way out, is no
-        // active form: the states follow the child window the user is back in.
-        if (active && (active->windowType() == Qt::Popup || !active->isVisible()))
-            active = nullptr;
-        if (!active || active == this) {
-            QMdiSubWindow* sub = ActiveChildWindow();
-            if (sub && sub->widget()) {
-                f.activeForm = sub->widget()->objectName();
-                f.activeVisibleNotMinimized = sub->isVisible() && !sub->isMinimized();
-            }
-        } else {
-            f.activeForm = active->objectName();
-            f.activeVisibleNotMinimized = active->isVisible() && !active->isMinimized();
-        }
-        f.jobMapVisible = gJobMap.isVisible && gJobMap.isVisible();
-        f.jobMapMinimized = gJobMap.isMinimized && gJobMap.isMinimized();
-        f.stationTableMinimized = gJobMap.stationTableMinimized && gJobMap.stationTableMinimized(f.mode);
-        f.closeupLoadedVisible = FormLoaded(QStringLiteral("frmDispZoom"));
-        f.caller = g.gCallingForm;
-        f.rdqCount = gJobMap.rdqCount ? gJobMap.rdqCount() : 0;
-        f.rdqCurrent = gJobMap.rdqCurrent ? gJobMap.rdqCurrent() : 0;
-        f.jobClass = gJobMap.jobClass ? gJobMap.jobClass() : QString();
-        f.profileOpen = gJobMap.profileOpen && gJobMap.profileOpen();
         line = 3;
+        const EnableFacts f = CurrentFacts();
         const CommandStates s = ComputeCommandStates(f);
         for (const auto& [key, enabled] : s.buttons)
             SetButtonState(key, QStringLiteral("Skip"), enabled ? EnabTrue : EnabFalse);
@@ -850,9 +857,9 @@ void frmMain::My_Buttons()
                     a->setVisible(item.value);
             }
         }
-        // The mode command acts only with no job open.
+        // The mode command acts only with no job open, and not while busy.
         if (QAction* a = toolAction(QStringLiteral("PgmMode")))
-            a->setEnabled(g.gJobDBPath.isEmpty() && !g.gBusy);
+            a->setEnabled(CommandRuleHolds(*CommandRuleOf(QStringLiteral("PgmMode")), f) && !g.gBusy);
     } catch (...) {
         Trap("My_Buttons", line);
     }

@@ -15,6 +15,7 @@
 // modJobFile; the window forwards to them.
 #pragma once
 
+#include "app/shell/modCommandStates.h"
 #include "app/shell/modToolbar.h"
 
 #include <QMainWindow>
@@ -71,6 +72,9 @@ struct JobMapHooks {
 };
 JobMapHooks& JobMap();
 
+// The property of a menu item that names the command of the table it runs.
+inline constexpr char kCommandKeyProperty[] = "commandKey";
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -86,6 +90,12 @@ public:
     // Every key a menu item, toolbar button or pop-up item can run: the
     // built-in commands and those the subsystems registered.
     static QStringList CommandKeys();
+    // The rule of a key of the main window's own command table (what must
+    // hold before it runs and for its items to be enabled); nullopt for a
+    // key only a subsystem registers.
+    static std::optional<CommandRule> CommandRuleOf(const QString& key);
+    // The facts of the moment the command states are computed from.
+    EnableFacts CurrentFacts() const;
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);
@@ -254,8 +264,12 @@ private:
     void BuildStationTablePopup();
     void BuildDrawingPopup();
     std::function<void()> KeyItem(const char* key);
+    QAction* AddKeyItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
+                        const char* key);
     std::function<void()> FormItem(const char* form, const char* what, bool ignoreErrors = true);
     std::function<void()> RegisteredItem(const char* key, const char* what);
+    QAction* AddRegisteredItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
+                               const char* key, const char* what);
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
                      std::function<void()> handler);
     QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
@@ -270,18 +284,17 @@ private:
     void MouseMode(const QString& key, int mode);
     bool JobMapLoaded() const;
 
-    // The built-in commands (frmMainCommands.cpp): what must hold before each
-    // runs, the error trap's line for it, and its handler.
-    enum class CommandState { Always, JobMap, JobOpen, NoJob };
+    // The built-in commands (frmMainCommands.cpp): each one's rule (what must
+    // hold before it runs, and what enables its items and buttons), the error
+    // trap's line for it, and its handler.
     struct BuiltinCommand {
         using Run = std::function<void(frmMain& form, const QString& key, const QString& param)>;
-        CommandState state;
+        CommandRule rule;
         int trapLine;
         Run run;
     };
     static const std::map<QString, BuiltinCommand>& BuiltinCommands();
     static QStringList RegisteredCommandKeys();
-    bool CommandStateHolds(CommandState state) const;
     void OpenOrNewJob(const QString& key, const QString& param);
     void SearchDatabase(const QString& key, const QString& param);
     void OpenContourManager();

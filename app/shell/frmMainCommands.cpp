@@ -1,6 +1,8 @@
-// frmMain's own commands in one table: each key with what must hold before it
-// runs and its handler. A key whose rule does not hold does nothing, as the
-// greyed menu item or toolbar button it came from would. Every menu item,
+// frmMain's own commands in one table: each key with its rule and its
+// handler. The rule's state is what must hold before the command runs (a key
+// that arrives while it does not hold does nothing); the whole rule is what
+// enables the menu bar's items and the toolbar's buttons that run the key
+// (ComputeCommandStates reads it through BuiltinCommandRule). Every menu item,
 // toolbar button, pop-up item and dropped file reaches these through RunItem,
 // which looks first in the commands the subsystems register.
 #include "app/shell/frmMain.h"
@@ -24,20 +26,17 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-bool frmMain::CommandStateHolds(CommandState state) const
+#include <tuple>
+
+std::optional<CommandRule> frmMain::CommandRuleOf(const QString& key)
 {
-    switch (state) {
-    case CommandState::Always:
-        return true;
-    case CommandState::JobMap:
-        return JobMapLoaded();
-    case CommandState::JobOpen:
-        return !Globals().gJobDBPath.isEmpty();
-    case CommandState::NoJob:
-        return Globals().gJobDBPath.isEmpty();
-    }
-    return false;
+    const auto& table = BuiltinCommands();
+    if (const auto it = table.find(key); it != table.end())
+        return it->second.rule;
+    return std::nullopt;
 }
+
+std::optional<CommandRule> BuiltinCommandRule(const QString& key) { return frmMain::CommandRuleOf(key); }
 
 QStringList frmMain::CommandKeys()
 {
@@ -52,16 +51,20 @@ QStringList frmMain::CommandKeys()
 
 const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
 {
-    using S = CommandState;
     static const std::map<QString, BuiltinCommand> table = [] {
+        using S = CommandState;
+        using V = CommandView;
+        using R = CommandRule;
+        // The rule of the commands that act on the job in front of the user.
+        const R kView{S::Always, V::JobView};
         std::map<QString, BuiltinCommand> t;
-        auto add = [&t](const char* key, S state, int trapLine, BuiltinCommand::Run run) {
-            t.emplace(QString::fromLatin1(key), BuiltinCommand{state, trapLine, std::move(run)});
+        auto add = [&t](const char* key, R rule, int trapLine, BuiltinCommand::Run run) {
+            t.emplace(QString::fromLatin1(key), BuiltinCommand{rule, trapLine, std::move(run)});
         };
         // A registered window, opened as the menus open it.
-        auto window = [&add](const char* key, S state, int trapLine, const char* form, const char* what,
+        auto window = [&add](const char* key, R rule, int trapLine, const char* form, const char* what,
                              FormShow how, bool ignoreErrors) {
-            add(key, state, trapLine, [form, what, how, ignoreErrors](frmMain& f, const QString&, const QString&) {
+            add(key, rule, trapLine, [form, what, how, ignoreErrors](frmMain& f, const QString&, const QString&) {
                 f.OpenForm(QString::fromLatin1(form), QString::fromLatin1(what), how, ignoreErrors);
             });
         };
@@ -69,51 +72,58 @@ const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
         // Map mouse modes.
         int mode = 0;
         for (const char* key : {"MeasureMode", "LabelMode", "DrawMode", "EditMode", "CloseupMode"})
-            add(key, S::Always, 10,
+            add(key, kView, 10,
                 [mode = mode++](frmMain& f, const QString& k, const QString&) { f.MouseMode(k, mode); });
 
         // Display toggles: the button and the menu caption first (where the
         // key has a pair), then the map.
-        for (const auto& [key, pair] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"AM", "AM"}, {"noAM", "AM"}, {"FillCircles", "Fill"}, {"EmptyCircles", "Fill"}, {"Map", "MapGrid"},
-                 {"Calls", "Calls"}, {"noCalls", "Calls"}, {"ChannelColor", "Colors"}, {"ClearColor", "Colors"},
-                 {"Borders", "Borders"}, {"noBorders", "Borders"}, {"AllFM", ""}, {"NotAllFM", ""}})
-            add(key, S::Always, 20, [pair = QString::fromLatin1(pair)](frmMain& f, const QString& k, const QString&) {
+        // The AM stations are shown on FM maps only; an AM map has no circles.
+        const R amShown{S::Always, V::JobView, kFMMode};
+        const R circles{S::Always, V::JobView, kFMMode | kTVMode};
+        for (const auto& [key, pair, rule] : std::initializer_list<std::tuple<const char*, const char*, R>>{
+                 {"AM", "AM", amShown}, {"noAM", "AM", amShown}, {"FillCircles", "Fill", circles},
+                 {"EmptyCircles", "Fill", circles}, {"Map", "MapGrid", kView}, {"Calls", "Calls", kView},
+                 {"noCalls", "Calls", kView}, {"ChannelColor", "Colors", kView}, {"ClearColor", "Colors", kView},
+                 {"Borders", "Borders", kView}, {"noBorders", "Borders", kView}, {"AllFM", "", R{}},
+                 {"NotAllFM", "", R{}}})
+            add(key, rule, 20, [pair = QString::fromLatin1(pair)](frmMain& f, const QString& k, const QString&) {
                 if (!pair.isEmpty())
                     f.SetButtonState(pair, k, EnabTrue);
                 if (JobMap().mainToolbarButtonClick)
                     JobMap().mainToolbarButtonClick(k);
             });
-        for (const char* key : {"NoUnderlay", "PopulationUnderlay", "TerrainUnderlay", "Analysis207MS",
-                                "Analysis215Cont", "Analysis215MS", "AnalysisNone", "CityOfLicense"})
-            add(key, S::Always, 20, [](frmMain&, const QString& k, const QString&) {
+        for (const auto& [key, rule] : std::initializer_list<std::pair<const char*, R>>{
+                 {"NoUnderlay", R{}}, {"PopulationUnderlay", R{}}, {"TerrainUnderlay", R{}}, {"Analysis207MS", R{}},
+                 {"Analysis215Cont", R{}}, {"Analysis215MS", R{}}, {"AnalysisNone", R{}}, {"CityOfLicense", kView}})
+            add(key, rule, 20, [](frmMain&, const QString& k, const QString&) {
                 if (JobMap().mainToolbarButtonClick)
                     JobMap().mainToolbarButtonClick(k);
             });
 
         // Plain window launchers.
-        window("GPS", S::Always, 30, "frmOptionsGPS", "The GPS options", FormShow::Modeless, false);
+        window("GPS", kView, 30, "frmOptionsGPS", "The GPS options", FormShow::Modeless, false);
         window("mERP", S::Always, 30, "frmCalcERP", "The maximum ERP calculator", FormShow::Modeless, false);
-        window("RecenterMap", S::JobMap, 30, "frmPosn", "The recentre dialog", FormShow::Modeless, true);
-        window("JobSettings", S::JobMap, 30, "frmDispTgt", "The job information window", FormShow::Modeless, true);
-        window("EditMarkers", S::Always, 30, "frmMarkerEdit", "The marker editor", FormShow::Modeless, true);
+        window("RecenterMap", R{S::JobMap, V::MapView}, 30, "frmPosn", "The recentre dialog", FormShow::Modeless, true);
+        window("JobSettings", R{S::JobMap, V::JobView}, 30, "frmDispTgt", "The job information window", FormShow::Modeless, true);
+        window("EditMarkers", R{S::Always, V::ViewOrLocalDb}, 30, "frmMarkerEdit", "The marker editor", FormShow::Modeless, true);
         window("Print", S::Always, 30, "frmPrint", "Printing", FormShow::Modal, false);
         window("Prof", S::Always, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
         window("Calc", S::Always, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
 
         // Delegated commands. With no job open there is nothing to save (the
         // command is disabled then; a key that arrives anyway changes nothing).
-        add("SaveJob", S::JobOpen, 40, [](frmMain& f, const QString&, const QString&) { f.SaveJob(false); });
-        add("CloseJob", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.CloseJob(false); });
-        add("MapOptions", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
-        add("AutoScan", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScan(); });
-        add("AutoScanContour", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScanContour(); });
+        add("SaveJob", R{S::JobOpen, V::JobView}, 40, [](frmMain& f, const QString&, const QString&) { f.SaveJob(false); });
+        add("CloseJob", kView, 40, [](frmMain& f, const QString&, const QString&) { f.CloseJob(false); });
+        add("MapOptions", S::JobOpen, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
+        add("AutoScan", R{S::Always, V::JobView, kFMMode}, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScan(); });
+        // A low-power FM station has no contour AutoScan.
+        add("AutoScanContour", R{S::Always, V::FullServiceView, kFMMode}, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScanContour(); });
         add("dbOptions", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.dbOptions(); });
         add("SelFields", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.fieldOptions(); });
         add("Cont", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsContourCalc_Click(); });
         add("TRou", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsTRough_Click(); });
-        for (const char* key : {"UndoMove", "RedoMove"})
-            add(key, S::Always, 40, [](frmMain&, const QString& k, const QString&) {
+        for (const auto& [key, view] : {std::pair{"UndoMove", V::UndoQueue}, std::pair{"RedoMove", V::RedoQueue}})
+            add(key, R{S::Always, view}, 40, [](frmMain&, const QString& k, const QString&) {
                 if (JobMap().rdqChange)
                     JobMap().rdqChange(k);
             });
@@ -127,8 +137,8 @@ const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
         add("Bye", S::Always, 60, [](frmMain& f, const QString&, const QString&) { f.ExitProgram(); });
         for (const char* key : {"SrchBasic", "SearchDB"})
             add(key, S::Always, 70, [](frmMain& f, const QString& k, const QString& param) { f.SearchDatabase(k, param); });
-        add("Contours", S::Always, 80, [](frmMain& f, const QString&, const QString&) { f.OpenContourManager(); });
-        add("Coverage", S::Always, 80, [](frmMain& f, const QString&, const QString&) {
+        add("Contours", kView, 80, [](frmMain& f, const QString&, const QString&) { f.OpenContourManager(); });
+        add("Coverage", R{S::Always, V::JobView, kFMMode | kTVMode}, 80, [](frmMain& f, const QString&, const QString&) {
             if (DbState().gJobHasAntennaData && Globals().gProgramMode == ModeFM) {
                 if (f.JobMapLoaded())
                     f.OpenForm(QStringLiteral("frmCoverage"), QStringLiteral("The coverage manager"));
@@ -137,7 +147,8 @@ const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
                        QStringLiteral("Job Error"));
             }
         });
-        add("WhatIf", S::Always, 80, [](frmMain& f, const QString&, const QString&) { f.WhatIf(); });
+        // TV jobs have no What If (it enters FM stations; AM edits the station).
+        add("WhatIf", R{S::Always, V::JobView, kFMMode | kAMMode}, 80, [](frmMain& f, const QString&, const QString&) { f.WhatIf(); });
         add("UCon", S::Always, 90, [](frmMain&, const QString&, const QString&) { shelltools::ShowUnitConverter(); });
         add("PrintSetup", S::Always, 90, [](frmMain& f, const QString&, const QString&) { f.PrintSetup(); });
         add("CacheOptions", S::Always, 90, [](frmMain& f, const QString&, const QString&) {
@@ -145,7 +156,7 @@ const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
             f.show();
         });
         for (const char* key : {"SortAsc", "SortDesc"})
-            add(key, S::Always, 90, [](frmMain& f, const QString& k, const QString&) {
+            add(key, R{S::Always, V::ViewOrSearch}, 90, [](frmMain& f, const QString& k, const QString&) {
                 if (f.formToSort && modUtilForm::IsFormLoaded(f.formToSort.data()))
                     QMetaObject::invokeMethod(
                         f.formToSort.data(), "SortGrid",

@@ -132,6 +132,16 @@ std::function<void()> frmMain::KeyItem(const char* k)
     return [this, k] { RunItem(QString::fromLatin1(k)); };
 }
 
+// An item that runs a command of the table: it carries its key, by which its
+// enabled state is the command's rule.
+QAction* frmMain::AddKeyItem(QMenu* m, const QString& name, const QString& caption, const QString& shortcut,
+                             const char* key)
+{
+    QAction* a = AddItem(m, name, caption, shortcut, KeyItem(key));
+    a->setProperty(kCommandKeyProperty, QString::fromLatin1(key));
+    return a;
+}
+
 // An item's handler that opens a window by its form name.
 std::function<void()> frmMain::FormItem(const char* f, const char* what, bool ignore)
 {
@@ -149,22 +159,31 @@ std::function<void()> frmMain::RegisteredItem(const char* k, const char* what)
     };
 }
 
+QAction* frmMain::AddRegisteredItem(QMenu* m, const QString& name, const QString& caption, const QString& shortcut,
+                                    const char* key, const char* what)
+{
+    QAction* a = AddItem(m, name, caption, shortcut, RegisteredItem(key, what));
+    a->setProperty(kCommandKeyProperty, QString::fromLatin1(key));
+    return a;
+}
+
 // File: jobs, printing and the recent jobs.
 void frmMain::BuildFileMenu()
 {
     QMenu* f = AddMenu(nullptr, "mnuFile", "&File");
-    AddItem(f, "mnuFileNewJob", "&New Job...", "Ctrl+N", KeyItem("NewJob"));
-    AddItem(f, "mnuFileOpenJob", "&Open Job...", "Ctrl+O", KeyItem("OpenJob"));
+    AddKeyItem(f, "mnuFileNewJob", "&New Job...", "Ctrl+N", "NewJob");
+    AddKeyItem(f, "mnuFileOpenJob", "&Open Job...", "Ctrl+O", "OpenJob");
     AddItem(f, "mnuBar0", "-", "", {});
-    AddItem(f, "mnuFileCloseJob", "&Close Job", "", [this] { CloseJob(false); });
+    AddItem(f, "mnuFileCloseJob", "&Close Job", "", [this] { CloseJob(false); })
+        ->setProperty(kCommandKeyProperty, QStringLiteral("CloseJob"));
     AddItem(f, "mnuFileBar1", "-", "", {});
-    AddItem(f, "mnuFileSaveJob", "&Save", "Ctrl+S", KeyItem("SaveJob"));
+    AddKeyItem(f, "mnuFileSaveJob", "&Save", "Ctrl+S", "SaveJob");
     AddItem(f, "mnuFileSaveAs", "Save &As...", "", [this] { SaveAsJob(); });
     AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
     AddItem(f, "mnuFileBar2", "-", "", {});
-    AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", KeyItem("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", RegisteredItem("PrintPreview", "Print Preview"));
-    AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", KeyItem("Print"));
+    AddKeyItem(f, "mnuFilePrintSetup", "Print Setup...", "", "PrintSetup");
+    AddRegisteredItem(f, "mnuFilePrintPreview", "Print Preview...", "", "PrintPreview", "Print Preview");
+    AddKeyItem(f, "mnuFilePrint", "Print...", "Ctrl+P", "Print");
     AddItem(f, "mnuFileBar3", "-", "", {});
     for (int i = 0; i < 5; ++i) {
         QAction* a = AddItem(f, QStringLiteral("mnuFileMRU(%1)").arg(i + 1), QStringLiteral("&%1").arg(i + 1), "",
@@ -173,7 +192,8 @@ void frmMain::BuildFileMenu()
         mnuFileMRU[static_cast<std::size_t>(i)] = a;
     }
     AddItem(f, "mnuFileBar4", "-", "", {});
-    AddItem(f, "mnuFileExit", "E&xit", "", [this] { mnuFileExit_Click(); });
+    AddItem(f, "mnuFileExit", "E&xit", "", [this] { mnuFileExit_Click(); })
+        ->setProperty(kCommandKeyProperty, QStringLiteral("Bye"));
 }
 
 // Edit: the master database, the job's information, markers and labels.
@@ -187,8 +207,8 @@ void frmMain::BuildEditMenu()
         a->setEnabled(false);
     }
     AddItem(e, "mnuEditMasterdb", "Master Database...", "", [this] { mnuEditMasterdb_Click(); });
-    AddItem(e, "mnuEditJobSettings", "Job Information...", "", KeyItem("JobSettings"));
-    AddItem(e, "mnuEditMarkers", "&Markers...", "", KeyItem("EditMarkers"));
+    AddKeyItem(e, "mnuEditJobSettings", "Job Information...", "", "JobSettings");
+    AddKeyItem(e, "mnuEditMarkers", "&Markers...", "", "EditMarkers");
     AddItem(e, "mnuEditLabels", "&Labels...", "", [this] { LabelOrMarker_Click("frmLabel", "EditLabel", false); });
     AddItem(e, "mnuEditBar3", "-", "", {});
     // From the menu bar What If opens on the job's own station; the map's
@@ -198,7 +218,7 @@ void frmMain::BuildEditMenu()
         if (c != QLatin1String("frmDispJobMap|Map") && c != QLatin1String("frmDispZoom|Map"))
             c = QStringLiteral("frmMain.mnuDisplay");
         RunItem(QStringLiteral("WhatIf"));
-    });
+    })->setProperty(kCommandKeyProperty, QStringLiteral("WhatIf"));
 }
 
 // Display: the map's view, its layers, markers and moves.
@@ -207,14 +227,14 @@ void frmMain::BuildDisplayMenu()
     QMenu* v = AddMenu(nullptr, "mnuView", "&Display");
     connect(v, &QMenu::aboutToShow, this, &frmMain::mnuView_Click);
     AddItem(v, "mnuPUViewAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); })->setVisible(false);
-    AddItem(v, "mnuDispCloseUp", "Close-Up...", "", KeyItem("CloseupMode"));
-    AddItem(v, "mnuEditContours", "Contours...", "", KeyItem("Contours"))->setVisible(false);
+    AddKeyItem(v, "mnuDispCloseUp", "Close-Up...", "", "CloseupMode");
+    AddKeyItem(v, "mnuEditContours", "Contours...", "", "Contours")->setVisible(false);
     AddItem(v, "mnuPUViewMapToClpBd", "Copy Map to Clipboard", "", [] { shelltools::CopyJobMapToClipboard(); })
         ->setVisible(false);
     AddItem(v, "mnuPUViewZoomMapToClpBd", "Copy Map to Clipboard", "", [] { shelltools::CopyCloseUpToClipboard(); })
         ->setVisible(false);
     QMenu* show = AddMenu(v, "mnuShow", "&View");
-    AddItem(show, "mnuMap", "Map Only", "Ctrl+M", KeyItem("Map"));
+    AddKeyItem(show, "mnuMap", "Map Only", "Ctrl+M", "Map");
     AddItem(show, "mnuGrid", "Station Table Only", "Ctrl+G", {});
     AddItem(show, "mnuBoth", "Both", "Ctrl+B", {});
     AddItem(v, "mnuCircles", "Fill &Circles", "", [this] { ToggleMenu_Click("mnuCircles"); });
@@ -249,19 +269,19 @@ void frmMain::BuildDisplayMenu()
     AddItem(v, "mnuMapCenterInfo", "Map Center Information...", "", FormItem("frmInfoMapCenter", "Map Center Information"));
     AddItem(v, "mnuMouseInfo", "One-Click Site Information...", "", FormItem("frmOneClickSiteInfo", "One-Click Site Information"));
     AddItem(v, "mnuBar56", "-", "", {});
-    AddItem(v, "mnuDisplayUndoMove", "&Undo Move", "Ctrl+Z", KeyItem("UndoMove"));
-    AddItem(v, "mnuDisplayRedoMove", "&Redo Move", "Ctrl+Y", KeyItem("RedoMove"));
-    AddItem(v, "mnuCenterHere", "&Recenter Map...", "", KeyItem("RecenterMap"))->setEnabled(false);
+    AddKeyItem(v, "mnuDisplayUndoMove", "&Undo Move", "Ctrl+Z", "UndoMove");
+    AddKeyItem(v, "mnuDisplayRedoMove", "&Redo Move", "Ctrl+Y", "RedoMove");
+    AddKeyItem(v, "mnuCenterHere", "&Recenter Map...", "", "RecenterMap")->setEnabled(false);
 }
 
 // Propagation (shown only while the path-loss server is available).
 void frmMain::BuildPropagationMenu()
 {
     QMenu* p = AddMenu(nullptr, "mnuManagePropagation", "&Propagation");
-    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", RegisteredItem("PropRunStop", "The path-loss server"));
-    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", RegisteredItem("PropQueue", "The path loss queue"));
-    AddItem(p, "mnuPropCover", "Propagation Manager...", "", RegisteredItem("PropCover", "The propagation manager"));
-    AddItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", KeyItem("Coverage"));
+    AddRegisteredItem(p, "mnuPropRun_Stop", "&Start Processing", "", "PropRunStop", "The path-loss server");
+    AddRegisteredItem(p, "mnuPropQueue", "&Path Loss Queue...", "", "PropQueue", "The path loss queue");
+    AddRegisteredItem(p, "mnuPropCover", "Propagation Manager...", "", "PropCover", "The propagation manager");
+    AddKeyItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", "Coverage");
     p->menuAction()->setVisible(false);
 }
 
@@ -269,15 +289,15 @@ void frmMain::BuildPropagationMenu()
 void frmMain::BuildManageMenu()
 {
     QMenu* m = AddMenu(nullptr, "mnuManage", "&Manage");
-    AddItem(m, "mnuToolsContourManager", "&Contours...", "", KeyItem("Contours"));
+    AddKeyItem(m, "mnuToolsContourManager", "&Contours...", "", "Contours");
     AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", FormItem("frmPolyMgr", "The polygon manager", false));
     QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
-    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", RegisteredItem("FieldSelect", "Field measurements"));
-    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", RegisteredItem("FieldValues", "Field measurements"));
-    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", RegisteredItem("FieldImport", "Field measurement import"));
-    AddItem(m, "mnuCityLic", "City &Boundaries...", "", KeyItem("CityOfLicense"));
+    AddRegisteredItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", "FieldSelect", "Field measurements");
+    AddRegisteredItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", "FieldValues", "Field measurements");
+    AddRegisteredItem(field, "mnuToolsFieldImport", "&Import Data...", "", "FieldImport", "Field measurement import");
+    AddKeyItem(m, "mnuCityLic", "City &Boundaries...", "", "CityOfLicense");
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", FormItem("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", RegisteredItem("ManageESRI", "The shape-file manager"));
+    AddRegisteredItem(m, "mnuManageESRI", "ESRI Shape Files...", "", "ManageESRI", "The shape-file manager");
 }
 
 // Tools: search, calculators, scans, databases, export and import.
@@ -288,22 +308,22 @@ void frmMain::BuildToolsMenu()
     prop->menuAction()->setVisible(false);
     prop->menuAction()->setEnabled(false);
     AddItem(t, "mnuToolsBar3", "-", "", {})->setVisible(false);
-    AddItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", KeyItem("SrchBasic"));
+    AddKeyItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", "SrchBasic");
     AddItem(t, "mnutoolsbar4", "-", "", {});
     QMenu* calc = AddMenu(t, "mnuToolsCalculators", "Calculators");
-    AddItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", KeyItem("Prof"));
+    AddKeyItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", "Prof");
     AddItem(calc, "mnuToolsMaxERP", "Maximum ERP...", "", [this] {
         OpenForm("frmCalcERP", "The maximum ERP calculator");
         this->show();
     });
     AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
     AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
-    AddItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", KeyItem("UCon"));
-    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", RegisteredItem("RegisterBMP", "Bitmap registration"));
-    AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", KeyItem("AutoScan"))->setEnabled(false);
-    AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", KeyItem("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", RegisteredItem("ChkAntPat", "The antenna pattern check"));
-    AddItem(t, "mnuSearchDB", "Select Database...", "", KeyItem("SearchDB"));
+    AddKeyItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", "UCon");
+    AddRegisteredItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", "RegisterBMP", "Bitmap registration");
+    AddKeyItem(t, "mnuAutoScan", "AutoScan for Openings...", "", "AutoScan")->setEnabled(false);
+    AddKeyItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", "AutoScanContour");
+    AddRegisteredItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", "ChkAntPat", "The antenna pattern check");
+    AddKeyItem(t, "mnuSearchDB", "Select Database...", "", "SearchDB");
     AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
     mk->setVisible(false);
@@ -327,6 +347,10 @@ void frmMain::BuildToolsMenu()
                              : QString::fromLatin1(name) == "mnuToolsExportSearch"
                                  ? std::function<void()>(RegisteredItem("ExportSearch", "This export"))
                                  : std::function<void()>(RegisteredItem(name, "This export")));
+        if (QString::fromLatin1(caption) != "-")
+            a->setProperty(kCommandKeyProperty, QString::fromLatin1(name) == "mnuToolsExportSearch"
+                                                    ? QStringLiteral("ExportSearch")
+                                                    : QString::fromLatin1(name));
         if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
             a->setEnabled(false);
     }
@@ -336,7 +360,7 @@ void frmMain::BuildToolsMenu()
         {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLineWtColor", "Line Weight and Color..."},
         {"mnuToolsImportMapLabels", "Map Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/Arrows..."}};
     for (const auto& [name, caption] : imports)
-        AddItem(im, name, caption, "", RegisteredItem(name, "This import"));
+        AddRegisteredItem(im, name, caption, "", name, "This import");
 }
 
 // Options: the settings windows, one item each.
@@ -345,16 +369,16 @@ void frmMain::BuildOptionsMenu()
     QMenu* o = AddMenu(nullptr, "mnuToolsOptions", "&Options");
     AddItem(o, "mnuOptCities", "Cities...", "", FormItem("frmSelectCity", "The city options"));
     AddItem(o, "mnuToolsOptionsColors", "Colors...", "", FormItem("frmOptionsColor", "The colour options"));
-    AddItem(o, "mnuOptionsCache", "Cache...", "", KeyItem("CacheOptions"));
+    AddKeyItem(o, "mnuOptionsCache", "Cache...", "", "CacheOptions");
     AddItem(o, "mnuOptionsCensusBlocks", "Census Blocks...", "", [this] { mnuOptionsCensusBlocks_Click(); });
     AddItem(o, "mnuToolsOptionsContours", "Contours...", "", [this] { mnuToolsOptionsContours_Click(); });
-    AddItem(o, "mnuOptionsDatabase", "Database...", "", KeyItem("dbOptions"));
+    AddKeyItem(o, "mnuOptionsDatabase", "Database...", "", "dbOptions");
     AddItem(o, "mnuToolsOptionsPro", "DB Builder...", "", [] {
         const QString exe = Globals().gDbBuilderEXE;
         if (!exe.isEmpty())
             OpenThisDoc(modUtilForm::MainWindow(), exe, QString());
     })->setVisible(false);
-    AddItem(o, "mnuSelFields", "Display Fields...", "", KeyItem("SelFields"));
+    AddKeyItem(o, "mnuSelFields", "Display Fields...", "", "SelFields");
     AddItem(o, "mnuEditArrows", "&Drawing...", "", FormItem("frmDrawing", "The drawing tool", false));
     AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", FormItem("frmDrawOrder", "The drawing order dialog", false));
     AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", [this] {
@@ -365,7 +389,7 @@ void frmMain::BuildOptionsMenu()
     AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", FormItem("frmOptionsGPS", "The GPS options"));
     AddItem(o, "mnuToolsOptionsITM", "ITM...", "", [] { shelltools::ShowItmOptions(); });
     AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", FormItem("frmOptionsLineWt", "The line weight options"));
-    AddItem(o, "mnuMapOptions", "Map...", "", KeyItem("MapOptions"));
+    AddKeyItem(o, "mnuMapOptions", "Map...", "", "MapOptions");
     AddItem(o, "mnuOptionsProfiler", "Profiler...", "", [this] {
         if (ProfileTool* t = ProfileTool::Shared())
             t->ShowOptions();
@@ -425,11 +449,11 @@ void frmMain::BuildStationTablePopup()
     menus_[QStringLiteral("mnuPUGrid")] = grid;
     // The station table's pop-up: the table decides which items show
     // (stationgrid::PopupItemStates); each item acts on the right-clicked row.
-    AddItem(grid, "mnuPUGridSortAsc", "Sort Ascending", "", [this] { RunItem(QStringLiteral("SortAsc")); });
-    AddItem(grid, "mnuPUGridSortDesc", "Sort Descending", "", [this] { RunItem(QStringLiteral("SortDesc")); });
+    AddKeyItem(grid, "mnuPUGridSortAsc", "Sort Ascending", "", "SortAsc");
+    AddKeyItem(grid, "mnuPUGridSortDesc", "Sort Descending", "", "SortDesc");
     AddItem(grid, "mnuBar7", "-", "", {});
-    AddItem(grid, "mnuPUGridSelFields", "Change Displayed Fields", "", [this] { RunItem(QStringLiteral("SelFields")); });
-    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", RegisteredItem("ShowDetails", "The station details window"));
+    AddKeyItem(grid, "mnuPUGridSelFields", "Change Displayed Fields", "", "SelFields");
+    AddRegisteredItem(grid, "mnuPUGridShowDetails", "Show Details", "", "ShowDetails", "The station details window");
     AddItem(grid, "mnuPUMapCenterHere", "Center Map Here", "", [] { gridactions::mnuPUMapCenterHere_Click(); });
     AddItem(grid, "mnuPUGridBldJob", "Build This Job", "", [this] {
         if (Globals().gBusy)
@@ -440,14 +464,14 @@ void frmMain::BuildStationTablePopup()
         OpenForm(QStringLiteral("frmNewJob"), QStringLiteral("The new-job wizard"), FormShow::Modeless, true);
     });
     AddItem(grid, "mnuBar8", "-", "", {});
-    AddItem(grid, "mnuPUGridWhatIf", "What If...", "", [this] { RunItem(QStringLiteral("WhatIf")); });
+    AddKeyItem(grid, "mnuPUGridWhatIf", "What If...", "", "WhatIf");
     AddItem(grid, "mnuPUGridAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); });
     AddItem(grid, "mnuPUGridHide", "Hide This Station", "", [] { gridactions::mnuPUGridHide_Click(); });
     AddItem(grid, "mnuPUGridunHide", "Unhide This Station", "", [] { gridactions::mnuPUGridunHide_Click(); });
     AddItem(grid, "mnuPUGridDeleteEdited", "Delete Edited Record", "", [] { gridactions::mnuPUGridDeleteEdited_Click(); });
     AddItem(grid, "mnuPUBar9", "-", "", {});
-    AddItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "",
-            RegisteredItem("AddToContourList", "Station contours"));
+    AddRegisteredItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "",
+            "AddToContourList", "Station contours");
     {
         QMenu* ext = AddMenu(grid, "mnuPUGridExternalList", "External List");
         AddItem(ext, "mnuPUGridExternalListAdd", "Add To List", "", [] { externallist::mnuPUGridExternalListAdd_Click(); });
@@ -464,10 +488,10 @@ void frmMain::BuildStationTablePopup()
             menuItem(QStringLiteral("mnuPUGridExternalListSave"))->setEnabled(st.save);
         });
     }
-    AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "",
-            RegisteredItem("AddToPropQueue", "The path loss queue"));
-    AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", [this] { RunItem(QStringLiteral("AddToFMDU")); });
-    AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", [this] { RunItem(QStringLiteral("AddToTV6")); });
+    AddRegisteredItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "",
+            "AddToPropQueue", "The path loss queue");
+    AddKeyItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", "AddToFMDU");
+    AddKeyItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", "AddToTV6");
 }
 
 // The drawing pop-up, hidden until a drawn line is right-clicked.

@@ -54,6 +54,48 @@ DerivedConditions DeriveConditions(const EnableFacts& f)
     return c;
 }
 
+bool CommandStateHolds(CommandState state, bool jobOpen, bool jobMapLoaded)
+{
+    switch (state) {
+    case CommandState::Always:
+        return true;
+    case CommandState::JobMap:
+        return jobMapLoaded;
+    case CommandState::JobOpen:
+        return jobOpen;
+    case CommandState::NoJob:
+        return !jobOpen;
+    }
+    return false;
+}
+
+bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& f)
+{
+    const unsigned mode = f.mode == 1 ? kAMMode : f.mode == 2 ? kTVMode : kFMMode;
+    if (!(rule.modes & mode))
+        return false;
+    const DerivedConditions c = DeriveConditions(f);
+    switch (rule.view) {
+    case CommandView::Any:
+        return CommandStateHolds(rule.state, f.jobOpen, f.jobMapLoaded);
+    case CommandView::JobView:
+        return c.jobViewShown;
+    case CommandView::MapView:
+        return c.jobViewShown && !c.closeupFocused;
+    case CommandView::ViewOrSearch:
+        return c.jobViewShown || c.searchResultsShown;
+    case CommandView::UndoQueue:
+        return c.undoAvailable;
+    case CommandView::RedoQueue:
+        return c.redoAvailable;
+    case CommandView::ViewOrLocalDb:
+        return c.jobViewShown || f.localDbOpen;
+    case CommandView::FullServiceView:
+        return c.jobViewShown && !f.jobClass.startsWith(QLatin1Char('L'));
+    }
+    return false;
+}
+
 CommandStates ComputeCommandStates(const EnableFacts& f)
 {
     const DerivedConditions c = DeriveConditions(f);
@@ -62,32 +104,32 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     const bool fm = f.mode == 0;
     const bool am = f.mode == 1;
     CommandStates s;
+    // A command of the table takes its rule's state, whichever item or
+    // button shows it.
+    auto on = [&f](const char* key) {
+        const auto rule = BuiltinCommandRule(QString::fromLatin1(key));
+        return rule && CommandRuleHolds(*rule, f);
+    };
 
     auto button = [&](const char* key, bool enabled) { s.buttons.emplace_back(QString::fromLatin1(key), enabled); };
-    button("DrawMode", jv);
-    button("EditMode", jv);
-    button("LabelMode", jv);
-    button("MeasureMode", jv);
-    button("CloseupMode", jv);
-    button("SortAsc", c.searchResultsShown || jv);
-    button("SortDesc", c.searchResultsShown || jv);
-    button("GPS", jv);
-    button("RedoMove", c.redoAvailable);
-    button("UndoMove", c.undoAvailable);
+    for (const char* key : {"DrawMode", "EditMode", "LabelMode", "MeasureMode", "CloseupMode", "SortAsc", "SortDesc",
+                            "GPS", "RedoMove", "UndoMove"})
+        button(key, on(key));
+    // A toggle's button by either key of its pair (both have one rule).
     if (!am)
-        button("Fill", jv);
-    button("Colors", jv);
-    button("Calls", jv);
+        button("Fill", on("FillCircles"));
+    button("Colors", on("ChannelColor"));
+    button("Calls", on("Calls"));
     if (fm)
-        button("AM", jv);
-    button("MapGrid", jv);
-    button("Borders", jv);
+        button("AM", on("AM"));
+    button("MapGrid", on("Map"));
+    button("Borders", on("Borders"));
     if (fm)
-        button("AutoScan", jv);
-    button("Contours", jv);
-    button("CloseJob", jv);
+        button("AutoScan", on("AutoScan"));
+    button("Contours", on("Contours"));
+    button("CloseJob", on("CloseJob"));
     // The toolbar's save acts as File > Save does: only with the job view shown.
-    button("SaveJob", jv);
+    button("SaveJob", on("SaveJob"));
 
     auto E = [&](const char* item, bool v) { s.items.push_back({QString::fromLatin1(item), MenuItemState::Enabled, v}); };
     auto V = [&](const char* item, bool v, bool ignore = false) {
@@ -98,17 +140,17 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     E("mnuToolsFieldSelect", jv);
     E("mnuToolsPolygonManager", f.jobOpen);
     E("mnuToolsExportLayers", jv);
-    E("mnuMapOptions", f.jobOpen);
-    E("mnuDisplayRedoMove", c.redoAvailable);
-    E("mnuDisplayUndoMove", c.undoAvailable);
+    E("mnuMapOptions", on("MapOptions"));
+    E("mnuDisplayRedoMove", on("RedoMove"));
+    E("mnuDisplayUndoMove", on("UndoMove"));
     V("mnuToolsOptionsGPS", true);
     // The GPS window logs to a job only when one is open; it works without.
     E("mnuToolsOptionsGPS", true);
-    E("mnuEditJobSettings", jv);
-    E("mnuEditMarkers", jv || f.localDbOpen);
+    E("mnuEditJobSettings", on("JobSettings"));
+    E("mnuEditMarkers", on("EditMarkers"));
     E("mnuEditLabels", jv);
-    E("mnuEditContours", jv);
-    E("mnuFileSaveJob", jv);
+    E("mnuEditContours", on("Contours"));
+    E("mnuFileSaveJob", on("SaveJob"));
     E("mnuFileSaveAs", jv);
     E("mnuFileRefresh", jv);
     V("mnuProp", false);
@@ -121,10 +163,10 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     E("mnuCircles", map);
     E("mnuColors", map);
     E("mnuCalls", map);
-    E("mnuDispCloseUp", map);
-    E("mnuCenterHere", map);
+    E("mnuDispCloseUp", on("CloseupMode"));
+    E("mnuCenterHere", on("RecenterMap"));
     E("mnuMapCenterInfo", map);
-    E("mnuToolsContourManager", map);
+    E("mnuToolsContourManager", on("Contours"));
     E("mnuToolsExportView", map);
     E("mnuToolsExportSearch", c.searchResultsShown);
     E("mnuInvertMap", map);
@@ -139,32 +181,31 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     E("mnuToolsExportGridtoLatLon", c.searchResultsShown || jv);
     E("mnuToolsExportMarkerstoLatLon", c.searchResultsShown || jv);
     E("mnuToolsImportCoverage_cov", jv && !am);
-    E("mnuToolsCoverageManager", jv && !am);
+    E("mnuToolsCoverageManager", on("Coverage"));
     E("mnuManageESRI", jv);
     V("mnuPUMarker", false, true);
     V("mnuPULabel", false, true);
     E("mnuPUMapBuildatCenter", jv);
     // The AutoScan items: a low-power FM class has no contour AutoScan.
+    // Shown in FM mode only with the job view, and in the other modes
+    // greyed; enabled as their rules say.
     if (jv && fm) {
-        const bool contour = !f.jobClass.startsWith(QLatin1Char('L'));
-        V("mnuAutoScanContour", contour);
-        E("mnuAutoScanContour", contour);
+        V("mnuAutoScanContour", on("AutoScanContour"));
         V("mnuAutoScan", true);
-        E("mnuAutoScan", true);
     } else if (!fm) {
         V("mnuAutoScan", true);
-        E("mnuAutoScan", false);
         V("mnuAutoScanContour", true);
-        E("mnuAutoScanContour", false);
     } else {
         V("mnuAutoScan", false);
         V("mnuAutoScanContour", false);
     }
+    E("mnuAutoScanContour", on("AutoScanContour"));
+    E("mnuAutoScan", on("AutoScan"));
     // The What-If dialog enters FM stations only and the master database
     // editor edits the FM master database: in TV mode neither serves the job.
     // (AM mode sends the What-If key to the AM station editor.)
     const bool tv = f.mode == 2;
-    E("mnuDisplayWhatIf", jv && !tv);
+    E("mnuDisplayWhatIf", on("WhatIf"));
     E("mnuPUGridWhatIf", !tv);
     E("mnuEditMasterdb", !tv);
     // The contour options dialog has its TV layout in TV mode.
@@ -173,7 +214,8 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     E("mnuToolsExportITM", f.profileOpen && !am);
     E("mnuToolsExportGrid", jv);
     E("mnuToolsExportView", jv);
-    E("mnuCityLic", jv);
+    E("mnuCityLic", on("CityOfLicense"));
+    E("mnuMap", on("Map"));
     E("mnuToolsExportContours_xfr", jv);
     E("mnuToolsImportContours_xfr", jv);
     V("mnuShow", false);

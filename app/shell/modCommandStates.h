@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 struct EnableFacts {
@@ -24,6 +25,7 @@ struct EnableFacts {
     QString jobClass;               // frmDispJobMap.JobClass
     bool profileOpen = false;
     bool jobOpen = false;           // gJobDBPath not empty
+    bool jobMapLoaded = false;      // the job map window is loaded
     bool localDbOpen = false;       // gLocalDBPath not empty
     bool tv6AnalyserLoaded = false;
 };
@@ -55,3 +57,40 @@ struct CommandStates {
 };
 
 CommandStates ComputeCommandStates(const EnableFacts& facts);
+
+// A command's rule, as the command table gives it for each key. `state` is
+// what must hold before the command runs (a key that arrives while it does
+// not hold does nothing); `view` what the user must have in front of them
+// for its menu items and toolbar buttons to be enabled; `modes` the program
+// modes that serve it. A view of the job is only shown with its job open and
+// its map loaded, so where a view is named it decides the enabled state.
+enum class CommandState { Always, JobMap, JobOpen, NoJob };
+enum class CommandView {
+    Any,              // the state alone
+    JobView,          // a job window in front (the map or a station table shown)
+    MapView,          // the job view, the close-up map not in focus
+    ViewOrSearch,     // the job view or search results in front
+    UndoQueue,        // the job view with a map move to undo
+    RedoQueue,        // the job view with a map move to redo
+    ViewOrLocalDb,    // the job view, or the local database open
+    FullServiceView,  // the job view of a job that is no low-power FM class
+};
+enum CommandModes : unsigned { kFMMode = 1u, kAMMode = 2u, kTVMode = 4u, kAllModes = 7u };
+struct CommandRule {
+    constexpr CommandRule(CommandState s = CommandState::Always, CommandView v = CommandView::Any,
+                          unsigned m = kAllModes)
+        : state(s), view(v), modes(m)
+    {
+    }
+    CommandState state;
+    CommandView view;
+    unsigned modes;
+};
+
+// Whether the state holds with the job as it is (no view needed).
+bool CommandStateHolds(CommandState state, bool jobOpen, bool jobMapLoaded);
+// The one place a rule becomes an enabled state.
+bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& facts);
+// The rule of a key of the main window's command table; nullopt for a key
+// the table does not hold (a command a subsystem registers).
+std::optional<CommandRule> BuiltinCommandRule(const QString& key);

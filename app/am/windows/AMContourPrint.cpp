@@ -5,6 +5,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/reports/CensusCounts.h"
 #include "app/contours/reports/ReportDocument.h"
+#include "app/contours/reports/ReportHeader.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
@@ -25,58 +26,28 @@ CensusReportData AMCensusReportData(const AMContourInfo& r)
 {
     CensusReportData d;
     ContourReportData& h = d.header;
-    const auto& g = Globals();
-    h.owner = g.ReportOwnerLine;
-    h.jobFileName = QFileInfo(g.gJobFilePath).fileName();
-    h.version = g.gProgramVersion;
-    h.description = modPrintState::Print().gPrintDescription;
-    h.printed = QDateTime::currentDateTime();
-    QString key;
-    SplitContourID(r.ID, h.name, key);
-    h.name = h.name.trimmed();
-    h.lat = r.Lat;
-    h.lon = r.Lon;
-    const QString datum =
-        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
-    if (datum == QLatin1String("NAD-27")) {
-        double lon27 = r.Lon, lat27 = r.Lat;
-        if (DatumShift::Instance().Nad83ToNad27(r.Lon, r.Lat, lon27, lat27)) {
-            h.lat = lat27;
-            h.lon = lon27;
-            h.datum = datum;
-        }
-    }
+    FillReportHeader(h, r.ID, r.Lat, r.Lon);
     h.dBu = modPropagation::mV_to_dB(r.mVm);
     h.numRadials = 360;
     for (std::size_t i = 0; i < 360; ++i)
         h.dist[i] = static_cast<float>(r.Dist_to_Cont[i]);
-    // The census line names the census data actually in use.
-    const auto source = PopulationSource();
-    d.censusLine = CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, false);
+    // The census line names the census data actually in use (the AM report
+    // has never read the adults-only option).
+    d.censusLine = CensusLineInUse(false);
     FMContourInfo shape;
     shape.ID = r.ID;
     shape.Lat = r.Lat;
     shape.Lon = r.Lon;
     shape.Dist_to_Cont = h.dist;
     d.counts = {CountCensus(shape, r.Lat, r.Lon)};
-    for (int i = 0; i < kP4Categories; ++i)
-        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
+    FillCensusCaptions(d);
     return d;
 }
 
 bool PrintAMCensusReport(const AMContourInfo& r, bool detailed, ReportDocument& doc)
 {
-    CensusReportData d;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        d = AMCensusReportData(r);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        doc.Abort();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    return PrintCensusReport(doc, d, detailed ? CensusReportKind::SelectedDetail : CensusReportKind::SelectedSummary);
+    return PrintGatheredCensusReport(doc, [&] { return AMCensusReportData(r); },
+                                     detailed ? CensusReportKind::SelectedDetail : CensusReportKind::SelectedSummary);
 }
 
 bool SelectedContourReportReady()

@@ -13,6 +13,7 @@
 #include "components/tools/latlon/QVXLatLon.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,27 @@ void AutoScanContourWindow::Form_Unload()
 QLabel* AutoScanContourWindow::ListCaption(int which)
 {
     return new QLabel(QString::fromLatin1(rule_.listCaptions[static_cast<std::size_t>(which)]), this);
+}
+
+QGroupBox* AutoScanContourWindow::HeightsBox(bool buttonBeside)
+{
+    auto* heights = new QGroupBox(QStringLiteral("Heights"), this);
+    auto* hl = new QGridLayout(heights);
+    hl->addWidget(new QLabel(QStringLiteral("Antenna AMSL:"), heights), 0, 0);
+    hl->addWidget(lblAMSL, 0, 1);
+    hl->addWidget(new QLabel(QStringLiteral("Antenna HAAT:"), heights), 1, 0);
+    hl->addWidget(lblHAAT, 1, 1);
+    if (buttonBeside)
+        hl->addWidget(cmdHeights, 0, 2, 2, 1);
+    else
+        hl->addWidget(cmdHeights, 2, 0, 1, 2);
+    return heights;
+}
+
+void AutoScanContourWindow::ChainTabOrder(std::initializer_list<QWidget*> order)
+{
+    for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it)
+        setTabOrder(*it, *(it + 1));
 }
 
 void AutoScanContourWindow::OpenSite(double lat, double lon)

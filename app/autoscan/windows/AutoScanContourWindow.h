@@ -21,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QVXLatLon;
 class QGroupBox;
@@ -93,6 +94,11 @@ protected:
     QListWidget* ResultList(int which) const { return lists_[static_cast<std::size_t>(which)]; }
     // A result list's caption label, for the window's layout.
     QLabel* ListCaption(int which);
+    // The Heights group (antenna AMSL and HAAT, the Heights button below them
+    // or, `buttonBeside`, to their right).
+    QGroupBox* HeightsBox(bool buttonBeside);
+    // Tab goes through the controls in the order given.
+    void ChainTabOrder(std::initializer_list<QWidget*> order);
     void CloseWhenAsked();
 
     void closeEvent(QCloseEvent* event) override;

@@ -50,13 +50,7 @@ frmAutoScanContour::frmAutoScanContour(QWidget* parent) : AutoScanContourWindow(
     ll->addWidget(QVXLatLon1);
     ll->addWidget(cmdMapCenter);
 
-    auto* heights = new QGroupBox(QStringLiteral("Heights"), this);
-    auto* hl = new QGridLayout(heights);
-    hl->addWidget(new QLabel(QStringLiteral("Antenna AMSL:"), heights), 0, 0);
-    hl->addWidget(lblAMSL, 0, 1);
-    hl->addWidget(new QLabel(QStringLiteral("Antenna HAAT:"), heights), 1, 0);
-    hl->addWidget(lblHAAT, 1, 1);
-    hl->addWidget(cmdHeights, 2, 0, 1, 2);
+    QGroupBox* heights = HeightsBox(false);
 
     auto* erp = new QGroupBox(QStringLiteral("ERP"), this);
     auto* el = new QGridLayout(erp);
@@ -84,10 +78,8 @@ frmAutoScanContour::frmAutoScanContour(QWidget* parent) : AutoScanContourWindow(
         grid->addWidget(ResultList(i), 4, i);
     }
     // Tab follows the window from the site down to the lists.
-    QWidget* order[] = {QVXLatLon1, cmdMapCenter, cmdHeights, txtPower, cmdMaxERP, cmdScan, cmdClose,
-                        lstClear,   lstPossible,  lstShort};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder({QVXLatLon1, cmdMapCenter, cmdHeights, txtPower, cmdMaxERP, cmdScan, cmdClose,
+                        lstClear,   lstPossible,  lstShort});
 
     connect(cmdMapCenter, &QPushButton::clicked, this, [this] { cmdMapCenter_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });

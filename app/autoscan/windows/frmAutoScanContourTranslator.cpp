@@ -56,13 +56,7 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : Au
     cboChannels->addItems({QStringLiteral("201-220"), QStringLiteral("221-300")});
     rl->addWidget(cboChannels);
 
-    auto* heights = new QGroupBox(QStringLiteral("Heights"), this);
-    auto* hl = new QGridLayout(heights);
-    hl->addWidget(new QLabel(QStringLiteral("Antenna AMSL:"), heights), 0, 0);
-    hl->addWidget(lblAMSL, 0, 1);
-    hl->addWidget(new QLabel(QStringLiteral("Antenna HAAT:"), heights), 1, 0);
-    hl->addWidget(lblHAAT, 1, 1);
-    hl->addWidget(cmdHeights, 0, 2, 2, 1);
+    QGroupBox* heights = HeightsBox(true);
 
     auto* erp = new QGroupBox(QStringLiteral("ERP"), this);
     auto* el = new QHBoxLayout(erp);
@@ -89,10 +83,8 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : Au
     }
     grid->addWidget(lblStatus, 5, 0, 1, 3);
     // Tab follows the window from the site down to the lists.
-    QWidget* order[] = {QVXLatLon1, cboChannels, cmdHeights, txtPower, cmdMaxERP, cmdScan, cmdCancel,
-                        lstAcceptable, lstInside, lstIFShort};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder({QVXLatLon1, cboChannels, cmdHeights, txtPower, cmdMaxERP, cmdScan, cmdCancel,
+                        lstAcceptable, lstInside, lstIFShort});
 
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 

@@ -7,6 +7,7 @@
 #include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/reports/RadialERPCsv.h"
+#include "app/contours/reports/ReportHeader.h"
 #include "app/core/BasicVal.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modDegreesText.h"
@@ -123,27 +124,7 @@ int RadialsItemIndex(int numRads)
 ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
 {
     ContourReportData d;
-    const auto& g = Globals();
-    d.owner = g.ReportOwnerLine;
-    d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
-    d.version = g.gProgramVersion;
-    d.description = modPrintState::Print().gPrintDescription;
-    d.printed = QDateTime::currentDateTime();
-    QString key;
-    SplitContourID(c.ID, d.name, key);
-    d.name = d.name.trimmed();
-    d.lat = c.Lat;
-    d.lon = c.Lon;
-    const QString datum =
-        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
-    if (datum == QLatin1String("NAD-27")) {
-        double lon27 = c.Lon, lat27 = c.Lat;
-        if (DatumShift::Instance().Nad83ToNad27(c.Lon, c.Lat, lon27, lat27)) {
-            d.lat = lat27;
-            d.lon = lon27;
-            d.datum = datum;
-        }
-    }
+    FillReportHeader(d, c.ID, c.Lat, c.Lon);
     d.chan = c.Chan;
     d.stationClass = c.StnClass;
     d.dBu = c.dBu;
@@ -191,19 +172,12 @@ CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, Cens
 {
     CensusReportData d;
     d.header = ReportDataOf(c, numRadials);
-    const auto source = PopulationSource();
-    // The 2010-layout census counts adults only when asked to.
-    const bool adults = gCurrentCensus == 2 &&
-                        Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"),
-                                              QStringLiteral("18andOlder"), QStringLiteral("0"))
-                                .trimmed() == QLatin1String("1");
-    d.censusLine = CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, adults);
+    d.censusLine = CensusLineInUse(true);
     if (kind == CensusReportKind::CoverageSummary || kind == CensusReportKind::CoverageDetail)
         d.counts = CountCoverageCensus(c, c.Lat, c.Lon);
     else
         d.counts = {CountCensus(c, c.Lat, c.Lon)};
-    for (int i = 0; i < kP4Categories; ++i)
-        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
+    FillCensusCaptions(d);
     return d;
 }
 
@@ -846,17 +820,8 @@ bool frmEditContour::PrintPolarReport(ReportDocument& doc) const
 
 bool frmEditContour::PrintCensus(ReportDocument& doc, CensusReportKind kind) const
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CensusReportData d;
-    try {
-        d = CensusReportDataOf(ContourEngine().gCurContour, numRadials_, kind);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        doc.Abort();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    return PrintCensusReport(doc, d, kind);
+    return PrintGatheredCensusReport(
+        doc, [&] { return CensusReportDataOf(ContourEngine().gCurContour, numRadials_, kind); }, kind);
 }
 
 bool frmEditContour::PrintP4SummaryReportSelectedContour(ReportDocument& doc) const

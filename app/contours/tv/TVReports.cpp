@@ -15,6 +15,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
 #include "app/contours/reports/ReportDocument.h"
+#include "app/contours/reports/ReportHeader.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -53,13 +54,7 @@ CensusReportData TVCensusReportDataOf(const TVContourInfo& r, CensusReportKind k
 {
     CensusReportData d;
     d.header = TVReportDataOf(r);
-    const auto source = PopulationSource();
-    // The 2010-layout census counts adults only when asked to.
-    const bool adults = gCurrentCensus == 2 &&
-                        Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"),
-                                              QStringLiteral("18andOlder"), QStringLiteral("0"))
-                                .trimmed() == QLatin1String("1");
-    d.censusLine = CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, adults);
+    d.censusLine = CensusLineInUse(true);
     if (kind == CensusReportKind::CoverageSummary || kind == CensusReportKind::CoverageDetail) {
         TVContourInfo copy = r;
         copy.Curve = TVCurve::kF5050;
@@ -71,24 +66,13 @@ CensusReportData TVCensusReportDataOf(const TVContourInfo& r, CensusReportKind k
     } else {
         d.counts = {CountCensus(tvpop::AsShapeRecord(r), r.Lat, r.Lon)};
     }
-    for (int i = 0; i < kP4Categories; ++i)
-        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
+    FillCensusCaptions(d);
     return d;
 }
 
 bool PrintTVCensusReport(ReportDocument& doc, const TVContourInfo& r, CensusReportKind kind)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CensusReportData d;
-    try {
-        d = TVCensusReportDataOf(r, kind);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        doc.Abort();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    return PrintCensusReport(doc, d, kind);
+    return PrintGatheredCensusReport(doc, [&] { return TVCensusReportDataOf(r, kind); }, kind);
 }
 
 bool TVEditorReportReady()

@@ -22,6 +22,7 @@
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmMain.h"
 #include "tests/app/shell/FMJobFile.h"
+#include "app/shell/modCommandStates.h"
 #include "app/shell/modHookAudit.h"
 #include "app/shell/modShellHooks.h"
 #include "platform/db/Database.h"
@@ -53,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -218,6 +220,93 @@ TEST_F(FirstRunTest, ToolbarSaveIsEnabledOnlyAsFileSaveIs)
     w.RunItem("SaveJob");
     for (const auto& a : boxes->asked())
         EXPECT_FALSE(a.text.contains("Attempt to Continue?")) << a.text.toStdString();
+}
+
+// Every menu item and toolbar button of a command of the table is enabled as
+// the command's rule says, with no job, with a job open and with its map in
+// front; a few commands anchor what the rules themselves say.
+TEST_F(FirstRunTest, EveryCommandOfTheTableIsEnabledAsItsRuleSays)
+{
+    enum Situation { NoJob, JobOpen, JobWithMap };
+    struct Anchor {
+        const char* item;    // a menu item, or "btn:" and a toolbar button
+        int mode;
+        bool noJob, jobOpen, jobWithMap;
+    } anchors[] = {
+        {"mnuFileOpenJob", 0, true, true, true},       {"mnuFileSaveJob", 0, false, false, true},
+        {"mnuMapOptions", 0, false, true, true},       {"mnuEditJobSettings", 2, false, false, true},
+        {"mnuDisplayUndoMove", 0, false, false, false}, {"mnuAutoScan", 0, false, false, true},
+        {"mnuAutoScan", 2, false, false, false},        {"mnuToolsCoverageManager", 1, false, false, false},
+        {"mnuToolsCoverageManager", 2, false, false, true}, {"btn:PgmMode", 1, true, false, false},
+        {"btn:SaveJob", 2, false, false, true},         {"btn:Fill", 2, false, false, true},
+    };
+    for (int mode : {0, 1, 2}) {
+        frmMain& w = Main(mode);
+        w.show();
+        for (Situation s : {NoJob, JobOpen, JobWithMap}) {
+            const char* name = s == NoJob ? "no job" : s == JobOpen ? "job open" : "job with map";
+            Globals().gJobDBPath = s == NoJob ? QString() : path("jobs/Rules.tdb");
+            JobMap() = JobMapHooks{};
+            std::unique_ptr<QMdiSubWindow> map;
+            if (s == JobWithMap) {
+                JobMap().isLoaded = [] { return true; };
+                JobMap().isVisible = [] { return true; };
+                auto* view = new QWidget;
+                view->setObjectName(QStringLiteral("frmDispJobMap"));
+                map.reset(w.mdiArea()->addSubWindow(view));
+                map->show();
+                w.mdiArea()->setActiveSubWindow(map.get());
+            }
+            w.My_Buttons();
+            const EnableFacts facts = w.CurrentFacts();
+            ASSERT_EQ(DeriveConditions(facts).jobViewShown, s == JobWithMap) << name;
+            // The menu bar's items; the pop-ups' are set by the window that
+            // opens them, for the row clicked.
+            QList<QAction*> bar;
+            std::function<void(QMenu*)> collect = [&](QMenu* m) {
+                for (QAction* a : m->actions()) {
+                    bar << a;
+                    if (a->menu())
+                        collect(a->menu());
+                }
+            };
+            for (QAction* top : w.menuBar()->actions())
+                if (top->menu())
+                    collect(top->menu());
+            int items = 0;
+            for (QAction* a : bar) {
+                // A hidden item cannot be chosen (Qt reads it as disabled too).
+                const auto rule = frmMain::CommandRuleOf(a->property(kCommandKeyProperty).toString());
+                if (!rule || !a->isVisible())
+                    continue;
+                ++items;
+                EXPECT_EQ(a->isEnabled(), CommandRuleHolds(*rule, facts))
+                    << a->objectName().toStdString() << ", mode " << mode << ", " << name;
+            }
+            EXPECT_GT(items, 25) << "menu items that run a command of the table";
+            for (const ToolButtonModel& b : w.toolbar().Buttons()) {
+                const auto rule = frmMain::CommandRuleOf(b.tag);
+                if (b.kind == ToolButtonModel::Kind::Separator || !b.visible || !rule)
+                    continue;
+                ASSERT_NE(w.toolAction(b.key), nullptr) << b.key.toStdString();
+                EXPECT_EQ(w.toolAction(b.key)->isEnabled(), CommandRuleHolds(*rule, facts))
+                    << "button " << b.key.toStdString() << " (" << b.tag.toStdString() << "), mode " << mode
+                    << ", " << name;
+            }
+            for (const Anchor& an : anchors) {
+                if (an.mode != mode)
+                    continue;
+                const QString item = QString::fromLatin1(an.item);
+                QAction* a = item.startsWith("btn:") ? w.toolAction(item.mid(4)) : w.menuItem(item);
+                ASSERT_NE(a, nullptr) << an.item;
+                EXPECT_EQ(a->isEnabled(), s == NoJob ? an.noJob : s == JobOpen ? an.jobOpen : an.jobWithMap)
+                    << an.item << ", mode " << mode << ", " << name;
+            }
+        }
+        Globals().gJobDBPath.clear();
+        JobMap() = JobMapHooks{};
+        w.hide();
+    }
 }
 
 // --- Hooks still unset -------------------------------------------------------------------

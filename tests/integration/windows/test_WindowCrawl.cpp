@@ -10,6 +10,7 @@
 // the X server's (ORBALYX_TEST_SCREEN; QT_SCALE_FACTOR as set): each job is
 // crawled once with a fresh user's folders and once more with every window's
 // place saved as on a screen twice as large.
+#include "CrawlCommands.h"
 #include "CrawlReach.h"
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
@@ -1465,6 +1466,7 @@ void WindowCrawl::CrawlJob(int mode)
             ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
+        crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
         QStringList windows;
         for (const QString& c : crawled)
             if (c.startsWith(QLatin1String("frm")) || c.startsWith(QLatin1String("Frm")))

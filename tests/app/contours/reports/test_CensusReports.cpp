@@ -1,6 +1,9 @@
 #include "app/contours/LocalContour.h"
 #include "app/contours/reports/CensusCounts.h"
 #include "app/contours/reports/CensusReports.h"
+#include "app/contours/reports/ReportHeader.h"
+#include "app/core/IPopulationSource.h"
+#include "app/core/modGlobals.h"
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 
@@ -334,6 +337,33 @@ TEST_F(CensusReportTest, CoverageDetailPrintsLevelsSideBySide)
     EXPECT_TRUE(Find(log, QStringLiteral("&  American Indian and Alaska Native:")));
     // Rows: 0, 1, 2, 3, 4, 10, 11, 12, 27, 28.
     EXPECT_EQ(log.rules.size(), 1u + 10u);
+}
+
+// The census line of a printed report counts adults only with the
+// 2010-layout census, the census block option ticked and a report that reads
+// the option (the FM and TV editors; the AM report does not).
+TEST_F(CensusReportTest, TheCensusLineCountsAdultsOnlyWhereTheOptionApplies)
+{
+    struct Case {
+        int census;
+        const char* option;
+        bool reportReadsIt, adults;
+    } cases[] = {{2, "1", true, true}, {2, "1", false, false}, {2, "0", true, false}, {1, "1", true, false},
+                 {3, "1", true, false}};
+    const std::int32_t keptCensus = gCurrentCensus;
+    const bool keptAvailable = gCensusAvailable;
+    gCensusAvailable = true;
+    for (const Case& c : cases) {
+        gCurrentCensus = c.census;
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("18andOlder"),
+                           QString::fromLatin1(c.option));
+        const QString line = CensusLineInUse(c.reportReadsIt);
+        EXPECT_EQ(line.startsWith(QLatin1String("18 Years & Older")), c.adults)
+            << line.toStdString() << " census " << c.census << " option " << c.option;
+        EXPECT_TRUE(line.contains(QLatin1String("2020 US Census"))) << line.toStdString();
+    }
+    gCurrentCensus = keptCensus;
+    gCensusAvailable = keptAvailable;
 }
 
 TEST_F(CensusReportTest, UnknownCensusPrintsNotAvailable)

@@ -1,0 +1,69 @@
+#include "app/contours/reports/ReportHeader.h"
+
+#include "app/contours/FMContourInfo.h"
+#include "app/core/IPopulationSource.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+void FillReportHeader(ContourReportData& d, const QString& contourId, double lat, double lon)
+{
+    const auto& g = Globals();
+    d.owner = g.ReportOwnerLine;
+    d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
+    d.version = g.gProgramVersion;
+    d.description = modPrintState::Print().gPrintDescription;
+    d.printed = QDateTime::currentDateTime();
+    QString key;
+    SplitContourID(contourId, d.name, key);
+    d.name = d.name.trimmed();
+    d.lat = lat;
+    d.lon = lon;
+    const QString datum =
+        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+    if (datum == QLatin1String("NAD-27")) {
+        double lon27 = lon, lat27 = lat;
+        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
+            d.lat = lat27;
+            d.lon = lon27;
+            d.datum = datum;
+        }
+    }
+}
+
+QString CensusLineInUse(bool adultsOption)
+{
+    const auto source = PopulationSource();
+    const bool adults = adultsOption && gCurrentCensus == 2 &&
+                        Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"),
+                                              QStringLiteral("18andOlder"), QStringLiteral("0"))
+                                .trimmed() == QLatin1String("1");
+    return CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, adults);
+}
+
+void FillCensusCaptions(CensusReportData& d)
+{
+    for (int i = 0; i < kP4Categories; ++i)
+        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
+}
+
+bool PrintGatheredCensusReport(ReportDocument& doc, const std::function<CensusReportData()>& gather,
+                               CensusReportKind kind)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CensusReportData d;
+    try {
+        d = gather();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        doc.Abort();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return PrintCensusReport(doc, d, kind);
+}

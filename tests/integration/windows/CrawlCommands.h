@@ -1,0 +1,23 @@
+#pragma once
+// Which commands of the main window the crawl walked: every key that
+// frmMain::CommandKeys() lists is run by some item or button the crawl
+// pressed in the service's walk, or is named in the skip table with the
+// reason the walk cannot press it.
+
+#include <QString>
+
+#include <set>
+
+class frmMain;
+
+namespace crawlcommands {
+
+// Fails for each key of the main window's commands that no menu item, pop-up
+// item, toolbar button or drop-down item the crawl pressed (`crawled`: the
+// names it pressed, among the windows it met) runs in the service (0 FM,
+// 1 AM, 2 TV) and that the skip table does not name for it; and for each skip
+// of the service whose key the crawl did walk, so the table keeps no stale
+// entry.
+void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString>& crawled, const QString& pass);
+
+}  // namespace crawlcommands
