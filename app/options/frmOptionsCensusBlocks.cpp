@@ -1,5 +1,6 @@
 #include "app/options/frmOptionsCensusBlocks.h"
 
+#include "app/core/IPopulationSource.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -201,7 +202,11 @@ void frmOptionsCensusBlocks::InitMe()
 {
     try {
         // Opening only shows the census in force; it is stored by OK or Apply.
-        int current = Leading(Read(QStringLiteral("Files"), QStringLiteral("CurrentCensus"), QStringLiteral("1")));
+        // With no choice stored the census module took the set that is
+        // installed: shown as it is, so that OK does not store another one
+        // (a census that is not there, which would take the census away).
+        int current = Leading(Read(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
+                                   QString::number(gCurrentCensus == 2 ? 2 : 1)));
         if (current < 0 || current > 2)
             current = 1;
         optCurrentCensus[current]->setChecked(true);

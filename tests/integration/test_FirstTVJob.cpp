@@ -409,6 +409,13 @@ TEST_F(FirstTVJob, JobInformationSaveAsKeepsTheJobOpenUnderItsNewName)
     EXPECT_TRUE(panel->isVisible());
     ASSERT_NE(frmDispJobMap::Instance(), nullptr);
     EXPECT_TRUE(frmDispJobMap::Instance()->isVisible());
+    // Job Information opened again is titled by the job's new name.
+    w->RunItem(QStringLiteral("JobSettings"));
+    QPointer<frmDispTgt> again = frmDispTgt::Loaded();
+    ASSERT_FALSE(again.isNull());
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("WLED Saved Information"));
+    again->close();
+    Settle(200);
 }
 
 // New Job over a changed TV job, as the FM road: the panel's channel spinner

@@ -2,6 +2,7 @@
 
 #include "app/contours/editor/EditorCommon.h"
 #include "app/core/BasicVal.h"
+#include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
@@ -185,8 +186,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         ChkAsk->setChecked(options_.Int(QStringLiteral("Con_Ask")) == 1);
         cbxUseSpreadCensusData->setChecked(options_.Int(QStringLiteral("Con_SpreadCensusData")) == 1);
         cbxUseHRCensusData->setChecked(options_.Int(QStringLiteral("Con_HRCensusData")) == 1);
-        const int year = static_cast<int>(
-            Val(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"), QStringLiteral("1"))));
+        // No choice stored: the census in use, which the census module took
+        // from what is installed; OK stores what is shown.
+        const int year = static_cast<int>(Val(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
+                                                                    QString::number(gCurrentCensus == 2 ? 2 : 1))));
         if (year >= 0 && year <= 2)
             optCurrentCensus[static_cast<std::size_t>(year)]->setChecked(true);
         const char* idKeys[] = {"Con_IDName", "Con_IDChan", "Con_IDStatus"};

@@ -7,10 +7,10 @@
 #include "app/export/LayerExport.h"
 #include "app/map/modMapState.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -142,6 +142,11 @@ frmExportLayers::frmExportLayers(QWidget* parent) : QDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdPreview = new QPushButton(QStringLiteral("Preview"), this);
+    // Enter anywhere in the window exports, as OK does; the folder picker
+    // and the preview are asked for by their own buttons only.
+    for (QPushButton* b : {cmdBrowse, cmdCancel, cmdPreview})
+        b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     g->addWidget(cmdOK, 5, 0);
     g->addWidget(cmdCancel, 5, 2, 1, 2);
     g->addWidget(cmdPreview, 5, 4, 1, 2);
@@ -211,9 +216,10 @@ void frmExportLayers::List1_ItemCheck()
 void frmExportLayers::cmdBrowse_Click()
 {
     try {
-        const QString chosen = QFileDialog::getExistingDirectory(modUtilForm::MainWindow(), QString(), tbxFolder->text());
-        if (!chosen.isEmpty())
-            tbxFolder->setText(chosen);
+        const std::optional<QString> chosen =
+            CurrentDialogService().GetFolder(QString(), tbxFolder->text(), modUtilForm::MainWindow());
+        if (chosen && !chosen->isEmpty())
+            tbxFolder->setText(*chosen);
     } catch (...) {
         Trap("cmdBrowse_Click");
     }

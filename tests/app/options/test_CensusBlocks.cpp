@@ -1,4 +1,5 @@
 #include "app/core/AppFolders.h"
+#include "app/core/IPopulationSource.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -96,6 +97,27 @@ TEST_F(CensusBlocksTest, DefaultsThenOkStoresEveryChoiceAndTheCensus)
     EXPECT_TRUE(again.optDisplayPopType[1]->isChecked());
     EXPECT_FALSE(again.cbxDemographic[5]->isChecked());
     EXPECT_EQ(again.BlockSize->value(), 60);
+}
+
+// No census chosen yet: the census module took the set that is installed
+// (gCurrentCensus, 2 for the 2010 layout, 1 for 2000). The dialog shows that
+// set and OK stores it, so the next start finds the same census; OK storing
+// the 2000 set beside an installed 2010 one left Options > Census Blocks
+// doing nothing from then on.
+TEST_F(CensusBlocksTest, WithNoCensusStoredItShowsAndKeepsTheOneInUse)
+{
+    const std::int32_t kept = gCurrentCensus;
+    for (const std::int32_t inUse : {2, 1}) {
+        gCurrentCensus = inUse;
+        SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("Files"),
+                                                QStringLiteral("CurrentCensus"));
+        frmOptionsCensusBlocks f;
+        f.show();
+        EXPECT_TRUE(f.optCurrentCensus[static_cast<std::size_t>(inUse)]->isChecked()) << inUse;
+        f.cmdOK->click();
+        EXPECT_EQ(StoredCensusKey("Files", "CurrentCensus"), QString::number(inUse));
+    }
+    gCurrentCensus = kept;
 }
 
 TEST_F(CensusBlocksTest, CancelStoresNothingNotEvenTheCensusAndKeepsWhatApplyStored)

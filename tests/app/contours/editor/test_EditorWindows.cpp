@@ -6,6 +6,7 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/editor/frmOptionsContour.h"
+#include "app/core/IPopulationSource.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/windows/frmRadProfile.h"
@@ -323,6 +324,26 @@ TEST_F(EditorWindowTest, TVOptionsOKSavesWithoutTheFMBoxes)
     Globals().gProgramMode = mode;
     EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV"), QString()),
               QStringLiteral("0"));
+}
+
+// No census chosen yet: the census module took the set that is installed
+// (gCurrentCensus). The options show that year and OK stores it, not the
+// 2000 census, which beside an installed 2010 one took the census away.
+TEST_F(EditorWindowTest, OptionsWithNoCensusStoredKeepTheOneInUse)
+{
+    const std::int32_t kept = gCurrentCensus;
+    for (const std::int32_t inUse : {2, 1}) {
+        gCurrentCensus = inUse;
+        store->DeleteSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CurrentCensus"));
+        {
+            frmOptionsContour o;
+            EXPECT_TRUE(o.optCurrentCensus[static_cast<std::size_t>(inUse)]->isChecked()) << inUse;
+            o.cmdOK_Click();
+        }
+        EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CurrentCensus"), QString()),
+                  QString::number(inUse));
+    }
+    gCurrentCensus = kept;
 }
 
 TEST_F(EditorWindowTest, CalculatorOpensOnClassC)

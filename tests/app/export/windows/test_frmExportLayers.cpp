@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/export/LayerExport.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 
@@ -13,12 +14,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Keys as the user types them into the box that has the focus.
+void TypeKeys(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+void PressKey(QWidget* box, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+}
 
 class ExportLayersDialog : public ::testing::Test {
 protected:
@@ -84,6 +104,47 @@ TEST_F(ExportLayersDialog, EnablingValuesAndExport)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmExportLayers::Instance(), nullptr);
     EXPECT_EQ(frmExportLayersPreview::Instance(), nullptr);
+}
+
+// The user ticks a layer, types the output folder and presses Enter in the
+// box: the layers are exported and the window closes, as with OK; the
+// folder picker, a button of its own, is not what Enter asks for.
+TEST_F(ExportLayersDialog, EnterInTheFolderBoxExportsAsOKDoes)
+{
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService dialogScope(dialogs);
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    auto* d = new frmExportLayers;
+    d->Form_Load();
+    d->show();
+    d->activateWindow();
+    d->List1->item(9)->setCheckState(Qt::Checked);
+    for (QLineEdit* box : {d->tbxWidth, d->tbxHeight}) {
+        box->setFocus();
+        box->selectAll();
+        TypeKeys(box, QStringLiteral("2.54"));
+    }
+    d->tbxFolder->setFocus();
+    d->tbxFolder->selectAll();
+    TypeKeys(d->tbxFolder, dir.filePath(QStringLiteral("out")));
+    QPointer<frmExportLayers> open(d);
+    PressKey(d->tbxFolder, Qt::Key_Return);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialogs->asked().empty()) << "Enter asked for a folder";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/Scale_Station.bmp"))));
+    EXPECT_TRUE(!open || !open->isVisible()) << "the window stayed open";
+    // And Browse... asks the program's folder picker, starting at the folder typed.
+    auto* again = new frmExportLayers;
+    again->Form_Load();
+    again->show();
+    dialogs->Queue(dir.path());
+    again->cmdBrowse->click();
+    ASSERT_EQ(dialogs->asked().size(), 1u);
+    EXPECT_EQ(dialogs->asked()[0].kind, ScriptedDialogService::Kind::Folder);
+    EXPECT_EQ(dialogs->asked()[0].initial, dir.filePath(QStringLiteral("out")));
+    EXPECT_EQ(again->tbxFolder->text(), dir.path());
+    again->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
