@@ -300,6 +300,14 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
             return false;
         }
         refused_.clear();
+        // The text the box held when the user entered it, given back (a
+        // refused entry undone): the antenna as it stood then. Computed again
+        // from the rounded text, it would move the other boxes by a metre.
+        if (entered_ && entered_->box == box && box->text() == entered_->TextOf(box, tbxAGL, tbxAMSL)) {
+            RestoreAntenna(box);
+            cmdOK->setEnabled(entered_->okEnabled);
+            return true;
+        }
         const double v = Val(box->text());
         if (v < lo || v > hi) {
             if (!once || !aglWarned_)
@@ -324,7 +332,8 @@ bool frmHAAT::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn)
         for (QLineEdit* box : {tbxAGL, tbxAMSL, tbxHAAT})
             if (watched == box && !updating_)
-                entered_ = Antenna{box, tbxAGL->text(), tbxAMSL->text(), tbxHAAT->text(), Ant_AMSL, Ant_AGL, haat_};
+                entered_ = Antenna{box,     tbxAGL->text(), tbxAMSL->text(), tbxHAAT->text(), Ant_AMSL, Ant_AGL,
+                                   haat_,   cmdOK->isEnabled()};
     return QDialog::eventFilter(watched, event);
 }
 

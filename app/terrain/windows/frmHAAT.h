@@ -93,6 +93,11 @@ private:
         QLineEdit* box = nullptr;
         QString agl, amsl, haat;
         float antAMSL = 0, antAGL = 0, haat_m = 0;
+        bool okEnabled = false;
+        const QString& TextOf(const QLineEdit* b, const QLineEdit* aglBox, const QLineEdit* amslBox) const
+        {
+            return b == aglBox ? agl : b == amslBox ? amsl : haat;
+        }
     };
     void RestoreAntenna(const QLineEdit* refusedIn);
 

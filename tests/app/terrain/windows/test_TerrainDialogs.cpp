@@ -2,6 +2,7 @@
 // radial profile window, driven offscreen.
 #include "tests/app/terrain/TerrainFixture.h"
 
+#include "app/core/windows/DecimalCommaGuard.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/windows/HaatDialog.h"
 #include "app/terrain/windows/frmHAAT.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace modPropagation;
@@ -360,6 +362,62 @@ TEST_F(DialogTest, SiteElevationTypedWithADecimalCommaTakesBackWhatItsDigitsComp
     };
     frmHAAT dlg;
     dlg.ShowModal();
+}
+
+// The job's own antenna, 1944 m above sea level over a site at 1900.6 m and
+// terrain averaging 800.3 m, shows "43" above the ground. "6,5" typed into a
+// box and the box left, as the user types, is refused and the box given
+// back what it showed: the antenna stays where it stood. Computed again
+// from the rounded "43" it stood at 1943.6 m, and its HAAT read "1143".
+TEST_F(DialogTest, AHeightGivenBackToItsBoxLeavesTheAntennaWhereItStood)
+{
+    decimalcomma::InstallGuard();
+    // Ground 4 m higher north of the site: the three northern radials of
+    // eight average 801.5 m.
+    auto terrain = [](double lat, double lon) {
+        if (std::fabs(lat - kLat) < 1e-9 && std::fabs(lon - kLon) < 1e-9)
+            return std::optional<double>(1901);
+        return std::optional<double>(lat > kLat + 1e-6 ? 804 : 800);
+    };
+    Install(1, 30, terrain);
+    Install(2, 3, terrain);
+    TerrainUi().ownAntenna = [](double, double) {
+        return std::optional<TerrainUiHooks::OwnAntenna>(TerrainUiHooks::OwnAntenna{1944.0f, std::nullopt});
+    };
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        // 43 m above the ground, 1142.5 m above the average terrain.
+        ASSERT_EQ(d.tbxAMSL->text(), QStringLiteral("1944"));
+        ASSERT_EQ(d.tbxAGL->text(), QStringLiteral("43"));
+        ASSERT_FLOAT_EQ(d.Site_HAT, 801.5f);
+        ASSERT_EQ(d.tbxHAAT->text(), QStringLiteral("1142"));
+        const QString agl = d.tbxAGL->text(), amsl = d.tbxAMSL->text(), haat = d.tbxHAAT->text();
+        const float antAMSL = d.Ant_AMSL, antAGL = d.Ant_AGL;
+        for (QLineEdit* box : {d.tbxAGL, d.tbxAMSL, d.tbxHAAT}) {
+            const std::size_t before = msg->asked().size();
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            QCoreApplication::sendEvent(box, &in);
+            box->selectAll();
+            for (const QChar c : QStringLiteral("6,5")) {
+                QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(box, &k);
+            }
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box, &out);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(msg->asked().size(), before + 1) << box->objectName().toStdString();
+            EXPECT_EQ(d.tbxAGL->text(), agl);
+            EXPECT_EQ(d.tbxAMSL->text(), amsl);
+            EXPECT_EQ(d.tbxHAAT->text(), haat);
+            EXPECT_FLOAT_EQ(d.Ant_AMSL, antAMSL);
+            EXPECT_FLOAT_EQ(d.Ant_AGL, antAGL);
+            EXPECT_TRUE(d.cmdOK->isEnabled());
+        }
+        d.cmdOK_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+    EXPECT_FLOAT_EQ(dlg.Ant_AMSL, 1944.0f);
 }
 
 TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
