@@ -16,9 +16,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
-#include <span>
 #include <variant>
 
 // What a request asks for: one kind for each way the program asks.
@@ -140,7 +140,8 @@ void GetContourInfo(ContourRequestKind kind);
 // (kinds 3, 4 and 5 only).
 void GetTV6ContourInfo(const StationRecord& station);
 // The station table's "Add to Contour List" on a station of the open FM
-// job: an FM station's request by key, a TV channel 6 station's contours
+// job, of the station's rows read once for its rule and its contours: an FM
+// station's request, a TV channel 6 station's contours
 // (refused with a message when the job has no tv6x_data), "Database Seek
 // Error!" for a key no table holds, nothing for a key below 1 (no row
 // picked). False, with nothing done, for an AM station, whose contours come
