@@ -5,16 +5,25 @@
 // steps: a menu command, a button, a ticked list row, a pop-up item.
 #include "CrawlReach.h"
 
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ContourManagerCore.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmSrchBasic.h"
+#include "app/am/modAM.h"
+#include "app/am/windows/frmDispAMData.h"
 #include "app/dbeditor/frmSrchBasicAM.h"
+#include "app/jobs/modDbState.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/tools/FileExpander.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,6 +48,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace crawlreach {
@@ -147,6 +157,17 @@ const std::vector<MustReach>& MustReachTable()
         {"frmKeyScale", kAll},
         {"frmKeyLULC", kAll},
         {"fieldwin::frmSelect", kAll},
+        {"frmTower", kAM},
+        {"frmTowerMap", kAM},
+        {"amstation::frmAMAnt", kAM},
+        {"frmAugment", kAM},
+        {"frmShortList", kFM | kAM},
+        {"frmEditShort", kFM},
+        {"frmAntPattern", kFM | kTV},
+        {"frmMarkerAdd", kAll},
+        {"frmAutoScanContourTranslator", kFM},
+        {"frmOptionsCensusBlocks", kAll},
+        {"frmAMAnt", kAM},
     };
     return table;
 }
@@ -162,7 +183,6 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmWG", "the white/gray result: shown once the study has counted census blocks; no census in the crawl's job"},
-        {"frmOptionsCensusBlocks", "Options > Census Blocks opens only with the census data built beside the program"},
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
         {"frmKey", "the field-measurement key: needs a measurement file imported into the job"},
         {"frmInclude", "frequencies of a field-measurement import: needs a measurement file to import"},
@@ -176,16 +196,6 @@ const std::map<QString, QString>& SkipTable()
         {"frmTVContourJCDetails", "the TV contour's job-centre details: no road walked yet"},
         {"frm215Status", "the 73.215 status of a contour: no road walked yet"},
         {"frmContourAMinFMAsk", "the AM-in-FM contour question of the FM map's pop-up: no road walked yet"},
-        {"frmAntPattern", "the antenna pattern picker of the pattern editor's Open: no road walked yet"},
-        {"frmAMAnt", "the AM pattern window: opens from the AM results' row of a directional station; no road walked yet"},
-        {"amstation::frmAMAnt", "the AM creator's pattern companion: its Directional type; no road walked yet"},
-        {"frmAugment", "the AM creator's augmentation table: its Directional Augmented type; no road walked yet"},
-        {"frmTower", "the AM creator's tower table: its Directional type; no road walked yet"},
-        {"frmTowerMap", "the AM creator's tower map: its Directional type; no road walked yet"},
-        {"frmShortList", "the short list of a new AM job's search: no road walked yet"},
-        {"frmEditShort", "the short list's station editor: no road walked yet"},
-        {"frmMarkerAdd", "One-Click Site Information's Mark... waits for a site clicked on the map: no road walked yet"},
-        {"frmAutoScanContourTranslator", "the translator report of an AutoScan: needs a finished scan; no road walked yet"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the program's passing message window: shown and gone within a computation, never waiting"},
         {"frmProcessing", "the processing window: shown while a database unpacks, gone before a user can act on it"},
@@ -302,8 +312,8 @@ std::map<QString, std::vector<ClassDecl>> ClassesOfTree()
 
 // The window classes (frm..., from QDialog, QWidget or QMainWindow, directly
 // or through classes of the tree), each by its bare name where that is
-// unique in the tree, else qualified.
-std::vector<QString> WindowClassesOfTree()
+// unique in the tree, else qualified; `qualified` receives every one qualified.
+std::vector<QString> WindowClassesOfTree(std::set<QString>* qualified = nullptr)
 {
     const auto byName = ClassesOfTree();
     std::function<bool(const QString&, int)> isWindow = [&](const QString& base, int hops) {
@@ -324,6 +334,8 @@ std::vector<QString> WindowClassesOfTree()
         for (const ClassDecl& d : decls)
             if (isWindow(d.base, 0))
                 windows.insert(d.qualified);
+        if (qualified)
+            qualified->insert(windows.begin(), windows.end());
         if (windows.size() == 1)
             out.push_back(name);
         else
@@ -423,6 +435,9 @@ private:
               const std::function<bool(QWidget*)>& use = {});
     // The main window's command by its name, as its menu item or tool button.
     void Command(const QString& name);
+    // The command as the user reaches it from a window of the job: the main
+    // window made active (the menu bar clicked), its menus opened.
+    void MenuCommand(const QString& name);
     // A row of the Job Control panel's list ticked (or cleared), as a click on its box.
     void TickPanelRow(modPanelState::PanelList list, const QString& row, bool on);
 
@@ -430,6 +445,21 @@ private:
     void DatabaseEditor();
     void PanelRoads();
     void ButtonsInWindows();
+    // The AM station creator's directional types and their companion windows.
+    void AMCreatorTypes();
+    // The contour managers' "Affected": the short list, and its FM station's editor.
+    void ShortLists();
+    // The pattern editor's Open... of an FCC pattern database: the pattern picker.
+    void PatternPicker();
+    // One-Click Site Information, a site clicked on the map, Mark...
+    void MarkAClickedSite();
+    // In an AM job, a database of the user's own whose directional station
+    // has its towers, chosen by Tools > Select Database...; a double click on
+    // that station's row of the search results shows its pattern. The
+    // shipped database is chosen again after.
+    void DirectionalPattern();
+    // The job made a translator in the Job Control panel, then Tools > Contour AutoScan....
+    void TranslatorScan();
 
     frmMain& w_;
     int mode_;
@@ -449,6 +479,27 @@ void Roads::Command(const QString& name)
         emit a->menu()->aboutToShow();
     ASSERT_TRUE(a->isEnabled()) << name.toStdString() << " not enabled";
     a->trigger();
+}
+
+void Roads::MenuCommand(const QString& name)
+{
+    w_.raise();
+    w_.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &w_ && waited.elapsed() < 2000)
+        SettleFor(50);
+    SettleFor(100);
+    if (QAction* a = w_.menuItem(name))
+        for (QObject* o : a->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o))
+                emit menu->aboutToShow();
+    if (QAction* a = w_.menuItem(name); a && !a->isEnabled())
+        std::cout << "[ grey     ] " << name.toStdString() << " with "
+                  << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                   : std::string("no window"))
+                  << " active\n";
+    Command(name);
 }
 
 void Roads::Road(const QString& road, const std::function<void()>& act, const std::function<bool(QWidget*)>& use)
@@ -675,15 +726,289 @@ void Roads::ButtonsInWindows()
            });
 }
 
+// In an AM job, the station table's pop-up "Add New Station...": the
+// creator, made directional ("DA"), then its Standard and Augmented types,
+// each of which brings the companions its Show/Hide boxes name.
+void Roads::AMCreatorTypes()
+{
+    if (mode_ != ModeAM)
+        return;
+    Road(QStringLiteral("Station table > Add New Station..."),
+         [this] {
+             QAction* add = w_.menuItem(QStringLiteral("mnuPUGridAddNew"));
+             ASSERT_NE(add, nullptr);
+             add->trigger();
+         },
+         [this](QWidget* m) {
+             if (!Is(m, "frmAMCreate"))
+                 return false;
+             QPointer<QWidget> creator(m);
+             Press(creator, QStringLiteral("DA"));
+             SettleFor(100);
+             for (const char* type : {"Standard", "Augmented"})
+                 if (creator)
+                     Road(QStringLiteral("Create an AM Station > DA > ") + QLatin1String(type),
+                          [&] { Press(creator, QString::fromLatin1(type)); });
+             if (creator)
+                 look_(creator, QStringLiteral("mode %1 road Station table > Add New Station...").arg(mode_), false);
+             if (creator && creator->isVisible())
+                 creator->close();
+             return true;
+         });
+}
+
+// The contour manager's "Affected" lists the short-spaced stations before
+// any contour is computed; in FM a row's "Edit Station Record" opens the
+// station's editor. Closing the list gives up the study.
+void Roads::ShortLists()
+{
+    if (mode_ == ModeTV)
+        return;
+    const char* manager = mode_ == ModeAM ? "frmContourAM" : "frmContour";
+    Road(QStringLiteral("Manage > Contours..."), [this] { MenuCommand(QStringLiteral("mnuToolsContourManager")); },
+         [this, manager](QWidget* m) {
+             if (!Is(m, manager))
+                 return false;
+             QPointer<QWidget> parent(m);
+             Road(QStringLiteral("Contours > Affected"), [&] { Press(parent, QStringLiteral("Affected")); },
+                  [this](QWidget* list) {
+                      if (!Is(list, "frmShortList"))
+                          return false;
+                      QPointer<QWidget> shorts(list);
+                      auto* grid = list->findChild<QTableWidget*>();
+                      EXPECT_TRUE(grid && grid->rowCount() > 0) << "frmShortList: no station listed";
+                      if (mode_ == ModeFM && grid && grid->rowCount() > 0) {
+                          ClickCell(grid, grid->rowCount() - 1, 1);
+                          SettleFor(50);
+                          for (QAction* a : list->findChildren<QAction*>())
+                              if (a->text() == QLatin1String("Edit Station Record"))
+                                  Road(QStringLiteral("Contour Shorts List > Edit Station Record"),
+                                       [a] { a->trigger(); });
+                      }
+                      if (shorts)
+                          look_(shorts, QStringLiteral("mode %1 road Contours > Affected").arg(mode_), false);
+                      return true;
+                  });
+             if (auto* core = qobject_cast<ContourManagerCore*>(parent.data()); core && core->isVisible())
+                 core->cmdQuit_Click();
+             return true;
+         });
+}
+
+// The antenna pattern editor (as the contour editors' "Edit Antenna" opens
+// it), its Open... given the shipped FCC pattern database.
+void Roads::PatternPicker()
+{
+    if (mode_ == ModeAM)
+        return;
+    Road(QStringLiteral("Contour editor > Edit Antenna"),
+         [this] {
+             contourmgr::EditAntPatternAs(mode_ == ModeTV ? QStringLiteral("frmTVEditContour")
+                                                          : QStringLiteral("frmEditContour"));
+         },
+         [this](QWidget* m) {
+             if (!Is(m, "frmEditAnt"))
+                 return false;
+             QPointer<QWidget> editor(m);
+             auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
+             EXPECT_NE(dialogs, nullptr);
+             if (dialogs)
+                 dialogs->Queue(QStringLiteral(ORBALYX_DATA_DIR "/fcc.pat"));
+             Road(QStringLiteral("Antenna Pattern Editor > Open..."), [&] { Press(editor, QStringLiteral("Open...")); });
+             if (editor && editor->isVisible())
+                 editor->close();
+             return true;
+         });
+}
+
+// One-Click Site Information reads the site the user clicks on the map;
+// its Mark... places a marker there.
+void Roads::MarkAClickedSite()
+{
+    Road(QStringLiteral("View > One-Click Site Information..."), [this] { MenuCommand(QStringLiteral("mnuMouseInfo")); },
+         [this](QWidget* m) {
+             if (!Is(m, "frmOneClickSiteInfo"))
+                 return false;
+             QPointer<QWidget> info(m);
+             frmDispJobMap* map = frmDispJobMap::Instance();
+             EXPECT_TRUE(map && map->Map1) << "no job map to click on";
+             if (map && map->Map1) {
+                 // North-west of the map's middle, off the job's site.
+                 QWidget* picture = map->Map1;
+                 const QPointF at(picture->width() * 0.37, picture->height() * 0.41);
+                 QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                  Qt::NoModifier);
+                 QApplication::sendEvent(picture, &move);
+                 for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                     QMouseEvent e(type, at, picture->mapToGlobal(at), Qt::LeftButton,
+                                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                     QApplication::sendEvent(picture, &e);
+                 }
+                 SettleFor(300);
+             }
+             if (info)
+                 Road(QStringLiteral("One-Click Site Information > Mark..."),
+                      [&] { Press(info, QStringLiteral("Mark...")); });
+             if (info && info->isVisible())
+                 info->close();
+             return true;
+         });
+}
+
+void Roads::DirectionalPattern()
+{
+    if (mode_ != ModeAM)
+        return;
+    // KFAB Omaha's night system (DAN), given two towers: 90 degrees apart
+    // on a line at 37 degrees, the second fed at 0.8 and 95 degrees, and the
+    // RMS and Q of its standard pattern (its row holds none).
+    constexpr int kSystem = 13234871;
+    const QString shipped = DbState().gAMDBPath;
+    const QString copy = files_.filePath(QStringLiteral("Towers.db"));
+    const QString mine = files_.filePath(QStringLiteral("Towers.amd"));
+    ASSERT_TRUE(QFile::copy(DbState().gAMWorkDBPath, copy)) << DbState().gAMWorkDBPath.toStdString();
+    {
+        db::Database d(copy, db::OpenMode::ReadWrite);
+        ASSERT_EQ(d.Execute(QStringLiteral("UPDATE am_ant_sys SET tower_count = 2, rms_theoretical = 1852.4, "
+                                           "rms_standard = 1945.0, q_factor = 15.8, q_factor_custom_ind = 'N' "
+                                           "WHERE ant_sys_id = ?1"), kSystem), 1);
+        for (const auto& [num, field, phase, spacing, bearing] :
+             {std::tuple{1, 1.0, 0.0, 0.0, 0.0}, std::tuple{2, 0.8, 95.0, 90.0, 37.0}})
+            d.Execute(QStringLiteral("INSERT INTO am_towers (ant_sys_id, elec_hgt_deg, field_ratio, orientation_deg, "
+                                     "phasing_deg, spacing_deg, top_loaded_switch, tower_num, tower_ref_switch) "
+                                     "VALUES (?1, 90.0, ?2, ?3, ?4, ?5, '0', ?6, '0')"),
+                      kSystem, field, bearing, phase, spacing, num);
+    }
+    FileExpander::Pack(copy, mine);
+    auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
+    ASSERT_NE(dialogs, nullptr);
+    auto choose = [&](const QString& file) {
+        dialogs->Queue(file);
+        MenuCommand(QStringLiteral("mnuSearchDB"));
+        QElapsedTimer t;
+        t.start();
+        while ((Globals().gBusy || DbState().gAMDBPath != file) && t.elapsed() < 30000)
+            SettleFor(100);
+        SettleFor(300);
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(mine));
+    ASSERT_EQ(DbState().gAMDBPath, mine);
+    ASSERT_NO_FATAL_FAILURE(w_.RunItem(QStringLiteral("SrchBasic")));
+    SettleFor(200);
+    QPointer<QWidget> form(Shown(w_, "frmSrchBasicAM"));
+    ASSERT_FALSE(form.isNull()) << "no frmSrchBasicAM";
+    TypeInto(static_cast<frmSrchBasicAM*>(form.data())->CallSign, QStringLiteral("KFAB"));
+    QAbstractButton* go = ButtonOf(form, QStringLiteral("Search"));
+    ASSERT_NE(go, nullptr);
+    Road(QStringLiteral("Basic Search > Search (KFAB, the user's database)"), [go] { go->click(); },
+         [this](QWidget* m) {
+             if (!Is(m, "frmDispAMData"))
+                 return false;
+             QPointer<QWidget> results(m);
+             auto* grid = m->findChild<QTableWidget*>();
+             int row = -1;
+             for (int r = 0; grid && r < grid->rowCount() && row < 0; ++r)
+                 if (const QTableWidgetItem* it = grid->item(r, grid->columnCount() - 1);
+                     it && it->text().toInt() == kSystem)
+                     row = r;
+             EXPECT_GE(row, 0) << "frmDispAMData: no row of KFAB's directional system";
+             {
+                 // What the row's pattern is made of, said where it shows none.
+                 const QString db = static_cast<frmDispAMData*>(m)->SearchDB;
+                 std::string why;
+                 double most = 0;
+                 try {
+                     AmAntSys_Type sys;
+                     AmTowerArray towers;
+                     AmAugArray augs;
+                     AmPattern_Type pattern;
+                     modAM::InitAMAnt(db.isEmpty() ? DbState().gAMWorkDBPath : db, kSystem, sys, towers, augs, pattern,
+                                      modAM::State().gAMGWave);
+                     const int kind = modAM::PatternKind(sys);
+                     const auto& field = kind == 1 ? pattern.EO : kind == 2 ? pattern.EA : pattern.ET;
+                     most = *std::max_element(field.begin(), field.end());
+                     why = "kind " + std::to_string(kind) + ", towers " + std::to_string(towers.size());
+                 } catch (const std::exception& e) {
+                     why = e.what();
+                 }
+                 std::cout << "[ pattern  ] " << db.toStdString() << ": " << why << ", largest field " << most << "\n";
+             }
+             if (row >= 0) {
+                 Road(QStringLiteral("AM search results > a directional station's row double-clicked"), [&] {
+                     grid->scrollTo(grid->model()->index(row, 0));
+                     const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+                     const QPointF g = grid->viewport()->mapToGlobal(QPointF(at));
+                     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                         QMouseEvent e(type, QPointF(at), g, Qt::LeftButton,
+                                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                       Qt::NoModifier);
+                         QApplication::sendEvent(grid->viewport(), &e);
+                     }
+                 });
+             }
+             if (results)
+                 look_(results, QStringLiteral("mode %1 road Basic Search > Search (KFAB)").arg(mode_), true);
+             return true;
+         });
+    if (form)
+        form->close();
+    ASSERT_NO_FATAL_FAILURE(choose(shipped));
+    EXPECT_EQ(DbState().gAMDBPath, shipped);
+}
+
+// The job's class set to a translator's (DX) in the Job Control panel's
+// class list: its Contour AutoScan is the translator scan's. The class is
+// put back after.
+void Roads::TranslatorScan()
+{
+    if (mode_ != ModeFM)
+        return;
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QComboBox* classes = panel->cboClass;
+    const int kept = classes->currentIndex();
+    auto choose = [classes](int i) {
+        classes->setCurrentIndex(i);
+        emit classes->activated(i);
+        SettleFor(200);
+    };
+    const int dx = classes->findText(QStringLiteral("DX"));
+    ASSERT_GE(dx, 0) << "the panel's class list holds no DX";
+    choose(dx);
+    Road(QStringLiteral("Job Control > Class DX, Tools > Contour AutoScan..."),
+         [this] { MenuCommand(QStringLiteral("mnuAutoScanContour")); });
+    choose(kept);
+}
+
 void Roads::WalkAll()
 {
     ASSERT_NO_FATAL_FAILURE(SearchResults());
     ASSERT_NO_FATAL_FAILURE(DatabaseEditor());
     ASSERT_NO_FATAL_FAILURE(PanelRoads());
     ASSERT_NO_FATAL_FAILURE(ButtonsInWindows());
+    ASSERT_NO_FATAL_FAILURE(AMCreatorTypes());
+    ASSERT_NO_FATAL_FAILURE(ShortLists());
+    ASSERT_NO_FATAL_FAILURE(PatternPicker());
+    ASSERT_NO_FATAL_FAILURE(MarkAClickedSite());
+    ASSERT_NO_FATAL_FAILURE(DirectionalPattern());
+    ASSERT_NO_FATAL_FAILURE(TranslatorScan());
 }
 
 }  // namespace
+
+bool NamesAnotherWindowClass(const QString& klass, const QString& name)
+{
+    static const std::set<QString> qualified = [] {
+        std::set<QString> q;
+        WindowClassesOfTree(&q);
+        return q;
+    }();
+    // Only a namespaced class that bears the bare name of a class outside
+    // any namespace: other windows are met under their object names too
+    // (the TV population study is "frmLRPopStudy").
+    return klass.endsWith(QStringLiteral("::") + name) && qualified.count(name) != 0;
+}
 
 void WalkRoads(frmMain& w, int mode, const Look& look)
 {
@@ -696,10 +1021,15 @@ void ExpectReached(int mode, const std::set<QString>& reached, const QString& pa
     QStringList met;
     // A class of a name unique in the tree is met under its qualified class
     // name or its bare object name; one of a shared name only qualified.
+    const std::vector<QString> classes = WindowClassesOfTree();
+    const auto shared = [&](const QString& name) {
+        return std::any_of(classes.begin(), classes.end(),
+                           [&](const QString& c) { return c.endsWith(QStringLiteral("::") + name); });
+    };
     auto wasReached = [&](const QString& name) {
         if (reached.count(name))
             return true;
-        return !name.contains(QLatin1String("::")) &&
+        return !name.contains(QLatin1String("::")) && !shared(name) &&
                std::any_of(reached.begin(), reached.end(),
                            [&](const QString& r) { return r.endsWith(QStringLiteral("::") + name); });
     };
@@ -721,7 +1051,7 @@ void ExpectReached(int mode, const std::set<QString>& reached, const QString& pa
             beyond << r;
     std::cout << "[ met also ] mode " << mode << " " << pass.toStdString() << ": " << beyond.join(", ").toStdString()
               << "\n";
-    for (const QString& klass : WindowClassesOfTree())
+    for (const QString& klass : classes)
         EXPECT_TRUE(tabled.count(klass) || SkipTable().count(klass))
             << klass.toStdString() << ": a window class in neither the must-reach nor the skip table";
     std::cout << "[ skipped  ] windows:";

@@ -21,6 +21,12 @@ namespace crawlreach {
 // nor the window manager closes, is closed by its own).
 using Look = std::function<void(QWidget* window, const QString& road, bool byTitleBar)>;
 
+// True when `name` (a window's object name) is the bare name of the
+// namespaced `klass` and also a window class outside any namespace
+// (amstation::frmAMAnt is named "frmAMAnt", the class of the AM results'
+// pattern window): such a window does not count under that name.
+bool NamesAnotherWindowClass(const QString& klass, const QString& name);
+
 // Each road of the service (0 FM, 1 AM, 2 TV) walked once, the job open.
 void WalkRoads(frmMain& w, int mode, const Look& look);
 

@@ -805,7 +805,10 @@ bool WindowCrawl::Look(QWidget* window, const QString& where, bool framesOnly)
     if (!win || !win->isVisible())
         return false;
     crawled.insert(klass);
-    crawled.insert(win->objectName());
+    // A window named after another window class (amstation::frmAMAnt is
+    // "frmAMAnt") counts under its own class alone.
+    if (!crawlreach::NamesAnotherWindowClass(klass, win->objectName()))
+        crawled.insert(win->objectName());
     if (framesOnly) {
         const QRect screen = win->screen() ? win->screen()->availableGeometry() : QRect();
         EXPECT_TRUE(screen.contains(win->frameGeometry())) << where.toStdString() << " off the screen";
