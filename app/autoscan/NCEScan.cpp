@@ -223,7 +223,9 @@ NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, cons
             if (!clear || 100.0f - overlap < *clear)
                 clear = 100.0f - overlap;
         }
-        return clear;
+        // A station that bears on the channel but has no proposed contour to
+        // be measured against leaves the channel as clear as it was.
+        return clear.value_or(100.0f);
     };
     if (!run.SmallestShareClear(
             s.firstChan, s.lastChan, [&r](int c) { return r.status[At(c)] == kUndecided; },

@@ -154,7 +154,10 @@ bool ContourScanRun::SmallestShareClear(int first, int last, const std::function
         float& clear = values[static_cast<std::size_t>(c)];
         clear = 100;
         for (std::size_t i = 0; i < n; ++i) {
-            if (const std::optional<float> pct = share(i, c); pct && *pct < clear)
+            const std::optional<float> pct = share(i, c);
+            if (!pct)
+                continue;
+            if (*pct < clear)
                 clear = *pct;
             Yield();
             if (Cancelled())

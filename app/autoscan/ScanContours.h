@@ -112,7 +112,8 @@ public:
     // The last pass: each channel first..last still `open` takes the smallest
     // share clear (percent) over the n stations, 100 where none bears on it;
     // `share` gives station i's share on a channel, nullopt where that station
-    // does not bear on it. False when the user cancelled.
+    // does not bear on it. The window is kept alive and Cancel asked after
+    // each station that bears on the channel. False when the user cancelled.
     bool SmallestShareClear(int first, int last, const std::function<bool(int channel)>& open,
                             const std::function<QString(int channel)>& statusOf, std::size_t n,
                             const std::function<std::optional<float>(std::size_t i, int channel)>& share,

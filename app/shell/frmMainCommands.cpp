@@ -114,7 +114,7 @@ const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
         // command is disabled then; a key that arrives anyway changes nothing).
         add("SaveJob", R{S::JobOpen, V::JobView}, 40, [](frmMain& f, const QString&, const QString&) { f.SaveJob(false); });
         add("CloseJob", kView, 40, [](frmMain& f, const QString&, const QString&) { f.CloseJob(false); });
-        add("MapOptions", S::JobOpen, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
+        add("MapOptions", R{S::Always, V::JobOpen}, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
         add("AutoScan", R{S::Always, V::JobView, kFMMode}, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScan(); });
         // A low-power FM station has no contour AutoScan.
         add("AutoScanContour", R{S::Always, V::FullServiceView, kFMMode}, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScanContour(); });

@@ -88,6 +88,8 @@ bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& f)
         return c.undoAvailable;
     case CommandView::RedoQueue:
         return c.redoAvailable;
+    case CommandView::JobOpen:
+        return f.jobOpen;
     case CommandView::ViewOrLocalDb:
         return c.jobViewShown || f.localDbOpen;
     case CommandView::FullServiceView:
@@ -163,10 +165,13 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     E("mnuCircles", map);
     E("mnuColors", map);
     E("mnuCalls", map);
-    E("mnuDispCloseUp", on("CloseupMode"));
+    // Display > Close-Up and Manage > Contours also want the close-up map out
+    // of focus, where their toolbar buttons (and Display > Contours) want the
+    // job view only: the two items keep that narrower condition of their own.
+    E("mnuDispCloseUp", map);
     E("mnuCenterHere", on("RecenterMap"));
     E("mnuMapCenterInfo", map);
-    E("mnuToolsContourManager", on("Contours"));
+    E("mnuToolsContourManager", map);
     E("mnuToolsExportView", map);
     E("mnuToolsExportSearch", c.searchResultsShown);
     E("mnuInvertMap", map);

@@ -72,6 +72,7 @@ enum class CommandView {
     ViewOrSearch,     // the job view or search results in front
     UndoQueue,        // the job view with a map move to undo
     RedoQueue,        // the job view with a map move to redo
+    JobOpen,          // a job open, whatever is in front
     ViewOrLocalDb,    // the job view, or the local database open
     FullServiceView,  // the job view of a job that is no low-power FM class
 };

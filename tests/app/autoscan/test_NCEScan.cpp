@@ -143,6 +143,13 @@ TEST_F(NCEScanTest, AZeroProposedDistanceIsPassedOverNotDividedBy)
     const NCEScanResult r = Run(l);
     EXPECT_EQ(r.end, NCEScanEnd::Complete);
     EXPECT_NEAR(r.pctClear[211], 100.0f, 1e-4);
+    // No proposed contour at all: the station bears on its channels but
+    // nothing measures an overlap, so they stay wholly clear.
+    std::fill(std::begin(propKm), std::end(propKm), 0.0f);
+    const NCEScanResult none = Run(l);
+    EXPECT_EQ(none.end, NCEScanEnd::Complete);
+    for (int c : {209, 211, 213})
+        EXPECT_NEAR(none.pctClear[static_cast<std::size_t>(c)], 100.0f, 1e-4) << c;
 }
 
 TEST_F(NCEScanTest, CancelStopsTheScanAndRemovesTheScratchDatabase)

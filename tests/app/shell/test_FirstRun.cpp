@@ -224,7 +224,9 @@ TEST_F(FirstRunTest, ToolbarSaveIsEnabledOnlyAsFileSaveIs)
 
 // Every menu item and toolbar button of a command of the table is enabled as
 // the command's rule says, with no job, with a job open and with its map in
-// front; a few commands anchor what the rules themselves say.
+// front; a few commands anchor what the rules themselves say. (Display >
+// Close-Up and Manage > Contours keep a narrower condition of their own, the
+// close-up map out of focus, which no state here brings.)
 TEST_F(FirstRunTest, EveryCommandOfTheTableIsEnabledAsItsRuleSays)
 {
     enum Situation { NoJob, JobOpen, JobWithMap };
