@@ -194,9 +194,16 @@ public:
     std::optional<double> AverageTerrain(double lat, double lon, int radials, int pointsPerRadial,
                                          int terrainDatabase) override
     {
+        // The window computes as the position is typed: the tiles missing
+        // around the position it computed last, and moved on from before
+        // they were told, are not told.
+        ForgetUntoldTiles(passedThrough_);
+        passedThrough_.clear();
         RasterGrid* reader = modPropagation::ComputationReaderFor(terrainDatabase);
         if (!reader)
             return std::nullopt;
+        if (std::isfinite(lat) && std::isfinite(lon))
+            passedThrough_ = modPropagation::MissingTileNames(*reader, lat, lon, 17.0);
         std::array<HATRadInfo, 12> rads{};
         for (auto& r : rads) {
             r.Valid = -1;
@@ -208,6 +215,9 @@ public:
             return std::nullopt;
         return hat;
     }
+
+private:
+    QStringList passedThrough_;
 };
 
 }  // namespace

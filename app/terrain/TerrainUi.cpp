@@ -81,6 +81,15 @@ void NoteMissingTiles(const QStringList& names)
     }
 }
 
+void ForgetUntoldTiles(const QStringList& names)
+{
+    Notices& n = TheNotices();
+    std::lock_guard lock(n.mutex);
+    for (const QString& name : names)
+        if (n.pendingTiles.removeAll(name) > 0)
+            n.tilesTold.remove(name);
+}
+
 QString MissingTilesNotice(const QStringList& names, const QStringList& damaged)
 {
     QStringList missing, broken;

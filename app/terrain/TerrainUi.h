@@ -51,6 +51,11 @@ void ResetTerrainUi();
 // list) make one notice, each tile named once per run.
 void QueueTerrainNotice(const QString& text);
 void NoteMissingTiles(const QStringList& names);
+// The tiles among `names` still waiting to be told are not told after all
+// (a later computation that needs them notes them again): the site they
+// were noted for was only passed through, as a position typed digit by
+// digit passes through "6" on the way to "65" or a refused "6,5".
+void ForgetUntoldTiles(const QStringList& names);
 // A tile file that is there but could not be read (its file name,
 // "N40W097.hgt"): a later notice about the terrain under a site calls
 // it damaged, not missing.

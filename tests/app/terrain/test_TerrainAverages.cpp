@@ -627,6 +627,31 @@ TEST_F(TerrainTest, RadialsOutsideEveryTileNameTheMissingTilesOnce)
     ResetTerrainUi();
 }
 
+// A site passed through on the way to another (a position typed digit by
+// digit) has its missing tiles forgotten while they wait to be told: only
+// the tiles still wanted are told, a forgotten tile is told once a later
+// site needs it, and a tile told already is not told again.
+TEST_F(TerrainTest, TilesOfASitePassedThroughAreNotTold)
+{
+    ResetTerrainUi();
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    NoteMissingTiles({QStringLiteral("N06W097.hgt")});
+    NoteMissingTiles({QStringLiteral("N41W098.hgt"), QStringLiteral("N41W099.hgt")});
+    ForgetUntoldTiles({QStringLiteral("N06W097.hgt"), QStringLiteral("N41W099.hgt")});
+    FlushTerrainNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("the terrain tile N41W098.hgt is missing"))) << told[0].toStdString();
+    NoteMissingTiles({QStringLiteral("N06W097.hgt"), QStringLiteral("N41W098.hgt")});
+    ForgetUntoldTiles({QStringLiteral("N41W098.hgt")});
+    NoteMissingTiles({QStringLiteral("N41W098.hgt")});
+    FlushTerrainNotices();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("the terrain tile N06W097.hgt is missing"))) << told[1].toStdString();
+    EXPECT_FALSE(told[1].contains(QStringLiteral("N41W098"))) << told[1].toStdString();
+    ResetTerrainUi();
+}
+
 // A tile put in the folder the notice names, while the program runs, is read
 // at the next request; the reader in hand before stays usable.
 TEST_F(TerrainTest, ATileAddedWhileRunningIsReadAtTheNextRequest)

@@ -8,6 +8,13 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ContourManagerCore.h"
 #include "app/core/modGlobals.h"
+#include "app/contours/manager/ContourManagerCore.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/map/modMapState.h"
+#include "app/terrain/windows/frmHAAT.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "components/tools/rngbear/frmRngBear.h"
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/am/modAM.h"
 #include "app/am/windows/frmDispAMData.h"
@@ -28,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -168,6 +176,14 @@ const std::vector<MustReach>& MustReachTable()
         {"frmAutoScanContourTranslator", kFM},
         {"frmOptionsCensusBlocks", kAll},
         {"frmAMAnt", kAM},
+        // Over the crawl's own terrain (its FM and AM jobs lie off the shipped tiles).
+        {"frmHAAT", kFM | kTV},
+        {"frmContourJCDetails", kFM},
+        {"frmContourAsk", kFM},
+        {"frmTVContourJCDetails", kTV},
+        {"frmRadProfile", kFM},
+        {"frmProfile", kAll},
+        {"placedb::frmSelect", kAll},
     };
     return table;
 }
@@ -187,15 +203,11 @@ const std::map<QString, QString>& SkipTable()
         {"frmKey", "the field-measurement key: needs a measurement file imported into the job"},
         {"frmInclude", "frequencies of a field-measurement import: needs a measurement file to import"},
         {"underlaywin::frmSelect", "the user underlay choice: needs a registered user underlay"},
-        {"placedb::frmSelect", "the city choice of a place search with several answers: no road walked yet"},
-        {"frmProfile", "the terrain profile: needs terrain at the job's site (KNTK's lies off the shipped tiles)"},
-        {"frmRadProfile", "the radial profile: needs terrain at the job's site"},
-        {"frmHAAT", "HAAT of the site: needs terrain at the job's site"},
-        {"frmContourAsk", "the FM contour levels asked before a contour over terrain: needs terrain at the site"},
-        {"frmContourJCDetails", "the FM contour's job-centre details: reached through a computed FM contour (terrain)"},
-        {"frmTVContourJCDetails", "the TV contour's job-centre details: no road walked yet"},
-        {"frm215Status", "the 73.215 status of a contour: no road walked yet"},
-        {"frmContourAMinFMAsk", "the AM-in-FM contour question of the FM map's pop-up: no road walked yet"},
+        {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
+                         "directional antenna without a pattern number): every station of the crawl's job is decided"},
+        {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
+                                "job's table (the crawl's job holds none), whose Add to Contour List says \"Open an "
+                                "AM job first\" where it should list the station in the AM search results"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the program's passing message window: shown and gone within a computation, never waiting"},
         {"frmProcessing", "the processing window: shown while a database unpacks, gone before a user can act on it"},
@@ -460,11 +472,21 @@ private:
     void DirectionalPattern();
     // The job made a translator in the Job Control panel, then Tools > Contour AutoScan....
     void TranslatorScan();
+    void TerrainRoads();
+    void CityFileBuilder();
+    // Manage > Contours > Proposed: the first `answered` windows it asks
+    // answered with OK, the next one looked at.
+    void Proposed(int answered);
 
     frmMain& w_;
     int mode_;
     const Look& look_;
+    // The windows met and still alive (a window gone is forgotten: a new
+    // one may come at its address), and how many were met in all.
     std::set<QWidget*> met_;
+    std::size_t meetings_ = 0;
+    // The owner of the roads' connections: they end with the walk.
+    QObject connections_;
     // Files the roads hand to the program's file dialogs.
     QTemporaryDir files_;
 };
@@ -510,9 +532,11 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
             before.insert(t);
     const auto subs = w_.mdiArea()->subWindowList();
     const QString where = QStringLiteral("mode %1 road %2").arg(mode_).arg(road);
-    const std::size_t metBefore = met_.size();
+    const std::size_t metBefore = meetings_;
     auto meet = [&](QWidget* m, bool child) {
         met_.insert(m);
+        ++meetings_;
+        QObject::connect(m, &QObject::destroyed, &connections_, [this, m] { met_.erase(m); });
         if (!use || !use(m))
             look_(m, where, child);
     };
@@ -532,7 +556,7 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
     // The road's window may come a moment later on a busy machine: wait for
     // it, within a bound, rather than for a fixed pause.
     auto opened = [&] {
-        if (met_.size() > metBefore)
+        if (meetings_ > metBefore)
             return true;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !before.count(t) && !met_.count(t) && !qobject_cast<QMenu*>(t) && t != &w_)
@@ -558,7 +582,7 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
     for (const QPointer<QWidget>& t : shown)
         if (t && t->isVisible() && !met_.count(t))
             meet(t, t->parentWidget() != nullptr);
-    EXPECT_GT(met_.size(), metBefore) << where.toStdString() << " opened no window";
+    EXPECT_GT(meetings_, metBefore) << where.toStdString() << " opened no window";
 }
 
 void Roads::TickPanelRow(modPanelState::PanelList list, const QString& row, bool on)
@@ -981,6 +1005,171 @@ void Roads::TranslatorScan()
     choose(kept);
 }
 
+// Answered as the user answers it to go on: OK pressed (a failure where
+// it cannot be).
+void AnswerOK(QWidget* m)
+{
+    QAbstractButton* ok = ButtonOf(m, QStringLiteral("OK"));
+    // OK may wait for what the window reads as it opens.
+    QElapsedTimer t;
+    t.start();
+    while (!ok && t.elapsed() < 5000) {
+        SettleFor(50);
+        ok = ButtonOf(m, QStringLiteral("OK"));
+    }
+    if (ok) {
+        ok->click();
+    } else {
+        QStringList texts;
+        for (QLabel* l : m->findChildren<QLabel*>())
+            texts << l->text();
+        for (QLineEdit* e : m->findChildren<QLineEdit*>())
+            texts << QStringLiteral("[") + e->text() + QStringLiteral("]");
+        ADD_FAILURE() << m->metaObject()->className() << ": no OK to press; it shows: "
+                      << texts.join(QStringLiteral(" | ")).toStdString();
+        m->close();
+    }
+}
+
+// The contour manager of the job's service, opened as the user opens it.
+ContourManagerCore* OpenContourManager(frmMain& w, int mode)
+{
+    w.RunItem(QStringLiteral("Contours"));
+    SettleFor(100);
+    return qobject_cast<ContourManagerCore*>(Shown(w, mode == ModeTV ? "frmTVContour" : "frmContour"));
+}
+
+// The questions Proposed asks of the proposed facility, in the order they come.
+const std::vector<const char*>& ProposedAsks(int mode)
+{
+    static const std::vector<const char*> fm{"frmHAAT", "frmContourJCDetails", "frmContourAsk"};
+    static const std::vector<const char*> tv{"frmHAAT", "frmTVContourJCDetails", "frmTVContourAsk"};
+    return mode == ModeTV ? tv : fm;
+}
+
+// One of the first `answered` questions of Proposed, or the site's radials
+// asked on the way: answered with OK.
+bool AnsweredOnTheWay(QWidget* m, int mode, int answered)
+{
+    const auto& asks = ProposedAsks(mode);
+    bool answer = Is(m, "frmPickRadials");
+    for (int i = 0; i < answered && i < static_cast<int>(asks.size()); ++i)
+        answer = answer || Is(m, asks[static_cast<std::size_t>(i)]);
+    if (!answer)
+        return false;
+    // The site's heights wait for the antenna's, where the job's station
+    // gives none: the terrain's site elevation copied, 150 m above the
+    // ground typed.
+    if (auto* heights = qobject_cast<frmHAAT*>(m); heights && !heights->cmdOK->isEnabled() &&
+                                                    heights->tbxAGL->text().trimmed().isEmpty()) {
+        Press(heights, QStringLiteral("Copy"));
+        TypeInto(heights->tbxAGL, QStringLiteral("150"));
+    }
+    AnswerOK(m);
+    return true;
+}
+
+void Roads::Proposed(int answered)
+{
+    ContourManagerCore* manager = OpenContourManager(w_, mode_);
+    ASSERT_NE(manager, nullptr) << "mode " << mode_ << ": no contour manager";
+    const QString road = QStringLiteral("Contours > Proposed") +
+                         (answered > 0 ? QStringLiteral(" > OK x%1").arg(answered) : QString());
+    Road(road, [manager] { manager->cmdAddCenter->click(); },
+         [this, answered](QWidget* m) { return AnsweredOnTheWay(m, mode_, answered); });
+}
+
+// The windows over the job's own terrain: the site's heights, the proposed
+// facility and its contour levels, the proposed contour's radial profile,
+// the profiler's terrain profile.
+void Roads::TerrainRoads()
+{
+    if (mode_ != ModeAM) {
+        for (int answered = 0; answered < 3; ++answered)
+            ASSERT_NO_FATAL_FAILURE(Proposed(answered));
+    }
+    if (mode_ == ModeFM) {
+        // The proposed contour made (every question answered with OK), its
+        // row chosen, "Show/Edit Details...", the editor's Profile.
+        ContourManagerCore* manager = OpenContourManager(w_, mode_);
+        ASSERT_NE(manager, nullptr) << "no FM contour manager";
+        Road(QStringLiteral("Contours > Proposed > OK x3 > Show/Edit Details..."),
+             [manager] {
+                 manager->cmdAddCenter->click();
+                 SettleFor(100);
+                 QTableWidget* grid = manager->MSFlexGrid1;
+                 int row = -1;
+                 for (int r = 0; r < grid->rowCount(); ++r)
+                     for (int c = 0; c < grid->columnCount(); ++c)
+                         if (grid->item(r, c) && grid->item(r, c)->text().contains(QLatin1String("Proposed")))
+                             row = r;
+                 ASSERT_GE(row, 0) << "no proposed contour in the FM contour manager";
+                 ClickCell(grid, row, 0);
+                 SettleFor(50);
+                 manager->mnuContourEdit_Click();
+             },
+             [this](QWidget* m) {
+                 if (AnsweredOnTheWay(m, mode_, 3))
+                     return true;
+                 if (!Is(m, "frmEditContour"))
+                     return false;
+                 QPointer<QWidget> editor(m);
+                 // Its "HAT Radials" page brought to the front, as the user finds the button.
+                 for (QTabWidget* tabs : m->findChildren<QTabWidget*>())
+                     for (int i = 0; i < tabs->count(); ++i)
+                         if (tabs->tabText(i) == QLatin1String("HAT Radials"))
+                             tabs->setCurrentIndex(i);
+                 SettleFor(50);
+                 Road(QStringLiteral("Contour editor > HAT Radials > Profile"),
+                      [&] { Press(editor, QStringLiteral("Profile")); });
+                 if (editor)
+                     editor->close();
+                 return true;
+             });
+    }
+    if (ContourManagerCore* manager = mode_ == ModeTV   ? static_cast<ContourManagerCore*>(frmTVContour::Instance())
+                                      : mode_ == ModeFM ? static_cast<ContourManagerCore*>(frmContour::Instance())
+                                                        : nullptr;
+        manager && manager->isVisible())
+        manager->cmdQuit_Click();
+    // The Lat/Lon Profiler from the job's site to a point 11 km north-east
+    // of it (on the crawl's own terrain in FM and AM), Calculate, Draw Profile.
+    Road(QStringLiteral("Lat/Lon Profiler"), [this] { Command(QStringLiteral("mnuToolsCalculator")); },
+         [this](QWidget* m) {
+             if (!Is(m, "frmRngBear"))
+                 return false;
+             QPointer<frmRngBear> calc(static_cast<frmRngBear*>(m));
+             const double lat = MapState().joblat, lon = MapState().joblon;
+             calc->QVXLatLonA->setLatDDeg(lat);
+             calc->QVXLatLonA->setLonDDeg(lon);
+             calc->QVXLatLonB->setLatDDeg(lat + 0.071);
+             calc->QVXLatLonB->setLonDDeg(lon + 0.093);
+             Press(calc, QStringLiteral("Calculate"));
+             SettleFor(50);
+             Road(QStringLiteral("Lat/Lon Profiler > Draw Profile"),
+                  [&] { Press(calc, QStringLiteral("Draw Profile")); });
+             if (calc)
+                 calc->close();
+             return true;
+         });
+}
+
+// Options > Cities... > "Create New City File...": the user's own city
+// database, built from the places of the map's view.
+void Roads::CityFileBuilder()
+{
+    Road(QStringLiteral("Cities..."), [this] { Command(QStringLiteral("mnuOptCities")); }, [this](QWidget* m) {
+        if (!Is(m, "frmSelectCity"))
+            return false;
+        QPointer<QWidget> cities(m);
+        Road(QStringLiteral("Cities... > Create New City File..."),
+             [&] { Press(cities, QStringLiteral("Create New City File...")); });
+        if (cities)
+            cities->close();
+        return true;
+    });
+}
+
 void Roads::WalkAll()
 {
     ASSERT_NO_FATAL_FAILURE(SearchResults());
@@ -993,6 +1182,8 @@ void Roads::WalkAll()
     ASSERT_NO_FATAL_FAILURE(MarkAClickedSite());
     ASSERT_NO_FATAL_FAILURE(DirectionalPattern());
     ASSERT_NO_FATAL_FAILURE(TranslatorScan());
+    ASSERT_NO_FATAL_FAILURE(TerrainRoads());
+    ASSERT_NO_FATAL_FAILURE(CityFileBuilder());
 }
 
 }  // namespace

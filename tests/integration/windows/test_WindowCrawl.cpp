@@ -15,6 +15,7 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 
+#include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modFormState.h"
@@ -82,6 +83,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -333,8 +335,10 @@ const std::map<QString, QString>& BoxesLeft()
 // brought to the front) and what it opens is looked at as any other window.
 // Left out: the colour choice ("Select"), the radial export ("Export") and
 // the AM editor's "Browse" go to the dialog service, which the crawl
-// scripts; the FM editor's "Profile" draws the radial's terrain, which
-// KNTK's site lacks. The AM editor opens no window of its own.
+// scripts; the FM editor's "Profile" draws the radials of a contour over
+// terrain, which the manual contour the crawl edits has none of (the
+// proposed contour's road in CrawlReach presses it). The AM editor opens no
+// window of its own.
 const std::map<QString, QStringList>& OpensFrom()
 {
     static const std::map<QString, QStringList> opens{
@@ -342,8 +346,8 @@ const std::map<QString, QStringList>& OpensFrom()
         {"frmTVEditContour", {"Edit Antenna", "Export..."}},
         // The managers' inserts that ask before they compute, and their
         // own windows ("Table", "Affected" and the translator buttons
-        // compute at once; the FM "Proposed" asks the site's heights over
-        // its terrain, which KNTK's site lacks).
+        // compute at once; the FM "Proposed" and its questions are walked
+        // on their own roads in CrawlReach, each answered to reach the next).
         {"frmContour", {"Manual", "Mouse", "Options"}},
         {"frmTVContour", {"Proposed", "Options"}},
         {"frmContourAM", {"Map Center", "Options"}},
@@ -379,6 +383,33 @@ QString ContourEditorOf(int mode, bool multi)
                           : mode == ModeAM ? QStringLiteral("frmEditContourAM") : QStringLiteral("frmEditContour");
 }
 
+// The crawl's own terrain: a 3" SRTM tile (1201 x 1201 big-endian posts,
+// row 0 at the north edge, the name giving the south-west corner) under the
+// FM and AM jobs' sites near Lincoln NE, which the shipped tiles do not
+// cover, written into the fresh user's terrain folder. Rolling ground of
+// 330 to 480 m rising to the west, with a ridge north-east of the sites, so
+// that heights and profiles differ by bearing.
+void WriteCrawlTerrain(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile f(folder + QStringLiteral("/N40W097.hgt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray row(1201 * 2, '\0');
+    for (int r = 0; r < 1201; ++r) {
+        const double lat = 41.0 - r / 1200.0;
+        for (int c = 0; c < 1201; ++c) {
+            const double lon = -97.0 + c / 1200.0;
+            const double ridge = std::exp(-std::pow((lat - 40.68) / 0.05, 2) - std::pow((lon + 96.52) / 0.12, 2));
+            const double h = 400.0 - 60.0 * (lon + 96.5) + 12.0 * std::sin(lat * 40.0) * std::cos(lon * 25.0) +
+                             55.0 * ridge;
+            const auto post = static_cast<std::int16_t>(std::lround(h));
+            row[2 * c] = static_cast<char>((post >> 8) & 0xFF);
+            row[2 * c + 1] = static_cast<char>(post & 0xFF);
+        }
+        ASSERT_EQ(f.write(row), row.size());
+    }
+}
+
 class WindowCrawl : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -390,6 +421,8 @@ protected:
         QCoreApplication::exec();
         answers = std::make_shared<Answers>();
         ASSERT_NO_FATAL_FAILURE(UseFreshUser({.screen = Screen::kDisplayScreen, .ownBoxes = answers}));
+        ASSERT_NO_FATAL_FAILURE(
+            WriteCrawlTerrain(QString::fromStdString((AppFolders::UserFolder() / "terrain").string())));
         RegisterEverything();
     }
     void TearDown() override
@@ -466,6 +499,66 @@ void SettleFor(int ms)
     while (t.elapsed() < ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
+    }
+}
+
+// Every event queued so far handled, within a bound: on a busy machine a
+// fixed pause can end before the program's queue is reached at all.
+void Drain()
+{
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [done] { *done = true; });
+    QElapsedTimer bound;
+    bound.start();
+    while (!*done && bound.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The window done with what the last step started, within a bound: the
+// events it queued handled, none of its or the program's single-shot
+// timers armed, and the
+// texts of its boxes and labels the same over a few rounds of the event
+// loop. On a busy machine a fixed pause ends before a window's queued work
+// does, and a judgement then reads a box midway, or blames the next box for
+// what the last one started.
+void SettleWindow(const QWidget* window)
+{
+    QPointer<const QWidget> win(window);
+    auto texts = [&] {
+        QStringList out;
+        for (const QLineEdit* e : win->findChildren<QLineEdit*>())
+            out << e->text();
+        for (const QLabel* l : win->findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    };
+    // The window's own timers, and the program's (a notice gathered over a
+    // run of computations is told once the run is over).
+    auto armed = [&] {
+        for (const QObject* owner : {static_cast<const QObject*>(win.data()), static_cast<const QObject*>(qApp)})
+            for (const QTimer* t : owner->findChildren<QTimer*>(Qt::FindChildrenRecursively))
+                if (t->isActive() && t->isSingleShot())
+                    return true;
+        return false;
+    };
+    QElapsedTimer bound;
+    bound.start();
+    QStringList last;
+    int quiet = 0;
+    Drain();
+    while (win && win->isVisible() && bound.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+        if (!win || !win->isVisible())
+            return;
+        const QStringList now = texts();
+        if (now == last && !armed()) {
+            if (++quiet >= 3)
+                return;
+        } else {
+            quiet = 0;
+            last = now;
+        }
     }
 }
 
@@ -627,13 +720,13 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     // the NIF list (AM) or the Longley-Rice population study.
     tools << QStringLiteral("mdi:DblClick");
     // The antenna pattern editor opens only from a contour editor's "Edit
-    // Antenna", over a contour record, and the walk's jobs hold none (KNTK's
-    // site has no shipped terrain): opened as the FM and TV editors open it,
+    // Antenna", over a contour record, and the walk's jobs hold none when
+    // their commands are walked: opened as the FM and TV editors open it,
     // under their names. The AM editor has no such command.
     if (mode != ModeAM)
         tools << QStringLiteral("editor:EditAntenna");
     // The contour editor of the service over a contour the crawl puts into
-    // the job (the same lack of terrain leaves its groups empty).
+    // the job (its groups are empty when the commands are walked).
     tools << QStringLiteral("editor:EditContour");
     if (mode != ModeAM)
         tools << QStringLiteral("editor:MultiEdit");
@@ -735,6 +828,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         else
             a->trigger();
         SettleFor(150);
+        Drain();
         look.stop();
         crawled.insert(name);
         // Windows left open beside the main window, and new MDI children.
@@ -1082,9 +1176,17 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
         if (!IsNumericBox(e))
             continue;
         QPointer<QLineEdit> box(e);
+        SettleWindow(win);
+        if (!win || !win->isVisible() || !box)
+            return;
         const QString before = e->text();
         for (const End end : {End::Leave, End::Enter}) {
             if (!win || !win->isVisible() || !box || !IsNumericBox(e))
+                return;
+            // What the last try gave back has been computed before the
+            // boxes beside are read.
+            SettleWindow(win);
+            if (!win || !win->isVisible() || !box)
                 return;
             const auto beside = TextsBeside(win, e);
             const qsizetype asked = answers->asked.size();
@@ -1118,13 +1220,13 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
                 }
                 // Then the box loses the focus, as it does to a message box
                 // Enter brings (and as the user moves on): still one message.
-                SettleFor(30);
+                SettleWindow(win);
                 if (box && win && win->isVisible()) {
                     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
                     QApplication::sendEvent(e, &out);
                 }
             }
-            SettleFor(30);
+            SettleWindow(win);
             if (!win || !win->isVisible()) {
                 ADD_FAILURE() << name.toStdString() << ": the window went; messages: "
                               << answers->asked.mid(asked).join(" | ").toStdString();
@@ -1138,6 +1240,7 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
                 if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
                     ok->click();
                     SettleFor(100);
+                    SettleWindow(win);
                     if (!win || !win->isVisible()) {
                         ADD_FAILURE() << name.toStdString() << ": OK took \"6,5\" and closed the window";
                         return;
