@@ -8,6 +8,7 @@
 #include "app/am/modAMContour.h"
 #include "app/am/modAMNewJob.h"
 #include "app/am/modAMRequest.h"
+#include "app/am/windows/frmDispAMData.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -16,6 +17,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/windows/frmProcessing.h"
+#include "app/jobs/DbSelect.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/modMapping.h"
@@ -121,6 +123,25 @@ bool ReadSelectedAMStation(AmFacility_Type& fac, AmAntSys_Type& sys, AmTowerArra
     }
 }
 
+// An AM station of an FM job: the job holds no AM contour data, so the
+// station's facility is listed from the AM station database (the user picks
+// one when none is open) in the AM search results, whose pop-up then adds the
+// contour to the FM job.
+void ListTheAMStationOfAnFMJob(std::int32_t applicationId)
+{
+    if (DbState().gAMWorkDBPath.isEmpty()) {
+        QString name;
+        GetAMDDialog(true, name);
+    }
+    const QString db = DbState().gAMWorkDBPath;
+    if (db.isEmpty())
+        return;
+    frmDispAMData* w = frmDispAMData::Get();
+    w->hide();
+    w->setEnabled(true);
+    w->NewAMSearch(applicationId, db);
+}
+
 }  // namespace
 
 void RegisterAm()
@@ -178,9 +199,12 @@ void RegisterAm()
             return;
         }
         // An FM or TV channel 6 station of an FM job: its contours join the job's.
-        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() &&
-            AddFMJobStationContours(static_cast<std::int32_t>(modPanelState::Panel().gSelAppID)))
+        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty()) {
+            const auto key = static_cast<std::int32_t>(modPanelState::Panel().gSelAppID);
+            if (!AddFMJobStationContours(key))
+                ListTheAMStationOfAnFMJob(key);
             return;
+        }
         if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
             MsgBox(QStringLiteral("Open an AM job first: the station's contours join the open job."),
                    vbOKOnly + vbInformation);

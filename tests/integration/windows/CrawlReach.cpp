@@ -206,8 +206,8 @@ const std::map<QString, QString>& SkipTable()
         {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
                          "directional antenna without a pattern number): every station of the crawl's job is decided"},
         {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
-                                "job's table (the crawl's job holds none), whose Add to Contour List says \"Open an "
-                                "AM job first\" where it should list the station in the AM search results"},
+                                "job's table, whose Add to Contour List lists it in the AM search results: the shipped "
+                                "FM database holds no AM stations, so the crawl's job has none"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the program's passing message window: shown and gone within a computation, never waiting"},
         {"frmProcessing", "the processing window: shown while a database unpacks, gone before a user can act on it"},
