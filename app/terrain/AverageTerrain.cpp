@@ -95,8 +95,13 @@ bool KnownCode(int code)
 
 // A node without a value is read from the best database at hand: every
 // reader is opened on this thread, so that no computation thread opens one
-// (opening reads the settings), and its folders are looked at once for the site.
-void OpenEveryReader() { LookAtEveryTerrainReader(); }
+// (opening reads the settings). One code of each reader (9 is 7's, 8 is 2's): each request
+// looks at its reader's folders.
+void OpenEveryReader()
+{
+    for (const std::int16_t c : {7, 2, 1, 3})
+        (void)TerrainReaderFor(c);
+}
 
 }  // namespace
 

@@ -117,10 +117,8 @@ void FccRadials(double lat, double lon, const RasterGrid& reader, int N, int P, 
     const auto code = static_cast<std::int16_t>(reader.SourceCode());
     YieldToEvents();
     const RadialExtent ext = ReadRadialExtent();
-    // Every point is read from the reader the site's computation was handed, a node without a
-    // value from the best database in hand: the terrain folders are looked at once for the
-    // site, not again for each of its points.
-    LookAtEveryTerrainReader();
+    // Every point is read from the reader the site's computation was handed: the terrain
+    // folders are looked at once for the site, not again for each of its points.
     FccPointReader points(reader, code);
     std::vector<double> lats, lons;
     for (int i = 0; i < N; ++i) {

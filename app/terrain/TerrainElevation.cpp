@@ -119,11 +119,9 @@ float BestDataHeight(double lon, double lat, std::int32_t& code)
 {
     try {
         float h = kNoData;
-        // A node at a time, within a computation: its request has looked at the folders.
         for (const std::int16_t c : {7, 9, 8, 2, 1, 3}) {
             code = c;
-            const RasterGrid* reader = PositionOnGlobe(lat, lon) ? TerrainReaderInHand(c) : nullptr;
-            h = reader ? GetAMSL(*reader, lat, lon, c) : kNoData;
+            h = GetAMSL(lat, lon, c);
             if (h != kNoData)
                 break;
         }

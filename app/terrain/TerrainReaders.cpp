@@ -101,9 +101,7 @@ void ListenToTileProblems()
 
 }  // namespace
 
-namespace {
-
-RasterGrid* ReaderOfSlot(int code, bool lookAtFolders)
+RasterGrid* TerrainReaderFor(int code)
 {
     const int slot = SlotOf(code);
     if (slot == 0)
@@ -114,8 +112,7 @@ RasterGrid* ReaderOfSlot(int code, bool lookAtFolders)
     // Tiles put in the folder while the program runs (as the missing-terrain
     // notice asks) are read at the next request: a reader whose folder has
     // changed since it was opened is replaced by a new one on that folder.
-    if (const auto* folder = dynamic_cast<const TerrainFolderReader*>(r.get());
-        lookAtFolders && folder && folder->FolderChanged()) {
+    if (const auto* folder = dynamic_cast<const TerrainFolderReader*>(r.get()); folder && folder->FolderChanged()) {
         g_retired.push_back(std::move(r));
         r.reset();
     }
@@ -131,18 +128,6 @@ RasterGrid* ReaderOfSlot(int code, bool lookAtFolders)
         r = reader;
     }
     return r.get();
-}
-
-}  // namespace
-
-RasterGrid* TerrainReaderFor(int code) { return ReaderOfSlot(code, true); }
-
-RasterGrid* TerrainReaderInHand(int code) { return ReaderOfSlot(code, false); }
-
-void LookAtEveryTerrainReader()
-{
-    for (const int code : {7, 2, 1, 3})
-        (void)TerrainReaderFor(code);
 }
 
 RasterGrid* ComputationReaderFor(int code) { return TerrainReaderFor(code == 0 ? 1 : code); }

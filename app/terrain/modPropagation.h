@@ -49,13 +49,6 @@ inline constexpr float kNoReader = -999.0f;
 // come or gone in that folder since; nullptr for a code without one. A
 // replaced reader stays valid until ResetTerrainReaders.
 RasterGrid* TerrainReaderFor(int code);
-// The code's reader as last opened, its folders not looked at (opened on
-// first use): for the points of a computation whose request looked at them,
-// such as the best database at hand (BestDataHeight) for a node without a value.
-RasterGrid* TerrainReaderInHand(int code);
-// Every reader once through TerrainReaderFor (the 1", 3", GLOBE and FCC 30"):
-// what a computation that may fall back on the best database asks at its start.
-void LookAtEveryTerrainReader();
 // The reader the whole-computation routines take for a code: 0 counts as 1.
 RasterGrid* ComputationReaderFor(int code);
 // Tests and start-up put a reader in a code's slot (nullptr empties it, so
@@ -93,8 +86,7 @@ float GetAMSL(double lat, double lon, std::int16_t code);
 // The same on the code's reader a computation holds (TerrainReaderFor(code),
 // taken once for all its points).
 float GetAMSL(const RasterGrid& reader, double lat, double lon, std::int16_t code);
-// Codes 7, 9, 8, 2, 1, 3 in turn, on the readers in hand (TerrainReaderInHand);
-// code receives the last one tried.
+// Codes 7, 9, 8, 2, 1, 3 in turn; code receives the last one tried.
 float BestDataHeight(double lon, double lat, std::int32_t& code);
 // The FCC method: linear interpolation between the four surrounding nodes,
 // weighted by distances in km.

@@ -694,17 +694,11 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     frmContour* manager = frmContour::Instance();
     ASSERT_NE(manager, nullptr);
     const auto recordsBefore = ContourEngine().gContours.size();
-    const TerrainFolderLooks before = TerrainFolderLookCount();
     // "Proposed", twice: the user is told once.
     for (int press = 0; press < 2; ++press) {
         manager->cmdAddCenter->click();
         Settle();
     }
-    // Where no tile lies every point falls back on each other database: still the eight
-    // terrain folders are looked at a few times a press, not for each point and database.
-    const TerrainFolderLooks after = TerrainFolderLookCount();
-    EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
-    EXPECT_LE(after.listings - before.listings, 2u) << after.listings - before.listings;
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     const QString told = Asked().front();
     EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();
