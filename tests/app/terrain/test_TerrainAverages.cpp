@@ -699,6 +699,38 @@ TEST_F(TerrainTest, ATileAddedWhileRunningIsReadAtTheNextRequest)
     EXPECT_GT(HAT_N_RadsSilent(44.5, -71.5, *found, n, rads), 100.0f);
 }
 
+// Where the site's 3" tiles leave a gap, the best database at hand stands in at each point: a
+// 1" tile put in its folder while the program runs stands in from the next request on.
+TEST_F(TerrainTest, ATileAddedToAnotherSourceWhileRunningStandsInAtTheNextRequest)
+{
+    const QString three = path("three"), one = path("one");
+    QDir().mkpath(three);
+    QDir().mkpath(one);
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), three);
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("SRTM01TerFolder"), one);
+    // The 3" folder holds a tile elsewhere (Mount Rainier), none at the site on the Olympic
+    // peninsula.
+    const std::filesystem::path data(ORBALYX_DATA_DIR);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString((data / "terrain" / "N46W122.hgt").string()), three + "/N46W122.hgt"));
+    for (const int code : {1, 2, 3, 9})
+        SetTerrainReader(code, nullptr);
+    const double lat = 48.05, lon = -124.35;
+    RasterGrid* reader = TerrainReaderFor(2);
+    ASSERT_TRUE(reader && reader->IsOpen());
+    auto rads = Preset();
+    std::int16_t n = 8;
+    EXPECT_EQ(HAT_N_RadsSilent(lat, lon, *reader, n, rads), -9999.0f);
+
+    ASSERT_TRUE(QFile::copy(QString::fromStdString((data / "ter01sec" / "N48W125.hgt.zip").string()),
+                            one + "/N48W125.hgt.zip"));
+    rads = Preset();
+    n = 8;
+    const float haat = HAT_N_RadsSilent(lat, lon, *TerrainReaderFor(2), n, rads);
+    EXPECT_NE(haat, -9999.0f);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NE(rads[static_cast<std::size_t>(i)].Valid, 0) << "radial " << i;
+}
+
 // Without a folder of the user's choosing, the 3" and 1" readers search the
 // per-user folder before the shipped, read-only one, and the notice of
 // missing tiles names the per-user folders: a user cannot write the shipped one.
