@@ -20,7 +20,6 @@
 #include "app/map/modDrawOrder.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/terrain/modPropagation.h"
-#include "components/propmanager/PropFiles.h"
 #include "platform/ui/VbColor.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/map/windows/frmOneClickSiteInfo.h"
@@ -34,6 +33,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/testmain/CoverageFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -319,50 +319,21 @@ TEST_F(MapInProgram, InvertedMapStaysInvertedAcrossRepaints)
 // the whole grid lies in the key's third band, drawn in `colour`.
 QString MakeCoverageFile(const QString& folder, std::int32_t colour)
 {
-    const double f = 98.1;
-    propmgr::PathLossHead_Type h;
-    h.Site.ID = "KCOV";
-    h.Site.Frequency = static_cast<float>(f);
-    h.Site.Lat = 40.52;
-    h.Site.Lon = -75.21;
-    h.Site.BinSize = 0.05;
-    h.Site.Radius = 20;
-    h.Site.FilePath = "/jobs/KCOV.pathloss";
-    h.North = 40.62;
-    h.South = 40.42;
-    h.West = -75.36;
-    h.East = -75.06;
-    h.RowLat = h.North;
-    h.LastColumn = 6;
-    const auto head = propmgr::WritePathLossHead(h);
-    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
-    const auto cell = static_cast<std::int16_t>(std::lround(100 * (75.0 - 20 * std::log10(f) - 75.1)));
-    for (int i = 0; i < 5 * 7; ++i) {
-        bytes.append(static_cast<char>(cell & 0xFF));
-        bytes.append(static_cast<char>((cell >> 8) & 0xFF));
-    }
-    const QDir dir(folder);
-    propmgr::PropFileMembers m;
-    m.index = dir.filePath(QStringLiteral("KCOV.index"));
-    m.key = dir.filePath(QStringLiteral("KCOV.key"));
-    m.bmp = dir.filePath(QStringLiteral("KCOV.bmp"));
-    m.pop = dir.filePath(QStringLiteral("KCOV.pop"));
-    QFile index(m.index);
-    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(bytes);
-    index.close();
-    propmgr::CoverageKey_Type key;
-    key.Level = {90, 85, 75, 70, 60, 50, 40};
-    key.LevelColor = {0x000080, 0x008000, colour, 0x800080, 0x808000, 0x008080, 0x404040};
-    propmgr::WriteCoverageKeyFile(m.key, h, key);
-    QFile bmp(m.bmp);
-    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
-    bmp.write("BM");
-    bmp.close();
-    propmgr::WritePopFile(m.pop, h, false, false, {});
-    const QString qvprop = dir.filePath(QStringLiteral("KCOV.qvprop"));
-    propmgr::PackPropFile(qvprop, m);
-    return qvprop;
+    testutil::CoverageFile c;
+    c.base = QStringLiteral("KCOV");
+    c.siteLat_deg = 40.52;
+    c.siteLon_deg = -75.21;
+    c.bin_deg = 0.05;
+    c.radius_km = 20;
+    c.north_deg = 40.62;
+    c.south_deg = 40.42;
+    c.west_deg = -75.36;
+    c.east_deg = -75.06;
+    c.indexRows = 5;
+    c.columns = 7;
+    c.dBu = [](int, int) { return std::optional<double>(75.0); };
+    c.colours = {0x000080, 0x008000, colour, 0x800080, 0x808000, 0x008080, 0x404040};
+    return testutil::WriteCoverageFile(folder, c);
 }
 
 int PixelsOf(const QImage& picture, std::int32_t vbColour)

@@ -6,9 +6,9 @@
 #include "app/map/OverlayData.h"
 #include "app/map/modRepaint.h"
 #include "app/shell/Registrations.h"
-#include "components/propmanager/PropFiles.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/testmain/CoverageFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,52 +26,20 @@ namespace {
 // population file counts `people` + 10 k in level band k.
 QString PropFileWithPeople(const QTemporaryDir& dir, const QString& base, double west, std::int32_t people)
 {
-    const double f = 98.1;
-    propmgr::PathLossHead_Type h;
-    h.Site.ID = base.toStdString();
-    h.Site.Frequency = static_cast<float>(f);
-    h.Site.Lat = 10.1;
-    h.Site.Lon = west + 0.1;
-    h.Site.BinSize = 0.1;
-    h.Site.Radius = 10;
-    h.Site.FilePath = (QStringLiteral("/jobs/") + base + QStringLiteral(".pathloss")).toStdString();
-    h.North = 10.2;
-    h.South = 10.0;
-    h.West = west;
-    h.East = west + 0.3;
-    h.RowLat = h.North;
-    h.LastColumn = 3;
-    const auto head = propmgr::WritePathLossHead(h);
-    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
-    const auto cell = static_cast<std::int16_t>(std::lround(100 * (95.0 - 20 * std::log10(f) - 75.1)));
-    for (int i = 0; i < 4 * 4; ++i) {
-        bytes.append(static_cast<char>(cell & 0xFF));
-        bytes.append(static_cast<char>((cell >> 8) & 0xFF));
-    }
-    propmgr::PropFileMembers m;
-    m.index = dir.filePath(base + QStringLiteral(".index"));
-    m.key = dir.filePath(base + QStringLiteral(".key"));
-    m.bmp = dir.filePath(base + QStringLiteral(".bmp"));
-    m.pop = dir.filePath(base + QStringLiteral(".pop"));
-    QFile index(m.index);
-    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(bytes);
-    index.close();
-    propmgr::CoverageKey_Type key;
-    key.Level = {90, 85, 75, 70, 60, 50, 40};
-    key.LevelColor = {100, 101, 102, 103, 104, 105, 106};
-    propmgr::WriteCoverageKeyFile(m.key, h, key);
-    QFile bmp(m.bmp);
-    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
-    bmp.write("BM");
-    bmp.close();
-    propmgr::PopRanges ranges{};
+    testutil::CoverageFile c;
+    c.base = base;
+    c.siteLat_deg = 10.1;
+    c.siteLon_deg = west + 0.1;
+    c.north_deg = 10.2;
+    c.south_deg = 10.0;
+    c.west_deg = west;
+    c.east_deg = west + 0.3;
+    c.indexRows = 4;
+    c.columns = 4;
+    c.dBu = [](int, int) { return std::optional<double>(95.0); };
     for (int k = 0; k < 8; ++k)
-        ranges[static_cast<std::size_t>(k)].Population = people + 10 * k;
-    propmgr::WritePopFile(m.pop, h, false, false, ranges);
-    const QString qvprop = dir.filePath(base + QStringLiteral(".qvprop"));
-    propmgr::PackPropFile(qvprop, m);
-    return qvprop;
+        c.people[static_cast<std::size_t>(k)].Population = people + 10 * k;
+    return testutil::WriteCoverageFile(dir.path(), c);
 }
 
 std::int64_t FirstBandPeople()

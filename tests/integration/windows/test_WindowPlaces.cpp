@@ -32,7 +32,6 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/frmTip.h"
 #include "components/propmanager/windows/frmPropManager.h"
-#include "components/propmanager/PropFiles.h"
 #include "platform/ui/Dialogs.h"
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
@@ -44,6 +43,7 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/CoverageFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -943,52 +943,18 @@ namespace {
 // at 70 dB(uV/m) everywhere.
 QString MakeCoveragePropFile(const QString& folder, const QString& base)
 {
-    const double f = 98.1;
-    propmgr::PathLossHead_Type h;
-    h.Site.ID = base.toStdString();
-    h.Site.Frequency = static_cast<float>(f);
-    h.Site.Lat = 38.5;
-    h.Site.Lon = -96.2;
-    h.Site.BinSize = 0.1;
-    h.Site.Radius = 10;
-    h.Site.FilePath = (QStringLiteral("/jobs/") + base + QStringLiteral(".pathloss")).toStdString();
-    h.North = 38.6;
-    h.South = 38.4;
-    h.West = -96.3;
-    h.East = -96.0;
-    h.RowLat = h.North;
-    h.LastColumn = 3;
-    const auto head = propmgr::WritePathLossHead(h);
-    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
-    const auto level = static_cast<std::int16_t>(std::lround(100 * (70 - 20 * std::log10(f) - 75.1)));
-    for (int r = 0; r <= 3; ++r)
-        for (int c = 0; c < 4; ++c) {
-            const std::int16_t cell = r == 3 ? std::int16_t{32767} : level;
-            bytes.append(static_cast<char>(cell & 0xFF));
-            bytes.append(static_cast<char>((cell >> 8) & 0xFF));
-        }
-    const QDir dir(folder);
-    propmgr::PropFileMembers m;
-    m.index = dir.filePath(base + QStringLiteral(".index"));
-    m.key = dir.filePath(base + QStringLiteral(".key"));
-    m.bmp = dir.filePath(base + QStringLiteral(".bmp"));
-    m.pop = dir.filePath(base + QStringLiteral(".pop"));
-    QFile index(m.index);
-    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(bytes);
-    index.close();
-    propmgr::CoverageKey_Type key;
-    key.Level = {90, 85, 75, 70, 60, 50, 40};
-    key.LevelColor = {100, 101, 102, 103, 104, 105, 106};
-    propmgr::WriteCoverageKeyFile(m.key, h, key);
-    QFile bmp(m.bmp);
-    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
-    bmp.write("BM");
-    bmp.close();
-    propmgr::WritePopFile(m.pop, h, false, false, {});
-    const QString qvprop = dir.filePath(base + QStringLiteral(".qvprop"));
-    propmgr::PackPropFile(qvprop, m);
-    return qvprop;
+    testutil::CoverageFile c;
+    c.base = base;
+    c.siteLat_deg = 38.5;
+    c.siteLon_deg = -96.2;
+    c.north_deg = 38.6;
+    c.south_deg = 38.4;
+    c.west_deg = -96.3;
+    c.east_deg = -96.0;
+    c.indexRows = 4;
+    c.columns = 4;
+    c.dBu = [](int row, int) { return row == 3 ? std::nullopt : std::optional<double>(70); };
+    return testutil::WriteCoverageFile(folder, c);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
+#include "tests/testmain/CoverageFile.h"
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -42,53 +43,19 @@ QString MakeGridPropFile(const QTemporaryDir& dir, const QString& base, double w
                          const std::function<double(int row, int col)>& dBu,
                          const std::function<void(propmgr::CoverageKey_Type&)>& tweakKey = {})
 {
-    const double f = 98.1;
-    propmgr::PathLossHead_Type h;
-    h.Site.ID = base.toStdString();
-    h.Site.Frequency = static_cast<float>(f);
-    h.Site.Lat = 10.1;
-    h.Site.Lon = west + 0.1;
-    h.Site.BinSize = 0.1;
-    h.Site.Radius = 10;
-    h.Site.FilePath = (QStringLiteral("/jobs/") + base + QStringLiteral(".pathloss")).toStdString();
-    h.North = 10.0 + 0.1 * (rows - 1);
-    h.South = 10.0;
-    h.West = west;
-    h.East = west + 0.1 * (cols - 1);
-    h.RowLat = h.North;
-    h.LastColumn = static_cast<std::int16_t>(cols - 1);
-    const auto head = propmgr::WritePathLossHead(h);
-    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const auto cell = r == rows ? std::int16_t{32767}
-                                        : static_cast<std::int16_t>(std::lround(100 * (dBu(r, c) - 20 * std::log10(f) - 75.1)));
-            bytes.append(static_cast<char>(cell & 0xFF));
-            bytes.append(static_cast<char>((cell >> 8) & 0xFF));
-        }
-    propmgr::PropFileMembers m;
-    m.index = dir.filePath(base + QStringLiteral(".index"));
-    m.key = dir.filePath(base + QStringLiteral(".key"));
-    m.bmp = dir.filePath(base + QStringLiteral(".bmp"));
-    m.pop = dir.filePath(base + QStringLiteral(".pop"));
-    QFile index(m.index);
-    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(bytes);
-    index.close();
-    propmgr::CoverageKey_Type key;
-    key.Level = {90, 85, 75, 70, 60, 50, 40};
-    key.LevelColor = {100, 101, 102, 103, 104, 105, 106};
-    if (tweakKey)
-        tweakKey(key);
-    propmgr::WriteCoverageKeyFile(m.key, h, key);
-    QFile bmp(m.bmp);
-    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
-    bmp.write("BM");
-    bmp.close();
-    propmgr::WritePopFile(m.pop, h, false, false, {});
-    const QString qvprop = dir.filePath(base + QStringLiteral(".qvprop"));
-    propmgr::PackPropFile(qvprop, m);
-    return qvprop;
+    testutil::CoverageFile c;
+    c.base = base;
+    c.siteLat_deg = 10.1;
+    c.siteLon_deg = west + 0.1;
+    c.north_deg = 10.0 + 0.1 * (rows - 1);
+    c.south_deg = 10.0;
+    c.west_deg = west;
+    c.east_deg = west + 0.1 * (cols - 1);
+    c.indexRows = rows + 1;
+    c.columns = cols;
+    c.dBu = [&](int r, int col) { return r == rows ? std::nullopt : std::optional<double>(dBu(r, col)); };
+    c.tweakKey = tweakKey;
+    return testutil::WriteCoverageFile(dir.path(), c);
 }
 
 QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west, double dBu,
