@@ -5,6 +5,7 @@
 
 #include "app/database/modSrch.h"
 #include "platform/db/SqlText.h"
+#include "tests/testmain/AmStationDb.h"
 #include "tests/testmain/GrowthRatio.h"
 
 #include <vector>
@@ -136,39 +137,20 @@ TEST_F(SearchTest, AMDetailsGiveOneRowPerAntennaSystem)
         const QString file = path(fccLayout ? "fcc.amd" : "am.amd");
         {
             db::Database d(file, db::OpenMode::ReadWriteCreate);
-            d.Exec("CREATE TABLE application (application_id int, facility_id int, app_arn char(12), file_prefix char(10), "
-                   "app_type varchar(4), fac_callsign char(12), fac_frequency int)");
-            d.Exec("CREATE TABLE facility (facility_id int, comm_city varchar(20), comm_state char(2), fac_callsign "
-                   "varchar(12), fac_city varchar(20), fac_country char(2), fac_frequency int, fac_state char(2), "
-                   "fac_status varchar(5))");
-            d.Exec("CREATE TABLE party (party_id int, party_name varchar(60), party_city varchar(20), party_state char(2), "
-                   "party_country char(2), party_legal_name varchar(255))");
-            d.Exec("CREATE TABLE fac_party (facility_id int, party_id int)");
-            d.Exec("CREATE TABLE am_eng_data (application_id int, facility_id int, station_class char(1), region_2_class "
-                   "char(1), time_zone char(1), broadcast_schedule char(1), specified_hours varchar(25), feed_circ_type "
-                   "varchar(25))");
-            d.Exec("CREATE TABLE am_ant_sys (application_id int, ant_sys_id int, ant_mode varchar(4), aug_count int, "
-                   "domestic_pattern char(1), bad_data_switch char(1), dLat float, dLon float, q_factor float, "
-                   "q_factor_custom_ind char(1), dummy_data_switch char(1), hours_operation char(1), rms_theoretical float, "
-                   "rms_standard float, rms_augmented float, am_dom_status char(1), ant_dir_ind char(1), grandfathered_ind "
-                   "char(1), tower_count int, power float, specified_hrs_range varchar(25))");
-            d.Exec("CREATE TABLE intl_tracking (application_id int, can_coord_status char(1), hours_operation char(1), "
-                   "intl_class varchar(2), itu_coord_status char(1), mex_coord_status char(1), neg_allot_ind varchar(4), "
-                   "notified_pattern char(1), notified_status char(1), region_2_status char(1), updating_agency "
-                   "varchar(4), intl_status char(6))");
-            d.Exec("CREATE TABLE amcmnts (application_id int, comment varchar(255))");
-            d.Exec("INSERT INTO application VALUES (1, 50, 'BL-1', 'BL', 'LIC', 'KAAM', 1000)");
-            d.Exec("INSERT INTO application VALUES (2, 50, 'BP-2', 'BP', 'CP', 'KAAM', 1000)");
-            d.Exec("INSERT INTO facility VALUES (50, 'OMAHA', 'NE', 'KAAM', 'OMAHA', 'US', 1000, 'NE', 'LIC')");
-            d.Exec("INSERT INTO am_eng_data VALUES (1, 50, 'B', 'B', 'C', 'U', '', '')");
-            d.Exec("INSERT INTO am_eng_data VALUES (2, 50, 'D', 'D', 'C', 'D', '', '')");
-            d.Exec("INSERT INTO am_ant_sys VALUES (1, 901, 'DAN', 0, 's', 'N', 41.25, -96.0, -1, 'N', 'N', 'n', 300, 310, "
-                   "320, ' L ', 'Y', 'N', 3, 5, '')");
-            d.Exec("INSERT INTO am_ant_sys VALUES (1, 902, 'ND', 2, 'A', 'N', 41.25, -96.0, 1234.5, 'N', 'N', 'D', 300, 310, "
-                   "320, 'L', 'N', 'N', 1, 50, '')");
-            d.Exec("INSERT INTO am_ant_sys VALUES (2, 903, 'DAHD', 0, '', 'N', 41.25, -96.5, 2.5, 'N', 'N', 'X', 300, 310, "
-                   "320, 'L', 'Y', 'N', 2, 1, '')");
-            d.Execute("INSERT INTO amcmnts VALUES (1, ?1)", QString(300, QChar('c')));
+            testutil::CreateAmStationTables(d);
+            testutil::AddAmRows(
+                d, {{"application", "(1, 50, 'BL-1', 'BL', 'LIC', 'KAAM', 1000)"},
+                    {"application", "(2, 50, 'BP-2', 'BP', 'CP', 'KAAM', 1000)"},
+                    {"facility", "(50, 'OMAHA', 'NE', 'KAAM', 'OMAHA', 'US', 1000, 'NE', 'LIC')"},
+                    {"am_eng_data", "(1, 50, 'B', 'B', 'C', 'U', '', '')"},
+                    {"am_eng_data", "(2, 50, 'D', 'D', 'C', 'D', '', '')"},
+                    {"am_ant_sys", "(1, 901, 'DAN', 0, 's', 'N', 41.25, -96.0, -1, 'N', 'N', 'n', 300, 310, 320, "
+                                   "' L ', 'Y', 'N', 3, 5, '')"},
+                    {"am_ant_sys", "(1, 902, 'ND', 2, 'A', 'N', 41.25, -96.0, 1234.5, 'N', 'N', 'D', 300, 310, 320, "
+                                   "'L', 'N', 'N', 1, 50, '')"},
+                    {"am_ant_sys", "(2, 903, 'DAHD', 0, '', 'N', 41.25, -96.5, 2.5, 'N', 'N', 'X', 300, 310, 320, "
+                                   "'L', 'Y', 'N', 2, 1, '')"}});
+            d.Execute(testutil::AmInsert("amcmnts") + "(1, ?1)", QString(300, QChar('c')));
             if (fccLayout) {
                 // The same rows with the site in the FCC's columns instead.
                 d.Exec("ALTER TABLE am_ant_sys ADD COLUMN lat_deg int");
@@ -181,6 +163,8 @@ TEST_F(SearchTest, AMDetailsGiveOneRowPerAntennaSystem)
                 d.Exec("ALTER TABLE am_ant_sys ADD COLUMN lon_dir char(1)");
                 d.Exec("UPDATE am_ant_sys SET lat_deg = 41, lat_min = 15, lat_sec = 0, lat_dir = 'N', lon_deg = 96, "
                        "lon_min = CASE WHEN dLon = -96.5 THEN 30 ELSE 0 END, lon_sec = 0, lon_dir = 'W'");
+                // The FCC's tables carry no index on the decimal site (SQLite drops no indexed column).
+                d.Exec("DROP INDEX s_lat_lon");
                 d.Exec("ALTER TABLE am_ant_sys DROP COLUMN dLat");
                 d.Exec("ALTER TABLE am_ant_sys DROP COLUMN dLon");
             }

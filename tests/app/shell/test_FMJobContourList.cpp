@@ -8,6 +8,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
+#include "tests/testmain/AmStationDb.h"
 
 #include <QTableWidget>
 
@@ -78,42 +79,21 @@ TEST_F(FMJobContourListTest, AnAMStationOfTheJobIsListedFromTheAMDatabase)
     const QString amDb = tmp.filePath(QStringLiteral("am.amd"));
     {
         db::Database d(amDb, db::OpenMode::ReadWriteCreate);
-        for (const char* sql :
-             {"CREATE TABLE application (application_id int, facility_id int, app_arn char(12), file_prefix char(10), "
-              "app_type varchar(4), fac_callsign char(12), fac_frequency int)",
-              "CREATE TABLE facility (facility_id int, comm_city varchar(20), comm_state char(2), fac_callsign "
-              "varchar(12), fac_city varchar(20), fac_country char(2), fac_frequency int, fac_state char(2), "
-              "fac_status varchar(5))",
-              "CREATE TABLE party (party_id int, party_name varchar(60), party_city varchar(20), party_state char(2), "
-              "party_country char(2), party_legal_name varchar(255))",
-              "CREATE TABLE fac_party (facility_id int, party_id int)",
-              "CREATE TABLE am_eng_data (application_id int, facility_id int, station_class char(1), region_2_class "
-              "char(1), time_zone char(1), broadcast_schedule char(1), specified_hours varchar(25), feed_circ_type "
-              "varchar(25))",
-              "CREATE TABLE am_ant_sys (application_id int, ant_sys_id int, ant_mode varchar(4), aug_count int, "
-              "domestic_pattern char(1), bad_data_switch char(1), dLat float, dLon float, q_factor float, "
-              "q_factor_custom_ind char(1), dummy_data_switch char(1), hours_operation char(1), rms_theoretical float, "
-              "rms_standard float, rms_augmented float, am_dom_status char(1), ant_dir_ind char(1), grandfathered_ind "
-              "char(1), tower_count int, power float, specified_hrs_range varchar(25))",
-              "CREATE TABLE intl_tracking (application_id int, can_coord_status char(1), hours_operation char(1), "
-              "intl_class varchar(2), itu_coord_status char(1), mex_coord_status char(1), neg_allot_ind varchar(4), "
-              "notified_pattern char(1), notified_status char(1), region_2_status char(1), updating_agency "
-              "varchar(4), intl_status char(6))",
-              "CREATE TABLE amcmnts (application_id int, comment varchar(255))",
-              // The job's application 7 is one of facility 50's; its other antenna system is listed too.
-              "INSERT INTO application VALUES (7, 50, 'BL-7', 'BL', 'LIC', 'KAAM', 1000)",
-              "INSERT INTO application VALUES (8, 61, 'BL-8', 'BL', 'LIC', 'KOTH', 1010)",
-              "INSERT INTO facility VALUES (50, 'OMAHA', 'NE', 'KAAM', 'OMAHA', 'US', 1000, 'NE', 'LIC')",
-              "INSERT INTO facility VALUES (61, 'LINCOLN', 'NE', 'KOTH', 'LINCOLN', 'US', 1010, 'NE', 'LIC')",
-              "INSERT INTO am_eng_data VALUES (7, 50, 'B', 'B', 'C', 'U', '', '')",
-              "INSERT INTO am_eng_data VALUES (8, 61, 'B', 'B', 'C', 'U', '', '')",
-              "INSERT INTO am_ant_sys VALUES (7, 901, 'DAN', 0, 's', 'N', 41.25, -96.0, -1, 'N', 'N', 'n', 300, 310, "
-              "320, 'L', 'Y', 'N', 3, 5, '')",
-              "INSERT INTO am_ant_sys VALUES (7, 902, 'ND', 0, 'A', 'N', 41.25, -96.0, 1.5, 'N', 'N', 'D', 300, 310, "
-              "320, 'L', 'N', 'N', 1, 50, '')",
-              "INSERT INTO am_ant_sys VALUES (8, 903, 'ND', 0, 'A', 'N', 40.8, -96.7, 1.5, 'N', 'N', 'U', 300, 310, "
-              "320, 'L', 'N', 'N', 1, 5, '')"})
-            d.Exec(QString::fromLatin1(sql));
+        testutil::CreateAmStationTables(d);
+        // The job's application 7 is one of facility 50's; its other antenna system is listed too.
+        testutil::AddAmRows(
+            d, {{"application", "(7, 50, 'BL-7', 'BL', 'LIC', 'KAAM', 1000)"},
+                 {"application", "(8, 61, 'BL-8', 'BL', 'LIC', 'KOTH', 1010)"},
+                 {"facility", "(50, 'OMAHA', 'NE', 'KAAM', 'OMAHA', 'US', 1000, 'NE', 'LIC')"},
+                 {"facility", "(61, 'LINCOLN', 'NE', 'KOTH', 'LINCOLN', 'US', 1010, 'NE', 'LIC')"},
+                 {"am_eng_data", "(7, 50, 'B', 'B', 'C', 'U', '', '')"},
+                 {"am_eng_data", "(8, 61, 'B', 'B', 'C', 'U', '', '')"},
+                 {"am_ant_sys", "(7, 901, 'DAN', 0, 's', 'N', 41.25, -96.0, -1, 'N', 'N', 'n', 300, 310, 320, 'L', "
+                                "'Y', 'N', 3, 5, '')"},
+                 {"am_ant_sys", "(7, 902, 'ND', 0, 'A', 'N', 41.25, -96.0, 1.5, 'N', 'N', 'D', 300, 310, 320, 'L', "
+                                "'N', 'N', 1, 50, '')"},
+                 {"am_ant_sys", "(8, 903, 'ND', 0, 'A', 'N', 40.8, -96.7, 1.5, 'N', 'N', 'U', 300, 310, 320, 'L', "
+                                "'N', 'N', 1, 5, '')"}});
     }
     DbState().gAMWorkDBPath = amDb;
     RegisterAm();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
+#include "tests/testmain/AmStationDb.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -24,25 +25,7 @@ protected:
         amsrch::ResetAMDispFields();
         path = dir.filePath("am.db");
         d = std::make_unique<db::Database>(path, db::OpenMode::ReadWriteCreate);
-        d->Exec(
-            "CREATE TABLE am_ant_sys (ant_sys_id int, application_id int, ant_mode text, aug_count int, "
-            "domestic_pattern text, bad_data_switch text, dLat real, dLon real, q_factor real, q_factor_custom_ind "
-            "text, dummy_data_switch text, hours_operation text, rms_theoretical real, rms_standard real, "
-            "rms_augmented real, am_dom_status text, ant_dir_ind text, grandfathered_ind text, tower_count int, "
-            "power real, specified_hrs_range text);"
-            "CREATE TABLE application (application_id int, facility_id int, fac_callsign text, comm_city text, "
-            "comm_state text, fac_frequency real, app_arn text, file_prefix text, app_type text);"
-            "CREATE TABLE facility (facility_id int, fac_callsign text, comm_city text, comm_state text, fac_city "
-            "text, fac_country text, fac_frequency real, fac_state text, fac_status text);"
-            "CREATE TABLE am_eng_data (application_id int, facility_id int, station_class text, region_2_class text, "
-            "time_zone text, broadcast_schedule text, specified_hours text, feed_circ_type text);"
-            "CREATE TABLE party (party_id int, party_name text, party_city text, party_state text, party_country "
-            "text, party_legal_name text);"
-            "CREATE TABLE fac_party (facility_id int, party_id int);"
-            "CREATE TABLE intl_tracking (application_id int, can_coord_status text, hours_operation text, "
-            "intl_class text, itu_coord_status text, mex_coord_status text, neg_allot_ind text, notified_pattern "
-            "text, notified_status text, region_2_status text, updating_agency text, intl_status text);"
-            "CREATE TABLE amcmnts (application_id int, comment text);");
+        testutil::CreateAmStationTables(*d);
     }
     void TearDown() override { d.reset(); }
 
@@ -55,14 +38,20 @@ protected:
                    "dLon, q_factor, hours_operation, rms_theoretical, am_dom_status, tower_count, power) VALUES "
                    "(?1, ?2, 'DAN', 0, 's', ?3, ?4, -1, ?5, 305.5, ' L ', 2, 5)",
                    n, 100 + n, lat, -lonWest, hours);
-        d->Execute("INSERT INTO application VALUES (?1, ?2, ?3, 'APPCITY', 'NE', 1000, 'ARN', 'BL', 'L')", 100 + n,
+        d->Execute("INSERT INTO application (application_id, facility_id, fac_callsign, comm_city, comm_state, "
+                   "fac_frequency, app_arn, file_prefix, app_type) VALUES (?1, ?2, ?3, 'APPCITY', 'NE', 1000, 'ARN', "
+                   "'BL', 'L')",
+                   100 + n, 200 + n, call);
+        d->Execute("INSERT INTO facility (facility_id, fac_callsign, comm_city, comm_state, fac_city, fac_country, "
+                   "fac_frequency, fac_state, fac_status) VALUES (?1, ?2, 'OMAHA', 'NE', 'OMAHA', 'US', 1110, 'NE', "
+                   "'LICEN')",
                    200 + n, call);
-        d->Execute("INSERT INTO facility VALUES (?1, ?2, 'OMAHA', 'NE', 'OMAHA', 'US', 1110, 'NE', 'LICEN')", 200 + n,
-                   call);
         if (withEng)
-            d->Execute("INSERT INTO am_eng_data VALUES (?1, ?2, 'B', 'B', 'C', 'U', '', '')", 100 + n, 200 + n);
-        d->Execute("INSERT INTO party VALUES (?1, ?2, 'OMAHA', 'NE', 'US', ?2)", 300 + n, owner);
-        d->Execute("INSERT INTO fac_party VALUES (?1, ?2)", 200 + n, 300 + n);
+            d->Execute(testutil::AmInsert("am_eng_data") + "(?1, ?2, 'B', 'B', 'C', 'U', '', '')", 100 + n, 200 + n);
+        d->Execute(testutil::AmInsert("party") + "(?1, ?2, 'OMAHA', 'NE', 'US', ?2)", 300 + n, owner);
+        // The station database names every party's role; the owner's is the licensee's.
+        d->Execute("INSERT INTO fac_party (facility_id, party_id, party_type) VALUES (?1, ?2, 'LICEN')", 200 + n,
+                   300 + n);
     }
     QStringList Column(const QString& caption, const QString& table = QStringLiteral("tmpTbl"))
     {
