@@ -9,6 +9,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/AmNifTables.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -183,19 +184,7 @@ protected:
         NIFListWindow::SetUp();
         amDb = tmp.filePath(QStringLiteral("am.db"));
         db::Database d(amDb, db::OpenMode::ReadWriteCreate);
-        d.Exec(QStringLiteral(
-            "CREATE TABLE am_ant_sys (ant_sys_id INTEGER, application_id INTEGER, dLat REAL, dLon REAL, am_dom_status TEXT,"
-            " tower_count INTEGER, aug_count INTEGER, q_factor_custom_ind TEXT, q_Factor REAL, Power REAL,"
-            " rms_Theoretical REAL, hours_operation TEXT);"
-            "CREATE TABLE application (application_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, facility_id INTEGER);"
-            "CREATE TABLE am_towers (ant_sys_id INTEGER, tower_num INTEGER, elec_hgt_deg REAL, field_ratio REAL,"
-            " orientation_deg REAL, phasing_deg REAL, spacing_deg REAL, top_loaded_switch TEXT, topload_a REAL,"
-            " topload_b REAL, topload_c REAL, topload_d REAL, tower_ref_switch TEXT, topload_apparent_hgt REAL);"
-            "CREATE TABLE am_augs (ant_sys_id INTEGER, aug_id INTEGER, azimuth_deg REAL, radiation_aug REAL, span_deg REAL);"
-            "CREATE TABLE intl_tracking (application_id INTEGER, intl_class TEXT, intl_status TEXT);"
-            "CREATE TABLE am_eng_data (application_id INTEGER, facility_id INTEGER, station_class TEXT, region_2_class TEXT);"
-            "CREATE TABLE facility (facility_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, fac_country TEXT);"
-            "CREATE TABLE amcmnts (application_id INTEGER, comment TEXT);"));
+        d.Exec(QString::fromLatin1(testutil::kAmNifTables));
         struct Row {
             int id, freq;
             double lat, lon, rms;

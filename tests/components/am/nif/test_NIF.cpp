@@ -7,6 +7,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/trap/ComponentErrTrap.h"
+#include "tests/testmain/AmNifTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,19 +51,7 @@ protected:
     {
         path_ = QDir(dir_.path()).filePath("am.db");
         db::Database db(path_);
-        db.Exec(
-            "CREATE TABLE am_ant_sys (ant_sys_id INTEGER, application_id INTEGER, dLat REAL, dLon REAL, am_dom_status TEXT,"
-            " tower_count INTEGER, aug_count INTEGER, q_factor_custom_ind TEXT, q_Factor REAL, Power REAL,"
-            " rms_Theoretical REAL, hours_operation TEXT);"
-            "CREATE TABLE application (application_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, facility_id INTEGER);"
-            "CREATE TABLE am_towers (ant_sys_id INTEGER, tower_num INTEGER, elec_hgt_deg REAL, field_ratio REAL,"
-            " orientation_deg REAL, phasing_deg REAL, spacing_deg REAL, top_loaded_switch TEXT, topload_a REAL,"
-            " topload_b REAL, topload_c REAL, topload_d REAL, tower_ref_switch TEXT, topload_apparent_hgt REAL);"
-            "CREATE TABLE am_augs (ant_sys_id INTEGER, aug_id INTEGER, azimuth_deg REAL, radiation_aug REAL, span_deg REAL);"
-            "CREATE TABLE intl_tracking (application_id INTEGER, intl_class TEXT, intl_status TEXT);"
-            "CREATE TABLE am_eng_data (application_id INTEGER, facility_id INTEGER, station_class TEXT, region_2_class TEXT);"
-            "CREATE TABLE facility (facility_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, fac_country TEXT);"
-            "CREATE TABLE amcmnts (application_id INTEGER, comment TEXT);");
+        db.Exec(QString::fromLatin1(testutil::kAmNifTables));
         // The 73.185(d) station: a quarter-wave tower whose field at the lower
         // critical angle of the path is 260 mV/m.
         const double d = GeoCalc(true).Distance(40, -100, kStudyLat, kStudyLon);
@@ -360,19 +349,7 @@ QString ShippedRowsDatabase(const QTemporaryDir& dir)
 {
     const QString path = QDir(dir.path()).filePath("shipped.db");
     db::Database db(path);
-    db.Exec(
-        "CREATE TABLE am_ant_sys (ant_sys_id INTEGER, application_id INTEGER, dLat REAL, dLon REAL, am_dom_status TEXT,"
-        " tower_count INTEGER, aug_count INTEGER, q_factor_custom_ind TEXT, q_Factor REAL, Power REAL,"
-        " rms_Theoretical REAL, hours_operation TEXT);"
-        "CREATE TABLE application (application_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, facility_id INTEGER);"
-        "CREATE TABLE am_towers (ant_sys_id INTEGER, tower_num INTEGER, elec_hgt_deg REAL, field_ratio REAL,"
-        " orientation_deg REAL, phasing_deg REAL, spacing_deg REAL, top_loaded_switch TEXT, topload_a REAL,"
-        " topload_b REAL, topload_c REAL, topload_d REAL, tower_ref_switch TEXT, topload_apparent_hgt REAL);"
-        "CREATE TABLE am_augs (ant_sys_id INTEGER, aug_id INTEGER, azimuth_deg REAL, radiation_aug REAL, span_deg REAL);"
-        "CREATE TABLE intl_tracking (application_id INTEGER, intl_class TEXT, intl_status TEXT);"
-        "CREATE TABLE am_eng_data (application_id INTEGER, facility_id INTEGER, station_class TEXT, region_2_class TEXT);"
-        "CREATE TABLE facility (facility_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, fac_country TEXT);"
-        "CREATE TABLE amcmnts (application_id INTEGER, comment TEXT);"
+    db.Exec(QString::fromLatin1(testutil::kAmNifTables) +
         // KSID Sidney NE, class C, 1 kW, one 90 degree tower (2025_Oct_29.amd).
         "INSERT INTO am_ant_sys VALUES (12219934, 17680238, 41.1311819085496, -102.972132939929, 'L', 1, 0, NULL, NULL,"
         " 1.0, 305.5, 'N');"
