@@ -311,7 +311,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         line = 9;
         // The docking edge is not stored: the toolbar starts at the top.
         SetToolbarAlign(1);
-        RestoreToolbarLayout();
+        // The saved layout is not applied here: the toolbar has no buttons
+        // until the first mode switch builds them, and each build applies it.
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("Form; frmMain: MDIForm_Load Line:" + std::to_string(line), show,
@@ -563,6 +564,9 @@ void frmMain::initMainButtons()
     try {
         toolbar_.Build(Globals().gProgramMode, [this](const MenuCaptionChange& c) { ApplyCaption(c); });
         line = 2;
+        // The layout the user customised applies to the buttons of this mode
+        // as each build lays them out: at start-up and after every mode switch.
+        ApplySavedToolbarLayout();
         SyncToolbar();
         ResetModeHiddenItems();
         lblMode->setText(modeText());
@@ -721,31 +725,33 @@ namespace {
 const QString kToolbarKey = QStringLiteral("Orbalyx");
 const QString kToolbarSubkey = QStringLiteral("ToolBar1");
 const QString kToolbarValue = QStringLiteral("ToolBar1");
+const QString kToolbarHiddenValue = QStringLiteral("Hidden");
 }  // namespace
 
 void frmMain::Toolbar1_Change()
 {
     try {
-        Settings().SaveSetting(kToolbarKey, kToolbarSubkey, kToolbarValue, toolbar_.SaveLayout());
+        auto& settings = Settings();
+        const QString before = settings.GetSetting(kToolbarKey, kToolbarSubkey, kToolbarHiddenValue, QString());
+        settings.SaveSetting(kToolbarKey, kToolbarSubkey, kToolbarValue, toolbar_.SaveLayout());
+        settings.SaveSetting(kToolbarKey, kToolbarSubkey, kToolbarHiddenValue, toolbar_.SaveHidden(before));
     } catch (...) {
         Trap("Toolbar1_Change", 1);
     }
 }
 
-void frmMain::RestoreToolbarLayout()
+void frmMain::ApplySavedToolbarLayout()
 {
-    toolbar_.RestoreLayout(Settings().GetSetting(kToolbarKey, kToolbarSubkey, kToolbarValue, QString()));
-    for (const ToolButtonModel& b : toolbar_.Buttons())
-        SyncButton(b.key);
+    const auto& settings = Settings();
+    std::optional<QString> hidden;
+    if (settings.HasSetting(kToolbarKey, kToolbarSubkey, kToolbarHiddenValue))
+        hidden = settings.GetSetting(kToolbarKey, kToolbarSubkey, kToolbarHiddenValue, QString());
+    toolbar_.RestoreLayout(settings.GetSetting(kToolbarKey, kToolbarSubkey, kToolbarValue, QString()), hidden);
 }
 
 void frmMain::CustomizeToolbar(const QStringList& shownKeys)
 {
-    QStringList layout;
-    for (const ToolButtonModel& b : toolbar_.Buttons())
-        if (b.kind == ToolButtonModel::Kind::Separator || shownKeys.contains(b.key))
-            layout << (b.kind == ToolButtonModel::Kind::Separator ? QStringLiteral("|") : b.key);
-    toolbar_.RestoreLayout(layout.isEmpty() ? QStringLiteral("|") : layout.join(QLatin1Char(',')));
+    toolbar_.ShowOnly(shownKeys);
     for (const ToolButtonModel& b : toolbar_.Buttons())
         SyncButton(b.key);
     Toolbar1_Change();

@@ -118,10 +118,9 @@ public:
     void Toolbar1_ButtonMenuClick(const QString& itemKey);
     void Toolbar1_DblClick();
     // The user customised the toolbar: its layout is saved under "Orbalyx",
-    // "ToolBar1", "ToolBar1". The load restores it; the next build of the
-    // mode's toolbar (a mode switch) starts again from the full button set.
+    // "ToolBar1" (values "ToolBar1" and "Hidden"). Every build of the mode's
+    // toolbar (start-up, a mode switch) applies it again.
     void Toolbar1_Change();
-    void RestoreToolbarLayout();
     // Options > ToolBar...: the customise dialog (which buttons are shown).
     void mnuOptionsToolbar_Click();
     // What the dialog applies: the buttons named are shown, the others hidden.
@@ -274,6 +273,8 @@ private:
                      std::function<void()> handler);
     QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
     void SyncToolbar();
+    // The stored layout onto the toolbar model as built (no actions touched).
+    void ApplySavedToolbarLayout();
     void SyncButton(const QString& key);
     void ApplyCaption(const MenuCaptionChange& change);
     void ResetModeHiddenItems();

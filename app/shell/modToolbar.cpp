@@ -235,16 +235,49 @@ QString ToolbarModel::SaveLayout() const
     return l.join(QLatin1Char(','));
 }
 
-void ToolbarModel::RestoreLayout(const QString& text)
+QString ToolbarModel::SaveHidden(const QString& before) const
 {
-    if (text.trimmed().isEmpty())
+    QStringList hidden;
+    for (const ToolButtonModel& b : buttons_)
+        if (b.kind != ToolButtonModel::Kind::Separator && !IsAlwaysHidden(b.key) && !b.visible)
+            hidden << b.key;
+    for (const QString& key : before.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!Find(key) && !hidden.contains(key))
+            hidden << key;
+    return hidden.join(QLatin1Char(','));
+}
+
+namespace {
+bool OnEveryModesToolbar(const QString& key)
+{
+    for (const LayoutRow& row : kLayout)
+        if (row.key && key == QLatin1String(row.key))
+            return row.fm && row.tv && row.am;
+    return false;
+}
+}  // namespace
+
+void ToolbarModel::RestoreLayout(const QString& text, const std::optional<QString>& hidden)
+{
+    if (!hidden && text.trimmed().isEmpty())
         return;
     const QStringList shown = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList hid = hidden ? hidden->split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     for (ToolButtonModel& b : buttons_) {
         if (b.kind == ToolButtonModel::Kind::Separator || IsAlwaysHidden(b.key))
             continue;
-        b.visible = shown.contains(b.key);
+        if (hidden)
+            b.visible = !hid.contains(b.key) || shown.contains(b.key);
+        else
+            b.visible = shown.contains(b.key) || !OnEveryModesToolbar(b.key);
     }
+}
+
+void ToolbarModel::ShowOnly(const QStringList& shownKeys)
+{
+    for (ToolButtonModel& b : buttons_)
+        if (b.kind != ToolButtonModel::Kind::Separator && !IsAlwaysHidden(b.key))
+            b.visible = shownKeys.contains(b.key);
 }
 
 bool ToolbarModel::IsAlwaysHidden(const QString& key)

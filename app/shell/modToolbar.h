@@ -57,9 +57,22 @@ public:
     // "ToolBar1": the keys of the buttons shown, in order, separators as "|",
     // joined by commas.
     QString SaveLayout() const;
-    // Shows the buttons the stored text names and hides the others; the sort
-    // buttons stay hidden and separators stay. An empty text changes nothing.
-    void RestoreLayout(const QString& text);
+    // Beside it, under "Orbalyx", "ToolBar1", "Hidden": the keys the user hid,
+    // joined by commas: those of this toolbar, then those of `before` (the
+    // list stored so far) that this mode's toolbar lacks, so that a choice
+    // made in one mode outlives a customisation in another.
+    QString SaveHidden(const QString& before) const;
+    // Applies a stored layout to the toolbar as built. With the hidden list,
+    // the buttons it names are hidden and every other one is shown, so a
+    // button no stored text names (new in this version) shows. Without it (a
+    // layout stored before the list was kept) a button the text leaves out is
+    // hidden when every mode's toolbar has it, as the text's own toolbar then
+    // had it too. The sort buttons stay hidden, separators stay, and an empty
+    // text without a list changes nothing.
+    void RestoreLayout(const QString& text, const std::optional<QString>& hidden = std::nullopt);
+    // What the customise dialog applies: the buttons named are shown, the
+    // others hidden (the sort buttons stay hidden).
+    void ShowOnly(const QStringList& shownKeys);
     // The sort buttons keep their place but are never shown.
     static bool IsAlwaysHidden(const QString& key);
 

@@ -62,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 const QStringList kFMLayout{"|",        "NewJob",      "OpenJob",     "CloseJob", "SaveJob",   "|",        "PgmMode",
@@ -296,13 +297,16 @@ TEST_F(MainWindowTest, DoubleClickTogglesTopAndBottomAndDropsDockByRegion)
         EXPECT_EQ(modMainFrame::DockAlignForDrop(9000, 6000, c.x, c.y), c.align) << c.x << "," << c.y;
 }
 
-TEST_F(MainWindowTest, CustomisedToolbarIsSavedUnderItsKeyAndTheNextBuildStartsFull)
+TEST_F(MainWindowTest, CustomisedToolbarIsSavedUnderItsKeyAndEachBuildAppliesIt)
 {
     frmMain& w = Main(0);
     w.CustomizeToolbar({"OpenJob", "SaveJob", "PgmMode"});
     const QString saved = Settings().GetSetting("Orbalyx", "ToolBar1", "ToolBar1", QString());
     EXPECT_TRUE(saved.startsWith("|,OpenJob,SaveJob,|,PgmMode,|,|,")) << saved.toStdString();
     EXPECT_FALSE(saved.contains("NewJob"));
+    const QString hidden = Settings().GetSetting("Orbalyx", "ToolBar1", "Hidden", QString());
+    EXPECT_TRUE(hidden.startsWith("NewJob,CloseJob,Print,Fill,")) << hidden.toStdString();
+    EXPECT_FALSE(hidden.contains("SortAsc"));
     ASSERT_NE(w.toolAction("NewJob"), nullptr);
     EXPECT_FALSE(w.toolAction("NewJob")->isVisible());
     EXPECT_TRUE(w.toolAction("OpenJob")->isVisible());
@@ -318,9 +322,62 @@ TEST_F(MainWindowTest, CustomisedToolbarIsSavedUnderItsKeyAndTheNextBuildStartsF
     EXPECT_FALSE(model.Find("SortAsc")->visible);
     EXPECT_EQ(model.Layout(), kFMLayout);   // separators and order stay
 
-    // A mode switch rebuilds the toolbar from the full button set.
+    // A rebuild of the mode's toolbar (a mode switch) keeps the user's choice.
     w.initMainButtons();
-    EXPECT_TRUE(w.toolAction("NewJob")->isVisible());
+    EXPECT_FALSE(w.toolAction("NewJob")->isVisible());
+    EXPECT_TRUE(w.toolAction("SaveJob")->isVisible());
+}
+
+TEST(ToolbarLayoutText, StoredLayoutsApplyToTheButtonsOfEachMode)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        QString text;
+        std::optional<QString> hidden;
+        QStringList hiddenAfter;   // of the buttons the user may hide
+    };
+    // As an AM toolbar with "Print" hidden saved it.
+    const QString amText = "|,NewJob,OpenJob,CloseJob,SaveJob,|,PgmMode,|,|,Calls,Colors,Borders,Contours,UndoMove,"
+                           "RedoMove,|,SelFields,SearchDB,|,SrchBasic,|,|,MeasureMode,CloseupMode,DrawMode,LabelMode,"
+                           "EditMode,|";
+    const Case cases[] = {
+        {"nothing stored", 0, "", std::nullopt, {}},
+        {"hidden list names FM buttons, built in TV", 2, "|,OpenJob", QString("Print,GPS,Fill"), {"Print", "Fill"}},
+        {"a key of no toolbar in the list", 1, "|", QString("Bogus,Contours"), {"Contours"}},
+        {"hidden list empty: all shown, even what the text leaves out", 0, "|,NewJob", QString(""), {}},
+        // Written before the hidden list was kept: a mode's own buttons left
+        // out may come from another mode's toolbar, so they stay.
+        {"text only, from AM, built in FM", 0, amText, std::nullopt, {"Print"}},
+        {"text only, naming one button, built in TV", 2, " ,|,,NewJob", std::nullopt,
+         {"OpenJob", "CloseJob", "SaveJob", "PgmMode", "Print", "Calls", "Colors", "Borders", "Contours",
+          "UndoMove", "RedoMove", "SelFields", "SearchDB", "SrchBasic", "MeasureMode", "CloseupMode", "DrawMode",
+          "LabelMode", "EditMode"}},
+    };
+    for (const Case& c : cases) {
+        ToolbarModel m;
+        m.Build(c.mode);
+        m.RestoreLayout(c.text, c.hidden);
+        QStringList hiddenAfter;
+        for (const ToolButtonModel& b : m.Buttons())
+            if (b.kind != ToolButtonModel::Kind::Separator && !ToolbarModel::IsAlwaysHidden(b.key) && !b.visible)
+                hiddenAfter << b.key;
+        EXPECT_EQ(hiddenAfter.join(','), c.hiddenAfter.join(',')) << c.what;
+        EXPECT_FALSE(m.Find("SortAsc") && m.Find("SortAsc")->visible) << c.what;
+    }
+
+    // Saving in AM keeps what was hidden in FM of the buttons AM lacks, and
+    // drops what the user shows again.
+    ToolbarModel am;
+    am.Build(1);
+    am.ShowOnly([&] {
+        QStringList keys;
+        for (const ToolButtonModel& b : am.Buttons())
+            if (!b.key.isEmpty() && b.key != "Calls")
+                keys << b.key;
+        return keys;
+    }());
+    EXPECT_EQ(am.SaveHidden("GPS,Print,Fill"), "Calls,GPS,Fill");
 }
 
 TEST_F(MainWindowTest, StationTablePopupItemsCarryTheirCaptions)
