@@ -20,10 +20,6 @@ struct Skip {
     const char* why;
 };
 
-constexpr const char* kFmToolbar =
-    "the FM walk reaches none of the toolbar's buttons: each is disabled or hidden by the time the walk comes "
-    "to the toolbar (so before this check too), and only a button or its drop-down runs this key";
-
 // The keys the walk does not press, by service, each with its reason.
 const std::vector<Skip>& Skips()
 {
@@ -68,25 +64,6 @@ const std::vector<Skip>& Skips()
         {"AnalysisNone", kAll, "no item or button of this program runs it (the studies are the panel's)"},
         {"SelectUnderlays", kAll, "run by the Job Control panel's underlay list, which the roads walk"},
         {"LossAreaStudy", kAll, "run by the in-house Test window's study, which the work area's double click opens"},
-        {"AM", kFM, kFmToolbar},
-        {"noAM", kFM, kFmToolbar},
-        {"Borders", kFM, kFmToolbar},
-        {"noBorders", kFM, kFmToolbar},
-        {"Calls", kFM, kFmToolbar},
-        {"noCalls", kFM, kFmToolbar},
-        {"ChannelColor", kFM, kFmToolbar},
-        {"ClearColor", kFM, kFmToolbar},
-        {"DrawMode", kFM, kFmToolbar},
-        {"EditMode", kFM, kFmToolbar},
-        {"LabelMode", kFM, kFmToolbar},
-        {"MeasureMode", kFM, kFmToolbar},
-        {"FillCircles", kFM, kFmToolbar},
-        {"EmptyCircles", kFM, kFmToolbar},
-        {"Calc", kFM, kFmToolbar},
-        {"Cont", kFM, kFmToolbar},
-        {"TRou", kFM, kFmToolbar},
-        {"mERP", kFM, kFmToolbar},
-        {"GPS", kFM, kFmToolbar},
     };
     return skips;
 }

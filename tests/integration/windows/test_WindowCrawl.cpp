@@ -585,7 +585,6 @@ void SettleFramed(const QWidget* w)
 
 frmMain* WindowCrawl::StartWithJob(int mode)
 {
-    Globals().gProgramMode = mode;
     frmMain* w = StartProgram();
     if (!w) {
         ADD_FAILURE() << "messages: " << answers->asked.join(" | ").toStdString();
@@ -596,7 +595,16 @@ frmMain* WindowCrawl::StartWithJob(int mode)
         w->resize(screen.size() * 0.9);
     w->show();
     SettleFramed(w);
-    // The service chosen as the user chooses it, by the mode button's cycle.
+    // The service chosen as the user chooses it, by the mode button's cycle
+    // (FM, AM, TV) with no job open.
+    for (int press = 0; press < 3 && Globals().gProgramMode != mode; ++press) {
+        QAction* button = w->pgmModeButton();
+        if (!button || !button->isVisible() || !button->isEnabled())
+            break;
+        button->trigger();
+        SettleFor(300);
+    }
+    EXPECT_EQ(Globals().gProgramMode, mode) << "the mode button did not reach the service";
     if (Globals().gProgramMode != mode)
         ChangeModeTo(mode);
     SettleFor(300);
@@ -771,6 +779,11 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const bool toMultiEdit = name == QLatin1String("editor:MultiEdit");
         const bool toContourEditor = name == QLatin1String("editor:EditContour") || toMultiEdit;
         const QString registeredForm = name.startsWith(QLatin1String("form:")) ? name.mid(5) : QString();
+        // The states the program takes once the last window has gone (queued
+        // behind its closing) are in place before the user's next click, as
+        // they are here: read at once, a command greyed by the window just
+        // closed read as off.
+        Drain();
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
@@ -1536,8 +1549,10 @@ void WindowCrawl::CrawlJob(int mode)
         const bool larger = pass == 1;
         if (larger) {
             CloseProgram();
-            // As the program's end lets go of its single-instance lock.
-            Globals().InstanceLock.reset();
+            // As a new process starts: the single-instance lock let go, no
+            // mode chosen yet (the start-up's mode step builds the toolbar of
+            // the mode it chooses), no window of the last run calling.
+            ResetGlobals();
             ASSERT_NO_FATAL_FAILURE(PlacesFromALargerScreen());
         }
         frmMain* w = nullptr;
