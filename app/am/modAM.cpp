@@ -306,9 +306,8 @@ AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers,
             kind = qvxAMGWave::modAMAnt::kTheoretical;
             if (missing)
                 *missing = QStringLiteral("Antenna system %1 has a custom Q factor (q_factor_custom_ind is Y), but "
-                                          "the station database gives no value for it (q_factor is empty). Its "
-                                          "standard pattern cannot be computed without it: the theoretical "
-                                          "pattern is shown.")
+                                          "the station database gives no value for it (q_factor is empty), so its "
+                                          "standard pattern cannot be computed.")
                                .arg(id);
         }
     }

@@ -65,7 +65,7 @@ int PatternKind(const AmAntSys_Type& sys);
 // systems) gets the standard pattern's Q of 47 CFR 73.150(b)(1)(i), unless
 // its Q is its own (q_factor_custom_ind "Y"): then EO and EA hold its
 // theoretical field and `missing`, when given, the plain words saying which
-// value is missing and what is shown; otherwise `missing` comes back empty.
+// value is missing; otherwise `missing` comes back empty.
 AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers, const AmAugArray& augs,
                            qvxAMGWave::AM& am, QString* missing = nullptr);
 

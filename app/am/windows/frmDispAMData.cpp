@@ -440,8 +440,9 @@ void frmDispAMData::TakeRow(bool toWizard)
             trouble += u'.';
         trouble += QStringLiteral(" No pattern is shown.");
     }
-    if (!shortfall.isEmpty() && !call.isEmpty())
-        shortfall = call + QStringLiteral(": ") + shortfall;
+    if (!shortfall.isEmpty())
+        shortfall = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) + shortfall +
+                    QStringLiteral(" Its theoretical pattern is shown.");
     const QString note = trouble.isEmpty() ? shortfall : trouble;
     if (!toWizard) {
         if (!note.isEmpty())
