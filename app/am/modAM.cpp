@@ -319,9 +319,9 @@ AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers,
         Require(sys.rms_Theoretical, id, "theoretical RMS field", "rms_theoretical");
         for (int j = 0; j < n && j < static_cast<int>(towers.size()); ++j) {
             const AmTower_Type& t = towers[static_cast<std::size_t>(j)];
-            const QString which = QStringLiteral("tower %1's ").arg(j + 1);
-            Require(t.field_ratio, id, which + QStringLiteral("field ratio"), "field_ratio");
-            Require(t.phasing_deg, id, which + QStringLiteral("phasing"), "phasing_deg");
+            const QString which = QStringLiteral(" for tower %1").arg(j + 1);
+            Require(t.field_ratio, id, QStringLiteral("field ratio") + which, "field_ratio");
+            Require(t.phasing_deg, id, QStringLiteral("phasing") + which, "phasing_deg");
         }
     }
     AmPattern_Type p = AmPattern_Type::WithAzimuths();
