@@ -70,6 +70,23 @@ int Count(const AmVariant& v)
     return v.ToInt16();
 }
 
+// The custom-Q indicator as the FCC's tables set it: "Y" alone.
+bool CustomQ(const AmAntSys_Type& sys)
+{
+    return sys.q_factor_custom_ind.vt == AmVariant::String && sys.q_factor_custom_ind.ToText().trimmed() == "Y";
+}
+
+// A value the pattern is computed from, refused by name when the row has none
+// (null or blank text; an empty field reads as 0, as the component takes it).
+void Require(const AmVariant& v, const QString& antSys, const QString& what, const char* column)
+{
+    if (v.vt == AmVariant::Null || (v.vt == AmVariant::String && v.s.trimmed().isEmpty()))
+        throw std::runtime_error(QStringLiteral("Antenna system %1: the station database gives no %2 (%3 is empty), "
+                                                "so its pattern cannot be computed.")
+                                     .arg(antSys, what, QString::fromLatin1(column))
+                                     .toStdString());
+}
+
 }  // namespace
 
 AMState& State()
@@ -119,7 +136,7 @@ const std::array<QString, 9>& FacilityColumns()
 }
 
 bool InitAMAnt(const QString& dbPath, int antSysId, AmAntSys_Type& sysOut, AmTowerArray& towersOut,
-               AmAugArray& augsOut, AmPattern_Type& patternOut, qvxAMGWave::AM& am)
+               AmAugArray& augsOut, AmPattern_Type& patternOut, qvxAMGWave::AM& am, QString* missing)
 {
     Database db = OpenReadOnly(dbPath);
     AmAntSys_Type sys = sysOut;  // the column-less fields keep what they held
@@ -167,12 +184,15 @@ bool InitAMAnt(const QString& dbPath, int antSysId, AmAntSys_Type& sysOut, AmTow
             throw Missing(antSysId, "tower", static_cast<int>(towers.size()), towerCount);
     }
     AmPattern_Type pattern = AmPattern_Type::WithAzimuths();
+    QString shortfall;
     if (towerCount > 0)
-        pattern = CalcAMField(sys, towers, augs, am);
+        pattern = CalcAMField(sys, towers, augs, am, &shortfall);
     sysOut = sys;
     towersOut = std::move(towers);
     augsOut = std::move(augs);
     patternOut = pattern;
+    if (missing)
+        *missing = shortfall;
     return towerCount > 0;
 }
 
@@ -262,12 +282,55 @@ int PatternKind(const AmAntSys_Type& sys)
 }
 
 AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers, const AmAugArray& augs,
-                          qvxAMGWave::AM& am)
+                          qvxAMGWave::AM& am, QString* missing)
 {
+    if (missing)
+        missing->clear();
+    const QString id = sys.ant_sys_id.ToText();
+    AmAntSys_Type given = sys;
+    int kind = PatternKind(sys);
+    // The FCC's tables leave the count empty where a system has no
+    // augmentation, as loading the station already reads it.
+    if (AmIsAbsent(given.aug_count))
+        given.aug_count = AmVariant::FromInt16(0);
+    bool theoreticalOnly = false;
+    if (AmIsAbsent(sys.q_Factor)) {
+        // A negative Q asks the component for the standard pattern's Q of
+        // 47 CFR 73.150(b)(1)(i): the greater of 0.025 Erss and 10 sqrt(P kW),
+        // P no less than 1 kW. That is the Q of every system whose Q is not its
+        // own; a custom Q the tables lost cannot be made up, so such a system
+        // shows the one pattern its towers still give, the theoretical.
+        given.q_Factor = AmVariant::FromInt16(-9999);
+        if (kind != qvxAMGWave::modAMAnt::kTheoretical && CustomQ(sys)) {
+            theoreticalOnly = true;
+            kind = qvxAMGWave::modAMAnt::kTheoretical;
+            if (missing)
+                *missing = QStringLiteral("Antenna system %1 has a custom Q factor (q_factor_custom_ind is Y), but "
+                                          "the station database gives no value for it (q_factor is empty), so its "
+                                          "standard pattern cannot be computed.")
+                               .arg(id);
+        }
+    }
+    const int n = Count(sys.tower_count);
+    if (n > 0) {
+        // What the component would otherwise refuse as a bare "Invalid use of
+        // Null", said with the column that is empty.
+        Require(sys.Power, id, "power", "power");
+        Require(sys.rms_Theoretical, id, "theoretical RMS field", "rms_theoretical");
+        for (int j = 0; j < n && j < static_cast<int>(towers.size()); ++j) {
+            const AmTower_Type& t = towers[static_cast<std::size_t>(j)];
+            const QString which = QStringLiteral(" for tower %1").arg(j + 1);
+            Require(t.field_ratio, id, QStringLiteral("field ratio") + which, "field_ratio");
+            Require(t.phasing_deg, id, QStringLiteral("phasing") + which, "phasing_deg");
+        }
+    }
     AmPattern_Type p = AmPattern_Type::WithAzimuths();
-    if (!am.IDF1(sys, towers, augs, PatternKind(sys), p))
-        throw std::runtime_error(QStringLiteral("Antenna system %1: its pattern cannot be computed")
-                                     .arg(sys.ant_sys_id.ToText()).toStdString());
+    if (!am.IDF1(given, towers, augs, kind, p))
+        throw std::runtime_error(QStringLiteral("Antenna system %1: its pattern cannot be computed").arg(id).toStdString());
+    // The theoretical field in the arrays the callers read for a directional
+    // system (EO, EA), on the same scale as the standard pattern would be.
+    if (theoreticalOnly)
+        p.EA = p.EO;
     return p;
 }
 

@@ -34,12 +34,14 @@ const std::array<QString, 3>& AugColumns();
 const std::array<QString, 9>& FacilityColumns();
 
 // Reads antenna system `antSysId` with its towers and augmentations (rows
-// ordered by tower_num and aug_id) and computes its pattern. Returns false
+// ordered by tower_num and aug_id) and computes its pattern (CalcAMField,
+// whose word on a missing value comes back in `missing`). Returns false
 // when the system has no towers (the pattern is computed all the same).
-// Throws std::runtime_error naming the system when there is no such row or
-// fewer tower or augmentation rows than its counts; then nothing changes.
+// Throws std::runtime_error naming the system when there is no such row,
+// fewer tower or augmentation rows than its counts, or a value the pattern
+// needs is missing; then nothing changes.
 bool InitAMAnt(const QString& dbPath, int antSysId, AmAntSys_Type& sys, AmTowerArray& towers, AmAugArray& augs,
-               AmPattern_Type& pattern, qvxAMGWave::AM& am);
+               AmPattern_Type& pattern, qvxAMGWave::AM& am, QString* missing = nullptr);
 // The facility row; throws when there is none.
 void InitAMFac(const QString& dbPath, int facilityId, AmFacility_Type& fac);
 // Fills call sign, community and frequency from the application row unless it
@@ -56,8 +58,15 @@ void InitNewAMAnt(AmAntSys_Type& sys, AmTowerArray& towers, AmAugArray& augs, do
 // The pattern kind of a system: 0 non-directional, 1 directional, 2
 // directional with augmentations.
 int PatternKind(const AmAntSys_Type& sys);
-// The 72-azimuth pattern; throws naming the system when it cannot be computed.
+// The 72-azimuth pattern; throws naming the system, and the column when a
+// value it needs is empty (power, rms_theoretical, a tower's field_ratio or
+// phasing_deg), when it cannot be computed. A system without a Q factor
+// (q_factor empty, as the FCC's tables leave it for some directional
+// systems) gets the standard pattern's Q of 47 CFR 73.150(b)(1)(i), unless
+// its Q is its own (q_factor_custom_ind "Y"): then EO and EA hold its
+// theoretical field and `missing`, when given, the plain words saying which
+// value is missing; otherwise `missing` comes back empty.
 AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers, const AmAugArray& augs,
-                           qvxAMGWave::AM& am);
+                           qvxAMGWave::AM& am, QString* missing = nullptr);
 
 }  // namespace modAM

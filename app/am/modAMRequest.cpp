@@ -303,7 +303,8 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     AmAugArray augs;
     AmPattern_Type pattern;
     AmFacility_Type fac;
-    const bool hasTowers = modAM::InitAMAnt(path, antSysId, sys, towers, augs, pattern, s.gAMGWave);
+    QString missing;
+    const bool hasTowers = modAM::InitAMAnt(path, antSysId, sys, towers, augs, pattern, s.gAMGWave, &missing);
     modAM::InitAMFac(path, facilityId, fac);
     modAM::InitAMApp(path, static_cast<int>(Number(sys.application_id)), fac);
     s.gAMAntSys = sys;
@@ -319,6 +320,12 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
                                                 "station editor first")
                                      .arg(name)
                                      .toStdString());
+
+    // Coverage and interference are drawn from the standard pattern
+    // (47 CFR 73.185(a)(2)); the theoretical one a lost custom Q leaves would
+    // understate them.
+    if (!missing.isEmpty())
+        throw std::runtime_error((name + QStringLiteral(": ") + missing).toStdString());
 
     AMContourInfo r = out;
     r.ID = call;

@@ -59,8 +59,8 @@ RequestHooks& Requests();
 // PwrKW, Pattern, RMS) from a station of the database at dbPath (empty: the
 // AM station database) and leaves it loaded as the current station. Throws
 // std::runtime_error naming the station when it cannot be loaded or has no
-// towers (a directional system whose array was never entered); the record is
-// unchanged then. A non-directional system without tower rows radiates its
+// towers (a directional system whose array was never entered) or has lost
+// the custom Q its standard pattern needs; the record is unchanged then. A non-directional system without tower rows radiates its
 // theoretical RMS, or the class's minimum effective field, in every
 // direction.
 // The minimum effective field at 1 km for 1 kW of 47 CFR 73.189(b)(2) for

@@ -77,7 +77,12 @@ void RefreshPattern(AMContourInfo& r, const QString& jobDbPath)
                      : kind == QLatin1String("S") ? sys.rms_Standard
                                                   : sys.rms_Theoretical;
     rms = AmVariant::FromDouble(r.RMS);
-    const AmPattern_Type p = modAM::CalcAMField(sys, towers, augs, s.gAMGWave);
+    QString missing;
+    const AmPattern_Type p = modAM::CalcAMField(sys, towers, augs, s.gAMGWave, &missing);
+    // A contour is drawn from the standard pattern, never from the
+    // theoretical one a lost custom Q leaves.
+    if (!missing.isEmpty())
+        throw std::runtime_error((missing + QStringLiteral(" The edit was not applied.")).toStdString());
     const int pk = modAM::PatternKind(sys);
     const auto& field = pk == 1 ? p.EO : pk == 2 ? p.EA : p.ET;
     for (std::size_t i = 0; i < 72; ++i)

@@ -32,7 +32,8 @@ QString ConstantRule(const QString& typed);
 // theoretical); the other two keep their stored values, so a directional
 // pattern keeps its shape. A record without an antenna system row keeps its
 // pattern. Throws std::runtime_error naming the cause when the job database
-// is missing or the system cannot be read; the record is unchanged then.
+// is missing, the system cannot be read or its custom Q is lost; the record
+// is unchanged then.
 void RefreshPattern(AMContourInfo& r, const QString& jobDbPath);
 
 // True when the two records are the same stored contour.

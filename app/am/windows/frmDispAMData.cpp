@@ -180,6 +180,7 @@ void frmDispAMData::NewAMSearchByLocation(const QString& dbFile, double range_km
     const QString db = dbFile.isEmpty() ? DbState().gAMWorkDBPath : dbFile;
     try {
         WaitCursor wait;
+        noting_ = false;
         panel_[0]->setText(QStringLiteral("Searching ") + DbState().gAMDBPath);
         QCoreApplication::processEvents();
         amsrch::SearchByLocation(db, range_km, lat, lonWest);
@@ -195,6 +196,7 @@ void frmDispAMData::AMSearchByVarious(const QString& dbFile, const amsrch::Vario
     const QString db = dbFile.isEmpty() ? DbState().gAMWorkDBPath : dbFile;
     try {
         WaitCursor wait;
+        noting_ = false;
         panel_[0]->setText(QStringLiteral("Searching ") + DbState().gAMDBPath);
         QCoreApplication::processEvents();
         if (amsrch::SearchByVarious(db, c) < 0)
@@ -402,13 +404,19 @@ void frmDispAMData::TakeRow(bool toWizard)
     } catch (const std::exception&) {
         // A row whose station cannot be read leaves the wizard as it was.
     }
+    // What keeps the row's pattern from being shown as stored, in plain words:
+    // told in a box when the user asked for the pattern (a double-click), on
+    // the status bar while an open pattern window follows the rows.
+    const QString station = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) +
+                            QStringLiteral("antenna system %1").arg(CurAntSysID);
+    QString trouble, shortfall;
     try {
         modAM::AMState& s = modAM::State();
         AmAntSys_Type sys;
         AmTowerArray towers;
         AmAugArray augs;
         AmPattern_Type pattern;
-        modAM::InitAMAnt(db, CurAntSysID, sys, towers, augs, pattern, s.gAMGWave);
+        const bool hasTowers = modAM::InitAMAnt(db, CurAntSysID, sys, towers, augs, pattern, s.gAMGWave, &shortfall);
         const int kind = modAM::PatternKind(sys);
         const auto& field = kind == 1 ? pattern.EO : kind == 2 ? pattern.EA : pattern.ET;
         std::array<float, 72> v{};
@@ -417,11 +425,40 @@ void frmDispAMData::TakeRow(bool toWizard)
             v[i] = static_cast<float>(field[i]);
             any = any || v[i] > 0;
         }
-        // A system whose array is not in the database has no pattern to show.
-        if (any && AMResultsWindows().showPattern)
+        if (!hasTowers)
+            trouble = station + QStringLiteral(" lists no towers in the station database, so it has no pattern to show.");
+        else if (!any)
+            trouble = station + QStringLiteral(" radiates no field by its station database values, so it has no "
+                                               "pattern to show.");
+        else if (AMResultsWindows().showPattern)
             AMResultsWindows().showPattern(call, v, !toWizard);
-    } catch (const std::exception&) {
-        // Likewise a system without towers or with a damaged row.
+    } catch (const std::exception& e) {
+        // Said, not trapped: the trap counts its errors against the program,
+        // and moving through the rows of a damaged database is no fault.
+        trouble = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) + QString::fromStdString(e.what());
+        if (!trouble.endsWith(u'.'))
+            trouble += u'.';
+        trouble += QStringLiteral(" No pattern is shown.");
+    }
+    if (!shortfall.isEmpty())
+        shortfall = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) + shortfall +
+                    QStringLiteral(" Its theoretical pattern is shown.");
+    const QString note = trouble.isEmpty() ? shortfall : trouble;
+    if (!toWizard) {
+        if (!note.isEmpty())
+            MsgBox(note, vbOKOnly + (trouble.isEmpty() ? vbInformation : vbExclamation),
+                   QStringLiteral("AM Antenna Pattern"));
+        return;
+    }
+    // The search's own status comes back on a row whose pattern is whole.
+    if (!note.isEmpty()) {
+        if (!noting_)
+            keptStatus_ = panel_[0]->text();
+        noting_ = true;
+        panel_[0]->setText(note);
+    } else if (noting_) {
+        noting_ = false;
+        panel_[0]->setText(keptStatus_);
     }
 }
 

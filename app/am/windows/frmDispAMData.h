@@ -2,8 +2,11 @@
 // detail pane with every shown column of the current row above a grid of the
 // found antenna systems, divided by a splitter, and a status bar
 // ("Searching ...", "Found N Records"). Moving to a row shows that system's
-// pattern in the AM pattern window; a right click offers "Add to Contour
-// List" for the row's antenna system.
+// pattern in the AM pattern window; what keeps a row's pattern from showing
+// as stored (no towers, an empty value it needs, a custom Q the database
+// lost) is said in a box on a double-click and on the status bar as the rows
+// go by. A right click offers "Add to Contour List" for the row's antenna
+// system.
 #pragma once
 
 #include "app/am/windows/AMSearch.h"
@@ -95,5 +98,9 @@ private:
     void Fail(const char* procedure, const std::exception& e);
 
     QLabel* panel_[2] = {nullptr, nullptr};
+    // Panel 1 shows the row's pattern note while noting_; keptStatus_ is what
+    // it showed before.
+    bool noting_ = false;
+    QString keptStatus_;
     bool unloaded_ = false;
 };

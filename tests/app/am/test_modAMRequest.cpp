@@ -511,3 +511,49 @@ TEST_F(AMRequestTest, RefusedAffectedContoursAreToldInOneMessage)
     EXPECT_FALSE(reports[0].contains(QStringLiteral("KOK3")));
     EXPECT_EQ(added, 2);   // KOK3's 0.5 and 0.025 mV/m contours
 }
+
+// A directional system of the FCC's tables without its Q factor: contours
+// over its standard pattern with the Q of 47 CFR 73.150(b)(1)(i); one whose
+// Q was its own and is lost is refused by name, as a contour over its
+// theoretical pattern would understate it.
+TEST_F(AMRequestTest, AnEmptyQFactorIsTheRulesQAndALostCustomQIsRefused)
+{
+    struct Case {
+        const char* call;
+        const char* custom;
+        int added;
+    };
+    for (const Case& c : {Case{"KQRA", "N", 1}, Case{"KQRB", "Y", 0}}) {
+        SCOPED_TRACE(c.call);
+        reports.clear();
+        const int key = AddStation(QString::fromLatin1(c.call));
+        {
+            // Two towers a quarter wave apart at 0 degrees, the second fed at
+            // -90: 2 k at 0 degrees, nothing at 180; k = 100 / sqrt(2) for an
+            // RMS of 100 mV/m, E_rss = 100, Q = max(2.5, 10 sqrt(4)) = 20.
+            db::Database d(job, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE am_ant_sys SET ant_dir_ind = 'Y', ant_mode = 'DA1', tower_count = 2, "
+                                     "rms_theoretical = 100, power = 4, q_factor = NULL, q_factor_custom_ind = ?1 "
+                                     "WHERE ant_sys_id = ?2"),
+                      QString::fromLatin1(c.custom), key);
+            d.Execute(QStringLiteral("INSERT INTO am_towers (ant_sys_id, tower_num, field_ratio, phasing_deg, "
+                                     "spacing_deg, orientation_deg, elec_hgt_deg, tower_ref_switch, "
+                                     "top_loaded_switch) VALUES (?1, 2, 1, -90, 90, 0, 90, 0, 0)"),
+                      key);
+        }
+        answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel2", "1"}};
+        const std::size_t before = AMContours().gAMContours.size();
+        EXPECT_EQ(GetAMContourInfo(key, key), c.added);
+        if (c.added == 0) {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports[0].contains(c.call) && reports[0].contains("q_factor")) << reports[0].toStdString();
+            continue;
+        }
+        EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+        ASSERT_EQ(AMContours().gAMContours.size(), before + 1);
+        const AMContourInfo& r = AMContours().gAMContours.back();
+        const double e0 = 2 * 100 / std::sqrt(2.0);
+        EXPECT_NEAR(r.Pattern[0], 1.05 * std::hypot(e0, 20.0), 1e-3);
+        EXPECT_NEAR(r.Pattern[36], 1.05 * 20.0, 1e-3);
+    }
+}

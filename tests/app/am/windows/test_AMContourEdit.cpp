@@ -1,6 +1,7 @@
 #include "app/am/windows/AMContourEdit.h"
 
 #include "tests/app/am/windows/AmWindowsFixture.h"
+#include "platform/db/Database.h"
 
 #include <QFile>
 
@@ -165,4 +166,31 @@ TEST_F(AMContourEditTest, PatternRefreshKeepsADirectionalShapeAndRefusesAMissing
     AMContourInfo unchanged = r;
     EXPECT_THROW(amedit::RefreshPattern(unchanged, dir.filePath("missing.tdb")), std::runtime_error);
     EXPECT_EQ(unchanged.Pattern, r.Pattern);
+
+    // The row without its Q factor, as the FCC's tables leave some: the Q of
+    // 47 CFR 73.150(b)(1)(i), max(0.025 E_rss = 7.6, 10 sqrt(4 kW)) = 20, which
+    // the null at 270 degrees shows as 1.05 Q; a Q that was its own and is lost
+    // refuses the edit by name.
+    for (const char* custom : {"N", "Y"}) {
+        SCOPED_TRACE(custom);
+        {
+            db::Database d(job, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE am_ant_sys SET q_factor = NULL, q_factor_custom_ind = ?1 "
+                                     "WHERE ant_sys_id = ?2"),
+                      QString::fromLatin1(custom), key);
+        }
+        AMContourInfo again = r;
+        if (QByteArray(custom) == "N") {
+            amedit::RefreshPattern(again, job);
+            EXPECT_NEAR(again.Pattern[54], 1.05 * 20.0, 1e-3);
+            continue;
+        }
+        try {
+            amedit::RefreshPattern(again, job);
+            ADD_FAILURE() << "the edit was applied";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("q_factor"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(again.Pattern, r.Pattern);
+    }
 }
