@@ -92,8 +92,8 @@ protected:
         }
     }
 
-    // A click on a button, queued behind what is queued already.
-    static void QueueClick(QPushButton* button)
+    // A click on a button or into a box, queued behind what is queued already.
+    static void QueueClick(QWidget* button)
     {
         const QPointF at(button->width() / 2.0, button->height() / 2.0);
         QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
@@ -218,7 +218,9 @@ TEST_F(WhatIfTerrain, AddClickedBeforeTheTerrainIsReadStoresTheHaatOfTheSiteType
 
 // The window still reading the terrain of the site it opened on when the
 // user's keys come in (the crawl's walk met this once on a loaded machine):
-// the opening read does not land over the site typed meanwhile.
+// a new site and an antenna height. The opening read does not land over the
+// site typed meanwhile, and the HAAT box shows nothing until it can show the
+// HAAT of the site and height typed.
 TEST_F(WhatIfTerrain, KeysTypedBeforeTheOpeningHaatIsShownGetTheHaatOfTheSiteTyped)
 {
     frmMain* w = StartShown();
@@ -239,14 +241,18 @@ TEST_F(WhatIfTerrain, KeysTypedBeforeTheOpeningHaatIsShownGetTheHaatOfTheSiteTyp
 
     const qsizetype told = Asked().size();
     QString shown, latText;
+    QStringList haatTexts;
     double lat = 0;
     OnWhatIf(
         *w,
         [&](frmWhatIf& d) {
             EXPECT_TRUE(d.txtHAAT->text().isEmpty()) << "the opening read was not still to come";
+            QObject::connect(d.txtHAAT, &QLineEdit::textChanged, [&](const QString& t) { haatTexts << t; });
             QLineEdit* minutes = BoxNamed(d, "txtLatM");
             ClickInto(minutes, true);
             QueueKeys(minutes, QStringLiteral("26"));
+            QueueClick(d.txtAMSL);
+            QueueKeys(d.txtAMSL, QStringLiteral("500"));
             Settle(1500);
             shown = d.txtHAAT->text();
             latText = d.QVXLatLon1->LatText();
@@ -255,6 +261,9 @@ TEST_F(WhatIfTerrain, KeysTypedBeforeTheOpeningHaatIsShownGetTheHaatOfTheSiteTyp
         Start::AtOnce);
     EXPECT_EQ(latText.toStdString(), "N 44 26 22.0");
     EXPECT_NEAR(lat, 44.0 + 26.0 / 60 + 22.0 / 3600, 1e-9);
-    EXPECT_EQ(shown.toStdString(), atNewSite.toStdString());
+    // The antenna 500 m above sea level: HAAT 500 m above the site's.
+    const QString expected = QString::number(atNewSite.toInt() + 500);
+    EXPECT_EQ(shown.toStdString(), expected.toStdString());
+    EXPECT_EQ(haatTexts, QStringList{expected}) << haatTexts.join(" | ").toStdString();
     EXPECT_EQ(Asked().size(), told) << Asked().mid(told).join(" | ").toStdString();
 }
