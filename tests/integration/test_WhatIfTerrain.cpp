@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -43,11 +44,25 @@ protected:
     void OnWhatIf(frmMain& w, const std::function<void(frmWhatIf&)>& steps, Start start = Start::OnceTheHaatIsShown)
     {
         bool reached = false;
-        QTimer::singleShot(0, [&] {
+        // Looked for first as the window's own loop begins (before anything
+        // the window queued as it opened); if it is not up by then, as soon
+        // as it is. A window never worked is closed after a bound.
+        QTimer look;
+        look.setInterval(20);
+        QElapsedTimer bound;
+        bound.start();
+        const auto work = [&] {
             auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
-            if (!d)
+            if (!d || reached) {
+                if (!reached && bound.elapsed() > 60000) {
+                    look.stop();
+                    if (QWidget* m = QApplication::activeModalWidget())
+                        m->close();
+                }
                 return;
+            }
             reached = true;
+            look.stop();
             QPointer<frmWhatIf> alive(d);
             if (start == Start::OnceTheHaatIsShown) {
                 EXPECT_TRUE(WaitFor([&] { return !alive || !d->txtHAAT->text().isEmpty(); }, 60000))
@@ -57,8 +72,12 @@ protected:
                 steps(*d);
             if (alive && d->isVisible())
                 d->cmdCancel->click();
-        });
+        };
+        QObject::connect(&look, &QTimer::timeout, work);
+        look.start();
+        QTimer::singleShot(0, work);
         w.menuItem(QStringLiteral("mnuDisplayWhatIf"))->trigger();
+        look.stop();
         EXPECT_TRUE(reached) << "no What If window";
     }
 
