@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -285,4 +286,56 @@ TEST_F(WhatIfTerrain, KeysTypedBeforeTheOpeningHaatIsShownGetTheHaatOfTheSiteTyp
     EXPECT_EQ(shown.toStdString(), expected.toStdString());
     EXPECT_EQ(haatTexts, QStringList{expected}) << haatTexts.join(" | ").toStdString();
     EXPECT_EQ(Asked().size(), told) << Asked().mid(told).join(" | ").toStdString();
+}
+
+// The window's walk as the window crawl makes it, "6,5" typed into a number
+// box and the box left, made while the opening terrain read is under way
+// (the crawl's timer fired inside it once on a loaded machine, and the HAAT
+// went from blank to "unknown" and then to a number as the boxes were
+// refused). Each refusal is told once and puts everything back; nothing
+// computed in between shows, and the read then lands the site's HAAT.
+TEST_F(WhatIfTerrain, ADecimalCommaRefusedWhileTheOpeningReadIsUnderWayChangesNoBox)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kLittleton));
+    const qsizetype told = Asked().size();
+    QString settled;
+    double lat = 0;
+    OnWhatIf(
+        *w,
+        [&](frmWhatIf& d) {
+            // Queued behind the opening read, so run while it reads.
+            QTimer::singleShot(0, [&] {
+                EXPECT_TRUE(d.txtHAAT->text().isEmpty()) << "the opening read was not under way";
+                for (QLineEdit* e : {d.txtAMSL, BoxNamed(d, "txtLatD"), d.txtERP}) {
+                    SCOPED_TRACE(e->objectName().isEmpty() ? std::string("a box of the window")
+                                                           : e->objectName().toStdString());
+                    const QString before = e->text(), haat = d.txtHAAT->text();
+                    const qsizetype asked = Asked().size();
+                    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+                    QApplication::sendEvent(e, &in);
+                    e->selectAll();
+                    for (const QChar c : QStringLiteral("6,5")) {
+                        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                        QApplication::sendEvent(e, &k);
+                    }
+                    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                    QApplication::sendEvent(e, &out);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(e->text().toStdString(), before.toStdString());
+                    EXPECT_EQ(d.txtHAAT->text().toStdString(), haat.toStdString());
+                    EXPECT_EQ(Asked().size(), asked + 1) << Asked().mid(asked).join(" | ").toStdString();
+                }
+            });
+            Settle(1500);
+            settled = d.txtHAAT->text();
+            lat = d.QVXLatLon1->LatDDeg();
+        },
+        Start::AtOnce);
+    bool number = false;
+    settled.toInt(&number);
+    EXPECT_TRUE(number) << settled.toStdString();
+    EXPECT_NEAR(lat, kLittletonLat, 1e-4);
+    EXPECT_EQ(Asked().size(), told + 3) << Asked().mid(told).join(" | ").toStdString();
 }
