@@ -282,6 +282,8 @@ void frmWhatIf::ReadHAT()
 
 bool frmWhatIf::HaatSettled(void (frmWhatIf::*again)())
 {
+    if (closed_)
+        return false;   // a click taken again after the window was cancelled
     if (hatReading_) {
         QTimer::singleShot(0, this, again);
         return false;
