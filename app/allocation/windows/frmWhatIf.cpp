@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QRadioButton>
@@ -202,10 +203,10 @@ void frmWhatIf::FormLoad()
             // when the same position was typed again). Worked out once the
             // window is up: reading the terrain can show the processing
             // window, which is not to run before this one is shown.
-            QTimer::singleShot(0, this, [this] { UpdateHAT(); });
+            UpdateHAT();
             break;
         case modWhatIf::Opening::Nothing:
-            QTimer::singleShot(0, this, [this] { UpdateHAT(); });
+            UpdateHAT();
             break;
         }
     } catch (const std::exception& e) {
@@ -239,11 +240,60 @@ void frmWhatIf::ShowHAAT()
 
 void frmWhatIf::UpdateHAT()
 {
-    const auto req = modWhatIf::MakeHatRequest(s_.stationClass, ctx_.conTRes, ctx_.conNumPoints);
-    s_.avgTerrain = modWhatIf::GetHAT(modWhatIf::CurrentTerrainSource(), s_.lat, s_.lon, req);
+    // Read from the event loop, not inside the handler of the box that
+    // changed: the read yields to events, and a key the user typed meanwhile
+    // would reach the latitude/longitude control while it is still taking
+    // the last one, which drops it (the boxes would show one site and the
+    // window hold another).
+    hatWanted_ = true;
+    if (hatReading_ || hatQueued_)
+        return;   // the read under way, or waiting, takes the site as it then stands
+    hatQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        hatQueued_ = false;
+        ReadHAT();
+    });
+}
+
+void frmWhatIf::ReadHAT()
+{
+    if (hatReading_ || !hatWanted_)
+        return;
+    const QPointer<frmWhatIf> alive(this);
+    hatReading_ = true;
+    std::optional<std::int16_t> average;
+    // A site changed while the terrain was read (the user typing on) is read
+    // again, so that what lands is the terrain of the site the window holds,
+    // never that of a site passed through on the way to it. A window closed
+    // meanwhile reads no more.
+    while (hatWanted_ && !closed_) {
+        hatWanted_ = false;
+        const auto req = modWhatIf::MakeHatRequest(s_.stationClass, ctx_.conTRes, ctx_.conNumPoints);
+        average = modWhatIf::GetHAT(modWhatIf::CurrentTerrainSource(), s_.lat, s_.lon, req);
+        if (!alive)
+            return;   // closed and gone while the terrain was read
+    }
+    hatReading_ = false;
+    s_.avgTerrain = average;
     s_.haat = s_.avgTerrain ? std::optional<std::int16_t>(static_cast<std::int16_t>(s_.amsl - *s_.avgTerrain))
                             : std::nullopt;
     ShowHAAT();
+}
+
+bool frmWhatIf::HaatSettled(void (frmWhatIf::*again)())
+{
+    if (closed_)
+        return false;   // a click taken again after the window was cancelled
+    if (hatReading_) {
+        QTimer::singleShot(0, this, again);
+        return false;
+    }
+    if (!hatWanted_)
+        return true;
+    const QPointer<frmWhatIf> alive(this);
+    ReadHAT();
+    // Cancelled while the terrain was read: nothing is stored.
+    return alive && !closed_;
 }
 
 void frmWhatIf::cboClass_Click()
@@ -280,6 +330,10 @@ void frmWhatIf::txtAMSL_Change()
 {
     try {
         s_.amsl = modWhatIf::ParseAMSL(txtAMSL->text());
+        // A read under way or waiting shows the HAAT with this height: the
+        // terrain in hand may be that of a site the window has left.
+        if (hatReading_ || hatWanted_)
+            return;
         s_.haat = s_.avgTerrain ? std::optional<std::int16_t>(static_cast<std::int16_t>(s_.amsl - *s_.avgTerrain))
                                 : std::nullopt;
         ShowHAAT();
@@ -315,6 +369,8 @@ modWhatIf::DatumToNad83 frmWhatIf::ToNad83() const
 void frmWhatIf::cmdAdd_Click()
 {
     try {
+        if (!HaatSettled(&frmWhatIf::cmdAdd_Click))
+            return;
         if (!QFileInfo(ctx_.jobDbPath).isFile())
             return;
         {
@@ -331,6 +387,8 @@ void frmWhatIf::cmdAdd_Click()
 void frmWhatIf::cmdReplace_Click()
 {
     try {
+        if (!HaatSettled(&frmWhatIf::cmdReplace_Click))
+            return;
         const int answer = MsgBox(QStringLiteral("Replace Current Record with Modified Data?"), vbYesNoCancel, QString());
         if (answer == vbNo)
             return;
@@ -360,6 +418,7 @@ void frmWhatIf::cmdCancel_Click() { reject(); }
 
 void frmWhatIf::done(int result)
 {
+    closed_ = true;
     modUtilForm::SaveFormPosn(this, "frmWhatIf", false);
     modUtilForm::UpdateFormList("frmWhatIf", "unload");
     QDialog::done(result);

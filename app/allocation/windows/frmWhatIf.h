@@ -84,7 +84,15 @@ protected:
 
 private:
     void FormLoad();
+    // Asks for the HAAT of the site as the window now holds it; read from the
+    // event loop (ReadHAT), never inside the handler of the box that changed.
     void UpdateHAT();
+    void ReadHAT();
+    // Before Add or Replace stores the station: true once the HAAT is that
+    // of the site stored (a read still owed is made now). While a read is
+    // under way beneath the click, the click is taken again after it, and
+    // false.
+    bool HaatSettled(void (frmWhatIf::*again)());
     void ShowHAAT();
     void ShowSite();
     modWhatIf::DatumToNad83 ToNad83() const;
@@ -94,4 +102,10 @@ private:
     modWhatIf::WhatIfStation s_;
     QString datum_;
     bool settingClasses_ = false;
+    // The terrain read yields to the event loop, so keys and clicks the user
+    // gave meanwhile are taken while it is under way.
+    bool hatReading_ = false;  // a read under way
+    bool hatWanted_ = false;   // the site changed since the last read began
+    bool hatQueued_ = false;   // a read waits in the event loop
+    bool closed_ = false;
 };
