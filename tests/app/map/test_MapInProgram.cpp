@@ -61,20 +61,8 @@ class MapInProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        programtest::ClearQuitRequest();
         QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
-        programtest::ResetProgramState();
-        ResetProcessingTasks();
-        ResetMapState();
-        auto& g = Globals();
-        g.gUserFolder = r.filePath("user");
-        g.gResourceFolder = r.filePath("res");
-        g.gJobsTempFolder = r.filePath("work/_35fmjs");
-        g.gProgramMode = 0;
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        SetDialogService(std::make_shared<ScriptedDialogService>());
+        run = programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, 0);
 
         const QString db = r.filePath("build/Alpha.tdb");
         ASSERT_TRUE(CreateEmptyJobDB(db, true));
@@ -98,7 +86,7 @@ protected:
     QStringList Shown() const
     {
         QStringList shown;
-        for (const auto& a : boxes->asked())
+        for (const auto& a : run.boxes->asked())
             shown << a.text;
         return shown;
     }
@@ -116,8 +104,7 @@ protected:
     }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    programtest::ProgramTestRun run;
     QString job;
 };
 

@@ -56,23 +56,13 @@ void Wait(int ms)
 TEST(RepaintInProgram, StationsKeepTheirPlaceAndAPanelChangeIsOneRepaintASecondLater)
 {
     QTemporaryDir root;
-    programtest::ClearQuitRequest();
     QDir r(root.path());
-    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
-    programtest::ResetProgramState();
-    ResetProcessingTasks();
-    ResetMapState();
+    const auto run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeFM);
     modPanelState::ResetPanelState();
     modStationList::ResetForTests();
     modJobLayers::ResetLayers();
     auto& g = Globals();
-    g.gUserFolder = r.filePath("user");
-    g.gResourceFolder = r.filePath("res");
-    g.gJobsTempFolder = r.filePath("work/_35fmjs");
-    g.gProgramMode = ModeFM;
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
-    SetDialogService(std::make_shared<ScriptedDialogService>());
     modMinSep::ResetForTests();
     modMinSep::SetLogSink([](const std::string&) {});
     modMinSep::SetCZasC0Reader([] { return false; });
@@ -126,7 +116,7 @@ TEST(RepaintInProgram, StationsKeepTheirPlaceAndAPanelChangeIsOneRepaintASecondL
         QCoreApplication::processEvents();
         frmDispJobMap* map = frmDispJobMap::Instance();
         QStringList early;
-        for (const auto& a : boxes->asked())
+        for (const auto& a : run.boxes->asked())
             early << a.text;
         {
             QFile log(QDir(g.gUserFolder).filePath("qvxErrorLog.txt"));
@@ -216,7 +206,7 @@ TEST(RepaintInProgram, StationsKeepTheirPlaceAndAPanelChangeIsOneRepaintASecondL
             JobWindows().releaseStationTables();
         frmDispJobControl::Unload();
         QStringList shown;
-        for (const auto& a : boxes->asked())
+        for (const auto& a : run.boxes->asked())
             shown << a.text;
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
     }

@@ -12,6 +12,8 @@
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobs/windows/frmProcessing.h"
+#include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
@@ -67,6 +69,39 @@ inline void ResetProgramState()
     frmMain::ClearCommands();
     frmMain::ClearForms();
     JobMap() = JobMapHooks{};
+}
+
+// What a test that starts the program keeps for its run: the settings store
+// UseTestFolders made, and the scripted services that answer its boxes and
+// dialogs.
+struct ProgramTestRun {
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+};
+
+// The start of a main-window test: a fresh run's state with the settings, the
+// per-user, resource and job work folders under root (root/user, root/res,
+// root/work/_35fmjs) and the program in programMode. EndProgramTest undoes it.
+inline ProgramTestRun StartProgramTest(const QDir& root, std::initializer_list<const char*> folders,
+                                       int screenHeightTwips, int programMode)
+{
+    ClearQuitRequest();
+    ProgramTestRun run;
+    run.store = UseTestFolders(root, folders, screenHeightTwips);
+    ResetProgramState();
+    ResetProcessingTasks();
+    ResetMapState();
+    auto& g = Globals();
+    g.gUserFolder = root.filePath("user");
+    g.gResourceFolder = root.filePath("res");
+    g.gJobsTempFolder = root.filePath("work/_35fmjs");
+    g.gProgramMode = programMode;
+    run.boxes = std::make_shared<ScriptedMsgBoxService>();
+    SetMsgBoxService(run.boxes);
+    run.dialogs = std::make_shared<ScriptedDialogService>();
+    SetDialogService(run.dialogs);
+    return run;
 }
 
 // Closes the program a test opened and puts back what UseTestFolders and the

@@ -48,20 +48,10 @@ void SettleEvents()
 TEST(AmContourManagerInProgram, ClosingTheManagerLeavesTheJobsPanelAndStationTableOpen)
 {
     QTemporaryDir root;
-    programtest::ClearQuitRequest();
     QDir r(root.path());
-    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
-    programtest::ResetProgramState();
-    ResetProcessingTasks();
-    ResetMapState();
-    auto& g = Globals();
-    g.gUserFolder = r.filePath("user");
-    g.gResourceFolder = r.filePath("res");
-    g.gJobsTempFolder = r.filePath("work/_35fmjs");
-    g.gProgramMode = ModeAM;
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
-    SetDialogService(std::make_shared<ScriptedDialogService>());
+    const auto run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeAM);
+    const auto& g = Globals();
 
     // An AM job without stations: 660 kHz, centred at 41 15 N, 96 30 W.
     const QString db = r.filePath("build/Kilo.tdb");
@@ -133,7 +123,7 @@ TEST(AmContourManagerInProgram, ClosingTheManagerLeavesTheJobsPanelAndStationTab
         EXPECT_EQ(frmContourAM::Instance(), nullptr);
         EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
         QStringList shown;
-        for (const auto& a : boxes->asked())
+        for (const auto& a : run.boxes->asked())
             shown << a.text;
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
     }

@@ -39,21 +39,11 @@
 TEST(AmOptionsUserFile, TheOptionsUserFileIsTheConductivityOfANewContour)
 {
     QTemporaryDir root;
-    programtest::ClearQuitRequest();
     QDir r(root.path());
-    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build", "maps"}, 14400);
-    programtest::ResetProgramState();
-    ResetProcessingTasks();
-    ResetMapState();
+    const auto run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build", "maps"}, 14400, ModeAM);
     auto& g = Globals();
-    g.gUserFolder = r.filePath("user");
-    g.gResourceFolder = r.filePath("res");
-    g.gJobsTempFolder = r.filePath("work/_35fmjs");
     g.M3Folder = r.filePath("maps");  // empty: no map is installed
-    g.gProgramMode = ModeAM;
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
-    SetDialogService(std::make_shared<ScriptedDialogService>());
 
     // An AM job on 660 kHz with one station at 41 24 N, 96 12 W.
     const QString db = r.filePath("build/Kilo.tdb");
@@ -138,7 +128,7 @@ TEST(AmOptionsUserFile, TheOptionsUserFileIsTheConductivityOfANewContour)
         EXPECT_EQ(answered, (QStringList{QStringLiteral("options"), QStringLiteral("request")}));
 
         QStringList shown;
-        for (const auto& a : boxes->asked())
+        for (const auto& a : run.boxes->asked())
             shown << a.text;
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         const std::vector<AMContourInfo>& made = AMContours().gAMContours;

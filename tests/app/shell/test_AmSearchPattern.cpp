@@ -121,20 +121,9 @@ TEST(AmSearchPatternInProgram, ADirectionalSystemWithoutItsQFactorShowsTheRulesS
 {
     using namespace amsearchpattern;
     QTemporaryDir root;
-    programtest::ClearQuitRequest();
     QDir r(root.path());
-    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build", "db"}, 14400);
-    programtest::ResetProgramState();
-    ResetProcessingTasks();
-    ResetMapState();
-    auto& g = Globals();
-    g.gUserFolder = r.filePath("user");
-    g.gResourceFolder = r.filePath("res");
-    g.gJobsTempFolder = r.filePath("work/_35fmjs");
-    g.gProgramMode = ModeAM;
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
-    SetDialogService(std::make_shared<ScriptedDialogService>());
+    const auto run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build", "db"}, 14400, ModeAM);
 
     // The open AM job: 1110 kHz near Omaha, no stations of its own.
     const QString jobDb = r.filePath("build/Quad.tdb");
@@ -233,7 +222,7 @@ TEST(AmSearchPatternInProgram, ADirectionalSystemWithoutItsQFactorShowsTheRulesS
         ASSERT_FALSE(results.isNull()) << "no AM search results";
         QTableWidget* grid = results->DataGrid1;
         ASSERT_EQ(grid->rowCount(), static_cast<int>(std::size(cases)));
-        ASSERT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.toStdString();
+        ASSERT_TRUE(run.boxes->asked().empty()) << run.boxes->asked().front().text.toStdString();
         const QString searchStatus = QStringLiteral("Searching ") + stations;
 
         std::vector<double> listed;
@@ -244,18 +233,18 @@ TEST(AmSearchPatternInProgram, ADirectionalSystemWithoutItsQFactorShowsTheRulesS
                 if (grid->item(i, grid->columnCount() - 1)->text().toInt() == c.antSys)
                     row = i;
             ASSERT_GE(row, 0);
-            const std::size_t before = boxes->asked().size();
+            const std::size_t before = run.boxes->asked().size();
             DoubleClickRow(grid, row);
             frmAMAnt* pattern = w.findChild<frmAMAnt*>();
             if (!c.told.empty()) {
-                ASSERT_EQ(boxes->asked().size(), before + 1);
-                const QString text = boxes->asked().back().text;
+                ASSERT_EQ(run.boxes->asked().size(), before + 1);
+                const QString text = run.boxes->asked().back().text;
                 for (const char* word : c.told)
                     EXPECT_TRUE(text.contains(QLatin1String(word))) << text.toStdString();
                 EXPECT_TRUE(text.contains(QLatin1String("KQAB"))) << text.toStdString();
                 EXPECT_FALSE(text.contains(QLatin1String("Invalid use of Null"))) << text.toStdString();
             } else {
-                EXPECT_EQ(boxes->asked().size(), before) << boxes->asked().back().text.toStdString();
+                EXPECT_EQ(run.boxes->asked().size(), before) << run.boxes->asked().back().text.toStdString();
             }
             if (!c.expected) {
                 // Nothing new is drawn: the window keeps the pattern before.

@@ -54,19 +54,8 @@ class JobDrawnAtOnce : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        programtest::ClearQuitRequest();
         QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
-        programtest::ResetProgramState();
-        ResetProcessingTasks();
-        ResetMapState();
-        auto& g = Globals();
-        g.gUserFolder = r.filePath("user");
-        g.gResourceFolder = r.filePath("res");
-        g.gJobsTempFolder = r.filePath("work/_35fmjs");
-        g.gProgramMode = ModeFM;
-        SetMsgBoxService(boxes);
-        SetDialogService(dialogs);
+        run = programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeFM);
         modMinSep::ResetForTests();
         modMinSep::SetLogSink([](const std::string&) {});
         modMinSep::SetCZasC0Reader([] { return false; });
@@ -130,15 +119,13 @@ protected:
     QStringList Shown() const
     {
         QStringList out;
-        for (const auto& a : boxes->asked())
+        for (const auto& a : run.boxes->asked())
             out << a.text;
         return out;
     }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
-    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    programtest::ProgramTestRun run;
 };
 
 }  // namespace
@@ -159,7 +146,7 @@ TEST_F(JobDrawnAtOnce, ImportedMarkersAreOnTheMapAtOnce)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("40.61, -75.37, \"North Tower\"\r\n40.42, -75.11, \"South Tower\"\r\n");
     }
-    dialogs->Queue(txt);
+    run.dialogs->Queue(txt);
     Menu(w, "mnuToolsImportMarkerstoLatLon");
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
     EXPECT_EQ(MarkerNames(), (QStringList{QStringLiteral("North Tower"), QStringLiteral("South Tower")}));
@@ -185,7 +172,7 @@ TEST_F(JobDrawnAtOnce, AffectedStatusRowsWorkAfterThePolygonManagerAndSave)
     ASSERT_FALSE(polys.isNull());
     polys->close();
     Settle();
-    boxes->QueueAnswer(vbYes);  // replace the job file
+    run.boxes->QueueAnswer(vbYes);  // replace the job file
     Menu(w, "mnuFileSaveJob");
     Settle();
     EXPECT_TRUE(Shown().value(0).startsWith(QStringLiteral("Replace"))) << Shown().value(0).toStdString();
