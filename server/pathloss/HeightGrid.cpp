@@ -3,7 +3,7 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/PathLossHead.h"
-#include "server/pathloss/SurfaceCache.h"
+#include "server/pathloss/Digest64.h"
 #include "server/pathloss/Temporaries.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "server/pathloss/JobOutput.h"
 
-#include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/JobFaults.h"
 #include "server/pathloss/Temporaries.h"
 
 #include <cerrno>

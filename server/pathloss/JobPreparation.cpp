@@ -1,6 +1,7 @@
 #include "server/pathloss/JobPreparation.h"
 
 #include "platform/geodata/RasterGrid.h"
+#include "server/pathloss/JobFaults.h"
 #include "server/pathloss/SurfaceCache.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The cells of a path-loss job's grid: the terrain profile from the site to each cell, placed
 // along the great circle and its heights asked of the job's surface, and the Longley-Rice loss
-// over it (declared in PathLossJob.h).
-#include "server/pathloss/PathLossJob.h"
+// over it (declared in JobProfiles.h).
+#include "server/pathloss/JobProfiles.h"
 
 #include "platform/itm/VectorUnits.h"
 #include "platform/itm/itm.h"

@@ -1,10 +1,10 @@
 // Running a path-loss job: its rows computed by a pool of workers and written in order, its
-// pause and working files kept so that it can be resumed (PathLossJob.h). Reading the job is in
-// JobPreparation.cpp, the cells in JobProfiles.cpp, the file writes in JobOutput.cpp.
+// pause and working files kept so that it can be resumed (PathLossJob.h). The run sits above its
+// parts, which never include it: reading the job is in JobPreparation, the cells in JobProfiles
+// (both over JobContext), the file writes in JobOutput, the faults in JobFaults.
 #include "server/pathloss/PathLossJob.h"
 
 #include "server/pathloss/JobOutput.h"
-#include "server/pathloss/JobPreparation.h"
 #include "server/pathloss/PropLog.h"
 #include "server/pathloss/Temporaries.h"
 
@@ -22,11 +22,6 @@
 
 namespace pathloss {
 namespace fs = std::filesystem;
-
-std::string FileFault(const fs::path& file, int errno_value)
-{
-    return file.string() + ": " + std::strerror(errno_value);
-}
 
 namespace {
 

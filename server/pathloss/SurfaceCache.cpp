@@ -1,6 +1,5 @@
 #include "server/pathloss/SurfaceCache.h"
 
-#include "platform/db/ByteDigest.h"
 #include "platform/tools/TempMark.h"
 #include "server/pathloss/PropLog.h"
 #include "server/pathloss/Temporaries.h"
@@ -235,14 +234,6 @@ struct Fd {
 };
 
 }  // namespace
-
-std::uint64_t Digest64(const void* bytes, std::size_t size, std::uint64_t seed)
-{
-    db::WideDigest d;
-    d.Add(&seed, sizeof seed);
-    d.Add(bytes, size);
-    return d.Word(0);
-}
 
 std::uint64_t HeightsDigest(const HeightArray& g)
 {

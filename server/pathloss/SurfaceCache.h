@@ -33,6 +33,7 @@
 #pragma once
 
 #include "platform/akima/itplbv.h"
+#include "server/pathloss/Digest64.h"
 #include "server/pathloss/HeightGrid.h"
 
 #include <cstddef>
@@ -85,9 +86,6 @@ private:
     std::uint64_t digest_ = 0, device_ = 0, inode_ = 0;
     int watch_ = -1;
 };
-
-// A digest of bytes (64 bits; sound against damage, not against a forger), chained by `seed`.
-std::uint64_t Digest64(const void* bytes, std::size_t size, std::uint64_t seed = 0);
 
 // The digest of a grid's counts, axes and heights.
 std::uint64_t HeightsDigest(const HeightArray& grid);
