@@ -16,15 +16,25 @@
 #
 # Not run by CI: it takes a few minutes, and its figures mean something only side by side.
 #
-#   bench/compare-splat.sh [BUILD_DIR] [REPEATS]      (defaults: build-rel, 3)
+#   bench/compare-splat.sh [BUILD_DIR] [REPEATS] [REFERENCE]      (defaults: build-rel, 3, none)
 #
 # BUILD_DIR holds a Release build of Quellbox01:
 #   ORBALYX_BUILD_DIR=$PWD/build-rel ORBALYX_BUILD_TYPE=Release scripts/build Quellbox01
+# REFERENCE, when given, is another Quellbox01 (a Release build of the method a change replaces,
+# say main's before it): each round then runs its 1-thread jobs too, alternated with the
+# server's, and ends with both ratios against SPLAT! side by side and the two servers' grids
+# compared cell by cell (cells that differ, those more than one unit of 0.01 dB apart, and
+# the largest difference), so that a speed figure is never read without its cells.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build-rel}" && pwd)"
 reps="${2:-3}"
 server="$build/server/pathloss/Quellbox01"
+reference=""
+if [ -n "${3:-}" ]; then
+  reference="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
+  [ -x "$reference" ] || { echo "compare-splat: no reference server at $3" >&2; exit 2; }
+fi
 for tool in splat srtm2sdf /usr/bin/time awk; do
   command -v "$tool" >/dev/null || { echo "compare-splat: $tool is not installed (apt-get install splat time gawk)" >&2; exit 2; }
 done
@@ -51,12 +61,14 @@ timed() {
   awk 'END { printf "%.2f %.2f\n", $1 + $2, $3 }' "$work/time.txt"
 }
 
-# One server run of a job at a bin size on some threads: "cpu wall cells".
-server_run() {  # bin threads
+# One server run of a job at a bin size on some threads: "cpu wall cells". The grid's cells
+# are kept in cells-BIN-TAG.bin (TAG: the third argument, "server" by default).
+server_run() {  # bin threads [tag [program]]
+  local tag="${3:-server}" program="${4:-$server}"
   rm -rf q out && mkdir -p q out cache
   job_csv "$1" > job.csv
   local t
-  t="$(timed "$server" --import job.csv --batch --queue "$work/q" --output "$work/out" --cache "$work/cache" \
+  t="$(timed "$program" --import job.csv --batch --queue "$work/q" --output "$work/out" --cache "$work/cache" \
         --terrain "2=$root/data/terrain" --threads "$2")"
   local grids base size header
   grids=(out/*.pathloss)   # one; its name holds blanks and signs
@@ -65,7 +77,22 @@ server_run() {  # bin threads
   # The header: 882 bytes, then the job's queue path "$work/q/BASE.queued" and output base
   # "$work/out/BASE"; then two bytes a cell.
   header=$((882 + ${#work} + 3 + ${#base} + 7 + ${#work} + 5 + ${#base}))
+  tail -c $((size - header)) "${grids[0]}" > "cells-$1-$tag.bin"
   echo "$t $(((size - header) / 2))"
+}
+
+# The cells of two grids of one job compared: "cells differing over-one largest".
+compare_cells() {  # a.bin b.bin
+  paste <(od -An -v -td2 -w2 "$1") <(od -An -v -td2 -w2 "$2") |
+    awk '{ d = $1 - $2; if (d < 0) d = -d; if (d) n++; if (d > 1) over++; if (d > most) most = d }
+         END { printf "%d %d %d %d\n", NR, n, over, most }'
+}
+
+# SPLAT!'s CPU time a point over a run's: "how many times as fast".
+ratio() {  # "cpu wall points" of splat, of the run
+  read -r sc _ sp <<<"$1"
+  read -r rc _ rp <<<"$2"
+  awk -v sc="$sc" -v sp="$sp" -v rc="$rc" -v rp="$rp" 'BEGIN { printf "%.2f", (sc / sp) / (rc / rp) }'
 }
 
 splat_run() {  # "cpu wall points"
@@ -85,10 +112,21 @@ line() {  # name "cpu wall points"
     'BEGIN { printf "%-28s %8.2f %8.2f %9d %12.2f %10.0f\n", n, c, w, p, c / p * 1e6, (w > 0 ? p / w : 0) }'
 }
 for rep in $(seq "$reps"); do
-  line "splat (1 thread)" "$(splat_run)"
+  splat="$(splat_run)"
+  line "splat (1 thread)" "$splat"
+  [ -z "$reference" ] || { ref15="$(server_run 15 1 reference "$reference")"; line "reference 15\" bins, 1 thread" "$ref15"; }
   line "server 15\" bins, 1 thread" "$(server_run 15 1)"
   line "server 15\" bins, 8 threads" "$(server_run 15 8)"
-  line "server 3\" bins, 1 thread" "$(server_run 3 1)"
+  [ -z "$reference" ] || { ref3="$(server_run 3 1 reference "$reference")"; line "reference 3\" bins, 1 thread" "$ref3"; }
+  new3="$(server_run 3 1)"
+  line "server 3\" bins, 1 thread" "$new3"
   line "server 3\" bins, 8 threads" "$(server_run 3 8)"
+  if [ -n "$reference" ]; then
+    echo "  3\" bins, 1 thread, against SPLAT!: reference $(ratio "$splat" "$ref3")x, server $(ratio "$splat" "$new3")x"
+    for bin in 15 3; do
+      read -r cells differ over most < <(compare_cells "cells-$bin-reference.bin" "cells-$bin-server.bin")
+      echo "  $bin\" grid against the reference: $cells cells, $differ differ, $over by more than one unit, largest $most"
+    done
+  fi
 done
 echo "load after: $(uptime)"
