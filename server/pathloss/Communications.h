@@ -46,7 +46,7 @@ inline constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 // Clients are served in turn: in its turn a client has at most kTurnLines requests answered and
 // kTurnBytes read, then every other client with requests waiting has its turn before its next.
 // A request therefore waits for one turn of each other client at most, however much they send.
-inline constexpr int kTurnLines = 8;
+inline constexpr int kTurnLines = 4;
 inline constexpr qint64 kTurnBytes = kReadChunkBytes;
 // Connections one user (the peer's user id) may hold open; the next is told so and closed.
 // Each takes a file descriptor, which the server's jobs need too: the cap is lowered to what
