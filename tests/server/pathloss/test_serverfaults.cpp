@@ -47,8 +47,10 @@ std::string NodeHost()
 
 // What the child makes of its world before it becomes the server.
 struct Sandbox {
-    enum Kind { Plain, ReadOnlyFolder, SmallDrive, AsNobody } kind = Plain;
-    fs::path folder;            // the folder mounted read-only over itself, or the small drive's
+    enum Kind { Plain, ReadOnlyFolder, OwnFolder, SmallDrive, AsNobody } kind = Plain;
+    // the folder mounted over itself (read-only, or writable to be made read-only later by
+    // ReadOnlyFromNowOn), or the small drive's
+    fs::path folder;
     std::string mountOptions;   // the small drive's tmpfs options ("size=16m")
     off_t fill = 0;             // bytes taken on the small drive before the server starts
 };
@@ -101,15 +103,15 @@ pid_t SpawnIn(const Sandbox& box, const std::vector<std::string>& args, const st
         (void)!::write(2, "\n", 1);
         ::_exit(kNoSandbox);
     };
-    if (box.kind == Sandbox::ReadOnlyFolder || box.kind == Sandbox::SmallDrive) {
+    if (box.kind != Sandbox::Plain && box.kind != Sandbox::AsNobody) {
         if (::unshare(CLONE_NEWNS) != 0) fail("unshare(CLONE_NEWNS)");
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail("mount --make-rprivate /");
     }
-    if (box.kind == Sandbox::ReadOnlyFolder) {
+    if (box.kind == Sandbox::ReadOnlyFolder || box.kind == Sandbox::OwnFolder)
         if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) fail("mount --bind");
+    if (box.kind == Sandbox::ReadOnlyFolder)
         if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
             fail("mount -o remount,bind,ro");
-    }
     if (box.kind == Sandbox::SmallDrive) {
         if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, box.mountOptions.c_str()) != 0) fail("mount -t tmpfs");
         if (box.fill > 0) {
@@ -126,6 +128,22 @@ pid_t SpawnIn(const Sandbox& box, const std::vector<std::string>& args, const st
     ::execve(argv[0], argv.data(), envp.data());
     fail("exec");
     return -1;
+}
+
+// Makes the folder that a server started in an OwnFolder sandbox mounted over itself read-only
+// from now on, in that server's mount namespace (as an administrator's remount would); true when
+// done.
+bool ReadOnlyFromNowOn(pid_t server, const fs::path& folder)
+{
+    const std::string ns = "/proc/" + std::to_string(server) + "/ns/mnt", path = folder.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(ns.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::setns(fd, CLONE_NEWNS) != 0) ::_exit(1);
+        ::_exit(::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    return pid > 0 && WaitWithin(pid, std::chrono::seconds(30), status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Runs the program in its sandbox to its end, giving up after `bound`; nullopt with `why` when
@@ -204,6 +222,53 @@ TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
         EXPECT_TRUE(fs::exists(job)) << k.what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << k.what;
     }
+}
+
+// A queue folder made read-only while the server computes a job of it: the next claim is refused
+// by the folder, not lost to another server, and the run ends at once naming the folder and the
+// reason, exit 5, the jobs not claimed left queued.
+TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
+{
+    ServerFolders f;
+    std::vector<fs::path> jobs;
+    for (int k = 0; k < 3; ++k) {
+        PathLossHead_Type h = Request(46.48, -121.52, 30, 90.5f + 3 * k, "LATER");
+        h.Site.BinSize = 5.0 / 3600.0;
+        jobs.push_back(f.Queue(h));
+    }
+    const fs::path root = f.queue.parent_path();
+    Sandbox own = ReadOnly(f.queue);
+    own.kind = Sandbox::OwnFolder;
+    const pid_t pid = SpawnIn(own, BatchArgs(f), (root / "log").string(), HomeOf(f));
+    ASSERT_GT(pid, 0);
+    // Once the first job is claimed (looked at every 10 ms, for 60 s at most).
+    bool claimed = false;
+    int status = 0;
+    for (int look = 0; look < 6000 && !claimed; ++look) {
+        claimed = !JobQueue(f.queue).RunningJobs().empty();
+        if (!claimed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    }
+    const std::vector<char> early = Bytes(root / "log");
+    if (!claimed && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox)
+        GTEST_SKIP() << "this machine cannot mount a folder over itself: " << std::string(early.begin(), early.end());
+    ASSERT_TRUE(claimed) << std::string(early.begin(), early.end());
+    if (!ReadOnlyFromNowOn(pid, f.queue)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        GTEST_SKIP() << "this machine cannot remount a folder read-only in another process's namespace";
+    }
+    const bool ended = WaitWithin(pid, std::chrono::seconds(300), status);
+    const std::vector<char> bytes = Bytes(root / "log");
+    const std::string log(bytes.begin(), bytes.end());
+    ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
+    EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
+                       ": Read-only file system."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("lost "), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(jobs.back())) << log;
 }
 
 // Queuing a CSV file's jobs into a queue folder mounted read-only names the folder and the
@@ -375,17 +440,17 @@ TEST(ServerFaults, AFullOutputDriveIsNamedWithItsFreeSpace)
     ServerFolders f;
     const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "FULL"));
     std::string why;
-    // 24 MB, of which 17 are taken: 7 MB free.
+    // 96 MB (of 1,048,576 bytes), of which 6 are taken: 90 MB free.
     Sandbox small;
     small.kind = Sandbox::SmallDrive;
     small.folder = f.output;
-    small.mountOptions = "size=24m";
-    small.fill = 17 << 20;
+    small.mountOptions = "size=96m";
+    small.fill = 6 << 20;
     const auto run = RunIn(small, BatchArgs(f), why);
     if (!run) GTEST_SKIP() << "this machine cannot mount a small filesystem: " << why;
     EXPECT_EQ(run->status, 1) << run->out;
     EXPECT_NE(run->out.find("Not enough free disk space to process propagation. " + f.output.string() +
-                            " has 7 MB free; more than 100 MB free is needed there to compute.\n"),
+                            " has 90 MB free; more than 100 MB free is needed there to compute.\n"),
               std::string::npos)
         << run->out;
     EXPECT_TRUE(fs::exists(job));
