@@ -532,6 +532,13 @@ TEST(ServerFaults, ClientsAreServedInTurnSoANewOneWaitsOneRound)
     // a client's read-ahead at a time, the writers had tens of thousands answered first.
     const std::uint64_t meanwhile = c.RequestsAnswered() - before;
     EXPECT_LE(meanwhile, 4u * (kWriters + 1) * kTurnLines) << "answered to others before the probe";
+    // And each writer had its turns meanwhile: none was passed over for the others.
+    int served = 0;
+    for (int fd : writers) {
+        char buf[4096];
+        served += ::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0;
+    }
+    EXPECT_EQ(served, kWriters);
     for (int fd : writers) ::close(fd);
     ::close(probe);
     pump(100);
