@@ -431,6 +431,19 @@ TEST(ServerFaults, EntriesPassedOverAreNamedWithWhy)
         EXPECT_EQ(run.out.find(said), run.out.rfind(said)) << e.name;
         EXPECT_TRUE(fs::symlink_status(f.queue / e.name).type() != fs::file_type::not_found) << e.name;
     }
+    // The socket server's start over what is left says so in its status when its loop ends.
+    Communications c(f.Options(1));
+    c.DoCommand(Communications::Start_Processing);
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    for (int look = 0; look < 3000 && c.LoopRunning(); ++look) std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(c.LoopRunning());
+    std::string status = "Passed over: ";
+    for (const Entry& e : entries)
+        status += (e.name == entries[0].name ? "" : "; ") + (f.queue / e.name).string() + ": " + e.why + ", not a job file";
+    EXPECT_EQ(c.ProcStatus().toStdString(), status);
 }
 
 // An output drive with little free space (a small filesystem of its own, partly filled) ends
