@@ -505,7 +505,8 @@ std::size_t Flood(int fd, std::size_t most)
 TEST(ServerFaults, ClientsAreServedInTurnSoANewOneWaitsOneRound)
 {
     constexpr int kWriters = 200;
-    ASSERT_GE(RaiseFileLimit(4096), static_cast<rlim_t>(kWriters + 64));
+    if (RaiseFileLimit(4096) < static_cast<rlim_t>(kWriters + 64))
+        GTEST_SKIP() << "this machine lets a process open fewer than " << kWriters + 64 << " files";
     ServerFolders f;
     Communications c(f.Options());
     const fs::path name = f.queue.parent_path() / "sock";
@@ -562,8 +563,9 @@ TEST(ServerFaults, ClientsAreServedInTurnSoANewOneWaitsOneRound)
 TEST(ServerFaults, ThousandWritersAProbeIsAnsweredAndConnectionsPastTheCapAreRefused)
 {
     constexpr int kWriters = 1000;
-    ASSERT_GE(RaiseFileLimit(8192), static_cast<rlim_t>(kMaxConnectionsPerUser + 200))
-        << "the test needs a descriptor a connection";
+    // A descriptor a connection, in the test and in the server.
+    if (RaiseFileLimit(8192) < static_cast<rlim_t>(kMaxConnectionsPerUser + 200))
+        GTEST_SKIP() << "this machine lets a process open fewer than " << kMaxConnectionsPerUser + 200 << " files";
     ServerFolders f;
     SocketServer server;
     std::string why;
