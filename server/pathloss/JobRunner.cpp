@@ -306,6 +306,15 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
                     Say(hooks, result.queueGone);
                     return result;
                 }
+                // A claim still under this server's name was taken by nobody: the folder refused
+                // its renewal (made read-only, no permission), and would refuse the next claim.
+                if (const std::string fault = queue.StillOwned(*claim) ? FolderWriteFault(o.queue) : std::string();
+                    !fault.empty()) {
+                    result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
+                                      fault + ".";
+                    Say(hooks, result.noFolder);
+                    return result;
+                }
                 Say(hooks, "lost " + claim->base + " to another server");
                 break;
             }

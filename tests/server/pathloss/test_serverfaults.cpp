@@ -224,51 +224,58 @@ TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
     }
 }
 
-// A queue folder made read-only while the server computes a job of it: the next claim is refused
-// by the folder, not lost to another server, and the run ends at once naming the folder and the
-// reason, exit 5, the jobs not claimed left queued.
+// A queue folder made read-only while the server computes a job of it: the next claim, or the
+// lease's renewal when one falls due first, is refused by the folder, which is no job lost to
+// another server; the run ends naming the folder and the reason, exit 5, the jobs not claimed
+// left queued.
 TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
 {
-    ServerFolders f;
-    std::vector<fs::path> jobs;
-    for (int k = 0; k < 3; ++k) {
-        PathLossHead_Type h = Request(46.48, -121.52, 30, 90.5f + 3 * k, "LATER");
-        h.Site.BinSize = 5.0 / 3600.0;
-        jobs.push_back(f.Queue(h));
+    struct Case { const char* what; const char* renew; };
+    for (const Case& k : {Case{"the next claim refused", "30"}, Case{"a renewal refused mid-job", "0.05"}}) {
+        SCOPED_TRACE(k.what);
+        ServerFolders f;
+        std::vector<fs::path> jobs;
+        for (int n = 0; n < 3; ++n) {
+            PathLossHead_Type h = Request(46.48, -121.52, 30, 90.5f + 3 * n, "LATER");
+            h.Site.BinSize = 5.0 / 3600.0;
+            jobs.push_back(f.Queue(h));
+        }
+        const fs::path root = f.queue.parent_path();
+        Sandbox own = ReadOnly(f.queue);
+        own.kind = Sandbox::OwnFolder;
+        std::vector<std::string> args = BatchArgs(f);
+        args.insert(args.end(), {"--renew", k.renew});
+        const pid_t pid = SpawnIn(own, args, (root / "log").string(), HomeOf(f));
+        ASSERT_GT(pid, 0);
+        // Once the first job is claimed (looked at every 10 ms, for 60 s at most).
+        bool claimed = false;
+        int status = 0;
+        for (int look = 0; look < 6000 && !claimed; ++look) {
+            claimed = !JobQueue(f.queue).RunningJobs().empty();
+            if (!claimed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        }
+        const std::vector<char> early = Bytes(root / "log");
+        if (!claimed && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox)
+            GTEST_SKIP() << "this machine cannot mount a folder over itself: " << std::string(early.begin(), early.end());
+        ASSERT_TRUE(claimed) << std::string(early.begin(), early.end());
+        if (!ReadOnlyFromNowOn(pid, f.queue)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            GTEST_SKIP() << "this machine cannot remount a folder read-only in another process's namespace";
+        }
+        const bool ended = WaitWithin(pid, std::chrono::seconds(300), status);
+        const std::vector<char> bytes = Bytes(root / "log");
+        const std::string log(bytes.begin(), bytes.end());
+        ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
+        EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
+                           ": Read-only file system."),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("lost "), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(jobs.back())) << log;
     }
-    const fs::path root = f.queue.parent_path();
-    Sandbox own = ReadOnly(f.queue);
-    own.kind = Sandbox::OwnFolder;
-    const pid_t pid = SpawnIn(own, BatchArgs(f), (root / "log").string(), HomeOf(f));
-    ASSERT_GT(pid, 0);
-    // Once the first job is claimed (looked at every 10 ms, for 60 s at most).
-    bool claimed = false;
-    int status = 0;
-    for (int look = 0; look < 6000 && !claimed; ++look) {
-        claimed = !JobQueue(f.queue).RunningJobs().empty();
-        if (!claimed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    }
-    const std::vector<char> early = Bytes(root / "log");
-    if (!claimed && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox)
-        GTEST_SKIP() << "this machine cannot mount a folder over itself: " << std::string(early.begin(), early.end());
-    ASSERT_TRUE(claimed) << std::string(early.begin(), early.end());
-    if (!ReadOnlyFromNowOn(pid, f.queue)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        GTEST_SKIP() << "this machine cannot remount a folder read-only in another process's namespace";
-    }
-    const bool ended = WaitWithin(pid, std::chrono::seconds(300), status);
-    const std::vector<char> bytes = Bytes(root / "log");
-    const std::string log(bytes.begin(), bytes.end());
-    ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
-    EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
-                       ": Read-only file system."),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("lost "), std::string::npos) << log;
-    EXPECT_TRUE(fs::exists(jobs.back())) << log;
 }
 
 // Queuing a CSV file's jobs into a queue folder mounted read-only names the folder and the
