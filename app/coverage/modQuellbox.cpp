@@ -411,7 +411,7 @@ std::optional<QString> RunStop()
             const auto status = Ok(Link().request(P::Request(P::kProcStatus)));
             if (!status || *status == QLatin1String(P::kStatusProcess))
                 break;
-            if (*status == QLatin1String(P::kStatusNoSpace))
+            if (status->startsWith(QLatin1String(P::kStatusNoSpace)))
                 throw std::runtime_error(
                     QStringLiteral("The path-loss server refused to start: %1\nOutput folder: %2")
                         .arg(*status, QDir::toNativeSeparators(FolderTable().PathLossFolder()))

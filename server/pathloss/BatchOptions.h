@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pathloss {
 
@@ -37,6 +38,9 @@ struct BatchResult {
     std::string noFolder;    // refused to start (CheckFolders' reason); nothing was claimed
     std::string nodeFault;   // the last node fault a job was given back for
     std::string queueGone;   // stopped: the queue folder was renamed or removed under the server
+    std::string noSpaceText; // what it said when it stopped for the output drive (noSpace)
+    // Entries named as queued jobs that it passed over, "FILE: why" (a FIFO, a link to a device).
+    std::vector<std::string> passedOver;
 };
 
 }  // namespace pathloss

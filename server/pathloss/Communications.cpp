@@ -7,10 +7,13 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 namespace pathloss {
 
@@ -99,8 +102,8 @@ void Communications::Main(char letter)
             std::filesystem::create_directories(options_.output, ec);
         }
         // A folder that cannot be made is for the loop to name ("Cannot work: ..."), not a full disk.
-        if (const auto free = availableBytes(options_.output); free && !DriveSpaceCheck(free, 100)) {
-            SetStatus(QString::fromLatin1(kNoSpaceMessage), 0.0);
+        if (const auto free = availableBytes(options_.output); free && !DriveSpaceCheck(free, kNeededFreeMb)) {
+            SetStatus(QString::fromStdString(NoSpaceText(options_.output, free)), 0.0);
             return;
         }
         if (worker_.joinable()) worker_.join();
@@ -123,11 +126,13 @@ void Communications::Loop()
     hooks.availableBytes = availableBytes;
     const BatchResult r = WorkQueue(options_, stop_, hooks);
     // Why the loop ended early stays the status until the next start.
+    std::string passedOver;
+    for (const std::string& p : r.passedOver) passedOver += (passedOver.empty() ? "Passed over: " : "; ") + p;
     const std::string why = !r.noFolder.empty()    ? r.noFolder
                             : !r.queueGone.empty() ? r.queueGone
-                            : r.noSpace         ? std::string(kNoSpaceMessage)
+                            : r.noSpace         ? r.noSpaceText
                             : r.givenBack > 0   ? "Jobs given back: " + r.nodeFault
-                                                : std::string();
+                                                : passedOver;
     SetStatus(why.empty() ? Status(P::kStatusInit) : QString::fromStdString(why), 0.0);
     running_ = false;
     emit ProcessingEnded();
@@ -196,6 +201,22 @@ std::vector<std::optional<std::string>> RequestLines::Feed(const char* bytes, st
 
 bool Communications::Listen(const QString& name)
 {
+    // Every connection holds a descriptor: the limit is raised as far as the system lets a
+    // process raise it itself, and the cap kept below what it then leaves for the jobs' files.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        const rlim_t wanted = static_cast<rlim_t>(2 * kMaxConnectionsPerUser + kReservedFiles);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+            rlimit raised = files;
+            raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+        }
+        if (files.rlim_cur != RLIM_INFINITY)
+            connectionCap_ = static_cast<int>(std::clamp<rlim_t>(files.rlim_cur > static_cast<rlim_t>(2 * kReservedFiles)
+                                                                     ? files.rlim_cur - kReservedFiles
+                                                                     : files.rlim_cur / 2,
+                                                                 1, kMaxConnectionsPerUser));
+    }
     socket_ = new QLocalServer(this);
     socket_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!socket_->listen(name)) {
@@ -207,33 +228,105 @@ bool Communications::Listen(const QString& name)
         if (!socket_->listen(name)) return false;
     }
     connect(socket_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* s = socket_->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            // What waits for one client is bounded: its requests are read only while fewer than
-            // kMaxAnswerBytes of answers wait for it to read them, a few kilobytes at a time, and
-            // Qt takes no more from the system than kReadAheadBytes meanwhile. A client that
-            // writes and never reads then waits in its own write, and every other client is
-            // answered between two such reads.
-            s->setReadBufferSize(kReadAheadBytes);
-            auto lines = std::make_shared<RequestLines>();
-            const auto serve = [this, s, lines] {
-                while (s->bytesToWrite() < static_cast<qint64>(kMaxAnswerBytes) && s->bytesAvailable() > 0) {
-                    const QByteArray bytes = s->read(kReadChunkBytes);
-                    if (bytes.isEmpty()) break;
-                    for (const auto& line : lines->Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-                        const std::string answer =
-                            line ? HandleRequest(QByteArray::fromStdString(*line).trimmed().toStdString())
-                                 : Answer(P::kErr, "request too long");
-                        s->write(QByteArray::fromStdString(answer) + '\n');
-                    }
-                }
-            };
-            connect(s, &QLocalSocket::readyRead, this, serve);
-            // Answers taken by the client make room: what it sent meanwhile is read on.
-            connect(s, &QLocalSocket::bytesWritten, this, serve);
-        }
+        while (QLocalSocket* s = socket_->nextPendingConnection()) Accept(s);
     });
     return true;
+}
+
+void Communications::Accept(QLocalSocket* s)
+{
+    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    unsigned user = 0;
+#if defined(SO_PEERCRED)
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
+        user = peer.uid;
+#endif
+    int& open = perUser_[user];
+    if (open >= connectionCap_) {
+        // Told why, then closed once the words are out; its requests are never read.
+        s->write(QByteArray::fromStdString(Answer(P::kErr, "too many connections: this user has " +
+                                                               std::to_string(open) +
+                                                               " open to the server, the most it serves; close "
+                                                               "one and connect again")) +
+                 '\n');
+        s->disconnectFromServer();
+        return;
+    }
+    ++open;
+    connections_[s].user = user;
+    connect(s, &QObject::destroyed, this, [this, s] {
+        const auto it = connections_.find(s);
+        if (it == connections_.end()) return;
+        if (--perUser_[it->second.user] <= 0) perUser_.erase(it->second.user);
+        connections_.erase(it);
+    });
+    // What waits for one client is bounded: its requests are read only while fewer than
+    // kMaxAnswerBytes of answers wait for it to read them, and Qt takes no more from the system
+    // than kReadAheadBytes meanwhile. A client that writes and never reads then waits in its own
+    // write.
+    s->setReadBufferSize(kReadAheadBytes);
+    connect(s, &QLocalSocket::readyRead, this, [this, s] { Ready(s); });
+    // Answers taken by the client make room: what it sent meanwhile is read on.
+    connect(s, &QLocalSocket::bytesWritten, this, [this, s] { Ready(s); });
+    if (s->bytesAvailable() > 0) Ready(s);
+}
+
+// A client with requests waiting joins the end of the line; a round is run once the event
+// loop has taken in what the system has for every client.
+void Communications::Ready(QLocalSocket* s)
+{
+    const auto it = connections_.find(s);
+    if (it == connections_.end() || it->second.waiting) return;
+    it->second.waiting = true;
+    ready_.emplace_back(s);
+    if (!roundDue_) {
+        roundDue_ = true;
+        QMetaObject::invokeMethod(this, &Communications::ServeRound, Qt::QueuedConnection);
+    }
+}
+
+// One turn for each client waiting when the round began; one that still has requests waiting
+// goes to the end of the line, behind clients that joined meanwhile.
+void Communications::ServeRound()
+{
+    roundDue_ = false;
+    for (std::size_t n = ready_.size(); n > 0 && !ready_.empty(); --n) {
+        QPointer<QLocalSocket> s = ready_.front();
+        ready_.pop_front();
+        if (!s) continue;
+        const auto it = connections_.find(s.data());
+        if (it == connections_.end()) continue;
+        it->second.waiting = false;
+        if (ServeTurn(s.data())) Ready(s.data());
+    }
+}
+
+// Answers up to kTurnLines requests of the client (kTurnBytes read at most); true when more of
+// its requests wait and it has room for their answers.
+bool Communications::ServeTurn(QLocalSocket* s)
+{
+    auto& lines = connections_.at(s).lines;
+    int answered = 0;
+    qint64 read = 0;
+    const auto room = [s] { return s->bytesToWrite() < kMaxAnswerBytes; };
+    while (answered < kTurnLines && read < kTurnBytes && room() && s->bytesAvailable() > 0) {
+        // A line at a time, so that the turn ends at its count of requests.
+        const QByteArray bytes = s->readLine(kTurnBytes - read);
+        if (bytes.isEmpty()) break;
+        read += bytes.size();
+        for (const auto& line : lines.Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+            const std::string answer = line ? HandleRequest(QByteArray::fromStdString(*line).trimmed().toStdString())
+                                            : Answer(P::kErr, "request too long");
+            s->write(QByteArray::fromStdString(answer) + '\n');
+            ++answered;
+            ++answered_;
+        }
+    }
+    // The answers leave at once, not at the event loop's next look: a client waits one round.
+    if (answered > 0) s->flush();
+    return room() && s->bytesAvailable() > 0;
 }
 
 }  // namespace pathloss

@@ -11,18 +11,23 @@
 #include "server/pathloss/JobRunner.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace pathloss {
 
@@ -38,6 +43,16 @@ inline constexpr std::size_t kMaxRequestBytes = PathLossProtocol::kMaxRequestByt
 inline constexpr qint64 kReadAheadBytes = 16 * 1024;
 inline constexpr qint64 kReadChunkBytes = 4 * 1024;
 inline constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+// Clients are served in turn: in its turn a client has at most kTurnLines requests answered and
+// kTurnBytes read, then every other client with requests waiting has its turn before its next.
+// A request therefore waits for one turn of each other client at most, however much they send.
+inline constexpr int kTurnLines = 4;
+inline constexpr qint64 kTurnBytes = kReadChunkBytes;
+// Connections one user (the peer's user id) may hold open; the next is told so and closed.
+// Each takes a file descriptor, which the server's jobs need too: the cap is lowered to what
+// the descriptor limit leaves over kReservedFiles.
+inline constexpr int kMaxConnectionsPerUser = 1024;
+inline constexpr int kReservedFiles = 256;
 
 class RequestLines {
 public:
@@ -79,6 +94,11 @@ public:
     bool Listen(const QString& name = ServerName());
 
     const BatchOptions& Options() const { return options_; }
+    // The connections one user may hold open (kMaxConnectionsPerUser, or less where the
+    // descriptor limit leaves fewer); settled by Listen.
+    int ConnectionCap() const { return connectionCap_; }
+    // Requests answered on the socket so far, over all clients.
+    std::uint64_t RequestsAnswered() const { return answered_; }
 
 signals:
     void QuitRequested();
@@ -92,6 +112,10 @@ private:
     void Main(char letter);
     void Loop();
     void SetStatus(const QString& text, std::optional<double> left = std::nullopt);
+    void Accept(QLocalSocket* s);
+    void Ready(QLocalSocket* s);
+    void ServeRound();
+    bool ServeTurn(QLocalSocket* s);
 
     BatchOptions options_;
     mutable std::mutex mutex_;
@@ -102,6 +126,18 @@ private:
     std::atomic<bool> stop_{false};
     std::jthread worker_;
     QLocalServer* socket_ = nullptr;
+
+    struct Connection {
+        RequestLines lines;
+        unsigned user = 0;      // the peer's user id
+        bool waiting = false;   // in ready_ for a turn
+    };
+    std::unordered_map<QLocalSocket*, Connection> connections_;
+    std::deque<QPointer<QLocalSocket>> ready_;   // clients with requests waiting, in turn
+    std::map<unsigned, int> perUser_;            // open connections by user id
+    bool roundDue_ = false;
+    int connectionCap_ = kMaxConnectionsPerUser;
+    std::uint64_t answered_ = 0;
 };
 
 }  // namespace pathloss

@@ -208,6 +208,11 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
             return report;
         }
     }
+    // A queue it cannot write in would reject every line alike, for a reason that is the folder's.
+    if (const std::string fault = FolderWriteFault(queue_folder); !fault.empty()) {
+        report.refused = "The queue folder cannot be written: " + fault + "; no job was queued.\n\nFile: " + csv.string();
+        return report;
+    }
     fs::path log = csv;
     log.replace_extension(".log");
     long n = 0;

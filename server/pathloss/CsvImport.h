@@ -32,8 +32,8 @@ void LogToFile(const std::filesystem::path& log, const std::string& line);
 // rejected (logged).
 std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const std::filesystem::path& log);
 
-// Imports the file: every good line is written as a queued job. An empty or binary file queues
-// nothing, logs nothing and says why in `refused`. open (may be empty) checks that
+// Imports the file: every good line is written as a queued job. An empty or binary file, or a
+// queue folder it cannot write in, queues nothing, logs nothing and says why in `refused`. open (may be empty) checks that
 // terrain lies under each site.
 ImportReport ImportCSVFile(const std::filesystem::path& csv, const std::filesystem::path& queue_folder,
                            const std::filesystem::path& output_folder, const TerrainOpener& open);

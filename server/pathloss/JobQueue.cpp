@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <tuple>
 #include <fcntl.h>
@@ -37,6 +38,36 @@ std::optional<double> ModTime(const fs::path& p)
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;
     return static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
 }
+
+const char* KindOf(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFDIR: return "a folder";
+    case S_IFLNK: return "a symbolic link";
+    default: return "not a regular file";
+    }
+}
+
+// Why an entry is no job file a server can take; empty for a regular file (or a link to one).
+std::string NotAJob(const fs::path& p)
+{
+    struct stat own{}, target{};
+    if (::lstat(p.c_str(), &own) != 0) return {};   // gone meanwhile: nothing to say
+    const bool link = S_ISLNK(own.st_mode);
+    if (link && ::stat(p.c_str(), &target) != 0)
+        return std::string("a symbolic link that leads to no file (") + std::strerror(errno) + ")";
+    const mode_t mode = link ? target.st_mode : own.st_mode;
+    if (S_ISREG(mode)) return {};
+    return link ? std::string("a symbolic link to ") + KindOf(mode) : std::string(KindOf(mode));
+}
+
+// A rename that failed for want of its source lost a race: another server took the file first
+// (on NFS the name may also have gone stale). Every other failure is the folder's.
+bool LostRace(int e) { return e == ENOENT || e == ESTALE; }
 
 }  // namespace
 
@@ -107,6 +138,17 @@ std::vector<fs::path> JobQueue::QueuedFiles() const
     return out;
 }
 
+std::vector<JobQueue::PassedOver> JobQueue::PassedOverFiles() const
+{
+    std::vector<PassedOver> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder_, ec))
+        if (e.path().extension() == ".queued")
+            if (std::string why = NotAJob(e.path()); !why.empty()) out.push_back({e.path(), std::move(why)});
+    std::sort(out.begin(), out.end(), [](const PassedOver& a, const PassedOver& b) { return a.file < b.file; });
+    return out;
+}
+
 std::vector<JobQueue::Running> JobQueue::RunningJobs() const
 {
     std::vector<Running> out;
@@ -132,7 +174,10 @@ std::optional<Claim> JobQueue::TryClaim(const fs::path& from, const std::string&
     const fs::path to = folder_ / (base + "." + suffix_);
     // rename(2) is atomic, also on an NFS server: of several claimants exactly one finds the
     // source still there.
-    if (::rename(from.c_str(), to.c_str()) != 0) return std::nullopt;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        if (const int e = errno; !LostRace(e)) claimFault_ = FileFault(folder_, e);
+        return std::nullopt;
+    }
     Claim c{to, base};
     Renew(c);
     return c;
@@ -140,19 +185,30 @@ std::optional<Claim> JobQueue::TryClaim(const fs::path& from, const std::string&
 
 std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
 {
+    claimFault_.clear();
     for (const fs::path& q : QueuedFiles())
-        if (!skip.count(q.stem().string()))
+        if (!skip.count(q.stem().string())) {
             if (auto c = TryClaim(q, q.stem().string())) return c;
+            if (!claimFault_.empty()) return std::nullopt;   // no other file fares better
+        }
     // Claims whose holder stopped renewing: compare their lease with the file server's clock.
     const auto running = RunningJobs();
     if (running.empty()) return std::nullopt;
     const fs::path probe = folder_ / (".probe~" + suffix_);
-    {
-        std::ofstream(probe) << "lease clock\n";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        claimFault_ = FileFault(folder_, errno);
+        return std::nullopt;
     }
+    const bool written = ::write(fd, "lease clock\n", 12) == 12;
+    const int e = errno;
+    ::close(fd);
     const auto now = ChangeTime(probe);
-    std::error_code ec;
-    fs::remove(probe, ec);
+    ::unlink(probe.c_str());
+    if (!written) {
+        claimFault_ = FileFault(folder_, e);
+        return std::nullopt;
+    }
     if (!now) return std::nullopt;
     const std::string host = HostName();
     for (const Running& r : running) {
@@ -160,10 +216,27 @@ std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
         // A holder on this host whose process is gone renews nothing: no lease to wait for.
         const bool ended = r.host == host && r.pid > 0 && PathLossProtocol::ClaimHolderEnded(r.pid);
         const auto lease = ChangeTime(r.file);
-        if (ended || (lease && *now - *lease > lease_))
+        if (ended || (lease && *now - *lease > lease_)) {
             if (auto c = TryClaim(r.file, r.base)) return c;
+            if (!claimFault_.empty()) return std::nullopt;
+        }
     }
     return std::nullopt;
+}
+
+std::string FolderWriteFault(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return FileFault(folder, ec.value());
+    const fs::path probe = folder / (".write-probe~" + HostName() + "~" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return FileFault(folder, errno);
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int e = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return written ? std::string() : FileFault(folder, e);
 }
 
 bool JobQueue::Renew(const Claim& c) const
@@ -320,20 +393,23 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
         RemoveAbandonedTemporaries(queue_folder, hidden);
         const fs::path tmp = TemporaryFor(queue_folder / hidden);
         {
+            errno = 0;
             std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             out.flush();
             if (!out) {
+                const int e = errno ? errno : EIO;
                 fs::remove(tmp, ec);
-                error = "The queue file could not be written.";
+                error = "The queue file could not be written: " + FileFault(queue_folder, e) + ".";
                 return {};
             }
         }
         if (before_publish) before_publish();
         fs::rename(tmp, target, ec);
         if (ec) {
+            const int e = ec.value();
             fs::remove(tmp, ec);
-            error = "The queue file could not be written.";
+            error = "The queue file could not be written: " + FileFault(queue_folder, e) + ".";
             return {};
         }
         return target;

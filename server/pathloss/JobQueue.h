@@ -42,6 +42,13 @@ public:
 
     // Queued job files, oldest first (modification time, then name).
     std::vector<std::filesystem::path> QueuedFiles() const;
+    // Entries named as queued jobs that are no job file (a FIFO, a folder, a link to a device or
+    // to nothing): no server takes them. Each with why, by name.
+    struct PassedOver {
+        std::filesystem::path file;
+        std::string why;   // "a FIFO", "a symbolic link to a character device", ...
+    };
+    std::vector<PassedOver> PassedOverFiles() const;
     // Claims held by any server: (file, host, pid).
     struct Running {
         std::filesystem::path file;
@@ -51,8 +58,13 @@ public:
     std::vector<Running> RunningJobs() const;
 
     // Claims the oldest queued job whose base name is not in `skip`, or else takes over a claim
-    // whose lease has run out or whose process on this host has ended.
+    // whose lease has run out or whose process on this host has ended. A claim refused by the
+    // folder itself (read-only, no permission, full) is no race lost to another server: nothing
+    // is claimed and ClaimFault() says why.
     std::optional<Claim> ClaimNext(const std::set<std::string>& skip = {});
+    // Why the last ClaimNext could not claim in the folder ("FOLDER: Read-only file system");
+    // empty when it could (whether or not it found a job).
+    const std::string& ClaimFault() const { return claimFault_; }
     // Renews the lease; false when the claim is no longer ours (taken over or removed).
     bool Renew(const Claim& c) const;
     bool StillOwned(const Claim& c) const;
@@ -91,7 +103,12 @@ private:
     std::shared_ptr<const Handle> handle_;   // the folder as opened; none when it did not exist then
     double lease_;
     std::string suffix_;
+    std::string claimFault_;
 };
+
+// Empty when a new file can be made in the folder (made first if need be); else the folder and
+// the system's reason ("FOLDER: Read-only file system").
+std::string FolderWriteFault(const std::filesystem::path& folder);
 
 }  // namespace pathloss
 namespace pathloss {

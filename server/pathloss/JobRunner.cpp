@@ -5,6 +5,7 @@
 #include "server/pathloss/Temporaries.h"
 #include "server/pathloss/TerrainFolders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -204,7 +205,8 @@ void Say(const QueueHooks& h, const std::string& line)
 
 std::string CheckFolders(const BatchOptions& o)
 {
-    for (const auto& [what, folder] : {std::pair<const char*, const fs::path*>{"output", &o.output}, {"cache", &o.cache}})
+    for (const auto& [what, folder] : {std::pair<const char*, const fs::path*>{"output", &o.output}, {"cache", &o.cache},
+                                       {"queue", &o.queue}})
         if (std::string p = FolderProblem(what, *folder); !p.empty())
             return "Cannot work: node " + NodeName() + ": " + p + ".";
     return {};
@@ -233,9 +235,10 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     std::map<std::string, int> surfaceChanges;
     FolderWatch watch(o.queue);
     while (!stop.load()) {
-        if (!DriveSpaceCheck(available(o.output), 100)) {
-            Say(hooks, kNoSpaceMessage);
-            if (hooks.status) hooks.status(kNoSpaceMessage, 0.0);
+        if (const auto free = available(o.output); !DriveSpaceCheck(free, kNeededFreeMb)) {
+            result.noSpaceText = NoSpaceText(o.output, free);
+            Say(hooks, result.noSpaceText);
+            if (hooks.status) hooks.status(result.noSpaceText, 0.0);
             result.noSpace = true;
             return result;
         }
@@ -245,7 +248,20 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             return result;
         }
         auto claim = queue.ClaimNext(givenBack);
+        if (!claim && !queue.ClaimFault().empty()) {
+            // A queue it cannot claim in would be listed again and again for ever.
+            result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
+                              queue.ClaimFault() + ".";
+            Say(hooks, result.noFolder);
+            return result;
+        }
         if (!claim) {
+            for (const auto& p : queue.PassedOverFiles())
+                if (const std::string line = p.file.string() + ": " + p.why + ", not a job file";
+                    std::find(result.passedOver.begin(), result.passedOver.end(), line) == result.passedOver.end()) {
+                    result.passedOver.push_back(line);
+                    Say(hooks, "passed over " + line);
+                }
             // Jobs that other servers hold may still come back (a holder that dies): wait while any
             // run. Jobs this server gave back are another's to do.
             bool waiting = false;
@@ -288,6 +304,15 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
                     const bool back = queue.ReleaseWhereverTheFolderWent(*claim);
                     result.queueGone = QueueGoneText(o.queue, claim->base, back);
                     Say(hooks, result.queueGone);
+                    return result;
+                }
+                // A claim still under this server's name was taken by nobody: the folder refused
+                // its renewal (made read-only, no permission), and would refuse the next claim.
+                if (const std::string fault = queue.StillOwned(*claim) ? FolderWriteFault(o.queue) : std::string();
+                    !fault.empty()) {
+                    result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
+                                      fault + ".";
+                    Say(hooks, result.noFolder);
                     return result;
                 }
                 Say(hooks, "lost " + claim->base + " to another server");

@@ -187,4 +187,14 @@ bool DriveSpaceCheck(std::optional<std::uint64_t> available_bytes, long limit_mb
     return static_cast<double>(limit_mb) < mb;
 }
 
+std::string NoSpaceText(const fs::path& folder, std::optional<std::uint64_t> available_bytes)
+{
+    const std::string needed = "more than " + std::to_string(kNeededFreeMb) + " MB free is needed there to compute";
+    if (!available_bytes)
+        return std::string(kNoSpaceMessage) + " The free space of " + folder.string() + " cannot be read; " + needed + ".";
+    // Whole MB as the check counts them: a drive refused never shows more than the limit.
+    const auto mb = static_cast<long long>(std::nearbyint(static_cast<double>(*available_bytes) / 1048576.0));
+    return std::string(kNoSpaceMessage) + " " + folder.string() + " has " + std::to_string(mb) + " MB free; " + needed + ".";
+}
+
 }  // namespace pathloss

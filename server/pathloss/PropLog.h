@@ -55,5 +55,10 @@ bool DriveSpaceCheck(std::optional<std::uint64_t> available_bytes, long limit_mb
 
 // What the server says (its status, its log) when the output drive is full.
 inline constexpr const char* kNoSpaceMessage = PathLossProtocol::kStatusNoSpace;
+// The free space a server needs on its output drive, more than this many whole MB.
+inline constexpr long kNeededFreeMb = 100;
+// kNoSpaceMessage, then the folder measured, the space found there (as DriveSpaceCheck counts
+// it) and what is needed; or why the space could not be read.
+std::string NoSpaceText(const std::filesystem::path& folder, std::optional<std::uint64_t> available_bytes);
 
 }  // namespace pathloss

@@ -1,6 +1,7 @@
 #include "server/pathloss/QueueControl.h"
 
 #include "server/pathloss/JobQueue.h"
+#include "server/pathloss/PathLossJob.h"
 
 #include <QString>
 
@@ -29,6 +30,15 @@ bool RunningExists(const fs::path& queue_folder, const std::string& base)
     for (const auto& e : fs::directory_iterator(queue_folder, ec))
         if (e.path().filename().string().rfind(base + ".running~", 0) == 0) return true;
     return false;
+}
+
+// The result of a rename of a job in the queue window: done; nothing when the file went first
+// (a server claimed it); else refused with the folder's own reason.
+QueueResult Moved(const std::error_code& ec, const char* refused, const fs::path& file)
+{
+    if (!ec) return {QueueResult::Done, {}};
+    if (ec == std::errc::no_such_file_or_directory) return {};
+    return {QueueResult::Refused, std::string(refused) + ": " + FileFault(file.parent_path(), ec.value()) + "."};
 }
 
 }  // namespace
@@ -82,7 +92,7 @@ QueueResult HoldJob(const QueueFile_Type& queued)
     if (fs::exists(held, ec)) return {QueueResult::Refused, "An identical file is already being held!"};
     // A server's claim renames the same file: if it won, this rename finds nothing to move.
     fs::rename(queued.Path, held, ec);
-    return ec ? QueueResult{} : QueueResult{QueueResult::Done, {}};
+    return Moved(ec, "The job could not be put on hold", queued.Path);
 }
 
 QueueResult RequeueJob(const QueueFile_Type& held)
@@ -92,7 +102,7 @@ QueueResult RequeueJob(const QueueFile_Type& held)
     const fs::path queued = WithExtension(held.Path, "queued");
     if (fs::exists(queued, ec)) return {QueueResult::Refused, "An identical file is already in the queue!"};
     fs::rename(held.Path, queued, ec);
-    return ec ? QueueResult{} : QueueResult{QueueResult::Done, {}};
+    return Moved(ec, "The job could not be queued again", held.Path);
 }
 
 QueueResult DeleteHeldJob(const fs::path& output_folder, const QueueFile_Type& held)
@@ -106,7 +116,9 @@ QueueResult DeleteHeldJob(const fs::path& output_folder, const QueueFile_Type& h
         fs::remove(output_folder / (base + ".working"), ec);
         fs::remove(output_folder / (base + ".paused"), ec);
     }
-    if (!fs::remove(held.Path, ec) || ec) return {QueueResult::Refused, "The held job could not be deleted."};
+    if (!fs::remove(held.Path, ec) || ec)
+        return {QueueResult::Refused, ec ? "The held job could not be deleted: " + FileFault(queue_folder, ec.value()) + "."
+                                         : std::string("The held job could not be deleted.")};
     return {QueueResult::Done, {}};
 }
 
@@ -129,7 +141,9 @@ QueueResult ReplaceQueuedJob(const fs::path& output_folder, const QueueFile_Type
     const std::string base = JobBase(queued.Path);
     const fs::path aside = queued.Path.parent_path() / (".editing~" + std::to_string(::getpid()) + "~" + base);
     fs::rename(queued.Path, aside, ec);
-    if (ec) return {QueueResult::Refused, "The job has been started by a server and was not changed."};
+    if (ec == std::errc::no_such_file_or_directory)
+        return {QueueResult::Refused, "The job has been started by a server and was not changed."};
+    if (ec) return Moved(ec, "The job could not be changed", queued.Path);
     std::string error;
     const fs::path written = MakeQueueFile(queued.Path.parent_path(), output_folder, edited, "queued", error, [&] {
         if (!drop_previous_work) return;

@@ -56,9 +56,11 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "  --renew     seconds between lease renewals (30)\n"
           "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
           "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
-          "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
+          "--batch exits 0 when every job it claimed is done, 1 when the output drive has 100 MB\n"
+          "or less free (the log names the folder and its free space),\n"
           "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
-          "5 when its output or cache folder cannot be written (before it claims anything),\n"
+          "5 when its output, cache or queue folder cannot be written (before it claims anything;\n"
+          "a queue it finds it cannot claim in later ends the run the same way),\n"
           "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
     return status;
 }

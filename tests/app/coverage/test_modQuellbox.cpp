@@ -368,15 +368,20 @@ TEST_F(Quellbox, AStartIsRefusedByNameWhenTheOutputFolderCannotTakeTheGrids)
     EXPECT_TRUE(QFileInfo(byDefault).isDir());
     EXPECT_TRUE(server.seen.contains(QStringLiteral("DOCOMMAND 0")));
 
-    // The server's own refusal reaches the user with the folder's name.
-    server.procStatus = QStringLiteral("Not enough free disk space to process propagation.");
-    try {
-        RunStop();
-        ADD_FAILURE() << "the server's refusal was not reported";
-    } catch (const std::runtime_error& e) {
-        const QString text = QString::fromStdString(e.what());
-        EXPECT_TRUE(text.contains(server.procStatus)) << e.what();
-        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(byDefault))) << e.what();
+    // The server's own refusal reaches the user with the folder's name, the message alone or
+    // followed by the folder the server measured and its free space.
+    for (const QString& said : {QStringLiteral("Not enough free disk space to process propagation."),
+                                QStringLiteral("Not enough free disk space to process propagation. /srv/out has 42 MB "
+                                               "free; more than 100 MB free is needed there to compute.")}) {
+        server.procStatus = said;
+        try {
+            RunStop();
+            ADD_FAILURE() << "the server's refusal was not reported: " << said.toStdString();
+        } catch (const std::runtime_error& e) {
+            const QString text = QString::fromStdString(e.what());
+            EXPECT_TRUE(text.contains(server.procStatus)) << e.what();
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(byDefault))) << e.what();
+        }
     }
 }
 

@@ -66,7 +66,9 @@ TEST(Communications, TooLittleSpaceRefusesToStart)
     c.availableBytes = [](const std::filesystem::path&) { return std::optional<std::uint64_t>(100ull * 1048576); };
     c.DoCommand(Communications::Start_Processing);
     Settle(c);
-    EXPECT_EQ(c.ProcStatus(), "Not enough free disk space to process propagation.");
+    // The message, then the folder measured, its space and what is needed.
+    EXPECT_EQ(c.ProcStatus().toStdString(), "Not enough free disk space to process propagation. " + f.output.string() +
+                                                " has 100 MB free; more than 100 MB free is needed there to compute.");
     EXPECT_EQ(JobQueue(f.queue).QueuedFiles().size(), 1u);
 }
 

@@ -81,7 +81,9 @@ TEST(JobRunner, BothServersStopClaimingWhenTheDriveFillsBetweenJobs)
             while (c.LoopRunning() && std::chrono::steady_clock::now() < give_up)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_FALSE(c.LoopRunning()) << what;
-            EXPECT_EQ(c.ProcStatus().toStdString(), kNoSpaceMessage) << what;
+            // The message, then the folder measured (and its space).
+            const std::string says = c.ProcStatus().toStdString();
+            EXPECT_EQ(says.rfind(std::string(kNoSpaceMessage) + " " + f.output.string() + " has ", 0), 0u) << says;
             EXPECT_EQ(c.WorkLeft(), 0.0) << what;
         } else {
             std::atomic<bool> never{false};

@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace pathloss;
 
 namespace {
@@ -286,5 +291,57 @@ TEST_F(QueueWindowTest, AnyClientTitleKeepsTheWindowsPlace)
         auto again = std::make_unique<frmPropQueue>(f.queue, f.output, title, store, nullptr);
         EXPECT_EQ(again->pos(), at) << length;
         again->cmdButton[frmPropQueue::Cancel]->click();
+    }
+}
+
+namespace {
+
+// A folder made immutable (no entry made, renamed or removed in it, by any user, root too)
+// while this lasts; Made() false where the filesystem or the user cannot.
+struct ImmutableFolder {
+    fs::path folder;
+    bool made = false;
+    explicit ImmutableFolder(fs::path f) : folder(std::move(f)) { made = Set(true); }
+    ~ImmutableFolder()
+    {
+        if (made) Set(false);
+    }
+    bool Set(bool on) const
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+};
+
+}  // namespace
+
+// A queue folder that refuses every change: Hold and Requeue say so with the folder and the
+// system's reason, and the lists stay as they were (once a failed rename was taken for a job a
+// server had claimed, and nothing was said).
+TEST_F(QueueWindowTest, AQueueThatRefusesChangesIsNamedWithTheReason)
+{
+    ASSERT_EQ(HoldJob({jobs[2], "", 2}).kind, QueueResult::Done);
+    auto w = Open();
+    ImmutableFolder locked(f.queue);
+    if (!locked.made) GTEST_SKIP() << "this filesystem or user cannot make a folder immutable";
+    struct Case { QListWidget* list; const char* said; };
+    const Case cases[] = {{w->List_Queue, "The job could not be put on hold: "},
+                          {w->List_Hold, "The job could not be queued again: "}};
+    for (const Case& k : cases) {
+        w->List_Queue->clearSelection();
+        w->List_Hold->clearSelection();
+        Select(k.list, 0);
+        const std::size_t before = boxes->asked().size();
+        w->cmdButton_Click(frmPropQueue::QueueUnQueue);
+        ASSERT_EQ(boxes->asked().size(), before + 1) << k.said;
+        EXPECT_EQ(boxes->asked().back().text.toStdString(),
+                  k.said + f.queue.string() + ": Operation not permitted.");
+        EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "B"}));
+        EXPECT_EQ(Lines(w->List_Hold), (QStringList{"C"}));
     }
 }

@@ -1,0 +1,626 @@
+// The server says what it cannot do, each case made for real while the program Quellbox01 runs
+// on a real folder: a queue folder it cannot write (a read-only mount; no permission for the
+// user it runs as), entries of the queue that are no job file (a FIFO, a link to a device), an
+// output drive nearly full (a small filesystem of its own), and many clients that send and never
+// read. A mount is made in a mount namespace of the server's own process, so none outlives it.
+#include "PathLossFixture.h"
+
+#include "server/pathloss/Communications.h"
+#include "server/pathloss/JobQueue.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+using namespace pathloss;
+
+namespace {
+namespace serverfaults {
+
+using namespace std::chrono_literals;
+
+constexpr uid_t kNobody = 65534;
+
+// This machine's name as the server says it.
+std::string NodeHost()
+{
+    char buf[256] = {};
+    return ::gethostname(buf, sizeof buf - 1) == 0 && buf[0] ? buf : "host";
+}
+
+// What the child makes of its world before it becomes the server.
+struct Sandbox {
+    enum Kind { Plain, ReadOnlyFolder, OwnFolder, SmallDrive, AsNobody } kind = Plain;
+    // the folder mounted over itself (read-only, or writable to be made read-only later by
+    // ReadOnlyFromNowOn), or the small drive's
+    fs::path folder;
+    std::string mountOptions;   // the small drive's tmpfs options ("size=16m")
+    off_t fill = 0;             // bytes taken on the small drive before the server starts
+};
+
+Sandbox ReadOnly(const fs::path& folder)
+{
+    Sandbox b;
+    b.kind = Sandbox::ReadOnlyFolder;
+    b.folder = folder;
+    return b;
+}
+
+// The child's exit status when its world could not be made (the reason is its output).
+constexpr int kNoSandbox = 97;
+
+// Starts the program in a child that first makes its sandbox; stdout and stderr to out_file.
+// The environment is the test's without a display, with `extra` ("NAME=value") over it.
+pid_t SpawnIn(const Sandbox& box, const std::vector<std::string>& args, const std::string& out_file,
+              const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> env = extra;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = name == "DISPLAY" || name == "WAYLAND_DISPLAY";
+        for (const std::string& x : extra) replaced = replaced || x.substr(0, x.find('=')) == name;
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv, envp;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string folder = box.folder.string(), filler = (box.folder / ".filler").string();
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    // The child: system calls only, until exec.
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) ::_exit(kNoSandbox);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    const auto fail = [](const char* what) {
+        const char* why = std::strerror(errno);
+        (void)!::write(2, what, std::strlen(what));
+        (void)!::write(2, ": ", 2);
+        (void)!::write(2, why, std::strlen(why));
+        (void)!::write(2, "\n", 1);
+        ::_exit(kNoSandbox);
+    };
+    if (box.kind != Sandbox::Plain && box.kind != Sandbox::AsNobody) {
+        if (::unshare(CLONE_NEWNS) != 0) fail("unshare(CLONE_NEWNS)");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail("mount --make-rprivate /");
+    }
+    if (box.kind == Sandbox::ReadOnlyFolder || box.kind == Sandbox::OwnFolder)
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) fail("mount --bind");
+    if (box.kind == Sandbox::ReadOnlyFolder)
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            fail("mount -o remount,bind,ro");
+    if (box.kind == Sandbox::SmallDrive) {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, box.mountOptions.c_str()) != 0) fail("mount -t tmpfs");
+        if (box.fill > 0) {
+            const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::posix_fallocate(fd, 0, box.fill) != 0) fail("fallocate on the small drive");
+            ::close(fd);
+        }
+    }
+    if (box.kind == Sandbox::AsNobody) {
+        if (::setgroups(0, nullptr) != 0) fail("setgroups");
+        if (::setgid(kNobody) != 0) fail("setgid(nobody)");
+        if (::setuid(kNobody) != 0) fail("setuid(nobody)");
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    fail("exec");
+    return -1;
+}
+
+// Makes the folder that a server started in an OwnFolder sandbox mounted over itself read-only
+// from now on, in that server's mount namespace (as an administrator's remount would); true when
+// done.
+bool ReadOnlyFromNowOn(pid_t server, const fs::path& folder)
+{
+    const std::string ns = "/proc/" + std::to_string(server) + "/ns/mnt", path = folder.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(ns.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::setns(fd, CLONE_NEWNS) != 0) ::_exit(1);
+        ::_exit(::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    return pid > 0 && WaitWithin(pid, std::chrono::seconds(30), status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the program in its sandbox to its end, giving up after `bound`; nullopt with `why` when
+// the sandbox could not be made on this machine.
+std::optional<Command> RunIn(const Sandbox& box, const std::vector<std::string>& args, std::string& why,
+                             const std::vector<std::string>& extra = {}, std::chrono::seconds bound = 120s)
+{
+    QTemporaryDir tmp;
+    const std::string outFile = tmp.filePath(QStringLiteral("out")).toStdString();
+    Command c;
+    const pid_t pid = SpawnIn(box, args, outFile, extra);
+    if (pid < 0) return std::nullopt;
+    int status = 0;
+    const bool ended = WaitWithin(pid, bound, status);
+    const std::vector<char> out = Bytes(outFile);
+    c.out.assign(out.begin(), out.end());
+    if (ended && WIFEXITED(status)) c.status = WEXITSTATUS(status);
+    if (c.status == kNoSandbox) {
+        why = c.out;
+        return std::nullopt;
+    }
+    return c;
+}
+
+// Hands a folder tree to a user (the owner, each entry), so that a server run as that user
+// reaches it.
+bool GiveTo(const fs::path& root, uid_t user)
+{
+    int failed = ::lchown(root.c_str(), user, user) != 0;
+    for (const auto& e : fs::recursive_directory_iterator(root)) failed += ::lchown(e.path().c_str(), user, user) != 0;
+    return failed == 0;
+}
+
+std::vector<std::string> BatchArgs(const ServerFolders& f)
+{
+    return {QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(), "--cache",
+            f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads", "2", "--poll", "0.1"};
+}
+
+std::vector<std::string> HomeOf(const ServerFolders& f)
+{
+    const fs::path root = f.queue.parent_path();
+    return {"HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+            "XDG_DATA_HOME=" + (root / "data").string(), "TMPDIR=" + (root / "run").string()};
+}
+
+// A --batch server on a queue folder it cannot write in ends the run at once with the folder and
+// the system's reason, exit 5, and leaves the job queued: a read-only mount (EROFS), and the
+// folder's mode 0555 for a server run as an ordinary user (EACCES).
+TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
+{
+    struct Case { const char* what; Sandbox::Kind kind; const char* reason; };
+    const Case cases[] = {
+        {"a read-only mount", Sandbox::ReadOnlyFolder, "Read-only file system"},
+        {"mode 0555, run as nobody", Sandbox::AsNobody, "Permission denied"},
+    };
+    for (const Case& k : cases) {
+        ServerFolders f;
+        const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "ROQ"));
+        const fs::path root = f.queue.parent_path();
+        fs::create_directories(root / "run");
+        Sandbox box = ReadOnly(f.queue);
+        box.kind = k.kind;
+        if (k.kind == Sandbox::AsNobody) {
+            ASSERT_TRUE(GiveTo(root, kNobody));
+            fs::permissions(f.queue, fs::perms(0555));
+        }
+        std::string why;
+        const auto run = RunIn(box, BatchArgs(f), why, HomeOf(f));
+        fs::permissions(f.queue, fs::perms(0755));
+        if (!run) GTEST_SKIP() << k.what << ": this machine cannot make it: " << why;
+        EXPECT_EQ(run->status, 5) << k.what << "\n" << run->out;
+        const std::string said = "Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " +
+                                 f.queue.string() + ": " + k.reason + ".";
+        EXPECT_NE(run->out.find(said), std::string::npos) << k.what << "\n" << run->out;
+        EXPECT_TRUE(fs::exists(job)) << k.what;
+        EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << k.what;
+    }
+}
+
+// A queue folder made read-only while the server computes a job of it: the next claim, or the
+// lease's renewal when one falls due first, is refused by the folder, which is no job lost to
+// another server; the run ends naming the folder and the reason, exit 5, the jobs not claimed
+// left queued.
+TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
+{
+    struct Case { const char* what; const char* renew; };
+    for (const Case& k : {Case{"the next claim refused", "30"}, Case{"a renewal refused mid-job", "0.05"}}) {
+        SCOPED_TRACE(k.what);
+        ServerFolders f;
+        std::vector<fs::path> jobs;
+        for (int n = 0; n < 3; ++n) {
+            PathLossHead_Type h = Request(46.48, -121.52, 30, 90.5f + 3 * n, "LATER");
+            h.Site.BinSize = 5.0 / 3600.0;
+            jobs.push_back(f.Queue(h));
+        }
+        const fs::path root = f.queue.parent_path();
+        Sandbox own = ReadOnly(f.queue);
+        own.kind = Sandbox::OwnFolder;
+        std::vector<std::string> args = BatchArgs(f);
+        args.insert(args.end(), {"--renew", k.renew});
+        const pid_t pid = SpawnIn(own, args, (root / "log").string(), HomeOf(f));
+        ASSERT_GT(pid, 0);
+        // Once the first job is claimed (looked at every 10 ms, for 60 s at most).
+        bool claimed = false;
+        int status = 0;
+        for (int look = 0; look < 6000 && !claimed; ++look) {
+            claimed = !JobQueue(f.queue).RunningJobs().empty();
+            if (!claimed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        }
+        const std::vector<char> early = Bytes(root / "log");
+        if (!claimed && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox)
+            GTEST_SKIP() << "this machine cannot mount a folder over itself: " << std::string(early.begin(), early.end());
+        ASSERT_TRUE(claimed) << std::string(early.begin(), early.end());
+        if (!ReadOnlyFromNowOn(pid, f.queue)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            GTEST_SKIP() << "this machine cannot remount a folder read-only in another process's namespace";
+        }
+        const bool ended = WaitWithin(pid, std::chrono::seconds(300), status);
+        const std::vector<char> bytes = Bytes(root / "log");
+        const std::string log(bytes.begin(), bytes.end());
+        ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
+        EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
+                           ": Read-only file system."),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("lost "), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(jobs.back())) << log;
+    }
+}
+
+// Queuing a CSV file's jobs into a queue folder mounted read-only names the folder and the
+// reason once, queues nothing, rejects no line for it, and fails.
+TEST(ServerFaults, AnImportIntoAQueueItCannotWriteNamesTheFolderAndWhy)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "jobs.csv";
+    std::ofstream(csv) << "KROQ,98.1,46.5,-121.5,2000,9,2,15,3,46.53,-121.46,46.47,-121.54,0,0,50,50,5,301,15,0.005\n";
+    std::string why;
+    const auto run = RunIn(ReadOnly(f.queue),
+                           {QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                            f.output.string(), "--cache", f.cache.string()},
+                           why);
+    if (!run) GTEST_SKIP() << "this machine cannot mount a folder read-only: " << why;
+    EXPECT_EQ(run->status, 1) << run->out;
+    EXPECT_NE(run->out.find("Quellbox01: The queue folder cannot be written: " + f.queue.string() +
+                            ": Read-only file system; no job was queued. File: " + csv.string()),
+              std::string::npos)
+        << run->out;
+    EXPECT_EQ(run->out.find("jobs queued"), std::string::npos) << run->out;
+    EXPECT_FALSE(fs::exists(f.queue.parent_path() / "jobs.log"));
+}
+
+// A connection to the socket at that path; -1 when it cannot be made.
+int ConnectTo(const fs::path& socket_path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socket_path.c_str());
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The next answer line on a connection (without its newline), waiting at most `bound`; empty
+// when none came.
+std::string NextLine(int fd, std::chrono::seconds bound)
+{
+    std::string line;
+    const auto give_up = std::chrono::steady_clock::now() + bound;
+    char ch = 0;
+    while (std::chrono::steady_clock::now() < give_up) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        if (::read(fd, &ch, 1) != 1) break;
+        if (ch == '\n') return line;
+        line += ch;
+    }
+    return line;
+}
+
+std::string Ask(int fd, const std::string& request, std::chrono::seconds bound = 30s)
+{
+    const std::string line = request + "\n";
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return "(not sent)";
+    return NextLine(fd, bound);
+}
+
+// A socket server run in its sandbox, ended (QUIT, then a kill) when the test ends.
+struct SocketServer {
+    pid_t pid = -1;
+    fs::path socket;
+    ~SocketServer()
+    {
+        if (pid <= 0) return;
+        if (const int fd = ConnectTo(socket); fd >= 0) {
+            Ask(fd, "QUIT", 5s);
+            ::close(fd);
+        }
+        int status = 0;
+        WaitWithin(pid, 30s, status);
+    }
+    // Starts it; false with `why` when it does not answer (its log then says why).
+    bool Start(const ServerFolders& f, const Sandbox& box, std::string& why)
+    {
+        const fs::path root = f.queue.parent_path();
+        fs::create_directories(root / "run");
+        socket = root / "run" / ("orbalyx-quellbox01-" + std::to_string(::getuid()));
+        pid = SpawnIn(box,
+                      {QUELLBOX_EXE, "--queue", f.queue.string(), "--output", f.output.string(), "--cache",
+                       f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--poll", "0.1"},
+                      (root / "log").string(), HomeOf(f));
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (const int fd = ConnectTo(socket); fd >= 0) {
+                ::close(fd);
+                return true;
+            }
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        const std::vector<char> log = Bytes(root / "log");
+        why.assign(log.begin(), log.end());
+        return false;
+    }
+};
+
+// The socket server started on a queue folder it cannot write in: its status says so once the
+// start is refused, never "Process" with nothing done, and the job stays queued.
+TEST(ServerFaults, TheSocketServersStatusSaysItsQueueCannotBeWritten)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "ROSOCK"));
+    SocketServer server;
+    std::string why;
+    if (!server.Start(f, ReadOnly(f.queue), why)) {
+        ASSERT_EQ(why.find("mount"), std::string::npos) << why;
+        GTEST_SKIP() << "this machine cannot mount a folder read-only: " << why;
+    }
+    const int fd = ConnectTo(server.socket);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(Ask(fd, "DOCOMMAND 0"), "OK");
+    const std::string said = "OK Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " +
+                             f.queue.string() + ": Read-only file system.";
+    std::string status;
+    // Looked at every 20 ms, at most 1,500 times: the start is refused before its first claim.
+    for (int look = 0; look < 1500 && status != said; ++look) {
+        status = Ask(fd, "PROCSTATUS");
+        if (status == said) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(status, said);
+    EXPECT_EQ(Ask(fd, "WORKLEFT"), "OK 0");
+    ::close(fd);
+    EXPECT_TRUE(fs::exists(job));
+}
+
+// Entries named as queued jobs that are no job file are passed over by name, each with why;
+// the real job beside them is computed and the entries are left as they were.
+TEST(ServerFaults, EntriesPassedOverAreNamedWithWhy)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "REAL"));
+    struct Entry { const char* name; const char* why; };
+    const Entry entries[] = {
+        {"Apipe.queued", "a FIFO"},
+        {"Bnull.queued", "a symbolic link to a character device"},
+        {"Cfolder.queued", "a folder"},
+        {"Dnowhere.queued", "a symbolic link that leads to no file (No such file or directory)"},
+    };
+    ASSERT_EQ(::mkfifo((f.queue / entries[0].name).c_str(), 0644), 0) << std::strerror(errno);
+    fs::create_symlink("/dev/null", f.queue / entries[1].name);
+    fs::create_directory(f.queue / entries[2].name);
+    fs::create_symlink(f.queue / "gone.hdr", f.queue / entries[3].name);
+    const Command run = RunCommand(BatchArgs(f), {}, 120s);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(fs::exists(f.output / (job.stem().string() + ".pathloss"))) << run.out;
+    for (const Entry& e : entries) {
+        const std::string said = "passed over " + (f.queue / e.name).string() + ": " + e.why + ", not a job file\n";
+        EXPECT_NE(run.out.find(said), std::string::npos) << e.name << "\n" << run.out;
+        // Once, however often the queue was listed.
+        EXPECT_EQ(run.out.find(said), run.out.rfind(said)) << e.name;
+        EXPECT_TRUE(fs::symlink_status(f.queue / e.name).type() != fs::file_type::not_found) << e.name;
+    }
+    // The socket server's start over what is left says so in its status when its loop ends.
+    Communications c(f.Options(1));
+    c.DoCommand(Communications::Start_Processing);
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    for (int look = 0; look < 3000 && c.LoopRunning(); ++look) std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(c.LoopRunning());
+    std::string status = "Passed over: ";
+    for (const Entry& e : entries)
+        status += (e.name == entries[0].name ? "" : "; ") + (f.queue / e.name).string() + ": " + e.why + ", not a job file";
+    EXPECT_EQ(c.ProcStatus().toStdString(), status);
+}
+
+// An output drive with little free space (a small filesystem of its own, partly filled) ends
+// the run naming the folder, the space free and what is needed.
+TEST(ServerFaults, AFullOutputDriveIsNamedWithItsFreeSpace)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "FULL"));
+    std::string why;
+    // 96 MB (of 1,048,576 bytes), of which 6 are taken: 90 MB free.
+    Sandbox small;
+    small.kind = Sandbox::SmallDrive;
+    small.folder = f.output;
+    small.mountOptions = "size=96m";
+    small.fill = 6 << 20;
+    const auto run = RunIn(small, BatchArgs(f), why);
+    if (!run) GTEST_SKIP() << "this machine cannot mount a small filesystem: " << why;
+    EXPECT_EQ(run->status, 1) << run->out;
+    EXPECT_NE(run->out.find("Not enough free disk space to process propagation. " + f.output.string() +
+                            " has 90 MB free; more than 100 MB free is needed there to compute.\n"),
+              std::string::npos)
+        << run->out;
+    EXPECT_TRUE(fs::exists(job));
+}
+
+// Raises this process's descriptor limit to `wanted` (or as far as it goes); the limit then.
+rlim_t RaiseFileLimit(rlim_t wanted)
+{
+    rlimit r{};
+    ::getrlimit(RLIMIT_NOFILE, &r);
+    if (r.rlim_cur < wanted) {
+        r.rlim_cur = std::min(wanted, r.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &r);
+        ::getrlimit(RLIMIT_NOFILE, &r);
+    }
+    return r.rlim_cur;
+}
+
+// Writes requests until the connection takes no more at once (or `most` bytes); never reads.
+std::size_t Flood(int fd, std::size_t most)
+{
+    static const std::string block = [] {
+        std::string b;
+        for (int i = 0; i < 455; ++i) b += "WORKLEFT\n";
+        return b;
+    }();
+    std::size_t sent = 0;
+    while (sent < most) {
+        const ssize_t n = ::send(fd, block.data(), std::min(block.size(), most - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent;
+}
+
+// Clients are served in turn: with many clients sending without end, a new client's request is
+// answered after one turn of each of them at most, a turn being a few requests. Counted in
+// requests answered meanwhile, not in time.
+TEST(ServerFaults, ClientsAreServedInTurnSoANewOneWaitsOneRound)
+{
+    constexpr int kWriters = 200;
+    if (RaiseFileLimit(4096) < static_cast<rlim_t>(kWriters + 64))
+        GTEST_SKIP() << "this machine lets a process open fewer than " << kWriters + 64 << " files";
+    ServerFolders f;
+    Communications c(f.Options());
+    const fs::path name = f.queue.parent_path() / "sock";
+    ASSERT_TRUE(c.Listen(QString::fromStdString(name.string())));
+    const auto pump = [](int times) {
+        for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+    };
+    std::vector<int> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        const int fd = ConnectTo(name);
+        ASSERT_GE(fd, 0) << i;
+        writers.push_back(fd);
+        pump(1);   // the server takes each in, so that the next finds room to connect
+    }
+    // Every writer has far more waiting than a turn takes, and has been served at least once.
+    for (int fd : writers) Flood(fd, 64 * 1024);
+    for (int round = 0; round < 100000 && c.RequestsAnswered() < 4u * kWriters * kTurnLines; ++round) pump(1);
+    ASSERT_GE(c.RequestsAnswered(), 4u * kWriters * kTurnLines);
+    const int probe = ConnectTo(name);
+    ASSERT_GE(probe, 0);
+    ASSERT_EQ(::send(probe, "PROCSTATUS\n", 11, MSG_NOSIGNAL), 11);
+    const std::uint64_t before = c.RequestsAnswered();
+    std::string answer;
+    for (int round = 0; round < 100000 && answer.find('\n') == std::string::npos; ++round) {
+        pump(1);
+        for (int fd : writers) Flood(fd, 4096);   // they go on sending
+        pollfd p{probe, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) {
+            char buf[256];
+            const ssize_t n = ::read(probe, buf, sizeof buf);
+            if (n > 0) answer.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_EQ(answer, "OK Init\n");
+    // The probe is taken in (accepted, then its bytes read while a round runs) and answered in
+    // its turn of the next round: a few rounds of every writer's turn, whatever they send. Served
+    // a client's read-ahead at a time, the writers had tens of thousands answered first.
+    const std::uint64_t meanwhile = c.RequestsAnswered() - before;
+    EXPECT_LE(meanwhile, 4u * (kWriters + 1) * kTurnLines) << "answered to others before the probe";
+    // And each writer had its turns meanwhile: none was passed over for the others.
+    int served = 0;
+    for (int fd : writers) {
+        char buf[4096];
+        served += ::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0;
+    }
+    EXPECT_EQ(served, kWriters);
+    for (int fd : writers) ::close(fd);
+    ::close(probe);
+    pump(100);
+}
+
+// The program itself with 1,000 clients that send and never read: another client is answered,
+// and a user's connections past the cap are told so and closed, until one of them goes.
+TEST(ServerFaults, ThousandWritersAProbeIsAnsweredAndConnectionsPastTheCapAreRefused)
+{
+    constexpr int kWriters = 1000;
+    // A descriptor a connection, in the test and in the server.
+    if (RaiseFileLimit(8192) < static_cast<rlim_t>(kMaxConnectionsPerUser + 200))
+        GTEST_SKIP() << "this machine lets a process open fewer than " << kMaxConnectionsPerUser + 200 << " files";
+    ServerFolders f;
+    SocketServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(f, Sandbox{}, why)) << why;
+    std::vector<int> open;
+    for (int i = 0; i < kWriters; ++i) {
+        const int fd = ConnectTo(server.socket);
+        ASSERT_GE(fd, 0) << i;
+        Flood(fd, 16 * 1024);
+        open.push_back(fd);
+    }
+    const int probe = ConnectTo(server.socket);
+    ASSERT_GE(probe, 0);
+    EXPECT_EQ(Ask(probe, "PROCSTATUS", 60s), "OK Init");
+    open.push_back(probe);
+    // Up to the cap every connection is served; the one past it is told why and closed.
+    while (open.size() < static_cast<std::size_t>(kMaxConnectionsPerUser)) {
+        const int fd = ConnectTo(server.socket);
+        ASSERT_GE(fd, 0);
+        open.push_back(fd);
+    }
+    EXPECT_EQ(Ask(open.back(), "WORKLEFT", 60s), "OK 0");
+    const int over = ConnectTo(server.socket);
+    ASSERT_GE(over, 0);
+    EXPECT_EQ(NextLine(over, 60s), "ERR too many connections: this user has " +
+                                       std::to_string(kMaxConnectionsPerUser) +
+                                       " open to the server, the most it serves; close one and connect again");
+    char ch = 0;
+    pollfd p{over, POLLIN, 0};
+    EXPECT_TRUE(::poll(&p, 1, 30000) == 1 && ::read(over, &ch, 1) == 0) << "the refused connection stays open";
+    ::close(over);
+    // One writer goes: a new connection is served again (the server may take a moment to see it go).
+    ::close(open.front());
+    open.erase(open.begin());
+    std::string again;
+    for (int attempt = 0; attempt < 300 && again != "OK 0"; ++attempt) {
+        const int fd = ConnectTo(server.socket);
+        ASSERT_GE(fd, 0);
+        again = Ask(fd, "WORKLEFT", 30s);
+        if (again == "OK 0") open.push_back(fd);
+        else {
+            ::close(fd);
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    EXPECT_EQ(again, "OK 0");
+    for (int fd : open) ::close(fd);
+}
+
+}  // namespace serverfaults
+}  // namespace
