@@ -12,6 +12,7 @@
 #   share/orbalyx/doc/        the README (its builder paths those of the
 #                             prefix) and its pictures (Help > Contents)
 #   share/applications/, share/icons/hicolor/   the desktop entry and icon
+#   share/mime/packages/      the job files' types (shared-mime-info)
 #   lib/systemd/user/         the path-loss server's user unit, naming the
 #                             server of the prefix
 # The builders' own inputs (the census and base-map sources, which the build
@@ -22,6 +23,19 @@ install(CODE "set(ORBALYX_UNIT_SOURCE \"${CMAKE_SOURCE_DIR}/data/systemd/quellbo
 install(TARGETS orbalyx Quellbox01 ptpfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS stationdb censusdb ulsdb basemap Quellbox01-windows
         RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orbalyx)
+# The build tree's paths compiled into them (platform/tools/BuildTreePaths.h)
+# emptied in the installed copies.
+install(CODE "set(ORBALYX_EMPTY_PATHS \"${CMAKE_SOURCE_DIR}/cmake/EmptyBuildTreePaths.cmake\")")
+set(_orbalyx_libexec "${CMAKE_INSTALL_LIBEXECDIR}/orbalyx")
+foreach(program IN ITEMS ${CMAKE_INSTALL_BINDIR}/orbalyx ${CMAKE_INSTALL_BINDIR}/Quellbox01 ${CMAKE_INSTALL_BINDIR}/ptpfield
+                         ${_orbalyx_libexec}/stationdb ${_orbalyx_libexec}/censusdb ${_orbalyx_libexec}/ulsdb
+                         ${_orbalyx_libexec}/basemap ${_orbalyx_libexec}/Quellbox01-windows)
+  install(CODE "execute_process(COMMAND \"\${CMAKE_COMMAND}\" \"-DPROGRAM=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\"
+                                        -P \"\${ORBALYX_EMPTY_PATHS}\" RESULT_VARIABLE emptied)
+                if(NOT emptied EQUAL 0)
+                  message(FATAL_ERROR \"the build tree's paths of ${program} were not emptied\")
+                endif()")
+endforeach()
 
 # The manual pages of doc/man, compressed as Debian asks (gzip -9n: no name or
 # time stamp, so the same page gives the same bytes).
@@ -43,10 +57,26 @@ install(CODE [[
 # data/ (the census, base-map, population, licence and CDBS databases).
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx
         REGEX "/(census|basemap)/source$" EXCLUDE
-        REGEX "/systemd$" EXCLUDE)
+        REGEX "/systemd$" EXCLUDE
+        REGEX "/README\\.md$" EXCLUDE)
 install(DIRECTORY "${ORBALYX_BUILT_DATA_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx)
+# Each data folder's README is a user's (packaging/readme/<folder>.md: what
+# the folder holds, its source and licence); the READMEs of data/ are the
+# developers' (how the files are made and checked).
+file(GLOB _orbalyx_readmes "${CMAKE_SOURCE_DIR}/packaging/readme/*.md")
+foreach(readme IN LISTS _orbalyx_readmes)
+  get_filename_component(folder "${readme}" NAME_WE)
+  if(folder STREQUAL "top")
+    set(folder "")
+  endif()
+  install(FILES "${readme}" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx/${folder} RENAME README.md)
+endforeach()
 
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The job files' types, which the desktop entry opens (the desktop's file
+# type database is brought up to date by the package manager's trigger).
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx-mime.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME orbalyx.xml)
 # The unit names the server where this install puts it (the prefix is known
 # only as the install runs: cmake --install --prefix, or the package's /usr).
 install(CODE [[

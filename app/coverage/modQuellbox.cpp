@@ -4,6 +4,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 #include "platform/db/Database.h"
+#include "platform/tools/BuildTreePaths.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/ResourcePath.h"
 #include "platform/tools/SettingsStore.h"
@@ -31,6 +32,11 @@
 
 #include <cstdio>
 #include <sys/socket.h>
+
+#ifdef ORBALYX_BUILD_SERVER
+// The server the build made, for the program and the tests run from the build tree.
+ORBALYX_BUILD_TREE_TEXT(orbalyx_build_server, ORBALYX_BUILD_SERVER)
+#endif
 
 namespace modQuellbox {
 
@@ -166,7 +172,7 @@ QString ServerProgram()
     QString candidate;
 #ifdef ORBALYX_BUILD_SERVER
     if (RunsFromBuildTree())
-        candidate = QStringLiteral(ORBALYX_BUILD_SERVER);
+        candidate = QString::fromStdString(BuildTreeText(orbalyx_build_server));
 #endif
     if (candidate.isEmpty()) {
         const QString here = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();

@@ -20,9 +20,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPointer>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -64,8 +73,104 @@ W* KeepOne(QPointer<W>& slot, const std::function<W*()>& make)
     return slot.data();
 }
 
-// "Help": the documents listed on the left, the one chosen rendered on the
-// right (Markdown, with its pictures and links to the others).
+// The Help's page: Markdown with its pictures, each picture drawn no wider
+// than the pane (its proportions kept), again whenever the pane's width
+// changes.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    void FitPictures()
+    {
+        QTextDocument* doc = document();
+        // Gathered first: setting a format while the blocks are walked would
+        // split the fragments under the walk.
+        struct Picture {
+            int position = 0;
+            int length = 0;
+            QTextImageFormat format;
+        };
+        std::vector<Picture> pictures;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            // Laid out at the pane's width: where the block starts (a list
+            // item's indent) is known.
+            (void)doc->documentLayout()->blockBoundingRect(b);
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.charFormat().isImageFormat())
+                    continue;
+                // The room from where the picture starts to the pane's right margin.
+                const int at = f.position() - b.position();
+                const QTextLine line = b.layout()->lineForTextPosition(at);
+                const qreal left = b.layout()->position().x() + (line.isValid() ? line.cursorToX(at) : 0.0);
+                const qreal room = std::max<qreal>(40.0, viewport()->width() - doc->documentMargin() - left - 1);
+                QTextImageFormat image = f.charFormat().toImageFormat();
+                const QImage natural = PictureOf(image.name());
+                if (natural.isNull() || natural.width() <= 0)
+                    continue;
+                const qreal width = std::min<qreal>(natural.width(), room);
+                if (image.width() == width)
+                    continue;
+                image.setWidth(width);
+                image.setHeight(natural.height() * width / natural.width());
+                pictures.push_back({f.position(), f.length(), image});
+            }
+        }
+        for (const Picture& p : pictures) {
+            QTextCursor c(doc);
+            c.setPosition(p.position);
+            c.setPosition(p.position + p.length, QTextCursor::KeepAnchor);
+            c.setCharFormat(p.format);
+        }
+    }
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override
+    {
+        QTextBrowser::doSetSource(name, type);
+        FitPictures();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QTextBrowser::resizeEvent(e);
+        FitPictures();
+    }
+
+private:
+    // The picture at its own size, as the page names it.
+    QImage PictureOf(const QString& name)
+    {
+        const QUrl url(name);
+        QVariant v = document()->resource(QTextDocument::ImageResource, url);
+        if (!v.isValid())
+            v = loadResource(QTextDocument::ImageResource, url);
+        if (v.canConvert<QImage>())
+            return v.value<QImage>();
+        if (v.canConvert<QPixmap>())
+            return v.value<QPixmap>().toImage();
+        QImage image;
+        image.loadFromData(v.toByteArray());
+        return image;
+    }
+};
+
+// The title a Markdown document gives itself (its first "# " heading), or its
+// file name where it has none.
+QString DocumentTitle(const QString& file)
+{
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("# ")))
+                return line.mid(2).trimmed();
+        }
+    }
+    return QFileInfo(file).fileName();
+}
+
+// "Help": the Help's documents listed on the left by their titles, the one
+// chosen shown on the right (Markdown, with its pictures and links).
 class frmHelp : public QWidget {
 public:
     explicit frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::Window)
@@ -77,18 +182,23 @@ public:
         auto* row = new QHBoxLayout(this);
         list = new QListWidget(this);
         list->setMaximumWidth(240);
-        view = new QTextBrowser(this);
+        view = new HelpBrowser(this);
         view->setObjectName(QStringLiteral("txtHelp"));
         view->setOpenExternalLinks(true);
         view->setSearchPaths({folder});
         row->addWidget(list);
         row->addWidget(view, 1);
-        QStringList docs{QStringLiteral("README.md")};
-        for (const QString& f : QDir(folder + QStringLiteral("/doc")).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
-            docs << QStringLiteral("doc/") + f;
-        for (const QString& d : docs) {
-            auto* item = new QListWidgetItem(d, list);
-            item->setData(Qt::UserRole, QDir(folder).filePath(d));
+        // The Help folder's own documents (the installed doc/ folder holds the
+        // Help and its pictures, nothing below it).
+        for (const QString& f : QDir(folder).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+            const QString file = QDir(folder).filePath(f);
+            auto* item = new QListWidgetItem(DocumentTitle(file));
+            item->setData(Qt::UserRole, file);
+            // The Help itself first.
+            if (f == QLatin1String("README.md"))
+                list->insertItem(0, item);
+            else
+                list->addItem(item);
         }
         connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
             if (item)
@@ -97,7 +207,7 @@ public:
         list->setCurrentRow(0);
     }
     QListWidget* list = nullptr;
-    QTextBrowser* view = nullptr;
+    HelpBrowser* view = nullptr;
 };
 
 }  // namespace

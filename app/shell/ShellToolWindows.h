@@ -27,9 +27,9 @@ void ShowUnitConverter();
 // The terrain roughness tool for far_km, at the job's site when a map is open.
 void ShowTerrainRoughness(int far_km);
 
-// The shipped documentation: README.md and doc/*.md beside the data folder
-// (run from the build or source tree) or in <data folder>/doc (installed).
-// The folder that holds README.md, or an empty text.
+// The user's Help: README.md and its pictures in <data folder>/doc
+// (installed), or in doc/help beside the data folder (run from the source or
+// build tree). The folder that holds README.md, or an empty text.
 QString DocumentationFolder();
 // Opens the help window on README.md; a message when none is installed.
 void ShowHelpContents();

@@ -6,6 +6,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/shell/ShellUi.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/windows/DialogTitleBar.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,6 +29,8 @@ frmTip::frmTip(QWidget* owner) : QDialog(owner)
     using namespace ShellUi;
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Tip of the Day"));
+    // A fixed dialog: its close button only, and no entry in the task bar.
+    UseCloseOnlyTitleBar(this);
     setFixedSize(PxX(5340), PxY(3285));
     auto* panel = new QLabel(this);
     panel->setObjectName(QStringLiteral("Picture1"));

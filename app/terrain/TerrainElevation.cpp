@@ -121,7 +121,8 @@ float BestDataHeight(double lon, double lat, std::int32_t& code)
         float h = kNoData;
         for (const std::int16_t c : {7, 9, 8, 2, 1, 3}) {
             code = c;
-            h = GetAMSL(lat, lon, c);
+            const RasterGrid* reader = StandInReaderFor(c);
+            h = reader ? GetAMSL(*reader, lat, lon, c) : kNoData;
             if (h != kNoData)
                 break;
         }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -101,14 +102,27 @@ void ListenToTileProblems()
 
 }  // namespace
 
-RasterGrid* TerrainReaderFor(int code)
+namespace {
+
+// Each request for a source's reader (TerrainReaderFor) opens a round, in
+// which the folders of each source are looked at once at most: the heights a
+// void or missing node borrows from the other sources (BestDataHeight, node
+// by node) take their readers as they stood when their folders were last
+// looked at in the round. Tiles put in a folder while the program runs are
+// still read at the next request, and a void costs a look-up in the readers'
+// tile lists, not a look at every folder.
+std::uint64_t g_round = 1;
+std::map<int, std::uint64_t> g_lookedAt;   // slot -> the round its folders were last looked at
+
+// The slot's reader, opened anew when its folders changed since it was
+// opened (looked at once a round); called with g_mutex held.
+RasterGrid* ReaderOfSlot(int slot)
 {
-    const int slot = SlotOf(code);
-    if (slot == 0)
-        return nullptr;
-    ListenToTileProblems();
-    std::lock_guard lock(g_mutex);
     auto& r = g_readers[slot];
+    std::uint64_t& looked = g_lookedAt[slot];
+    if (looked == g_round && r)
+        return r.get();
+    looked = g_round;
     // Tiles put in the folder while the program runs (as the missing-terrain
     // notice asks) are read at the next request: a reader whose folder has
     // changed since it was opened is replaced by a new one on that folder.
@@ -130,6 +144,29 @@ RasterGrid* TerrainReaderFor(int code)
     return r.get();
 }
 
+}  // namespace
+
+RasterGrid* TerrainReaderFor(int code)
+{
+    const int slot = SlotOf(code);
+    if (slot == 0)
+        return nullptr;
+    ListenToTileProblems();
+    std::lock_guard lock(g_mutex);
+    ++g_round;
+    return ReaderOfSlot(slot);
+}
+
+RasterGrid* StandInReaderFor(int code)
+{
+    const int slot = SlotOf(code);
+    if (slot == 0)
+        return nullptr;
+    ListenToTileProblems();
+    std::lock_guard lock(g_mutex);
+    return ReaderOfSlot(slot);
+}
+
 RasterGrid* ComputationReaderFor(int code) { return TerrainReaderFor(code == 0 ? 1 : code); }
 
 void SetTerrainReader(int code, std::shared_ptr<RasterGrid> reader)
@@ -139,6 +176,7 @@ void SetTerrainReader(int code, std::shared_ptr<RasterGrid> reader)
         return;
     std::lock_guard lock(g_mutex);
     g_readers[slot] = std::move(reader);
+    g_lookedAt.erase(slot);
 }
 
 void ResetTerrainReaders()
@@ -146,6 +184,7 @@ void ResetTerrainReaders()
     std::lock_guard lock(g_mutex);
     g_readers.clear();
     g_retired.clear();
+    g_lookedAt.clear();
 }
 
 QString PositionProblem(double lat, double lon, const QString& what)

@@ -51,6 +51,10 @@ inline constexpr float kNoReader = -999.0f;
 RasterGrid* TerrainReaderFor(int code);
 // The reader the whole-computation routines take for a code: 0 counts as 1.
 RasterGrid* ComputationReaderFor(int code);
+// The reader of a code a computation borrows heights from, node by node (a
+// void of its own source filled from the others): its folders are looked at
+// once for each TerrainReaderFor request at most, not once for each node.
+RasterGrid* StandInReaderFor(int code);
 // Tests and start-up put a reader in a code's slot (nullptr empties it, so
 // the next use opens it again from the settings).
 void SetTerrainReader(int code, std::shared_ptr<RasterGrid> reader);

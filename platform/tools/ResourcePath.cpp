@@ -1,10 +1,23 @@
 #include "platform/tools/ResourcePath.h"
 
+#include "platform/tools/BuildTreePaths.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
+
+// The build tree's folders (empty in an installed program).
+#if defined(ORBALYX_BUILD_TREE)
+ORBALYX_BUILD_TREE_TEXT(orbalyx_build_tree, ORBALYX_BUILD_TREE)
+#endif
+#if defined(ORBALYX_DATA_DIR)
+ORBALYX_BUILD_TREE_TEXT(orbalyx_source_data, ORBALYX_DATA_DIR)
+#endif
+#if defined(ORBALYX_BUILT_DATA_DIR)
+ORBALYX_BUILD_TREE_TEXT(orbalyx_built_data, ORBALYX_BUILT_DATA_DIR)
+#endif
 
 namespace {
 std::mutex g_mutex;
@@ -46,12 +59,16 @@ bool RunsFromBuildTree()
 {
 #if defined(ORBALYX_BUILD_TREE)
     static const bool inTree = [] {
+        // An installed program's copy of the path is empty.
+        const std::string tree = BuildTreeText(orbalyx_build_tree);
+        if (tree.empty())
+            return false;
         const fs::path& exeFolder = ExeFolder();
         if (exeFolder.empty())
             return true;
         // Both paths have their links resolved (the build tree's by the
         // build): compared as written, without a look at the disk.
-        const fs::path rel = exeFolder.lexically_relative(fs::path(ORBALYX_BUILD_TREE).lexically_normal());
+        const fs::path rel = exeFolder.lexically_relative(fs::path(tree).lexically_normal());
         return !rel.empty() && *rel.begin() != "..";
     }();
     return inTree;
@@ -81,7 +98,7 @@ std::filesystem::path ResourceFolder()
 #if defined(ORBALYX_DATA_DIR)
     // Only a program that runs from the build tree reads the source tree.
     if (RunsFromBuildTree()) {
-        const fs::path built(ORBALYX_DATA_DIR);
+        const fs::path built(BuildTreeText(orbalyx_source_data));
         if (fs::is_directory(built, ec))
             return built;
     }
@@ -100,8 +117,9 @@ std::filesystem::path GeneratedDataFolder()
     // an installed program never looks at the path compiled into it.
     if (RunsFromBuildTree()) {
         std::error_code ec;
-        if (resources == fs::path(ORBALYX_DATA_DIR) || fs::equivalent(resources, fs::path(ORBALYX_DATA_DIR), ec))
-            return fs::path(ORBALYX_BUILT_DATA_DIR);
+        const fs::path source(BuildTreeText(orbalyx_source_data));
+        if (resources == source || fs::equivalent(resources, source, ec))
+            return fs::path(BuildTreeText(orbalyx_built_data));
     }
 #endif
     return resources;

@@ -694,11 +694,17 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     frmContour* manager = frmContour::Instance();
     ASSERT_NE(manager, nullptr);
     const auto recordsBefore = ContourEngine().gContours.size();
-    // "Proposed", twice: the user is told once.
+    // "Proposed", twice: the user is told once. The points of the missing
+    // tile ask the other sources for their heights; the terrain folders
+    // (eight: the user's and the shipped 3", 1", GLOBE and FCC folders) are
+    // looked at a few times for each press, not once for each point.
+    const TerrainFolderLooks before = TerrainFolderLookCount();
     for (int press = 0; press < 2; ++press) {
         manager->cmdAddCenter->click();
         Settle();
     }
+    const TerrainFolderLooks after = TerrainFolderLookCount();
+    EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     const QString told = Asked().front();
     EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();

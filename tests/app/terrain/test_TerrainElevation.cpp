@@ -4,9 +4,11 @@
 #include "platform/geodata/TerrainReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <iomanip>
 #include <limits>
 #include <random>
@@ -216,6 +218,58 @@ TEST_F(TerrainTest, TerrainArrayIsSampledCachedAndReadBack)
     EXPECT_EQ(g->reads.load(), before);  // read back without terrain reads
     EXPECT_EQ(again.heights, grid.heights);
     EXPECT_EQ(again.lats, grid.lats);
+}
+
+// A 3" tile of voids but one post, sampled into a small terrain grid over the
+// program's own readers of the shipped folders (none of the other sources
+// installed): each void asks the other sources for a height, and their
+// folders are looked at once for the request, not once for each void, and
+// none is listed; the grid is the post's height throughout.
+TEST_F(TerrainTest, AGridOfVoidsLooksAtTheOtherSourcesFoldersOnceNotOncePerVoid)
+{
+    namespace fs = std::filesystem;
+    modPropagation::ResetTerrainReaders();   // the readers over the folders, not the test's own
+    const fs::path shipped = path("res/terrain").toStdString();
+    fs::create_directories(shipped);
+    // N40W105: row 0 north, column 0 west; the one post at 40.2075 N, 104.6992 W.
+    constexpr int kPosts = 1201, kRow = 951, kCol = 361;
+    constexpr std::int16_t kHeight = 1634;
+    std::vector<unsigned char> tile(2u * kPosts * kPosts);
+    for (std::size_t i = 0; i < tile.size(); i += 2) {
+        tile[i] = 0x80;   // -32768, a void
+        tile[i + 1] = 0x00;
+    }
+    const std::size_t at = 2u * (static_cast<std::size_t>(kRow) * kPosts + kCol);
+    tile[at] = static_cast<unsigned char>(kHeight >> 8);
+    tile[at + 1] = static_cast<unsigned char>(kHeight & 0xff);
+    {
+        QFile f(QString::fromStdString((shipped / "N40W105.hgt").string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(tile.data()), static_cast<qint64>(tile.size())),
+                  static_cast<qint64>(tile.size()));
+    }
+    // Folders last changed long ago: one changed within the last moments is
+    // also listed at each request (a change in the same clock tick may leave
+    // its times as they were).
+    for (const fs::path& f : {shipped, shipped.parent_path(), fs::path(path("user").toStdString())})
+        fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const double lat = 40.0 + (kPosts - 1 - kRow) / 1200.0, lon = -105.0 + kCol / 1200.0;
+
+    const RasterGrid* reader = TerrainReaderFor(2);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(reader->IsOpen());
+    const TerrainFolderLooks before = TerrainFolderLookCount();
+    TerrainGrid grid;
+    int step = 0;
+    const bool filled = SampleTerrainArray(lat, lon, 0.5f, grid, *reader, step);
+    const TerrainFolderLooks after = TerrainFolderLookCount();
+    ASSERT_GT(grid.nLat() * grid.nLon(), 100);
+    // The 3", 1", GLOBE and FCC folders, the user's and the shipped: eight.
+    EXPECT_LE(after.looks - before.looks, 8u) << after.looks - before.looks;
+    EXPECT_EQ(after.listings - before.listings, 0u);
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(std::count(grid.heights.begin(), grid.heights.end(), static_cast<float>(kHeight)),
+              static_cast<std::ptrdiff_t>(grid.heights.size()));
 }
 
 TEST_F(TerrainTest, CachedGridOffTheReadersPostsIsSampledAgain)

@@ -332,6 +332,24 @@ std::vector<std::uint32_t> StackingOrder(const std::string& display)
     return out;
 }
 
+std::vector<std::string> AllowedActionsOf(const std::string& display, std::uint32_t window)
+{
+    std::vector<std::string> out;
+    Connection x(display);
+    if (!x.Ok())
+        return out;
+    const std::string list = Property(x.c, window, Atom(x.c, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
+    for (std::size_t at = 0; at + 4 <= list.size(); at += 4) {
+        xcb_atom_t a = 0;
+        std::memcpy(&a, list.data() + at, 4);
+        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(x.c, xcb_get_atom_name(x.c, a), nullptr);
+        if (r)
+            out.emplace_back(xcb_get_atom_name_name(r), static_cast<std::size_t>(xcb_get_atom_name_name_length(r)));
+        std::free(r);
+    }
+    return out;
+}
+
 bool FramedNow(const QWidget* w)
 {
     QWindow* h = w && w->isWindow() && w->isVisible() ? w->windowHandle() : nullptr;

@@ -55,6 +55,11 @@ std::vector<ClientWindow> ClientWindowsOf(const std::string& display, pid_t pid)
 // (_NET_CLIENT_LIST_STACKING).
 std::vector<std::uint32_t> StackingOrder(const std::string& display);
 
+// What the window manager lets the user do with a top-level window
+// (_NET_WM_ALLOWED_ACTIONS), by name: "_NET_WM_ACTION_MINIMIZE",
+// "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_CLOSE", ... Its title-bar
+// buttons are the ones these allow.
+std::vector<std::string> AllowedActionsOf(const std::string& display, std::uint32_t window);
 // True once the window manager has framed the top-level window `w`: the
 // native window reports a title bar above it. The widget's own copy of the
 // border is taken at move events only, and stays empty when framing left the

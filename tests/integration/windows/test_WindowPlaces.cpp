@@ -441,6 +441,7 @@ TEST_F(WindowPlaces, CoverageRoadWindowsOpenInFrontAndClearOfTheMenus)
         SCOPED_TRACE("Tip of the Day");
         bool seen = false, above = false;
         QRect frame;
+        std::vector<std::string> actions;
         QTimer poll;
         poll.setInterval(50);
         QElapsedTimer since;
@@ -460,6 +461,7 @@ TEST_F(WindowPlaces, CoverageRoadWindowsOpenInFrontAndClearOfTheMenus)
                 return;
             frame = t->frameGeometry();
             above = StackedAbove(t, w);
+            actions = AllowedActionsOf(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(t->winId()));
             seen = true;
             poll.stop();
             t->reject();
@@ -470,6 +472,13 @@ TEST_F(WindowPlaces, CoverageRoadWindowsOpenInFrontAndClearOfTheMenus)
         EXPECT_FALSE(frame.intersects(BarsOf(*w))) << "covers the main window's menus";
         EXPECT_TRUE(screen.contains(frame)) << "not wholly on the screen";
         EXPECT_TRUE(above) << "opened behind the main window";
+        // A dialog's title bar: its close button, neither minimise nor maximise.
+        auto allowed = [&actions](const char* action) {
+            return std::find(actions.begin(), actions.end(), std::string(action)) != actions.end();
+        };
+        EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE"));
+        for (const char* button : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+            EXPECT_FALSE(allowed(button)) << button;
         SettleFramed(200);
     }
     for (const Opened& o : windows) {
