@@ -83,6 +83,8 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, const std::vec
 struct PolygonImport {
     std::vector<std::shared_ptr<Polygon>> polygons;
     QStringList leftOut;
+    // The user pressed Cancel in the progress window: nothing was read.
+    bool cancelled = false;
 };
 
 // Reads every polygon of a KML file (any KML version, with or without
@@ -92,7 +94,11 @@ struct PolygonImport {
 // outside any Polygon one of its own. Names from the placemark, else the
 // file's base name, with " part k" where one placemark holds several;
 // colour and weight as ImportPolyFromGEO. A polygon here has no holes: inner
-// rings are left out and named in leftOut. Nothing at all is read (and the
+// rings are left out and named in leftOut. A name the polygon record cannot
+// hold (a character outside Latin-1, more than kMaxPolygonText characters) is
+// changed to one it holds, and the change told in leftOut naming the
+// placemark. A long read shows its progress and may be cancelled (nothing is
+// read then, `cancelled` set). Nothing at all is read (and the
 // user is told plainly) when the file is empty or binary, is no KML, holds
 // no outline, places a point off the globe, holds an outline of more than
 // Polygon::kMaxPoints points or one that crosses itself.
