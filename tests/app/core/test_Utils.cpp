@@ -321,6 +321,16 @@ QByteArray Utf16BigEndian(const char* text)
     }
     return b;
 }
+// The same little-endian: each character before its NUL.
+QByteArray Utf16LittleEndian(const char* text)
+{
+    QByteArray b;
+    for (const char* c = text; *c; ++c) {
+        b.append(*c);
+        b.append('\0');
+    }
+    return b;
+}
 }  // namespace
 
 TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
@@ -349,7 +359,13 @@ TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
         {"blank lines only", QByteArray("\r\n  \r\n"), QStringLiteral("The marker file is empty (6 bytes)")},
         {"a NUL byte in line 2", WithNul("40.5,-100,\"Good\"\r\n41", ".5,-99,\"Bad\"\r\n"),
          QStringLiteral("line 2 holds a NUL byte (byte 21)")},
-        {"UTF-16BE text", Utf16BigEndian("40.5,-100,\"Good\"\r\n"), QStringLiteral("line 1 holds a NUL byte (byte 1)")},
+        // A UTF-16 file is named so, not called binary: with its byte-order
+        // mark (as Notepad saves "Unicode", the first NUL its byte 4) and
+        // without one.
+        {"UTF-16BE text", Utf16BigEndian("40.5,-100,\"Good\"\r\n"),
+         QStringLiteral("it is UTF-16 (big-endian) text")},
+        {"UTF-16LE text with its mark", QByteArray("\xFF\xFE", 2) + Utf16LittleEndian("40.5,-100,\"Good\"\r\n"),
+         QStringLiteral("it is UTF-16 (little-endian) text")},
     };
     int hooks = 0;
     modUtils::SetMarkersImportedHook([&] { ++hooks; });

@@ -1,0 +1,255 @@
+// Large and awkward imports in the running program (frmMain with every
+// registration), as the user makes them: polygons through Manage >
+// Polygons... > Add New, markers through Tools > Import > Markers from TXT.
+// An import costs in proportion to its file (its work counted, not timed),
+// keeps the windows repainting, can be cancelled leaving nothing behind, and
+// keeps only names the job's files can hold, saying which it changed.
+#include "app/allocation/modJobLayers.h"
+#include "app/core/ImportProgress.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modPolygonGroups.h"
+#include "app/draw/windows/frmPolyMgr.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobSchema.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A KML of `count` placemarks, each a small quadrilateral of its own shape
+// west of the job's site (no two alike, none crossing itself); `name` names
+// placemark k.
+template <class Name>
+QByteArray ManyPlacemarks(int count, Name name)
+{
+    QByteArray kml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                     "<Document>\n";
+    for (int k = 0; k < count; ++k) {
+        const double lon = -75.9 + (k % 200) * 0.004, lat = 40.1 + (k / 200) * 0.003;
+        const double w = 0.001 + (k % 7) * 0.0001, h = 0.0012 + (k % 5) * 0.0001;
+        kml += "<Placemark><name>" + name(k).toHtmlEscaped().toUtf8() + "</name><Polygon><outerBoundaryIs><LinearRing>"
+               "<coordinates>\n";
+        for (const auto& [x, y] : {std::pair{lon, lat}, {lon + w, lat + 0.0002}, {lon + w * 0.8, lat + h}, {lon, lat + h * 0.9},
+                                   {lon, lat}})
+            kml += QByteArray::number(x, 'f', 6) + ',' + QByteArray::number(y, 'f', 6) + ",0\n";
+        kml += "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n";
+    }
+    return kml + "</Document>\n</kml>\n";
+}
+
+QString Numbered(int k)
+{
+    return QStringLiteral("Tract %1").arg(k + 1);
+}
+
+class BigImports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir r(root.path());
+        run = programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeFM);
+    }
+    void TearDown() override
+    {
+        ImportProgress::ShowAfterMs() = 1000;
+        programtest::EndProgramTest();
+    }
+
+    // An FM job at 40.5 N, 75.25 W with no station; `extra` files are packed
+    // beside its database.
+    QString MakeJob()
+    {
+        QDir r(root.path());
+        const QString db = r.filePath("build/Alpha.tdb");
+        QFile::remove(db);
+        EXPECT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, -75.25, 'A', 'A', 0, 0, "
+                   "100, '{00000000-0000-0000-0000-000000000000}')");
+        }
+        const QString job = r.filePath("jobs/Alpha.fmj");
+        QFile::remove(job);
+        Archiver().Pack(job, QStringList{db});
+        return job;
+    }
+    frmMain& Program()
+    {
+        RegisterEverything();
+        EXPECT_NE(MainWindow(), nullptr);
+        frmMain& w = *MainForm();
+        w.initMainButtons();
+        w.show();
+        return w;
+    }
+    static void Menu(frmMain& w, const char* name)
+    {
+        QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    QString Write(const char* name, const QByteArray& bytes)
+    {
+        const QString path = QDir(root.path()).filePath(QStringLiteral("user/") + QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    // Manage > Polygons..., then Add New on the file.
+    QPointer<frmPolyMgr> AddNew(frmMain& w, const QString& file)
+    {
+        if (!frmPolyMgr::Instance() || !frmPolyMgr::Instance()->isVisible())
+            Menu(w, "mnuToolsPolygonManager");
+        QPointer<frmPolyMgr> polys = frmPolyMgr::Instance();
+        EXPECT_FALSE(polys.isNull()) << "Manage > Polygons... did not open";
+        if (polys.isNull())
+            return polys;
+        run.dialogs->Queue(file);
+        polys->cmdAddNew->click();
+        Settle();
+        return polys;
+    }
+    static std::size_t InUser()
+    {
+        const auto user = modPolygon::FindPolyGroup(QStringLiteral("User"));
+        return user ? user->Polygons.size() : 0;
+    }
+    QStringList Shown() const
+    {
+        QStringList out;
+        for (const auto& a : run.boxes->asked())
+            out << a.text;
+        return out;
+    }
+
+    QTemporaryDir root;
+    programtest::ProgramTestRun run;
+};
+
+}  // namespace
+
+// Twice the placemarks cost twice the work, not four times: the line numbers
+// of a KML's outlines and the adding of its polygons to "User" (and the
+// manager's list of them) each run once over the file.
+TEST_F(BigImports, AddNewCostsInProportionToTheKmlsSize)
+{
+    frmMain& w = Program();
+    std::int64_t work[2] = {0, 0};
+    const int sizes[2] = {4000, 8000};
+    for (int i = 0; i < 2; ++i) {
+        w.RunItem("OpenJob", MakeJob());
+        const QString kml = Write(i == 0 ? "small.kml" : "large.kml", ManyPlacemarks(sizes[i], Numbered));
+        const std::int64_t before = ImportWorkCount();
+        QPointer<frmPolyMgr> polys = AddNew(w, kml);
+        work[i] = ImportWorkCount() - before;
+        ASSERT_FALSE(polys.isNull());
+        ASSERT_EQ(InUser(), static_cast<std::size_t>(sizes[i]));
+        EXPECT_EQ(polys->DataGrid->rowCount(), sizes[i]);
+        EXPECT_EQ(polys->DataGrid->item(sizes[i] - 1, 0)->text(), Numbered(sizes[i] - 1));
+        EXPECT_TRUE(polys->StatusBar1->text().startsWith(QStringLiteral("%1 polygons read").arg(sizes[i])))
+            << polys->StatusBar1->text().toStdString();
+        polys->close();
+        run.boxes->QueueAnswer(vbNo);  // the imported polygons are not kept
+        w.RunItem("CloseJob");
+        Settle();
+    }
+    EXPECT_GT(work[0], 0);
+    EXPECT_LE(work[1], work[0] * 5 / 2) << "work for " << sizes[0] << " placemarks " << work[0] << ", for "
+                                        << sizes[1] << " " << work[1];
+    EXPECT_TRUE(Shown().filter(QStringLiteral("Attempt to Continue")).isEmpty()) << Shown().join(" | ").toStdString();
+}
+
+// Cancel in the progress window part way leaves "User" as it was and the job
+// unchanged; the manager repaints while the file is read.
+TEST_F(BigImports, CancelInTheProgressWindowAddsNothing)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    JobFiles().gJobChanged = false;
+    Menu(w, "mnuToolsPolygonManager");
+    QPointer<frmPolyMgr> polys = frmPolyMgr::Instance();
+    ASSERT_FALSE(polys.isNull());
+    ImportProgress::ShowAfterMs() = 0;
+    int paints = 0, seenAt = -1;
+    struct PaintCount : QObject {
+        int* n;
+        explicit PaintCount(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*n;
+            return false;
+        }
+    } counter(&paints);
+    polys->DataGrid->viewport()->installEventFilter(&counter);
+    // The user watches the bar and presses Cancel once it is past a third.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        polys->DataGrid->viewport()->update();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<QProgressDialog*>(top); bar && bar->isVisible() && bar->value() >= 333) {
+                seenAt = bar->value();
+                if (auto* cancel = bar->findChild<QPushButton*>())
+                    cancel->click();
+                watch.stop();
+            }
+    });
+    watch.start();
+    const int paintsBefore = paints;
+    const QString kml = Write("towers.kml", ManyPlacemarks(6000, Numbered));
+    AddNew(w, kml);
+    watch.stop();
+    ASSERT_FALSE(polys.isNull());
+    EXPECT_GE(seenAt, 333) << "the progress window never showed";
+    EXPECT_LT(seenAt, 1000);
+    EXPECT_EQ(InUser(), 0u);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_GT(paints, paintsBefore) << "the manager did not repaint during the import";
+    EXPECT_TRUE(polys->StatusBar1->text().startsWith(QStringLiteral("Import cancelled")))
+        << polys->StatusBar1->text().toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible()) << "the progress window stayed";
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+
+    // The same file again, not cancelled, is read whole.
+    AddNew(w, kml);
+    EXPECT_EQ(InUser(), 6000u);
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    polys->close();
+    run.boxes->QueueAnswer(vbNo);
+    w.RunItem("CloseJob");
+}
