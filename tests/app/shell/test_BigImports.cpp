@@ -10,6 +10,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modPolygonGroups.h"
+#include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/windows/frmPolyMgr.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
@@ -250,6 +251,106 @@ TEST_F(BigImports, CancelInTheProgressWindowAddsNothing)
     EXPECT_EQ(InUser(), 6000u);
     EXPECT_TRUE(JobFiles().gJobChanged);
     polys->close();
+    run.boxes->QueueAnswer(vbNo);
+    w.RunItem("CloseJob");
+}
+
+// Placemark names the group file cannot keep as they are: 30,000 CJK
+// characters (under the length limit, but no Latin-1 byte can hold one) and
+// 32,768 letters (one past it). Add New says which placemarks' names it
+// changed and to what; a 20,000-"é" name (40,000 bytes in the KML's UTF-8)
+// is kept whole. The job saved and opened again holds exactly the names the
+// manager showed.
+TEST_F(BigImports, NamesTheGroupFileCannotKeepAreChangedAtImportAndSaidSo)
+{
+    frmMain& w = Program();
+    const QString job = MakeJob();
+    w.RunItem("OpenJob", job);
+    const QString cjk(30000, QChar(0x6771));
+    const QString latin(20000, QChar(0x00E9));
+    const QString ascii(32768, QLatin1Char('k'));
+    const QString names[] = {QStringLiteral("Plain"), cjk, latin, ascii};
+    const QString kml = Write("names.kml", ManyPlacemarks(4, [&](int k) { return names[k]; }));
+    QPointer<frmPolyMgr> polys = AddNew(w, kml);
+    ASSERT_FALSE(polys.isNull());
+    ASSERT_EQ(InUser(), 4u);
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
+    const QString told = Shown()[0];
+    EXPECT_TRUE(told.contains(QStringLiteral("placemark \"") + cjk.left(40) + QStringLiteral("...\": 30000 character(s)")))
+        << told.left(300).toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("placemark \"") + ascii.left(40) +
+                              QStringLiteral("...\": it is 32768 characters long and was cut to the 32767")))
+        << told.left(300).toStdString();
+    EXPECT_FALSE(told.contains(latin.left(40))) << "the Latin-1 name was changed";
+    EXPECT_TRUE(told.contains(kml));
+    QStringList listed;
+    for (int r = 0; r < 4; ++r)
+        listed << polys->DataGrid->item(r, 0)->text();
+    EXPECT_EQ(listed[0], names[0]);
+    EXPECT_EQ(listed[1], QString(30000, QLatin1Char('?')));
+    EXPECT_EQ(listed[2], latin);
+    EXPECT_EQ(listed[3], ascii.left(32767));
+
+    polys->close();
+    Settle();
+    run.boxes->Clear();
+    run.boxes->QueueAnswer(vbYes);  // replace the job file
+    Menu(w, "mnuFileSaveJob");
+    Settle();
+    EXPECT_EQ(Shown().value(1), QStringLiteral("Job Saved.")) << Shown().join(" | ").left(400).toStdString();
+    w.RunItem("CloseJob");
+    Settle();
+    w.RunItem("OpenJob", job);
+    Settle();
+    const auto user = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(user);
+    QStringList reopened;
+    for (const auto& p : user->Polygons)
+        reopened << QString::fromStdString(p->Name.toText());
+    EXPECT_EQ(reopened, listed);
+    run.boxes->QueueAnswer(vbNo);
+    w.RunItem("CloseJob");
+}
+
+// A name typed in Show/Edit Details that the group file cannot keep is not
+// saved as another: the save is refused naming the polygon, and the job
+// file keeps what it held.
+TEST_F(BigImports, ANameTypedThatTheFileCannotKeepRefusesTheSaveByName)
+{
+    frmMain& w = Program();
+    const QString job = MakeJob();
+    w.RunItem("OpenJob", job);
+    QPointer<frmPolyMgr> polys = AddNew(w, Write("one.kml", ManyPlacemarks(1, Numbered)));
+    ASSERT_FALSE(polys.isNull());
+    ASSERT_EQ(InUser(), 1u);
+    polys->SelectRow(0);
+    polys->mnuPolygonEdit->trigger();
+    Settle();
+    frmEditPolygon* edit = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<frmEditPolygon*>(top); e && e->isVisible())
+            edit = e;
+    ASSERT_NE(edit, nullptr) << "Show/Edit Details... did not open";
+    edit->tbxID->setText(QStringLiteral("Tract \u6771"));
+    edit->cmdOK->click();
+    Settle();
+    polys->close();
+    Settle();
+    const QByteArray before = [&] {
+        QFile f(job);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    run.boxes->Clear();
+    run.boxes->QueueAnswer(vbYes);  // replace the job file
+    Menu(w, "mnuFileSaveJob");
+    Settle();
+    const QString all = Shown().join(QStringLiteral(" | "));
+    EXPECT_FALSE(Shown().contains(QStringLiteral("Job Saved."))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("polygon 1 \"Tract \u6771\""))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("cannot keep"))) << all.toStdString();
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
     run.boxes->QueueAnswer(vbNo);
     w.RunItem("CloseJob");
 }
