@@ -17,6 +17,7 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
+#include "platform/db/StatementObserver.h"
 #include "platform/tools/Archiver.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -352,5 +353,110 @@ TEST_F(BigImports, ANameTypedThatTheFileCannotKeepRefusesTheSaveByName)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     run.boxes->QueueAnswer(vbNo);
+    w.RunItem("CloseJob");
+}
+
+namespace {
+
+QStringList MarkerNames()
+{
+    QStringList out;
+    const auto& m = modJobLayers::Layers().gMarkers;
+    for (std::size_t i = 1; i < m.size(); ++i)
+        out << m[i].name;
+    return out;
+}
+
+// `count` markers west of the site, each on its own line; line k (from 1)
+// named by `name`.
+template <class Name>
+QByteArray ManyMarkers(int count, Name name)
+{
+    QByteArray txt;
+    for (int k = 0; k < count; ++k)
+        txt += QByteArray::number(40.1 + (k / 100) * 0.01, 'f', 4) + ", " +
+               QByteArray::number(-75.9 + (k % 100) * 0.01, 'f', 4) + ", \"" + name(k + 1) + "\"\r\n";
+    return txt;
+}
+
+}  // namespace
+
+// Tools > Import > Markers from TXT...: a file of thousands of markers is
+// checked against the job's markers and added in a fixed number of
+// statements (not two a marker, each reading the whole table); control
+// characters in a name (a tab, an escape code) become a space and the lines
+// are named; a UTF-16 file is called UTF-16, not binary.
+TEST_F(BigImports, MarkersFromTxtAreAddedAtOnceAndControlCharactersSaid)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    const auto name = [](int line) -> QByteArray {
+        if (line == 2)
+            return "North\tTower";
+        if (line == 3)
+            return "Red\x1b\x1b" "Mast";
+        return "Site " + QByteArray::number(line);
+    };
+    const QString txt = Write("towers.txt", ManyMarkers(3000, name) + "40.1000, -75.9000, \"SITE 1\"\r\n");
+    int prepared = 0;
+    db::SetStatementObserverForTests([&](const QString&) { ++prepared; });
+    run.dialogs->Queue(txt);
+    Menu(w, "mnuToolsImportMarkerstoLatLon");
+    db::SetStatementObserverForTests({});
+    const QStringList names = MarkerNames();
+    ASSERT_EQ(names.size(), 3000) << "the last line repeats line 1's marker, its name in capitals";
+    EXPECT_EQ(names[1], QStringLiteral("North Tower"));
+    EXPECT_EQ(names[2], QStringLiteral("Red Mast"));
+    EXPECT_LE(prepared, 20) << "statements prepared for 3000 markers";
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
+    EXPECT_TRUE(Shown()[0].contains(QStringLiteral("in the names of line(s) 2, 3 each run of them became one space")))
+        << Shown()[0].toStdString();
+
+    run.boxes->Clear();
+    QByteArray wide("\xFF\xFE", 2);
+    for (const char c : QByteArray("40.61, -75.37, \"North Tower\"\r\n")) {
+        wide.append(c);
+        wide.append('\0');
+    }
+    run.dialogs->Queue(Write("unicode.txt", wide));
+    Menu(w, "mnuToolsImportMarkerstoLatLon");
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(Shown()[0].contains(QStringLiteral("it is UTF-16 (little-endian) text"))) << Shown()[0].toStdString();
+    EXPECT_FALSE(Shown()[0].contains(QStringLiteral("binary"))) << Shown()[0].toStdString();
+    EXPECT_EQ(MarkerNames().size(), 3000);
+    run.boxes->QueueAnswer(vbNo);
+    w.RunItem("CloseJob");
+}
+
+// Cancel while the markers are being added leaves the job's markers as they
+// were: none of the file's is kept.
+TEST_F(BigImports, CancelOfAMarkerImportKeepsNone)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    JobFiles().gJobChanged = false;
+    ImportProgress::ShowAfterMs() = 0;
+    int seenAt = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<QProgressDialog*>(top); bar && bar->isVisible() && bar->value() >= 750) {
+                seenAt = bar->value();
+                if (auto* cancel = bar->findChild<QPushButton*>())
+                    cancel->click();
+                watch.stop();
+            }
+    });
+    watch.start();
+    run.dialogs->Queue(Write("many.txt", ManyMarkers(4000, [](int line) { return "M" + QByteArray::number(line); })));
+    Menu(w, "mnuToolsImportMarkerstoLatLon");
+    watch.stop();
+    EXPECT_GE(seenAt, 750) << "the progress window never showed while the markers were added";
+    EXPECT_TRUE(MarkerNames().isEmpty());
+    db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM markers")->toInt(), 0);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
     w.RunItem("CloseJob");
 }
