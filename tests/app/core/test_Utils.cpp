@@ -275,6 +275,69 @@ TEST_F(UtilsTest, ImportMarkersAddsNewOnesOnce)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
+// The marker import's limits, each at the limit and one past it: a name of
+// 128 characters is kept and one of 129 cut to 128; a message names up to ten
+// lines and counts the rest ("and 1 more line(s)").
+TEST_F(UtilsTest, ImportMarkersLimitsAtAndOnePast)
+{
+    struct Case {
+        const char* what;
+        int lines, nameLength;
+        bool controls;
+        int kept;           // the length each name is stored with
+        QString told;       // in the message; empty: no message
+        QString notTold;    // never in it
+    };
+    const Case cases[] = {
+        {"name of 128", 1, 128, false, 128, QString(), QString()},
+        {"name of 129", 1, 129, false, 128, QStringLiteral("the names of line 1 (129 characters) were cut"), QString()},
+        {"ten lines cut", 10, 129, false, 128, QStringLiteral("line 10 (129 characters) were cut"),
+         QStringLiteral("more line(s)")},
+        {"eleven lines cut", 11, 129, false, 128,
+         QStringLiteral("line 10 (129 characters) and 1 more line(s) were cut"), QStringLiteral("line 11")},
+        {"ten lines cleaned", 10, 20, true, 20, QStringLiteral("line(s) 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 each run"),
+         QStringLiteral("more line(s)")},
+        {"eleven lines cleaned", 11, 20, true, 20,
+         QStringLiteral("line(s) 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 1 more line(s) each run"), QStringLiteral("11")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->Clear();
+        const QString dbPath = dir.filePath(QStringLiteral("limits.tdb"));
+        QFile::remove(dbPath);
+        {
+            db::Database db(dbPath);
+            db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                    "ShowRing Bit, RingRadius int)");
+        }
+        QByteArray txt;
+        for (int k = 0; k < c.lines; ++k) {
+            // A name of the length asked, a tab in it for the cleaning cases
+            // (the tab becomes one space: the length stays).
+            QByteArray name(c.nameLength, static_cast<char>('a' + k));
+            if (c.controls)
+                name[5] = '\t';
+            txt += "38." + QByteArray::number(k) + ",-96.2,\"" + name + "\"\r\n";
+        }
+        const QString file = dir.filePath(QStringLiteral("limits.txt"));
+        Touch(file, txt);
+        EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), c.lines);
+        db::Database db(dbPath);
+        EXPECT_EQ(db.QueryValue("SELECT MIN(length(name)) FROM markers")->toInt(), c.kept);
+        EXPECT_EQ(db.QueryValue("SELECT MAX(length(name)) FROM markers")->toInt(), c.kept);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(boxes->asked().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString text = boxes->asked()[0].text;
+        EXPECT_TRUE(text.contains(c.told)) << text.toStdString();
+        if (!c.notTold.isEmpty()) {
+            EXPECT_FALSE(text.contains(c.notTold)) << text.toStdString();
+        }
+    }
+}
+
 // A name longer than the job's marker column holds is cut to it, and the
 // lines cut are named once; a name of exactly the limit is kept whole.
 TEST_F(UtilsTest, ImportMarkersCutsANameTheJobCannotHoldAndSaysSo)

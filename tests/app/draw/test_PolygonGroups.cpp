@@ -67,6 +67,56 @@ TEST_F(PolygonGroups, AddCreatesTheGroupAndDropsDuplicates)
         EXPECT_EQ(gPolyGroups().Item(e.item->Name).get(), e.item.get());
 }
 
+// An import adds its polygons to a group at once: those already there (or
+// earlier in the list) by IsPolyInGroup's rule are passed over, the job is
+// marked and the manager's list rebuilt once. A group the save could not
+// write (more than a group file's 32767 polygons, duplicates not counted) is
+// not made: nothing is added and the limit is said; the limit itself adds.
+TEST_F(PolygonGroups, AnImportAddsAtOnceUpToTheGroupFilesCount)
+{
+    struct Case {
+        std::size_t there, fresh, repeats;  // in the group, new in the list, repeats of polygons there
+        bool adds;
+    };
+    const Case cases[] = {{32764, 3, 0, true}, {32764, 4, 0, false}, {32764, 3, 5, true}, {0, 32767, 0, true},
+                          {0, 32768, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.there << " there, " << c.fresh << " new, " << c.repeats << " repeated");
+        ResetDrawLayer();
+        jobChanged = loads = 0;
+        auto user = std::make_shared<PolyGroup>(QStringLiteral("User"));
+        for (std::size_t i = 0; i < c.there; ++i)
+            user->Polygons.push_back(Square(("there " + std::to_string(i)).c_str()));
+        gPolyGroups().Add(user, user->Name);
+        std::vector<std::shared_ptr<Polygon>> list;
+        for (std::size_t i = 0; i < c.fresh; ++i)
+            list.push_back(Square(("new " + std::to_string(i)).c_str(), 40.0 + static_cast<double>(i % 3)));
+        for (std::size_t i = 0; i < c.repeats; ++i)
+            list.push_back(Square(("there " + std::to_string(i * 7)).c_str()));
+        if (!list.empty())
+            list.push_back(Square("new 0"));  // the list's own first, again
+        std::size_t added = 99;
+        const QString why = AddPolygonsToGroup(list, QStringLiteral("User"), &added);
+        const auto group = FindPolyGroup(QStringLiteral("User"));
+        ASSERT_TRUE(group);
+        if (c.adds) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            EXPECT_EQ(added, c.fresh);
+            EXPECT_EQ(group->Polygons.size(), c.there + c.fresh);
+            EXPECT_EQ(group->Polygons.back().get(), list[c.fresh - 1].get());
+            EXPECT_EQ(jobChanged, 1);
+            EXPECT_EQ(loads, 1);
+            continue;
+        }
+        EXPECT_EQ(added, 0u);
+        EXPECT_EQ(group->Polygons.size(), c.there);
+        EXPECT_TRUE(why.contains(QStringLiteral("would hold %1").arg(c.there + c.fresh))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("at most 32767"))) << why.toStdString();
+        EXPECT_EQ(jobChanged, 0);
+        EXPECT_EQ(loads, 0);
+    }
+}
+
 TEST_F(PolygonGroups, AddEmptyGroupRules)
 {
     EXPECT_TRUE(AddEmptyPolyGroup(QStringLiteral("Deleted")).isEmpty());
