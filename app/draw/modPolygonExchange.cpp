@@ -251,7 +251,8 @@ void FitNamesToRecord(PolygonImport& got, const QString& what)
                        .arg(outside);
         }
         if (name.size() > kMaxPolygonText) {
-            why << QStringLiteral("it is %1 characters long and was cut to the %2 a polygon holds")
+            why << QStringLiteral("it is %1 characters long; a polygon holds a name of at most %2 characters, so "
+                                  "it was cut to that")
                        .arg(name.size())
                        .arg(kMaxPolygonText);
             name.truncate(kMaxPolygonText);

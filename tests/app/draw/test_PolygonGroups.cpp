@@ -102,7 +102,7 @@ TEST_F(PolygonGroups, AnImportAddsAtOnceUpToTheGroupFilesCount)
         if (c.adds) {
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
             EXPECT_EQ(added, c.fresh);
-            EXPECT_EQ(group->Polygons.size(), c.there + c.fresh);
+            ASSERT_EQ(group->Polygons.size(), c.there + c.fresh);
             EXPECT_EQ(group->Polygons.back().get(), list[c.fresh - 1].get());
             EXPECT_EQ(jobChanged, 1);
             EXPECT_EQ(loads, 1);
@@ -416,7 +416,7 @@ TEST_F(PolygonFile, ATextBeyondItsLengthRefusesTheGroupByName)
         {"data source", source, of(32768, u'n'), QStringLiteral("its data source is 32768 characters")},
         {"data source", source, of(32767, u's'), QString()},
         {"name", name, of(20000, u'\u00E9'), QString()},
-        {"name", name, of(32767, u'\u00E9'), QString()},
+        {"name", name, of(32767, u'\u00FF'), QString()},
         {"name", name, of(32768, u'\u00E9'), QStringLiteral("its name is 32768 characters")},
         {"name", name, QStringLiteral("North \u6771\u4EAC"),
          QStringLiteral("its name holds 2 character(s) a polygon file cannot keep")},

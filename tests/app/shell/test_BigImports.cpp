@@ -280,7 +280,7 @@ TEST_F(BigImports, NamesTheGroupFileCannotKeepAreChangedAtImportAndSaidSo)
     EXPECT_TRUE(told.contains(QStringLiteral("placemark \"") + cjk.left(40) + QStringLiteral("...\": 30000 character(s)")))
         << told.left(300).toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("placemark \"") + ascii.left(40) +
-                              QStringLiteral("...\": it is 32768 characters long and was cut to the 32767")))
+                              QStringLiteral("...\": it is 32768 characters long; a polygon holds a name of at most 32767")))
         << told.left(300).toStdString();
     EXPECT_FALSE(told.contains(latin.left(40))) << "the Latin-1 name was changed";
     EXPECT_TRUE(told.contains(kml));
@@ -395,9 +395,9 @@ TEST_F(BigImports, MarkersFromTxtAreAddedAtOnceAndControlCharactersSaid)
             return "North\tTower";
         if (line == 3)
             return "Red\x1b\x1b" "Mast";
-        return "Site " + QByteArray::number(line);
+        return "zone " + QByteArray::number(line);
     };
-    const QString txt = Write("towers.txt", ManyMarkers(3000, name) + "40.1000, -75.9000, \"SITE 1\"\r\n");
+    const QString txt = Write("towers.txt", ManyMarkers(3000, name) + "40.1000, -75.9000, \"ZONE 1\"\r\n");
     int prepared = 0;
     db::SetStatementObserverForTests([&](const QString&) { ++prepared; });
     run.dialogs->Queue(txt);
