@@ -428,7 +428,8 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
                 cleaned << QStringLiteral("%1").arg(i + 1);
             if (name.size() > kMaxMarkerName) {
                 cut << QStringLiteral("line %1 (%2 characters)").arg(i + 1).arg(name.size());
-                name.truncate(kMaxMarkerName);
+                // Never half of a character beyond the 16-bit plane.
+                name.truncate(name[kMaxMarkerName - 1].isHighSurrogate() ? kMaxMarkerName - 1 : kMaxMarkerName);
             }
             rows.push_back({name, QuarterArcSeconds(lat), QuarterArcSeconds(lon)});
         }

@@ -701,7 +701,10 @@ std::vector<std::pair<double, double>> ReadTuples(const pugi::xml_node& coords, 
     const std::ptrdiff_t at = coords.offset_debug();
     where = at < 0 ? QStringLiteral("Line ? of the KML file")
                    : QStringLiteral("Line %1 of the KML file").arg(lines.LineOf(at));
-    for (const QString& tuple : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    // Made once: a file of many thousand outlines would otherwise compile it
+    // for each.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& tuple : text.split(blanks, Qt::SkipEmptyParts)) {
         const QStringList parts = tuple.split(QLatin1Char(','));
         if (parts.size() < 2)
             throw PlainFailure(where + QStringLiteral(": \"") + tuple.left(40) +

@@ -336,6 +336,19 @@ TEST_F(UtilsTest, ImportMarkersLimitsAtAndOnePast)
             EXPECT_FALSE(text.contains(c.notTold)) << text.toStdString();
         }
     }
+    // A cut at 128 that would split a character beyond the 16-bit plane (two
+    // UTF-16 units, the 128th and 129th) keeps 127 and not half of it.
+    const QString dbPath = dir.filePath(QStringLiteral("astral.tdb"));
+    {
+        db::Database db(dbPath);
+        db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                "ShowRing Bit, RingRadius int)");
+    }
+    const QString file = dir.filePath(QStringLiteral("astral.txt"));
+    Touch(file, "38.4,-96.2,\"" + QByteArray(127, 'a') + "\xf0\x9f\x93\xa1\"\r\n");
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), 1);
+    db::Database db(dbPath);
+    EXPECT_EQ(db.QueryValue("SELECT name FROM markers")->toString(), QString(127, QLatin1Char('a')));
 }
 
 // A name longer than the job's marker column holds is cut to it, and the
