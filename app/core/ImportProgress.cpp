@@ -1,6 +1,7 @@
 #include "app/core/ImportProgress.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 
@@ -49,6 +50,10 @@ bool ImportProgress::Step(std::int64_t done, const QString& label)
     if (cancelled_)
         return false;
     if (finished_)
+        return true;
+    // Off the main thread (a reader run by a worker) there is no window to
+    // show and no window system to serve.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return true;
     const qint64 now = clock_.elapsed();
     const int perMille = static_cast<int>(std::clamp<std::int64_t>(done * 1000 / total_, 0, 1000));

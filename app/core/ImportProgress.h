@@ -7,8 +7,8 @@
 // the job as it was (it changes the job only after its last Step).
 //
 // The window is the host's (a hook filled by the main program); without one
-// (no display: the tools, the fuzz targets) nothing is shown and nothing is
-// cancelled.
+// (no display: the tools, the fuzz targets), or off the main thread, nothing
+// is shown and nothing is cancelled.
 
 #include <QString>
 
