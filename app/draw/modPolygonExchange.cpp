@@ -48,6 +48,17 @@ QString FromCp1252(const QByteArray& bytes)
     return out;
 }
 
+// Whether the code page holds the character.
+bool InCp1252(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    for (const char16_t c : kCp1252High)
+        if (c != 0 && c == u)
+            return true;
+    return false;
+}
+
 // A character outside the code page becomes '?'.
 QByteArray ToCp1252(const QString& text)
 {
@@ -400,6 +411,16 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon,
         step = 2;
         QString safeName = name;
         safeName.replace(QLatin1Char('"'), QLatin1Char('\''));
+        // The file would hold another name than the polygon's ('?' for each
+        // character the code page lacks): refused, and KML offered.
+        for (const QChar c : safeName)
+            if (!InCp1252(c.unicode()))
+                throw PlainFailure(QStringLiteral("The polygon's name \"%1\" holds characters a GEO file cannot keep "
+                                                  "(it is Windows-1252 text; the first is \"%2\"). Export it as KML, "
+                                                  "which keeps any name, or rename it; no file was written")
+                                       .arg(safeName.size() > 40 ? safeName.left(40) + QStringLiteral("...") : safeName,
+                                            QString(c)),
+                                   path);
         const QString head = safeName.isEmpty() ? QStringLiteral("1,") : QLatin1Char('"') + safeName + QStringLiteral("\",");
         QString text;
         // The outline first, so that a reader of one line finds it; each

@@ -41,7 +41,9 @@ std::shared_ptr<Polygon> MakePolygonFromVectorArray(const std::vector<std::array
 // Writes the polygon as one GEO line, ring closed on the first vertex. An
 // empty name is written as 1; quotation marks in a name become apostrophes.
 // Returns true when the file was written; a polygon without vertices or a
-// file that cannot be written goes to the error trap and gives false.
+// file that cannot be written goes to the error trap and gives false. A name
+// with a character Windows-1252 lacks is refused with a plain message (the
+// file would hold another name); nothing is written.
 bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, const QString& name);
 // The outline and then each of its holes, one GEO line a ring under the one
 // name (a reader that takes the first line finds the outline).

@@ -559,6 +559,43 @@ TEST_F(PolygonExchange, ChangedPlacemarkNamesAreToldByTheFirstTen)
     }
 }
 
+// A GEO file is Windows-1252 text: a name with a character the code page
+// lacks would be written as another name ('?'), so the export is refused
+// plainly, naming the character and offering KML; a name the code page
+// holds (its curly quotes and euro sign too) is written.
+TEST_F(PolygonExchange, GeoExportRefusesANameTheCodePageCannotHold)
+{
+    struct Case {
+        QString name;
+        bool written;
+    };
+    const Case cases[] = {{QStringLiteral("Caf\u00E9 \u201CNorth\u201D \u20AC"), true},
+                          {QStringLiteral("Tract \u6771"), false},
+                          {QStringLiteral("Ring \u0080"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        msg->Clear();
+        const QString path = Path(QStringLiteral("named.geo"));
+        QFile::remove(path);
+        EXPECT_EQ(ExportPolyToGEO(path, *triangle, true, c.name), c.written);
+        if (c.written) {
+            QString line;
+            std::int32_t colour = 1, weight = 1;
+            const auto back = ImportPolyFromGEO(path, line, colour, weight, kLat, kLon);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(QString::fromStdString(back->Name.toText()), c.name);
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString text = msg->asked()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\"%1\" holds characters a GEO file cannot keep").arg(c.name)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("as KML"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue"))) << text.toStdString();
+    }
+}
+
 // The count after the name says how many pairs follow: a file that says
 // otherwise is refused naming both figures; a Windows-1252 name reads as
 // typed and is written back in the same code page.
