@@ -2,7 +2,7 @@
 // The progress of a long import (polygons, markers, labels, shapes): once an
 // import has run for a second a window shows how far it is and offers
 // Cancel; before that, and between its steps, the program's windows go on
-// repainting. The import asks Step after each piece of work; Step answers
+// repainting. The import asks Step after each step of its work; Step answers
 // false once the user pressed Cancel, and the import then stops and leaves
 // the job as it was (it changes the job only after its last Step).
 //
