@@ -13,9 +13,10 @@
 
 namespace modFileContent {
 
-// Why a text file cannot be read: it is empty (nothing but blanks), or it
-// holds a NUL byte (named by its line and byte, both from 1); nullopt when it
-// may be read. `kind` names the file in the text ("marker", "GEO") and
+// Why a text file cannot be read: it is empty (nothing but blanks), it is
+// UTF-16 text (a byte-order mark, or letters and NULs in turn through its
+// first 64 bytes: said so, not called binary), or it holds a NUL byte (named
+// by its line and byte, both from 1); nullopt when it may be read. `kind` names the file in the text ("marker", "GEO") and
 // `outcome` says what did not happen ("no marker was added").
 std::optional<QString> TextFault(const QByteArray& bytes, const QString& kind, const QString& outcome);
 

@@ -1,6 +1,7 @@
 #include "app/core/modUtils.h"
 
 #include "app/core/AppFolders.h"
+#include "app/core/ImportProgress.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileContent.h"
 #include "app/core/modGlobals.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QScreen>
@@ -304,18 +306,6 @@ std::function<void()>& MarkersImportedHook()
     return hook;
 }
 
-// LIKE with the name taken literally: % and _ (and the escape itself) escaped.
-QString LikeLiteral(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 // Whole 1/14400 degrees, rounded half to even as the classic CLng.
 qint64 QuarterArcSeconds(double degrees)
 {
@@ -334,6 +324,57 @@ int ImportMarkersFromLatLon(const std::string& path)
     return ImportMarkersFromLatLon(path, Globals().gJobDBPath.toStdString());
 }
 
+namespace {
+
+// A marker name as the map draws it: a control character (a tab, a line
+// break, an escape code) shows as a box, so each run of them becomes one
+// space. True when the name changed.
+bool CleanMarkerName(QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    bool changed = false, inRun = false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
+            changed = true;
+            if (!inRun)
+                out.append(QLatin1Char(' '));
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        out.append(c);
+    }
+    if (!changed)
+        return false;
+    name = out.trimmed();
+    return true;
+}
+
+// The duplicate rule of the import: the name compared as SQL's LIKE compares
+// it (ASCII letters of either case alike), and the stored position.
+QString MarkerKey(const QString& name, double lat, double lon)
+{
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded + QChar(0) + QString::number(lat, 'g', 17) + QChar(0) + QString::number(lon, 'g', 17);
+}
+
+// A list of line numbers for a message, the first few of a long list.
+QString SomeLines(const QStringList& lines)
+{
+    constexpr int kNamed = 10;
+    if (lines.size() <= kNamed)
+        return lines.join(QStringLiteral(", "));
+    return lines.mid(0, kNamed).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more line(s)").arg(lines.size() - kNamed);
+}
+
+}  // namespace
+
 int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPath)
 {
     int added = 0;
@@ -348,15 +389,22 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
         // off the globe refuses the file whole, so a damaged file never leaves
         // half its markers behind. Lines that do not read as numbers are passed
         // over, as the exchange format has always allowed; a file with none
-        // that reads is not a marker file at all.
+        // that reads is not a marker file at all. A long file shows its
+        // progress; Cancel leaves the job as it was.
         struct Row {
             QString name;
             qint64 lat, lon;
         };
         std::vector<Row> rows;
-        QStringList cut;
+        rows.reserve(static_cast<std::size_t>(lines.size()));
+        QStringList cut, cleaned;
         bool anyText = false;
+        const auto total = static_cast<std::int64_t>(lines.size());
+        ImportProgress progress(QStringLiteral("Import Markers"), 2 * total);
+        const QString reading = QStringLiteral("Reading the markers of %1...").arg(QFileInfo(file).fileName());
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!progress.Step(i, reading))
+                return 0;
             const QString& raw = lines[i];
             if (raw.trimmed().isEmpty())
                 continue;
@@ -376,9 +424,12 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
             // The name without its enclosing double quotes.
             const QString quoted = fields[2].trimmed();
             QString name = quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
+            if (CleanMarkerName(name))
+                cleaned << QStringLiteral("%1").arg(i + 1);
             if (name.size() > kMaxMarkerName) {
                 cut << QStringLiteral("line %1 (%2 characters)").arg(i + 1).arg(name.size());
-                name.truncate(kMaxMarkerName);
+                // Never half of a character beyond the 16-bit plane.
+                name.truncate(name[kMaxMarkerName - 1].isHighSurrogate() ? kMaxMarkerName - 1 : kMaxMarkerName);
             }
             rows.push_back({name, QuarterArcSeconds(lat), QuarterArcSeconds(lon)});
         }
@@ -387,25 +438,52 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
                                               "decimal degrees"),
                                file);
         db::Database jobDb(QString::fromStdString(jobDbPath), db::OpenMode::ReadWrite);
-        for (const Row& row : rows) {
-            const auto found = jobDb.QueryValue(
-                "SELECT COUNT(*) FROM markers WHERE name LIKE ? ESCAPE '\\' AND lat = ? AND lon = ?",
-                LikeLiteral(row.name), row.lat, row.lon);
-            if (found && found->toLongLong() > 0)
+        // The markers there already, read once: a file of many thousand
+        // markers is checked against them in time in proportion to both.
+        QSet<QString> present;
+        {
+            db::Statement st = jobDb.Prepare(QStringLiteral("SELECT name, lat, lon FROM markers"));
+            while (st.Step())
+                present.insert(MarkerKey(st.GetText(0), st.GetDouble(1), st.GetDouble(2)));
+        }
+        // All or nothing: a Cancel (or a failure) part way leaves no marker.
+        db::Transaction work(jobDb);
+        db::Statement insert = jobDb.Prepare(
+            QStringLiteral("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing) VALUES (?, ?, ?, ?, ?)"));
+        const QString adding = QStringLiteral("Adding the markers of %1...").arg(QFileInfo(file).fileName());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (!progress.Step(total + static_cast<std::int64_t>(k) * total / static_cast<std::int64_t>(rows.size()),
+                               adding))
+                return 0;  // the transaction rolls back
+            const Row& row = rows[k];
+            const QString key =
+                MarkerKey(row.name, static_cast<double>(row.lat), static_cast<double>(row.lon));
+            if (present.contains(key))
                 continue;
-            jobDb.Execute("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing) VALUES (?, ?, ?, ?, ?)", row.name,
-                          row.lat, row.lon, true, false);
+            present.insert(key);
+            insert.BindAll(row.name, row.lat, row.lon, true, false);
+            insert.Execute();
             ++added;
         }
+        work.Commit();
+        progress.Finish();
         if (added > 0 && MarkersImportedHook())
             MarkersImportedHook()();
+        QStringList told;
+        if (!cleaned.isEmpty())
+            told << QStringLiteral("A marker name cannot hold control characters (tabs, line breaks, escape codes: "
+                                   "the map draws them as boxes); in the names of line(s) %1 each run of them "
+                                   "became one space.")
+                        .arg(SomeLines(cleaned));
         if (!cut.isEmpty())
-            MsgBox(QStringLiteral("A marker name holds at most %1 characters; the names of %2 were cut to that.\n\n"
-                                  "File: %3")
-                       .arg(kMaxMarkerName)
-                       .arg(cut.join(QStringLiteral(", ")), file),
+            told << QStringLiteral("A marker name holds at most %1 characters; the names of %2 were cut to that.")
+                        .arg(kMaxMarkerName)
+                        .arg(SomeLines(cut));
+        if (!told.isEmpty())
+            MsgBox(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nFile: %1").arg(file),
                    vbOKOnly + vbInformation);
     } catch (...) {
+        added = 0;
         if (!modPlainFailure::TellPlainFailure(std::current_exception(), "modUtils:ImportMarkersFromLatLon:1"))
             Trap("modUtils:ImportMarkersFromLatLon:1", true);
     }

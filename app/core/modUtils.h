@@ -88,7 +88,9 @@ bool UnzipMulti(const std::string& archivePath, const std::string& targetFolder)
 // redraw is armed). Returns the number of markers added; other errors go to
 // the trap, which asks.
 // A marker name longer than kMaxMarkerName (the job's markers.name column)
-// is cut to it, and the lines cut are named in one message.
+// is cut to it, and each run of control characters in a name becomes one
+// space; the lines changed are named in one message. The markers are added
+// all at once (a long file shows its progress, and Cancel adds none).
 inline constexpr int kMaxMarkerName = 128;
 int ImportMarkersFromLatLon(const std::string& path);
 int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPath);

@@ -35,6 +35,13 @@ void ByteWriter::F64(double v) { Put(buf_, v); }
 
 void ByteWriter::Text16(const QString& text)
 {
+    // A character outside Latin-1 would be written as another one ('?'):
+    // the file would keep a text other than the one the user sees.
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            throw DrawFileError("The text \"" + text.left(40).toStdString() +
+                                (text.size() > 40 ? "...\"" : "\"") +
+                                " holds characters a drawing file cannot keep (only Latin-1 letters and signs)");
     const QByteArray b = text.toLatin1();
     if (b.size() > 32767)
         throw DrawFileError("Text too long for a 16-bit length: " + std::to_string(b.size()) + " bytes");

@@ -54,7 +54,7 @@ public:
     void F64(double v);
     void Bool16(bool v) { I16(v ? -1 : 0); }
     // A 16-bit byte length and the text's Latin-1 bytes. Throws when the text
-    // is longer than 32767 bytes.
+    // is longer than 32767 bytes or holds a character outside Latin-1.
     void Text16(const QString& text);
     void Raw(const void* data, std::size_t n);
     void Head(const BinHead_Type& head);

@@ -1,5 +1,6 @@
 #include "app/draw/modPolygonExchange.h"
 
+#include "app/core/ImportProgress.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileContent.h"
 #include "app/core/modGlobals.h"
@@ -45,6 +46,17 @@ QString FromCp1252(const QByteArray& bytes)
         out.append(b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80] != 0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
     }
     return out;
+}
+
+// Whether the code page holds the character.
+bool InCp1252(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    for (const char16_t c : kCp1252High)
+        if (c != 0 && c == u)
+            return true;
+    return false;
 }
 
 // A character outside the code page becomes '?'.
@@ -142,11 +154,25 @@ void DropClosingPoint(std::vector<std::pair<double, double>>& lonLat)
         lonLat.pop_back();
 }
 
-// The 1-based line of a byte offset, for a message that points into a file.
-qsizetype LineOf(const QByteArray& bytes, std::ptrdiff_t offset)
-{
-    return bytes.left(static_cast<qsizetype>(offset)).count('\n') + 1;
-}
+// The 1-based line of a byte offset, for a message that points into a file:
+// the file's line ends are found once, and each offset looked up among them.
+class LineIndex {
+public:
+    explicit LineIndex(const QByteArray& bytes)
+    {
+        for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1))
+            ends_.push_back(i);
+        ImportWorkCount() += bytes.size();
+    }
+    qsizetype LineOf(std::ptrdiff_t offset) const
+    {
+        ++ImportWorkCount();
+        return static_cast<qsizetype>(std::lower_bound(ends_.begin(), ends_.end(), offset) - ends_.begin()) + 1;
+    }
+
+private:
+    std::vector<qsizetype> ends_;
+};
 
 double ParseCoordinate(const QString& field, const QString& where, const QString& path)
 {
@@ -214,21 +240,50 @@ QString XmlEscaped(const QString& text)
 }
 
 
-// A name read from a file is cut to what a polygon record holds, and the cut
-// is told, so the job save never meets a text it cannot write.
-void FitNamesToRecord(PolygonImport& got)
+// A name read from a file is made what a polygon record holds, and each
+// change is told naming the polygon, so the job save never meets a text it
+// cannot write and never writes a name other than the one shown: characters
+// outside Latin-1 (the record keeps one Latin-1 byte a character) become '?',
+// and a name longer than the record holds is cut.
+void FitNamesToRecord(PolygonImport& got, const QString& what)
 {
+    // A file of thousands of such names is told by its first few.
+    constexpr int kToldByName = 10;
+    int changed = 0;
+    QStringList told;
     for (const auto& poly : got.polygons) {
-        const QString name = QString::fromStdString(poly->Name.toText());
-        if (name.size() <= kMaxPolygonText)
+        const QString original = QString::fromStdString(poly->Name.toText());
+        QString name = original;
+        QStringList why;
+        if (const qsizetype outside = CharactersOutsideRecord(name); outside > 0) {
+            name = AsRecordKeepsIt(name);
+            why << QStringLiteral("%1 character(s) a polygon group file cannot keep (it keeps Latin-1 letters and "
+                                  "signs only) became \"?\"")
+                       .arg(outside);
+        }
+        if (name.size() > kMaxPolygonText) {
+            why << QStringLiteral("it is %1 characters long; a polygon holds a name of at most %2 characters, so "
+                                  "it was cut to that")
+                       .arg(name.size())
+                       .arg(kMaxPolygonText);
+            name.truncate(kMaxPolygonText);
+        }
+        if (why.isEmpty())
             continue;
-        poly->Name = VariantValue(name.left(kMaxPolygonText).toStdString());
-        got.leftOut << QStringLiteral("The name of the polygon \"%1...\" is %2 characters long; a polygon holds a "
-                                      "name of at most %3 characters, so it was cut to that.")
-                           .arg(name.left(40))
-                           .arg(name.size())
-                           .arg(kMaxPolygonText);
+        poly->Name = VariantValue(name.toStdString());
+        if (++changed > kToldByName)
+            continue;
+        const auto shortened = [](const QString& text) {
+            return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+        };
+        told << QStringLiteral("The name of the %1 \"%2\": %3; it is now \"%4\".")
+                    .arg(what, shortened(original), why.join(QStringLiteral("; ")), shortened(name));
     }
+    if (changed > kToldByName)
+        told << QStringLiteral("The names of %1 more %2(s) were changed the same way.")
+                    .arg(changed - kToldByName)
+                    .arg(what);
+    got.leftOut << told;
 }
 
 }  // namespace
@@ -277,7 +332,7 @@ PolygonImport ImportPolyFromFile(const QString& path, std::int32_t& colour, std:
         QString line;
         if (auto poly = ImportPolyFromGEO(path, line, colour, weight))
             got.polygons.push_back(std::move(poly));
-        FitNamesToRecord(got);
+        FitNamesToRecord(got, QStringLiteral("polygon"));
     }
     for (const auto& poly : got.polygons)
         if (poly->pointcount() < 3) {
@@ -356,6 +411,16 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon,
         step = 2;
         QString safeName = name;
         safeName.replace(QLatin1Char('"'), QLatin1Char('\''));
+        // The file would hold another name than the polygon's ('?' for each
+        // character the code page lacks): refused, and KML offered.
+        for (const QChar c : safeName)
+            if (!InCp1252(c.unicode()))
+                throw PlainFailure(QStringLiteral("The polygon's name \"%1\" holds characters a GEO file cannot keep "
+                                                  "(it is Windows-1252 text; the first is \"%2\"). Export it as KML, "
+                                                  "which keeps any name, or rename it; no file was written")
+                                       .arg(safeName.size() > 40 ? safeName.left(40) + QStringLiteral("...") : safeName,
+                                            QString(c)),
+                                   path);
         const QString head = safeName.isEmpty() ? QStringLiteral("1,") : QLatin1Char('"') + safeName + QStringLiteral("\",");
         QString text;
         // The outline first, so that a reader of one line finds it; each
@@ -649,15 +714,18 @@ QString PlacemarkName(pugi::xml_node n)
 // The tuples "lon,lat[,alt]" of a coordinates element, separated by any
 // whitespace, each on the globe.
 // `inFile` gets the number of tuples before a closing one is dropped.
-std::vector<std::pair<double, double>> ReadTuples(const pugi::xml_node& coords, const QByteArray& bytes,
+std::vector<std::pair<double, double>> ReadTuples(const pugi::xml_node& coords, const LineIndex& lines,
                                                   const QString& path, QString& where, std::size_t* inFile = nullptr)
 {
     const QString text = QString::fromUtf8(coords.child_value());
     std::vector<std::pair<double, double>> lonLat;
     const std::ptrdiff_t at = coords.offset_debug();
     where = at < 0 ? QStringLiteral("Line ? of the KML file")
-                   : QStringLiteral("Line %1 of the KML file").arg(LineOf(bytes, at));
-    for (const QString& tuple : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                   : QStringLiteral("Line %1 of the KML file").arg(lines.LineOf(at));
+    // Made once: a file of many thousand outlines would otherwise compile it
+    // for each.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& tuple : text.split(blanks, Qt::SkipEmptyParts)) {
         const QStringList parts = tuple.split(QLatin1Char(','));
         if (parts.size() < 2)
             throw PlainFailure(where + QStringLiteral(": \"") + tuple.left(40) +
@@ -895,10 +963,21 @@ PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std:
         for (const Part& part : parts)
             ++perName[part.name];
         std::vector<std::shared_ptr<Polygon>> built;
+        built.reserve(parts.size());
+        const LineIndex lines(bytes);
+        ImportProgress progress(QStringLiteral("Import Polygons"), static_cast<std::int64_t>(parts.size()));
+        const QString reading = QStringLiteral("Reading the %1 polygon(s) of %2...")
+                                    .arg(parts.size())
+                                    .arg(QFileInfo(path).fileName());
         for (const Part& part : parts) {
+            if (!progress.Step(static_cast<std::int64_t>(built.size()), reading)) {
+                got = PolygonImport();
+                got.cancelled = true;
+                return got;
+            }
             QString where;
             std::size_t inFile = 0;
-            const auto lonLat = ReadTuples(part.coords, bytes, path, where, &inFile);
+            const auto lonLat = ReadTuples(part.coords, lines, path, where, &inFile);
             NeedCountWithinLimit(lonLat.size(), inFile, where, path);
             NeedNoSelfCrossing(lonLat, where, path);
             QString name = part.name.isEmpty() ? QFileInfo(path).completeBaseName() : part.name;
@@ -913,8 +992,9 @@ PolygonImport ImportPolysFromKML(const QString& path, std::int32_t& colour, std:
             built.push_back(PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name));
         }
         step = 5;
+        progress.Finish();
         got.polygons = std::move(built);
-        FitNamesToRecord(got);
+        FitNamesToRecord(got, QStringLiteral("placemark"));
         RequestMapRepaint(100, false);
     } catch (const std::exception& e) {
         got = PolygonImport();

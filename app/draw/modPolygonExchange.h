@@ -41,7 +41,9 @@ std::shared_ptr<Polygon> MakePolygonFromVectorArray(const std::vector<std::array
 // Writes the polygon as one GEO line, ring closed on the first vertex. An
 // empty name is written as 1; quotation marks in a name become apostrophes.
 // Returns true when the file was written; a polygon without vertices or a
-// file that cannot be written goes to the error trap and gives false.
+// file that cannot be written goes to the error trap and gives false. A name
+// with a character Windows-1252 lacks is refused with a plain message (the
+// file would hold another name); nothing is written.
 bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, const QString& name);
 // The outline and then each of its holes, one GEO line a ring under the one
 // name (a reader that takes the first line finds the outline).
@@ -83,6 +85,8 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, const std::vec
 struct PolygonImport {
     std::vector<std::shared_ptr<Polygon>> polygons;
     QStringList leftOut;
+    // The user pressed Cancel in the progress window: nothing was read.
+    bool cancelled = false;
 };
 
 // Reads every polygon of a KML file (any KML version, with or without
@@ -92,7 +96,11 @@ struct PolygonImport {
 // outside any Polygon one of its own. Names from the placemark, else the
 // file's base name, with " part k" where one placemark holds several;
 // colour and weight as ImportPolyFromGEO. A polygon here has no holes: inner
-// rings are left out and named in leftOut. Nothing at all is read (and the
+// rings are left out and named in leftOut. A name the polygon record cannot
+// hold (a character outside Latin-1, more than kMaxPolygonText characters) is
+// changed to one it holds, and the change told in leftOut naming the
+// placemark. A long read shows its progress and may be cancelled (nothing is
+// read then, `cancelled` set). Nothing at all is read (and the
 // user is told plainly) when the file is empty or binary, is no KML, holds
 // no outline, places a point off the globe, holds an outline of more than
 // Polygon::kMaxPoints points or one that crosses itself.

@@ -69,6 +69,50 @@ PolygonStruct_Type ReadRecord(ByteReader& r)
 
 }  // namespace
 
+qsizetype CharactersOutsideRecord(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() <= 0xFF)
+            continue;
+        ++n;
+        // A character beyond the 16-bit plane is one character in two units.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return n;
+}
+
+QString AsRecordKeepsIt(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() <= 0xFF) {
+            out.append(text[i]);
+            continue;
+        }
+        out.append(QLatin1Char('?'));
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return out;
+}
+
+namespace {
+
+// The first character of the text a record cannot hold (both units of a
+// character beyond the 16-bit plane).
+QString FirstOutsideRecord(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() > 0xFF)
+            return text.mid(i, text[i].isHighSurrogate() ? 2 : 1);
+    return QString();
+}
+
+}  // namespace
+
 QString PolygonTextProblem(const Polygon& polygon)
 {
     const std::pair<const char*, const VariantValue*> texts[] = {
@@ -76,7 +120,16 @@ QString PolygonTextProblem(const Polygon& polygon)
     for (const auto& [what, value] : texts) {
         if (!value->isText())
             continue;
-        const qsizetype length = QString::fromStdString(value->toText()).size();
+        const QString text = QString::fromStdString(value->toText());
+        // Every character is Latin-1 once the check below passes, so the
+        // count of UTF-16 units is the count of the record's bytes.
+        if (const qsizetype outside = CharactersOutsideRecord(text); outside > 0)
+            return QStringLiteral("its %1 holds %2 character(s) a polygon file cannot keep (only Latin-1 "
+                                  "letters and signs; the first is \"%3\")")
+                .arg(QLatin1String(what))
+                .arg(outside)
+                .arg(FirstOutsideRecord(text));
+        const qsizetype length = text.size();
         if (length > kMaxPolygonText)
             return QStringLiteral("its %1 is %2 characters long; a polygon file holds at most %3")
                 .arg(QLatin1String(what))
@@ -103,10 +156,11 @@ void WritePolysFile(const std::vector<PolygonStruct_Type>& records, const QStrin
         throw ErrObject(9, "Subscript out of range: no polygon to write", "modPolygon.PutPolysInFile");
     // The file counts its records in a signed 16-bit number: a larger group
     // is not written at all rather than cut.
-    if (records.size() > 32767)
+    if (records.size() > static_cast<std::size_t>(kMaxGroupPolygons))
         throw DrawFileError(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most "
-                                           "32767. Move some into another group.")
+                                           "%2. Move some into another group.")
                                 .arg(records.size())
+                                .arg(kMaxGroupPolygons)
                                 .toStdString());
     const auto n = static_cast<std::int16_t>(records.size());
     ByteWriter w;
@@ -166,11 +220,12 @@ QString PutPolyTabsInFiles(const QString& jobDatabasePath)
 
 bool PutPolysInFile(const std::vector<PolygonStruct_Type>& records, const QString& path, bool external)
 {
-    if (records.size() > 32767) {
-        MsgBox(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most 32767. "
+    if (records.size() > static_cast<std::size_t>(kMaxGroupPolygons)) {
+        MsgBox(QStringLiteral("The polygon group holds %1 polygons; a polygon group file holds at most %3. "
                               "Move some into another group; the file was not written.\n\nFile: %2")
                    .arg(records.size())
-                   .arg(path),
+                   .arg(path)
+                   .arg(kMaxGroupPolygons),
                vbExclamation, QString());
         return false;
     }

@@ -58,10 +58,19 @@ inline constexpr const char* kInternalPolygonTitle =
 inline constexpr const char* kExternalPolygonTitle =
     "External Polygon file: Orbalyx version 2.5.20 and later.  Created:";
 
-// The most characters a text of a polygon record holds (its 16-bit length).
+// The most characters a text of a polygon record holds: its 16-bit length
+// counts bytes, and the record keeps one Latin-1 byte per character, so the
+// limit is the same in characters.
 inline constexpr int kMaxPolygonText = 32767;
-// Why the polygon's texts do not fit a polygon record (which text, how long,
-// the limit); "" when they fit.
+// The most polygons a group file holds (its signed 16-bit record count).
+inline constexpr int kMaxGroupPolygons = 32767;
+// How many characters of the text a polygon record cannot hold: those
+// outside Latin-1 (the file would keep a different character for each).
+qsizetype CharactersOutsideRecord(const QString& text);
+// The text as a record keeps it: each character outside Latin-1 made '?'.
+QString AsRecordKeepsIt(const QString& text);
+// Why the polygon's texts do not fit a polygon record (which text, how long
+// or which character, the limit); "" when they fit.
 QString PolygonTextProblem(const Polygon& polygon);
 
 // Writes every group but "Deleted" that holds polygons to "<name>.pgr" in the

@@ -1,7 +1,11 @@
 #include "app/draw/modPolygonGroups.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/ImportProgress.h"
 #include "app/draw/DrawHost.h"
+#include "app/draw/modPolygonFile.h"
+
+#include <QMultiHash>
 
 #include <string>
 
@@ -98,6 +102,80 @@ void AddPolygonSite(const std::shared_ptr<Polygon>& polygon, const QString& grou
         MarkJobChanged();
     } catch (const std::exception& e) {
         Trap("AddPolygonSite", step, e);
+    }
+}
+
+QString AddPolygonsToGroup(const std::vector<std::shared_ptr<Polygon>>& polygons, const QString& groupName,
+                           std::size_t* added)
+{
+    if (added)
+        *added = 0;
+    int step = 1;
+    try {
+        auto group = FindPolyGroup(groupName);
+        if (!group) {
+            const QString why = AddEmptyPolyGroup(groupName);
+            group = FindPolyGroup(groupName);
+            if (!group)
+                return why.isEmpty() ? QStringLiteral("The polygon group \"%1\" could not be made.").arg(groupName)
+                                     : why;
+        }
+        step = 2;
+        // The polygons already there, found by what IsPolyInGroup compares
+        // (a text name and an empty one alike; a number by its value), and
+        // compared again in full.
+        QMultiHash<QString, const Polygon*> byName;
+        byName.reserve(static_cast<qsizetype>(group->Polygons.size() + polygons.size()));
+        const auto key = [](const Polygon& p) {
+            const QString name = p.Name.isText() || p.Name.isEmpty()
+                                     ? QStringLiteral("T") + QString::fromStdString(p.Name.toText())
+                                     : QStringLiteral("N") + QString::number(p.Name.toDouble(), 'g', 17);
+            return name + QChar(0x1F) + QString::number(p.pointcount()) + QChar(0x1F) +
+                   QString::number(p.ZeroLat(), 'g', 17) + QChar(0x1F) + QString::number(p.ZeroLon(), 'g', 17);
+        };
+        const auto seen = [&](const Polygon& p) {
+            for (auto it = byName.constFind(key(p)); it != byName.cend() && it.key() == key(p); ++it) {
+                ++ImportWorkCount();
+                const Polygon& q = **it;
+                if (VariantEquals(q.Name, p.Name) && q.pointcount() == p.pointcount() && q.ZeroLat() == p.ZeroLat() &&
+                    q.ZeroLon() == p.ZeroLon())
+                    return true;
+            }
+            return false;
+        };
+        for (const auto& p : group->Polygons)
+            if (p)
+                byName.insert(key(*p), p.get());
+        std::vector<std::shared_ptr<Polygon>> fresh;
+        fresh.reserve(polygons.size());
+        for (const auto& p : polygons) {
+            if (!p || seen(*p))
+                continue;
+            byName.insert(key(*p), p.get());
+            fresh.push_back(p);
+        }
+        step = 3;
+        // A group the job save could not write is not made: refused whole.
+        if (group->Polygons.size() + fresh.size() > static_cast<std::size_t>(kMaxGroupPolygons))
+            return QStringLiteral("The group \"%1\" holds %2 polygon(s); with the %3 read it would hold %4, and a "
+                                  "polygon group is saved in a file that holds at most %5. Nothing was added.")
+                .arg(groupName)
+                .arg(group->Polygons.size())
+                .arg(fresh.size())
+                .arg(group->Polygons.size() + fresh.size())
+                .arg(kMaxGroupPolygons);
+        if (fresh.empty())
+            return QString();
+        group->Polygons.insert(group->Polygons.end(), fresh.begin(), fresh.end());
+        if (added)
+            *added = fresh.size();
+        ReplaceInPolyTabs(groupName, group);
+        RefreshPolyManager();
+        MarkJobChanged();
+        return QString();
+    } catch (const std::exception& e) {
+        Trap("AddPolygonsToGroup", step, e);
+        return QString();
     }
 }
 

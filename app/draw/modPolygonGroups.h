@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace modPolygon {
 
@@ -39,6 +40,14 @@ bool IsPolyInGroup(const Polygon& polygon, const PolyGroup& group);
 bool VariantEquals(const VariantValue& a, const VariantValue& b);
 
 void AddPolygonSite(const std::shared_ptr<Polygon>& polygon, const QString& groupName);
+// Adds the polygons to the group (creating it) at once, as AddPolygonSite
+// adds each (one that IsPolyInGroup finds there, or earlier in the list, is
+// passed over), in time in proportion to the group and the list; the job is
+// marked and the manager's list rebuilt once. When the group would then hold
+// more than a group file keeps (kMaxGroupPolygons), nothing is added and the
+// reason is returned; "" otherwise. `added` gets how many were added.
+QString AddPolygonsToGroup(const std::vector<std::shared_ptr<Polygon>>& polygons, const QString& groupName,
+                           std::size_t* added = nullptr);
 // Moves every polygon of the group that matches the target on Name,
 // pointcount, DrawColor, DrawWeight, FillColor and Description to "Deleted".
 // From "Deleted" itself the matching polygons are removed for good.

@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/ImportProgressDialog.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/windows/frmDrawing.h"
@@ -184,6 +185,7 @@ void RegisterDraw()
     };
     frmMain::RegisterForm(QStringLiteral("frmEditCityLic"),
                           FormEntry{[](FormShow) { OpenCityBoundaries(); }, [] { return false; }, [] {}, [] { return false; }});
+    ImportProgressWindowHook() = &MakeImportProgressDialog;
     DrawHost().polyManagerVisible = [] { return frmPolyMgr::Instance() && frmPolyMgr::Instance()->isVisible(); };
     DrawHost().polyManagerLoadPolys = [] {
         if (frmPolyMgr* f = frmPolyMgr::Instance())

@@ -52,6 +52,11 @@ std::vector<QByteArray> KmlSeeds()
                   "-78,39 -77.8,39 -77.9,39.2</coordinates></LinearRing></outerBoundaryIs></Polygon>"
                   "</MultiGeometry></Placemark><Placemark><LinearRing><coordinates>-76,38 -75.9,38 -75.9,38.1 "
                   "-76,38.2</coordinates></LinearRing></Placemark></kml>");
+    // Names a polygon record cannot keep: CJK letters, one beyond the 16-bit
+    // plane, and Latin-1 letters that are two bytes each in UTF-8.
+    out.push_back("<kml><Placemark><name>\xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x93\xa1 \xc3\xa9\xc3\xbf</name>"
+                  "<Polygon><outerBoundaryIs><LinearRing><coordinates>-77.05,38.95 -76.95,38.85 -77.1,38.9"
+                  "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>");
     return out;
 }
 
@@ -105,6 +110,10 @@ ORBALYX_FUZZ_TARGET({"markers",
                      [] {
                          return std::vector<QByteArray>{
                              "40.5,-100,\"Tower A\"\r\n40.25, -99.5 ,\"Site 50%\"\r\n\r\noops,1,\"bad\"\r\n",
-                             QByteArray("41,-99,\"N\"\r\n4\0002,-98,\"Z\"\r\n", 25), QByteArray()};
+                             QByteArray("41,-99,\"N\"\r\n4\0002,-98,\"Z\"\r\n", 25), QByteArray(),
+                             // Control characters in a name, and UTF-16 text with and without its mark.
+                             "40.5,-100,\"Tab\tand\x1b\x1b" "escape\"\r\n41,-99,\"\x7f\"\r\n",
+                             QByteArray("\xff\xfe" "4\0000\0,\0" "1\0,\0\"\0N\0\"\0", 20),
+                             QByteArray("\0" "4\0" "0\0,\0" "1\0,\0\"\0N\0\"", 19)};
                      },
                      2000});

@@ -11,6 +11,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modPolygonExchange.h"
+#include "app/draw/modPolygonFile.h"
 #include "app/draw/modPolyReports.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/core/modDatedNames.h"
@@ -559,6 +560,24 @@ void frmDrawing::cmdPolyImport_Click()
         const modPolygon::PolygonImport got = modPolygon::ImportPolyFromFile(path, colour, weight, format);
         if (got.polygons.empty())
             return;
+        // A file that would make "User" larger than its group file holds is
+        // refused before any of it joins (the first part joins below).
+        {
+            const auto user = modPolygon::FindPolyGroup(QStringLiteral("User"));
+            const std::size_t there = user ? user->Polygons.size() : 0;
+            if (there + got.polygons.size() > static_cast<std::size_t>(modPolygon::kMaxGroupPolygons)) {
+                MsgBox(QStringLiteral("The group \"User\" holds %1 polygon(s); with the %2 read it would hold %3, "
+                                      "and a polygon group is saved in a file that holds at most %4. Nothing was "
+                                      "added.\n\nFile: %5")
+                           .arg(there)
+                           .arg(got.polygons.size())
+                           .arg(there + got.polygons.size())
+                           .arg(modPolygon::kMaxGroupPolygons)
+                           .arg(path),
+                       vbExclamation, QStringLiteral("Import:"));
+                return;
+            }
+        }
         // An imported outline is a finished polygon, not one being drawn: it
         // is shown closed, measured, ready to export and kept in "User" with
         // every other part of the file; the tool holds the first part.
@@ -567,12 +586,13 @@ void frmDrawing::cmdPolyImport_Click()
         rememberedCount_ = poly->pointcount();
         polyCreate_ = true;
         EndPolygon(true);   // the first part joins "User" here
-        for (std::size_t k = 1; k < got.polygons.size(); ++k) {
-            const auto& part = got.polygons[k];
+        // The other parts join at once (the list rebuilt once, not once a part).
+        std::vector<std::shared_ptr<Polygon>> rest(got.polygons.begin() + 1, got.polygons.end());
+        for (const auto& part : rest)
             if (QString::fromStdString(part->Name.toText()).isEmpty())
                 part->Name = VariantValue(std::string("User Polygon"));
-            modPolygon::AddPolygonSite(part, QStringLiteral("User"));
-        }
+        if (!rest.empty())
+            modPolygon::AddPolygonsToGroup(rest, QStringLiteral("User"));
         RequestMapRepaint(2, false);
         modPolygon::PolygonImport told = got;
         if (got.polygons.size() > 1)

@@ -1,5 +1,6 @@
 #include "app/draw/windows/frmPolyMgr.h"
 
+#include "app/core/ImportProgress.h"
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -252,6 +253,7 @@ void frmPolyMgr::LoadPolys()
         DataGrid->setRowCount(std::max<int>(1, static_cast<int>(polys.size())));
         gShownPolys() = polys;
         const QLocale c(QLocale::C);
+        ImportWorkCount() += static_cast<std::int64_t>(polys.size());
         for (int i = 0; i < static_cast<int>(polys.size()); ++i) {
             Polygon& p = *polys[static_cast<std::size_t>(i)];
             DataGrid->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(p.Name.toText())));
@@ -447,13 +449,22 @@ void frmPolyMgr::cmdAddNew_Click()
         std::int32_t colour = -1, weight = -1;
         QString format;
         const modPolygon::PolygonImport got = modPolygon::ImportPolyFromFile(path, colour, weight, format);
+        if (got.cancelled) {
+            StatusBar1->setText(QStringLiteral("Import cancelled: nothing was added from %1")
+                                    .arg(QFileInfo(path).fileName()));
+            return;
+        }
         if (got.polygons.empty())
             return;
-        // Every part of the file joins "User" (a KML may hold several).
-        for (const auto& poly : got.polygons) {
+        // Every part of the file joins "User" (a KML may hold several), all
+        // at once: the list is rebuilt once, not once a polygon.
+        for (const auto& poly : got.polygons)
             if (QString::fromStdString(poly->Name.toText()).isEmpty())
                 poly->Name = VariantValue(std::string("User Polygon"));
-            modPolygon::AddPolygonSite(poly, QStringLiteral("User"));
+        if (const QString refused = modPolygon::AddPolygonsToGroup(got.polygons, QStringLiteral("User"));
+            !refused.isEmpty()) {
+            MsgBox(refused + QStringLiteral("\n\nFile: ") + path, vbExclamation, QStringLiteral("Import:"));
+            return;
         }
         gPolysChanged() = true;
         SetTabs();

@@ -275,6 +275,82 @@ TEST_F(UtilsTest, ImportMarkersAddsNewOnesOnce)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
+// The marker import's limits, each at the limit and one past it: a name of
+// 128 characters is kept and one of 129 cut to 128; a message names up to ten
+// lines and counts the rest ("and 1 more line(s)").
+TEST_F(UtilsTest, ImportMarkersLimitsAtAndOnePast)
+{
+    struct Case {
+        const char* what;
+        int lines, nameLength;
+        bool controls;
+        int kept;           // the length each name is stored with
+        QString told;       // in the message; empty: no message
+        QString notTold;    // never in it
+    };
+    const Case cases[] = {
+        {"name of 128", 1, 128, false, 128, QString(), QString()},
+        {"name of 129", 1, 129, false, 128, QStringLiteral("the names of line 1 (129 characters) were cut"), QString()},
+        {"ten lines cut", 10, 129, false, 128, QStringLiteral("line 10 (129 characters) were cut"),
+         QStringLiteral("more line(s)")},
+        {"eleven lines cut", 11, 129, false, 128,
+         QStringLiteral("line 10 (129 characters) and 1 more line(s) were cut"), QStringLiteral("line 11")},
+        {"ten lines cleaned", 10, 20, true, 20, QStringLiteral("line(s) 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 each run"),
+         QStringLiteral("more line(s)")},
+        {"eleven lines cleaned", 11, 20, true, 20,
+         QStringLiteral("line(s) 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 1 more line(s) each run"), QStringLiteral("11")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->Clear();
+        const QString dbPath = dir.filePath(QStringLiteral("limits.tdb"));
+        QFile::remove(dbPath);
+        {
+            db::Database db(dbPath);
+            db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                    "ShowRing Bit, RingRadius int)");
+        }
+        QByteArray txt;
+        for (int k = 0; k < c.lines; ++k) {
+            // A name of the length asked, a tab in it for the cleaning cases
+            // (the tab becomes one space: the length stays).
+            QByteArray name(c.nameLength, static_cast<char>('a' + k));
+            if (c.controls)
+                name[5] = '\t';
+            txt += "38." + QByteArray::number(k) + ",-96.2,\"" + name + "\"\r\n";
+        }
+        const QString file = dir.filePath(QStringLiteral("limits.txt"));
+        Touch(file, txt);
+        EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), c.lines);
+        db::Database db(dbPath);
+        EXPECT_EQ(db.QueryValue("SELECT MIN(length(name)) FROM markers")->toInt(), c.kept);
+        EXPECT_EQ(db.QueryValue("SELECT MAX(length(name)) FROM markers")->toInt(), c.kept);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(boxes->asked().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString text = boxes->asked()[0].text;
+        EXPECT_TRUE(text.contains(c.told)) << text.toStdString();
+        if (!c.notTold.isEmpty()) {
+            EXPECT_FALSE(text.contains(c.notTold)) << text.toStdString();
+        }
+    }
+    // A cut at 128 that would split a character beyond the 16-bit plane (two
+    // UTF-16 units, the 128th and 129th) keeps 127 and not half of it.
+    const QString dbPath = dir.filePath(QStringLiteral("astral.tdb"));
+    {
+        db::Database db(dbPath);
+        db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                "ShowRing Bit, RingRadius int)");
+    }
+    const QString file = dir.filePath(QStringLiteral("astral.txt"));
+    Touch(file, "38.4,-96.2,\"" + QByteArray(127, 'a') + "\xf0\x9f\x93\xa1\"\r\n");
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), 1);
+    db::Database db(dbPath);
+    EXPECT_EQ(db.QueryValue("SELECT name FROM markers")->toString(), QString(127, QLatin1Char('a')));
+}
+
 // A name longer than the job's marker column holds is cut to it, and the
 // lines cut are named once; a name of exactly the limit is kept whole.
 TEST_F(UtilsTest, ImportMarkersCutsANameTheJobCannotHoldAndSaysSo)
@@ -321,6 +397,16 @@ QByteArray Utf16BigEndian(const char* text)
     }
     return b;
 }
+// The same little-endian: each character before its NUL.
+QByteArray Utf16LittleEndian(const char* text)
+{
+    QByteArray b;
+    for (const char* c = text; *c; ++c) {
+        b.append(*c);
+        b.append('\0');
+    }
+    return b;
+}
 }  // namespace
 
 TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
@@ -349,7 +435,13 @@ TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
         {"blank lines only", QByteArray("\r\n  \r\n"), QStringLiteral("The marker file is empty (6 bytes)")},
         {"a NUL byte in line 2", WithNul("40.5,-100,\"Good\"\r\n41", ".5,-99,\"Bad\"\r\n"),
          QStringLiteral("line 2 holds a NUL byte (byte 21)")},
-        {"UTF-16BE text", Utf16BigEndian("40.5,-100,\"Good\"\r\n"), QStringLiteral("line 1 holds a NUL byte (byte 1)")},
+        // A UTF-16 file is named so, not called binary: with its byte-order
+        // mark (as Notepad saves "Unicode", the first NUL its byte 4) and
+        // without one.
+        {"UTF-16BE text", Utf16BigEndian("40.5,-100,\"Good\"\r\n"),
+         QStringLiteral("it is UTF-16 (big-endian) text")},
+        {"UTF-16LE text with its mark", QByteArray("\xFF\xFE", 2) + Utf16LittleEndian("40.5,-100,\"Good\"\r\n"),
+         QStringLiteral("it is UTF-16 (little-endian) text")},
     };
     int hooks = 0;
     modUtils::SetMarkersImportedHook([&] { ++hooks; });

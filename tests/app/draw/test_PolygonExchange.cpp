@@ -497,7 +497,7 @@ TEST_F(PolygonExchange, OutlinesBeyondTheVertexLimitAreRefusedNamingIt)
         bool kml;
         bool reads;
     };
-    const Case cases[] = {{100001, false, false}, {100001, true, false}, {32768, false, false},
+    const Case cases[] = {{100001, false, false}, {100001, true, false}, {32768, false, false}, {32768, true, false},
                           {Polygon::kMaxPoints, false, true}, {Polygon::kMaxPoints, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << (c.kml ? " KML" : " GEO"));
@@ -526,6 +526,73 @@ TEST_F(PolygonExchange, OutlinesBeyondTheVertexLimitAreRefusedNamingIt)
         EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue")));
         EXPECT_FALSE(text.contains(QStringLiteral("Overflow")));
         EXPECT_EQ(programEnds, 0);
+    }
+}
+
+// Placemark names the group file cannot keep are changed and told by name:
+// up to ten placemarks named, the rest counted.
+TEST_F(PolygonExchange, ChangedPlacemarkNamesAreToldByTheFirstTen)
+{
+    for (const int count : {10, 11}) {
+        SCOPED_TRACE(count);
+        QByteArray kml = "<kml><Document>";
+        for (int k = 0; k < count; ++k) {
+            const QString name = QStringLiteral("Zone %1 \u6771").arg(k + 1);
+            const double lon = -77.3 + k * 0.01;
+            kml += "<Placemark><name>" + name.toUtf8() + "</name><Polygon><outerBoundaryIs><LinearRing><coordinates>" +
+                   QByteArray::number(lon, 'f', 3) + ",38.6 " + QByteArray::number(lon + 0.005, 'f', 3) + ",38.61 " +
+                   QByteArray::number(lon, 'f', 3) + ",38.62</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+                   "</Placemark>";
+        }
+        const QString path = Path(QStringLiteral("zones.kml"));
+        WriteAll(path, kml + "</Document></kml>");
+        std::int32_t colour = 1, weight = 1;
+        const PolygonImport got = ImportPolysFromKML(path, colour, weight, kLat, kLon);
+        ASSERT_EQ(got.polygons.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(QString::fromStdString(got.polygons.back()->Name.toText()), QStringLiteral("Zone %1 ?").arg(count));
+        const QString told = got.leftOut.join(QLatin1Char('\n'));
+        EXPECT_EQ(got.leftOut.filter(QStringLiteral("The name of the placemark")).size(), 10) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("placemark \"Zone 10 \u6771\": 1 character(s)"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Zone 11"))) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("The names of 1 more placemark(s) were changed")), count == 11)
+            << told.toStdString();
+    }
+}
+
+// A GEO file is Windows-1252 text: a name with a character the code page
+// lacks would be written as another name ('?'), so the export is refused
+// plainly, naming the character and offering KML; a name the code page
+// holds (its curly quotes and euro sign too) is written.
+TEST_F(PolygonExchange, GeoExportRefusesANameTheCodePageCannotHold)
+{
+    struct Case {
+        QString name;
+        bool written;
+    };
+    const Case cases[] = {{QStringLiteral("Caf\u00E9 \u201CNorth\u201D \u20AC"), true},
+                          {QStringLiteral("Tract \u6771"), false},
+                          {QStringLiteral("Ring \u0080"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        msg->Clear();
+        const QString path = Path(QStringLiteral("named.geo"));
+        QFile::remove(path);
+        EXPECT_EQ(ExportPolyToGEO(path, *triangle, true, c.name), c.written);
+        if (c.written) {
+            QString line;
+            std::int32_t colour = 1, weight = 1;
+            const auto back = ImportPolyFromGEO(path, line, colour, weight, kLat, kLon);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(QString::fromStdString(back->Name.toText()), c.name);
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString text = msg->asked()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\"%1\" holds characters a GEO file cannot keep").arg(c.name)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("as KML"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue"))) << text.toStdString();
     }
 }
 

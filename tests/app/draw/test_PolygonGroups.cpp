@@ -67,6 +67,56 @@ TEST_F(PolygonGroups, AddCreatesTheGroupAndDropsDuplicates)
         EXPECT_EQ(gPolyGroups().Item(e.item->Name).get(), e.item.get());
 }
 
+// An import adds its polygons to a group at once: those already there (or
+// earlier in the list) by IsPolyInGroup's rule are passed over, the job is
+// marked and the manager's list rebuilt once. A group the save could not
+// write (more than a group file's 32767 polygons, duplicates not counted) is
+// not made: nothing is added and the limit is said; the limit itself adds.
+TEST_F(PolygonGroups, AnImportAddsAtOnceUpToTheGroupFilesCount)
+{
+    struct Case {
+        std::size_t there, fresh, repeats;  // in the group, new in the list, repeats of polygons there
+        bool adds;
+    };
+    const Case cases[] = {{32764, 3, 0, true}, {32764, 4, 0, false}, {32764, 3, 5, true}, {0, 32767, 0, true},
+                          {0, 32768, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.there << " there, " << c.fresh << " new, " << c.repeats << " repeated");
+        ResetDrawLayer();
+        jobChanged = loads = 0;
+        auto user = std::make_shared<PolyGroup>(QStringLiteral("User"));
+        for (std::size_t i = 0; i < c.there; ++i)
+            user->Polygons.push_back(Square(("there " + std::to_string(i)).c_str()));
+        gPolyGroups().Add(user, user->Name);
+        std::vector<std::shared_ptr<Polygon>> list;
+        for (std::size_t i = 0; i < c.fresh; ++i)
+            list.push_back(Square(("new " + std::to_string(i)).c_str(), 40.0 + static_cast<double>(i % 3)));
+        for (std::size_t i = 0; i < c.repeats; ++i)
+            list.push_back(Square(("there " + std::to_string(i * 7)).c_str()));
+        if (!list.empty())
+            list.push_back(Square("new 0"));  // the list's own first, again
+        std::size_t added = 99;
+        const QString why = AddPolygonsToGroup(list, QStringLiteral("User"), &added);
+        const auto group = FindPolyGroup(QStringLiteral("User"));
+        ASSERT_TRUE(group);
+        if (c.adds) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            EXPECT_EQ(added, c.fresh);
+            ASSERT_EQ(group->Polygons.size(), c.there + c.fresh);
+            EXPECT_EQ(group->Polygons.back().get(), list[c.fresh - 1].get());
+            EXPECT_EQ(jobChanged, 1);
+            EXPECT_EQ(loads, 1);
+            continue;
+        }
+        EXPECT_EQ(added, 0u);
+        EXPECT_EQ(group->Polygons.size(), c.there);
+        EXPECT_TRUE(why.contains(QStringLiteral("would hold %1").arg(c.there + c.fresh))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("at most 32767"))) << why.toStdString();
+        EXPECT_EQ(jobChanged, 0);
+        EXPECT_EQ(loads, 0);
+    }
+}
+
 TEST_F(PolygonGroups, AddEmptyGroupRules)
 {
     EXPECT_TRUE(AddEmptyPolyGroup(QStringLiteral("Deleted")).isEmpty());
@@ -339,28 +389,43 @@ TEST_F(PolygonFile, AGroupNamedOutsideTheFolderIsRefused)
     EXPECT_TRUE(msg->asked().empty());
 }
 
-// Every text of a record has a 16-bit length: one too long is named (which
-// text, which polygon, how long, the limit) and nothing of its group is
-// written; the limit itself still writes.
+// Every text of a record has a 16-bit length counting its bytes, one Latin-1
+// byte a character: one too long is named (which text, which polygon, how
+// long, the limit) and nothing of its group is written; the limit itself
+// still writes, counted in characters (a name of 20,000 or 32,767 "é" is
+// twice as many bytes in UTF-8 and is kept whole). A character the record
+// cannot keep refuses the group too, rather than be written as '?'.
 TEST_F(PolygonFile, ATextBeyondItsLengthRefusesTheGroupByName)
 {
+    using Set = void (*)(Polygon&, const std::string&);
+    const Set name = [](Polygon& p, const std::string& t) { p.Name = VariantValue(t); };
+    const Set description = [](Polygon& p, const std::string& t) { p.Description = VariantValue(t); };
+    const Set source = [](Polygon& p, const std::string& t) { p.DataSource = VariantValue(t); };
+    const auto of = [](qsizetype n, char16_t c) { return QString(n, QChar(c)); };
     struct Case {
         const char* what;
-        void (*set)(Polygon&, const std::string&);
-        int length;
-        bool refused;
+        Set set;
+        QString text;
+        QString refusal;  // empty: written and read back whole
     };
     const Case cases[] = {
-        {"name", [](Polygon& p, const std::string& t) { p.Name = VariantValue(t); }, 32768, true},
-        {"description", [](Polygon& p, const std::string& t) { p.Description = VariantValue(t); }, 40001, true},
-        {"data source", [](Polygon& p, const std::string& t) { p.DataSource = VariantValue(t); }, 32768, true},
-        {"name", [](Polygon& p, const std::string& t) { p.Name = VariantValue(t); }, 32767, false},
+        {"name", name, of(32768, u'n'), QStringLiteral("its name is 32768 characters")},
+        {"name", name, of(32767, u'n'), QString()},
+        {"description", description, of(40001, u'n'), QStringLiteral("its description is 40001 characters")},
+        {"description", description, of(32767, u'd'), QString()},
+        {"data source", source, of(32768, u'n'), QStringLiteral("its data source is 32768 characters")},
+        {"data source", source, of(32767, u's'), QString()},
+        {"name", name, of(20000, u'\u00E9'), QString()},
+        {"name", name, of(32767, u'\u00FF'), QString()},
+        {"name", name, of(32768, u'\u00E9'), QStringLiteral("its name is 32768 characters")},
+        {"name", name, QStringLiteral("North \u6771\u4EAC"),
+         QStringLiteral("its name holds 2 character(s) a polygon file cannot keep")},
     };
     for (const Case& c : cases) {
         ResetDrawLayer();
         auto ordinary = Square("ordinary");
         auto odd = Square("odd");
-        c.set(*odd, std::string(static_cast<std::size_t>(c.length), 'n'));
+        c.set(*odd, c.text.toStdString());
         AddPolygonSite(ordinary, QStringLiteral("Zones"));
         AddPolygonSite(odd, QStringLiteral("Zones"));
         const QString file = Path(QStringLiteral("Zones.pgr"));
@@ -371,17 +436,20 @@ TEST_F(PolygonFile, ATextBeyondItsLengthRefusesTheGroupByName)
         } catch (const DrawFileError& e) {
             why = QString::fromUtf8(e.what());
         }
-        SCOPED_TRACE(c.what);
-        if (!c.refused) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.text.size()) + " characters");
+        if (c.refusal.isEmpty()) {
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-            EXPECT_EQ(GetPolysFromFile(file).size(), 2u);
+            const auto back = GetPolysFromFile(file);
+            ASSERT_EQ(back.size(), 2u);
+            const VariantValue& got = c.set == name ? back[1].Name
+                                      : c.set == description ? back[1].Description
+                                                             : back[1].DataSource;
+            EXPECT_EQ(QString::fromStdString(got.toText()), c.text);
             continue;
         }
         EXPECT_TRUE(why.contains(QStringLiteral("\"Zones\""))) << why.toStdString();
         EXPECT_TRUE(why.contains(QStringLiteral("polygon 2"))) << why.toStdString();
-        EXPECT_TRUE(why.contains(QStringLiteral("its %1 is %2 characters").arg(QLatin1String(c.what)).arg(c.length)))
-            << why.toStdString();
-        EXPECT_TRUE(why.contains(QStringLiteral("at most 32767"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(c.refusal)) << why.toStdString();
         EXPECT_FALSE(QFile::exists(file));
     }
 }

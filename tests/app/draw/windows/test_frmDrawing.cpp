@@ -412,3 +412,51 @@ TEST_F(DrawingToolTest, ImportOfATooShortKmlNamesKml)
     EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("The KML file holds 2 point(s)")))
         << msg->asked().back().text.toStdString();
 }
+
+namespace {
+
+// The tool's Import of a file of two parts into a "User" of `there`
+// polygons: at the group file's 32767 it joins whole, one past it nothing
+// joins and the limit is said.
+TEST_F(DrawingToolTest, ImportIntoAFullUserGroupAddsNothingPastTheLimit)
+{
+    const QByteArray parts = "<kml><Placemark><name>Pair</name><MultiGeometry>"
+                             "<Polygon><outerBoundaryIs><LinearRing><coordinates>-96.2,40.9 -95.9,40.9 -95.9,41.1"
+                             "</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+                             "<Polygon><outerBoundaryIs><LinearRing><coordinates>-96.6,41.2 -96.4,41.2 -96.5,41.35"
+                             "</coordinates></LinearRing></outerBoundaryIs></Polygon></MultiGeometry></Placemark></kml>";
+    for (const std::size_t there : {std::size_t{32765}, std::size_t{32766}}) {
+        SCOPED_TRACE(there);
+        if (frmDrawing* old = frmDrawing::Instance())
+            old->close();
+        ResetDrawLayer();
+        auto user = std::make_shared<PolyGroup>(QStringLiteral("User"));
+        for (std::size_t i = 0; i < there; ++i) {
+            auto p = std::make_shared<Polygon>();
+            p->Name = VariantValue("kept " + std::to_string(i));
+            user->Polygons.push_back(p);
+        }
+        gPolyGroups().Add(user, user->Name);
+        frmDrawing* f = Open();
+        f->TabStrip1_Click(1);
+        const QString kml = Path(QStringLiteral("pair.kml"));
+        WriteAll(kml, parts);
+        msg->Clear();
+        dialogs->Queue(kml);
+        f->cmdPolyImport_Click();
+        const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+        ASSERT_TRUE(group);
+        ASSERT_FALSE(msg->asked().empty());
+        const QString told = msg->asked().back().text;
+        if (there + 2 <= 32767) {
+            EXPECT_EQ(group->Polygons.size(), there + 2);
+            EXPECT_EQ(group->Polygons.back()->Name, VariantValue(std::string("Pair part 2")));
+            continue;
+        }
+        EXPECT_EQ(group->Polygons.size(), there);
+        EXPECT_TRUE(told.contains(QStringLiteral("would hold 32768"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("at most 32767"))) << told.toStdString();
+    }
+}
+
+}  // namespace

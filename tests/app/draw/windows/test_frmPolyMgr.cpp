@@ -367,4 +367,50 @@ TEST_F(PolyMgrWindowTest, TheStatusLineShowsALongFileNameWhole)
     EXPECT_LE(line->heightForWidth(line->width()), line->height()) << "the status line is cut below";
 }
 
+// Add New into a "User" that the file would make larger than its group file
+// holds (32,767): at the limit the file joins whole, one past it nothing
+// joins and the limit is said.
+TEST_F(PolyMgrWindowTest, AddNewPastTheGroupFilesCountAddsNothing)
+{
+    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    const QString kml = Path(QStringLiteral("pair.kml"));
+    {
+        QFile out(kml);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<kml><Placemark><name>East</name><Polygon><outerBoundaryIs><LinearRing><coordinates>-96.2,40.9 "
+                  "-95.9,40.9 -95.9,41.1</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>"
+                  "<Placemark><name>West</name><Polygon><outerBoundaryIs><LinearRing><coordinates>-96.6,41.2 "
+                  "-96.4,41.2 -96.5,41.35</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>");
+    }
+    for (const std::size_t there : {std::size_t{32765}, std::size_t{32766}}) {
+        SCOPED_TRACE(there);
+        if (gPolyGroups().Contains(QStringLiteral("User")))
+            gPolyGroups().Remove(QStringLiteral("User"));
+        auto user = std::make_shared<PolyGroup>(QStringLiteral("User"));
+        for (std::size_t i = 0; i < there; ++i)
+            user->Polygons.push_back(Square(("kept " + std::to_string(i)).c_str(), 1));
+        gPolyGroups().Add(user, user->Name);
+        msg->Clear();
+        jobChanged = 0;
+        frmPolyMgr* f = Open();
+        dialogs->Queue(kml);
+        f->cmdAddNew_Click();
+        const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+        ASSERT_TRUE(group);
+        if (there + 2 <= 32767) {
+            EXPECT_EQ(group->Polygons.size(), there + 2);
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_EQ(jobChanged, 1);
+        } else {
+            EXPECT_EQ(group->Polygons.size(), there);
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("would hold 32768")))
+                << msg->asked()[0].text.toStdString();
+            EXPECT_TRUE(msg->asked()[0].text.contains(kml));
+            EXPECT_EQ(jobChanged, 0);
+        }
+        f->close();
+    }
+}
+
 }  // namespace
