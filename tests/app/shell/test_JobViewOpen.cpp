@@ -36,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -218,3 +219,67 @@ TEST_F(JobViewOpenTest, AChannelPickedInAutoScanMakesCloseJobAskToSave)
 }
 
 }  // namespace
+
+namespace {
+
+// The cells of one CSV line, quotes taken off ("a, b" is one cell).
+QStringList CsvCells(const QString& line)
+{
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (const QChar ch : line) {
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (ch == QLatin1Char(',') && !quoted)
+            cells << QString();
+        else
+            cells.back() += ch;
+    }
+    return cells;
+}
+
+}  // namespace
+
+// Tools > Export > "Station Table to CSV...": the clearances, the distance and
+// the bearing are written as the station table shows them (to the hundredth of
+// a kilometre, the bearing in whole degrees), not to fifteen digits.
+TEST_F(JobViewOpenTest, StationTableCsvWritesNumbersAsTheTableShowsThem)
+{
+    RegisterExportMenu();
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    SetDialogService(dialogs);
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    main->RunItem("OpenJob", MakeJobFile("Alpha"));
+    const QPointer<FrmDispGridOnly> grid = stationgrid::GridOfMode(ModeFM);
+    ASSERT_TRUE(grid && grid->Adodc1);
+    const StationTableModel& m = *grid->Adodc1;
+    ASSERT_GE(m.rowCount(), 1);
+    const QString out = QDir(root.path()).filePath("jobs/table.csv");
+    dialogs->Queue(out);
+    main->RunItem("mnuToolsExportGrid");
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), m.rowCount() + 1);
+    const QStringList head = CsvCells(lines.front());
+    int checked = 0;
+    for (const char* caption : {"73 207 Clearance", "73 215 Clearance", "Distance", "Bearing"}) {
+        const int c = m.column(QString::fromLatin1(caption));
+        ASSERT_GE(c, 0) << caption;
+        int at = -1;
+        for (int k = 0; k < head.size(); ++k)
+            if (head[k].startsWith(QString::fromLatin1(caption)))
+                at = k;
+        ASSERT_GE(at, 0) << caption;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QString shown = m.data(m.index(r, c)).toString();
+            const QStringList cells = CsvCells(lines[r + 1]);
+            ASSERT_LT(at, cells.size());
+            EXPECT_EQ(cells[at].toStdString(), shown.toStdString()) << caption << " row " << r;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4 * m.rowCount());
+    main->RunItem("CloseJob");
+}
