@@ -424,6 +424,11 @@ void frmAMCreate::cmdApply_Click()
     if (ending_)
         return;
     ModuleState& m = M();
+    // A frequency typed and not yet taken (OK pressed from its box) is checked
+    // first; the station's own, shown untouched, is the host's to judge.
+    if (tbxFreq->text() != FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")) &&
+        !tbxFreq_Validate())
+        return;
     // Only a sound station goes to the host: counts that fit the arrays,
     // towers numbered in order and numbers where numbers belong.
     if (const QString why = CheckStation(m.gAntSys, m.gTowers, m.gAugs); !why.isEmpty()) {
@@ -719,12 +724,21 @@ void frmAMCreate::tbxSiteID_Change()
     M().gFacility.fac_callsign = AmVariant::FromText(tbxSiteID->text().trimmed().left(12));
 }
 
-void frmAMCreate::tbxFreq_Validate()
+bool frmAMCreate::tbxFreq_Validate()
 {
     if (!M().gEditable)
-        return;
-    if (const std::optional<float> f = FrequencyOnRaster(LeadingNumber(tbxFreq->text())))
+        return true;
+    const double typed = LeadingNumber(tbxFreq->text());
+    if (const std::optional<float> f = FrequencyOnRaster(typed)) {
         M().gFacility.fac_frequency = AmVariant::FromSingle(*f);
+        return true;
+    }
+    // Refused as the job check would refuse it, never moved to a carrier the
+    // user did not type; the typed text stays to be mended, so OK refuses it too.
+    MsgBox(AMFrequencyProblem(typed), vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+    tbxFreq->setFocus();
+    tbxFreq->selectAll();
+    return false;
 }
 
 void frmAMCreate::LatLon_LatChange()

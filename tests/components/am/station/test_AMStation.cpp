@@ -116,13 +116,16 @@ TEST_F(AMStationTest, DefaultStationAndTheoreticalRms)
     e.tbxNumRad_Validate();
     EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("90"));
 
-    // Typed frequencies keep the 10 kHz raster; the box keeps what was typed.
-    for (const auto& [typed, stored] : {std::pair{"1005", 1000.0}, std::pair{"1999", 2000.0}, std::pair{"abc", 2000.0}}) {
+    // A typed frequency off the band or its raster is refused, not moved; the
+    // box keeps what was typed.
+    for (const auto& [typed, stored] : {std::pair{"1005", 1000.0}, std::pair{"1999", 1000.0}, std::pair{"abc", 1000.0},
+                                        std::pair{"1010", 1010.0}}) {
         e.tbxFreq->setText(QString::fromLatin1(typed));
         e.tbxFreq_Validate();
         EXPECT_EQ(M().gFacility.fac_frequency.ToDouble(), stored) << typed;
         EXPECT_EQ(e.tbxFreq->text(), QString::fromLatin1(typed));
     }
+    EXPECT_EQ(boxes->asked().size(), 3u);
     e.tbxSiteID->setText(QStringLiteral("  ABCDEFGHIJKLMNOP  "));
     EXPECT_EQ(M().gFacility.fac_callsign.ToText(), QStringLiteral("ABCDEFGHIJKL"));
 }
@@ -553,4 +556,36 @@ TEST_F(AMStationTest, ALargeDatabaseRmsIsTakenBackWhole)
     e.opRMSTheo[1]->setChecked(true);
     e.opRMSTheo_Click(1);
     EXPECT_NEAR(M().gAntSys.rms_Theoretical.ToDouble(), 1234.5, 1e-6);
+}
+
+// A typed frequency is kept as typed or refused in the job check's words,
+// never moved to a neighbouring carrier: the band's two ends and one step
+// past each, and a frequency off the 10 kHz raster.
+TEST_F(AMStationTest, TypedFrequencyIsKeptOrRefusedNeverMoved)
+{
+    struct Case { const char* typed; std::optional<double> saved; };
+    const Case cases[] = {
+        {"1705", std::nullopt}, {"1700", 1700.0}, {"1710", std::nullopt},
+        {"530", 530.0},         {"520", std::nullopt}, {"1800", std::nullopt}, {"1005", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        saves = 0;
+        boxes->Clear();
+        host->Show();
+        Editor().tbxFreq->setText(QString::fromLatin1(c.typed));
+        Editor().tbxFreq->editingFinished();   // the user leaves the box
+        Editor().cmdApply->click();
+        if (c.saved) {
+            EXPECT_TRUE(boxes->asked().empty()) << c.typed;
+            ASSERT_EQ(saves, 1) << c.typed;
+            EXPECT_EQ(std::get<0>(saved).fac_frequency.ToDouble(), *c.saved) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(saves, 0) << c.typed;
+        ASSERT_FALSE(boxes->asked().empty()) << c.typed;
+        EXPECT_EQ(boxes->asked().front().text,
+                  QString::fromLatin1(c.typed) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
+        EXPECT_EQ(Editor().tbxFreq->text(), QString::fromLatin1(c.typed)) << "the typed text stays to be mended";
+        Editor().cmdClose->click();
+    }
 }
