@@ -605,7 +605,20 @@ void frmAMCreate::optType_Click(int index)
         AntForm().hide();
         if (Forms().map)
             Forms().map->hide();
-        if (index == 0) {
+        const bool directional = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y");
+        if (index == 0 && directional) {
+            // The theoretical pattern of an array is still its towers': their
+            // table, the pattern and the map stay up as for the other types.
+            m.gAntSys.aug_count = AmVariant::FromInt16(0);
+            if (ShowTowerTable)
+                ShowCompanion(&TowerForm());
+            if (ShowPattern)
+                ShowCompanion(&AntForm());
+            if (ShowTowerMap) {
+                TowerMapForm().LoadStations(m.gTowers, m.gFacility);
+                ShowCompanion(&TowerMapForm());
+            }
+        } else if (index == 0) {
             m.gAntSys.aug_count = AmVariant::FromInt16(0);
         } else if (index == 1 || index == 2) {
             if (ShowTowerTable)
@@ -928,9 +941,14 @@ void frmAMCreate::RefreshGridsFromArrays()
         tbxRMSUser->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Theoretical), QStringLiteral("#####.0")));
         tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("#####.0")));
         tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("#####.0")));
-        const int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
-                         : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
-                                                                                 : 2;
+        int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
+                   : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
+                                                                           : 2;
+        // The records cannot tell an array's theoretical pattern from its
+        // standard one (neither has augmentations): the type the user has
+        // just chosen is kept.
+        if (TypeBusy && PatternType == 0 && type == 1)
+            type = 0;
         SetTypeOption(type);
         optType_Click(type);
     } catch (...) {
