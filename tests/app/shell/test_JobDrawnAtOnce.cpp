@@ -308,3 +308,4 @@ TEST_F(JobDrawnAtOnce, SignalContoursOfSameNamedJobsInTwoFoldersAreTheirOwn)
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
 }
 
+

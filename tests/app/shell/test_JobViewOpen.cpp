@@ -19,6 +19,7 @@
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/StationTableModel.h"
+#include "app/jobview/modRedraw.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/shell/Registrations.h"
@@ -35,7 +36,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -281,5 +284,77 @@ TEST_F(JobViewOpenTest, StationTableCsvWritesNumbersAsTheTableShowsThem)
         }
     }
     EXPECT_EQ(checked, 4 * m.rowCount());
+    main->RunItem("CloseJob");
+}
+
+namespace {
+
+void SettleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+// The Affected tab's "Licensed" box, the station table and the map's list
+// agree after every refresh, whatever a click meets: a refresh under way, a
+// task of the processing runner, a repaint asked after it. The job's one
+// station is licensed, so the table holds it exactly while the box is ticked.
+TEST_F(JobViewOpenTest, AffectedBoxesTableAndMapAgreeWhateverAClickMeets)
+{
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    main->RunItem("OpenJob", MakeJobFile("Alpha"));
+    QPointer<frmDispJobControl> panel = frmDispJobControl::Instance();
+    ASSERT_FALSE(panel.isNull());
+    const QPointer<FrmDispGridOnly> table = stationgrid::GridOfMode(ModeFM);
+    ASSERT_TRUE(table && table->Adodc1);
+    const auto settled = [&] {
+        for (int i = 0; i < 40 && panel->Timer1().pending(); ++i)
+            SettleFor(300);
+        return !panel->Timer1().pending();
+    };
+    const auto agree = [&](const char* after) {
+        ASSERT_TRUE(settled()) << after;
+        const bool licensed = modPanelState::Panel().rowSelected(modPanelState::PanelList::LbAffected1, 0);
+        QListWidget* box = panel->list(modPanelState::PanelList::LbAffected1);
+        EXPECT_EQ(box->item(0)->checkState() == Qt::Checked, licensed) << after;
+        EXPECT_EQ(table->Adodc1->rowCount(), licensed ? 1 : 0) << after;
+        EXPECT_EQ(modPanelState::Panel().TotalRec, table->Adodc1->rowCount()) << after;
+    };
+    panel->UpdateDisp(1, true);
+    agree("the job opened");
+
+    // A click while a refresh is under way (from inside its rebuild).
+    const RedrawScheduler::Hooks kept = panel->Timer1().hooks();
+    RedrawScheduler::Hooks h = kept;
+    int clicks = 0;
+    h.rebuildList = [&] {
+        kept.rebuildList();
+        if (clicks++ == 0)
+            panel->ClickRow(modPanelState::PanelList::LbAffected1, 0);
+    };
+    panel->Timer1().setHooks(h);
+    panel->UpdateDisp(1, true);
+    agree("a click during a refresh");
+    EXPECT_GE(clicks, 2) << "the click's own refresh";
+    panel->Timer1().setHooks(kept);
+
+    // A click while a task of the runner is under way.
+    RegisterProcessingTask(QStringLiteral("AffectedClickProbe"), [&](frmProcessing&) {
+        panel->ClickRow(modPanelState::PanelList::LbAffected1, 0);
+        SettleFor(300);
+    });
+    Globals().gProcessingTask = QStringLiteral("AffectedClickProbe");
+    frmProcessing::Shared().RunModal();
+    Globals().gProcessingTask.clear();
+    agree("a click during the runner's task");
+
+    // A click, then a repaint asked before the click's refresh came.
+    panel->ClickRow(modPanelState::PanelList::LbAffected1, 0);
+    panel->UpdateDisp(100, false);
+    agree("a click, then a repaint");
     main->RunItem("CloseJob");
 }
