@@ -265,7 +265,8 @@ TEST_F(JobControlTest, IntervalsAreBounded)
         int asked;
         int set;
     };
-    for (const Case c : {Case{5000, 1500}, Case{-7, 1}, Case{0, 0}, Case{2, 2}}) {
+    for (const Case c : {Case{5000, 1500}, Case{1500, 1500}, Case{1501, 1500}, Case{-7, 1}, Case{-1, 1}, Case{0, 0},
+                         Case{2, 2}}) {
         p->UpdateDisp(c.asked, false);
         EXPECT_EQ(p->Timer1().interval(), c.set);
     }
