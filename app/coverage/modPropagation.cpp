@@ -67,14 +67,26 @@ std::optional<int> ClassifyLevel(const CovKeyArrays& key, double f)
 
 double Usable(double level_dBm) { return level_dBm > 327 ? -327.67 : level_dBm; }
 
-ScanBox SouthToNorthBox(const Borders& b, double bin)
+CellLayout LevelGrid::Cells() const
+{
+    const Borders b = GetBorders();
+    CellLayout c;
+    c.bin = BinDegrees();
+    c.north = std::max(b.North, b.South);
+    c.west = std::min(b.West, b.East);
+    c.rows = CellCount(std::min(b.North, b.South), c.north, c.bin);
+    c.columns = CellCount(c.west, std::max(b.West, b.East), c.bin);
+    return c;
+}
+
+ScanBox SouthToNorthBox(const CellLayout& cells, double bin)
 {
     ScanBox box;
     box.bin = bin;
-    box.lonStart = GeoCalc::SnapToGrid(std::min(b.West, b.East), bin);
-    box.lonEnd = GeoCalc::SnapToGrid(std::max(b.West, b.East), bin);
-    box.latFirst = GeoCalc::SnapToGrid(std::min(b.South, b.North), bin);
-    box.latLast = GeoCalc::SnapToGrid(std::max(b.South, b.North), bin);
+    box.lonStart = cells.west;
+    box.lonEnd = cells.East();
+    box.latFirst = cells.South();
+    box.latLast = cells.north;
     return box;
 }
 
@@ -133,7 +145,7 @@ std::vector<PropLine_Type> TraceSegments(const ScanBox& box, const ColourAt& col
 std::vector<PropLine_Type> MakeCovLines(const LevelGrid& grid, const CovKeyArrays& key, double keyFreq_MHz,
                                         const std::function<void(int, int)>& progress)
 {
-    const ScanBox box = SouthToNorthBox(grid.GetBorders(), grid.BinDegrees());
+    const ScanBox box = SouthToNorthBox(grid.Cells(), grid.BinDegrees());
     return TraceSegments(
         box,
         [&](double lat, double lon) -> std::optional<std::int32_t> {
@@ -151,20 +163,27 @@ std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMemb
     if (members.empty())
         return {};
     double bin = 90;
-    Borders all{-90, 90, -180, 180};
+    // The union of the grids' own cells, stepped at the finest bin from its
+    // south-west cell.
+    double north = -90, south = 90, east = -180, west = 180;
     std::vector<Borders> borders;
     for (const CompositeMember& m : members) {
         bin = std::min(bin, m.grid->BinDegrees());
-        const Borders b = m.grid->GetBorders();
-        borders.push_back(b);
-        all.North = std::max(all.North, b.North);
-        all.South = std::min(all.South, b.South);
-        all.East = std::max(all.East, b.East);
-        all.West = std::min(all.West, b.West);
+        borders.push_back(m.grid->GetBorders());
+        const CellLayout c = m.grid->Cells();
+        north = std::max(north, c.north);
+        south = std::min(south, c.South());
+        east = std::max(east, c.East());
+        west = std::min(west, c.west);
     }
     if (binDeg)
         *binDeg = bin;
-    const ScanBox box = SouthToNorthBox(all, bin);
+    ScanBox box;
+    box.bin = bin;
+    box.lonStart = west;
+    box.lonEnd = east;
+    box.latFirst = south;
+    box.latLast = north;
     return TraceSegments(box, [&](double lat, double lon) -> std::optional<std::int32_t> {
         std::optional<double> best;
         for (std::size_t k = 0; k < members.size(); ++k) {
@@ -195,7 +214,7 @@ std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMem
         *binDeg = members.empty() ? 0 : bin;
     std::vector<PropHatch_Type> out;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        const ScanBox box = SouthToNorthBox(members[i].grid->GetBorders(), bin);
+        const ScanBox box = SouthToNorthBox(members[i].grid->Cells(), bin);
         const int columns = CellCount(box.lonStart, box.lonEnd, bin);
         const int cells = CellCount(box.latFirst, box.latLast, bin);
         if (progress)
@@ -227,9 +246,9 @@ std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMem
 
 namespace {
 
-ScanBox NorthToSouthBox(const Borders& b, double bin)
+ScanBox NorthToSouthBox(const CellLayout& cells, double bin)
 {
-    ScanBox box = SouthToNorthBox(b, bin);
+    ScanBox box = SouthToNorthBox(cells, bin);
     std::swap(box.latFirst, box.latLast);
     return box;
 }
@@ -239,7 +258,7 @@ ScanBox NorthToSouthBox(const Borders& b, double bin)
 std::vector<PropLine_Type> MakeBstLines(const LevelGrid& grid, double freq_MHz, double threshold_dBu,
                                         std::int32_t colour)
 {
-    return TraceSegments(NorthToSouthBox(grid.GetBorders(), grid.BinDegrees()),
+    return TraceSegments(NorthToSouthBox(grid.Cells(), grid.BinDegrees()),
                          [&](double lat, double lon) -> std::optional<std::int32_t> {
                              if (LevelToDbu(Usable(grid.LevelAt(lat, lon)), freq_MHz) >= threshold_dBu)
                                  return colour;
@@ -257,7 +276,7 @@ std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& m
         *binDeg = bin;
     std::vector<PropLine_Type> out;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        auto lines = TraceSegments(NorthToSouthBox(members[i].grid->GetBorders(), bin),
+        auto lines = TraceSegments(NorthToSouthBox(members[i].grid->Cells(), bin),
                                    [&](double lat, double lon) -> std::optional<std::int32_t> {
                                        double best = -1e9;
                                        std::size_t winner = members.size();
@@ -297,13 +316,12 @@ QByteArray Fixed(double v, int decimals, int width)
 QByteArray CoverageCsv(const LevelGrid& grid, double freq_MHz)
 {
     QByteArray out;
-    const ScanBox box = SouthToNorthBox(grid.GetBorders(), grid.BinDegrees());
-    const int columns = CellCount(box.lonStart, box.lonEnd, box.bin);
-    const int cells = CellCount(box.latFirst, box.latLast, box.bin);
-    for (int c = 0; c < columns; ++c) {
-        const double lon = box.lonStart + c * box.bin;
-        for (int r = 0; r < cells; ++r) {
-            const double lat = box.latFirst + r * box.bin;
+    // One line a cell of the grid's own, by its counts from its own edges.
+    const CellLayout g = grid.Cells();
+    for (int c = 0; c < g.columns; ++c) {
+        const double lon = g.west + c * g.bin;
+        for (int r = 0; r < g.rows; ++r) {
+            const double lat = g.north - (g.rows - 1 - r) * g.bin;
             const double v = grid.LevelAt(lat, lon);
             out += Fixed(lon, 7, 12) + ',' + Fixed(lat, 7, 12) + ',';
             out += v > 327 ? QByteArray(10, ' ') : Fixed(LevelToDbu(v, freq_MHz), 2, 10);
@@ -410,15 +428,15 @@ IntResult MakeIntLines(const IntStation& carrier, const std::vector<IntStation>&
     double bin = carrier.grid->BinDegrees();
     for (const IntStation& o : others)
         bin = std::min(bin, o.grid->BinDegrees());
-    const Borders cb = carrier.grid->GetBorders();
-    // North to south within each column, the easternmost column and the
-    // southernmost row of the carrier's box left out (they are its edges).
+    const CellLayout cc = carrier.grid->Cells();
+    // North to south within each column over the carrier's own cells, the
+    // easternmost column and the southernmost row left out (they are its edges).
     ScanBox box;
     box.bin = bin;
-    box.lonStart = GeoCalc::SnapToGrid(std::min(cb.West, cb.East), bin);
-    box.lonEnd = GeoCalc::SnapToGrid(std::max(cb.West, cb.East), bin) - bin;
-    box.latFirst = GeoCalc::SnapToGrid(std::max(cb.South, cb.North), bin);
-    box.latLast = GeoCalc::SnapToGrid(std::min(cb.South, cb.North), bin) + bin;
+    box.lonStart = cc.west;
+    box.lonEnd = cc.East() - bin;
+    box.latFirst = cc.north;
+    box.latLast = cc.South() + bin;
 
     result.lines = TraceSegments(
         box,

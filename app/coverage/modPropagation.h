@@ -90,29 +90,46 @@ struct Borders {
     double North = 0, South = 0, East = 0, West = 0;
 };
 
+// The grid's own cells, as the path-loss server computed them: rows southward
+// from North, columns eastward from West, one bin apart. The edges are the
+// job's bounds, which need not lie on the bin's grid, so every reader steps
+// from these edges by these counts rather than from edges snapped to the bin.
+struct CellLayout {
+    double north = 0, west = 0;   // the first row's latitude, the first column's longitude
+    double bin = 0;               // degrees
+    int rows = 0, columns = 0;
+    double South() const { return north - (rows - 1) * bin; }
+    double East() const { return west + (columns - 1) * bin; }
+};
+
 // A coverage level grid as the tracers read it.
 class LevelGrid {
 public:
     virtual ~LevelGrid() = default;
     virtual double BinDegrees() const = 0;
     virtual Borders GetBorders() const = 0;
-    // The received level at a point in dB(mW); above 327 where the grid has
-    // no value (also outside the grid).
+    // The received level at a point in dB(mW): the grid's nearest cell; above
+    // 327 where the grid has no value (also outside the grid).
     virtual double LevelAt(double lat, double lon) const = 0;
+    // The grid's cells. By default counted from the borders' north-west
+    // corner down to their south and east edges (a grid of a test, or any
+    // grid whose borders are its outermost cells).
+    virtual CellLayout Cells() const;
 };
 
 // The grid's no-data value counted as the weakest level.
 double Usable(double level_dBm);
 
-// The box of scan lines (columns of one longitude) and cells along them.
-// Coordinates are on the grid of the bin, index-stepped so that rounding
-// never drops the last cell.
+// The box of scan lines (columns of one longitude) and cells along them,
+// index-stepped from the first so that rounding never drops the last cell.
 struct ScanBox {
     double lonStart = 0, lonEnd = 0;    // west .. east
     double latFirst = 0, latLast = 0;   // the first and last cell of a scan line
     double bin = 0;                     // degrees
 };
-ScanBox SouthToNorthBox(const Borders& b, double bin);
+// A grid's own cells, scan lines south to north, stepped at `bin` (the
+// grid's own bin, or a finer one of a list).
+ScanBox SouthToNorthBox(const CellLayout& cells, double bin);
 
 // Traces runs of equal colour along each scan line. A run ends at the cell
 // where its colour stops (or one bin past the last cell of the line);

@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -485,8 +486,14 @@ void ClearTransmitterHeight(SettingsStore& store, const QString& app)
     store.SaveSetting(app, QStringLiteral("SITE"), QStringLiteral("dAntAMSL"), -999);
 }
 
-// Single-precision text, as the conductivity map gives it.
-QString SingleText(double v) { return QString::number(static_cast<float>(v), 'g', 7); }
+// A single-precision value (the conductivity map's) as the shortest text that
+// reads back to the same single: seven significant digits do not always.
+QString SingleText(double v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(v)).ptr;
+    return QString::fromLatin1(text, static_cast<qsizetype>(end - text));
+}
 
 }  // namespace
 
@@ -496,8 +503,10 @@ void WriteMapCentreRequest(SettingsStore& store, const QString& app, const MapCe
     if (r.cond_S_per_m)
         store.SaveSetting(app, itm, QStringLiteral("dCond"), SingleText(*r.cond_S_per_m));
     store.SaveSetting(app, site, QStringLiteral("tID"), r.jobName);
-    store.SaveSetting(app, site, QStringLiteral("dLat"), SingleText(r.lat));
-    store.SaveSetting(app, site, QStringLiteral("dLon"), SingleText(r.lon));
+    // The site whole (the shortest text of the double itself): a coordinate cut to seven
+    // digits moves it by up to 4 m, a tenth of a second the server's window shows.
+    store.SaveSetting(app, site, QStringLiteral("dLat"), r.lat);
+    store.SaveSetting(app, site, QStringLiteral("dLon"), r.lon);
     store.SaveSetting(app, site, QStringLiteral("dFreq"), ServiceChannelToMHz(r.programMode, r.channel));
     if (r.terrainCode > 0 && !store.HasSetting(app, site, QStringLiteral("iTres")))
         store.SaveSetting(app, site, QStringLiteral("iTres"), r.terrainCode);

@@ -2,6 +2,7 @@
 
 #include "app/core/modColumnUnits.h"
 #include "app/export/ExportText.h"
+#include "app/jobview/modStationTables.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -63,6 +64,16 @@ bool IsUnknownSentinel(const QVariant& value)
         return t == QLatin1String("-9999.") || t == QLatin1String("-9999");
     }
     }
+}
+
+// A finite number the table formats (not the unknown sentinel, written blank).
+bool IsShownNumber(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid() || IsUnknownSentinel(value))
+        return false;
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok && std::isfinite(v);
 }
 
 }  // namespace
@@ -141,6 +152,8 @@ QStringList StationTableCsvLines(const StationTable& table)
                 cells << QStringLiteral("Licensed");
             else if (table.am && caption == QLatin1String("Q Factor") && !value.isNull() && IsUnknownSentinel(value))
                 cells << QStringLiteral("None");
+            else if (c < table.formats.size() && !table.formats[c].isEmpty() && IsShownNumber(value))
+                cells << stationtables::FormatCell(table.formats[c], value);
             else
                 cells << TableCell(value);
             if (dms[static_cast<std::size_t>(c)]) {

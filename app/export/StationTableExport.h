@@ -27,6 +27,10 @@ struct StationTable {
     // a row (NaN where unknown): the decimal-degree column beside the DMS text
     // is written from these to six places (0.1 m), finer than whole seconds.
     QHash<QString, std::vector<double>> exactDegrees;
+    // The number format of each column as the table shows it ("0.00", "000",
+    // "" none), by column: a formatted number is written as it is shown, so
+    // a clearance the table gives as 12.35 is 12.35 in the file too.
+    QStringList formats;
 };
 
 // One CSV cell of a table value: a null value, and the databases' -9999

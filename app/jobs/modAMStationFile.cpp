@@ -1,5 +1,7 @@
 #include "app/jobs/modAMStationFile.h"
 
+#include <utility>
+
 #include "app/core/BinHead.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -27,6 +29,7 @@ namespace {
 AMEditorHooks gHooks;
 bool gAMstaActive = false;
 QString gRememberedPath;  // the last path the station file dialog returned
+std::function<void(int)> gAfterSave;
 
 void Trap(const char* proc, int line)
 {
@@ -265,21 +268,29 @@ void AMsta_Save(const AmFacility_Type& fac, const AmAntSys_Type& sta, const AmTo
                 const AmAugArray& augs)
 {
     int line = 1;
+    std::function<void(int)> then = std::exchange(gAfterSave, {});
     try {
+        int key = 0;
         if (gHooks.addEditedRecordToAMJob)
-            gHooks.addEditedRecordToAMJob(Globals().gJobDBPath, fac, sta, twrs, augs);
+            key = gHooks.addEditedRecordToAMJob(Globals().gJobDBPath, fac, sta, twrs, augs);
         line = 2;
         if (gHooks.updateDisplay)
             gHooks.updateDisplay(100, true);
         line = 3;
         AfterEditorEvent();
+        line = 4;
+        if (then && key > 0)
+            then(key);
     } catch (...) {
         Trap("AMsta_Save", line);
     }
 }
 
+void SetAfterSave(std::function<void(int)> then) { gAfterSave = std::move(then); }
+
 void AMsta_Cancel()
 {
+    gAfterSave = {};
     try {
         AfterEditorEvent();
     } catch (...) {
@@ -292,6 +303,7 @@ void ResetForTests()
     gHooks = AMEditorHooks{};
     gAMstaActive = false;
     gRememberedPath.clear();
+    gAfterSave = {};
 }
 
 }  // namespace modAMStationFile

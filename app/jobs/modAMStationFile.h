@@ -88,9 +88,9 @@ void InitNewAMFac(AmFacility_Type& fac);
 struct AMEditorHooks {
     std::function<void(AmAntSys_Type&, AmTowerArray&, AmAugArray&)> initNewAMAnt;
     std::function<void(AmFacility_Type&)> initNewAMFac;
-    // modAM.AddEditedRecordToAMJob
-    std::function<void(const QString& jobDb, const AmFacility_Type&, const AmAntSys_Type&, const AmTowerArray&,
-                       const AmAugArray&)>
+    // modAM.AddEditedRecordToAMJob: the station's key (ant_sys_id) in the job, 0 when none was added.
+    std::function<int(const QString& jobDb, const AmFacility_Type&, const AmAntSys_Type&, const AmTowerArray&,
+                      const AmAugArray&)>
         addEditedRecordToAMJob;
     std::function<void(int intervalMs, bool gridToo)> updateDisplay;
     std::function<void()> showShortList;   // frmShortList shown modally again
@@ -116,6 +116,10 @@ void EditAMStation(AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArray& twrs,
 void AMsta_Save(const AmFacility_Type& fac, const AmAntSys_Type& sta, const AmTowerArray& twrs,
                 const AmAugArray& augs);
 void AMsta_Cancel();
+// What the window that opened the editor does once OK has put the station in
+// the job, given the station's key (the contour manager's Map Center makes
+// the station's contours); once only, and Cancel drops it.
+void SetAfterSave(std::function<void(int antSysId)> then);
 
 void ResetForTests();
 

@@ -90,6 +90,11 @@ void StationTableModel::setValue(int row, const QString& name, const QVariant& v
     emit dataChanged(index(row, col), index(row, col));
 }
 
+QString StationTableModel::format(int col) const
+{
+    return col >= 0 && col < static_cast<int>(formats_.size()) ? formats_[static_cast<std::size_t>(col)] : QString();
+}
+
 void StationTableModel::setFormat(int col, const QString& format)
 {
     if (col >= 0 && col < static_cast<int>(formats_.size()))

@@ -34,6 +34,8 @@ public:
     QVariant value(int row, const QString& name) const { return value(row, column(name)); }
     void setValue(int row, const QString& name, const QVariant& v);
     void setFormat(int col, const QString& format);
+    // The number format the column is shown with ("" none).
+    QString format(int col) const;
 
 private:
     QStringList columns_;

@@ -6,6 +6,7 @@
 #include "app/shell/Registrations.h"
 
 #include "app/am/jobdb/modAMJobDb.h"
+#include "app/draw/DrawHost.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/shell/frmMain.h"
 #include "components/am/station/AMStation.h"
@@ -61,9 +62,15 @@ void RegisterAmStation()
     if (!hooks.addEditedRecordToAMJob) {
         hooks.addEditedRecordToAMJob = [](const QString& jobDb, const AmFacility_Type& fac, const AmAntSys_Type& sta,
                                           const AmTowerArray& twrs, const AmAugArray& augs) {
-            modAMJobDb::AddEditedRecordToAMJob(jobDb, fac, sta, twrs, augs);
+            return modAMJobDb::AddEditedRecordToAMJob(jobDb, fac, sta, twrs, augs);
         };
     }
+    // The station OK put in the job is listed: the panel's list and table made again.
+    if (!hooks.updateDisplay)
+        hooks.updateDisplay = [](int ms, bool gridToo) {
+            if (DrawHost().updateDisplay)
+                DrawHost().updateDisplay(ms, gridToo);
+        };
     if (!hooks.currentCallsign)
         hooks.currentCallsign = [] { return amstation::M().gFacility.fac_callsign.ToText().trimmed(); };
 

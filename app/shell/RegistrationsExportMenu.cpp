@@ -86,6 +86,8 @@ std::optional<stationexport::StationTable> CurrentStationTable()
     stationexport::StationTable t;
     t.columns = m.columns();
     t.am = Globals().gProgramMode == ModeAM;
+    for (int c = 0; c < m.columnCount(); ++c)
+        t.formats << m.format(c);
     for (int r = 0; r < m.rowCount(); ++r) {
         std::vector<QVariant> row;
         for (int c = 0; c < m.columnCount(); ++c)

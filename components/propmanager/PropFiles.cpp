@@ -200,24 +200,19 @@ void PathLoss::SetPoint(double lat, double lon)
 {
     if (!valid_)
         return;
-    curLat_ = GeoCalc::SnapToGrid(lat, bin_);
-    curLon_ = GeoCalc::SnapToGrid(lon, bin_);
+    // The grid's own cells: rows southward from North, columns eastward from West, one bin
+    // apart. The server's edges need not lie on the bin's grid (a job's bounds are the user's),
+    // so a point is not snapped to that grid first: a snap of up to half a bin before the
+    // rounding would land a row edge on the neighbouring row.
+    const double r = (north_ - lat) / bin_;
+    const double c = (lon - west_) / bin_;
+    const bool near = std::abs(r) < 40000.0 && std::abs(c) < 40000.0;
+    const long row = near ? RoundEven(r) : 0;
+    const long col = near ? RoundEven(c) : 0;
+    curLat_ = near ? north_ - static_cast<double>(row) * bin_ : lat;
+    curLon_ = near ? west_ + static_cast<double>(col) * bin_ : lon;
     GeoCalc::Instance().RangeBearing(centerLat_, curLon_, curLat_, centerLon_, distance_, azimuth_);
-    const double r = std::abs(north_ - curLat_) / bin_;
-    const double c = std::abs(west_ - curLon_) / bin_;
-    if (!(r < 40000.0) || !(c < 40000.0)) {
-        loss_ = 327.67f;
-        return;
-    }
-    // A point north of North or west of West folds back by the absolute value; the
-    // sign test keeps it off the grid instead.
-    if (curLat_ > north_ + bin_ / 2 || curLon_ < west_ - bin_ / 2) {
-        loss_ = 327.67f;
-        return;
-    }
-    const int row = static_cast<int>(RoundEven(r));
-    const int col = static_cast<int>(RoundEven(c));
-    const std::int16_t v = Cell(col, row);
+    const std::int16_t v = near ? Cell(static_cast<int>(col), static_cast<int>(row)) : std::int16_t{32767};
     loss_ = v == 32767 ? 327.67f : static_cast<float>(v) / 100.0f;
 }
 

@@ -173,8 +173,10 @@ void MakeCoverageBMP(const PropJobInputs& in, const QString& bmpFile, std::array
     double north = 0, south = 0, east = 0, west = 0;
     reader.GetBorders(north, south, east, west);
     const double bin = reader.GetBinDegrees();
-    const long rows = std::lrint(std::abs(north - south) / bin);
-    const long cols = std::lrint(std::abs(west - east) / bin);
+    // The grid's own counts (its edges need not lie on the bin's grid, so the span over the bin
+    // may be a fraction short of them): the picture is a pixel fewer each way than the grid.
+    const long rows = reader.Rows() - 1;
+    const long cols = reader.Columns() - 1;
     if (rows < 1 || cols < 1 || rows > 32767 || cols > 32767)
         throw PropFileError("The path-loss grid is too small or too large for a picture: " + Std(in.pathLossFile));
 
@@ -242,6 +244,8 @@ void CreateIndexFile(const PropJobInputs& in, const QString& indexFile, const Pr
     double north = 0, south = 0, east = 0, west = 0;
     reader.GetBorders(north, south, east, west);
     const double bin = reader.GetBinDegrees();
+    // The rows of the grid and one beyond its south edge, every cell read at the grid's own cell
+    // (SetPoint steps from the grid's North and West, so an edge off the bin's grid reads true).
     const long e = std::lrint(std::abs(north - south) / bin);
     const int last = reader.Header().LastColumn;
     const auto offsets = AzLevelOffsets(in.erp_kw, in.pattern, in.freq_mhz);

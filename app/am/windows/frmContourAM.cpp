@@ -219,8 +219,25 @@ void frmContourAM::cmdAddCenter_Click()
         if (const auto map = CurrentJobMapValues()) {
             sta.dLat = AmVariant::FromDouble(map->joblat);
             sta.dLon = AmVariant::FromDouble(map->joblon);
+            // The station of the job's own study: on its frequency, as the job lists its stations by it.
+            if (map->JobFreq > 0)
+                fac.fac_frequency = AmVariant::FromDouble(map->JobFreq);
         }
+        // A station made at the map centre is a proposal of unlimited hours:
+        // listed under the Affected tab's applications unless the station
+        // file says otherwise (with no status or hours it would match no box
+        // and never be listed).
+        if (sta.am_dom_status.ToText().trimmed().isEmpty())
+            sta.am_dom_status = AmVariant::FromText(QStringLiteral("A"));
+        if (sta.hours_operation.ToText().trimmed().isEmpty())
+            sta.hours_operation = AmVariant::FromText(QStringLiteral("U"));
+        // "Insert a record for the map center": OK keeps the station in the
+        // job and makes its contours as the request dialog chooses them
+        // (saying why when one cannot be made).
+        modAMStationFile::SetAfterSave([](int key) { modAMContour::GetAMContourInfo(key, key); });
         modAMStationFile::EditAMStation(fac, sta, twrs, augs);
+        if (!modAMStationFile::AMstaActive())
+            modAMStationFile::SetAfterSave({});
     });
 }
 

@@ -48,6 +48,18 @@ public:
         reader_.SetPoint(lat, lon);
         return reader_.GetLoss();
     }
+    // As the server wrote them: from the head's North and West, by the rows
+    // the file holds and its columns.
+    modPropagation::CellLayout Cells() const override
+    {
+        modPropagation::CellLayout c;
+        c.north = b_.North;
+        c.west = b_.West;
+        c.bin = reader_.GetBinDegrees();
+        c.rows = reader_.Rows();
+        c.columns = reader_.Columns();
+        return c;
+    }
 
 private:
     mutable propmgr::PathLoss reader_;

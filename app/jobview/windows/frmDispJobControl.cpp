@@ -795,10 +795,9 @@ void frmDispJobControl::LbAffected1_Click()
         auto& p = Panel();
         if (Globals().gProgramMode == ModeFM)
             p.takeStatusFlags();
-        // No rebuild while a task of the runner is under way; a runner
-        // window merely left loaded (hidden, between tasks) holds none back.
-        if (ActiveRunnerDisplay())
-            return;
+        // Asked even while a task of the runner is under way: the tick waits
+        // for the task to end (a runner window merely left loaded, hidden
+        // between tasks, holds nothing back), so the click is never lost.
         UpdateDisp(1000, true);
     } catch (...) {
         JobControlTrap("LbAffected1_Click", 1);

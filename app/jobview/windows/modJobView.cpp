@@ -79,6 +79,7 @@ void OpenJobWindows(int mode)
     panel->ReLoad();
     RedrawScheduler::Hooks h;
     h.mapVisible = [] { return MapShowing(); };
+    h.holdBack = [] { return ActiveRunnerDisplay() != nullptr; };
     h.rebuildList = [] { RebuildStationList(); };
     h.targetOffDist = [] {
         if (Map().targetOffDist)

@@ -424,6 +424,11 @@ void frmAMCreate::cmdApply_Click()
     if (ending_)
         return;
     ModuleState& m = M();
+    // A frequency typed and not yet taken (OK pressed from its box) is checked
+    // first; the station's own, shown untouched, is the host's to judge.
+    if (tbxFreq->text() != FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")) &&
+        !tbxFreq_Validate())
+        return;
     // Only a sound station goes to the host: counts that fit the arrays,
     // towers numbered in order and numbers where numbers belong.
     if (const QString why = CheckStation(m.gAntSys, m.gTowers, m.gAugs); !why.isEmpty()) {
@@ -600,7 +605,20 @@ void frmAMCreate::optType_Click(int index)
         AntForm().hide();
         if (Forms().map)
             Forms().map->hide();
-        if (index == 0) {
+        const bool directional = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y");
+        if (index == 0 && directional) {
+            // The theoretical pattern of an array is still its towers': their
+            // table, the pattern and the map stay up as for the other types.
+            m.gAntSys.aug_count = AmVariant::FromInt16(0);
+            if (ShowTowerTable)
+                ShowCompanion(&TowerForm());
+            if (ShowPattern)
+                ShowCompanion(&AntForm());
+            if (ShowTowerMap) {
+                TowerMapForm().LoadStations(m.gTowers, m.gFacility);
+                ShowCompanion(&TowerMapForm());
+            }
+        } else if (index == 0) {
             m.gAntSys.aug_count = AmVariant::FromInt16(0);
         } else if (index == 1 || index == 2) {
             if (ShowTowerTable)
@@ -719,12 +737,21 @@ void frmAMCreate::tbxSiteID_Change()
     M().gFacility.fac_callsign = AmVariant::FromText(tbxSiteID->text().trimmed().left(12));
 }
 
-void frmAMCreate::tbxFreq_Validate()
+bool frmAMCreate::tbxFreq_Validate()
 {
     if (!M().gEditable)
-        return;
-    if (const std::optional<float> f = FrequencyOnRaster(LeadingNumber(tbxFreq->text())))
+        return true;
+    const double typed = LeadingNumber(tbxFreq->text());
+    if (const std::optional<float> f = FrequencyOnRaster(typed)) {
         M().gFacility.fac_frequency = AmVariant::FromSingle(*f);
+        return true;
+    }
+    // Refused as the job check would refuse it, never moved to a carrier the
+    // user did not type; the typed text stays to be mended, so OK refuses it too.
+    MsgBox(AMFrequencyProblem(typed), vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+    tbxFreq->setFocus();
+    tbxFreq->selectAll();
+    return false;
 }
 
 void frmAMCreate::LatLon_LatChange()
@@ -914,9 +941,14 @@ void frmAMCreate::RefreshGridsFromArrays()
         tbxRMSUser->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Theoretical), QStringLiteral("#####.0")));
         tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("#####.0")));
         tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("#####.0")));
-        const int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
-                         : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
-                                                                                 : 2;
+        int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
+                   : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
+                                                                           : 2;
+        // The records cannot tell an array's theoretical pattern from its
+        // standard one (neither has augmentations): the type the user has
+        // just chosen is kept.
+        if (TypeBusy && PatternType == 0 && type == 1)
+            type = 0;
         SetTypeOption(type);
         optType_Click(type);
     } catch (...) {

@@ -80,7 +80,7 @@ public:
 
     // --- Box handlers ---------------------------------------------------------------------
     void tbxSiteID_Change();
-    void tbxFreq_Validate();
+    bool tbxFreq_Validate();   // false: refused and said
     void LatLon_LatChange();
     void LatLon_LonChange();
     void tbxPower_Change();

@@ -475,6 +475,8 @@ void frmTower::CancelEdit()
     for (QLineEdit* b : NewTower)
         b->hide();
     cboFormula->hide();
+    // The step arrows are the box's: a closed box leaves none over the table.
+    UpDn->hide();
     editIndex = -1;
     ending_ = wasEnding;
     GridTower->setFocus();
@@ -500,6 +502,8 @@ bool frmTower::NewTower_Validate(int index)
         // Back into the box, over its cell, until a number is entered.
         editIndex = index;
         box->show();
+        if (StepEditor != 0)
+            UpDn->show();
         box->setFocus();
         return false;
     } catch (...) {

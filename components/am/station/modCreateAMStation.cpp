@@ -404,10 +404,17 @@ float TheoRms1kW(double h_deg, std::int16_t radials, float length_wl)
 
 std::optional<float> FrequencyOnRaster(double f_kHz)
 {
-    const float f = static_cast<float>(f_kHz);
-    if (!(f > 500.0f && f < 2000.0f))
+    if (!AMFrequencyProblem(f_kHz).isEmpty())
         return std::nullopt;
-    return static_cast<float>(10.0 * std::nearbyint(static_cast<double>(f) / 10.0));
+    return static_cast<float>(f_kHz);
+}
+
+QString AMFrequencyProblem(double f_kHz)
+{
+    constexpr double kLowest_kHz = 530.0, kHighest_kHz = 1700.0, kStep_kHz = 10.0;
+    if (f_kHz >= kLowest_kHz && f_kHz <= kHighest_kHz && std::fmod(f_kHz, kStep_kHz) == 0.0)
+        return {};
+    return QString::number(f_kHz, 'g', 10) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)");
 }
 
 // --- Tower map geometry -------------------------------------------------------------------

@@ -117,9 +117,13 @@ QString TowerTypeHelpHtml();
 // field of 47 CFR 73.190 Figure 8 with the corrections for fewer and shorter
 // radials, each term in single precision; 0 when any term is off its table.
 float TheoRms1kW(double h_deg, std::int16_t radials, float length_wl);
-// The frequency stored for a typed one (kHz): the 10 kHz raster of 47 CFR
-// 73.14, only strictly between 500 and 2000.
+// The frequency stored for a typed one (kHz): the typed one itself when it is
+// an AM carrier, else nothing (a typed frequency is never moved to another).
 std::optional<float> FrequencyOnRaster(double f_kHz);
+// Why a typed frequency (kHz) is no AM carrier, in the words the job check
+// uses: the band of 47 CFR 73.14, 530 to 1700 kHz on the 10 kHz raster; ""
+// when it is one.
+QString AMFrequencyProblem(double f_kHz);
 
 // --- Tower map geometry -------------------------------------------------------------
 double ATan2(double a, double b);  // angle of the vector (b, a), -pi..pi

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace modQuellbox;
@@ -626,5 +627,34 @@ TEST(QuellboxRequests, TheTransmitterHeightIsTheStationsOrNone)
         EXPECT_EQ(store.GetSetting(app, "SITE", "dAntAMSL"), QString::fromLatin1(c.antAmsl)) << c.r->callsign.toStdString();
         // A restart reads the same file.
         EXPECT_EQ(SettingsStore(dir.path()).GetSetting(app, "SITE", "dStaHt"), QString::fromLatin1(c.staHt));
+    }
+}
+
+// What a map-centre request hands the server reads back as the very numbers
+// of the job: the site's degrees whole (seven digits would move 100 46 00.0 W
+// to 00.1 s), the conductivity map's single whole (seven digits do not always
+// give back a single: 0.005 one step up reads as 0.005).
+TEST(QuellboxRequests, MapCentreRequestNumbersReadBackExactly)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx");
+    struct Case { double lat, lon; float cond; };
+    const Case cases[] = {
+        {41.0 + 7.0 / 60.0 + 29.7 / 3600.0, -(100.0 + 46.0 / 60.0), std::nextafter(0.005f, 1.0f)},
+        {29.0 + 39.0 / 60.0 + 39.96 / 3600.0, -(82.0 + 20.0 / 60.0 + 22.8 / 3600.0), 0.0123456789f},
+        {-33.8688, 151.2093, 0.03f},
+    };
+    for (const Case& c : cases) {
+        MapCentreRequest m;
+        m.jobName = QStringLiteral("exact");
+        m.lat = c.lat;
+        m.lon = c.lon;
+        m.channel = 250;
+        m.cond_S_per_m = static_cast<double>(c.cond);
+        WriteMapCentreRequest(store, app, m);
+        EXPECT_EQ(store.GetSetting(app, "SITE", "dLat").toDouble(), c.lat) << c.lat;
+        EXPECT_EQ(store.GetSetting(app, "SITE", "dLon").toDouble(), c.lon) << c.lon;
+        EXPECT_EQ(store.GetSetting(app, "ITM", "dCond").toFloat(), c.cond) << c.cond;
     }
 }

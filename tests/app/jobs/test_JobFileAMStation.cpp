@@ -173,7 +173,7 @@ TEST_F(AMStationFileTest, EditorSaveStoresRefreshesAndBringsTheShortListBack)
     QString caller = "frmShortList";
     auto& h = modAMStationFile::AMEditor();
     h.addEditedRecordToAMJob = [&](const QString&, const AmFacility_Type&, const AmAntSys_Type&, const AmTowerArray&,
-                                   const AmAugArray&) { ++stored; };
+                                   const AmAugArray&) { return ++stored; };
     h.updateDisplay = [&](int ms, bool grid) { repaints += ms == 100 && grid; };
     h.showShortList = [&] { ++shortLists; };
     h.caller = [&] { return caller; };

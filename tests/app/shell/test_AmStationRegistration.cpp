@@ -4,6 +4,7 @@
 #include "app/am/modAM.h"
 #include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/modGlobals.h"
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -82,4 +83,26 @@ TEST(AmStationRegistration, EditedStationGoesIntoTheJob)
     Globals().gJobDBPath.clear();
     modAMStationFile::ResetForTests();
     frmMain::ClearForms();
+}
+
+// The editor refuses a typed frequency in the words the job check gives for
+// a job holding it, so the user reads one rule in both places.
+TEST(AmStationRegistration, EditorRefusesAFrequencyInTheJobChecksWords)
+{
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("job.tdb"));
+    modAMJobDb::CreateEmptyAMJobDB(job);
+    for (const double f : {1705.0, 1710.0, 520.0}) {
+        {
+            db::Database d(job, db::OpenMode::ReadWrite);
+            d.Exec(QStringLiteral("DELETE FROM information"));
+            db::Statement st = d.Prepare(QStringLiteral("INSERT INTO information (TFreq) VALUES (?1)"));
+            st.Bind(1, f);
+            st.Step();
+        }
+        const QString check = AMJobInformationProblem(job);
+        const QString editor = amstation::AMFrequencyProblem(f);
+        ASSERT_FALSE(editor.isEmpty()) << f;
+        EXPECT_TRUE(check.contains(editor)) << check.toStdString() << " | " << editor.toStdString();
+    }
 }

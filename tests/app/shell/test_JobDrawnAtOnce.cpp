@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 
 namespace {
@@ -270,3 +272,40 @@ TEST_F(JobDrawnAtOnce, SignalContoursComeBackWithTheJobTheyWereTickedIn)
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
     w.RunItem("CloseJob");
 }
+
+// Two jobs of one name in two folders are two jobs: the tick given to one
+// does not come back with the other, nor does the other's untick clear it.
+TEST_F(JobDrawnAtOnce, SignalContoursOfSameNamedJobsInTwoFoldersAreTheirOwn)
+{
+    frmMain& w = Program();
+    const QString job = MakeJob();
+    ASSERT_TRUE(QDir(root.path()).mkpath("elsewhere/jobs"));
+    const QString twin = QDir(root.path()).filePath("elsewhere/jobs/Alpha.fmj");
+    ASSERT_TRUE(QFile::copy(job, twin));
+    const auto box = [] {
+        QListWidget* analysis = frmDispJobControl::Instance()->list(modPanelState::PanelList::LbAnalysisA);
+        const auto found = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    struct Step { const QString* file; Qt::CheckState opensWith; std::optional<Qt::CheckState> click; };
+    const Step steps[] = {
+        {&job, Qt::Unchecked, Qt::Checked},
+        {&twin, Qt::Unchecked, std::nullopt},   // not the first job's tick
+        {&job, Qt::Checked, std::nullopt},
+        {&twin, Qt::Unchecked, Qt::Checked},
+        {&twin, Qt::Checked, Qt::Unchecked},
+        {&job, Qt::Checked, std::nullopt},      // the twin's untick is the twin's
+    };
+    for (const Step& s : steps) {
+        w.RunItem("OpenJob", *s.file);
+        ASSERT_NE(box(), nullptr) << s.file->toStdString();
+        EXPECT_EQ(box()->checkState(), s.opensWith) << s.file->toStdString();
+        if (s.click)
+            box()->setCheckState(*s.click);  // the user's click on the box
+        w.RunItem("CloseJob");
+        Settle();
+    }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+}
+
+

@@ -19,6 +19,7 @@
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/StationTableModel.h"
+#include "app/jobview/modRedraw.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/shell/Registrations.h"
@@ -35,7 +36,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -218,3 +222,139 @@ TEST_F(JobViewOpenTest, AChannelPickedInAutoScanMakesCloseJobAskToSave)
 }
 
 }  // namespace
+
+namespace {
+
+// The cells of one CSV line, quotes taken off ("a, b" is one cell).
+QStringList CsvCells(const QString& line)
+{
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (const QChar ch : line) {
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (ch == QLatin1Char(',') && !quoted)
+            cells << QString();
+        else
+            cells.back() += ch;
+    }
+    return cells;
+}
+
+}  // namespace
+
+// Tools > Export > "Station Table to CSV...": the clearances, the distance and
+// the bearing are written as the station table shows them (to the hundredth of
+// a kilometre, the bearing in whole degrees), not to fifteen digits.
+TEST_F(JobViewOpenTest, StationTableCsvWritesNumbersAsTheTableShowsThem)
+{
+    RegisterExportMenu();
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    SetDialogService(dialogs);
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    main->RunItem("OpenJob", MakeJobFile("Alpha"));
+    const QPointer<FrmDispGridOnly> grid = stationgrid::GridOfMode(ModeFM);
+    ASSERT_TRUE(grid && grid->Adodc1);
+    const StationTableModel& m = *grid->Adodc1;
+    ASSERT_GE(m.rowCount(), 1);
+    const QString out = QDir(root.path()).filePath("jobs/table.csv");
+    dialogs->Queue(out);
+    main->RunItem("mnuToolsExportGrid");
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), m.rowCount() + 1);
+    const QStringList head = CsvCells(lines.front());
+    int checked = 0;
+    for (const char* caption : {"73 207 Clearance", "73 215 Clearance", "Distance", "Bearing"}) {
+        const int c = m.column(QString::fromLatin1(caption));
+        ASSERT_GE(c, 0) << caption;
+        int at = -1;
+        for (int k = 0; k < head.size(); ++k)
+            if (head[k].startsWith(QString::fromLatin1(caption)))
+                at = k;
+        ASSERT_GE(at, 0) << caption;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QString shown = m.data(m.index(r, c)).toString();
+            const QStringList cells = CsvCells(lines[r + 1]);
+            ASSERT_LT(at, cells.size());
+            EXPECT_EQ(cells[at].toStdString(), shown.toStdString()) << caption << " row " << r;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4 * m.rowCount());
+    main->RunItem("CloseJob");
+}
+
+namespace {
+
+void SettleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+// The Affected tab's "Licensed" box, the station table and the map's list
+// agree after every refresh, whatever a click meets: a refresh under way, a
+// task of the processing runner, a repaint asked after it. The job's one
+// station is licensed, so the table holds it exactly while the box is ticked.
+TEST_F(JobViewOpenTest, AffectedBoxesTableAndMapAgreeWhateverAClickMeets)
+{
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    main->RunItem("OpenJob", MakeJobFile("Alpha"));
+    QPointer<frmDispJobControl> panel = frmDispJobControl::Instance();
+    ASSERT_FALSE(panel.isNull());
+    const QPointer<FrmDispGridOnly> table = stationgrid::GridOfMode(ModeFM);
+    ASSERT_TRUE(table && table->Adodc1);
+    const auto settled = [&] {
+        for (int i = 0; i < 40 && panel->Timer1().pending(); ++i)
+            SettleFor(300);
+        return !panel->Timer1().pending();
+    };
+    const auto agree = [&](const char* after) {
+        ASSERT_TRUE(settled()) << after;
+        const bool licensed = modPanelState::Panel().rowSelected(modPanelState::PanelList::LbAffected1, 0);
+        QListWidget* box = panel->list(modPanelState::PanelList::LbAffected1);
+        EXPECT_EQ(box->item(0)->checkState() == Qt::Checked, licensed) << after;
+        EXPECT_EQ(table->Adodc1->rowCount(), licensed ? 1 : 0) << after;
+        EXPECT_EQ(modPanelState::Panel().TotalRec, table->Adodc1->rowCount()) << after;
+    };
+    panel->UpdateDisp(1, true);
+    agree("the job opened");
+
+    // A click while a refresh is under way (from inside its rebuild).
+    const RedrawScheduler::Hooks kept = panel->Timer1().hooks();
+    RedrawScheduler::Hooks h = kept;
+    int clicks = 0;
+    h.rebuildList = [&] {
+        kept.rebuildList();
+        if (clicks++ == 0)
+            panel->ClickRow(modPanelState::PanelList::LbAffected1, 0);
+    };
+    panel->Timer1().setHooks(h);
+    panel->UpdateDisp(1, true);
+    agree("a click during a refresh");
+    EXPECT_GE(clicks, 2) << "the click's own refresh";
+    panel->Timer1().setHooks(kept);
+
+    // A click while a task of the runner is under way.
+    RegisterProcessingTask(QStringLiteral("AffectedClickProbe"), [&](frmProcessing&) {
+        panel->ClickRow(modPanelState::PanelList::LbAffected1, 0);
+        SettleFor(300);
+    });
+    Globals().gProcessingTask = QStringLiteral("AffectedClickProbe");
+    frmProcessing::Shared().RunModal();
+    Globals().gProcessingTask.clear();
+    agree("a click during the runner's task");
+
+    // A click, then a repaint asked before the click's refresh came.
+    panel->ClickRow(modPanelState::PanelList::LbAffected1, 0);
+    panel->UpdateDisp(100, false);
+    agree("a click, then a repaint");
+    main->RunItem("CloseJob");
+}

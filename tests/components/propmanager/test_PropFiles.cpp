@@ -78,6 +78,40 @@ TEST(PathLossReader, ReadsCellsAndMarksWhatLiesOutside)
     EXPECT_EQ(p.GetModel(), QStringLiteral("Longley-Rice"));
 }
 
+// A grid whose edges are off the bin's grid (the job's bounds, half a bin
+// off it here) is read from its own North and West: a point belongs to the
+// nearest of the grid's own cells, up to just short of half a bin past each
+// edge, and to none just past that.
+TEST(PathLossReader, CellsHangFromTheGridsOwnEdgesToHalfABinPast)
+{
+    QTemporaryDir dir;
+    GridShape g;
+    g.north = 46.5 + g.bin / 2;
+    g.west = -121.5 - g.bin / 2;
+    g.siteLat = g.north - g.bin;
+    g.siteLon = g.west + 2 * g.bin;
+    PathLoss p;
+    ASSERT_TRUE(p.Init(WriteGrid(dir.path(), g)));
+    ASSERT_EQ(p.Rows(), 4);
+    struct Case { double rows, cols; float loss; const char* where; };
+    const Case cases[] = {
+        {-0.49, 0, 100.00f, "north edge, short of half a bin past"},
+        {-0.51, 0, 327.67f, "north edge, past half a bin"},
+        {3.49, 5, 103.50f, "south row, short of half a bin past"},
+        {3.51, 5, 327.67f, "south row, past half a bin"},
+        {2, -0.49, 102.00f, "west edge, short of half a bin past"},
+        {2, -0.51, 327.67f, "west edge, past half a bin"},
+        {1, 5.49, 101.50f, "east column, short of half a bin past"},
+        {1, 5.51, 327.67f, "east column, past half a bin"},
+        {1.5 - 1e-6, 2, 101.20f, "just north of the line between rows 1 and 2"},
+        {1.5 + 1e-6, 2, 102.20f, "just south of it"},
+    };
+    for (const Case& c : cases) {
+        p.SetPoint(g.north - c.rows * g.bin, g.west + c.cols * g.bin);
+        EXPECT_NEAR(p.GetLoss(), c.loss, 1e-3) << c.where;
+    }
+}
+
 TEST(PathLossReader, AcceptsOnlyItsOwnBaseNameAndWholeFiles)
 {
     QTemporaryDir dir;

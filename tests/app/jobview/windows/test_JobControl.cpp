@@ -2,6 +2,7 @@
 
 #include "app/jobview/windows/ChannelControls.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "platform/db/Database.h"
@@ -227,7 +228,8 @@ TEST_F(JobControlTest, TenRequestsGiveOneTickAfterTheLast)
     };
     // A long interval and short gaps keep the burst inside one interval even on a loaded machine; the tick is
     // awaited rather than slept for, so a slow machine only makes the test slower.
-    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    // A rebuild asked within the burst stays asked, whatever the last request says.
+    for (const Case c : {Case{false, 1}, Case{true, 1}}) {
         repaints = rebuilds = 0;
         clock.start();
         qint64 last = 0;
@@ -263,7 +265,8 @@ TEST_F(JobControlTest, IntervalsAreBounded)
         int asked;
         int set;
     };
-    for (const Case c : {Case{5000, 1500}, Case{-7, 1}, Case{0, 0}, Case{2, 2}}) {
+    for (const Case c : {Case{5000, 1500}, Case{1500, 1500}, Case{1501, 1500}, Case{-7, 1}, Case{-1, 1}, Case{0, 0},
+                         Case{2, 2}}) {
         p->UpdateDisp(c.asked, false);
         EXPECT_EQ(p->Timer1().interval(), c.set);
     }
@@ -344,25 +347,39 @@ TEST_F(JobControlTest, ListClicksSetFlagsAndSettings)
     p->Timer1().stop();
 }
 
-// The status rows ask for a rebuild in every service. While a processing
-// runner is loaded they ask for none; once it has run and unloaded, its
-// window object, kept hidden for the next run, no longer holds them back.
+// The status rows ask for a rebuild in every service. A click while a task of
+// the processing runner is under way is not lost: its rebuild waits for the
+// task and runs once it has ended; once the runner has unloaded, its window
+// object, kept hidden for the next run, no longer holds anything back.
 TEST_F(JobControlTest, StatusRowsAskForARebuildOnceTheRunnerHasEnded)
 {
     for (int mode : {ModeFM, ModeTV, ModeAM}) {
         frmDispJobControl* p = Open(mode);
-        bool askedDuring = true;
+        int rebuilds = 0, rebuildsDuring = -1;
+        RedrawScheduler::Hooks h;
+        h.mapVisible = [] { return true; };
+        h.holdBack = [] { return ActiveRunnerDisplay() != nullptr; };
+        h.rebuildList = [&] { ++rebuilds; };
+        p->Timer1().setHooks(h);
+        bool askedDuring = false;
         RegisterProcessingTask(QStringLiteral("StatusRowsProbe"), [&](frmProcessing&) {
             p->Timer1().stop();
+            rebuilds = 0;
             p->ClickRow(PanelList::LbAffected1, 0);
-            askedDuring = p->Timer1().pending();
-            p->ClickRow(PanelList::LbAffected1, 0);
+            askedDuring = p->Timer1().pending() && Panel().GridTooPending;
+            p->Timer1().UpdateDisp(1, true);
+            Wait(200);   // the task goes on past the tick's time
+            rebuildsDuring = rebuilds;
         });
         Globals().gProcessingTask = QStringLiteral("StatusRowsProbe");
         frmProcessing::Shared().RunModal();
         Globals().gProcessingTask.clear();
-        EXPECT_FALSE(askedDuring) << mode;
+        EXPECT_TRUE(askedDuring) << mode;
+        EXPECT_EQ(rebuildsDuring, 0) << mode;
         ASSERT_FALSE(frmProcessing::IsLoaded());
+        Wait(100);
+        EXPECT_EQ(rebuilds, 1) << "the click's rebuild after the task, mode " << mode;
+        p->ClickRow(PanelList::LbAffected1, 0);   // back as it was
 
         const bool licensed = Panel().rowSelected(PanelList::LbAffected1, 0);
         for (int click = 0; click < 2; ++click) {

@@ -108,3 +108,27 @@ TEST(AMPattern, BadSystemsFailAndLeaveThePatternAlone)
         EXPECT_EQ(p.ET[0], 0);
     }
 }
+
+// 47 CFR 73.150(b)(1)(i): Q is the greater of 0.025 Erss and 10 sqrt(P kW), P
+// taken as no less than 1 kW, so a station of a quarter kilowatt still gets
+// the 10 mV/m floor. The pair radiates Erss equal to its theoretical RMS; each
+// limit (the power floor, the crossing of the two terms) at it and one past.
+TEST(AMPattern, StandardPatternQualityFactorFloor)
+{
+    struct Case { double power_kW, rms_mVm, Q_mVm; const char* why; };
+    const Case cases[] = {
+        {0.25, 100, 10, "below 1 kW: the floor, not 10 sqrt(0.25) = 5"},
+        {1.00, 100, 10, "at 1 kW"},
+        {1.21, 100, 11, "past 1 kW: 10 sqrt(1.21)"},
+        {0.25, 400, 10, "0.025 Erss meets the floor"},
+        {0.25, 480, 12, "0.025 Erss past the floor"},
+    };
+    AM am;
+    const AmTowerArray towers = {Tower(1, 1, 0, 0, 0), Tower(2, 1, -90, 90, 0)};
+    for (const Case& c : cases) {
+        AmPattern_Type p = AmPattern_Type::WithAzimuths();
+        ASSERT_TRUE(am.IDF1(System(2, 0, c.rms_mVm, c.power_kW), towers, {}, modAMAnt::kStandard, p)) << c.why;
+        EXPECT_NEAR(p.Erss, c.rms_mVm, 1e-4) << c.why;
+        EXPECT_NEAR(p.Q0, c.Q_mVm, 1e-5) << c.why;
+    }
+}

@@ -12,7 +12,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -116,13 +118,16 @@ TEST_F(AMStationTest, DefaultStationAndTheoreticalRms)
     e.tbxNumRad_Validate();
     EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("90"));
 
-    // Typed frequencies keep the 10 kHz raster; the box keeps what was typed.
-    for (const auto& [typed, stored] : {std::pair{"1005", 1000.0}, std::pair{"1999", 2000.0}, std::pair{"abc", 2000.0}}) {
+    // A typed frequency off the band or its raster is refused, not moved; the
+    // box keeps what was typed.
+    for (const auto& [typed, stored] : {std::pair{"1005", 1000.0}, std::pair{"1999", 1000.0}, std::pair{"abc", 1000.0},
+                                        std::pair{"1010", 1010.0}}) {
         e.tbxFreq->setText(QString::fromLatin1(typed));
         e.tbxFreq_Validate();
         EXPECT_EQ(M().gFacility.fac_frequency.ToDouble(), stored) << typed;
         EXPECT_EQ(e.tbxFreq->text(), QString::fromLatin1(typed));
     }
+    EXPECT_EQ(boxes->asked().size(), 3u);
     e.tbxSiteID->setText(QStringLiteral("  ABCDEFGHIJKLMNOP  "));
     EXPECT_EQ(M().gFacility.fac_callsign.ToText(), QStringLiteral("ABCDEFGHIJKL"));
 }
@@ -553,4 +558,93 @@ TEST_F(AMStationTest, ALargeDatabaseRmsIsTakenBackWhole)
     e.opRMSTheo[1]->setChecked(true);
     e.opRMSTheo_Click(1);
     EXPECT_NEAR(M().gAntSys.rms_Theoretical.ToDouble(), 1234.5, 1e-6);
+}
+
+// A typed frequency is kept as typed or refused in the job check's words,
+// never moved to a neighbouring carrier: the band's two ends and one step
+// past each, and a frequency off the 10 kHz raster.
+TEST_F(AMStationTest, TypedFrequencyIsKeptOrRefusedNeverMoved)
+{
+    struct Case { const char* typed; std::optional<double> saved; };
+    const Case cases[] = {
+        {"1705", std::nullopt}, {"1700", 1700.0}, {"1710", std::nullopt},
+        {"530", 530.0},         {"520", std::nullopt}, {"1800", std::nullopt}, {"1005", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        saves = 0;
+        boxes->Clear();
+        host->Show();
+        Editor().tbxFreq->setText(QString::fromLatin1(c.typed));
+        Editor().tbxFreq->editingFinished();   // the user leaves the box
+        Editor().cmdApply->click();
+        if (c.saved) {
+            EXPECT_TRUE(boxes->asked().empty()) << c.typed;
+            ASSERT_EQ(saves, 1) << c.typed;
+            EXPECT_EQ(std::get<0>(saved).fac_frequency.ToDouble(), *c.saved) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(saves, 0) << c.typed;
+        ASSERT_FALSE(boxes->asked().empty()) << c.typed;
+        EXPECT_EQ(boxes->asked().front().text,
+                  QString::fromLatin1(c.typed) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
+        EXPECT_EQ(Editor().tbxFreq->text(), QString::fromLatin1(c.typed)) << "the typed text stays to be mended";
+        Editor().cmdClose->click();
+    }
+}
+
+// A directional station's "Theoretical" is chosen like the other two types:
+// it stays chosen, its pattern is the one shown, and the tower table, the
+// pattern and the tower map stay up, as the towers are still the station's.
+TEST_F(AMStationTest, TheoreticalOfADirectionalStationKeepsItsWindows)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmAMCreate& e = Editor();
+    ASSERT_TRUE(e.optDirectional[1]->isChecked());
+    for (const int type : {0, 1, 0, 2, 0}) {
+        SCOPED_TRACE(type);
+        e.optType[type]->click();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(e.optType[i]->isChecked(), i == type);
+        EXPECT_EQ(e.PatternType, type);
+        EXPECT_TRUE(TowerForm().isVisible());
+        EXPECT_TRUE(AntForm().isVisible());
+        ASSERT_NE(Forms().map, nullptr);
+        EXPECT_TRUE(Forms().map->isVisible());
+        if (Forms().augment) {
+            EXPECT_EQ(Forms().augment->isVisible(), type == 2);
+        }
+    }
+    e.optType[0]->click();
+    EXPECT_NEAR(M().gRMS, M().gDA->RMS(), 1e-9);   // the theoretical pattern's RMS
+}
+
+// A phase typed into a tower's cell, negative or not, closes the cell's box
+// and its step arrows once it is taken.
+TEST_F(AMStationTest, ATakenPhaseClosesTheCellsBox)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    for (const char* typed : {"-45", "-180", "-0.5", "45", "-359.9"}) {
+        SCOPED_TRACE(typed);
+        boxes->Clear();
+        ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
+        // As the user types it: the box's text replaced key by key, then Enter.
+        t.NewTower[3]->selectAll();
+        for (const char ch : std::string(typed)) {
+            const QString text(QChar::fromLatin1(ch));
+            const int key = ch == '-' ? int(Qt::Key_Minus) : ch == '.' ? int(Qt::Key_Period) : int(Qt::Key_0) + (ch - '0');
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(t.NewTower[3], &press);
+        }
+        EXPECT_EQ(t.NewTower[3]->text(), QString::fromLatin1(typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(t.NewTower[3], &enter);
+        EXPECT_TRUE(boxes->asked().empty());
+        EXPECT_FALSE(t.NewTower[3]->isVisible());
+        EXPECT_FALSE(t.UpDn->isVisible()) << "the step arrows left over the table";
+        EXPECT_EQ(t.editIndex, -1);
+        EXPECT_EQ(M().gTowers[1].phasing_deg.ToDouble(), QString::fromLatin1(typed).toDouble());
+    }
 }

@@ -71,12 +71,18 @@ TEST(AmStationModule, TheoreticalRmsWithGroundSystemCorrections)
 
 TEST(AmStationModule, FrequencyKeepsTheTenKilohertzRaster)
 {
-    // 47 CFR 73.14: AM carriers every 10 kHz; only 500 < f < 2000 is taken.
+    // 47 CFR 73.14: AM carriers every 10 kHz from 530 to 1700 kHz; a typed
+    // frequency is taken as typed or not at all (each end, one step past it,
+    // and off the raster).
     const std::pair<double, std::optional<float>> cases[] = {
-        {1005, 1000.0f}, {1015, 1020.0f}, {1999, 2000.0f}, {540, 540.0f}, {500, std::nullopt},
-        {2000, std::nullopt}, {0, std::nullopt}};
-    for (const auto& [typed, stored] : cases)
+        {530, 530.0f},        {520, std::nullopt},  {1700, 1700.0f},      {1710, std::nullopt},
+        {1005, std::nullopt}, {1705, std::nullopt}, {1015, std::nullopt}, {540, 540.0f},
+        {0, std::nullopt},    {1999, std::nullopt}};
+    for (const auto& [typed, stored] : cases) {
         EXPECT_EQ(FrequencyOnRaster(typed), stored) << typed;
+        EXPECT_EQ(AMFrequencyProblem(typed).isEmpty(), stored.has_value()) << typed;
+    }
+    EXPECT_EQ(AMFrequencyProblem(1705), QStringLiteral("1705 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
 }
 
 TEST(AmStationModule, PictureFormats)
