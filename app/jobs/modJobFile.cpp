@@ -182,26 +182,56 @@ void DropFailedOpen()
     JobFiles().keptMapValues.reset();
 }
 
-// Before a job opens: a lock of a live program on it is said, and the user
-// chooses; a dead one (or one of this program) is taken over. True when the
-// open goes on; *takeLock says whether this program may hold the lock.
-bool ConfirmOpenElsewhere(const QString& jobFile, bool* takeLock)
+// The job file that CheckJobFileForOpen passed and whose lock question the
+// user answered; the open that follows asks nothing more.
+QString& CheckedForOpen()
 {
-    *takeLock = true;
-    const std::optional<JobLock::Holder> h = JobLock::ReadHolder(jobFile);
-    if (!h || JobLock::IsOurs(*h))
-        return true;
-    if (!JobLock::IsAlive(*h)) {
-        Log(QStringLiteral("frmMain:OpenJob: the lock of ") + JobLock::Describe(*h) +
-            QStringLiteral(", which no longer runs, is taken over: ") + jobFile);
+    static QString path;
+    return path;
+}
+
+// Before a job loads: the lock is made by an exclusive create, so of two
+// programs opening the job at one moment one is told of the other. A lock of
+// a live program is said and the user chooses; Yes adds this program to its
+// holders, so a later opener is told of whichever still runs. A dead lock is
+// taken over. A lock that cannot be written (a read-only folder) lets the job
+// open without one. `asked`: the user has already said Yes (or was not asked,
+// the lock being free). True when the open goes on; with `record` the lock
+// this program then holds becomes JobFiles().lockedJobFile.
+bool LockForOpen(const QString& jobFile, bool asked, bool record)
+{
+    auto& st = JobFiles();
+    std::vector<JobLock::Holder> others;
+    const JobLock::Outcome got = JobLock::Acquire(jobFile, &others);
+    if (got == JobLock::Outcome::CannotWrite) {
+        Log(QStringLiteral("frmMain:OpenJob: no lock could be made beside ") + jobFile);
         return true;
     }
-    *takeLock = false;
-    return MsgBox(jobFile + kCrLf + QStringLiteral("This job is open in another program: ") + JobLock::Describe(*h) +
-                      QStringLiteral(".") + kCrLf +
-                      QStringLiteral("If both programs save it, the last save replaces the other's changes. Open it "
-                                     "anyway?"),
-                  vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Open Elsewhere")) == vbYes;
+    if (got == JobLock::Outcome::HeldElsewhere) {
+        if (!asked) {
+            QString who;
+            for (const JobLock::Holder& h : others)
+                who += (who.isEmpty() ? QString() : QStringLiteral("; ")) + JobLock::Describe(h);
+            if (who.isEmpty())
+                who = QStringLiteral("a program that is opening it now");
+            if (MsgBox(jobFile + kCrLf + QStringLiteral("This job is open in another program: ") + who +
+                           QStringLiteral(".") + kCrLf +
+                           QStringLiteral("If both programs save it, the last save replaces the other's changes. "
+                                          "Open it anyway?"),
+                       vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Open Elsewhere")) != vbYes)
+                return false;
+        }
+        if (!JobLock::Join(jobFile)) {
+            Log(QStringLiteral("frmMain:OpenJob: this program could not be added to the lock beside ") + jobFile);
+            return true;
+        }
+    }
+    if (!record)
+        return true;
+    if (!st.lockedJobFile.isEmpty() && st.lockedJobFile != jobFile)
+        JobLock::Release(st.lockedJobFile);
+    st.lockedJobFile = jobFile;
+    return true;
 }
 
 // Before a save writes the job file: a file another program has written
@@ -555,8 +585,12 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     JobWindowHooks& w = JobWindows();
     int step = 1;
     QString base;
-    bool takeLock = true;
-    if (!ConfirmOpenElsewhere(path, &takeLock))
+    // The shell checked the file and asked about its lock before it closed
+    // the job open till then; other roads (the command line, a new job) are
+    // asked here.
+    const bool checked = CheckedForOpen() == path;
+    CheckedForOpen().clear();
+    if (!LockForOpen(path, checked, true))
         return;
     try {
         if (w.unloadForOpen)
@@ -654,32 +688,64 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             r->HideRunner();
         Pump();
         JobFiles().gJobChanged = false;
-        // A repaired job is written by the user's save, not by the open.
+        // The open never writes the job file: another program holding the
+        // job would find it changed on disk, and a job on a read-only or
+        // shared folder is only looked at. A repaired or upgraded job is
+        // written by the user's save.
         const bool repaired = !JobFiles().repairedAtOpen.isEmpty();
+        bool upgraded = false;
         if (mode == ModeAM) {
             step = 27;
-            if (!IsV300Job(g.gJobDBPath) && !repaired)
-                QuickSave();
+            upgraded = !IsV300Job(g.gJobDBPath);
         }
         step = 24;
         if (w.loadJobWindows)
             w.loadJobWindows(mode);
         step = 27;
-        if (mode == ModeFM) {
-            if (!IsV300Job(g.gJobDBPath) && !repaired)
-                QuickSave();
-        } else if (mode == ModeTV && !repaired) {
-            QuickSave();
-        }
+        if (mode == ModeFM)
+            upgraded = !IsV300Job(g.gJobDBPath);
         RememberKeptValues(false);
-        if (repaired)
+        if (repaired || upgraded)
             JobFiles().gJobChanged = true;
-        if (takeLock && JobLock::Take(path))
-            JobFiles().lockedJobFile = path;
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
     }
+}
+
+bool CheckJobFileForOpen(const QString& path)
+{
+    QString scratch;
+    const auto dropScratch = [&] {
+        if (!scratch.isEmpty())
+            QDir(scratch).removeRecursively();
+    };
+    try {
+        scratch = JobArchive::MakeFreshFolder(JobsTempFolder());
+        Archiver().Unpack(path, scratch);
+        TakeInnerNamesFromJobFile(scratch, JobBaseOf(path), path);
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("frmMain:OpenJob: ") + QString::fromUtf8(e.what()));
+        dropScratch();
+        if (dynamic_cast<const db::DbError*>(&e))
+            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        else
+            ShowOpenFailure(path, QString::fromUtf8(e.what()));
+        return false;
+    }
+    dropScratch();
+    if (!LockForOpen(path, false, false))
+        return false;
+    CheckedForOpen() = path;
+    return true;
+}
+
+void ForgetCheckedOpen()
+{
+    QString& checked = CheckedForOpen();
+    if (!checked.isEmpty() && checked != JobFiles().lockedJobFile)
+        JobLock::Release(checked);
+    checked.clear();
 }
 
 QString OpenJobDialog()
@@ -861,6 +927,18 @@ static bool SaveToOwnFile(bool ask, bool report)
     try {
         if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
                           QStringLiteral("Replace Job")) == vbCancel) {
+            st.SaveInProgress = false;
+            return false;
+        }
+        // A folder removed while the job was open is no change of the file
+        // by another program: it is gone, and the save cannot go there.
+        if (!QFileInfo(FolderOf(g.gJobFilePath)).isDir()) {
+            Log(QStringLiteral("frmMain:SaveJob: the job folder is gone: ") + g.gJobFilePath);
+            if (report)
+                MsgBox(g.gJobFilePath + kCrLf + QStringLiteral("The folder of this job file is gone, so the job "
+                                                               "cannot be saved there. Save As saves it under "
+                                                               "another name."),
+                       vbOKOnly + vbExclamation, QStringLiteral("Job Folder Gone"));
             st.SaveInProgress = false;
             return false;
         }

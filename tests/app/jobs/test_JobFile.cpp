@@ -2,7 +2,9 @@
 // run during an open, and the archive rules the job file follows.
 #include "JobFileFixture.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <QSysInfo>
 
 #include "app/core/modMRU.h"
@@ -201,19 +203,27 @@ TEST_F(JobFileTest, ArchiveWithoutOneJobDatabaseDoesNotOpenAndSaysWhy)
     }
 }
 
-TEST_F(JobFileTest, OldJobDatabaseGetsItsGuidAndIsSavedDuringTheOpen)
+// An old job is brought up to date in its work folder at the open; its file
+// is written by the user's save, never by the open (another program holding
+// the job, or a read-only folder, would find it touched by a look).
+TEST_F(JobFileTest, OldJobDatabaseIsUpgradedAtTheOpenAndWrittenByTheSave)
 {
     const QString job = MakeFMJobFile("Old", {}, false);
+    const QByteArray before = FileTools::ReadFile(job);
     modJobFile::OpenJob(job);
     ASSERT_TRUE(modJobFile::JobIsOpen());
-    // The quick save packed the upgraded database into the job file.
+    EXPECT_TRUE(modJobFile::IsV300Job(Globals().gJobDBPath));
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+    EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+
+    msg->QueueAnswer(vbOK);
+    ASSERT_TRUE(modJobFile::SaveJob(false));
     const QString check = path("check");
     Archiver().Unpack(job, check);
     db::Database d(check + "/Old.tdb", db::OpenMode::ReadOnly);
     const QString guid = d.QueryValue("SELECT iGUID FROM information").value().toString();
     EXPECT_EQ(guid.size(), 38);
     EXPECT_TRUE(guid.startsWith('{') && guid.endsWith('}'));
-    EXPECT_TRUE(modJobFile::IsV300Job(Globals().gJobDBPath));
 }
 
 TEST_F(JobFileTest, SchemaUpgradeAddsOnlyWhatIsMissing)
@@ -715,6 +725,9 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
             }
         }
         if (!c.asked) {
+            // A look at a job writes nothing: its file is as it was.
+            EXPECT_EQ(FileTools::ReadFile(job), before) << "the open wrote the job file";
+            EXPECT_FALSE(modJobFile::JobHasUnsavedChanges());
             modJobFile::CloseJob(true);
             continue;
         }
@@ -740,14 +753,26 @@ TEST_F(JobFileTest, AJobOpenElsewhereIsSaidAndItsFileIsNotSavedOverUnasked)
     const QString job = MakeFMJobFile("Kans");
     const QString lock = JobLock::LockPathOf(job);
     const auto lockNaming = [&](qint64 pid) {
-        FileTools::WriteFileAtomic(lock, QStringLiteral("host=%1\npid=%2\nuser=other\nsince=2026-12-28T10:00:00Z\n")
+        FileTools::WriteFileAtomic(lock, QStringLiteral("host=%1\npid=%2\nuser=other\nsince=%3\n")
                                              .arg(QSysInfo::machineHostName())
                                              .arg(pid)
+                                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
                                              .toUtf8());
     };
+    // The other program is a copy of this one (the test program run again,
+    // waiting in its helper test for a word that does not come).
     QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALYX_OTHER_DIR", path("talk"));
+    env.insert("ORBALYX_OTHER_NAME", "held");
+    QDir().mkpath(path("talk"));
+    other.setProcessEnvironment(env);
+    other.setStandardOutputFile(QProcess::nullDevice());
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=JobLockProgramsTest.DISABLED_OtherProgram"});
     ASSERT_TRUE(other.waitForStarted(10000));
+    for (int i = 0; i < 10000 && !QFileInfo::exists(path("talk/held.ready")); ++i)
+        QThread::msleep(2);
     lockNaming(other.processId());
 
     struct Case {
