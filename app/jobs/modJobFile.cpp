@@ -925,11 +925,6 @@ static bool SaveToOwnFile(bool ask, bool report)
     bool result = false;
     int step = 2;
     try {
-        if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
-                          QStringLiteral("Replace Job")) == vbCancel) {
-            st.SaveInProgress = false;
-            return false;
-        }
         // A folder removed while the job was open is no change of the file
         // by another program: it is gone, and the save cannot go there.
         if (!QFileInfo(FolderOf(g.gJobFilePath)).isDir()) {
@@ -939,6 +934,11 @@ static bool SaveToOwnFile(bool ask, bool report)
                                                                "cannot be saved there. Save As saves it under "
                                                                "another name."),
                        vbOKOnly + vbExclamation, QStringLiteral("Job Folder Gone"));
+            st.SaveInProgress = false;
+            return false;
+        }
+        if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
+                          QStringLiteral("Replace Job")) == vbCancel) {
             st.SaveInProgress = false;
             return false;
         }
