@@ -555,6 +555,62 @@ TEST_F(JobFileTest, FailedSaveIsReportedAndKeepsThePreviousJobFile)
     EXPECT_EQ(shown().size(), n);
 }
 
+// The labels or the lines that their writer could not write fail the save
+// the user presses, whether the writer says false or throws: "Save Failed!"
+// names the part, "Job Saved." is never said, the job file stays as it was
+// and the job still counts as changed.
+TEST_F(JobFileTest, ALabelsOrLinesWriterThatFailsFailsTheSave)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Juliet", {{"Juliet.mlf", "label 1"}, {"Juliet.ldf", "line 1"}});
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    const QByteArray before = FileTools::ReadFile(job);
+    enum class Fails { No, LabelsSayFalse, LinesSayFalse, LabelsThrow };
+    struct Case {
+        Fails fails;
+        const char* named;   // "" when the save goes through
+    };
+    const Case cases[] = {
+        {Fails::LabelsSayFalse, "The map labels could not be written to "},
+        {Fails::LinesSayFalse, "The map lines and arrows could not be written to "},
+        {Fails::LabelsThrow, "The map labels could not be written to "},
+        {Fails::No, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fails));
+        DrawingFileHooks h = draw.hooks();
+        const auto sayFalse = [](const QString&) { return false; };
+        if (c.fails == Fails::LabelsSayFalse)
+            h.writeLabels = sayFalse;
+        if (c.fails == Fails::LinesSayFalse)
+            h.writeLines = sayFalse;
+        if (c.fails == Fails::LabelsThrow)
+            h.writeLabels = [](const QString&) -> bool { throw std::runtime_error("disk full"); };
+        SetDrawingFileHooks(h);
+        SetJobChanged(true);
+        msg->Clear();
+        msg->QueueAnswer(vbOK);   // "Replace ...?"
+        const bool saved = modJobFile::SaveJob(false);
+        const QStringList t = shown();
+        if (*c.named) {
+            EXPECT_FALSE(saved);
+            ASSERT_EQ(t.size(), 2) << t.join(" | ").toStdString();
+            EXPECT_TRUE(t[1].startsWith("Save Failed!")) << t[1].toStdString();
+            EXPECT_TRUE(t[1].contains(c.named)) << t[1].toStdString();
+            EXPECT_FALSE(t.contains("Job Saved."));
+            EXPECT_EQ(FileTools::ReadFile(job), before);
+            EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(t.value(1), "Job Saved.");
+            EXPECT_NE(FileTools::ReadFile(job), before);
+            EXPECT_FALSE(modJobFile::JobHasUnsavedChanges());
+        }
+    }
+}
+
 TEST_F(JobFileTest, FilesOfPartsNotYetBuiltPassThroughASave)
 {
     // No contour store and no drawing layer registered: their files are kept.
