@@ -719,7 +719,7 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
     };
     const Case cases[] = {
         {ModeTV, 0, true, true, 19},  {ModeTV, 0, false, true, 13}, {ModeTV, 52, true, false, 52},
-        {ModeFM, 0, false, true, 221},
+        {ModeFM, 0, false, true, 221}, {ModeTV, -1, true, true, 19}, {ModeTV, -1, false, true, 13},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -732,10 +732,11 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
         if (c.mode == ModeTV) {
             ASSERT_TRUE(CreateEmptyTVJobDB(db, true));
             db::Database d(db, db::OpenMode::ReadWrite);
+            // -1: the channel field left empty.
             d.Execute("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, "
                       "ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', ?1, 34.7394, 86.5336, 0, 0, 100, "
                       "'{00000000-0000-0000-0000-000000000000}')",
-                      c.tchan);
+                      c.tchan < 0 ? QVariant(QStringLiteral("")) : QVariant(c.tchan));
             if (c.station)
                 d.Exec("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, vsd_service, "
                        "biased_lat, biased_long) VALUES (1204, 48, 19, 'DT', 124.7395, 266.5338), "
