@@ -27,7 +27,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 std::function<bool(const QString&)>& AMJobValidatorHook();  // JobHooks.cpp
 
@@ -180,6 +186,62 @@ void DropFailedOpen()
     ReleaseJob();
     JobFiles().gJobChanged = false;
     JobFiles().keptMapValues.reset();
+}
+
+// What an open needs of the system beyond the job itself: the threads the
+// window system's painting starts (a painter waits for them, so one that
+// cannot be started would hold the program for good) and room for the job's
+// database and windows. Asked of the system before the open starts: "" when
+// both can be had, else what cannot, in the user's words.
+constexpr int kOpenProbeThreads = 8;
+constexpr std::size_t kOpenProbeBytes = std::size_t(96) << 20;
+
+QString OpenResourceShortage()
+{
+    QString why;
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool release = false;
+        std::vector<std::thread> probes;
+        try {
+            for (int i = 0; i < kOpenProbeThreads; ++i)
+                probes.emplace_back([&] {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return release; });
+                });
+        } catch (const std::system_error& e) {
+            why = QStringLiteral("no new thread can be started (") + QString::fromLocal8Bit(e.code().message().c_str()) +
+                  QStringLiteral(")");
+        }
+        {
+            std::lock_guard lock(m);
+            release = true;
+        }
+        cv.notify_all();
+        for (std::thread& t : probes)
+            t.join();
+    }
+    if (!why.isEmpty())
+        return why;
+    if (void* room = std::malloc(kOpenProbeBytes)) {
+        std::free(room);
+        return QString();
+    }
+    return QStringLiteral("%1 MB of memory cannot be had").arg(kOpenProbeBytes >> 20);
+}
+
+// True when the open may start; otherwise the user is told why not.
+bool ResourcesForOpen(const QString& jobFile)
+{
+    const QString why = OpenResourceShortage();
+    if (why.isEmpty())
+        return true;
+    Log(QStringLiteral("frmMain:OpenJob: ") + why + QStringLiteral(": ") + jobFile);
+    MsgBox(jobFile + kCrLf + QStringLiteral("The job is not opened: ") + why +
+               QStringLiteral(". Close other programs or raise the program's memory limit, then open it again."),
+           vbOKOnly + vbCritical, QStringLiteral("Not Enough Memory"));
+    return false;
 }
 
 // The job file that CheckJobFileForOpen passed and whose lock question the
@@ -590,6 +652,11 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     // asked here.
     const bool checked = CheckedForOpen() == path;
     CheckedForOpen().clear();
+    if (!ResourcesForOpen(path)) {
+        if (checked)
+            JobLock::Release(path);
+        return;
+    }
     if (!LockForOpen(path, checked, true))
         return;
     try {
@@ -715,6 +782,8 @@ void OpenJobOfMode(const QString& pathIn, int mode)
 
 bool CheckJobFileForOpen(const QString& path)
 {
+    if (!ResourcesForOpen(path))
+        return false;
     QString scratch;
     const auto dropScratch = [&] {
         if (!scratch.isEmpty())

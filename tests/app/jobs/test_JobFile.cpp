@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QSysInfo>
 
 #include "app/core/modMRU.h"
@@ -798,6 +801,36 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
         EXPECT_TRUE(msg->asked().empty()) << (msg->asked().empty() ? std::string() : msg->asked()[0].text.toStdString());
         modJobFile::CloseJob(true);
     }
+}
+
+// An open for which the system has no threads or memory to spare (a tight
+// memory limit) is told in a box and not made: nothing hangs waiting for a
+// thread that never starts, no job counts as open and no lock is left; with
+// the room back the job opens.
+TEST_F(JobFileTest, AnOpenTheSystemHasNoThreadOrMemoryForIsToldAndNotMade)
+{
+    const QString job = MakeFMJobFile("Lima");
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    QFile statm("/proc/self/statm");
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 inUse = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(inUse, 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(inUse + (qint64(24) << 20));   // room for the open's own steps only
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    modJobFile::OpenJob(job);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+
+    EXPECT_FALSE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[0].contains("The job is not opened: ")) << shown()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+
+    msg->Clear();
+    modJobFile::OpenJob(job);
+    EXPECT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
 }
 
 // Two programs on one job. The other program is a live process of this host
