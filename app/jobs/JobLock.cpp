@@ -226,9 +226,11 @@ bool IsAlive(const Holder& h)
         return false;
     const QDateTime since = QDateTime::fromString(h.since, Qt::ISODateWithMs);
     if (const std::optional<QDateTime> start = StartOf(h.pid); start && since.isValid())
-        return start->toMSecsSinceEpoch() <= since.toMSecsSinceEpoch() + kStartSlackMs;
+        return !StartedAfterHolder(start->toMSecsSinceEpoch(), since.toMSecsSinceEpoch());
     return true;
 }
+
+bool StartedAfterHolder(qint64 startMs, qint64 sinceMs) { return startMs > sinceMs + kStartSlackMs; }
 
 QString Describe(const Holder& h)
 {

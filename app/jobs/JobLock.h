@@ -49,6 +49,10 @@ bool IsOurs(const Holder& h);
 // False for a holder of this host whose process no longer runs, is another
 // program, or started after the holder's time.
 bool IsAlive(const Holder& h);
+// True when a process that started at `startMs` is a later one than the
+// holder whose time is `sinceMs` (milliseconds since 1970, UTC): it started
+// more than the system's rounding of process start times after it.
+bool StartedAfterHolder(qint64 startMs, qint64 sinceMs);
 // The holder in the user's words: "process 4711 of jane on host tower since ...".
 QString Describe(const Holder& h);
 
