@@ -26,6 +26,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
 #include <map>
@@ -90,10 +95,42 @@ QString versionText()
 
 // --- The built-in steps -------------------------------------------------------
 
+// Why nothing can be written into the data folder; "" when a file can be. The
+// mode bits count as well as the system's answer: a folder made read-only is
+// refused even to a user (root) whom the system would let write there.
+QString dataFolderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("It is not a folder.");
+    if (!info.exists() && !QDir().mkpath(folder))
+        return QStringLiteral("It cannot be made (") + QString::fromLocal8Bit(std::strerror(errno)) +
+               QStringLiteral(").");
+    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(QFileInfo(folder).permissions() & kAnyWrite))
+        return QStringLiteral("The folder is read-only.");
+    const QByteArray probe =
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-test-%1").arg(QCoreApplication::applicationPid())));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
+}
+
 void stepSingleInstance()
 {
     auto& g = Globals();
     const QString folder = QString::fromStdString(AppFolders::UserFolder().string());
+    // A folder the program cannot write is said as such: the instance lock
+    // that cannot be made there is no sign of another run.
+    if (const QString why = dataFolderProblem(folder); !why.isEmpty()) {
+        MsgBox(QStringLiteral("The data folder cannot be written:\r\n") + QDir::toNativeSeparators(folder) +
+                   QStringLiteral("\r\n") + why,
+               vbOKOnly + vbCritical, g.AppTitle);
+        throw StartupAbort("data folder not writable", 1);
+    }
     auto lock = std::make_shared<SingleInstanceLock>(QDir(folder).filePath(g.AppTitle.toLower() + ".lock"));
     if (!lock->TryLock()) {
         MsgBox(g.AppTitle + QStringLiteral(" is already running!"), vbOKOnly + vbExclamation, g.AppTitle);

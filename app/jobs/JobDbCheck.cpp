@@ -44,6 +44,7 @@ int countOf(const QStringList& names, const QStringList& wanted)
 
 struct InfoRow {
     int TChan = 0;
+    bool TChanEmpty = false;   // no channel at all: repaired like one out of range
     double TLat = 0;
     double TLon = 0;
 };
@@ -195,7 +196,12 @@ InfoRow readInfo(db::Database& database, bool fm)
         throw BadField("", QStringLiteral("The job's information table has no row."));
     InfoRow row;
     needDate(st.GetValue(QStringLiteral("CDate")));
-    row.TChan = needInt16(st.GetValue(QStringLiteral("TChan")), "TChan");
+    // An empty channel is no channel of the mode, as 0 is: the repair is
+    // offered for both.
+    if (const QVariant chan = st.GetValue(QStringLiteral("TChan")); chan.isNull() || chan.toString().trimmed().isEmpty())
+        row.TChanEmpty = true;
+    else
+        row.TChan = needInt16(chan, "TChan");
     needText(st.GetValue(QStringLiteral("Comments")), "Comments");
     needText(st.GetValue(QStringLiteral("Source")), "Source");
     row.TLat = needNumber(st.GetValue(QStringLiteral("TLat")), "TLat");
@@ -312,8 +318,9 @@ void noteStationOnAnotherChannel(const QString& path)
 bool channelAndSiteAccepted(const QString& path, const InfoRow& info, int lo, int hi, int repairValue,
                             const QString& service)
 {
-    if (info.TChan < lo || info.TChan > hi) {
-        const QString why = QString::number(info.TChan) + QStringLiteral(" is not ") + service +
+    if (info.TChanEmpty || info.TChan < lo || info.TChan > hi) {
+        const QString why = (info.TChanEmpty ? QStringLiteral("''") : QString::number(info.TChan)) +
+                            QStringLiteral(" is not ") + service +
                             QStringLiteral(" channel (%1 to %2)").arg(lo).arg(hi);
         if (!repairChannel(path, why, repairValue, lo == 2))
             return false;

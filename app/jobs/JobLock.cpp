@@ -3,21 +3,181 @@
 #include "platform/tools/FileTools.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimeZone>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace JobLock {
 
 namespace {
 
+// A lock is a few short lines for each of a few holders; anything larger is
+// no lock of ours.
+constexpr qint64 kMaxLockBytes = 4096;
+// A process started more than this after the holder's time is a later one
+// that was given the holder's number (the boot time the system states, from
+// which the start is counted, is whole seconds).
+constexpr qint64 kStartSlackMs = 2000;
+
 QString LoginName()
 {
     const QString user = qEnvironmentVariable("USER");
     return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+}
+
+QString HolderText(const Holder& h)
+{
+    return QStringLiteral("host=%1\npid=%2\nuser=%3\nsince=%4\n").arg(h.host).arg(h.pid).arg(h.user, h.since);
+}
+
+Holder Us()
+{
+    Holder h;
+    h.host = QSysInfo::machineHostName();
+    h.pid = QCoreApplication::applicationPid();
+    h.user = LoginName();
+    h.since = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return h;
+}
+
+QString Text(const std::vector<Holder>& holders)
+{
+    QString text;
+    for (const Holder& h : holders)
+        text += HolderText(h);
+    return text;
+}
+
+// The program a process runs, by its file name; "" when it cannot be read
+// (another user's process).
+QString ProgramOf(const QString& pid)
+{
+    QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (target.endsWith(QLatin1String(" (deleted)")))
+        target.chop(10);
+    return QFileInfo(target).fileName();
+}
+
+// When a process of this host started, from the system's process table;
+// nothing when it cannot be read.
+std::optional<QDateTime> StartOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile sys(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !sys.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The command name in parentheses may hold spaces; the fields after it
+    // are counted from its closing parenthesis: start time is the 20th.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 ticks = fields[19].toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    qint64 boot = -1;
+    for (const QByteArray& l : sys.readAll().split('\n'))
+        if (l.startsWith("btime "))
+            boot = l.mid(6).trimmed().toLongLong(&ok);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (boot < 0 || !ok || perSecond <= 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(boot * 1000 + ticks * 1000 / perSecond, QTimeZone::utc());
+}
+
+// Writes the text as a new lock: the whole text appears at once, and only
+// when no lock is there. errno tells why not.
+bool CreateExclusive(const QString& lock, const QByteArray& text)
+{
+    const QString scratch = lock + QStringLiteral(".%1.new").arg(QCoreApplication::applicationPid());
+    const QByteArray scratchName = QFile::encodeName(scratch);
+    const QByteArray lockName = QFile::encodeName(lock);
+    const int fd = ::open(scratchName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+    const int writeErr = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(scratchName.constData());
+        errno = writeErr == 0 ? EIO : writeErr;
+        return false;
+    }
+    // A hard link is made only where no file is: of two programs linking at
+    // one moment, one fails with EEXIST.
+    int rc = ::link(scratchName.constData(), lockName.constData());
+    int err = errno;
+    if (rc != 0 && err != EEXIST) {
+        // A file system without hard links: an exclusive create, written
+        // at once (a reader finding it empty meanwhile counts it held).
+        const int ex = ::open(lockName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        err = errno;
+        rc = -1;
+        if (ex >= 0) {
+            rc = ::write(ex, text.constData(), static_cast<size_t>(text.size())) == text.size() ? 0 : -1;
+            err = errno;
+            ::close(ex);
+            if (rc != 0)
+                ::unlink(lockName.constData());
+        }
+    }
+    ::unlink(scratchName.constData());
+    errno = err;
+    return rc == 0;
+}
+
+QByteArray LockBytes(const QString& lock)
+{
+    try {
+        if (QFileInfo(lock).size() > kMaxLockBytes)
+            return {};
+        return FileTools::ReadFile(lock);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<Holder> Parse(const QByteArray& bytes)
+{
+    std::vector<Holder> out;
+    Holder h;
+    bool open = false;   // a "host=" line began a holder
+    const auto finish = [&] {
+        if (open && !h.host.isEmpty() && h.pid > 0)
+            out.push_back(h);
+        h = Holder{};
+        open = false;
+    };
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host")) {
+            finish();
+            open = true;
+            h.host = value;
+        } else if (!open) {
+            continue;
+        } else if (key == QLatin1String("pid")) {
+            h.pid = value.toLongLong();
+        } else if (key == QLatin1String("user")) {
+            h.user = value;
+        } else if (key == QLatin1String("since")) {
+            h.since = value;
+        }
+    }
+    finish();
+    return out;
 }
 
 }  // namespace
@@ -28,34 +188,20 @@ QString LockPathOf(const QString& jobFile)
     return f.absolutePath() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".lock");
 }
 
-std::optional<Holder> ReadHolder(const QString& jobFile)
+std::vector<Holder> ReadHolders(const QString& jobFile)
 {
     const QString lock = LockPathOf(jobFile);
     if (!QFileInfo(lock).isFile())
+        return {};
+    return Parse(LockBytes(lock));
+}
+
+std::optional<Holder> ReadHolder(const QString& jobFile)
+{
+    const std::vector<Holder> all = ReadHolders(jobFile);
+    if (all.empty())
         return std::nullopt;
-    Holder h;
-    try {
-        // A lock is a few short lines; anything larger is no lock of ours.
-        if (QFileInfo(lock).size() > 4096)
-            return std::nullopt;
-        for (const QString& line : QString::fromUtf8(FileTools::ReadFile(lock)).split(QLatin1Char('\n'))) {
-            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-            const QString value = line.section(QLatin1Char('='), 1).trimmed();
-            if (key == QLatin1String("host"))
-                h.host = value;
-            else if (key == QLatin1String("pid"))
-                h.pid = value.toLongLong();
-            else if (key == QLatin1String("user"))
-                h.user = value;
-            else if (key == QLatin1String("since"))
-                h.since = value;
-        }
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (h.host.isEmpty() || h.pid <= 0)
-        return std::nullopt;
-    return h;
+    return all.front();
 }
 
 bool IsOurs(const Holder& h)
@@ -73,8 +219,18 @@ bool IsAlive(const Holder& h)
         return false;
     // Signal 0 only asks whether the process exists; EPERM means it does
     // (another user's).
-    return ::kill(static_cast<pid_t>(h.pid), 0) == 0 || errno == EPERM;
+    if (::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno != EPERM)
+        return false;
+    const QString program = ProgramOf(QString::number(h.pid));
+    if (!program.isEmpty() && program != ProgramOf(QStringLiteral("self")))
+        return false;
+    const QDateTime since = QDateTime::fromString(h.since, Qt::ISODateWithMs);
+    if (const std::optional<QDateTime> start = StartOf(h.pid); start && since.isValid())
+        return !StartedAfterHolder(start->toMSecsSinceEpoch(), since.toMSecsSinceEpoch());
+    return true;
 }
+
+bool StartedAfterHolder(qint64 startMs, qint64 sinceMs) { return startMs > sinceMs + kStartSlackMs; }
 
 QString Describe(const Holder& h)
 {
@@ -87,14 +243,58 @@ QString Describe(const Holder& h)
     return text;
 }
 
-bool Take(const QString& jobFile)
+Outcome Acquire(const QString& jobFile, std::vector<Holder>* others)
 {
-    const QString text = QStringLiteral("host=%1\npid=%2\nuser=%3\nsince=%4\n")
-                             .arg(QSysInfo::machineHostName())
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(LoginName(), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    const QString lock = LockPathOf(jobFile);
+    const QByteArray text = HolderText(Us()).toUtf8();
+    // A dead lock removed, another program may make its own before this one
+    // does: the create is tried again a few times, never forever.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (CreateExclusive(lock, text))
+            return Outcome::Taken;
+        if (errno != EEXIST)
+            return Outcome::CannotWrite;
+        const QByteArray seen = LockBytes(lock);
+        std::vector<Holder> live;
+        bool ours = false;
+        for (const Holder& h : Parse(seen)) {
+            if (IsOurs(h))
+                ours = true;
+            else if (IsAlive(h))
+                live.push_back(h);
+        }
+        if (!live.empty()) {
+            if (others)
+                *others = live;
+            return Outcome::HeldElsewhere;
+        }
+        if (ours)
+            return Outcome::Taken;
+        // An empty lock may be one being written by a program without hard
+        // links: it is held.
+        if (seen.isEmpty() && QFileInfo(lock).size() == 0) {
+            if (others)
+                others->clear();
+            return Outcome::HeldElsewhere;
+        }
+        // Every holder is dead; the lock goes unless it changed meanwhile.
+        if (LockBytes(lock) == seen)
+            QFile::remove(lock);
+    }
+    return Outcome::CannotWrite;
+}
+
+bool Take(const QString& jobFile) { return Acquire(jobFile) == Outcome::Taken; }
+
+bool Join(const QString& jobFile)
+{
+    std::vector<Holder> holders;
+    for (const Holder& h : ReadHolders(jobFile))
+        if (!IsOurs(h) && IsAlive(h))
+            holders.push_back(h);
+    holders.push_back(Us());
     try {
-        FileTools::WriteFileAtomic(LockPathOf(jobFile), text.toUtf8());
+        FileTools::WriteFileAtomic(LockPathOf(jobFile), Text(holders).toUtf8());
         return true;
     } catch (const std::exception&) {
         return false;
@@ -105,8 +305,27 @@ void Release(const QString& jobFile)
 {
     if (jobFile.isEmpty())
         return;
-    if (const auto h = ReadHolder(jobFile); h && IsOurs(*h))
+    const std::vector<Holder> holders = ReadHolders(jobFile);
+    std::vector<Holder> rest;
+    bool ours = false;
+    for (const Holder& h : holders) {
+        if (IsOurs(h))
+            ours = true;
+        else if (IsAlive(h))
+            rest.push_back(h);
+    }
+    if (!ours)
+        return;
+    if (rest.empty()) {
         QFile::remove(LockPathOf(jobFile));
+        return;
+    }
+    try {
+        FileTools::WriteFileAtomic(LockPathOf(jobFile), Text(rest).toUtf8());
+    } catch (const std::exception&) {
+        // The lock stays naming this program too; a later opener finds this
+        // process gone and passes over it.
+    }
 }
 
 FileStamp StampOf(const QString& path)

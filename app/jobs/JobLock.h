@@ -1,24 +1,33 @@
-// Two programs on one job: a lock file beside the job file names the program
-// that has the job open (host, process, user, since when), and the job file's
+// Two programs on one job: a lock file beside the job file names the programs
+// that have the job open (host, process, user, since when), and the job file's
 // size and time as this program last read or wrote it tell a save whether
 // another program has written the file since.
 //
 // The lock is ".<job file name>.lock" beside it (hidden, as the folder's
-// listing is the user's), four lines of text:
+// listing is the user's): for each holder four lines of text, the first
+// holder being the program that opened the job first:
 //
 //   host=<machine host name>
 //   pid=<process id>
 //   user=<login name>
-//   since=<ISO date and time, UTC>
+//   since=<ISO date and time, UTC, to the millisecond>
 //
-// A lock whose process no longer runs on this host is dead and is taken over
-// without a word; one of another host cannot be judged and counts as alive.
+// The lock is made by an exclusive create before the job loads, so of two
+// programs opening the job at one moment exactly one holds it and the other
+// is told. A user who opens the job anyway joins the holders, so a later
+// opener is told of whichever of them still runs.
+//
+// A holder is dead when its process no longer runs on this host, when the
+// process of that number is another program, or when it started after the
+// holder's time (the number was given again to a later process). A holder of
+// another host cannot be judged and counts as alive.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace JobLock {
 
@@ -30,18 +39,40 @@ struct Holder {
 };
 
 QString LockPathOf(const QString& jobFile);
-// The holder the lock names; nothing when there is no lock or it does not read.
+// The holders the lock names, in order; none when there is no lock or it does
+// not read.
+std::vector<Holder> ReadHolders(const QString& jobFile);
+// The first holder; nothing when there is none.
 std::optional<Holder> ReadHolder(const QString& jobFile);
 // This process on this host.
 bool IsOurs(const Holder& h);
-// False only for a process of this host that no longer runs.
+// False for a holder of this host whose process no longer runs, is another
+// program, or started after the holder's time.
 bool IsAlive(const Holder& h);
+// True when a process that started at `startMs` is a later one than the
+// holder whose time is `sinceMs` (milliseconds since 1970, UTC): it started
+// more than the system's rounding of process start times after it.
+bool StartedAfterHolder(qint64 startMs, qint64 sinceMs);
 // The holder in the user's words: "process 4711 of jane on host tower since ...".
 QString Describe(const Holder& h);
-// Writes the lock naming this process; false when it cannot be written (a
-// read-only folder: the job opens without one).
+
+enum class Outcome {
+    Taken,        // this program holds the lock (made now, or held already)
+    HeldElsewhere,// another program that runs holds it; nothing written
+    CannotWrite,  // the lock cannot be made (a read-only folder)
+};
+// Makes the lock naming this program by an exclusive create; a lock whose
+// holders are all dead is removed first. The live holders of another program
+// are put in *others when the lock is held elsewhere.
+Outcome Acquire(const QString& jobFile, std::vector<Holder>* others = nullptr);
+// As Acquire; a lock held elsewhere is not taken. True when this program
+// holds the lock (the file of a Save As).
 bool Take(const QString& jobFile);
-// Removes the lock when it names this process.
+// The user opens a job held elsewhere: this program is added to the holders
+// that still run. False when the lock cannot be written.
+bool Join(const QString& jobFile);
+// Takes this program out of the holders; the lock goes when no live holder
+// is left. A lock this program is not among is left as it is.
 void Release(const QString& jobFile);
 
 // The job file as it stands on disk: size and modification time.

@@ -299,11 +299,23 @@ void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, co
     FileTools::MoveFile(stagedPath, jobPath, true);
 }
 
+namespace {
+bool gBuildRefusalTold = false;
+}  // namespace
+
+bool TakeBuildRefusalTold()
+{
+    const bool told = gBuildRefusalTold;
+    gBuildRefusalTold = false;
+    return told;
+}
+
 bool StagedJobOpens(const QString& stagedPath, int mode)
 {
     const QString why = BuiltJobProblem(stagedPath, mode);
     if (why.isEmpty())
         return true;
+    gBuildRefusalTold = true;
     modErrorTrap::WriteErrorLog(("New job refused by the job check: " + why).toStdString());
     MsgBox(QStringLiteral("The job was not built: a station in its scan radius holds a value the job check refuses, "
                           "so the job could not be opened.") +

@@ -75,3 +75,6 @@ void DiscardStagedJob(const QString& stagedPath);
 // job check refuses, say) and false, so no job is written that cannot be
 // opened. The caller discards the staged file.
 bool StagedJobOpens(const QString& stagedPath, int mode);
+// True when a build refused since the last call has told the user why (the
+// box that names the row): the builder's caller then adds no box of its own.
+bool TakeBuildRefusalTold();

@@ -27,7 +27,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 std::function<bool(const QString&)>& AMJobValidatorHook();  // JobHooks.cpp
 
@@ -182,26 +188,112 @@ void DropFailedOpen()
     JobFiles().keptMapValues.reset();
 }
 
-// Before a job opens: a lock of a live program on it is said, and the user
-// chooses; a dead one (or one of this program) is taken over. True when the
-// open goes on; *takeLock says whether this program may hold the lock.
-bool ConfirmOpenElsewhere(const QString& jobFile, bool* takeLock)
+// What an open needs of the system beyond the job itself: the threads the
+// window system's painting starts (a painter waits for them, so one that
+// cannot be started would hold the program for good) and room for the job's
+// database and windows. Asked of the system before the open starts: "" when
+// both can be had, else what cannot, in the user's words.
+constexpr int kOpenProbeThreads = 8;
+constexpr std::size_t kOpenProbeBytes = std::size_t(96) << 20;
+
+QString OpenResourceShortage()
 {
-    *takeLock = true;
-    const std::optional<JobLock::Holder> h = JobLock::ReadHolder(jobFile);
-    if (!h || JobLock::IsOurs(*h))
+    QString why;
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool release = false;
+        std::vector<std::thread> probes;
+        try {
+            for (int i = 0; i < kOpenProbeThreads; ++i)
+                probes.emplace_back([&] {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return release; });
+                });
+        } catch (const std::system_error& e) {
+            why = QStringLiteral("no new thread can be started (") + QString::fromLocal8Bit(e.code().message().c_str()) +
+                  QStringLiteral(")");
+        }
+        {
+            std::lock_guard lock(m);
+            release = true;
+        }
+        cv.notify_all();
+        for (std::thread& t : probes)
+            t.join();
+    }
+    if (!why.isEmpty())
+        return why;
+    if (void* room = std::malloc(kOpenProbeBytes)) {
+        std::free(room);
+        return QString();
+    }
+    return QStringLiteral("%1 MB of memory cannot be had").arg(kOpenProbeBytes >> 20);
+}
+
+// True when the open may start; otherwise the user is told why not.
+bool ResourcesForOpen(const QString& jobFile)
+{
+    const QString why = OpenResourceShortage();
+    if (why.isEmpty())
         return true;
-    if (!JobLock::IsAlive(*h)) {
-        Log(QStringLiteral("frmMain:OpenJob: the lock of ") + JobLock::Describe(*h) +
-            QStringLiteral(", which no longer runs, is taken over: ") + jobFile);
+    Log(QStringLiteral("frmMain:OpenJob: ") + why + QStringLiteral(": ") + jobFile);
+    MsgBox(jobFile + kCrLf + QStringLiteral("The job is not opened: ") + why +
+               QStringLiteral(". Close other programs or raise the program's memory limit, then open it again."),
+           vbOKOnly + vbCritical, QStringLiteral("Not Enough Memory"));
+    return false;
+}
+
+// The job file that CheckJobFileForOpen passed and whose lock question the
+// user answered; the open that follows asks nothing more.
+QString& CheckedForOpen()
+{
+    static QString path;
+    return path;
+}
+
+// Before a job loads: the lock is made by an exclusive create, so of two
+// programs opening the job at one moment one is told of the other. A lock of
+// a live program is said and the user chooses; Yes adds this program to its
+// holders, so a later opener is told of whichever still runs. A dead lock is
+// taken over. A lock that cannot be written (a read-only folder) lets the job
+// open without one. `asked`: the user has already said Yes (or was not asked,
+// the lock being free). True when the open goes on; with `record` the lock
+// this program then holds becomes JobFiles().lockedJobFile.
+bool LockForOpen(const QString& jobFile, bool asked, bool record)
+{
+    auto& st = JobFiles();
+    std::vector<JobLock::Holder> others;
+    const JobLock::Outcome got = JobLock::Acquire(jobFile, &others);
+    if (got == JobLock::Outcome::CannotWrite) {
+        Log(QStringLiteral("frmMain:OpenJob: no lock could be made beside ") + jobFile);
         return true;
     }
-    *takeLock = false;
-    return MsgBox(jobFile + kCrLf + QStringLiteral("This job is open in another program: ") + JobLock::Describe(*h) +
-                      QStringLiteral(".") + kCrLf +
-                      QStringLiteral("If both programs save it, the last save replaces the other's changes. Open it "
-                                     "anyway?"),
-                  vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Open Elsewhere")) == vbYes;
+    if (got == JobLock::Outcome::HeldElsewhere) {
+        if (!asked) {
+            QString who;
+            for (const JobLock::Holder& h : others)
+                who += (who.isEmpty() ? QString() : QStringLiteral("; ")) + JobLock::Describe(h);
+            if (who.isEmpty())
+                who = QStringLiteral("a program that is opening it now");
+            if (MsgBox(jobFile + kCrLf + QStringLiteral("This job is open in another program: ") + who +
+                           QStringLiteral(".") + kCrLf +
+                           QStringLiteral("If both programs save it, the last save replaces the other's changes. "
+                                          "Open it anyway?"),
+                       vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Open Elsewhere")) != vbYes)
+                return false;
+        }
+        if (!JobLock::Join(jobFile)) {
+            Log(QStringLiteral("frmMain:OpenJob: this program could not be added to the lock beside ") + jobFile);
+            return true;
+        }
+    }
+    if (!record)
+        return true;
+    if (!st.lockedJobFile.isEmpty() && st.lockedJobFile != jobFile)
+        JobLock::Release(st.lockedJobFile);
+    st.lockedJobFile = jobFile;
+    return true;
 }
 
 // Before a save writes the job file: a file another program has written
@@ -555,8 +647,17 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     JobWindowHooks& w = JobWindows();
     int step = 1;
     QString base;
-    bool takeLock = true;
-    if (!ConfirmOpenElsewhere(path, &takeLock))
+    // The shell checked the file and asked about its lock before it closed
+    // the job open till then; other roads (the command line, a new job) are
+    // asked here.
+    const bool checked = CheckedForOpen() == path;
+    CheckedForOpen().clear();
+    if (!ResourcesForOpen(path)) {
+        if (checked)
+            JobLock::Release(path);
+        return;
+    }
+    if (!LockForOpen(path, checked, true))
         return;
     try {
         if (w.unloadForOpen)
@@ -654,32 +755,66 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             r->HideRunner();
         Pump();
         JobFiles().gJobChanged = false;
-        // A repaired job is written by the user's save, not by the open.
+        // The open never writes the job file: another program holding the
+        // job would find it changed on disk, and a job on a read-only or
+        // shared folder is only looked at. A repaired or upgraded job is
+        // written by the user's save.
         const bool repaired = !JobFiles().repairedAtOpen.isEmpty();
+        bool upgraded = false;
         if (mode == ModeAM) {
             step = 27;
-            if (!IsV300Job(g.gJobDBPath) && !repaired)
-                QuickSave();
+            upgraded = !IsV300Job(g.gJobDBPath);
         }
         step = 24;
         if (w.loadJobWindows)
             w.loadJobWindows(mode);
         step = 27;
-        if (mode == ModeFM) {
-            if (!IsV300Job(g.gJobDBPath) && !repaired)
-                QuickSave();
-        } else if (mode == ModeTV && !repaired) {
-            QuickSave();
-        }
+        if (mode == ModeFM)
+            upgraded = !IsV300Job(g.gJobDBPath);
         RememberKeptValues(false);
-        if (repaired)
+        if (repaired || upgraded)
             JobFiles().gJobChanged = true;
-        if (takeLock && JobLock::Take(path))
-            JobFiles().lockedJobFile = path;
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
     }
+}
+
+bool CheckJobFileForOpen(const QString& path)
+{
+    if (!ResourcesForOpen(path))
+        return false;
+    QString scratch;
+    const auto dropScratch = [&] {
+        if (!scratch.isEmpty())
+            QDir(scratch).removeRecursively();
+    };
+    try {
+        scratch = JobArchive::MakeFreshFolder(JobsTempFolder());
+        Archiver().Unpack(path, scratch);
+        TakeInnerNamesFromJobFile(scratch, JobBaseOf(path), path);
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("frmMain:OpenJob: ") + QString::fromUtf8(e.what()));
+        dropScratch();
+        if (dynamic_cast<const db::DbError*>(&e))
+            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        else
+            ShowOpenFailure(path, QString::fromUtf8(e.what()));
+        return false;
+    }
+    dropScratch();
+    if (!LockForOpen(path, false, false))
+        return false;
+    CheckedForOpen() = path;
+    return true;
+}
+
+void ForgetCheckedOpen()
+{
+    QString& checked = CheckedForOpen();
+    if (!checked.isEmpty() && checked != JobFiles().lockedJobFile)
+        JobLock::Release(checked);
+    checked.clear();
 }
 
 QString OpenJobDialog()
@@ -859,6 +994,18 @@ static bool SaveToOwnFile(bool ask, bool report)
     bool result = false;
     int step = 2;
     try {
+        // A folder removed while the job was open is no change of the file
+        // by another program: it is gone, and the save cannot go there.
+        if (!QFileInfo(FolderOf(g.gJobFilePath)).isDir()) {
+            Log(QStringLiteral("frmMain:SaveJob: the job folder is gone: ") + g.gJobFilePath);
+            if (report)
+                MsgBox(g.gJobFilePath + kCrLf + QStringLiteral("The folder of this job file is gone, so the job "
+                                                               "cannot be saved there. Save As saves it under "
+                                                               "another name."),
+                       vbOKOnly + vbExclamation, QStringLiteral("Job Folder Gone"));
+            st.SaveInProgress = false;
+            return false;
+        }
         if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
                           QStringLiteral("Replace Job")) == vbCancel) {
             st.SaveInProgress = false;

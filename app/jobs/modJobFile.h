@@ -28,6 +28,15 @@ void OpenJob(const QString& path);
 void OpenTVJob(const QString& path);
 void OpenAMJob(const QString& path);
 void OpenJobOfMode(const QString& path, int mode);
+// Before the open job is closed for another: the job file is unpacked on
+// trial (an unsafe, damaged or oversized archive is refused with the reason
+// shown) and its lock made, or the user asked about the program holding it.
+// False when the file will not open: the job open till then stays open. The
+// open of that file that follows asks nothing more.
+bool CheckJobFileForOpen(const QString& path);
+// The checked file will not be opened after all (the close was cancelled):
+// its lock goes.
+void ForgetCheckedOpen();
 
 // The open dialog ("Open Job DataBase"); "" when cancelled.
 QString OpenJobDialog();

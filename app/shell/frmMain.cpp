@@ -1126,10 +1126,17 @@ public:
     }
 };
 
+// A program whose main thread is held (a wait inside the window system that
+// never ends) would never read the pipe: the request still ends it, once the
+// bound has passed unread, by the alarm's own default action.
+constexpr unsigned kTerminationBoundSeconds = 30;
+
 void OnTerminationSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(kTerminationBoundSeconds);
 }
 }  // namespace
 
@@ -1146,6 +1153,8 @@ void frmMain::ExitOnTerminationSignal()
         char buffer[16];
         while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
         }
+        // The request was read: the program answers, and ends as it does.
+        ::alarm(0);
         // Start-up is still under way (its own event loops run): ending now
         // would only end the innermost loop, and start-up would go on.
         if (gStartingUp) {

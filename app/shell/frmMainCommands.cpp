@@ -16,6 +16,7 @@
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobs/modJobFile.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/modCommandStates.h"
@@ -178,9 +179,16 @@ void frmMain::OpenOrNewJob(const QString& k, const QString& OptParm)
         return;
     // The new-job wizard closes the open job (asking to save it) only
     // once the new job is built: a cancelled wizard leaves it open.
-    if (k == "OpenJob" && CloseJob(false) == 2)
+    // A file that will not open (refused, or held elsewhere and the user
+    // said No) leaves the open job as it was: it is checked first.
+    if (k == "OpenJob" && !modJobFile::CheckJobFileForOpen(picked))
         return;
+    if (k == "OpenJob" && CloseJob(false) == 2) {
+        modJobFile::ForgetCheckedOpen();
+        return;
+    }
     if (modUtils::CheckFreeSpace(5)) {
+        modJobFile::ForgetCheckedOpen();
         MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
         return;
     }

@@ -49,6 +49,7 @@ struct RawEntry {
     ArchiveEntry entry;
     uLong flags = 0;
     uLong dosDate = 0;
+    bool symbolicLink = false;   // a Unix entry whose mode is a link's
 };
 
 QString decodeName(const QByteArray& raw, uLong flags)
@@ -127,6 +128,9 @@ std::vector<RawEntry> readDirectory(unzFile zip, const QString& path)
         e.entry.isFolder = e.entry.name.endsWith(QLatin1Char('/')) || e.entry.name.endsWith(QLatin1Char('\\'));
         e.flags = info.flag;
         e.dosDate = info.dosDate;
+        // Made on Unix (host 3), the entry's mode is the upper half of its
+        // external attributes.
+        e.symbolicLink = (info.version >> 8) == 3 && ((info.external_fa >> 16) & 0170000u) == 0120000u;
         out.push_back(e);
         rc = unzGoToNextFile(zip);
     }
@@ -181,6 +185,12 @@ QStringList ZipReader::ExtractAll(const QString& folder)
         if (r.flags & kEncryptedFlag)
             throw FileError(QStringLiteral("Archive refused: encrypted entry \"") + r.entry.name +
                                 QLatin1Char('"'),
+                            d_->path);
+        // A link's entry holds the path it points to; unpacked as a file it
+        // would be read as the member it names.
+        if (r.symbolicLink)
+            throw FileError(QStringLiteral("Archive refused: entry \"") + r.entry.name +
+                                QStringLiteral("\" is a symbolic link"),
                             d_->path);
     }
     // Two entries for one file: the later would silently replace the earlier,

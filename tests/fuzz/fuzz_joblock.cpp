@@ -13,7 +13,8 @@ namespace {
 std::vector<QByteArray> JobLockSeeds()
 {
     return {QByteArray("host=tower\npid=4711\nuser=jane\nsince=2026-12-28T10:00:00Z\n"),
-            QByteArray("host=\npid=-3\n"), QByteArray("pid=99999999999999999999\nhost=x=y\n")};
+            QByteArray("host=\npid=-3\n"), QByteArray("pid=99999999999999999999\nhost=x=y\n"),
+            QByteArray("host=a\npid=1\nsince=x\nhost=b\npid=2\nuser=u\nsince=2026-12-28T10:00:00.123Z\n")};
 }
 
 }  // namespace
@@ -22,10 +23,10 @@ ORBALYX_FUZZ_TARGET({"joblock",
                      [](const QByteArray& b) {
                          const QString job = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("Kans.fmj"));
                          FileTools::WriteFileAtomic(JobLock::LockPathOf(job), b);
-                         if (const auto h = JobLock::ReadHolder(job)) {
-                             (void)JobLock::IsOurs(*h);
-                             (void)JobLock::Describe(*h);
-                             (void)JobLock::IsAlive(*h);   // signal 0 only asks
+                         for (const JobLock::Holder& h : JobLock::ReadHolders(job)) {
+                             (void)JobLock::IsOurs(h);
+                             (void)JobLock::Describe(h);
+                             (void)JobLock::IsAlive(h);   // signal 0 only asks
                          }
                          JobLock::Release(job);
                          QFile::remove(JobLock::LockPathOf(job));

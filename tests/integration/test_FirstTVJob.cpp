@@ -26,6 +26,7 @@
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/jobview/windows/ChannelControls.h"
+#include "platform/tools/Archiver.h"
 #include "platform/db/Database.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
@@ -254,10 +255,14 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     EXPECT_NEAR(heights.haat.toDouble(), 744 - heights.average.toDouble(), 1.0);
     EXPECT_NEAR(heights.haat.toDouble(), 390.8, 10.0);
 
-    // Saved with the job: the group's file is written and read back.
+    // Saved with the job: the group's file is written into the job file
+    // (the open itself writes nothing).
     w.RunItem("SaveJob");
-    const QString ctr = QDir(JobFiles().gJobWorkFolder).filePath(TVContourEngine().gTVContourGroup->Name + ".ctr");
-    EXPECT_TRUE(QFileInfo::exists(ctr)) << ctr.toStdString();
+    const QString ctr = TVContourEngine().gTVContourGroup->Name + ".ctr";
+    QStringList members;
+    for (const ArchiveEntry& e : Archiver().List(Globals().gJobFilePath))
+        members << e.name;
+    EXPECT_TRUE(members.contains(ctr)) << members.join(" ").toStdString();
     w.RunItem("CloseJob");
 }
 

@@ -1073,6 +1073,7 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
         text.JobComments = JobComments->toPlainText();
         text.tbxExclude = tbxExclude->text();
         bool built = false;
+        (void)TakeBuildRefusalTold();
         const double lonW = -s.CenterLon;
         if (am) {
             AMJobRequest r;
@@ -1104,7 +1105,9 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
         if (!am)
             Label10->setText(text.Label10);
         if (!built) {
-            MsgBox(am ? QStringLiteral("Error building job!") : QStringLiteral("Error Building Job!"), vbCritical);
+            // A refusal that named its row is the one box the user sees.
+            if (!TakeBuildRefusalTold())
+                MsgBox(am ? QStringLiteral("Error building job!") : QStringLiteral("Error Building Job!"), vbCritical);
             ShowFrame(1);
             return;
         }

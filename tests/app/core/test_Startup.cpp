@@ -3,7 +3,10 @@
 
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modLookupTables.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/XmlStore.h"
+
+#include <functional>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -146,6 +149,43 @@ TEST_F(StartupTest, SecondInstanceIsRefusedAndFirstKeepsItsLock)
     EXPECT_TRUE(Globals().gTempFolder.isEmpty());   // nothing of the second run was set up
     first.Unlock();
     EXPECT_FALSE(Main({}).has_value());   // once the first has gone, start-up runs
+}
+
+// A data folder the program cannot write ends start-up saying so, and why;
+// it is not taken for another run ("already running").
+TEST_F(StartupTest, ADataFolderThatCannotBeWrittenIsSaidAsSuch)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"read-only", [&] { QFile::setPermissions(user, QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         "The folder is read-only."},
+        {"a file", [&] {
+             QDir(user).removeRecursively();
+             FileTools::WriteFileAtomic(user, "not a folder");
+         },
+         "It is not a folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        boxes->Clear();
+        const auto refused = Main({});
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_NE(*refused, 0);
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_EQ(boxes->asked()[0].text,
+                  "The data folder cannot be written:\r\n" + QDir::toNativeSeparators(user) + "\r\n" + c.why);
+        EXPECT_TRUE(Globals().gTempFolder.isEmpty());
+        QFile::setPermissions(user, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(user);
+        QDir().mkpath(user);
+        Restart();
+    }
+    EXPECT_FALSE(Main({}).has_value());   // a folder that can be written starts
 }
 
 TEST_F(StartupTest, RegisteredStepsRunAtTheirHookInOrder)

@@ -71,30 +71,39 @@ TEST_F(JobsTest, OldJobGainsTheMissingColumnsOnce)
 TEST_F(JobsTest, OutOfRangeChannelIsRepairedOnRequest)
 {
     struct Case {
-        int tchan;
+        QVariant tchan;
         int answer;
         bool pass;
         int stored;
+        QString shown;   // the channel as the question shows it
     };
-    // FM channels 200..300; the repair value is 221.
-    const Case cases[] = {{200, 0, true, 200}, {300, 0, true, 300}, {199, vbYes, true, 221},
-                          {301, vbNo, false, 301}};
+    // FM channels 200..300; the repair value is 221. An empty channel field
+    // is no channel either, and offered the same repair.
+    const Case cases[] = {{200, 0, true, 200, ""},       {300, 0, true, 300, ""},
+                          {199, vbYes, true, 221, "199"}, {301, vbNo, false, 301, "301"},
+                          {QStringLiteral(""), vbYes, true, 221, "''"}, {QVariant(), vbYes, true, 221, "''"},
+                          {QStringLiteral(" "), vbNo, false, 0, "''"}};
     int n = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(n);
         const QString file = path(QString("j%1.tdb").arg(n++));
-        makeOldFMJob(file, c.tchan);
+        makeOldFMJob(file, 250);
+        {
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Execute("UPDATE information SET TChan = ?1", c.tchan);
+        }
         int saves = 0;
         SetSaveJobSilently([&] { ++saves; return true; });
         msg->Clear();
         if (c.answer)
             msg->QueueAnswer(c.answer);
-        EXPECT_EQ(ValidJobFile(file), c.pass) << c.tchan;
+        EXPECT_EQ(ValidJobFile(file), c.pass);
         db::Database d(file, db::OpenMode::ReadOnly);
         EXPECT_EQ(d.QueryValue("SELECT TChan FROM information")->toInt(), c.stored);
         if (c.answer) {
             ASSERT_EQ(msg->asked().size(), 1u);
             EXPECT_EQ(msg->asked()[0].text, "Invalid or Damaged Jobfile!\r\n" + file + "\r\ninformation.TChan: " +
-                                                 QString::number(c.tchan) +
+                                                 c.shown +
                                                  " is not an FM channel (200 to 300).\r\nAttempt to Repair?\r\n"
                                                  "Yes sets information.TChan to 221 (the program's repair value); "
                                                  "the job file is written when you save the job.");
@@ -103,7 +112,7 @@ TEST_F(JobsTest, OutOfRangeChannelIsRepairedOnRequest)
         // The repair waits for the user's save; the open is told what was set.
         EXPECT_EQ(saves, 0);
         EXPECT_EQ(JobFiles().repairedAtOpen,
-                  c.answer == vbYes ? QString("information.TChan %1 -> 221").arg(c.tchan) : QString());
+                  c.answer == vbYes ? QString("information.TChan %1 -> 221").arg(c.shown) : QString());
         JobFiles().repairedAtOpen.clear();
     }
 }
@@ -157,13 +166,11 @@ TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
     };
     const Case cases[] = {
         {Kind::FM, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
-        {Kind::FM, "TChan", QStringLiteral(""), "TChan: the field is empty."},
-        {Kind::FM, "TChan", QVariant(), "TChan: the field is empty."},
+        {Kind::FM, "TChan", QStringLiteral("ch 7"), "TChan: 'ch 7' is not a number."},
         {Kind::FM, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
         {Kind::FM, "ScanRange", 40000, "ScanRange: '40000' is too large."},
         {Kind::FM, "CDate", QStringLiteral("yesterday"), "CDate: 'yesterday' is not a date."},
         {Kind::TV, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
-        {Kind::TV, "TChan", QStringLiteral(""), "TChan: the field is empty."},
         {Kind::TV, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
         {Kind::TV, "TLon", -181.25, "TLon: -181.25 is outside -180 to 180."},
         {Kind::AM, "TFreq", 0, "TFreq: 0 kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."},

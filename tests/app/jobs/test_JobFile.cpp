@@ -2,7 +2,12 @@
 // run during an open, and the archive rules the job file follows.
 #include "JobFileFixture.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QSysInfo>
 
 #include "app/core/modMRU.h"
@@ -201,19 +206,27 @@ TEST_F(JobFileTest, ArchiveWithoutOneJobDatabaseDoesNotOpenAndSaysWhy)
     }
 }
 
-TEST_F(JobFileTest, OldJobDatabaseGetsItsGuidAndIsSavedDuringTheOpen)
+// An old job is brought up to date in its work folder at the open; its file
+// is written by the user's save, never by the open (another program holding
+// the job, or a read-only folder, would find it touched by a look).
+TEST_F(JobFileTest, OldJobDatabaseIsUpgradedAtTheOpenAndWrittenByTheSave)
 {
     const QString job = MakeFMJobFile("Old", {}, false);
+    const QByteArray before = FileTools::ReadFile(job);
     modJobFile::OpenJob(job);
     ASSERT_TRUE(modJobFile::JobIsOpen());
-    // The quick save packed the upgraded database into the job file.
+    EXPECT_TRUE(modJobFile::IsV300Job(Globals().gJobDBPath));
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+    EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+
+    msg->QueueAnswer(vbOK);
+    ASSERT_TRUE(modJobFile::SaveJob(false));
     const QString check = path("check");
     Archiver().Unpack(job, check);
     db::Database d(check + "/Old.tdb", db::OpenMode::ReadOnly);
     const QString guid = d.QueryValue("SELECT iGUID FROM information").value().toString();
     EXPECT_EQ(guid.size(), 38);
     EXPECT_TRUE(guid.startsWith('{') && guid.endsWith('}'));
-    EXPECT_TRUE(modJobFile::IsV300Job(Globals().gJobDBPath));
 }
 
 TEST_F(JobFileTest, SchemaUpgradeAddsOnlyWhatIsMissing)
@@ -545,6 +558,62 @@ TEST_F(JobFileTest, FailedSaveIsReportedAndKeepsThePreviousJobFile)
     EXPECT_EQ(shown().size(), n);
 }
 
+// The labels or the lines that their writer could not write fail the save
+// the user presses, whether the writer says false or throws: "Save Failed!"
+// names the part, "Job Saved." is never said, the job file stays as it was
+// and the job still counts as changed.
+TEST_F(JobFileTest, ALabelsOrLinesWriterThatFailsFailsTheSave)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Juliet", {{"Juliet.mlf", "label 1"}, {"Juliet.ldf", "line 1"}});
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    const QByteArray before = FileTools::ReadFile(job);
+    enum class Fails { No, LabelsSayFalse, LinesSayFalse, LabelsThrow };
+    struct Case {
+        Fails fails;
+        const char* named;   // "" when the save goes through
+    };
+    const Case cases[] = {
+        {Fails::LabelsSayFalse, "The map labels could not be written to "},
+        {Fails::LinesSayFalse, "The map lines and arrows could not be written to "},
+        {Fails::LabelsThrow, "The map labels could not be written to "},
+        {Fails::No, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fails));
+        DrawingFileHooks h = draw.hooks();
+        const auto sayFalse = [](const QString&) { return false; };
+        if (c.fails == Fails::LabelsSayFalse)
+            h.writeLabels = sayFalse;
+        if (c.fails == Fails::LinesSayFalse)
+            h.writeLines = sayFalse;
+        if (c.fails == Fails::LabelsThrow)
+            h.writeLabels = [](const QString&) -> bool { throw std::runtime_error("disk full"); };
+        SetDrawingFileHooks(h);
+        SetJobChanged(true);
+        msg->Clear();
+        msg->QueueAnswer(vbOK);   // "Replace ...?"
+        const bool saved = modJobFile::SaveJob(false);
+        const QStringList t = shown();
+        if (*c.named) {
+            EXPECT_FALSE(saved);
+            ASSERT_EQ(t.size(), 2) << t.join(" | ").toStdString();
+            EXPECT_TRUE(t[1].startsWith("Save Failed!")) << t[1].toStdString();
+            EXPECT_TRUE(t[1].contains(c.named)) << t[1].toStdString();
+            EXPECT_FALSE(t.contains("Job Saved."));
+            EXPECT_EQ(FileTools::ReadFile(job), before);
+            EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(t.value(1), "Job Saved.");
+            EXPECT_NE(FileTools::ReadFile(job), before);
+            EXPECT_FALSE(modJobFile::JobHasUnsavedChanges());
+        }
+    }
+}
+
 TEST_F(JobFileTest, FilesOfPartsNotYetBuiltPassThroughASave)
 {
     // No contour store and no drawing layer registered: their files are kept.
@@ -653,7 +722,7 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
     };
     const Case cases[] = {
         {ModeTV, 0, true, true, 19},  {ModeTV, 0, false, true, 13}, {ModeTV, 52, true, false, 52},
-        {ModeFM, 0, false, true, 221},
+        {ModeFM, 0, false, true, 221}, {ModeTV, -1, true, true, 19}, {ModeTV, -1, false, true, 13},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -666,10 +735,11 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
         if (c.mode == ModeTV) {
             ASSERT_TRUE(CreateEmptyTVJobDB(db, true));
             db::Database d(db, db::OpenMode::ReadWrite);
+            // -1: the channel field left empty.
             d.Execute("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, "
                       "ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', ?1, 34.7394, 86.5336, 0, 0, 100, "
                       "'{00000000-0000-0000-0000-000000000000}')",
-                      c.tchan);
+                      c.tchan < 0 ? QVariant(QStringLiteral("")) : QVariant(c.tchan));
             if (c.station)
                 d.Exec("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, vsd_service, "
                        "biased_lat, biased_long) VALUES (1204, 48, 19, 'DT', 124.7395, 266.5338), "
@@ -715,6 +785,9 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
             }
         }
         if (!c.asked) {
+            // A look at a job writes nothing: its file is as it was.
+            EXPECT_EQ(FileTools::ReadFile(job), before) << "the open wrote the job file";
+            EXPECT_FALSE(modJobFile::JobHasUnsavedChanges());
             modJobFile::CloseJob(true);
             continue;
         }
@@ -730,6 +803,36 @@ TEST_F(JobFileTest, ARepairSaysWhatItSetsKeepsTheStationAndWaitsForTheSave)
     }
 }
 
+// An open for which the system has no threads or memory to spare (a tight
+// memory limit) is told in a box and not made: nothing hangs waiting for a
+// thread that never starts, no job counts as open and no lock is left; with
+// the room back the job opens.
+TEST_F(JobFileTest, AnOpenTheSystemHasNoThreadOrMemoryForIsToldAndNotMade)
+{
+    const QString job = MakeFMJobFile("Lima");
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    QFile statm("/proc/self/statm");
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 inUse = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(inUse, 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(inUse + (qint64(24) << 20));   // room for the open's own steps only
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    modJobFile::OpenJob(job);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+
+    EXPECT_FALSE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[0].contains("The job is not opened: ")) << shown()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+
+    msg->Clear();
+    modJobFile::OpenJob(job);
+    EXPECT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+}
+
 // Two programs on one job. The other program is a live process of this host
 // whose lock lies beside the job file: the open says so and lets the user
 // choose; a lock whose process has ended is taken over without a word. A save
@@ -740,14 +843,26 @@ TEST_F(JobFileTest, AJobOpenElsewhereIsSaidAndItsFileIsNotSavedOverUnasked)
     const QString job = MakeFMJobFile("Kans");
     const QString lock = JobLock::LockPathOf(job);
     const auto lockNaming = [&](qint64 pid) {
-        FileTools::WriteFileAtomic(lock, QStringLiteral("host=%1\npid=%2\nuser=other\nsince=2026-12-28T10:00:00Z\n")
+        FileTools::WriteFileAtomic(lock, QStringLiteral("host=%1\npid=%2\nuser=other\nsince=%3\n")
                                              .arg(QSysInfo::machineHostName())
                                              .arg(pid)
+                                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
                                              .toUtf8());
     };
+    // The other program is a copy of this one (the test program run again,
+    // waiting in its helper test for a word that does not come).
     QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALYX_OTHER_DIR", path("talk"));
+    env.insert("ORBALYX_OTHER_NAME", "held");
+    QDir().mkpath(path("talk"));
+    other.setProcessEnvironment(env);
+    other.setStandardOutputFile(QProcess::nullDevice());
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=JobLockProgramsTest.DISABLED_OtherProgram"});
     ASSERT_TRUE(other.waitForStarted(10000));
+    for (int i = 0; i < 10000 && !QFileInfo::exists(path("talk/held.ready")); ++i)
+        QThread::msleep(2);
     lockNaming(other.processId());
 
     struct Case {

@@ -110,6 +110,41 @@ TEST_F(NewTVJobTest, RefusedInputAndBoxBounds)
     EXPECT_EQ(zero.E1, zero.E2);
 }
 
+// The rows a chosen database holds that the job check refuses are named, at
+// most five: five are all named, plainly; a sixth makes it "the first 5".
+TEST_F(NewTVJobTest, FiveRefusedRowsAreAllNamedAndASixthMakesThemTheFirstFive)
+{
+    {
+        db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, biased_lat, biased_long, "
+               "effective_erp) VALUES (2001, 81, 11, 133.1, 283.2, 'NaN'), (2002, 82, 12, 134.1, 284.2, 'NaN'), "
+               "(2003, 83, 13, 135.1, 285.2, 'NaN'), (2004, 84, 14, 136.1, 286.2, 'NaN'), "
+               "(2005, 85, 15, 137.1, 287.2, 'NaN'), (2006, 86, 16, 138.1, 288.2, 'NaN')");
+    }
+    struct Case {
+        int refused;
+        bool saysFirst;
+    };
+    for (const Case c : {Case{6, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.refused);
+        if (c.refused == 5) {
+            db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadWrite);
+            d.Exec("UPDATE tv_eng_data SET effective_erp = 12.5 WHERE application_id = 2006");
+        }
+        msg->Clear();
+        ASSERT_TRUE(ValidTVDFile(DbState().gTVWorkDBPath, path("db/WHNT.tvd")));
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString text = msg->asked()[0].text;
+        EXPECT_EQ(text.contains("These station rows hold values the job check refuses (the first 5):"), c.saysFirst)
+            << text.toStdString();
+        EXPECT_EQ(text.contains("These station rows hold values the job check refuses:"), !c.saysFirst)
+            << text.toStdString();
+        for (int app = 2001; app <= 2005; ++app)
+            EXPECT_TRUE(text.contains(QString("(station application_id %1)").arg(app))) << app;
+        EXPECT_FALSE(text.contains("application_id 2006"));
+    }
+}
+
 // A station row whose power the job check refuses: the station database is
 // taken with the row named, and a job whose box holds the row is not built
 // (no job file), while one whose box leaves it out is; both say it through the

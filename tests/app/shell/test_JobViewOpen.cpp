@@ -12,6 +12,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
@@ -68,7 +69,8 @@ protected:
         g.gProgramMode = 0;
         boxes = std::make_shared<ScriptedMsgBoxService>();
         SetMsgBoxService(boxes);
-        SetDialogService(std::make_shared<ScriptedDialogService>());
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
         modMinSep::ResetForTests();
         modMinSep::SetLogSink([](const std::string&) {});
         modMinSep::SetCZasC0Reader([] { return false; });
@@ -121,6 +123,7 @@ protected:
     QTemporaryDir root;
     std::unique_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<frmMain> main;
 };
 
@@ -219,6 +222,142 @@ TEST_F(JobViewOpenTest, AChannelPickedInAutoScanMakesCloseJobAskToSave)
     EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
     EXPECT_NE(FileTools::ReadFile(job), before);
     EXPECT_FALSE(JobFiles().gJobChanged);
+}
+
+// The entry of `member` in the archive's central directory marked as a
+// symbolic link made on Unix (mode 0120777), as another zip tool stores one.
+void MarkAsSymbolicLink(const QString& archive, const QByteArray& member)
+{
+    QByteArray bytes = FileTools::ReadFile(archive);
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const int nameLength = static_cast<unsigned char>(bytes[at + 28]) | (static_cast<unsigned char>(bytes[at + 29]) << 8);
+        if (bytes.mid(at + 46, nameLength) != member)
+            continue;
+        bytes[at + 5] = 3;   // made on Unix
+        bytes[at + 38] = 0;
+        bytes[at + 39] = 0;
+        bytes[at + 40] = static_cast<char>(0xff);
+        bytes[at + 41] = static_cast<char>(0xa1);
+    }
+    FileTools::WriteFileAtomic(archive, bytes);
+}
+
+// A job file the open refuses (an entry climbing out of the folder, an entry
+// that is a symbolic link, a 2 GB sparse file, an archive that would expand
+// past its bound) is refused with its reason before anything of the open
+// job is touched: the job with unsaved changes stays open, unasked, with its
+// windows; only a job file that opens replaces it.
+TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
+{
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    const QString alpha = MakeJobFile("Alpha");
+    main->RunItem("OpenJob", alpha);
+    ASSERT_EQ(Globals().gJobFilePath, alpha);
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+
+    QDir r(root.path());
+    const auto refusedJob = [&](const QString& name) { return r.filePath("jobs/" + name + ".fmj"); };
+    const QString climbing = refusedJob("Climb");
+    {
+        const QString one = MakeJobFile("Climb");
+        const QString db = r.filePath("build-Climb/Climb.tdb");
+        Archiver().PackEntries(one, {{"ab/Climb.tdb", db}});
+        QByteArray bytes = FileTools::ReadFile(one);
+        bytes.replace("ab/Climb.tdb", "../Climb.tdb");
+        FileTools::WriteFileAtomic(one, bytes);
+    }
+    const QString linked = refusedJob("Link");
+    {
+        MakeJobFile("Link");
+        FileTools::WriteFileAtomic(r.filePath("build-Link/Link.mlf"), "/etc/passwd");
+        Archiver().Pack(linked, {r.filePath("build-Link/Link.tdb"), r.filePath("build-Link/Link.mlf")});
+        MarkAsSymbolicLink(linked, "Link.mlf");
+    }
+    const QString sparse = refusedJob("Sparse");
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(2) << 30));
+    }
+    const QString bomb = refusedJob("Bomb");
+    {
+        MakeJobFile("Bomb");
+        QFile zeros(r.filePath("build-Bomb/Bomb.mlf"));
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(zeros.resize(qint64(20) << 20));   // far past a hundred times its packed size
+        zeros.close();
+        Archiver().Pack(bomb, {r.filePath("build-Bomb/Bomb.tdb"), r.filePath("build-Bomb/Bomb.mlf")});
+    }
+    struct Case {
+        QString file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {climbing, "unsafe entry name \"../Climb.tdb\""},
+        {linked, "entry \"Link.mlf\" is a symbolic link"},
+        {sparse, "Not a readable zip archive"},
+        {bomb, "it expands to more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        boxes->Clear();
+        SetJobChanged(true);
+        main->RunItem("OpenJob", c.file);
+        QStringList asked;
+        for (const auto& a : boxes->asked())
+            asked << a.text;
+        ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+        EXPECT_TRUE(asked[0].startsWith("The job file could not be opened:")) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains(c.reason)) << asked[0].toStdString();
+        EXPECT_EQ(Globals().gJobFilePath, alpha);
+        EXPECT_TRUE(FileTools::FileExists(Globals().gJobDBPath));
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        EXPECT_EQ(frmDispJobControl::Instance(), panel);
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(c.file)));
+    }
+    QFile::remove(sparse);
+
+    // A job file that opens replaces the job, asked about its changes.
+    boxes->Clear();
+    boxes->QueueAnswer(vbNo);   // "Save changes to Alpha?"
+    const QString beta = MakeJobFile("Beta");
+    main->RunItem("OpenJob", beta);
+    ASSERT_FALSE(boxes->asked().empty());
+    EXPECT_EQ(boxes->asked()[0].text, "Save changes to Alpha?");
+    EXPECT_EQ(Globals().gJobFilePath, beta);
+}
+
+// A job whose folder was removed while it was open: Save says the folder is
+// gone (not that another program changed the file), and Save As saves it.
+TEST_F(JobViewOpenTest, AJobWhoseFolderIsGoneSaysSoAtSaveAndSaveAsSavesIt)
+{
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    QDir r(root.path());
+    QDir().mkpath(r.filePath("jobs/site"));
+    const QString made = MakeJobFile("Alpha");
+    const QString job = r.filePath("jobs/site/Alpha.fmj");
+    ASSERT_TRUE(QFile::rename(made, job));
+    main->RunItem("OpenJob", job);
+    ASSERT_EQ(Globals().gJobFilePath, job);
+    ASSERT_TRUE(QDir(r.filePath("jobs/site")).removeRecursively());
+
+    boxes->Clear();
+    main->RunItem("SaveJob");
+    QStringList asked;
+    for (const auto& a : boxes->asked())
+        asked << a.text;
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.back().contains("The folder of this job file is gone")) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(asked.join(" ").contains("changed on disk")) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(job));
+
+    const QString elsewhere = r.filePath("jobs/Alpha2.fmj");
+    dialogs->Queue(elsewhere);
+    main->SaveAsJob();
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }
 
 }  // namespace

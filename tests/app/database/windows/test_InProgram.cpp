@@ -328,6 +328,62 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
     }
 }
 
+// A TV job whose scan radius holds a station row the job check refuses is
+// not built, and the user is told so once, in the box that names the row
+// (no bare "Error Building Job!" after it).
+TEST_F(DatabaseInProgram, ATVBuildTheJobCheckRefusesIsToldInOneBoxNamingTheRow)
+{
+    const QString file = r.filePath("work/_36tvds/tv.fdb");
+    {
+        db::Database d(file, db::OpenMode::ReadWriteCreate);
+        for (const TableDef& t : TVJobTables())
+            if (t.name != "information" && t.name != "markers")
+                d.Exec(t.CreateSql());
+        d.Exec("CREATE TABLE information (version varchar(10)); INSERT INTO information VALUES ('1.6');");
+        // Site 40 N 100 W; the second station in its box has a power no study can use.
+        d.Exec("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, biased_lat, biased_long, "
+               "effective_erp, vsd_service) VALUES (1001, 50, 7, 130.0, 280.0, 45.5, 'DT'), "
+               "(1002, 60, 9, 130.5, 280.5, 'NaN', 'DT')");
+        d.Exec("INSERT INTO application (application_id, app_service, facility_id, fac_callsign) VALUES "
+               "(1001, 'DT', 50, 'KAAA'), (1002, 'DT', 60, 'KBBB')");
+        d.Exec("INSERT INTO facility (facility_id, fac_callsign) VALUES (50, 'KAAA'), (60, 'KBBB')");
+    }
+    auto& g = Globals();
+    g.gProgramMode = ModeTV;
+    g.gTVWorkFolder = r.filePath("work/_36tvds");
+    DbState().gTVWorkDBPath = file;
+    DbState().gTVDBPath = r.filePath("work/2011_Jan_05.tvd");
+    DbState().gTVDBVersion = 1.6f;
+    frmMain* main = ShowProgram();
+    ASSERT_NE(main, nullptr);
+    boxes->Clear();
+    modPanelState::Panel().gSelAppID = 1001;
+    frmNewJob* wizard = BuildThisJob(*main, "frmTVDispData");
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    wizard->btnNext_Click();
+    wizard->btnNext_Click();
+    for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL, wizard->cbxCO,
+                         wizard->cbxST})
+        b->setChecked(false);
+    wizard->btnNext_Click();
+    const QString job = r.filePath("jobs/KAAA.tvj");
+    dialogs->Queue(job);
+    wizard->btnBuildJob_Click();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(QFileInfo::exists(job));
+    EXPECT_TRUE(g.gJobDBPath.isEmpty());
+    const QStringList t = shown();
+    ASSERT_EQ(t.size(), 1) << t.join(" | ").toStdString();
+    EXPECT_TRUE(t[0].startsWith("The job was not built")) << t[0].toStdString();
+    EXPECT_TRUE(t[0].contains("tv_eng_data.effective_erp: 'NaN' is not a number (station application_id 1002)"))
+        << t[0].toStdString();
+    if (frmNewJob* left = frmNewJob::Loaded())
+        left->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // An AM job file whose frequency is off the AM band (0 or 1,800 kHz) or
 // whose site is off the globe opens nothing: one message names the job file
 // and the field, and no job is left open or marked changed (it used to open on

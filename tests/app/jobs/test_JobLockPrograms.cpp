@@ -1,0 +1,292 @@
+// Two or three programs on one job, each a real process: the test program
+// itself and copies of it run as children. The lock beside the job file is
+// made before the job loads, so of two programs opening the job at one moment
+// one is told; a program that opens it anyway is named to a later opener; a
+// lock is judged dead only when its process is gone, is another program, or
+// started after the lock was written; and a close takes away only this
+// program's part of the lock.
+#include "JobFileFixture.h"
+
+#include "app/jobs/JobLock.h"
+#include "app/jobs/modJobFile.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QSysInfo>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+constexpr int kBoundMs = 30000;   // no step of a child takes nearly as long
+
+bool WaitForFile(const QString& file, int boundMs)
+{
+    QDeadlineTimer bound(boundMs);
+    while (!QFileInfo::exists(file)) {
+        if (bound.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void Touch(const QString& file) { FileTools::WriteFileAtomic(file, QByteArray("x")); }
+
+// What a child program met: whether the job opened, and the boxes it showed.
+struct Met {
+    bool opened = false;
+    QStringList asked;
+};
+
+// A copy of this program: the test program run again, in the one helper test
+// below that only such a child runs. It says it is ready, waits for the go
+// file of its folder, opens the job it is given (answering the box about a
+// job open elsewhere with `answer`), writes what it met, holds the job until
+// its quit file appears and then closes it.
+class OtherProgram {
+public:
+    OtherProgram(const QString& folder, const QString& name, const QString& job, int answer)
+        : folder_(folder), name_(name)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORBALYX_OTHER_DIR", folder);
+        env.insert("ORBALYX_OTHER_NAME", name);
+        env.insert("ORBALYX_OTHER_JOB", job);
+        env.insert("ORBALYX_OTHER_ANSWER", QString::number(answer));
+        p_.setProcessEnvironment(env);
+        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.setStandardOutputFile(QProcess::nullDevice());
+        p_.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=JobLockProgramsTest.DISABLED_OtherProgram"});
+    }
+    ~OtherProgram()
+    {
+        if (p_.state() != QProcess::NotRunning) {
+            Touch(File("quit"));
+            if (!p_.waitForFinished(kBoundMs))
+                p_.kill();
+            p_.waitForFinished(kBoundMs);
+        }
+    }
+    bool Ready() { return p_.waitForStarted(kBoundMs) && WaitForFile(File("ready"), kBoundMs); }
+    qint64 pid() const { return p_.processId(); }
+    bool Done() { return WaitForFile(File("result"), kBoundMs); }
+    Met Result() const
+    {
+        const QStringList parts = QString::fromUtf8(FileTools::ReadFile(File("result"))).split("\n---\n");
+        Met m;
+        m.opened = parts.value(0) == "opened=1";
+        m.asked = parts.mid(1);
+        m.asked.removeAll(QString());
+        return m;
+    }
+    // Closes its job and ends; true when it ended in time, cleanly.
+    bool Quit()
+    {
+        Touch(File("quit"));
+        return p_.waitForFinished(kBoundMs) && p_.exitStatus() == QProcess::NormalExit && p_.exitCode() == 0;
+    }
+
+private:
+    QString File(const QString& what) const { return QDir(folder_).filePath(name_ + "." + what); }
+    QString folder_, name_;
+    QProcess p_;
+};
+
+class JobLockProgramsTest : public JobFileTest {
+protected:
+    QString Talk() const { return path("talk"); }
+    std::unique_ptr<OtherProgram> Other(const QString& name, const QString& job, int answer = vbNo)
+    {
+        QDir().mkpath(Talk());
+        auto o = std::make_unique<OtherProgram>(Talk(), name, job, answer);
+        EXPECT_TRUE(o->Ready()) << name.toStdString();
+        return o;
+    }
+    void Go() const { Touch(QDir(Talk()).filePath("go")); }
+    void WriteLock(const QString& job, const QString& host, qint64 pid, const QDateTime& since)
+    {
+        FileTools::WriteFileAtomic(JobLock::LockPathOf(job),
+                                   QStringLiteral("host=%1\npid=%2\nuser=other\nsince=%3\n")
+                                       .arg(host)
+                                       .arg(pid)
+                                       .arg(since.toString(Qt::ISODateWithMs))
+                                       .toUtf8());
+    }
+    static QString ElsewhereText(qint64 pid)
+    {
+        return QStringLiteral("This job is open in another program: process %1").arg(pid);
+    }
+    std::vector<qint64> HolderPids(const QString& job)
+    {
+        std::vector<qint64> pids;
+        for (const JobLock::Holder& h : JobLock::ReadHolders(job))
+            pids.push_back(h.pid);
+        return pids;
+    }
+};
+
+}  // namespace
+
+// The child's side (run only as a child: the parent names its folder).
+TEST_F(JobLockProgramsTest, DISABLED_OtherProgram)
+{
+    const QString folder = qEnvironmentVariable("ORBALYX_OTHER_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    const QString name = qEnvironmentVariable("ORBALYX_OTHER_NAME");
+    const QString job = qEnvironmentVariable("ORBALYX_OTHER_JOB");
+    const auto file = [&](const QString& what) { return QDir(folder).filePath(name + "." + what); };
+    Touch(file("ready"));
+    ASSERT_TRUE(WaitForFile(QDir(folder).filePath("go"), kBoundMs));
+    msg->QueueAnswer(qEnvironmentVariableIntValue("ORBALYX_OTHER_ANSWER"));
+    modJobFile::OpenJob(job);
+    QString text = modJobFile::JobIsOpen() ? "opened=1" : "opened=0";
+    for (const QString& s : shown())
+        text += "\n---\n" + s;
+    FileTools::WriteFileAtomic(file("result"), text.toUtf8());
+    ASSERT_TRUE(WaitForFile(file("quit"), 3 * kBoundMs));
+    modJobFile::CloseJob(true);
+}
+
+// Two programs open one job at one moment: one opens it without a word, the
+// other is told of that one and, answering No, does not open it.
+TEST_F(JobLockProgramsTest, TwoProgramsOpeningOneJobAtOneMomentTheSecondIsTold)
+{
+    const QString job = MakeFMJobFile("Kans");
+    auto a = Other("a", job);
+    auto b = Other("b", job);
+    Go();
+    ASSERT_TRUE(a->Done());
+    ASSERT_TRUE(b->Done());
+    const Met ma = a->Result(), mb = b->Result();
+    ASSERT_NE(ma.opened, mb.opened) << "both opened: " << ma.opened;
+    const Met& first = ma.opened ? ma : mb;
+    const Met& second = ma.opened ? mb : ma;
+    const qint64 firstPid = ma.opened ? a->pid() : b->pid();
+    EXPECT_TRUE(first.asked.isEmpty()) << first.asked.join(" | ").toStdString();
+    ASSERT_EQ(second.asked.size(), 1) << second.asked.join(" | ").toStdString();
+    EXPECT_TRUE(second.asked[0].contains(ElsewhereText(firstPid))) << second.asked[0].toStdString();
+    EXPECT_EQ(HolderPids(job), std::vector<qint64>{firstPid});
+    EXPECT_TRUE(a->Quit());
+    EXPECT_TRUE(b->Quit());
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+}
+
+// Yes to "Job Open Elsewhere" names this program in the lock too: once the
+// first program closes, a third opener is told of this one; and the first
+// program's close leaves this program's part of the lock.
+TEST_F(JobLockProgramsTest, AProgramThatOpensAJobAnywayIsNamedToTheNextOpener)
+{
+    const QString job = MakeFMJobFile("Kans");
+    auto first = Other("first", job);
+    Go();
+    ASSERT_TRUE(first->Done());
+    ASSERT_TRUE(first->Result().opened);
+
+    msg->QueueAnswer(vbYes);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].contains(ElsewhereText(first->pid()))) << shown()[0].toStdString();
+
+    ASSERT_TRUE(first->Quit());
+    EXPECT_EQ(HolderPids(job), std::vector<qint64>{QCoreApplication::applicationPid()});
+
+    auto third = Other("third", job);
+    ASSERT_TRUE(third->Done());
+    const Met m = third->Result();
+    EXPECT_FALSE(m.opened);
+    ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
+    EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+    EXPECT_TRUE(third->Quit());
+
+    modJobFile::CloseJob(true);
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+}
+
+// This program's close removes only its own part of the lock: after another
+// program joined it, or took it over, that program's lock stays.
+TEST_F(JobLockProgramsTest, ACloseLeavesTheLockOfAProgramThatJoinedOrTookItOver)
+{
+    const QString job = MakeFMJobFile("Kans");
+    for (const bool takenOver : {false, true}) {
+        SCOPED_TRACE(takenOver ? "taken over" : "joined");
+        msg->Clear();
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        ASSERT_EQ(HolderPids(job), std::vector<qint64>{QCoreApplication::applicationPid()});
+        auto other = Other(takenOver ? "taker" : "joiner", job, vbYes);
+        if (takenOver)
+            WriteLock(job, QSysInfo::machineHostName(), other->pid(), QDateTime::currentDateTimeUtc());
+        Go();
+        ASSERT_TRUE(other->Done());
+        ASSERT_TRUE(other->Result().opened);
+        const std::vector<qint64> before = HolderPids(job);
+        ASSERT_EQ(before.back(), other->pid());
+
+        modJobFile::CloseJob(true);
+        EXPECT_EQ(HolderPids(job), std::vector<qint64>{other->pid()});
+        EXPECT_TRUE(other->Quit());
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+        QFile::remove(QDir(Talk()).filePath("go"));
+    }
+}
+
+// Which locks count as held. A lock of another host cannot be judged and is
+// held; on this host a lock is dead when its process ended, runs another
+// program (its number given again), or started after the lock's time.
+TEST_F(JobLockProgramsTest, ALockIsHeldUnlessItsProcessIsGoneAnotherProgramOrLater)
+{
+    const QString job = MakeFMJobFile("Kans");
+    auto copy = Other("copy", job);   // a copy of this program that runs on
+    QProcess sleeper;                   // another program that runs on
+    sleeper.start("sleep", {"60"});
+    ASSERT_TRUE(sleeper.waitForStarted(kBoundMs));
+    QProcess ended;
+    ended.start("true", {});
+    ASSERT_TRUE(ended.waitForStarted(kBoundMs));
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(kBoundMs));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString here = QSysInfo::machineHostName();
+
+    struct Case {
+        const char* what;
+        QString host;
+        qint64 pid;
+        QDateTime since;
+        bool held;
+    };
+    const Case cases[] = {
+        {"another host, a live number", "far-site.example", copy->pid(), now, true},
+        {"another host, a number no process has", "far-site.example", endedPid, now, true},
+        {"this host, a copy of this program since before the lock", here, copy->pid(), now, true},
+        {"this host, a copy started after the lock's time", here, copy->pid(), now.addSecs(-3600), false},
+        {"this host, another program", here, sleeper.processId(), now, false},
+        {"this host, a process that ended", here, endedPid, now, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        WriteLock(job, c.host, c.pid, c.since);
+        modJobFile::OpenJob(job);   // No to a box
+        EXPECT_EQ(modJobFile::JobIsOpen(), !c.held);
+        if (c.held) {
+            ASSERT_EQ(shown().size(), 1);
+            EXPECT_TRUE(shown()[0].contains(ElsewhereText(c.pid))) << shown()[0].toStdString();
+            EXPECT_EQ(HolderPids(job), std::vector<qint64>{c.pid});
+        } else {
+            EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+            EXPECT_EQ(HolderPids(job), std::vector<qint64>{QCoreApplication::applicationPid()});
+        }
+        modJobFile::CloseJob(true);
+    }
+    sleeper.kill();
+    sleeper.waitForFinished(kBoundMs);
+    Go();
+    EXPECT_TRUE(copy->Done());
+}
