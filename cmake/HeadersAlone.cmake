@@ -54,7 +54,7 @@ function(orbalyx_headers_alone)
     endforeach()
   endforeach()
 
-  file(GLOB_RECURSE headers RELATIVE "${CMAKE_SOURCE_DIR}"
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}"
        "${CMAKE_SOURCE_DIR}/app/*.h" "${CMAKE_SOURCE_DIR}/components/*.h"
        "${CMAKE_SOURCE_DIR}/platform/*.h" "${CMAKE_SOURCE_DIR}/server/*.h"
        "${CMAKE_SOURCE_DIR}/tools/*.h" "${CMAKE_SOURCE_DIR}/tests/*.h")

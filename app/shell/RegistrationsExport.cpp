@@ -5,6 +5,7 @@
 
 #include "app/shell/Registrations.h"
 
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/am/windows/frmEditContourAM.h"
@@ -242,13 +243,7 @@ const FileItem kFileItems[] = {
 bool SearchShown() { return SearchResults() != nullptr; }
 
 // What the Print dialog offers: each item's modes, routine and readiness.
-struct PrintItem {
-    const char* item;
-    int modes;
-    bool (*print)(QPrinter& printer);
-    bool (*ready)();
-};
-const PrintItem kPrintItems[] = {
+const PrintRow kPrintItems[] = {
     {"Job Map", modPrintState::kAllModes, [](QPrinter& p) { return printmap::PrintMap(p); },
      [] { return frmDispJobMap::Instance() != nullptr && MapState().gMapLoaded; }},
     {"Station Table", modPrintState::kAllModes, PrintStationTable, [] { return MapState().gMapLoaded; }},
@@ -288,11 +283,7 @@ void ShowPrintPreview()
 // The windows this part opens by name: the Print dialog, the contour
 // editors' export window (it reads the contour through the source the open
 // editor set) and the option dialogs; the AM contour options are modal.
-struct Window {
-    const char* name;
-    FormEntry (*entry)();
-};
-const Window kWindows[] = {
+const WindowRow kExportWindows[] = {
     {"frmPrint", [] { return RunningDialog<frmPrint>([](frmPrint& f) { f.close(); }); }},
     {"frmExportData", Modeless<frmExportData>},
     {"frmOptionsLineWt", Modeless<frmOptionsLineWt>},
@@ -398,13 +389,11 @@ void RegisterExportPrintOptions()
     DrawHost().getKMLDialog = [] { return modFileDialogs::GetKMLDialog(); };
 
     // Printing.
-    for (const PrintItem& p : kPrintItems)
-        modPrintState::RegisterPrintRoutine(QString::fromLatin1(p.item), p.modes, p.print, p.ready);
+    RegisterPrintRoutines(kPrintItems);
     frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) { ShowPrintPreview(); });
 
     // The windows, and what the export window and the option dialogs reach.
-    for (const Window& w : kWindows)
-        frmMain::RegisterForm(QString::fromLatin1(w.name), w.entry());
+    RegisterWindows(kExportWindows);
     exportdata::SetSource(ContourExportSource());
     // The map options' "Other Options:" buttons open their dialogs by name.
     mapoptions::OpenForm() = [](const QString& name) { frmMain::OpenRegisteredForm(name); };
