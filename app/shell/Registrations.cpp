@@ -1,4 +1,5 @@
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/allocation/windows/frmLPFMGrid.h"
@@ -898,68 +899,126 @@ void RegisterContourManager()
     };
 }
 
-// The new-job wizard, the target information window, the basic search and
-// the search results windows, with the commands that reach them.
-void RegisterDatabaseWindows()
+namespace {
+
+void OpenNewJob()
 {
-    searchfields::RegisterSearchFieldTables();
-    NewJobHosts().runItem = [](const QString& key, const QString& param) {
-        if (frmMain* m = Main())
-            m->RunItem(key, param);
-    };
-    frmMain::RegisterForm(
-        QStringLiteral("frmNewJob"),
-        FormEntry{[](FormShow) {
-                      const QString key = newjob::CallerKey();
-                      const bool picked = key.contains(QLatin1String("|Grid")) ||
-                                          key.contains(QLatin1String("frmDispData")) ||
-                                          key.contains(QLatin1String("frmTVDispData"));
-                      const bool loaded = frmNewJob::Loaded() != nullptr;
-                      frmNewJob* w = frmNewJob::Load();
-                      if (!picked && !loaded && !w->Start())
-                          return;
-                      // The picked station gave nothing to build from; the
-                      // wizard has said so.
-                      if (WizardState().NoStationData) {
-                          w->close();
-                          return;
-                      }
-                      w->show();
-                      w->raise();
-                      if (picked || key.contains(QLatin1String("|Map")))
-                          w->ShowFrame(1);
-                  },
-                  [] { return frmNewJob::Loaded() != nullptr; },
-                  [] {
-                      if (frmNewJob* w = frmNewJob::Loaded())
-                          w->close();
-                  },
-                  [] { return frmNewJob::Loaded() && frmNewJob::Loaded()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmSrchBasic"),
-                          FormEntry{[](FormShow) {
-                                        frmSrchBasic* d = frmSrchBasic::Instance();
-                                        d->PrepareForShow();
-                                        d->show();
-                                        d->raise();
-                                    },
-                                    [] { return frmSrchBasic::Loaded() != nullptr; },
-                                    [] {
-                                        if (frmSrchBasic* d = frmSrchBasic::Loaded())
-                                            d->close();
-                                    },
-                                    [] { return frmSrchBasic::Loaded() && frmSrchBasic::Loaded()->isVisible(); }});
-    for (const auto service : {frmDispData::Service::FM, frmDispData::Service::TV})
-        frmMain::RegisterForm(frmDispData::NameOf(service),
-                              FormEntry{[service](FormShow) { frmDispData::Get(service)->DetailDisplay(); },
-                                        [service] { return frmDispData::Loaded(service) != nullptr; },
-                                        [service] {
-                                            if (frmDispData* w = frmDispData::Loaded(service))
-                                                w->close();
-                                        },
-                                        [service] {
-                                            return frmDispData::Loaded(service) &&
-                                                   frmDispData::Loaded(service)->isVisible();
-                                        }});
+    const QString key = newjob::CallerKey();
+    const bool picked = key.contains(QLatin1String("|Grid")) || key.contains(QLatin1String("frmDispData")) ||
+                        key.contains(QLatin1String("frmTVDispData"));
+    const bool loaded = frmNewJob::Loaded() != nullptr;
+    frmNewJob* w = frmNewJob::Load();
+    if (!picked && !loaded && !w->Start())
+        return;
+    // The picked station gave nothing to build from; the wizard has said so.
+    if (WizardState().NoStationData) {
+        w->close();
+        return;
+    }
+    w->show();
+    w->raise();
+    if (picked || key.contains(QLatin1String("|Map")))
+        w->ShowFrame(1);
+}
+
+void OpenSrchBasic()
+{
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->PrepareForShow();
+    d->show();
+    d->raise();
+}
+
+void OpenDispTgt()
+{
+    frmDispTgt* w = frmDispTgt::Load();
+    w->show();
+    w->raise();
+}
+
+// The search results window of a service.
+template <frmDispData::Service service>
+FormEntry SearchResultsEntry()
+{
+    return FormEntry{[](FormShow) { frmDispData::Get(service)->DetailDisplay(); },
+                     [] { return frmDispData::Loaded(service) != nullptr; },
+                     [] {
+                         if (frmDispData* w = frmDispData::Loaded(service))
+                             w->close();
+                     },
+                     [] { return frmDispData::Loaded(service) && frmDispData::Loaded(service)->isVisible(); }};
+}
+
+// The registered towers report of the panel's "Save": towers inside a
+// contour of the FM contour manager's shown list are left out.
+bool PrintASRReport(const QString& path, bool filter)
+{
+    try {
+        asrreport::Request q;
+        q.outFile = path;
+        q.structDb = StructWorkDB();
+        const auto& m = MapState();
+        q.mapWidth_km = m.MapWidth;
+        q.mapHeight_km = m.MapHeight;
+        q.siteLat = m.joblat;
+        q.siteLon = m.joblon;
+        q.mapRange_km = modPanelState::Panel().MapRange;
+        const auto height = [](const char* key, const char* def) {
+            return Settings()
+                .GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key), QLatin1String(def))
+                .toFloat();
+        };
+        q.maxHeight_m = height("gMaxASRHt", "999");
+        q.minHeight_m = height("gMinASRHt", "0");
+        std::vector<Contour> shown;
+        if (filter && frmContour::Instance() && frmContour::Instance()->isVisible())
+            for (const FMContourInfo& r : ContourEngine().gContours)
+                if (r.Dist_to_Cont[1] != -9999.0f) {
+                    shown.emplace_back();
+                    shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
+                }
+        q.insideContour = [&shown](double lat, double lon) {
+            for (const Contour& c : shown)
+                if (c.MyPolygon.ContainsLatLon(lat, lon))
+                    return true;
+            return false;
+        };
+        q.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        asrreport::PrintASR(q);
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        bool show = true;
+        modErrorTrap::ErrTrap("frmDispJobMap:PrintASR:1", show, std::current_exception());
+        return false;
+    }
+}
+
+void ShowSearchDetails()
+{
+    modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
+    MapState().DetailsShowing = true;
+    // The details are a child of the main window's area, which the station
+    // table (a tool window) always stays above: they open clear of the table
+    // where the area has room.
+    const int mode = Globals().gProgramMode;
+    frmDispData* details = frmDispData::Loaded(mode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
+    auto* sub = details ? qobject_cast<QMdiSubWindow*>(details->parentWidget()) : nullptr;
+    FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data();
+    QWidget* area = sub ? sub->parentWidget() : nullptr;
+    if (sub && area && table && table->isVisible() && !table->isMinimized()) {
+        const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const QRect placed = modUtilForm::PlaceClearOf(frame, table->frameGeometry(), room);
+        sub->move(area->mapFromGlobal(placed.topLeft()));
+    }
+}
+
+// The search results windows live in the main window's area.
+void InstallResultsWindows()
+{
     ResultsWindows().addWindow = [](QWidget* w) {
         if (frmMain* m = Main()) {
             QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
@@ -976,18 +1035,11 @@ void RegisterDatabaseWindows()
         return !m || !active || active->widget() == w;
     };
     ResultsWindows().detailsClosed = [] { MapState().DetailsShowing = false; };
-    frmMain::RegisterForm(QStringLiteral("frmDispTgt"),
-                          FormEntry{[](FormShow) {
-                                        frmDispTgt* w = frmDispTgt::Load();
-                                        w->show();
-                                        w->raise();
-                                    },
-                                    [] { return frmDispTgt::Loaded() != nullptr; },
-                                    [] {
-                                        if (frmDispTgt* w = frmDispTgt::Loaded())
-                                            w->close();
-                                    },
-                                    [] { return frmDispTgt::Loaded() && frmDispTgt::Loaded()->isVisible(); }});
+}
+
+// What the target information window and the panel ask of the program.
+void InstallTargetHosts()
+{
     TargetHosts().saveAsJob = [] { return modJobFile::SaveAsJob(); };
     TargetHosts().showMain = [] {
         if (frmMain* m = Main()) {
@@ -995,74 +1047,41 @@ void RegisterDatabaseWindows()
             m->raise();
         }
     };
-    // The registered towers report of the panel's "Save": towers inside a
-    // contour of the FM contour manager's shown list are left out.
-    jobview::Map().printASR = [](const QString& path, bool filter) {
-        try {
-            asrreport::Request q;
-            q.outFile = path;
-            q.structDb = StructWorkDB();
-            const auto& m = MapState();
-            q.mapWidth_km = m.MapWidth;
-            q.mapHeight_km = m.MapHeight;
-            q.siteLat = m.joblat;
-            q.siteLon = m.joblon;
-            q.mapRange_km = modPanelState::Panel().MapRange;
-            const auto height = [](const char* key, const char* def) {
-                return Settings()
-                    .GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key), QLatin1String(def))
-                    .toFloat();
-            };
-            q.maxHeight_m = height("gMaxASRHt", "999");
-            q.minHeight_m = height("gMinASRHt", "0");
-            std::vector<Contour> shown;
-            if (filter && frmContour::Instance() && frmContour::Instance()->isVisible())
-                for (const FMContourInfo& r : ContourEngine().gContours)
-                    if (r.Dist_to_Cont[1] != -9999.0f) {
-                        shown.emplace_back();
-                        shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
-                    }
-            q.insideContour = [&shown](double lat, double lon) {
-                for (const Contour& c : shown)
-                    if (c.MyPolygon.ContainsLatLon(lat, lon))
-                        return true;
-                return false;
-            };
-            q.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            asrreport::PrintASR(q);
-            QApplication::restoreOverrideCursor();
-            return true;
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            bool show = true;
-            modErrorTrap::ErrTrap("frmDispJobMap:PrintASR:1", show, std::current_exception());
-            return false;
-        }
-    };
+    jobview::Map().printASR = PrintASRReport;
     jobview::Map().targetOffDist = [] {
         if (frmDispTgt* w = frmDispTgt::Loaded())
             w->OffDist();
     };
-    frmMain::RegisterCommand(QStringLiteral("ShowDetails"), [](const QString&) {
-        modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
-        MapState().DetailsShowing = true;
-        // The details are a child of the main window's area, which the
-        // station table (a tool window) always stays above: they open clear
-        // of the table where the area has room.
-        const int mode = Globals().gProgramMode;
-        frmDispData* details = frmDispData::Loaded(mode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
-        auto* sub = details ? qobject_cast<QMdiSubWindow*>(details->parentWidget()) : nullptr;
-        FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data();
-        QWidget* area = sub ? sub->parentWidget() : nullptr;
-        if (sub && area && table && table->isVisible() && !table->isMinimized()) {
-            const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
-            const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
-            const QRect placed = modUtilForm::PlaceClearOf(frame, table->frameGeometry(), room);
-            sub->move(area->mapFromGlobal(placed.topLeft()));
-        }
-    });
-    frmMain::RegisterCommand(QStringLiteral("ExportSearch"), [](const QString&) { modSrch::ExportSearchResults(); });
+}
+
+const WindowRow kDatabaseWindows[] = {
+    {"frmNewJob", [] { return OwnInstance<frmNewJob>(OpenNewJob); }},
+    {"frmSrchBasic", [] { return OwnInstance<frmSrchBasic>(OpenSrchBasic); }},
+    {"frmDispTgt", [] { return OwnInstance<frmDispTgt>(OpenDispTgt); }},
+};
+
+const CommandRow kDatabaseCommands[] = {
+    {"ShowDetails", ShowSearchDetails},
+    {"ExportSearch", [] { modSrch::ExportSearchResults(); }},
+};
+
+}  // namespace
+
+// The new-job wizard, the target information window, the basic search and
+// the search results windows, with the commands that reach them.
+void RegisterDatabaseWindows()
+{
+    searchfields::RegisterSearchFieldTables();
+    NewJobHosts().runItem = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    RegisterWindows(kDatabaseWindows);
+    frmMain::RegisterForm(frmDispData::NameOf(frmDispData::Service::FM), SearchResultsEntry<frmDispData::Service::FM>());
+    frmMain::RegisterForm(frmDispData::NameOf(frmDispData::Service::TV), SearchResultsEntry<frmDispData::Service::TV>());
+    InstallResultsWindows();
+    InstallTargetHosts();
+    RegisterCommands(kDatabaseCommands);
 }
 
 // The LPFM grid window, opened by the job control panel's "X" button: about
