@@ -59,3 +59,23 @@ FormEntry OwnInstance(void (*open)())
                      },
                      [] { return Form::Loaded() && Form::Loaded()->isVisible(); }};
 }
+
+// A manager window that loads its one instance (Form::Load()) and is found
+// through Form::Instance(): opening it brings it forward, focused.
+template <typename Form>
+FormEntry ManagerWindow()
+{
+    return FormEntry{[](FormShow) {
+                         if (Form* f = Form::Load()) {
+                             f->show();
+                             f->raise();
+                             f->activateWindow();
+                         }
+                     },
+                     [] { return Form::Instance() != nullptr; },
+                     [] {
+                         if (Form* f = Form::Instance())
+                             f->close();
+                     },
+                     [] { return Form::Instance() && Form::Instance()->isVisible(); }};
+}

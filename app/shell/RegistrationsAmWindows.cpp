@@ -36,23 +36,6 @@
 
 namespace {
 
-FormEntry ManagerEntry()
-{
-    return FormEntry{[](FormShow) {
-                         if (frmContourAM* f = frmContourAM::Load()) {
-                             f->show();
-                             f->raise();
-                             f->activateWindow();
-                         }
-                     },
-                     [] { return frmContourAM::Instance() != nullptr; },
-                     [] {
-                         if (frmContourAM* f = frmContourAM::Instance())
-                             f->close();
-                     },
-                     [] { return frmContourAM::Instance() && frmContourAM::Instance()->isVisible(); }};
-}
-
 FormEntry EditorEntry()
 {
     return FormEntry{[](FormShow) { frmEditContourAM::Open(); },
@@ -126,7 +109,7 @@ FormEntry AskEntry()
 }
 
 const WindowRow kAmWindows[] = {
-    {"frmContourAM", ManagerEntry},
+    {"frmContourAM", ManagerWindow<frmContourAM>},
     {"frmEditContourAM", EditorEntry},
     {"frmDispAMData", ResultsEntry},
     {"frmContourAMAsk", AskEntry},

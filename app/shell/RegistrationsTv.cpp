@@ -123,25 +123,8 @@ constexpr const char* kTVEditorReports[] = {"Contour Summary Report",           
                                             "Coverage Contours Summary Report", "Coverage Contours Detailed Report",
                                             "Selected Contour Summary Report",  "Selected Contour Detailed Report"};
 
-FormEntry TVContourManagerEntry()
-{
-    return FormEntry{[](FormShow) {
-                         if (frmTVContour* f = frmTVContour::Load()) {
-                             f->show();
-                             f->raise();
-                             f->activateWindow();
-                         }
-                     },
-                     [] { return frmTVContour::Instance() != nullptr; },
-                     [] {
-                         if (frmTVContour* f = frmTVContour::Instance())
-                             f->close();
-                     },
-                     [] { return frmTVContour::Instance() && frmTVContour::Instance()->isVisible(); }};
-}
-
 const WindowRow kTvWindows[] = {
-    {"frmTVContour", TVContourManagerEntry},
+    {"frmTVContour", ManagerWindow<frmTVContour>},
 };
 
 }  // namespace
