@@ -818,35 +818,26 @@ void RegisterAutoScan()
                               }));
 }
 
-// FM contour manager: "Contours" and "Cont" open its windows;
-// the engine's questions are its dialogs.
-void RegisterContourManager()
-{
-    frmMain::RegisterForm(QStringLiteral("frmContour"),
-                          FormEntry{[](FormShow) {
-                                        if (frmContour* f = frmContour::Load()) {
-                                            f->show();
-                                            f->raise();
-                                            f->activateWindow();
-                                        }
-                                    },
-                                    [] { return frmContour::Instance() != nullptr; },
-                                    [] {
-                                        if (frmContour* f = frmContour::Instance())
-                                            f->close();
-                                    },
-                                    [] { return frmContour::Instance() && frmContour::Instance()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmCalcContour"),
-                          SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); },
-                                                       false));
-    frmMain::RegisterForm(QStringLiteral("frmContourAMinFMAsk"),
-                          FormEntry{[](FormShow) {
-                                        frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
-                                        dlg.ShowModal();
-                                    },
-                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
-                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }});
+namespace {
 
+const WindowRow kContourManagerWindows[] = {
+    {"frmContour", ManagerWindow<frmContour>},
+    {"frmCalcContour",
+     [] { return SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); }, false); }},
+    {"frmContourAMinFMAsk",
+     [] {
+         return FormEntry{[](FormShow) {
+                              frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
+                              dlg.ShowModal();
+                          },
+                          [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
+                          [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }};
+     }},
+};
+
+// The FM contour engine's questions are the manager's dialogs.
+void InstallFMContourQuestions()
+{
     ContourEngineState& engine = ContourEngine();
     engine.host.loadStations = [](int row) {
         if (frmContour* f = frmContour::Instance())
@@ -868,7 +859,11 @@ void RegisterContourManager()
         return ReadStationRecord(station.Key, station.DbPath);
     };
     engine.questions.jobCentre = [] { return frmContour::AskJobCentre(); };
+}
 
+// What the contour managers ask of the program.
+void InstallContourManagerHooks()
+{
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     h.recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
@@ -897,6 +892,17 @@ void RegisterContourManager()
             return std::nullopt;
         return std::pair<float, float>{haat.Site_HAT, haat.Ant_AMSL};
     };
+}
+
+}  // namespace
+
+// FM contour manager: "Contours" and "Cont" open its windows;
+// the engine's questions are its dialogs.
+void RegisterContourManager()
+{
+    RegisterWindows(kContourManagerWindows);
+    InstallFMContourQuestions();
+    InstallContourManagerHooks();
 }
 
 namespace {
@@ -1101,14 +1107,28 @@ void RegisterLPFMGrid()
                                                              false));
 }
 
-// The job's panel, its station tables, the delayed redraw and the panel's
-// answers to the map.
-void RegisterJobView()
+namespace {
+
+FormEntry JobControlEntry()
 {
-    stationtables::RegisterColumnTables();
-    RegisterPanelHooks();
-    // The map window's first load builds the list and shows the table;
-    // without a map window the panel does that itself.
+    return FormEntry{[](FormShow) {
+                         if (frmDispJobControl* p = frmDispJobControl::Instance()) {
+                             p->showNormal();
+                             p->raise();
+                         }
+                     },
+                     [] { return frmDispJobControl::Instance() != nullptr; }, [] { frmDispJobControl::Unload(); },
+                     [] { return frmDispJobControl::Instance() && frmDispJobControl::Instance()->isVisible(); }};
+}
+
+const WindowRow kJobViewWindows[] = {
+    {"frmDispJobControl", JobControlEntry},
+};
+
+// The job's windows: the map window's first load builds the list and shows
+// the table; without a map window the panel does that itself.
+void InstallJobWindowHooks()
+{
     JobMap().loadJobWindows = [mapLoad = JobMap().loadJobWindows](int mode) {
         jobview::OpenJobWindows(mode);
         if (mapLoad)
@@ -1121,42 +1141,43 @@ void RegisterJobView()
         const auto& g = stationgrid::GridOfMode(mode);
         return g && g->isMinimized();
     };
-    frmMain::RegisterForm(QStringLiteral("frmDispJobControl"),
-                          FormEntry{[](FormShow) {
-                                        if (frmDispJobControl* p = frmDispJobControl::Instance()) {
-                                            p->showNormal();
-                                            p->raise();
-                                        }
-                                    },
-                                    [] { return frmDispJobControl::Instance() != nullptr; },
-                                    [] { frmDispJobControl::Unload(); },
-                                    [] { return frmDispJobControl::Instance() && frmDispJobControl::Instance()->isVisible(); }});
-    stationgrid::SetPopupShower([](const std::map<QString, stationgrid::ItemState>& states) {
-        frmMain* main = MainForm();
-        QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
-        if (!menu)
-            return;
-        // The items the command states govern as they are at this moment,
-        // with the table the user is in; the table's own choices go on top.
-        main->My_Buttons();
-        for (const auto& [name, st] : states) {
-            if (QAction* a = main->menuItem(name)) {
-                if (st.visible)
-                    a->setVisible(*st.visible);
-                if (st.enabled)
-                    a->setEnabled(*st.enabled);
-            }
+}
+
+void ShowStationTablePopup(const std::map<QString, stationgrid::ItemState>& states)
+{
+    frmMain* main = MainForm();
+    QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
+    if (!menu)
+        return;
+    // The items the command states govern as they are at this moment, with
+    // the table the user is in; the table's own choices go on top.
+    main->My_Buttons();
+    for (const auto& [name, st] : states) {
+        if (QAction* a = main->menuItem(name)) {
+            if (st.visible)
+                a->setVisible(*st.visible);
+            if (st.enabled)
+                a->setEnabled(*st.enabled);
         }
-        menu->exec(QCursor::pos());
-    });
+    }
+    menu->exec(QCursor::pos());
+}
+
+// What the station tables ask of the main window.
+void InstallStationGridHooks()
+{
+    stationgrid::SetPopupShower(ShowStationTablePopup);
     stationgrid::Hooks().setSortTarget = [] {
         if (frmMain* main = MainForm())
             main->formToSort = stationgrid::GridOfMode(Globals().gProgramMode).data();
     };
     stationgrid::Hooks().fmduLoaded = [] { return frmMain::FormLoaded(QStringLiteral("frmFM_DU")); };
     stationgrid::Hooks().tv6Loaded = [] { return frmMain::FormLoaded(QStringLiteral("frmTV6Int")); };
+}
 
-    // What the panel asks of the map window, when one is open.
+// What the panel asks of the map window, when one is open.
+void InstallJobViewMapHooks()
+{
     jobview::Map().loaded = [] { return frmDispJobMap::Instance() != nullptr; };
     jobview::Map().visible = [] { return frmDispJobMap::Instance() && frmDispJobMap::Instance()->isVisible(); };
     jobview::Map().recenter = [](double lat, double lon) {
@@ -1175,4 +1196,18 @@ void RegisterJobView()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->SetPanel(panel, text);
     };
+}
+
+}  // namespace
+
+// The job's panel, its station tables, the delayed redraw and the panel's
+// answers to the map.
+void RegisterJobView()
+{
+    stationtables::RegisterColumnTables();
+    RegisterPanelHooks();
+    InstallJobWindowHooks();
+    RegisterWindows(kJobViewWindows);
+    InstallStationGridHooks();
+    InstallJobViewMapHooks();
 }
