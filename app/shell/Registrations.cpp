@@ -762,6 +762,68 @@ void RegisterEverything()
         s.registerIt();
 }
 
+namespace {
+
+// The proposed site's heights, asked of the site elevation dialog.
+std::pair<QString, QString> AskAutoScanHeights()
+{
+    const QString saved = gCallerTag;
+    gCallerTag = QStringLiteral("Proposed");
+    frmHAAT dlg(modUtilForm::MainWindow());
+    dlg.ShowModal();
+    gCallerTag = saved;
+    if (QWidget* m = modUtilForm::MainWindow())
+        m->activateWindow();
+    return std::pair<QString, QString>(dlg.tbxHAAT->text(), dlg.tbxAMSL->text());
+}
+
+void SetAutoScanJobChannel(int channel)
+{
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    if (!panel || !panel->DispChannel1)
+        return;
+    const int before = panel->DispChannel1->channel();
+    panel->DispChannel1->setChannel(channel);
+    panel->DispChannel1_chanChange();
+    // The job file keeps the proposed channel: a close asks to save it.
+    if (panel->DispChannel1->channel() != before)
+        SetJobChanged();
+}
+
+// Each window once; the separation window scans as it opens, the
+// translator window takes the map centre again at every opening.
+const WindowRow kAutoScanWindows[] = {
+    {"frmAutoScan",
+     [] {
+         return SingleWindow<frmAutoScan>([] { return new frmAutoScan(modUtilForm::MainWindow()); }, false,
+                                          [](frmAutoScan& w) {
+                                              if (w.scanning())
+                                                  return;
+                                              const auto [lat, lon] = autoscan::HostMapCentre();
+                                              w.InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
+                                                           ClassStrToNum(MapState().JobIClass), autoscan::HostJobName());
+                                          });
+     }},
+    {"frmAutoScanContour",
+     [] {
+         return SingleWindow<frmAutoScanContour>([] { return new frmAutoScanContour(modUtilForm::MainWindow()); },
+                                                 false);
+     }},
+    {"frmAutoScanContourTranslator",
+     [] {
+         return SingleWindow<frmAutoScanContourTranslator>(
+             [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, false,
+             [](frmAutoScanContourTranslator& w) {
+                 if (w.scanning())
+                     return;
+                 const auto [lat, lon] = autoscan::HostMapCentre();
+                 w.InitValues(lat, lon);
+             });
+     }},
+};
+
+}  // namespace
+
 // AutoScan channel searches: the separation, NCE and translator windows, and
 // what they read of the job and ask of the panel and the site elevation dialog.
 void RegisterAutoScan()
@@ -771,51 +833,9 @@ void RegisterAutoScan()
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
-    h.heights = [] {
-        const QString saved = gCallerTag;
-        gCallerTag = QStringLiteral("Proposed");
-        frmHAAT dlg(modUtilForm::MainWindow());
-        dlg.ShowModal();
-        gCallerTag = saved;
-        if (QWidget* m = modUtilForm::MainWindow())
-            m->activateWindow();
-        return std::pair<QString, QString>(dlg.tbxHAAT->text(), dlg.tbxAMSL->text());
-    };
-    h.setJobChannel = [](int channel) {
-        frmDispJobControl* panel = frmDispJobControl::Instance();
-        if (!panel || !panel->DispChannel1)
-            return;
-        const int before = panel->DispChannel1->channel();
-        panel->DispChannel1->setChannel(channel);
-        panel->DispChannel1_chanChange();
-        // The job file keeps the proposed channel: a close asks to save it.
-        if (panel->DispChannel1->channel() != before)
-            SetJobChanged();
-    };
-    // Each window once; the separation window scans as it opens, the
-    // translator window takes the map centre again at every opening.
-    frmMain::RegisterForm(QStringLiteral("frmAutoScan"),
-                          SingleWindow<frmAutoScan>([] { return new frmAutoScan(modUtilForm::MainWindow()); }, false,
-                                                    [](frmAutoScan& w) {
-                                                        if (w.scanning())
-                                                            return;
-                                                        const auto [lat, lon] = autoscan::HostMapCentre();
-                                                        w.InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
-                                                                     ClassStrToNum(MapState().JobIClass),
-                                                                     autoscan::HostJobName());
-                                                    }));
-    frmMain::RegisterForm(QStringLiteral("frmAutoScanContour"),
-                          SingleWindow<frmAutoScanContour>(
-                              [] { return new frmAutoScanContour(modUtilForm::MainWindow()); }, false));
-    frmMain::RegisterForm(QStringLiteral("frmAutoScanContourTranslator"),
-                          SingleWindow<frmAutoScanContourTranslator>(
-                              [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, false,
-                              [](frmAutoScanContourTranslator& w) {
-                                  if (w.scanning())
-                                      return;
-                                  const auto [lat, lon] = autoscan::HostMapCentre();
-                                  w.InitValues(lat, lon);
-                              }));
+    h.heights = AskAutoScanHeights;
+    h.setJobChannel = SetAutoScanJobChannel;
+    RegisterWindows(kAutoScanWindows);
 }
 
 namespace {
