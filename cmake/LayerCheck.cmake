@@ -289,6 +289,9 @@ macro(_orbalyx_check_includes t rel row engine faults_var)
       else()
         continue()
       endif()
+      # The folder the header lands in, not the one its path names first:
+      # <app/terrain/../coverage/x.h> is a header of app/coverage.
+      cmake_path(SET _irel NORMALIZE "${_irel}")
       get_filename_component(_ifolder "${_irel}" DIRECTORY)
       if(NOT _ifolder OR _ifolder MATCHES "^\\.\\.")
         continue()

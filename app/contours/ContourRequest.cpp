@@ -78,6 +78,7 @@ std::optional<ContourRecords> BuildSetOfKind(const ContourSource& source, const 
 {
     ContourRecords records;
     const ContourSet set = SetOfKind(choice.contourKind);
+    const ContourKindChoice chosen{choice.contourKind, choice.intChoice, choice.protLevel};
     switch (set) {
     case ContourSet::User: GCI_AddServiceContour(source, records, choice.userLevel, choice.userCurve); break;
     case ContourSet::Fixed70_60_54: GCI_Add70_60_54Contour(source, records); break;
@@ -87,7 +88,7 @@ std::optional<ContourRecords> BuildSetOfKind(const ContourSource& source, const 
         break;
     case ContourSet::ProtectedInterfering:
         if (!tv6)
-            GCI_AddPIContour(source, records);
+            GCI_AddPIContour(source, records, chosen);
         break;
     }
     if (records.empty())
@@ -95,16 +96,16 @@ std::optional<ContourRecords> BuildSetOfKind(const ContourSource& source, const 
     // A user level may repeat a held contour on purpose.
     if (set != ContourSet::User)
         MarkDuplicates(records, choice.held);
-    if (!ProcessFMContours(records, true))
+    if (!ProcessFMContours(records, true, choice.contourKind))
         return std::nullopt;
     std::erase_if(records, [](const FMContourInfo& r) { return r.Site_HAT == kDuplicateMark; });
     return records;
 }
 
-std::optional<ContourRecords> BuildEdited(const FMContourInfo& record, bool terrain)
+std::optional<ContourRecords> BuildEdited(const EditedRecord& edited, bool terrain)
 {
-    ContourRecords records = {record};
-    if (!ProcessFMContours(records, terrain))
+    ContourRecords records = {edited.record};
+    if (!ProcessFMContours(records, terrain, edited.contourKind))
         return std::nullopt;
     return records;
 }
@@ -124,6 +125,11 @@ std::optional<FMContourInfo> RecordUnderEdit(bool proceed)
 
 bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
 {
+    return ProcessFMContours(records, terrainFlag, ContourEngine().gContourKind);
+}
+
+bool ProcessFMContours(ContourRecords& records, bool terrainFlag, int contourKind)
+{
     try {
         // The steps work on a copy, so records without all their distances never reach the caller.
         ContourRecords work = records;
@@ -131,12 +137,12 @@ bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
         batch.count = static_cast<int>(work.size());
         batch.terrain = terrainFlag;
         batch.nameOf = [&work](int i) { return ContourName(work.at(static_cast<std::size_t>(i - 1)).ID); };
-        batch.step = [&work, terrainFlag](int i) {
-            Proc_DistToContour(terrainFlag, work.at(static_cast<std::size_t>(i - 1)));
+        batch.step = [&work, terrainFlag, contourKind](int i) {
+            Proc_DistToContour(terrainFlag, work.at(static_cast<std::size_t>(i - 1)), contourKind);
         };
         // With the program's own terrain the sites are computed on all cores
         // (a runner that knows no units runs the steps instead).
-        ConcurrentContours concurrent(work, terrainFlag);
+        ConcurrentContours concurrent(work, terrainFlag, contourKind);
         if (concurrent.Available()) {
             batch.units = concurrent.Units();
             batch.unitName = [&concurrent](int u) { return concurrent.UnitName(u - 1); };
@@ -160,11 +166,13 @@ bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
     }
 }
 
-QString NextPropID()
+QString NextPropID() { return NextPropID(ContourEngine().gContourKind); }
+
+QString NextPropID(int contourKind)
 {
     try {
         QString prefix;
-        switch (ContourEngine().gContourKind) {
+        switch (contourKind) {
         case 2: prefix = QStringLiteral("Proposed-"); break;
         case 6: prefix = QStringLiteral("Canadian-"); break;
         case 7: prefix = QStringLiteral("PuertoRican-"); break;
@@ -230,12 +238,22 @@ ContourRequest ContourRequest::ForTable(ShortsList list)
 
 ContourRequest ContourRequest::ForEditedContour(FMContourInfo record)
 {
-    return ContourRequest(ContourRequestKind::EditedContour, EditedRecord{std::move(record)});
+    return ForEditedContour(std::move(record), ContourEngine().gContourKind);
 }
 
 ContourRequest ContourRequest::ForEditedMultiContour(FMContourInfo record)
 {
-    return ContourRequest(ContourRequestKind::EditedMultiContour, EditedRecord{std::move(record)});
+    return ForEditedMultiContour(std::move(record), ContourEngine().gContourKind);
+}
+
+ContourRequest ContourRequest::ForEditedContour(FMContourInfo record, int contourKind)
+{
+    return ContourRequest(ContourRequestKind::EditedContour, EditedRecord{std::move(record), contourKind});
+}
+
+ContourRequest ContourRequest::ForEditedMultiContour(FMContourInfo record, int contourKind)
+{
+    return ContourRequest(ContourRequestKind::EditedMultiContour, EditedRecord{std::move(record), contourKind});
 }
 
 std::int32_t KeyOfKind(ContourRequestKind kind)
@@ -279,13 +297,20 @@ std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key)
     const std::optional<ContourRequestKind> kind = RequestKindOfKey(key);
     if (!kind)
         throw std::invalid_argument("No contour request has the key " + std::to_string(key) + ".");
+    // A station's request reads its rows once, here, and every step takes them from the request.
+    if (*kind == ContourRequestKind::Station)
+        return ContourRequest::ForStation(ReadStationRecord(key, Globals().gJobDBPath));
+    return ContourRequestOfKind(*kind);
+}
+
+std::optional<ContourRequest> ContourRequestOfKind(ContourRequestKind kind)
+{
     const ContourEngineState& s = ContourEngine();
     // A list that found no station holds the one entry -1.
     auto found = [](const ShortsList& list) { return !list.empty() && list.front().Key != -1; };
-    switch (*kind) {
+    switch (kind) {
     case ContourRequestKind::Station:
-        // A station's request reads its rows once, here, and every step takes them from the request.
-        return ContourRequest::ForStation(ReadStationRecord(key, Globals().gJobDBPath));
+        throw std::invalid_argument("No contour request has the key " + std::to_string(KeyOfKind(kind)) + ".");
     case ContourRequestKind::JobCentre: {
         const ContourQuestions& q = s.questions;
         std::optional<JobCentreInput> answers = q.jobCentre ? q.jobCentre() : std::nullopt;
@@ -303,11 +328,11 @@ std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key)
     }
     case ContourRequestKind::EditedContour: {
         const std::optional<FMContourInfo> r = RecordUnderEdit(s.gEditResult != QLatin1String("Cancel"));
-        return r ? std::optional(ContourRequest::ForEditedContour(*r)) : std::nullopt;
+        return r ? std::optional(ContourRequest::ForEditedContour(*r, s.gContourKind)) : std::nullopt;
     }
     case ContourRequestKind::EditedMultiContour: {
         const std::optional<FMContourInfo> r = RecordUnderEdit(s.gMultiEditResult == QLatin1String("OK"));
-        return r ? std::optional(ContourRequest::ForEditedMultiContour(*r)) : std::nullopt;
+        return r ? std::optional(ContourRequest::ForEditedMultiContour(*r, s.gContourKind)) : std::nullopt;
     }
     }
     return std::nullopt;
@@ -325,6 +350,8 @@ std::optional<ContourSetChoice> AskContourSet(const ContourRequest& request)
     s.gContourKind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
     ContourSetChoice choice;
     choice.contourKind = s.gContourKind;
+    choice.intChoice = s.gIntChoice;
+    choice.protLevel = s.gJobProtLevel;
     choice.userLevel = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
     choice.userCurve = RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0")));
     choice.held = s.gContours;
@@ -351,12 +378,12 @@ std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const C
     return BuildSetOfKind(ContourSource(std::cref(list)), choice);
 }
 
-std::optional<ContourRecords> BuildEditedContour(const FMContourInfo& record)
+std::optional<ContourRecords> BuildEditedContour(const EditedRecord& edited)
 {
-    return BuildEdited(record, record.Radial_HAT[0] == kRadialsNotComputed);
+    return BuildEdited(edited, edited.record.Radial_HAT[0] == kRadialsNotComputed);
 }
 
-std::optional<ContourRecords> BuildEditedMultiContour(const FMContourInfo& record) { return BuildEdited(record, false); }
+std::optional<ContourRecords> BuildEditedMultiContour(const EditedRecord& edited) { return BuildEdited(edited, false); }
 
 std::optional<ContourRecords> BuildContours(const ContourRequest& request)
 {
@@ -364,8 +391,8 @@ std::optional<ContourRecords> BuildContours(const ContourRequest& request)
     NewRequestRecord(request.Key());
     const ContourSubject& subject = request.Subject();
     switch (request.Kind()) {
-    case ContourRequestKind::EditedContour: return BuildEditedContour(std::get<EditedRecord>(subject).record);
-    case ContourRequestKind::EditedMultiContour: return BuildEditedMultiContour(std::get<EditedRecord>(subject).record);
+    case ContourRequestKind::EditedContour: return BuildEditedContour(std::get<EditedRecord>(subject));
+    case ContourRequestKind::EditedMultiContour: return BuildEditedMultiContour(std::get<EditedRecord>(subject));
     default: break;
     }
     const std::optional<ContourSetChoice> choice = AskContourSet(request);
@@ -422,9 +449,14 @@ void GetContourInfo(std::int32_t key)
 
 void GetContourInfo(ContourRequestKind kind)
 {
-    // A station's request is asked for by the station's own key: Station's
-    // key 0 reaches the error trap as a key no request answers to.
-    GetContourInfo(KeyOfKind(kind));
+    // A station's request is asked for by the station's own key: Station
+    // reaches the error trap.
+    try {
+        if (const std::optional<ContourRequest> request = ContourRequestOfKind(kind))
+            RunContourRequest(*request);
+    } catch (...) {
+        RequestTrap("GetContourInfo");
+    }
 }
 
 void GetTV6ContourInfo(const StationRecord& station)

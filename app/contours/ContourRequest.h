@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,9 +32,12 @@ enum class ContourRequestKind {
     EditedMultiContour,   // a record changed in "Edit Multiple Contours"
 };
 
-// The contour under edit (gContours at gContourIndex when it was asked for).
+// The contour under edit (gContours at gContourIndex when it was asked for)
+// and the contour kind its distances are computed under (the engine's when
+// the edit was asked for: a proposed site's record is a circle or smoothed by it).
 struct EditedRecord {
     FMContourInfo record;
+    int contourKind = 0;
 };
 
 // What the request is about; the kind says which alternative it holds.
@@ -49,8 +53,11 @@ public:
     // list read, else read here, once each); throws the read's error.
     static ContourRequest ForShortSpaced(ShortsList list);
     static ContourRequest ForTable(ShortsList list);
+    // Without a kind: the engine's contour kind now.
     static ContourRequest ForEditedContour(FMContourInfo record);
     static ContourRequest ForEditedMultiContour(FMContourInfo record);
+    static ContourRequest ForEditedContour(FMContourInfo record, int contourKind);
+    static ContourRequest ForEditedMultiContour(FMContourInfo record, int contourKind);
 
     ContourRequestKind Kind() const { return kind_; }
     const ContourSubject& Subject() const { return subject_; }
@@ -88,21 +95,27 @@ std::int32_t KeyOfKind(ContourRequestKind kind);
 // edit cancelled). Throws std::invalid_argument for
 // a key no request answers to, and the read's error when the rows cannot be read.
 std::optional<ContourRequest> ContourRequestOfKey(std::int32_t key);
+// The same for a kind that needs no station (Station throws
+// std::invalid_argument: a station's request needs its key).
+std::optional<ContourRequest> ContourRequestOfKind(ContourRequestKind kind);
 
 // What the builders of the set kinds take besides their subject: the contour
-// kind the user chose (Con_Default after the kind question), the level (dBu)
-// and curve of the user kind, and the records the current group holds (a set
-// drops those it would add again).
+// kind the user chose (Con_Default after the kind question), the interfering
+// groups chosen with it, the job's protected level, the level (dBu) and curve
+// of the user kind, and the records the current group holds (a set drops
+// those it would add again). A builder reads these and its subject only.
 struct ContourSetChoice {
     int contourKind = 0;
+    std::array<bool, 14> intChoice{};
+    int protLevel = 60;
     float userLevel = 70;
     int userCurve = 0;
     std::span<const FMContourInfo> held;
 };
 
 // The kind question of a set request, asked when Con_Ask says so; the choice,
-// or empty when the user cancelled. Sets the engine's contour kind (the set
-// builders and the proposed names read it).
+// or empty when the user cancelled. Sets the engine's contour kind too (the
+// edited kinds' requests and the contour manager read it).
 std::optional<ContourSetChoice> AskContourSet(const ContourRequest& request);
 
 // One builder per kind, each given its subject: the records with their
@@ -116,8 +129,8 @@ std::optional<ContourRecords> BuildShortSpacedContours(const ShortsList& list, c
 std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const ContourSetChoice& choice);
 // The editor's record is computed over terrain when its radials were never
 // computed; a record of the multiple editor keeps the terrain it has.
-std::optional<ContourRecords> BuildEditedContour(const FMContourInfo& record);
-std::optional<ContourRecords> BuildEditedMultiContour(const FMContourInfo& record);
+std::optional<ContourRecords> BuildEditedContour(const EditedRecord& edited);
+std::optional<ContourRecords> BuildEditedMultiContour(const EditedRecord& edited);
 
 // The request's builder, after the request's set-up (protected level and
 // colours from the job, a fresh request record) and, for the set kinds, the
@@ -150,10 +163,14 @@ bool AddFMJobStationContours(std::int32_t key);
 
 // The name of the next proposed-site contour of the current group:
 // "Proposed-", "Canadian-", "PuertoRican-", "Mexican-" or "Prop-" by the
-// contour kind, followed by one more than the highest number in use.
+// contour kind (without one, the engine's), followed by one more than the
+// highest number in use.
 QString NextPropID();
+QString NextPropID(int contourKind);
 
 // Computes the records' distances one by one (terrain first with
-// terrainFlag) as a batch of the processing display (ContourDialogue). False,
-// with the records as they were, when the batch did not run to its end.
+// terrainFlag) as a batch of the processing display (ContourDialogue), under
+// the contour kind given (without one, the engine's). False, with the records
+// as they were, when the batch did not run to its end.
 bool ProcessFMContours(ContourRecords& records, bool terrainFlag);
+bool ProcessFMContours(ContourRecords& records, bool terrainFlag, int contourKind);

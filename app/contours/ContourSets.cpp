@@ -27,7 +27,6 @@ void SetsTrap(const char* procedure)
 }
 
 std::int32_t Colour(int slot) { return ContourEngine().gContourColors[static_cast<std::size_t>(slot)]; }
-bool Choice(int c) { return ContourEngine().gIntChoice[static_cast<std::size_t>(c)]; }
 
 struct Stamp {
     const char* adjacency;
@@ -175,24 +174,35 @@ std::optional<FMContourInfo> ReadStation(const StationRecord& station, bool keep
 }
 
 // The affected pair of one station: its protected contour and its interfering contour.
-void AffectedPair(FMContourInfo work, ContourRecords& out)
+void AffectedPair(FMContourInfo work, ContourRecords& out, int protLevel)
 {
     GCI_AddAffectedProtCont(work);
     out.push_back(work);
-    GCI_AddAffectedIntCont(work, ContourEngine().gJobProtLevel);
+    GCI_AddAffectedIntCont(work, protLevel);
     out.push_back(work);
 }
 
 }  // namespace
 
+ContourKindChoice EngineKindChoice()
+{
+    const ContourEngineState& s = ContourEngine();
+    return {s.gContourKind, s.gIntChoice, s.gJobProtLevel};
+}
+
 bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers)
+{
+    return GCI_loadJobCenter(r, answers, ContourEngine().gContourKind);
+}
+
+bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers, int kind)
 {
     try {
         r.Station_Rule = 99;
         const std::int16_t tres = RoundInt(ContourSettingNumber(QStringLiteral("Con_TRes"), QStringLiteral("1")));
         r.Tres = tres == 0 ? 1 : tres;
         r.StnClass = JobClass().trimmed();
-        r.ID = MakeContourID(QStringLiteral("*") + NextPropID(), kJobCentreKey);
+        r.ID = MakeContourID(QStringLiteral("*") + NextPropID(kind), kJobCentreKey);
         r.Lat = static_cast<float>(JobLat());
         r.Lon = static_cast<float>(JobLon());
         r.Chan = static_cast<std::int16_t>(ContourJobChan());
@@ -233,21 +243,28 @@ bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers)
 
 bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers)
 {
+    return GCI_JobCenterContour(records, count, answers, EngineKindChoice());
+}
+
+bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers,
+                          const ContourKindChoice& chosen)
+{
     try {
+        const auto Choice = [&chosen](int c) { return chosen.intChoice[static_cast<std::size_t>(c)]; };
         records.assign(static_cast<std::size_t>(std::max(count, 1)), FMContourInfo{});
-        if (!GCI_loadJobCenter(records[0], answers))
+        if (!GCI_loadJobCenter(records[0], answers, chosen.kind))
             return false;
         FMContourInfo& p = records[0];
         p.Curve = 0;
         p.Adjacency = QStringLiteral("Protected");
-        p.dBu = static_cast<float>(ContourEngine().gJobProtLevel);
+        p.dBu = static_cast<float>(chosen.protLevel);
         p.Color = Colour(3);
         p.Radial_HAT[0] = kRadialsNotComputed;
         for (std::size_t i = 1; i < records.size(); ++i) {
             records[i] = p;
             records[i].Curve = 1;
         }
-        const int kind = ContourEngine().gContourKind;
+        const int kind = chosen.kind;
         std::size_t next = 1;
         auto put = [&](const Stamp& s) {
             if (next < records.size())
@@ -300,10 +317,14 @@ void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records)
 
 void GCI_AddProposedProtCont(FMContourInfo& r)
 {
+    GCI_AddProposedProtCont(r, RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0"))));
+}
+
+void GCI_AddProposedProtCont(FMContourInfo& r, int kind)
+{
     r.Curve = 0;
     r.Adjacency = QStringLiteral("Protected");
     r.Radial_HAT[0] = kRadialsNotComputed;
-    const int kind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
     switch (kind) {
     case ContourKind::kProposed:
     case ContourKind::kProposedPuertoRico:
@@ -381,9 +402,14 @@ void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
 
 void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
 {
+    GCI_AddPIContour(source, records, EngineKindChoice());
+}
+
+void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& chosen)
+{
     try {
-        ContourEngineState& s = ContourEngine();
-        const int kind = s.gContourKind;
+        const auto Choice = [&chosen](int c) { return chosen.intChoice[static_cast<std::size_t>(c)]; };
+        const int kind = chosen.kind;
         if (const JobCentreSite* site = std::get_if<JobCentreSite>(&source)) {
             int count = 0;
             if (kind == ContourKind::kProposedCanada) {
@@ -397,7 +423,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
             }
             if (count > 0) {
                 ContourRecords out;
-                if (GCI_JobCenterContour(out, count, site->answers))
+                if (GCI_JobCenterContour(out, count, site->answers, chosen))
                     records = std::move(out);
             }
             return;
@@ -417,7 +443,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
                 // give it no interfering contour toward FM.
                 const bool tv6 = work.Station_Rule == 70;
                 if (!tv6 && (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX"))) {
-                    AffectedPair(work, out);
+                    AffectedPair(work, out, chosen.protLevel);
                 } else {
                     GCI_AddAffectedProtCont(work);
                     out.push_back(work);
@@ -441,7 +467,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
                 GCI_AddAffectedProtCont(work);
                 out.push_back(work);
             } else {
-                AffectedPair(work, out);
+                AffectedPair(work, out, chosen.protLevel);
             }
             records = std::move(out);
             return;
@@ -450,7 +476,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
         if (!read)
             return;
         FMContourInfo work = *read;
-        GCI_AddProposedProtCont(work);
+        GCI_AddProposedProtCont(work, kind);
         out.push_back(work);
         for (const auto& [choice, group] : ProposedGroups(kind)) {
             if (!Choice(choice))

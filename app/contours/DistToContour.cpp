@@ -95,7 +95,7 @@ bool NeedsComputing(FMContourInfo& r, int kind)
 }
 
 // One record's distances; false when they could not be computed.
-bool ComputeRecord(FMContourInfo& r, bool terrainFlag, RadialsOfRequest& known)
+bool ComputeRecord(FMContourInfo& r, bool terrainFlag, int kind, RadialsOfRequest& known)
 {
     ContourEngineState& s = ContourEngine();
     bool ok = true;
@@ -123,7 +123,7 @@ bool ComputeRecord(FMContourInfo& r, bool terrainFlag, RadialsOfRequest& known)
                          const std::array<float, 360>& hat, std::array<float, 360>& dist) {
             s.terrain.calcDistToContour(erp, curve, dBu, chan, antAmsl, hat, dist);
         };
-    return DistancesOf(r, ok, s.gContourKind, distances);
+    return DistancesOf(r, ok, kind, distances);
 }
 
 }  // namespace
@@ -150,7 +150,11 @@ float MexicanCircleKm(const QString& c, bool* listed)
 
 void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records)
 {
-    const int kind = ContourEngine().gContourKind;
+    GCI_DistToContour(count, terrainFlag, records, ContourEngine().gContourKind);
+}
+
+void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records, int kind)
+{
     RadialsOfRequest known;
     int i = 1;
     try {
@@ -158,7 +162,7 @@ void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& 
             FMContourInfo& r = records[static_cast<std::size_t>(i - 1)];
             if (!NeedsComputing(r, kind))
                 continue;
-            if (!ComputeRecord(r, terrainFlag, known))
+            if (!ComputeRecord(r, terrainFlag, kind, known))
                 r.Visible = ContourVisible::kHatError;
         }
     } catch (...) {
@@ -175,10 +179,14 @@ struct ConcurrentContours::Group {
 };
 
 ConcurrentContours::ConcurrentContours(std::vector<FMContourInfo>& records, bool terrainFlag)
-    : records_(records), terrainFlag_(terrainFlag)
+    : ConcurrentContours(records, terrainFlag, ContourEngine().gContourKind)
+{
+}
+
+ConcurrentContours::ConcurrentContours(std::vector<FMContourInfo>& records, bool terrainFlag, int contourKind)
+    : records_(records), terrainFlag_(terrainFlag), kind_(contourKind)
 {
     const ContourEngineState& s = ContourEngine();
-    kind_ = s.gContourKind;
     const auto& prepare = s.terrain.calcRadials.split();
     const auto& distances = s.terrain.calcDistToContour.split();
     if (!distances || (terrainFlag && !prepare))
@@ -266,8 +274,13 @@ bool ConcurrentContours::Finish()
 
 void Proc_DistToContour(bool terrainFlag, FMContourInfo& record)
 {
+    Proc_DistToContour(terrainFlag, record, ContourEngine().gContourKind);
+}
+
+void Proc_DistToContour(bool terrainFlag, FMContourInfo& record, int contourKind)
+{
     std::vector<FMContourInfo> one{record};
-    GCI_DistToContour(1, terrainFlag, one);
+    GCI_DistToContour(1, terrainFlag, one, contourKind);
     record = one.front();
 }
 

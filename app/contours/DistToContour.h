@@ -20,10 +20,13 @@
 // when its radial count is 7 or less, or when the curves cannot answer on a
 // radial. With terrainFlag the radial terrain is computed first. Mexican
 // protected contours (rules 40-49, or the job centre under the Mexican
-// proposed kind) are circles by class.
+// proposed kind) are circles by class. The contour kind is the one given, or
+// the engine's.
 void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records);
+void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records, int contourKind);
 // One record: the step of the processing runner's "ProcessFMContours".
 void Proc_DistToContour(bool terrainFlag, FMContourInfo& record);
+void Proc_DistToContour(bool terrainFlag, FMContourInfo& record, int contourKind);
 
 // GCI_DistToContour for all the records, spread over worker threads: built
 // on the UI thread (the settings, the cache look-ups, the records that need
@@ -36,6 +39,7 @@ void Proc_DistToContour(bool terrainFlag, FMContourInfo& record);
 class ConcurrentContours {
 public:
     ConcurrentContours(std::vector<FMContourInfo>& records, bool terrainFlag);
+    ConcurrentContours(std::vector<FMContourInfo>& records, bool terrainFlag, int contourKind);
     ~ConcurrentContours();
     ConcurrentContours(const ConcurrentContours&) = delete;
     ConcurrentContours& operator=(const ConcurrentContours&) = delete;

@@ -1,4 +1,5 @@
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/allocation/windows/frmLPFMGrid.h"
@@ -234,146 +235,158 @@ frmMain* Main()
 
 // The map window core: frmDispJobMap in the main window's MDI area and its
 // close-up window, with what the main window and the job files ask of them.
-void RegisterMapWindow()
-{
-    static QPointer<frmDispJobMap> map;
-    static QPointer<QMdiSubWindow> frame;
-    auto create = [] {
-        if (map)
-            return;
-        map = new frmDispJobMap;
-        if (frmMain* m = Main()) {
-            frame = m->mdiArea()->addSubWindow(map);
-            frame->setAttribute(Qt::WA_DeleteOnClose, false);
-            // A user's close of the frame asks the map, which minimises it.
-        }
-    };
-    auto unload = [] {
-        if (!map)
-            return;
-        map->Form_Unload();
-        QWidget* w = frame ? static_cast<QWidget*>(frame.data()) : map.data();
-        delete w;
-        if (map)
-            delete map.data();
-    };
-    FormEntry e;
-    e.open = [create](FormShow) {
-        create();
-        if (frame)
-            frame->show();
-        map->show();
-    };
-    e.isLoaded = [] { return !map.isNull(); };
-    e.isVisible = [] { return map && map->isVisible(); };
-    e.unload = unload;
-    frmMain::RegisterForm(QStringLiteral("frmDispJobMap"), e);
+QPointer<frmDispJobMap> gMap;
+QPointer<QMdiSubWindow> gMapFrame;
+QPointer<frmDispZoom> gZoom;
 
-    static QPointer<frmDispZoom> zoom;
+void CreateMap()
+{
+    if (gMap)
+        return;
+    gMap = new frmDispJobMap;
+    if (frmMain* m = Main()) {
+        gMapFrame = m->mdiArea()->addSubWindow(gMap);
+        gMapFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A user's close of the frame asks the map, which minimises it.
+    }
+}
+
+// The map's window: its frame when it has one.
+QWidget* MapWindow() { return gMapFrame ? static_cast<QWidget*>(gMapFrame.data()) : gMap.data(); }
+
+FormEntry MapEntry()
+{
+    FormEntry e;
+    e.open = [](FormShow) {
+        CreateMap();
+        if (gMapFrame)
+            gMapFrame->show();
+        gMap->show();
+    };
+    e.isLoaded = [] { return !gMap.isNull(); };
+    e.isVisible = [] { return gMap && gMap->isVisible(); };
+    e.unload = [] {
+        if (!gMap)
+            return;
+        gMap->Form_Unload();
+        delete MapWindow();
+        if (gMap)
+            delete gMap.data();
+    };
+    return e;
+}
+
+FormEntry ZoomEntry()
+{
     FormEntry z;
     z.open = [](FormShow) {
-        if (!zoom) {
-            zoom = new frmDispZoom(Main());
-            zoom->setWindowFlag(Qt::Tool);
+        if (!gZoom) {
+            gZoom = new frmDispZoom(Main());
+            gZoom->setWindowFlag(Qt::Tool);
         }
-        zoom->show();
+        gZoom->show();
     };
-    z.isLoaded = [] { return !zoom.isNull(); };
-    z.isVisible = [] { return zoom && zoom->isVisible(); };
+    z.isLoaded = [] { return !gZoom.isNull(); };
+    z.isVisible = [] { return gZoom && gZoom->isVisible(); };
     z.unload = [] {
-        if (zoom)
-            zoom->close();
+        if (gZoom)
+            gZoom->close();
     };
-    frmMain::RegisterForm(QStringLiteral("frmDispZoom"), z);
-    frmDispZoom::ZoomPopupMenu() = [] {
-        frmMain* m = Main();
-        QAction* copy = m ? m->menuItem(QStringLiteral("mnuPUViewZoomMapToClpBd")) : nullptr;
-        if (!copy)
-            return;
-        const bool wasVisible = copy->isVisible();
-        copy->setVisible(true);
-        copy->setEnabled(true);
-        if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
-            menu->exec(QCursor::pos());
-        copy->setVisible(wasVisible);
-    };
+    return z;
+}
 
+void ShowZoomPopupMenu()
+{
+    frmMain* m = Main();
+    QAction* copy = m ? m->menuItem(QStringLiteral("mnuPUViewZoomMapToClpBd")) : nullptr;
+    if (!copy)
+        return;
+    const bool wasVisible = copy->isVisible();
+    copy->setVisible(true);
+    copy->setEnabled(true);
+    if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
+        menu->exec(QCursor::pos());
+    copy->setVisible(wasVisible);
+}
+
+// A hook that calls the map's member while the map is loaded (nothing without it).
+template <auto Member, typename... Args>
+auto OnMap()
+{
+    return [](Args... args) {
+        if (gMap)
+            (gMap.data()->*Member)(args...);
+    };
+}
+
+void LoadJobWindows(int mode)
+{
+    // The panel and the station table first, then the map reads the job.
+    frmMain::OpenRegisteredForm(QStringLiteral("frmDispJobControl"));
+    if (gMap)
+        delete MapWindow();
+    CreateMap();
+    gMap->Form_Load();
+    if (mode == ModeAM)
+        gMap->FirstLoadAM();
+    else
+        gMap->FirstLoad();
+}
+
+// What the main window asks of the job map.
+void InstallJobMapHooks()
+{
     JobMapHooks& h = JobMap();
-    h.isLoaded = [] { return !map.isNull() && MapState().gMapLoaded; };
-    h.isVisible = [] { return map && map->isVisible(); };
-    h.isMinimized = [] { return frame ? frame->isMinimized() : (map && map->isMinimized()); };
+    h.isLoaded = [] { return !gMap.isNull() && MapState().gMapLoaded; };
+    h.isVisible = [] { return gMap && gMap->isVisible(); };
+    h.isMinimized = [] { return gMapFrame ? gMapFrame->isMinimized() : (gMap && gMap->isMinimized()); };
     h.rdqCount = [] { return static_cast<int>(MapState().RDQs.size()); };
     h.rdqCurrent = [] { return MapState().RDQcc; };
     h.jobClass = [] { return MapState().JobClass; };
     h.jobChan = [] { return JobChan(); };
     h.jobName = [] { return MapState().JobName; };
     h.jobCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
-    h.mainToolbarButtonClick = [](const QString& key) {
-        if (map)
-            map->MainToolbar_ButtonClick(key);
-    };
-    h.rdqChange = [](const QString& key) {
-        if (map)
-            map->RDQchange(key);
-    };
-    h.drawPickPoints = [](bool withArrows) {
-        if (map)
-            map->DrawPickPoints(withArrows);
-    };
-    h.setEditPointer = [](bool edit) {
-        if (map)
-            map->SetEditPointer(edit);
-    };
-    h.initCloseUpMap = [] {
-        if (map)
-            map->initCloseUpMap();
-    };
-    h.invertMap = [] {
-        if (map)
-            map->InvertMap();
-    };
-    h.drawArrows = [] {
-        if (map)
-            map->DrawArrows();
-    };
-    h.loadJobWindows = [create](int mode) {
-        // The panel and the station table first, then the map reads the job.
-        frmMain::OpenRegisteredForm(QStringLiteral("frmDispJobControl"));
-        if (map)
-            delete (frame ? static_cast<QWidget*>(frame.data()) : map.data());
-        create();
-        map->Form_Load();
-        if (mode == ModeAM)
-            map->FirstLoadAM();
-        else
-            map->FirstLoad();
-    };
+    h.mainToolbarButtonClick = OnMap<&frmDispJobMap::MainToolbar_ButtonClick, const QString&>();
+    h.rdqChange = OnMap<&frmDispJobMap::RDQchange, const QString&>();
+    h.drawPickPoints = OnMap<&frmDispJobMap::DrawPickPoints, bool>();
+    h.setEditPointer = OnMap<&frmDispJobMap::SetEditPointer, bool>();
+    h.initCloseUpMap = OnMap<&frmDispJobMap::initCloseUpMap>();
+    h.invertMap = OnMap<&frmDispJobMap::InvertMap>();
+    h.drawArrows = OnMap<&frmDispJobMap::DrawArrows>();
+    h.loadJobWindows = LoadJobWindows;
+}
 
+std::optional<JobMapValues> LoadedJobMapValues()
+{
+    if (!gMap || !MapState().gMapLoaded)
+        return std::nullopt;
+    const auto& m = MapState();
+    JobMapValues v;
+    v.JobFreq = m.JobFreq;
+    v.JobChan = JobChan();
+    v.JobClass = m.JobClass;
+    v.JobIClass = m.JobIClass;
+    v.oLat = m.oLat;
+    v.oLon = m.oLon;
+    v.joblat = m.joblat;
+    v.joblon = m.joblon;
+    return v;
+}
+
+// What the drawing layer, What-If and the job files read of the loaded map.
+void InstallMapValueHooks()
+{
     DrawHost().mapCentre = []() -> std::optional<std::pair<double, double>> {
-        if (!map || !MapState().gMapLoaded)
+        if (!gMap || !MapState().gMapLoaded)
             return std::nullopt;
         return std::pair<double, double>(MapState().joblat, MapState().joblon);
     };
     DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().gPopupLat, MapState().gPopupLon); };
-    SetJobMapValuesProvider([]() -> std::optional<JobMapValues> {
-        if (!map || !MapState().gMapLoaded)
-            return std::nullopt;
-        const auto& m = MapState();
-        JobMapValues v;
-        v.JobFreq = m.JobFreq;
-        v.JobChan = JobChan();
-        v.JobClass = m.JobClass;
-        v.JobIClass = m.JobIClass;
-        v.oLat = m.oLat;
-        v.oLon = m.oLon;
-        v.joblat = m.joblat;
-        v.joblon = m.joblon;
-        return v;
-    });
+    SetJobMapValuesProvider(LoadedJobMapValues);
     // What-If wrote stations into the job database: a fresh connection, the
     // list rebuilt and the job marked changed.
     modWhatIf::SetJobStationsChangedHook([] {
-        if (!map || !MapState().gMapLoaded)
+        if (!gMap || !MapState().gMapLoaded)
             return;
         MapState().gJobDB = std::make_shared<db::Database>(MapState().JobName);
         SetJobChanged();
@@ -383,7 +396,11 @@ void RegisterMapWindow()
         MapState().JobName = name;
         PublishMapState();
     });
+}
 
+// What the map asks of the main window.
+void InstallMapShellLink()
+{
     MapShellLink& s = MapShell();
     s.myButtons = [] {
         if (frmMain* m = Main())
@@ -403,7 +420,7 @@ void RegisterMapWindow()
     };
     s.mapIsActiveChild = [] {
         frmMain* m = Main();
-        return m && frame && m->mdiArea()->activeSubWindow() == frame;
+        return m && gMapFrame && m->mdiArea()->activeSubWindow() == gMapFrame;
     };
     s.formLoaded = [](const QString& f) { return frmMain::FormLoaded(f); };
     s.openForm = [](const QString& f) {
@@ -421,6 +438,16 @@ void RegisterMapWindow()
         if (frmMain* m = Main())
             ShowMapPopupMenu(*m, drawMenu, linesUnderEdit, [](QMenu& menu) { menu.exec(QCursor::pos()); });
     };
+}
+
+void RegisterMapWindow()
+{
+    frmMain::RegisterForm(QStringLiteral("frmDispJobMap"), MapEntry());
+    frmMain::RegisterForm(QStringLiteral("frmDispZoom"), ZoomEntry());
+    frmDispZoom::ZoomPopupMenu() = ShowZoomPopupMenu;
+    InstallJobMapHooks();
+    InstallMapValueHooks();
+    InstallMapShellLink();
 }
 
 }  // namespace
@@ -505,12 +532,12 @@ void ShowMapPopupMenu(frmMain& m, bool drawMenu, bool linesUnderEdit, const std:
     }
 }
 
-void RegisterEverything()
-{
-    InstallMainWindow();
+namespace {
 
-    // Settings: a file that is not readable text was moved aside; the log says
-    // so before the defaults are used.
+// Settings: a file that is not readable text was moved aside; the log says
+// so before the defaults are used.
+void RegisterSettingsDamage()
+{
     SettingsStore::SetDamagedFileHandler([](const QString& path, const QString& movedTo) {
         modErrorTrap::WriteErrorLog(
             (QStringLiteral("Settings file is not readable text: ") + path +
@@ -518,69 +545,77 @@ void RegisterEverything()
              QStringLiteral("; defaults are used."))
                 .toStdString());
     });
+}
 
-    // Curves component: it logs into the program's per-user folder under the
-    // program's title.
-    RegisterStartupStep(kHookClientApp, QStringLiteral("CurvesClientApp"), [] {
-        const auto& g = Globals();
-        qvxFCCCurves02::Model().SetClientApp(std::make_shared<const qvxFCCCurves02::ClientApp>(
-            qvxFCCCurves02::ClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()}));
-    });
+// Curves component: it logs into the program's per-user folder under the
+// program's title.
+void SetCurvesClientApp()
+{
+    const auto& g = Globals();
+    qvxFCCCurves02::Model().SetClientApp(std::make_shared<const qvxFCCCurves02::ClientApp>(
+        qvxFCCCurves02::ClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()}));
+}
 
-    // Allocation rules: the separation tables are read at start-up; What-If
-    // and the LPFM grid open through the main window's registry.
+// Allocation rules: the separation tables are read at start-up; What-If
+// and the LPFM grid open through the main window's registry.
+void RegisterAllocation()
+{
     modMinSep::RegisterMinSepStartupStep();
-    frmMain::RegisterForm(QStringLiteral("frmWhatIf"), SingleWindow<frmWhatIf>(
-                                                           [] {
-                                                               return new frmWhatIf(WhatIfFromProgram(),
-                                                                                    modUtilForm::MainWindow());
-                                                           },
-                                                           true));
+    frmMain::RegisterForm(QStringLiteral("frmWhatIf"),
+                          SingleWindow<frmWhatIf>(
+                              [] { return new frmWhatIf(WhatIfFromProgram(), modUtilForm::MainWindow()); }, true));
     RegisterLPFMGrid();
+}
 
-    // Map repaint and draw order: each mode's drawing order, the close-up's
-    // Refresh, the "Drawing Order" dialog.
-    RegisterMapRepaint();
-    RegisterUnderlays();
+bool ValidAMJob(const QString& path)
+{
+    if (!modAMJobDb::ValidAMJobFile(path)) {
+        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + QStringLiteral("\r\n") +
+               (Globals().gJobFilePath.isEmpty() ? path : Globals().gJobFilePath));
+        return false;
+    }
+    // A frequency or site the job cannot have is refused, not replaced
+    // by the nearest one the panel can show.
+    if (const QString why = AMJobInformationProblem(path); !why.isEmpty()) {
+        MsgBox(why, vbOKOnly + vbExclamation);
+        return false;
+    }
+    DbState().gJobHasAntennaData = true;
+    return true;
+}
 
-    // Station and job databases.
-    RegisterDatabaseStartupSteps();
-
-    // Station data: the shipped station databases, selected on a fresh user folder.
-    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
-                        [] { UseShippedStationDatabases(); });
-
-    // FM contour engine: class table at start-up, FM job contour groups, old
-    // jobs' contours; its questions, processing window and manager check.
+// FM contour engine: class table at start-up, FM job contour groups, old
+// jobs' contours; its questions, processing window and manager check. AM
+// job databases and their contour groups.
+void RegisterContourEngines()
+{
     RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
     SetContourGroupStore(ModeFM, FMContourGroupStore());
-
-    // AM job databases and their contour groups.
     SetContourGroupStore(ModeAM, AMContourGroupStore());
-    SetAMJobValidator([](const QString& path) {
-        if (!modAMJobDb::ValidAMJobFile(path)) {
-            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + QStringLiteral("\r\n") +
-                   (Globals().gJobFilePath.isEmpty() ? path : Globals().gJobFilePath));
-            return false;
-        }
-        // A frequency or site the job cannot have is refused, not replaced
-        // by the nearest one the panel can show.
-        if (const QString why = AMJobInformationProblem(path); !why.isEmpty()) {
-            MsgBox(why, vbOKOnly + vbExclamation);
-            return false;
-        }
-        DbState().gJobHasAntennaData = true;
-        return true;
-    });
+    SetAMJobValidator(ValidAMJob);
     SetOldJobContourUpdate(UpdateOldJobContours);
     InstallContourDialogue();
+}
 
-    // FM contour manager: the manager window, the engine's questions, the
-    // contour calculator.
-    RegisterContourManager();
-    RegisterContourEditor();
+// A TV job's heights are its own station's where the site is that station's.
+std::optional<TerrainUiHooks::OwnAntenna> OwnTVAntenna(double lat, double lon)
+{
+    const QString path = Globals().gJobDBPath;
+    if (Globals().gProgramMode != ModeTV || path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        db::Database job(path, db::OpenMode::ReadOnly);
+        if (const auto own = FindJobTVStation(job, std::pair<double, double>(lat, lon)))
+            return TerrainUiHooks::OwnAntenna{own->rcamsl_m, own->agl_m};
+    } catch (const std::exception&) {
+        // An unreadable job leaves the heights to the user.
+    }
+    return std::nullopt;
+}
 
-    // Terrain, HAAT, radial profiles and antenna pattern files.
+// Terrain, HAAT, radial profiles and antenna pattern files.
+void RegisterTerrain()
+{
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
     frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), [](const QString&) {
         modPropagation::ExportFMAntPatCheck(false);
@@ -604,31 +639,15 @@ void RegisterEverything()
         return Globals().gProgramMode == ModeTV ? modStationList::View().JobClass
                                                 : modStationList::Current().gProposedClass;
     };
-    // A TV job's heights are its own station's where the site is that station's.
-    TerrainUi().ownAntenna = [](double lat, double lon) -> std::optional<TerrainUiHooks::OwnAntenna> {
-        const QString path = Globals().gJobDBPath;
-        if (Globals().gProgramMode != ModeTV || path.isEmpty() || !QFileInfo(path).isFile())
-            return std::nullopt;
-        try {
-            db::Database job(path, db::OpenMode::ReadOnly);
-            if (const auto own = FindJobTVStation(job, std::pair<double, double>(lat, lon)))
-                return TerrainUiHooks::OwnAntenna{own->rcamsl_m, own->agl_m};
-        } catch (const std::exception&) {
-            // An unreadable job leaves the heights to the user.
-        }
-        return std::nullopt;
-    };
+    TerrainUi().ownAntenna = OwnTVAntenna;
     TerrainUi().notice = [](const QString& text) { MsgBox(text, vbExclamation, QStringLiteral("Terrain Data")); };
+}
 
-    // Base-map layers: the map module's constants, the shape-file set and its
-    // manager, the chosen city boundaries' reader.
-    RegisterStartupStep(kHookMapModule, QStringLiteral("InitializeMapModule"), [] { modMapping::InitializeMapModule(); });
-    // Census population: the census set chosen after the map module, and the
-    // population source of every polygon.
-    RegisterCensus();
-    RegisterFieldData();
-    RegisterTopo();
-    RegisterPropagation();
+// Base-map layers: the map module's constants (census population, field
+// data, topography and propagation follow it), the shape-file set and its
+// manager, the chosen city boundaries' reader.
+void RegisterShapeFiles()
+{
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
     frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
@@ -637,15 +656,12 @@ void RegisterEverything()
                                              std::vector<modJobLayers::LayerPoint>& out) {
         CityBoundaries::ExtractPlaceBorderFromJob(mpl, stCo, place, out);
     });
+}
 
-    // Map window core: the job's map window and its close-up.
-    RegisterMapWindow();
-
-    // AutoScan channel searches: the three windows the AutoScan commands open.
-    RegisterAutoScan();
-
-    // Map station, contour and study overlays: the radial picker's ticked
-    // radials on the job map.
+// Map station, contour and study overlays: the radial picker's ticked
+// radials on the job map.
+void RegisterMapOverlays()
+{
     TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
     // The terrain averages end their caller's shared processing runner.
     SetSharedRunnerUnloader([] {
@@ -659,48 +675,154 @@ void RegisterEverything()
         draw(*map->Map1->surface);
         map->Map1->update();
     };
-
-    // Station table and job control panel (after the map: its job-window
-    // loader opens the panel and the tables, then the map's).
-    RegisterJobView();
-
-    // Main window: the drawing layer's files, the label tool, the splash.
-    InstallShellHooks();
-    RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
-
-    // New-job wizard and station search.
-    RegisterDatabaseWindows();
-    // The AM engines' hand-test and report windows.
-    RegisterAmEngineWindows();
-    RegisterStudies();
-
-    // Antenna pattern editor and picker.
-    RegisterAntennaWindows();
-    RegisterAm();
-    RegisterTv();
-    RegisterAmWindows();
-    // The AM station editor behind EditAMStation and "frmAMCreate".
-    RegisterAmStation();
-
-    // Database editor, small tools and the in-house panel.
-    RegisterProfileTool();
-    RegisterDbTools();
-    // Drawing tools, map information and GPS tracking.
-    RegisterDraw();
-    RegisterCoverage();
-
-    // The main road: a fresh user's first job shows its windows side by side.
-    RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {
-        long sw = 0, sh = 0;
-        modUtilForm::ScreenSizeTwips(sw, sh);
-        FirstRunLayout::SeedWindowPlaces(sw, sh);
-    });
-
-    RegisterExportPrintOptions();
-
-    // What start-up reports when it is still missing.
-    ExpectRegistrations();
 }
+
+// The main road: a fresh user's first job shows its windows side by side.
+void SeedFirstRunLayout()
+{
+    long sw = 0, sh = 0;
+    modUtilForm::ScreenSizeTwips(sw, sh);
+    FirstRunLayout::SeedWindowPlaces(sw, sh);
+}
+
+// The subsystems in the order they register: a later one may read what an
+// earlier one set (the station table and panel after the map: the panel's
+// job-window loader opens them, then the map's).
+struct Subsystem {
+    const char* what;
+    void (*registerIt)();
+};
+const Subsystem kSubsystems[] = {
+    {"main window", InstallMainWindow},
+    {"settings", RegisterSettingsDamage},
+    {"curves", [] { RegisterStartupStep(kHookClientApp, QStringLiteral("CurvesClientApp"), [] { SetCurvesClientApp(); }); }},
+    {"allocation rules", RegisterAllocation},
+    // Each mode's drawing order, the close-up's Refresh, the "Drawing Order" dialog.
+    {"map repaint and draw order", RegisterMapRepaint},
+    {"underlays", RegisterUnderlays},
+    {"station and job databases", RegisterDatabaseStartupSteps},
+    // The shipped station databases, selected on a fresh user folder.
+    {"station data", [] {
+         RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                             [] { UseShippedStationDatabases(); });
+     }},
+    {"contour engines", RegisterContourEngines},
+    // The manager window, the engine's questions, the contour calculator.
+    {"FM contour manager", RegisterContourManager},
+    {"FM contour editor", RegisterContourEditor},
+    {"terrain", RegisterTerrain},
+    {"map module", [] {
+         RegisterStartupStep(kHookMapModule, QStringLiteral("InitializeMapModule"),
+                             [] { modMapping::InitializeMapModule(); });
+     }},
+    // The census set chosen after the map module, and the population source of every polygon.
+    {"census population", RegisterCensus},
+    {"field data", RegisterFieldData},
+    {"topography", RegisterTopo},
+    {"propagation", RegisterPropagation},
+    {"shape files", RegisterShapeFiles},
+    // The job's map window and its close-up.
+    {"map window", RegisterMapWindow},
+    // The three windows the AutoScan commands open.
+    {"AutoScan", RegisterAutoScan},
+    {"map overlays", RegisterMapOverlays},
+    {"station table and job control panel", RegisterJobView},
+    // The drawing layer's files, the label tool, the splash.
+    {"shell hooks", InstallShellHooks},
+    {"splash", [] { RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); }); }},
+    // New-job wizard and station search.
+    {"database windows", RegisterDatabaseWindows},
+    // The AM engines' hand-test and report windows.
+    {"AM engine windows", RegisterAmEngineWindows},
+    {"studies", RegisterStudies},
+    // Antenna pattern editor and picker.
+    {"antenna windows", RegisterAntennaWindows},
+    {"AM", RegisterAm},
+    {"TV", RegisterTv},
+    {"AM windows", RegisterAmWindows},
+    // The AM station editor behind EditAMStation and "frmAMCreate".
+    {"AM station editor", RegisterAmStation},
+    // Database editor, small tools and the in-house panel.
+    {"profile tool", RegisterProfileTool},
+    {"database tools", RegisterDbTools},
+    // Drawing tools, map information and GPS tracking.
+    {"drawing tools", RegisterDraw},
+    {"coverage", RegisterCoverage},
+    {"first-run layout", [] { RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] { SeedFirstRunLayout(); }); }},
+    {"export, print and options", RegisterExportPrintOptions},
+    // What start-up reports when it is still missing.
+    {"expected registrations", ExpectRegistrations},
+};
+
+}  // namespace
+
+void RegisterEverything()
+{
+    for (const Subsystem& s : kSubsystems)
+        s.registerIt();
+}
+
+namespace {
+
+// The proposed site's heights, asked of the site elevation dialog.
+std::pair<QString, QString> AskAutoScanHeights()
+{
+    const QString saved = gCallerTag;
+    gCallerTag = QStringLiteral("Proposed");
+    frmHAAT dlg(modUtilForm::MainWindow());
+    dlg.ShowModal();
+    gCallerTag = saved;
+    if (QWidget* m = modUtilForm::MainWindow())
+        m->activateWindow();
+    return std::pair<QString, QString>(dlg.tbxHAAT->text(), dlg.tbxAMSL->text());
+}
+
+void SetAutoScanJobChannel(int channel)
+{
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    if (!panel || !panel->DispChannel1)
+        return;
+    const int before = panel->DispChannel1->channel();
+    panel->DispChannel1->setChannel(channel);
+    panel->DispChannel1_chanChange();
+    // The job file keeps the proposed channel: a close asks to save it.
+    if (panel->DispChannel1->channel() != before)
+        SetJobChanged();
+}
+
+// Each window once; the separation window scans as it opens, the
+// translator window takes the map centre again at every opening.
+const WindowRow kAutoScanWindows[] = {
+    {"frmAutoScan",
+     [] {
+         return SingleWindow<frmAutoScan>([] { return new frmAutoScan(modUtilForm::MainWindow()); }, false,
+                                          [](frmAutoScan& w) {
+                                              if (w.scanning())
+                                                  return;
+                                              const auto [lat, lon] = autoscan::HostMapCentre();
+                                              w.InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
+                                                           ClassStrToNum(MapState().JobIClass), autoscan::HostJobName());
+                                          });
+     }},
+    {"frmAutoScanContour",
+     [] {
+         return SingleWindow<frmAutoScanContour>([] { return new frmAutoScanContour(modUtilForm::MainWindow()); },
+                                                 false);
+     }},
+    {"frmAutoScanContourTranslator",
+     [] {
+         return SingleWindow<frmAutoScanContourTranslator>(
+             [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, false,
+             [](frmAutoScanContourTranslator& w) {
+                 if (w.scanning())
+                     return;
+                 const auto [lat, lon] = autoscan::HostMapCentre();
+                 w.InitValues(lat, lon);
+             });
+     }},
+};
+
+}  // namespace
 
 // AutoScan channel searches: the separation, NCE and translator windows, and
 // what they read of the job and ask of the panel and the site elevation dialog.
@@ -711,82 +833,31 @@ void RegisterAutoScan()
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
-    h.heights = [] {
-        const QString saved = gCallerTag;
-        gCallerTag = QStringLiteral("Proposed");
-        frmHAAT dlg(modUtilForm::MainWindow());
-        dlg.ShowModal();
-        gCallerTag = saved;
-        if (QWidget* m = modUtilForm::MainWindow())
-            m->activateWindow();
-        return std::pair<QString, QString>(dlg.tbxHAAT->text(), dlg.tbxAMSL->text());
-    };
-    h.setJobChannel = [](int channel) {
-        frmDispJobControl* panel = frmDispJobControl::Instance();
-        if (!panel || !panel->DispChannel1)
-            return;
-        const int before = panel->DispChannel1->channel();
-        panel->DispChannel1->setChannel(channel);
-        panel->DispChannel1_chanChange();
-        // The job file keeps the proposed channel: a close asks to save it.
-        if (panel->DispChannel1->channel() != before)
-            SetJobChanged();
-    };
-    // Each window once; the separation window scans as it opens, the
-    // translator window takes the map centre again at every opening.
-    frmMain::RegisterForm(QStringLiteral("frmAutoScan"),
-                          SingleWindow<frmAutoScan>([] { return new frmAutoScan(modUtilForm::MainWindow()); }, false,
-                                                    [](frmAutoScan& w) {
-                                                        if (w.scanning())
-                                                            return;
-                                                        const auto [lat, lon] = autoscan::HostMapCentre();
-                                                        w.InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
-                                                                     ClassStrToNum(MapState().JobIClass),
-                                                                     autoscan::HostJobName());
-                                                    }));
-    frmMain::RegisterForm(QStringLiteral("frmAutoScanContour"),
-                          SingleWindow<frmAutoScanContour>(
-                              [] { return new frmAutoScanContour(modUtilForm::MainWindow()); }, false));
-    frmMain::RegisterForm(QStringLiteral("frmAutoScanContourTranslator"),
-                          SingleWindow<frmAutoScanContourTranslator>(
-                              [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, false,
-                              [](frmAutoScanContourTranslator& w) {
-                                  if (w.scanning())
-                                      return;
-                                  const auto [lat, lon] = autoscan::HostMapCentre();
-                                  w.InitValues(lat, lon);
-                              }));
+    h.heights = AskAutoScanHeights;
+    h.setJobChannel = SetAutoScanJobChannel;
+    RegisterWindows(kAutoScanWindows);
 }
 
-// FM contour manager: "Contours" and "Cont" open its windows;
-// the engine's questions are its dialogs.
-void RegisterContourManager()
-{
-    frmMain::RegisterForm(QStringLiteral("frmContour"),
-                          FormEntry{[](FormShow) {
-                                        if (frmContour* f = frmContour::Load()) {
-                                            f->show();
-                                            f->raise();
-                                            f->activateWindow();
-                                        }
-                                    },
-                                    [] { return frmContour::Instance() != nullptr; },
-                                    [] {
-                                        if (frmContour* f = frmContour::Instance())
-                                            f->close();
-                                    },
-                                    [] { return frmContour::Instance() && frmContour::Instance()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmCalcContour"),
-                          SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); },
-                                                       false));
-    frmMain::RegisterForm(QStringLiteral("frmContourAMinFMAsk"),
-                          FormEntry{[](FormShow) {
-                                        frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
-                                        dlg.ShowModal();
-                                    },
-                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
-                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }});
+namespace {
 
+const WindowRow kContourManagerWindows[] = {
+    {"frmContour", ManagerWindow<frmContour>},
+    {"frmCalcContour",
+     [] { return SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); }, false); }},
+    {"frmContourAMinFMAsk",
+     [] {
+         return FormEntry{[](FormShow) {
+                              frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
+                              dlg.ShowModal();
+                          },
+                          [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
+                          [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }};
+     }},
+};
+
+// The FM contour engine's questions are the manager's dialogs.
+void InstallFMContourQuestions()
+{
     ContourEngineState& engine = ContourEngine();
     engine.host.loadStations = [](int row) {
         if (frmContour* f = frmContour::Instance())
@@ -808,7 +879,11 @@ void RegisterContourManager()
         return ReadStationRecord(station.Key, station.DbPath);
     };
     engine.questions.jobCentre = [] { return frmContour::AskJobCentre(); };
+}
 
+// What the contour managers ask of the program.
+void InstallContourManagerHooks()
+{
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     h.recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
@@ -839,68 +914,137 @@ void RegisterContourManager()
     };
 }
 
-// The new-job wizard, the target information window, the basic search and
-// the search results windows, with the commands that reach them.
-void RegisterDatabaseWindows()
+}  // namespace
+
+// FM contour manager: "Contours" and "Cont" open its windows;
+// the engine's questions are its dialogs.
+void RegisterContourManager()
 {
-    searchfields::RegisterSearchFieldTables();
-    NewJobHosts().runItem = [](const QString& key, const QString& param) {
-        if (frmMain* m = Main())
-            m->RunItem(key, param);
-    };
-    frmMain::RegisterForm(
-        QStringLiteral("frmNewJob"),
-        FormEntry{[](FormShow) {
-                      const QString key = newjob::CallerKey();
-                      const bool picked = key.contains(QLatin1String("|Grid")) ||
-                                          key.contains(QLatin1String("frmDispData")) ||
-                                          key.contains(QLatin1String("frmTVDispData"));
-                      const bool loaded = frmNewJob::Loaded() != nullptr;
-                      frmNewJob* w = frmNewJob::Load();
-                      if (!picked && !loaded && !w->Start())
-                          return;
-                      // The picked station gave nothing to build from; the
-                      // wizard has said so.
-                      if (WizardState().NoStationData) {
-                          w->close();
-                          return;
-                      }
-                      w->show();
-                      w->raise();
-                      if (picked || key.contains(QLatin1String("|Map")))
-                          w->ShowFrame(1);
-                  },
-                  [] { return frmNewJob::Loaded() != nullptr; },
-                  [] {
-                      if (frmNewJob* w = frmNewJob::Loaded())
-                          w->close();
-                  },
-                  [] { return frmNewJob::Loaded() && frmNewJob::Loaded()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmSrchBasic"),
-                          FormEntry{[](FormShow) {
-                                        frmSrchBasic* d = frmSrchBasic::Instance();
-                                        d->PrepareForShow();
-                                        d->show();
-                                        d->raise();
-                                    },
-                                    [] { return frmSrchBasic::Loaded() != nullptr; },
-                                    [] {
-                                        if (frmSrchBasic* d = frmSrchBasic::Loaded())
-                                            d->close();
-                                    },
-                                    [] { return frmSrchBasic::Loaded() && frmSrchBasic::Loaded()->isVisible(); }});
-    for (const auto service : {frmDispData::Service::FM, frmDispData::Service::TV})
-        frmMain::RegisterForm(frmDispData::NameOf(service),
-                              FormEntry{[service](FormShow) { frmDispData::Get(service)->DetailDisplay(); },
-                                        [service] { return frmDispData::Loaded(service) != nullptr; },
-                                        [service] {
-                                            if (frmDispData* w = frmDispData::Loaded(service))
-                                                w->close();
-                                        },
-                                        [service] {
-                                            return frmDispData::Loaded(service) &&
-                                                   frmDispData::Loaded(service)->isVisible();
-                                        }});
+    RegisterWindows(kContourManagerWindows);
+    InstallFMContourQuestions();
+    InstallContourManagerHooks();
+}
+
+namespace {
+
+void OpenNewJob()
+{
+    const QString key = newjob::CallerKey();
+    const bool picked = key.contains(QLatin1String("|Grid")) || key.contains(QLatin1String("frmDispData")) ||
+                        key.contains(QLatin1String("frmTVDispData"));
+    const bool loaded = frmNewJob::Loaded() != nullptr;
+    frmNewJob* w = frmNewJob::Load();
+    if (!picked && !loaded && !w->Start())
+        return;
+    // The picked station gave nothing to build from; the wizard has said so.
+    if (WizardState().NoStationData) {
+        w->close();
+        return;
+    }
+    w->show();
+    w->raise();
+    if (picked || key.contains(QLatin1String("|Map")))
+        w->ShowFrame(1);
+}
+
+void OpenSrchBasic()
+{
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->PrepareForShow();
+    d->show();
+    d->raise();
+}
+
+void OpenDispTgt()
+{
+    frmDispTgt* w = frmDispTgt::Load();
+    w->show();
+    w->raise();
+}
+
+// The search results window of a service.
+template <frmDispData::Service service>
+FormEntry SearchResultsEntry()
+{
+    return FormEntry{[](FormShow) { frmDispData::Get(service)->DetailDisplay(); },
+                     [] { return frmDispData::Loaded(service) != nullptr; },
+                     [] {
+                         if (frmDispData* w = frmDispData::Loaded(service))
+                             w->close();
+                     },
+                     [] { return frmDispData::Loaded(service) && frmDispData::Loaded(service)->isVisible(); }};
+}
+
+// The registered towers report of the panel's "Save": towers inside a
+// contour of the FM contour manager's shown list are left out.
+bool PrintASRReport(const QString& path, bool filter)
+{
+    try {
+        asrreport::Request q;
+        q.outFile = path;
+        q.structDb = StructWorkDB();
+        const auto& m = MapState();
+        q.mapWidth_km = m.MapWidth;
+        q.mapHeight_km = m.MapHeight;
+        q.siteLat = m.joblat;
+        q.siteLon = m.joblon;
+        q.mapRange_km = modPanelState::Panel().MapRange;
+        const auto height = [](const char* key, const char* def) {
+            return Settings()
+                .GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key), QLatin1String(def))
+                .toFloat();
+        };
+        q.maxHeight_m = height("gMaxASRHt", "999");
+        q.minHeight_m = height("gMinASRHt", "0");
+        std::vector<Contour> shown;
+        if (filter && frmContour::Instance() && frmContour::Instance()->isVisible())
+            for (const FMContourInfo& r : ContourEngine().gContours)
+                if (r.Dist_to_Cont[1] != -9999.0f) {
+                    shown.emplace_back();
+                    shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
+                }
+        q.insideContour = [&shown](double lat, double lon) {
+            for (const Contour& c : shown)
+                if (c.MyPolygon.ContainsLatLon(lat, lon))
+                    return true;
+            return false;
+        };
+        q.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        asrreport::PrintASR(q);
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        bool show = true;
+        modErrorTrap::ErrTrap("frmDispJobMap:PrintASR:1", show, std::current_exception());
+        return false;
+    }
+}
+
+void ShowSearchDetails()
+{
+    modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
+    MapState().DetailsShowing = true;
+    // The details are a child of the main window's area, which the station
+    // table (a tool window) always stays above: they open clear of the table
+    // where the area has room.
+    const int mode = Globals().gProgramMode;
+    frmDispData* details = frmDispData::Loaded(mode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
+    auto* sub = details ? qobject_cast<QMdiSubWindow*>(details->parentWidget()) : nullptr;
+    FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data();
+    QWidget* area = sub ? sub->parentWidget() : nullptr;
+    if (sub && area && table && table->isVisible() && !table->isMinimized()) {
+        const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const QRect placed = modUtilForm::PlaceClearOf(frame, table->frameGeometry(), room);
+        sub->move(area->mapFromGlobal(placed.topLeft()));
+    }
+}
+
+// The search results windows live in the main window's area.
+void InstallResultsWindows()
+{
     ResultsWindows().addWindow = [](QWidget* w) {
         if (frmMain* m = Main()) {
             QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
@@ -917,18 +1061,11 @@ void RegisterDatabaseWindows()
         return !m || !active || active->widget() == w;
     };
     ResultsWindows().detailsClosed = [] { MapState().DetailsShowing = false; };
-    frmMain::RegisterForm(QStringLiteral("frmDispTgt"),
-                          FormEntry{[](FormShow) {
-                                        frmDispTgt* w = frmDispTgt::Load();
-                                        w->show();
-                                        w->raise();
-                                    },
-                                    [] { return frmDispTgt::Loaded() != nullptr; },
-                                    [] {
-                                        if (frmDispTgt* w = frmDispTgt::Loaded())
-                                            w->close();
-                                    },
-                                    [] { return frmDispTgt::Loaded() && frmDispTgt::Loaded()->isVisible(); }});
+}
+
+// What the target information window and the panel ask of the program.
+void InstallTargetHosts()
+{
     TargetHosts().saveAsJob = [] { return modJobFile::SaveAsJob(); };
     TargetHosts().showMain = [] {
         if (frmMain* m = Main()) {
@@ -936,74 +1073,41 @@ void RegisterDatabaseWindows()
             m->raise();
         }
     };
-    // The registered towers report of the panel's "Save": towers inside a
-    // contour of the FM contour manager's shown list are left out.
-    jobview::Map().printASR = [](const QString& path, bool filter) {
-        try {
-            asrreport::Request q;
-            q.outFile = path;
-            q.structDb = StructWorkDB();
-            const auto& m = MapState();
-            q.mapWidth_km = m.MapWidth;
-            q.mapHeight_km = m.MapHeight;
-            q.siteLat = m.joblat;
-            q.siteLon = m.joblon;
-            q.mapRange_km = modPanelState::Panel().MapRange;
-            const auto height = [](const char* key, const char* def) {
-                return Settings()
-                    .GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key), QLatin1String(def))
-                    .toFloat();
-            };
-            q.maxHeight_m = height("gMaxASRHt", "999");
-            q.minHeight_m = height("gMinASRHt", "0");
-            std::vector<Contour> shown;
-            if (filter && frmContour::Instance() && frmContour::Instance()->isVisible())
-                for (const FMContourInfo& r : ContourEngine().gContours)
-                    if (r.Dist_to_Cont[1] != -9999.0f) {
-                        shown.emplace_back();
-                        shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
-                    }
-            q.insideContour = [&shown](double lat, double lon) {
-                for (const Contour& c : shown)
-                    if (c.MyPolygon.ContainsLatLon(lat, lon))
-                        return true;
-                return false;
-            };
-            q.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            asrreport::PrintASR(q);
-            QApplication::restoreOverrideCursor();
-            return true;
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            bool show = true;
-            modErrorTrap::ErrTrap("frmDispJobMap:PrintASR:1", show, std::current_exception());
-            return false;
-        }
-    };
+    jobview::Map().printASR = PrintASRReport;
     jobview::Map().targetOffDist = [] {
         if (frmDispTgt* w = frmDispTgt::Loaded())
             w->OffDist();
     };
-    frmMain::RegisterCommand(QStringLiteral("ShowDetails"), [](const QString&) {
-        modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
-        MapState().DetailsShowing = true;
-        // The details are a child of the main window's area, which the
-        // station table (a tool window) always stays above: they open clear
-        // of the table where the area has room.
-        const int mode = Globals().gProgramMode;
-        frmDispData* details = frmDispData::Loaded(mode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
-        auto* sub = details ? qobject_cast<QMdiSubWindow*>(details->parentWidget()) : nullptr;
-        FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data();
-        QWidget* area = sub ? sub->parentWidget() : nullptr;
-        if (sub && area && table && table->isVisible() && !table->isMinimized()) {
-            const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
-            const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
-            const QRect placed = modUtilForm::PlaceClearOf(frame, table->frameGeometry(), room);
-            sub->move(area->mapFromGlobal(placed.topLeft()));
-        }
-    });
-    frmMain::RegisterCommand(QStringLiteral("ExportSearch"), [](const QString&) { modSrch::ExportSearchResults(); });
+}
+
+const WindowRow kDatabaseWindows[] = {
+    {"frmNewJob", [] { return OwnInstance<frmNewJob>(OpenNewJob); }},
+    {"frmSrchBasic", [] { return OwnInstance<frmSrchBasic>(OpenSrchBasic); }},
+    {"frmDispTgt", [] { return OwnInstance<frmDispTgt>(OpenDispTgt); }},
+};
+
+const CommandRow kDatabaseCommands[] = {
+    {"ShowDetails", ShowSearchDetails},
+    {"ExportSearch", [] { modSrch::ExportSearchResults(); }},
+};
+
+}  // namespace
+
+// The new-job wizard, the target information window, the basic search and
+// the search results windows, with the commands that reach them.
+void RegisterDatabaseWindows()
+{
+    searchfields::RegisterSearchFieldTables();
+    NewJobHosts().runItem = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    RegisterWindows(kDatabaseWindows);
+    frmMain::RegisterForm(frmDispData::NameOf(frmDispData::Service::FM), SearchResultsEntry<frmDispData::Service::FM>());
+    frmMain::RegisterForm(frmDispData::NameOf(frmDispData::Service::TV), SearchResultsEntry<frmDispData::Service::TV>());
+    InstallResultsWindows();
+    InstallTargetHosts();
+    RegisterCommands(kDatabaseCommands);
 }
 
 // The LPFM grid window, opened by the job control panel's "X" button: about
@@ -1023,14 +1127,28 @@ void RegisterLPFMGrid()
                                                              false));
 }
 
-// The job's panel, its station tables, the delayed redraw and the panel's
-// answers to the map.
-void RegisterJobView()
+namespace {
+
+FormEntry JobControlEntry()
 {
-    stationtables::RegisterColumnTables();
-    RegisterPanelHooks();
-    // The map window's first load builds the list and shows the table;
-    // without a map window the panel does that itself.
+    return FormEntry{[](FormShow) {
+                         if (frmDispJobControl* p = frmDispJobControl::Instance()) {
+                             p->showNormal();
+                             p->raise();
+                         }
+                     },
+                     [] { return frmDispJobControl::Instance() != nullptr; }, [] { frmDispJobControl::Unload(); },
+                     [] { return frmDispJobControl::Instance() && frmDispJobControl::Instance()->isVisible(); }};
+}
+
+const WindowRow kJobViewWindows[] = {
+    {"frmDispJobControl", JobControlEntry},
+};
+
+// The job's windows: the map window's first load builds the list and shows
+// the table; without a map window the panel does that itself.
+void InstallJobWindowHooks()
+{
     JobMap().loadJobWindows = [mapLoad = JobMap().loadJobWindows](int mode) {
         jobview::OpenJobWindows(mode);
         if (mapLoad)
@@ -1043,42 +1161,43 @@ void RegisterJobView()
         const auto& g = stationgrid::GridOfMode(mode);
         return g && g->isMinimized();
     };
-    frmMain::RegisterForm(QStringLiteral("frmDispJobControl"),
-                          FormEntry{[](FormShow) {
-                                        if (frmDispJobControl* p = frmDispJobControl::Instance()) {
-                                            p->showNormal();
-                                            p->raise();
-                                        }
-                                    },
-                                    [] { return frmDispJobControl::Instance() != nullptr; },
-                                    [] { frmDispJobControl::Unload(); },
-                                    [] { return frmDispJobControl::Instance() && frmDispJobControl::Instance()->isVisible(); }});
-    stationgrid::SetPopupShower([](const std::map<QString, stationgrid::ItemState>& states) {
-        frmMain* main = MainForm();
-        QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
-        if (!menu)
-            return;
-        // The items the command states govern as they are at this moment,
-        // with the table the user is in; the table's own choices go on top.
-        main->My_Buttons();
-        for (const auto& [name, st] : states) {
-            if (QAction* a = main->menuItem(name)) {
-                if (st.visible)
-                    a->setVisible(*st.visible);
-                if (st.enabled)
-                    a->setEnabled(*st.enabled);
-            }
+}
+
+void ShowStationTablePopup(const std::map<QString, stationgrid::ItemState>& states)
+{
+    frmMain* main = MainForm();
+    QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
+    if (!menu)
+        return;
+    // The items the command states govern as they are at this moment, with
+    // the table the user is in; the table's own choices go on top.
+    main->My_Buttons();
+    for (const auto& [name, st] : states) {
+        if (QAction* a = main->menuItem(name)) {
+            if (st.visible)
+                a->setVisible(*st.visible);
+            if (st.enabled)
+                a->setEnabled(*st.enabled);
         }
-        menu->exec(QCursor::pos());
-    });
+    }
+    menu->exec(QCursor::pos());
+}
+
+// What the station tables ask of the main window.
+void InstallStationGridHooks()
+{
+    stationgrid::SetPopupShower(ShowStationTablePopup);
     stationgrid::Hooks().setSortTarget = [] {
         if (frmMain* main = MainForm())
             main->formToSort = stationgrid::GridOfMode(Globals().gProgramMode).data();
     };
     stationgrid::Hooks().fmduLoaded = [] { return frmMain::FormLoaded(QStringLiteral("frmFM_DU")); };
     stationgrid::Hooks().tv6Loaded = [] { return frmMain::FormLoaded(QStringLiteral("frmTV6Int")); };
+}
 
-    // What the panel asks of the map window, when one is open.
+// What the panel asks of the map window, when one is open.
+void InstallJobViewMapHooks()
+{
     jobview::Map().loaded = [] { return frmDispJobMap::Instance() != nullptr; };
     jobview::Map().visible = [] { return frmDispJobMap::Instance() && frmDispJobMap::Instance()->isVisible(); };
     jobview::Map().recenter = [](double lat, double lon) {
@@ -1097,4 +1216,18 @@ void RegisterJobView()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->SetPanel(panel, text);
     };
+}
+
+}  // namespace
+
+// The job's panel, its station tables, the delayed redraw and the panel's
+// answers to the map.
+void RegisterJobView()
+{
+    stationtables::RegisterColumnTables();
+    RegisterPanelHooks();
+    InstallJobWindowHooks();
+    RegisterWindows(kJobViewWindows);
+    InstallStationGridHooks();
+    InstallJobViewMapHooks();
 }

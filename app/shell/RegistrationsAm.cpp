@@ -1,6 +1,7 @@
 // The AM side's part of the wiring: the AM start-up, the new-job wizard's AM
 // build, the selected AM station and the station table's contour request.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/AMColumnTables.h"
@@ -142,15 +143,62 @@ void ListTheAMStationOfAnFMJob(std::int32_t applicationId)
     w->NewAMSearch(applicationId, db);
 }
 
-}  // namespace
-
-void RegisterAm()
+// The station table's "Add to Contour List" on an AM job's station.
+void AddToContourList()
 {
-    RegisterStartupStep(kHookTables, QStringLiteral("AMInit"), [] { modAM::AMInit(); });
-    amcolumns::RegisterColumnTables();
-    NewJobHosts().buildAMJob = [](frmNewJob& wizard) { wizard.BuildAMJobWith(MakeAMJobDb); };
-    ShellHooks().readSelectedAMStation = ReadSelectedAMStation;
+    if (Globals().gBusy)
+        return;
+    // The AM search results' pop-up speaks for an AM station, never for
+    // the TV job's selected station.
+    const bool amStation = Globals().gCallingForm == QLatin1String("frmDispJobMap:AMinFMContour|Grid");
+    if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty() && !amStation) {
+        AddTVStationContours();
+        return;
+    }
+    // An AM station shown beside an FM job's map: one AM contour into the FM job.
+    if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() && amStation) {
+        const auto& p = modPanelState::Panel();
+        modAMContour::GetAMContourInfoFromFM(p.gSelAntSysID, p.gSelFacID);
+        return;
+    }
+    // An FM or TV channel 6 station of an FM job: its contours join the job's.
+    if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty()) {
+        const auto key = static_cast<std::int32_t>(modPanelState::Panel().gSelAppID);
+        if (!AddFMJobStationContours(key))
+            ListTheAMStationOfAnFMJob(key);
+        return;
+    }
+    if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
+        MsgBox(QStringLiteral("Open an AM job first: the station's contours join the open job."),
+               vbOKOnly + vbInformation);
+        return;
+    }
+    const auto& p = modPanelState::Panel();
+    modAMContour::GetAMContourInfo(p.gSelAntSysID, p.gSelFacID);
+}
 
+// The contour computation runs in the progress window; the work of the
+// request in hand is left here just before the window is shown.
+std::function<void(const modAMContour::RequestHooks::Progress&)>& PendingAMContourWork()
+{
+    static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
+    return pending;
+}
+
+void RunPendingAMContourWork(frmProcessing& runner)
+{
+    if (!PendingAMContourWork())
+        return;
+    PendingAMContourWork()([&runner](const QString& caption, int percent) {
+        runner.SetNumber(caption);
+        runner.SetProgress(percent);
+        QCoreApplication::processEvents();
+    });
+}
+
+// What the AM contour requests ask of the program.
+void InstallAMContourRequests()
+{
     modAMContour::RequestHooks& r = modAMContour::Requests();
     r.askRequest = [] {
         // The request dialog's registration shows it modally.
@@ -159,58 +207,29 @@ void RegisterAm()
     };
     r.groupChanged = [] { modMapping::UpdateDisplay(100, false); };
     r.askInFMRequest = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmContourAMinFMAsk")); };
-
-    // The contour computation runs in the progress window; the work of the
-    // request in hand is left here just before the window is shown.
-    static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
     // The contour and the conductivity radial files of its site.
     for (const char* task : {"MakeAMContour", "MakeM3SigmaFile", "MakeR2SigmaFile"})
-        RegisterProcessingTask(QString::fromLatin1(task), [](frmProcessing& runner) {
-            if (!pending)
-                return;
-            pending([&runner](const QString& caption, int percent) {
-                runner.SetNumber(caption);
-                runner.SetProgress(percent);
-                QCoreApplication::processEvents();
-            });
-        });
+        RegisterProcessingTask(QString::fromLatin1(task), RunPendingAMContourWork);
     r.runTask = [](const QString& task, const std::function<void(const modAMContour::RequestHooks::Progress&)>& work) {
-        pending = work;
+        PendingAMContourWork() = work;
         RunSharedProcessingTask(task);
-        pending = nullptr;
+        PendingAMContourWork() = nullptr;
     };
     r.report = [](const QString& text) { MsgBox(text, vbOKOnly + vbExclamation, QStringLiteral("AM Contours")); };
+}
 
-    // The station table's "Add to Contour List" on an AM job's station.
-    frmMain::RegisterCommand(QStringLiteral("AddToContourList"), [](const QString&) {
-        if (Globals().gBusy)
-            return;
-        // The AM search results' pop-up speaks for an AM station, never for
-        // the TV job's selected station.
-        const bool amStation = Globals().gCallingForm == QLatin1String("frmDispJobMap:AMinFMContour|Grid");
-        if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty() && !amStation) {
-            AddTVStationContours();
-            return;
-        }
-        // An AM station shown beside an FM job's map: one AM contour into the FM job.
-        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() && amStation) {
-            const auto& p = modPanelState::Panel();
-            modAMContour::GetAMContourInfoFromFM(p.gSelAntSysID, p.gSelFacID);
-            return;
-        }
-        // An FM or TV channel 6 station of an FM job: its contours join the job's.
-        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty()) {
-            const auto key = static_cast<std::int32_t>(modPanelState::Panel().gSelAppID);
-            if (!AddFMJobStationContours(key))
-                ListTheAMStationOfAnFMJob(key);
-            return;
-        }
-        if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
-            MsgBox(QStringLiteral("Open an AM job first: the station's contours join the open job."),
-                   vbOKOnly + vbInformation);
-            return;
-        }
-        const auto& p = modPanelState::Panel();
-        modAMContour::GetAMContourInfo(p.gSelAntSysID, p.gSelFacID);
-    });
+const CommandRow kAmCommands[] = {
+    {"AddToContourList", AddToContourList},
+};
+
+}  // namespace
+
+void RegisterAm()
+{
+    RegisterStartupStep(kHookTables, QStringLiteral("AMInit"), [] { modAM::AMInit(); });
+    amcolumns::RegisterColumnTables();
+    NewJobHosts().buildAMJob = [](frmNewJob& wizard) { wizard.BuildAMJobWith(MakeAMJobDb); };
+    ShellHooks().readSelectedAMStation = ReadSelectedAMStation;
+    InstallAMContourRequests();
+    RegisterCommands(kAmCommands);
 }

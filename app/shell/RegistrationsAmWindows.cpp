@@ -2,6 +2,7 @@
 // AM mode) and its editor, and the AM search results window behind the basic
 // AM search, the lookups by key and the pattern window.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/am/modAMRequest.h"
 #include "app/am/windows/AMContourPrint.h"
@@ -34,23 +35,6 @@
 #include <cmath>
 
 namespace {
-
-FormEntry ManagerEntry()
-{
-    return FormEntry{[](FormShow) {
-                         if (frmContourAM* f = frmContourAM::Load()) {
-                             f->show();
-                             f->raise();
-                             f->activateWindow();
-                         }
-                     },
-                     [] { return frmContourAM::Instance() != nullptr; },
-                     [] {
-                         if (frmContourAM* f = frmContourAM::Instance())
-                             f->close();
-                     },
-                     [] { return frmContourAM::Instance() && frmContourAM::Instance()->isVisible(); }};
-}
 
 FormEntry EditorEntry()
 {
@@ -113,66 +97,64 @@ void RunAMSearch(const AMSearchRequest& r)
     }
 }
 
-}  // namespace
-
-void RegisterAmWindows()
+// The level picker: modal over the main window, afresh for each request.
+FormEntry AskEntry()
 {
-    frmMain::RegisterForm(QStringLiteral("frmContourAM"), ManagerEntry());
-    frmMain::RegisterForm(QStringLiteral("frmEditContourAM"), EditorEntry());
-    frmMain::RegisterForm(QStringLiteral("frmDispAMData"), ResultsEntry());
-    // The level picker: modal over the main window, afresh for each request.
-    frmMain::RegisterForm(QStringLiteral("frmContourAMAsk"),
-                          FormEntry{[](FormShow) {
-                                        frmContourAMAsk dlg(modUtilForm::MainWindow());
-                                        dlg.exec();
-                                    },
-                                    [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }, [] {},
-                                    [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }});
+    return FormEntry{[](FormShow) {
+                         frmContourAMAsk dlg(modUtilForm::MainWindow());
+                         dlg.exec();
+                     },
+                     [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }, [] {},
+                     [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }};
+}
 
-    // Contours added by the requests show in the manager at once.
-    modAMContour::RequestHooks& r = modAMContour::Requests();
-    // "Affected": the stations found are reviewed in the short-list window.
-    r.reviewShortList = [](std::vector<modAMNewJob::ShortListKey>& list) {
-        ShortsList entries;
-        for (const auto& k : list) {
-            ShortsListEntry e;
-            e.Relation = static_cast<std::int16_t>(k.Relation);
-            e.Aux = k.Facility_ID;
-            e.AltKey = k.AntSys_ID;
-            e.Key = k.App_ID;
-            e.StnClassText = k.Class;
-            e.Use = k.Include;
-            entries.push_back(e);
-        }
-        const MapStateData& m = MapState();
-        ShortRowContext c;
-        c.jobDb = Globals().gJobDBPath;
-        c.programMode = ModeAM;
-        c.centreLat = m.joblat;
-        c.centreLonEast = m.joblon;
-        c.jobFreq = m.JobFreq;
-        frmShortList w(entries, c, modUtilForm::MainWindow());
-        w.exec();
-        list.clear();
-        for (const ShortsListEntry& e : w.Result())
-            list.push_back(modAMNewJob::ShortListKey{e.Relation, e.Aux, e.AltKey, e.Key, e.StnClassText, e.Use});
-        modMapping::UpdateDisplay(100, true);
-    };
-    auto previous = r.groupChanged;
-    r.groupChanged = [previous] {
-        if (previous)
-            previous();
-        frmContourAM::Refresh();
-    };
+const WindowRow kAmWindows[] = {
+    {"frmContourAM", ManagerWindow<frmContourAM>},
+    {"frmEditContourAM", EditorEntry},
+    {"frmDispAMData", ResultsEntry},
+    {"frmContourAMAsk", AskEntry},
+};
 
-    // The AM contour editor's census reports in the Print dialog.
-    modPrintState::RegisterPrintRoutine(
-        QStringLiteral("Selected Contour Summary Report"), modPrintState::kModeAM,
-        [](QPrinter& p) { return PrintSelectedContourReport(p, false); }, SelectedContourReportReady);
-    modPrintState::RegisterPrintRoutine(
-        QStringLiteral("Selected Contour Detailed Report"), modPrintState::kModeAM,
-        [](QPrinter& p) { return PrintSelectedContourReport(p, true); }, SelectedContourReportReady);
+// "Affected": the stations found are reviewed in the short-list window.
+void ReviewShortList(std::vector<modAMNewJob::ShortListKey>& list)
+{
+    ShortsList entries;
+    for (const auto& k : list) {
+        ShortsListEntry e;
+        e.Relation = static_cast<std::int16_t>(k.Relation);
+        e.Aux = k.Facility_ID;
+        e.AltKey = k.AntSys_ID;
+        e.Key = k.App_ID;
+        e.StnClassText = k.Class;
+        e.Use = k.Include;
+        entries.push_back(e);
+    }
+    const MapStateData& m = MapState();
+    ShortRowContext c;
+    c.jobDb = Globals().gJobDBPath;
+    c.programMode = ModeAM;
+    c.centreLat = m.joblat;
+    c.centreLonEast = m.joblon;
+    c.jobFreq = m.JobFreq;
+    frmShortList w(entries, c, modUtilForm::MainWindow());
+    w.exec();
+    list.clear();
+    for (const ShortsListEntry& e : w.Result())
+        list.push_back(modAMNewJob::ShortListKey{e.Relation, e.Aux, e.AltKey, e.Key, e.StnClassText, e.Use});
+    modMapping::UpdateDisplay(100, true);
+}
 
+// The AM contour editor's census reports in the Print dialog.
+const PrintRow kAmPrintItems[] = {
+    {"Selected Contour Summary Report", modPrintState::kModeAM,
+     [](QPrinter& p) { return PrintSelectedContourReport(p, false); }, SelectedContourReportReady},
+    {"Selected Contour Detailed Report", modPrintState::kModeAM,
+     [](QPrinter& p) { return PrintSelectedContourReport(p, true); }, SelectedContourReportReady},
+};
+
+// The basic AM search: its results window, its columns, its requery.
+void InstallAMSearch()
+{
     RegisterDisplayFieldTable(amsrch::AMDisplayFieldTable());
     frmSrchBasicAM::ResultsHook() = RunAMSearch;
     frmSrchBasicAM::ColumnsHook() = [] {
@@ -186,70 +168,105 @@ void RegisterAmWindows()
         w->SearchDB = dbPath;
         w->requeryAMGrid(QString());
     };
+}
 
-    AMResultsHost& h = AMResultsWindows();
-    h.addWindow = [](QWidget* w) {
-        if (frmMain* m = MainForm()) {
-            const QSize size = w->size();  // the saved or default size the window chose
-            QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
-            // Within the work area, whose frame takes a title bar more than
-            // the window asked for: the grid at its foot stays on the screen.
-            sub->resize(size.boundedTo(m->mdiArea()->viewport()->size()));
-            // Its saved corner was judged against the screen before it had a
-            // frame: judged again against the work area, as the FM results are.
-            modUtilForm::RestoreFormPosn(w, "frmDispAMData", false);
-            sub->hide();
+void AddResultsWindow(QWidget* w)
+{
+    if (frmMain* m = MainForm()) {
+        const QSize size = w->size();  // the saved or default size the window chose
+        QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
+        // Within the work area, whose frame takes a title bar more than
+        // the window asked for: the grid at its foot stays on the screen.
+        sub->resize(size.boundedTo(m->mdiArea()->viewport()->size()));
+        // Its saved corner was judged against the screen before it had a
+        // frame: judged again against the work area, as the FM results are.
+        modUtilForm::RestoreFormPosn(w, "frmDispAMData", false);
+        sub->hide();
+    }
+}
+
+void ShowResultPattern(const QString& tid, const std::array<float, 72>& field, bool open)
+{
+    QWidget* main = modUtilForm::MainWindow();
+    frmAMAnt* shown = main ? main->findChild<frmAMAnt*>() : nullptr;
+    // A window the user did not ask for does not open over the search.
+    if (!open && !(shown && shown->isVisible()))
+        return;
+    // Opened first: a window loading afresh starts its values at 305.5.
+    if (open)
+        frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt"));
+    amant::gAMAntField() = field;
+    if (main)
+        if (auto* f = main->findChild<frmAMAnt*>()) {
+            f->TID = tid;
+            f->updateList();
         }
-    };
+}
+
+void AddResultToContourList(std::int32_t antSys, std::int32_t app, std::int32_t fac)
+{
+    auto& p = modPanelState::Panel();
+    p.gSelAntSysID = antSys;
+    p.gSelFacID = fac;
+    p.gSelAppID = app;
+    // The pop-up speaks for an AM station shown beside the job's map: in an
+    // FM job the command makes that station's contour in the FM job.
+    const QString caller = QStringLiteral("frmDispJobMap:AMinFMContour|Grid");
+    const QString keptCaller = Globals().gCallingForm, keptSource = p.gPopupSource;
+    Globals().gCallingForm = caller;
+    p.gPopupSource = caller;
+    if (frmMain* m = MainForm())
+        m->RunItem(QStringLiteral("AddToContourList"), QString());
+    Globals().gCallingForm = keptCaller;
+    modPanelState::Panel().gPopupSource = keptSource;
+}
+
+void TakeNewJobSelection(const QString& call, double freq, double lat, double lonWest)
+{
+    frmNewJob* j = frmNewJob::Loaded();
+    if (!j)
+        return;
+    if (j->tbxJName)
+        j->tbxJName->setText(call);
+    if (j->DispAMFreq1)
+        j->DispAMFreq1->setFrequency(static_cast<int>(std::lround(freq)));
+    // The tables hold NAD 27; the wizard's centre is NAD 83.
+    if (j->QVXLatLon1)
+        j->TakeStationSite(lat, -lonWest);
+}
+
+// What the AM search results window asks of the program.
+void InstallAMResultsHost()
+{
+    AMResultsHost& h = AMResultsWindows();
+    h.addWindow = AddResultsWindow;
     h.setSortTarget = [](QWidget* w) {
         if (frmMain* m = MainForm())
             m->formToSort = w;
     };
-    h.showPattern = [](const QString& tid, const std::array<float, 72>& field, bool open) {
-        QWidget* main = modUtilForm::MainWindow();
-        frmAMAnt* shown = main ? main->findChild<frmAMAnt*>() : nullptr;
-        // A window the user did not ask for does not open over the search.
-        if (!open && !(shown && shown->isVisible()))
-            return;
-        // Opened first: a window loading afresh starts its values at 305.5.
-        if (open)
-            frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt"));
-        amant::gAMAntField() = field;
-        if (main)
-            if (auto* f = main->findChild<frmAMAnt*>()) {
-                f->TID = tid;
-                f->updateList();
-            }
-    };
-    h.addToContourList = [](std::int32_t antSys, std::int32_t app, std::int32_t fac) {
-        auto& p = modPanelState::Panel();
-        p.gSelAntSysID = antSys;
-        p.gSelFacID = fac;
-        p.gSelAppID = app;
-        // The pop-up speaks for an AM station shown beside the job's map: in an
-        // FM job the command makes that station's contour in the FM job.
-        const QString caller = QStringLiteral("frmDispJobMap:AMinFMContour|Grid");
-        const QString keptCaller = Globals().gCallingForm, keptSource = p.gPopupSource;
-        Globals().gCallingForm = caller;
-        p.gPopupSource = caller;
-        if (frmMain* m = MainForm())
-            m->RunItem(QStringLiteral("AddToContourList"), QString());
-        Globals().gCallingForm = keptCaller;
-        modPanelState::Panel().gPopupSource = keptSource;
-    };
-    h.newJobSelection = [](const QString& call, double freq, double lat, double lonWest) {
-        frmNewJob* j = frmNewJob::Loaded();
-        if (!j)
-            return;
-        if (j->tbxJName)
-            j->tbxJName->setText(call);
-        if (j->DispAMFreq1)
-            j->DispAMFreq1->setFrequency(static_cast<int>(std::lround(freq)));
-        // The tables hold NAD 27; the wizard's centre is NAD 83.
-        if (j->QVXLatLon1)
-            j->TakeStationSite(lat, -lonWest);
-    };
+    h.showPattern = ShowResultPattern;
+    h.addToContourList = AddResultToContourList;
+    h.newJobSelection = TakeNewJobSelection;
     h.fillByApplication = [](std::int32_t applicationId, const QString& dbPath) {
         return modSrch::FillAMDetails(applicationId, dbPath);
     };
+}
+
+}  // namespace
+
+void RegisterAmWindows()
+{
+    RegisterWindows(kAmWindows);
+    // Contours added by the requests show in the manager at once.
+    modAMContour::RequestHooks& r = modAMContour::Requests();
+    r.reviewShortList = ReviewShortList;
+    auto previous = r.groupChanged;
+    r.groupChanged = [previous] {
+        if (previous)
+            previous();
+        frmContourAM::Refresh();
+    };
+    RegisterPrintRoutines(kAmPrintItems);
+    InstallAMSearch();
+    InstallAMResultsHost();
 }

@@ -41,11 +41,58 @@
 
 namespace {
 
-// The panel's "White/Gray" row runs the study; what it needs of the panel,
-// the map and the runner is handed to it here.
-void InstallWhiteGray()
+// The candidates of the current FM database with the panel's FM status
+// choices, offered in the selection window when asked, each ticked one with
+// its contour at the study's value.
+std::vector<modWhiteGray::WGStation> PickWhiteGrayStations(const modWhiteGray::WGSettings& s, bool showList,
+                                                           float& range)
 {
-    using jobview_panel = frmDispJobControl;
+    const auto& p = modPanelState::Panel();
+    QStringList statuses;
+    auto add = [&statuses](bool on, std::initializer_list<const char*> codes) {
+        if (on)
+            for (const char* c : codes)
+                statuses << QString::fromLatin1(c);
+    };
+    add(p.gShowLI, {"LIC"});
+    add(p.gShowCP, {"CP", "CPMOD", "CP MOD"});
+    add(p.gShowAP, {"APP"});
+    add(p.gShowAD, {"ADD"});
+    add(p.gShowVA, {"VAC", "RSV"});
+    add(p.gShowDE, {"DEL"});
+    add(p.gShowSTA, {"STA"});
+    return modWhiteGray::PickStudyStations(DbState().gFMWorkDBPath, s, statuses, showList, range);
+}
+
+// The study's contour group stands just ahead of "Deleted" in the FM groups,
+// so it is saved with the job and listed by the contour manager.
+void AddWhiteGrayContourGroup(const QString& name)
+{
+    auto& groups = ContourEngine().gContourGroups;
+    const int deleted = groups.IndexOfKey(QStringLiteral("Deleted"));
+    // No FM job open, or a name the job's files cannot carry: the study runs
+    // without a group.
+    if (deleted == 0 || groups.Contains(name) || !JobArchive::GroupNameProblem(name).isEmpty())
+        return;
+    auto g = std::make_shared<ContourGroup>();
+    g->Name = name;
+    groups.Add(g, name, deleted);
+    SetJobChanged(true);
+}
+
+QString AskWhiteGrayAnalysisFile()
+{
+    QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),
+                                                QStringLiteral("Database File (*.mdb)"), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mdb");
+    return path;
+}
+
+// What the study needs of the panel, the map, the contour groups and the runner.
+modWhiteGray::WGStudyHooks WhiteGrayHooks()
+{
     modWhiteGray::WGStudyHooks h;
     h.mapRange = [] { return static_cast<float>(modPanelState::Panel().MapRange); };
     h.mapCentre = [](double& lat, double& lon) {
@@ -55,28 +102,7 @@ void InstallWhiteGray()
             lon = lo;
         }
     };
-    // The candidates of the current FM database with the panel's FM status
-    // choices, offered in the selection window when asked, each ticked one
-    // with its contour at the study's value.
-    h.pickStations = [](const modWhiteGray::WGSettings& s, bool showList, float& range) {
-        const auto& p = modPanelState::Panel();
-        QStringList statuses;
-        auto add = [&statuses](bool on, std::initializer_list<const char*> codes) {
-            if (on)
-                for (const char* c : codes)
-                    statuses << QString::fromLatin1(c);
-        };
-        add(p.gShowLI, {"LIC"});
-        add(p.gShowCP, {"CP", "CPMOD", "CP MOD"});
-        add(p.gShowAP, {"APP"});
-        add(p.gShowAD, {"ADD"});
-        add(p.gShowVA, {"VAC", "RSV"});
-        add(p.gShowDE, {"DEL"});
-        add(p.gShowSTA, {"STA"});
-        return modWhiteGray::PickStudyStations(DbState().gFMWorkDBPath, s, statuses, showList, range);
-    };
-    // The study's contour group stands just ahead of "Deleted" in the FM
-    // groups, so it is saved with the job and listed by the contour manager.
+    h.pickStations = PickWhiteGrayStations;
     h.contourGroups = [] {
         QStringList names;
         const auto& groups = ContourEngine().gContourGroups;
@@ -84,18 +110,7 @@ void InstallWhiteGray()
             names << groups.Item(i)->Name;
         return names;
     };
-    h.addContourGroup = [](const QString& name) {
-        auto& groups = ContourEngine().gContourGroups;
-        const int deleted = groups.IndexOfKey(QStringLiteral("Deleted"));
-        // No FM job open, or a name the job's files cannot carry: the study
-        // runs without a group.
-        if (deleted == 0 || groups.Contains(name) || !JobArchive::GroupNameProblem(name).isEmpty())
-            return;
-        auto g = std::make_shared<ContourGroup>();
-        g->Name = name;
-        groups.Add(g, name, deleted);
-        SetJobChanged(true);
-    };
+    h.addContourGroup = AddWhiteGrayContourGroup;
     h.addToContourGroup = [](const QString& group, const FMContourInfo& record) {
         auto& groups = ContourEngine().gContourGroups;
         if (groups.Contains(group))
@@ -103,42 +118,46 @@ void InstallWhiteGray()
         ContourEngine().gRefreshContourGrid = true;
         SetJobChanged(true);
     };
-    h.saveAnalysisTo = [] {
-        QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),
-                                                    QStringLiteral("Database File (*.mdb)"), nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".mdb");
-        return path;
-    };
+    h.saveAnalysisTo = AskWhiteGrayAnalysisFile;
     h.runProcessing = [] {
         frmMain::UnloadRegisteredForm(QStringLiteral("frmContour"));
         RunSharedProcessingTask(modWhiteGray::kWGTask);
     };
     h.updateDisplay = [] {
-        if (jobview_panel* p = jobview_panel::Instance())
+        if (frmDispJobControl* p = frmDispJobControl::Instance())
             p->UpdateDisp(1000, true);
     };
-    modWhiteGray::SetStudyHooks(std::move(h));
+    return h;
+}
+
+FormEntry WhiteGrayAskEntry()
+{
+    return FormEntry{[](FormShow) {
+                         try {
+                             modWhiteGray::ProcessWG();
+                         } catch (...) {
+                             bool show = true;
+                             modErrorTrap::ErrTrap("Module; modWhiteGray: ProcessWG Line:", show,
+                                                   std::current_exception());
+                         }
+                     },
+                     [] { return frmWGask::Shared().isVisible(); }, {}, {}};
+}
+
+// The panel's "White/Gray" row runs the study; what it needs of the panel,
+// the map and the runner is handed to it here.
+void InstallWhiteGray()
+{
+    modWhiteGray::SetStudyHooks(WhiteGrayHooks());
     modRepaint::Hooks().whiteGray = [](modRepaint::RepaintFrame& f) {
         modWhiteGray::ShowWGResults(f.P, f.W, f.H, f.cntrLat, f.cntrLon, MapState().sliderPosition);
     };
     frmWGask::Shared().cancelled = [] {
-        if (jobview_panel* p = jobview_panel::Instance())
+        if (frmDispJobControl* p = frmDispJobControl::Instance())
             p->SetRow(modPanelState::PanelList::LbAnalysisB, 5, false);
     };
     RegisterProcessingTask(modWhiteGray::kWGTask, [](frmProcessing& r) { modWhiteGray::P_ProcessWG(r); });
-    frmMain::RegisterForm(QStringLiteral("frmWGask"),
-                          FormEntry{[](FormShow) {
-                                        try {
-                                            modWhiteGray::ProcessWG();
-                                        } catch (...) {
-                                            bool show = true;
-                                            modErrorTrap::ErrTrap("Module; modWhiteGray: ProcessWG Line:", show,
-                                                                  std::current_exception());
-                                        }
-                                    },
-                                    [] { return frmWGask::Shared().isVisible(); }, {}, {}});
+    frmMain::RegisterForm(QStringLiteral("frmWGask"), WhiteGrayAskEntry());
 }
 
 // The loss/gain area study: the area polygon, the study database (an

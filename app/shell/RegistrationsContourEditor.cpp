@@ -2,6 +2,7 @@
 // manual contour dialog, the contour options and the maximum ERP calculator,
 // and what the editor asks of the contour manager and the main window.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/contours/editor/EditorCommon.h"
@@ -34,6 +35,25 @@ FormEntry OneWindow(std::function<Form*()> make, bool modal, bool fresh = false)
     return SingleWindow<Form>(std::move(make), modal, [](Form& f) { f.activateWindow(); }, fresh);
 }
 
+// Opening the editor for another row closes the one that is open.
+const WindowRow kContourEditorWindows[] = {
+    {"frmEditContour",
+     [] { return OneWindow<frmEditContour>([] { return new frmEditContour(modUtilForm::MainWindow()); }, false, true); }},
+    {"frmMouseContour",
+     [] { return OneWindow<frmMouseContour>([] { return new frmMouseContour(modUtilForm::MainWindow()); }, false); }},
+    {"frmContourUserDef",
+     [] { return OneWindow<frmContourUserDef>([] { return new frmContourUserDef(modUtilForm::MainWindow()); }, false); }},
+    {"frmOptionsContour",
+     [] { return OneWindow<frmOptionsContour>([] { return new frmOptionsContour(modUtilForm::MainWindow()); }, true); }},
+    {"frmCalcERP", [] { return OneWindow<frmCalcERP>([] { return new frmCalcERP(modUtilForm::MainWindow()); }, false); }},
+};
+
+// The editor's reports in the Print dialog, while a contour is open in it.
+constexpr const char* kContourEditorReports[] = {
+    "HAT Radial Report",           "Contour Summary Report",          "Antenna Pattern Report",
+    "Coverage Contours Summary Report", "Coverage Contours Detailed Report", "Selected Contour Summary Report",
+    "Selected Contour Detailed Report"};
+
 }  // namespace
 
 void RegisterContourEditor()
@@ -50,31 +70,14 @@ void RegisterContourEditor()
     h.managerFieldUnits = [] { return frmContour::Instance() ? frmContour::CurrentFieldUnits() : 0; };
     h.openForm = [](const QString& name) { return frmMain::OpenRegisteredForm(name); };
 
-    // Opening the editor for another row closes the one that is open.
-    frmMain::RegisterForm(QStringLiteral("frmEditContour"),
-                          OneWindow<frmEditContour>([] { return new frmEditContour(modUtilForm::MainWindow()); },
-                                                    false, true));
-    frmMain::RegisterForm(QStringLiteral("frmMouseContour"),
-                          OneWindow<frmMouseContour>([] { return new frmMouseContour(modUtilForm::MainWindow()); },
-                                                     false));
+    RegisterWindows(kContourEditorWindows);
     frmMouseContour::JobClass() = [] { return MapState().JobClass; };
     frmMouseContour::MapMouse() = [](bool on) { MapState().gMapMouseMode = on ? MouseContour : MouseMeasure; };
     MapShell().mouseContourClick = [](double lat, double lon) {
         frmMouseContour* f = frmMouseContour::Instance();
         return f && f->MapClick(lat, lon);
     };
-    frmMain::RegisterForm(QStringLiteral("frmContourUserDef"),
-                          OneWindow<frmContourUserDef>(
-                              [] { return new frmContourUserDef(modUtilForm::MainWindow()); }, false));
-    frmMain::RegisterForm(QStringLiteral("frmOptionsContour"),
-                          OneWindow<frmOptionsContour>(
-                              [] { return new frmOptionsContour(modUtilForm::MainWindow()); }, true));
-    frmMain::RegisterForm(QStringLiteral("frmCalcERP"),
-                          OneWindow<frmCalcERP>([] { return new frmCalcERP(modUtilForm::MainWindow()); }, false));
-    // The editor's reports in the Print dialog, while a contour is open in it.
-    for (const char* item : {"HAT Radial Report", "Contour Summary Report", "Antenna Pattern Report",
-                             "Coverage Contours Summary Report", "Coverage Contours Detailed Report",
-                             "Selected Contour Summary Report", "Selected Contour Detailed Report"}) {
+    for (const char* item : kContourEditorReports) {
         const QString name = QString::fromLatin1(item);
         modPrintState::RegisterPrintRoutine(
             name, modPrintState::kModeFM, [name](QPrinter& p) { return PrintEditorReport(name, p); },

@@ -3,6 +3,7 @@
 // centre, the propagation manager), the station table's "Add to Path Loss
 // Queue", and the 5 s refresh of the server's state.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/core/windows/modUtilForm.h"
 
@@ -471,42 +472,33 @@ void ImportCov()
 }
 #endif
 
-}  // namespace
-
-void RegisterCoverage()
-{
-    InstallCoverageKey();
-    frmMain::RegisterForm(QStringLiteral("frmLRPopStudy"),
-                          SingleWindow<frmLRPopStudy>([] { return new frmLRPopStudy(MainForm()); }, false));
 #ifdef ORBALYX_HAVE_PROPMANAGER
+// The coverage manager's commands: the propagation manager by its window,
+// any other by its menu item, as the user would choose it.
+void RunCoverageCommand(const QString& command)
+{
+    if (command == QLatin1String("frmPropManager")) {
+        if (!frmMain::OpenRegisteredForm(command))
+            frmMain::NotAvailable(QStringLiteral("The propagation manager"));
+        return;
+    }
+    if (frmMain* w = MainForm())
+        if (QAction* a = w->menuItem(command); a && a->isEnabled())
+            a->trigger();
+}
+
+// What the coverage manager asks of the program.
+void InstallCoverageManager()
+{
     frmCoverage::Repaint() = [] {
         ApplyMenus();
         RequestMapRepaint(0, false);
     };
-    frmCoverage::Command() = [](const QString& command) {
-        if (command == QLatin1String("frmPropManager")) {
-            if (!frmMain::OpenRegisteredForm(command))
-                frmMain::NotAvailable(QStringLiteral("The propagation manager"));
-            return;
-        }
-        if (frmMain* w = MainForm())
-            if (QAction* a = w->menuItem(command); a && a->isEnabled())
-                a->trigger();
-    };
+    frmCoverage::Command() = RunCoverageCommand;
     frmCoverage::Recenter() = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RecenterMap(lat, lon);
     };
-    frmMain::RegisterForm(QStringLiteral("frmCoverage"),
-                          SingleWindow<frmCoverage>(
-                              [] {
-                                  // Over the main window, clear of its menus, and back where
-                                  // it was left at the next opening.
-                                  auto* f = new frmCoverage(MainForm());
-                                  modUtilForm::RememberPlace(f, "frmCoverage", false);
-                                  return f;
-                              },
-                              false, [](frmCoverage& f) { f.activateWindow(); }));
     Overlays().coverage.makeCompositeCovFile = [] {
         try {
             modCoverageStations::MakeCompositeCovFile();
@@ -515,22 +507,59 @@ void RegisterCoverage()
             modErrorTrap::ErrTrap("modPropagation:MakeCompositeCovFile:0", show, std::current_exception());
         }
     };
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_COV"), [](const QString&) { ExportCov(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsImportCoverage_cov"), [](const QString&) { ImportCov(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_CSV"), [](const QString&) { ExportCsv(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverageContour"), [](const QString&) { ExportContour(); });
     JobWindows().releaseCoverage = [] {
         modCoverageStations::ReleaseCoverage();
         if (KeyWindow())
             KeyWindow()->close();
     };
+}
+
+FormEntry CoverageManagerEntry()
+{
+    return SingleWindow<frmCoverage>(
+        [] {
+            // Over the main window, clear of its menus, and back where it
+            // was left at the next opening.
+            auto* f = new frmCoverage(MainForm());
+            modUtilForm::RememberPlace(f, "frmCoverage", false);
+            return f;
+        },
+        false, [](frmCoverage& f) { f.activateWindow(); });
+}
 #endif
-    frmMain::RegisterCommand(QStringLiteral("PropRunStop"), [](const QString&) { PropRunStop(); });
+
+const WindowRow kCoverageWindows[] = {
+    {"frmLRPopStudy", [] { return SingleWindow<frmLRPopStudy>([] { return new frmLRPopStudy(MainForm()); }, false); }},
+#ifdef ORBALYX_HAVE_PROPMANAGER
+    {"frmCoverage", CoverageManagerEntry},
+#endif
+};
+
+const CommandRow kCoverageCommands[] = {
+#ifdef ORBALYX_HAVE_PROPMANAGER
+    {"mnuToolsExportCoverage_COV", ExportCov},
+    {"mnuToolsImportCoverage_cov", ImportCov},
+    {"mnuToolsExportCoverage_CSV", ExportCsv},
+    {"mnuToolsExportCoverageContour", ExportContour},
+#endif
+    {"PropRunStop", PropRunStop},
+    {"PropQueue", PropQueue},
+    {"PropCover", PropCover},
+    {"AddToPropQueue", AddToPropQueue},
+};
+
+}  // namespace
+
+void RegisterCoverage()
+{
+    InstallCoverageKey();
+    RegisterWindows(kCoverageWindows);
+#ifdef ORBALYX_HAVE_PROPMANAGER
+    InstallCoverageManager();
+#endif
+    RegisterCommands(kCoverageCommands);
     // The server this program started ends with it; one it found running stays.
     RegisterShutdownStep(QStringLiteral("Quellbox"), [] { modQuellbox::ReleaseQuellbox(); });
-    frmMain::RegisterCommand(QStringLiteral("PropQueue"), [](const QString&) { PropQueue(); });
-    frmMain::RegisterCommand(QStringLiteral("PropCover"), [](const QString&) { PropCover(); });
-    frmMain::RegisterCommand(QStringLiteral("AddToPropQueue"), [](const QString&) { AddToPropQueue(); });
     RegisterStartupStep(kHookSplash, QStringLiteral("PathLossClient"), [] { StartClient(); });
     RegisterModeChangeStep(QStringLiteral("PathLossMenus"), [](int) { ApplyMenus(); });
 }

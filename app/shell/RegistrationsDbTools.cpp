@@ -14,6 +14,7 @@
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 #include "components/tools/rngbear/Comm.h"
@@ -219,40 +220,36 @@ void OpenDbOptions()
     d->UpdateStatus();
 }
 
+// A window this part holds in `held` (none while closed); `open` makes or
+// raises it.
+template <typename Form, Form* (*held)(), void (*open)()>
+FormEntry HeldWindow()
+{
+    return FormEntry{[](FormShow) { open(); }, [] { return held() != nullptr; },
+                     [] {
+                         if (Form* f = held())
+                             f->close();
+                     },
+                     [] { return held() && held()->isVisible(); }};
+}
+
+frmOptionsDB* HeldDbOptions() { return DbOptions(); }
+frmSrchBasicAM* HeldAMSearch() { return AMSearch(); }
+frmTest* HeldPanel() { return Panel(); }
+frmEditDatabase* HeldEditor() { return Editor(); }
+
+const WindowRow kDbToolWindows[] = {
+    {"frmOptionsDB", HeldWindow<frmOptionsDB, HeldDbOptions, OpenDbOptions>},
+    {"frmSrchBasicAM", HeldWindow<frmSrchBasicAM, HeldAMSearch, OpenAMSearch>},
+    {"frmTest", HeldWindow<frmTest, HeldPanel, OpenPanel>},
+    {"frmEditDatabase", HeldWindow<frmEditDatabase, HeldEditor, OpenEditor>},
+    {"frmRngBear",
+     [] {
+         return FormEntry{[](FormShow) { OpenCalculator(); }, [] { return Comm::Window() != nullptr; },
+                          [] { Calculator().UnloadForm(); }, [] { return Comm::Window() && Comm::Window()->isVisible(); }};
+     }},
+};
+
 }  // namespace
 
-void RegisterDbTools()
-{
-    frmMain::RegisterForm(QStringLiteral("frmOptionsDB"),
-                          FormEntry{[](FormShow) { OpenDbOptions(); }, [] { return DbOptions() != nullptr; },
-                                    [] {
-                                        if (frmOptionsDB* d = DbOptions())
-                                            d->close();
-                                    },
-                                    [] { return DbOptions() && DbOptions()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmSrchBasicAM"),
-                          FormEntry{[](FormShow) { OpenAMSearch(); }, [] { return AMSearch() != nullptr; },
-                                    [] {
-                                        if (frmSrchBasicAM* d = AMSearch())
-                                            d->close();
-                                    },
-                                    [] { return AMSearch() && AMSearch()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmTest"),
-                          FormEntry{[](FormShow) { OpenPanel(); }, [] { return Panel() != nullptr; },
-                                    [] {
-                                        if (frmTest* p = Panel())
-                                            p->close();
-                                    },
-                                    [] { return Panel() && Panel()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmEditDatabase"),
-                          FormEntry{[](FormShow) { OpenEditor(); }, [] { return Editor() != nullptr; },
-                                    [] {
-                                        if (frmEditDatabase* e = Editor())
-                                            e->close();
-                                    },
-                                    [] { return Editor() && Editor()->isVisible(); }});
-    frmMain::RegisterForm(QStringLiteral("frmRngBear"),
-                          FormEntry{[](FormShow) { OpenCalculator(); }, [] { return Comm::Window() != nullptr; },
-                                    [] { Calculator().UnloadForm(); },
-                                    [] { return Comm::Window() && Comm::Window()->isVisible(); }});
-}
+void RegisterDbTools() { RegisterWindows(kDbToolWindows); }

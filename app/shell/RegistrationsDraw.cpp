@@ -1,6 +1,7 @@
 // The drawing tools and the map's information windows: the GPS tracking
 // window, its receiver and what the map and the program's shutdown read of it.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
@@ -171,44 +172,51 @@ FormEntry Entry(void (*open)())
                      [] { return F::Instance() && F::Instance()->isVisible(); }};
 }
 
-}  // namespace
+const WindowRow kDrawWindows[] = {
+    {"frmDrawing", [] { return Entry<frmDrawing>(&OpenDrawingTool); }},
+    {"frmMarkerEdit", [] { return Entry<frmMarkerEdit>(&OpenMarkerEditor); }},
+    {"frmPolyMgr", [] { return Entry<frmPolyMgr>(&OpenPolygonManager); }},
+    {"frmShowAllSelect", [] { return Entry<frmShowAllSelect>(&OpenShowAllFilter); }},
+    {"frmEditCityLic",
+     [] { return FormEntry{[](FormShow) { OpenCityBoundaries(); }, [] { return false; }, [] {}, [] { return false; }}; }},
+    {"frmMarkerAdd", [] { return Entry<frmMarkerAdd>(&OpenMarkerAdd); }},
+    {"frmPosn", [] { return Entry<frmPosn>(&OpenRecentre); }},
+    {"frmInfoMapCenter", [] { return Entry<frmInfoMapCenter>(&OpenCentreInfo); }},
+    {"frmOneClickSiteInfo", [] { return Entry<frmOneClickSiteInfo>(&OpenSiteInfo); }},
+    {"frmOptionsGPS", [] { return Entry<frmOptionsGPS>(&OpenGpsWindow); }},
+};
 
-void RegisterDraw()
+void RecentreJobMap(double lat, double lon)
 {
-    frmMain::RegisterForm(QStringLiteral("frmDrawing"), Entry<frmDrawing>(&OpenDrawingTool));
-    frmMain::RegisterForm(QStringLiteral("frmMarkerEdit"), Entry<frmMarkerEdit>(&OpenMarkerEditor));
-    frmMain::RegisterForm(QStringLiteral("frmPolyMgr"), Entry<frmPolyMgr>(&OpenPolygonManager));
-    frmMain::RegisterForm(QStringLiteral("frmShowAllSelect"), Entry<frmShowAllSelect>(&OpenShowAllFilter));
+    if (frmDispJobMap* m = frmDispJobMap::Instance())
+        m->RecenterMap(lat, lon);
+}
+
+// What the drawing tools and the polygon manager ask of the program.
+void InstallDrawHost()
+{
     frmShowAllSelect::ApplyLayerHook() = [] {
         if (frmMain* m = MainForm())
             m->RunItem(QStringLiteral("AllFM"), QString());
     };
-    frmMain::RegisterForm(QStringLiteral("frmEditCityLic"),
-                          FormEntry{[](FormShow) { OpenCityBoundaries(); }, [] { return false; }, [] {}, [] { return false; }});
     ImportProgressWindowHook() = &MakeImportProgressDialog;
     DrawHost().polyManagerVisible = [] { return frmPolyMgr::Instance() && frmPolyMgr::Instance()->isVisible(); };
     DrawHost().polyManagerLoadPolys = [] {
         if (frmPolyMgr* f = frmPolyMgr::Instance())
             f->LoadPolys();
     };
-    DrawHost().recenterMap = [](double lat, double lon) {
-        if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
-    };
+    DrawHost().recenterMap = RecentreJobMap;
     DrawHost().measureMode = [] {
         if (frmMain* m = MainForm())
             m->RunItem(QStringLiteral("MeasureMode"), QString());
         if (DrawHost().clickToolbar)
             DrawHost().clickToolbar(QStringLiteral("MeasureMode"));
     };
-    frmMain::RegisterForm(
-        QStringLiteral("frmMarkerAdd"),
-        FormEntry{[](FormShow) { OpenMarkerAdd(); }, [] { return frmMarkerAdd::Instance() != nullptr; },
-                  [] {
-                      if (frmMarkerAdd* f = frmMarkerAdd::Instance())
-                          f->close();
-                  },
-                  [] { return frmMarkerAdd::Instance() && frmMarkerAdd::Instance()->isVisible(); }});
+}
+
+// The markers: the job's site, their reload, and those a text file brings.
+void InstallMarkerHooks()
+{
     modMarkers::Hooks().jobSite = []() -> std::optional<std::pair<double, double>> {
         if (!MapState().gMapLoaded)
             return std::nullopt;
@@ -226,33 +234,13 @@ void RegisterDraw()
             modMarkers::Hooks().reloadMarkers();
         RequestMapRepaint(100, false);
     });
-    frmMain::RegisterForm(QStringLiteral("frmPosn"),
-                          FormEntry{[](FormShow) { OpenRecentre(); }, [] { return frmPosn::Instance() != nullptr; },
-                                    [] {
-                                        if (frmPosn* f = frmPosn::Instance())
-                                            f->close();
-                                    },
-                                    [] { return frmPosn::Instance() && frmPosn::Instance()->isVisible(); }});
-    frmMain::RegisterForm(
-        QStringLiteral("frmInfoMapCenter"),
-        FormEntry{[](FormShow) { OpenCentreInfo(); }, [] { return frmInfoMapCenter::Instance() != nullptr; },
-                  [] {
-                      if (frmInfoMapCenter* f = frmInfoMapCenter::Instance())
-                          f->close();
-                  },
-                  [] { return frmInfoMapCenter::Instance() && frmInfoMapCenter::Instance()->isVisible(); }});
-    frmMain::RegisterForm(
-        QStringLiteral("frmOneClickSiteInfo"),
-        FormEntry{[](FormShow) { OpenSiteInfo(); }, [] { return frmOneClickSiteInfo::Instance() != nullptr; },
-                  [] {
-                      if (frmOneClickSiteInfo* f = frmOneClickSiteInfo::Instance())
-                          f->close();
-                  },
-                  [] { return frmOneClickSiteInfo::Instance() && frmOneClickSiteInfo::Instance()->isVisible(); }});
-    modSiteInfo::SiteHooks().recenterMap = [](double lat, double lon) {
-        if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
-    };
+}
+
+// The site information windows: the one-click site window and the map
+// centre's.
+void InstallSiteInfoHooks()
+{
+    modSiteInfo::SiteHooks().recenterMap = RecentreJobMap;
     modSiteInfo::SiteHooks().openMarkerAdd = [] {
         Globals().gCallingForm = QStringLiteral("frmOneClickSiteInfo");
         OpenMarkerAdd();
@@ -281,13 +269,11 @@ void RegisterDraw()
     // The map-centre window's M3 conductivity, from the AM conductivity maps.
     modMapCentreInfo::SetConductivityLookup(
         [](double lat27, double lon27) { return modConductivity::GetM3ValueAtPoint(lat27, lon27); });
-    frmMain::RegisterForm(QStringLiteral("frmOptionsGPS"),
-                          FormEntry{[](FormShow) { OpenGpsWindow(); }, [] { return frmOptionsGPS::Instance() != nullptr; },
-                                    [] {
-                                        if (frmOptionsGPS* f = frmOptionsGPS::Instance())
-                                            f->close();
-                                    },
-                                    [] { return frmOptionsGPS::Instance() && frmOptionsGPS::Instance()->isVisible(); }});
+}
+
+// GPS tracking: the receiver, its settings, and the map's reading of it.
+void InstallGpsHooks()
+{
     RegisterStartupStep(kHookClientApp, QStringLiteral("GpsReceiver"),
                         [] { GpsReceiver::Instance().SetClientApp(Globals().AppTitle); });
     GpsReceiver::SetSettingsEditor([](GpsSettings& s) { return EditGpsSettings(s, frmOptionsGPS::Instance()); });
@@ -307,4 +293,15 @@ void RegisterDraw()
             return std::nullopt;
         return modRepaint::GpsReading{rx.Latitude(), rx.Longitude(), rx.Heading(), GpsTrack().gGPSCentered};
     };
+}
+
+}  // namespace
+
+void RegisterDraw()
+{
+    RegisterWindows(kDrawWindows);
+    InstallDrawHost();
+    InstallMarkerHooks();
+    InstallSiteInfoHooks();
+    InstallGpsHooks();
 }

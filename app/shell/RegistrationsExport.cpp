@@ -5,6 +5,7 @@
 
 #include "app/shell/Registrations.h"
 
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/am/windows/frmEditContourAM.h"
@@ -136,144 +137,171 @@ FormEntry Modeless()
     return SingleWindow<Form>([] { return new Form(modUtilForm::MainWindow()); }, false);
 }
 
-}  // namespace
-
-void RegisterExportPrintOptions()
+// A modal dialog owned by the main window, alive while it runs; `unload`
+// ends it as its own buttons would.
+template <typename Form>
+FormEntry RunningDialog(void (*unload)(Form&))
 {
-    // --- the Tools menu's exports and imports --------------------------------------
-    RegisterExportMenu();
-    RegisterFileItem("mnuToolsExportLineWtColor", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC);
-    RegisterFileItem("mnuToolsImportLineWtColor", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC);
-    // The drawing files' readers and writers stay silent for the job's own
-    // files; here the user chose the file, so what went wrong is said.
-    const auto told = [](const QString& problem, const QString& path) {
-        if (!problem.isEmpty())
-            throw PlainFailure(problem, path);
-    };
-    RegisterFileItem("mnuToolsExportMapLabels", [] { return modFileDialogs::GetMLFDialog(); },
-                     [told](const QString& p) {
-                         QString problem;
-                         modMapping::PutMapLabelsInFile(p, true, &problem);
-                         told(problem, p);
-                     });
-    // What an import added is shown at once and saved with the job; the
-    // labels or lines read before a damaged part are kept, so both happen
-    // before the problem is told.
-    const auto shown = [] {
-        MarkJobChanged();
-        RequestMapRepaint(2, false);
-    };
-    RegisterFileItem("mnuToolsImportMapLabels", [] { return modFileDialogs::PutMLFDialog(); },
-                     [told, shown](const QString& p) {
-                         QString problem;
-                         const auto before = gMapLabels().Count();
-                         modMapping::GetMapLabelsFromFile(p, &problem);
-                         if (gMapLabels().Count() != before)
-                             shown();
-                         told(problem, p);
-                     });
-    RegisterFileItem("mnuToolsExportMapLinesArrows", [] { return modFileDialogs::GetMLineFDialog(); },
-                     [told](const QString& p) {
-                         QString problem;
-                         modMapping::PutUserLinesInFile(p, true, &problem);
-                         told(problem, p);
-                     });
-    RegisterFileItem("mnuToolsImportMapLinesArrows", [] { return modFileDialogs::PutMLineFDialog(); },
-                     [told, shown](const QString& p) {
-                         QString problem;
-                         const auto count = [] { return gUserLines() ? gUserLines()->Count() : 0; };
-                         const auto before = count();
-                         modMapping::GetUserLinesFromFile(p, &problem);
-                         if (count() != before)
-                             shown();
-                         told(problem, p);
-                     });
-    RegisterFileItem("mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },
-                     [](const QString& p) {
-                         if (!Globals().gJobDBPath.isEmpty())
-                             markerexport::ExportMarkerstoLatLonFile(p, Globals().gJobDBPath);
-                     });
-    RegisterFileItem("mnuToolsImportMarkerstoLatLon", [] { return modFileDialogs::PutTXTDialog(); },
-                     [](const QString& p) { modUtils::ImportMarkersFromLatLon(p.toStdString()); });
-    RegisterFileItem("mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap);
-    // The ground conductivity around the job's site, radial by radial.
-    RegisterFileItem(
-        "mnuToolsExportConductivityToTXT",
-        [] {
-            if (!MapState().gMapLoaded) {
-                MsgBox(QStringLiteral("Open a job first: the conductivity profiles are taken around its site."),
-                       vbOKOnly + vbInformation);
-                return QString();
-            }
-            return modFileDialogs::GetTXTDialog();
-        },
-        [](const QString& path) { condreport::MakeCondReportFile(MapState().joblat, MapState().joblon, path); });
-
-    RegisterExportLayers();
-
-    // The drawing tools ask through the one family of file questions.
-    DrawHost().getGEODialog = [](const QString& name) { return modFileDialogs::GetGEODialog(name); };
-    DrawHost().getKMLDialog = [] { return modFileDialogs::GetKMLDialog(); };
-
-    // --- printing ------------------------------------------------------------------------
-    modPrintState::RegisterPrintRoutine(
-        QStringLiteral("Job Map"), modPrintState::kAllModes, [](QPrinter& p) { return printmap::PrintMap(p); },
-        [] { return frmDispJobMap::Instance() != nullptr && MapState().gMapLoaded; });
-    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kAllModes, PrintStationTable,
-                                        [] { return MapState().gMapLoaded; });
-    modPrintState::RegisterPrintRoutine(
-        QStringLiteral("Search Table"), modPrintState::kAllModes,
-        [](QPrinter& p) {
-            SetOrientation(p);
-            frmDispData* w = SearchResults();
-            return w && w->PrintGrid(p);
-        },
-        [] { return SearchResults() != nullptr; });
-    modPrintState::RegisterPrintRoutine(
-        QStringLiteral("Search Details"), modPrintState::kAllModes,
-        [](QPrinter& p) {
-            SetOrientation(p);
-            frmDispData* w = SearchResults();
-            return w && w->PrintDetails(p);
-        },
-        [] { return SearchResults() != nullptr; });
-    modPrintState::RegisterPrintRoutine(QStringLiteral("AM Antenna Polar Plot"), modPrintState::kModeAM,
-                                        modAM::PrintAMPolarReport, modAM::AMReportReady);
-    modPrintState::RegisterPrintRoutine(QStringLiteral("AM Tower Report"), modPrintState::kModeAM,
-                                        modAM::PrintAMArrayReport, modAM::AMReportReady);
-    // The job map's page as it will print, at the scale the Print dialog stores.
-    frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) {
-        if (!modPrintState::PrintItemAvailable(QStringLiteral("Job Map"), Globals().gProgramMode)) {
-            MsgBox(QStringLiteral("Print Preview shows the job map: open a job first."), vbOKOnly + vbInformation);
-            return;
-        }
-        QPrintPreviewDialog preview(modUtilForm::MainWindow());
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [](QPrinter* p) {
-            modPrintState::Print().gCancelPrint = false;
-            printmap::PrintMap(*p);
-        });
-        preview.exec();
-    });
-    auto dialog = std::make_shared<QPointer<frmPrint>>();
-    FormEntry print;
-    print.open = [dialog](FormShow) {
-        frmPrint f(modUtilForm::MainWindow());
+    auto dialog = std::make_shared<QPointer<Form>>();
+    FormEntry e;
+    e.open = [dialog](FormShow) {
+        Form f(modUtilForm::MainWindow());
         *dialog = &f;
         f.exec();
     };
-    print.isLoaded = [dialog] { return !dialog->isNull(); };
-    print.isVisible = [dialog] { return *dialog && (*dialog)->isVisible(); };
-    print.unload = [dialog] {
+    e.isLoaded = [dialog] { return !dialog->isNull(); };
+    e.isVisible = [dialog] { return *dialog && (*dialog)->isVisible(); };
+    e.unload = [dialog, unload] {
         if (*dialog)
-            (*dialog)->close();
+            unload(**dialog);
     };
-    frmMain::RegisterForm(QStringLiteral("frmPrint"), print);
+    return e;
+}
 
-    // The contour editors' export window; it reads the contour through the
-    // source the open editor set.
-    frmMain::RegisterForm(QStringLiteral("frmExportData"), Modeless<frmExportData>());
-    // The FM contour editor offers the record on show.
+// The drawing files' readers and writers stay silent for the job's own
+// files; here the user chose the file, so what went wrong is said.
+void Told(const QString& problem, const QString& path)
+{
+    if (!problem.isEmpty())
+        throw PlainFailure(problem, path);
+}
+
+// What an import added is shown at once and saved with the job; the labels
+// or lines read before a damaged part are kept, so both happen before the
+// problem is told.
+void Shown()
+{
+    MarkJobChanged();
+    RequestMapRepaint(2, false);
+}
+
+int UserLineCount() { return gUserLines() ? gUserLines()->Count() : 0; }
+
+// The conductivity profiles are taken around the job's site: none without a job.
+QString AskConductivityFile()
+{
+    if (!MapState().gMapLoaded) {
+        MsgBox(QStringLiteral("Open a job first: the conductivity profiles are taken around its site."),
+               vbOKOnly + vbInformation);
+        return QString();
+    }
+    return modFileDialogs::GetTXTDialog();
+}
+
+// The Tools menu's items that ask for a file and hand it on.
+struct FileItem {
+    const char* item;
+    QString (*ask)();
+    void (*run)(const QString& path);
+};
+const FileItem kFileItems[] = {
+    {"mnuToolsExportLineWtColor", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC},
+    {"mnuToolsImportLineWtColor", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC},
+    {"mnuToolsExportMapLabels", [] { return modFileDialogs::GetMLFDialog(); },
+     [](const QString& p) {
+         QString problem;
+         modMapping::PutMapLabelsInFile(p, true, &problem);
+         Told(problem, p);
+     }},
+    {"mnuToolsImportMapLabels", [] { return modFileDialogs::PutMLFDialog(); },
+     [](const QString& p) {
+         QString problem;
+         const auto before = gMapLabels().Count();
+         modMapping::GetMapLabelsFromFile(p, &problem);
+         if (gMapLabels().Count() != before)
+             Shown();
+         Told(problem, p);
+     }},
+    {"mnuToolsExportMapLinesArrows", [] { return modFileDialogs::GetMLineFDialog(); },
+     [](const QString& p) {
+         QString problem;
+         modMapping::PutUserLinesInFile(p, true, &problem);
+         Told(problem, p);
+     }},
+    {"mnuToolsImportMapLinesArrows", [] { return modFileDialogs::PutMLineFDialog(); },
+     [](const QString& p) {
+         QString problem;
+         const auto before = UserLineCount();
+         modMapping::GetUserLinesFromFile(p, &problem);
+         if (UserLineCount() != before)
+             Shown();
+         Told(problem, p);
+     }},
+    {"mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },
+     [](const QString& p) {
+         if (!Globals().gJobDBPath.isEmpty())
+             markerexport::ExportMarkerstoLatLonFile(p, Globals().gJobDBPath);
+     }},
+    {"mnuToolsImportMarkerstoLatLon", [] { return modFileDialogs::PutTXTDialog(); },
+     [](const QString& p) { modUtils::ImportMarkersFromLatLon(p.toStdString()); }},
+    {"mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap},
+    // The ground conductivity around the job's site, radial by radial.
+    {"mnuToolsExportConductivityToTXT", AskConductivityFile,
+     [](const QString& path) { condreport::MakeCondReportFile(MapState().joblat, MapState().joblon, path); }},
+};
+
+bool SearchShown() { return SearchResults() != nullptr; }
+
+// What the Print dialog offers: each item's modes, routine and readiness.
+const PrintRow kPrintItems[] = {
+    {"Job Map", modPrintState::kAllModes, [](QPrinter& p) { return printmap::PrintMap(p); },
+     [] { return frmDispJobMap::Instance() != nullptr && MapState().gMapLoaded; }},
+    {"Station Table", modPrintState::kAllModes, PrintStationTable, [] { return MapState().gMapLoaded; }},
+    {"Search Table", modPrintState::kAllModes,
+     [](QPrinter& p) {
+         SetOrientation(p);
+         frmDispData* w = SearchResults();
+         return w && w->PrintGrid(p);
+     },
+     SearchShown},
+    {"Search Details", modPrintState::kAllModes,
+     [](QPrinter& p) {
+         SetOrientation(p);
+         frmDispData* w = SearchResults();
+         return w && w->PrintDetails(p);
+     },
+     SearchShown},
+    {"AM Antenna Polar Plot", modPrintState::kModeAM, modAM::PrintAMPolarReport, modAM::AMReportReady},
+    {"AM Tower Report", modPrintState::kModeAM, modAM::PrintAMArrayReport, modAM::AMReportReady},
+};
+
+// The job map's page as it will print, at the scale the Print dialog stores.
+void ShowPrintPreview()
+{
+    if (!modPrintState::PrintItemAvailable(QStringLiteral("Job Map"), Globals().gProgramMode)) {
+        MsgBox(QStringLiteral("Print Preview shows the job map: open a job first."), vbOKOnly + vbInformation);
+        return;
+    }
+    QPrintPreviewDialog preview(modUtilForm::MainWindow());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [](QPrinter* p) {
+        modPrintState::Print().gCancelPrint = false;
+        printmap::PrintMap(*p);
+    });
+    preview.exec();
+}
+
+// The windows this part opens by name: the Print dialog, the contour
+// editors' export window (it reads the contour through the source the open
+// editor set) and the option dialogs; the AM contour options are modal.
+const WindowRow kExportWindows[] = {
+    {"frmPrint", [] { return RunningDialog<frmPrint>([](frmPrint& f) { f.close(); }); }},
+    {"frmExportData", Modeless<frmExportData>},
+    {"frmOptionsLineWt", Modeless<frmOptionsLineWt>},
+    {"frmMapScales", Modeless<frmMapScales>},
+    {"frmSelectCity", Modeless<frmSelectCity>},
+    {"frmOptionsCensusBlocks", Modeless<frmOptionsCensusBlocks>},
+    {"frmOptionsColor", Modeless<frmOptionsColor>},
+    {"frmOptionsMap", Modeless<frmOptionsMap>},
+    {"frmOptionsFields", Modeless<frmOptionsFields>},
+    {"frmOptionsAMContour", [] { return RunningDialog<frmOptionsAMContour>([](frmOptionsAMContour& f) { f.reject(); }); }},
+};
+
+// What the export window exports: the contour of the open editor, the
+// current FM group and every group of the job for the summary.
+exportdata::Source ContourExportSource()
+{
     exportdata::Source fm;
+    // The FM contour editor offers the record on show.
     fm.fmContour = []() -> std::optional<FMContourInfo> {
         const frmEditContour* editor = frmEditContour::Instance();
         if (!editor || !editor->Edited())
@@ -301,7 +329,6 @@ void RegisterExportPrintOptions()
             return std::nullopt;
         return contourexport::FromFM(ReadAMCFile(editor->Stored()));
     };
-    // The current FM group, and every group of the job for the summary.
     fm.fmGroup = [] {
         std::vector<contourexport::ContourShape> shapes;
         for (const FMContourInfo& r : ContourEngine().gContours)
@@ -330,44 +357,45 @@ void RegisterExportPrintOptions()
         return modSrch::GetApplicationFID(key, path);
     };
     fm.lookups.terrainName = [](int code) { return exportdata::TerrainSourceName(code); };
-    exportdata::SetSource(std::move(fm));
+    return fm;
+}
 
-    // --- option dialogs ------------------------------------------------------------------
-    frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());
-    frmMain::RegisterForm(QStringLiteral("frmMapScales"), Modeless<frmMapScales>());
-    frmMain::RegisterForm(QStringLiteral("frmSelectCity"), Modeless<frmSelectCity>());
-    frmMain::RegisterForm(QStringLiteral("frmOptionsCensusBlocks"), Modeless<frmOptionsCensusBlocks>());
-    frmMain::RegisterForm(QStringLiteral("frmOptionsColor"), Modeless<frmOptionsColor>());
-    frmMain::RegisterForm(QStringLiteral("frmOptionsMap"), Modeless<frmOptionsMap>());
-    frmMain::RegisterForm(QStringLiteral("frmOptionsFields"), Modeless<frmOptionsFields>());
+// After an Apply of the display fields the open grids are rebuilt.
+void RefreshFieldGrids(int mode, bool stationTable)
+{
+    if (stationTable) {
+        if (modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
+            stationgrid::NewGridData();
+        return;
+    }
+    if (mode == ModeTV)
+        if (frmDispData* tv = frmDispData::Loaded(frmDispData::Service::TV))
+            tv->requeryGrid(QString());
+    if (frmDispData* fm = frmDispData::Loaded(frmDispData::Service::FM))
+        fm->requeryGrid(QString());
+}
+
+}  // namespace
+
+void RegisterExportPrintOptions()
+{
+    // The Tools menu's exports and imports.
+    RegisterExportMenu();
+    for (const FileItem& f : kFileItems)
+        RegisterFileItem(f.item, f.ask, f.run);
+    RegisterExportLayers();
+    // The drawing tools ask through the one family of file questions.
+    DrawHost().getGEODialog = [](const QString& name) { return modFileDialogs::GetGEODialog(name); };
+    DrawHost().getKMLDialog = [] { return modFileDialogs::GetKMLDialog(); };
+
+    // Printing.
+    RegisterPrintRoutines(kPrintItems);
+    frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) { ShowPrintPreview(); });
+
+    // The windows, and what the export window and the option dialogs reach.
+    RegisterWindows(kExportWindows);
+    exportdata::SetSource(ContourExportSource());
     // The map options' "Other Options:" buttons open their dialogs by name.
     mapoptions::OpenForm() = [](const QString& name) { frmMain::OpenRegisteredForm(name); };
-    // After an Apply of the display fields the open grids are rebuilt.
-    fieldoptions::RefreshGrids() = [](int mode, bool stationTable) {
-        if (stationTable) {
-            if (modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
-                stationgrid::NewGridData();
-            return;
-        }
-        if (mode == ModeTV)
-            if (frmDispData* tv = frmDispData::Loaded(frmDispData::Service::TV))
-                tv->requeryGrid(QString());
-        if (frmDispData* fm = frmDispData::Loaded(frmDispData::Service::FM))
-            fm->requeryGrid(QString());
-    };
-    // The AM contour options are modal, owned by the main window.
-    auto amContour = std::make_shared<QPointer<frmOptionsAMContour>>();
-    FormEntry am;
-    am.open = [amContour](FormShow) {
-        frmOptionsAMContour f(modUtilForm::MainWindow());
-        *amContour = &f;
-        f.exec();
-    };
-    am.isLoaded = [amContour] { return !amContour->isNull(); };
-    am.isVisible = [amContour] { return *amContour && (*amContour)->isVisible(); };
-    am.unload = [amContour] {
-        if (*amContour)
-            (*amContour)->reject();
-    };
-    frmMain::RegisterForm(QStringLiteral("frmOptionsAMContour"), am);
+    fieldoptions::RefreshGrids() = RefreshFieldGrids;
 }

@@ -5,6 +5,7 @@
 // the writer or reader that owns the format; a cancelled question ends it.
 
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAMContour.h"
@@ -263,13 +264,14 @@ void ImportContoursXfr()
     }
 }
 
+// The Tools menu's station table and contour list exports and imports.
+const CommandRow kExportMenuCommands[] = {
+    {"mnuToolsExportGrid", ExportStationTableCsv},
+    {"mnuToolsExportGridtoLatLon", ExportStationTableLatLon},
+    {"mnuToolsExportContours_xfr", ExportContoursXfr},
+    {"mnuToolsImportContours_xfr", ImportContoursXfr},
+};
+
 }  // namespace
 
-void RegisterExportMenu()
-{
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportGrid"), [](const QString&) { ExportStationTableCsv(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportGridtoLatLon"),
-                             [](const QString&) { ExportStationTableLatLon(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportContours_xfr"), [](const QString&) { ExportContoursXfr(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsImportContours_xfr"), [](const QString&) { ImportContoursXfr(); });
-}
+void RegisterExportMenu() { RegisterCommands(kExportMenuCommands); }

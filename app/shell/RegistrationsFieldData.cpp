@@ -3,6 +3,7 @@
 // legend, the panel's hit test of measured points, and the legend's requests
 // read on a timer.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -80,51 +81,61 @@ void StartLegendTimer()
     timer->start(250);
 }
 
-}  // namespace
-
-void RegisterFieldData()
+void StartFieldData()
 {
-    RegisterStartupStep(kHookMapModule, QStringLiteral("FieldData"), [] {
-        fieldlayer::SetOwner(modUtilForm::MainWindow());
-        fieldlayer::Start(Settings());
-        StartUnderlays();
-    });
+    fieldlayer::SetOwner(modUtilForm::MainWindow());
+    fieldlayer::Start(Settings());
+    StartUnderlays();
+}
 
-    frmMain::RegisterCommand(QStringLiteral("FieldSelect"), [](const QString&) {
-        SetViewFromMap();
-        fieldlayer::ShowSelectFrm(false);
-        RequestMapRepaint(0, false);
-    });
-    frmMain::RegisterCommand(QStringLiteral("FieldValues"), [](const QString&) {
-        fieldlayer::ShowValuesFrm();
-        RequestMapRepaint(0, false);
-    });
-    frmMain::RegisterCommand(QStringLiteral("FieldImport"), [](const QString&) { fieldlayer::ShowImportFrm(); });
-    frmMain::RegisterCommand(QStringLiteral("RegisterBMP"), [](const QString&) { OpenRegisterBitmap(); });
-    // The user underlays to paint, for the view: the panel's user underlay row
-    // runs it before the map paints them.
-    frmMain::RegisterCommand(QStringLiteral("SelectUnderlays"), [](const QString&) {
-        SetViewFromMap();
-        const userunderlay::Bounds_Type& v = userunderlay::State().view;
-        if (!userunderlay::CViewOK(v))
-            return;
-        underlaywin::frmSelect dlg(modUtilForm::MainWindow());
-        dlg.exec();
-        RequestMapRepaint(0, false);
-    });
+// The user underlays to paint, for the view: the panel's user underlay row
+// runs it before the map paints them.
+void SelectUserUnderlays()
+{
+    SetViewFromMap();
+    const userunderlay::Bounds_Type& v = userunderlay::State().view;
+    if (!userunderlay::CViewOK(v))
+        return;
+    underlaywin::frmSelect dlg(modUtilForm::MainWindow());
+    dlg.exec();
+    RequestMapRepaint(0, false);
+}
 
+const CommandRow kFieldDataCommands[] = {
+    {"FieldSelect",
+     [] {
+         SetViewFromMap();
+         fieldlayer::ShowSelectFrm(false);
+         RequestMapRepaint(0, false);
+     }},
+    {"FieldValues",
+     [] {
+         fieldlayer::ShowValuesFrm();
+         RequestMapRepaint(0, false);
+     }},
+    {"FieldImport", [] { fieldlayer::ShowImportFrm(); }},
+    {"RegisterBMP", [] { OpenRegisterBitmap(); }},
+    {"SelectUnderlays", SelectUserUnderlays},
+};
+
+FieldDataType FieldDisplayList(double nLat, double eLon, double sLat, double wLon)
+{
+    fieldlayer::SetView(nLat, eLon, sLat, wLon);
+    const fielddata::FieldDataType list = fieldlayer::GetFieldDataDisplayList();
+    Overlays().field.DotFill = fieldlayer::DotFill();
+    FieldDataType out;
+    out.Data.reserve(list.Data.size());
+    for (const auto& p : list.Data)
+        out.Data.push_back(FieldTestDataType{p.Lat, p.Lon, p.Color});
+    out.NumRecs = list.NumRecs;
+    return out;
+}
+
+// What the map's field measurement layer asks of the field data.
+void InstallFieldLayer()
+{
     FieldMeasurementLink& link = Overlays().field;
-    link.displayList = [](double nLat, double eLon, double sLat, double wLon) {
-        fieldlayer::SetView(nLat, eLon, sLat, wLon);
-        const fielddata::FieldDataType list = fieldlayer::GetFieldDataDisplayList();
-        Overlays().field.DotFill = fieldlayer::DotFill();
-        FieldDataType out;
-        out.Data.reserve(list.Data.size());
-        for (const auto& p : list.Data)
-            out.Data.push_back(FieldTestDataType{p.Lat, p.Lon, p.Color});
-        out.NumRecs = list.NumRecs;
-        return out;
-    };
+    link.displayList = FieldDisplayList;
     link.keyDotSize = []() -> std::optional<float> {
         if (fieldwin::frmKey* k = fieldlayer::Legend())
             return k->DotSize;
@@ -152,4 +163,13 @@ void RegisterFieldData()
             out.push_back({p.Lat, p.Lon, p.Val, p.Color, p.Freq});
         return out;
     });
+}
+
+}  // namespace
+
+void RegisterFieldData()
+{
+    RegisterStartupStep(kHookMapModule, QStringLiteral("FieldData"), [] { StartFieldData(); });
+    RegisterCommands(kFieldDataCommands);
+    InstallFieldLayer();
 }

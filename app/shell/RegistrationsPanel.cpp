@@ -29,7 +29,11 @@
 using modPanelState::Panel;
 using modPanelState::PanelList;
 
-void RegisterPanelHooks()
+namespace {
+
+// What the station list asks of the program: the panel's where clause, the
+// station table's refresh, the panel's FM page.
+void InstallStationListHost()
 {
     modStationList::Host host;
     host.buildWhereClause = [] {
@@ -53,62 +57,69 @@ void RegisterPanelHooks()
         return panel ? panel->SetFMStation(channel, cls, intl) : true;
     };
     modStationList::SetHost(host);
+}
 
-    // modMapping.UpdateDisplay: every redraw request of the program reaches
-    // the panel's one timer; dropped while no panel is loaded.
-    DrawHost().updateDisplay = [](int ms, bool gridToo) {
-        if (frmDispJobControl* panel = frmDispJobControl::Instance())
-            panel->UpdateDisp(ms, gridToo);
+frmDispJobControl* LoadedPanel() { return frmDispJobControl::Instance(); }
+
+// A hook that calls the panel's member while the panel is loaded (nothing without it).
+template <auto Member, typename... Args>
+auto OnPanel()
+{
+    return [](Args... args) {
+        if (frmDispJobControl* p = LoadedPanel())
+            (p->*Member)(args...);
     };
+}
 
-    // What the map window asks of the panel.
-    auto& mp = MapPanel();
-    auto panel = [] { return frmDispJobControl::Instance(); };
-    mp.setFMChannel = [panel](int c) {
-        if (frmDispJobControl* p = panel())
+PanelList AffectedList(int list) { return list == 1 ? PanelList::LbAffected1 : PanelList::LbAffected2; }
+
+// The panel's channel, frequency and class as the map window sets and reads them.
+void InstallMapPanelChannels(MapPanelLink& mp)
+{
+    mp.setFMChannel = [](int c) {
+        if (frmDispJobControl* p = LoadedPanel())
             p->SetFMStation(c, MapState().JobClass, MapState().JobIClass);
     };
-    mp.setTVChannel = [panel](int c) {
-        if (frmDispJobControl* p = panel())
-            p->SetTVChannel(c);
-    };
-    mp.setAMFreqText = [panel](const QString& kHz) {
-        if (frmDispJobControl* p = panel())
+    mp.setTVChannel = OnPanel<&frmDispJobControl::SetTVChannel, int>();
+    mp.setAMFreqText = [](const QString& kHz) {
+        if (frmDispJobControl* p = LoadedPanel())
             p->SetAMFrequency(static_cast<int>(std::lround(kHz.toDouble())));
     };
-    mp.fmChannel = [panel] { return panel() ? panel()->DispChannel1->channel() : MapState().loadedChannel; };
-    mp.tvChannel = [panel] { return panel() ? panel()->DispTVChan->channel() : MapState().loadedChannel; };
-    mp.amFreqText = [panel] {
-        return panel() ? panel()->DispAMFreq1->frequencyText() : QString::number(MapState().JobFreq);
+    mp.fmChannel = [] { return LoadedPanel() ? LoadedPanel()->DispChannel1->channel() : MapState().loadedChannel; };
+    mp.tvChannel = [] { return LoadedPanel() ? LoadedPanel()->DispTVChan->channel() : MapState().loadedChannel; };
+    mp.amFreqText = [] {
+        return LoadedPanel() ? LoadedPanel()->DispAMFreq1->frequencyText() : QString::number(MapState().JobFreq);
     };
-    mp.setClassList = [panel](const QStringList& items) {
-        if (frmDispJobControl* p = panel()) {
+    mp.setClassList = [](const QStringList& items) {
+        if (frmDispJobControl* p = LoadedPanel()) {
             p->cboClass->clear();
             p->cboClass->addItems(items);
         }
     };
+}
+
+// The rest of what the map window asks of the panel: its station choices,
+// its range, its redraws.
+void InstallMapPanelView(MapPanelLink& mp)
+{
     mp.stationChoice = [](int list, int row) -> std::optional<bool> {
-        const PanelList l = list == 1 ? PanelList::LbAffected1 : PanelList::LbAffected2;
+        const PanelList l = AffectedList(list);
         if (row < 0 || row >= Panel().rowCount(l))
             return std::nullopt;
         return Panel().rowSelected(l, row);
     };
-    mp.setStationChoice = [panel](int list, int row, bool on) {
-        const PanelList l = list == 1 ? PanelList::LbAffected1 : PanelList::LbAffected2;
-        if (frmDispJobControl* p = panel())
-            p->SetStationChoice(l, row, on);
+    mp.setStationChoice = [](int list, int row, bool on) {
+        if (frmDispJobControl* p = LoadedPanel())
+            p->SetStationChoice(AffectedList(list), row, on);
     };
     mp.mapRange = [] { return Panel().MapRange; };
-    mp.setMapRange = [panel](int km) {
-        if (frmDispJobControl* p = panel())
-            p->SetRange(km);
-    };
-    mp.setRangeCaption = [panel](const QString& caption) {
-        if (frmDispJobControl* p = panel())
+    mp.setMapRange = OnPanel<&frmDispJobControl::SetRange, int>();
+    mp.setRangeCaption = [](const QString& caption) {
+        if (frmDispJobControl* p = LoadedPanel())
             p->frameClearance->setTitle(caption);
     };
-    mp.afterMapLoad = [panel] {
-        if (frmDispJobControl* p = panel()) {
+    mp.afterMapLoad = [] {
+        if (frmDispJobControl* p = LoadedPanel()) {
             p->SetKeyColors();
             p->SetVectorFlags();
         }
@@ -121,17 +132,21 @@ void RegisterPanelHooks()
         modStationList::ChangeStationData();
     };
     mp.newData = [] { jobview::RebuildStationList(); };
-    mp.showPanel = [panel] {
-        if (frmDispJobControl* p = panel()) {
+    mp.showPanel = [] {
+        if (frmDispJobControl* p = LoadedPanel()) {
             p->show();
             p->raise();
         }
     };
-    mp.stopRedrawTimer = [panel] {
-        if (frmDispJobControl* p = panel())
+    mp.stopRedrawTimer = [] {
+        if (frmDispJobControl* p = LoadedPanel())
             p->Timer1().stop();
     };
+}
 
+// What the panel's state asks of the map and the station table.
+void InstallPanelStateHooks()
+{
     auto& hooks = modPanelState::Hooks();
     hooks.mouseNearStation = [](double lat, double lon) { hittests::MouseNearStation(lat, lon); };
     hooks.mouseNearRegTwr = [](double lat, double lon) { hittests::MouseNearRegTwr(lat, lon); };
@@ -142,17 +157,29 @@ void RegisterPanelHooks()
         return out;
     };
     hooks.newData = [] { jobview::RebuildStationList(); };
-    hooks.setVectorFlags = [] {
-        if (frmDispJobControl* panel = frmDispJobControl::Instance())
-            panel->SetVectorFlags();
-    };
+    hooks.setVectorFlags = OnPanel<&frmDispJobControl::SetVectorFlags>();
     hooks.setRow = [](modPanelState::PanelList list, int row, bool on) {
-        if (frmDispJobControl* panel = frmDispJobControl::Instance())
+        if (frmDispJobControl* panel = LoadedPanel())
             panel->SetRow(list, row, on);
         else
             modPanelState::Panel().setRowSelected(list, row, on);
     };
+}
 
+}  // namespace
+
+void RegisterPanelHooks()
+{
+    InstallStationListHost();
+    // modMapping.UpdateDisplay: every redraw request of the program reaches
+    // the panel's one timer; dropped while no panel is loaded.
+    DrawHost().updateDisplay = [](int ms, bool gridToo) {
+        if (frmDispJobControl* panel = LoadedPanel())
+            panel->UpdateDisp(ms, gridToo);
+    };
+    InstallMapPanelChannels(MapPanel());
+    InstallMapPanelView(MapPanel());
+    InstallPanelStateHooks();
     // The panel's buttons open windows of other folders through the registry.
     jobview::Shell().openForm = [](const QString& form) { frmMain::OpenRegisteredForm(form); };
     jobview::Shell().unloadForm = [](const QString& form) { frmMain::UnloadRegisteredForm(form); };

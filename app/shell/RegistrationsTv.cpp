@@ -3,6 +3,7 @@
 // station table's contour request in TV mode and the contours the map's hit
 // tests see.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/contours/ContourEngine.h"
@@ -78,12 +79,12 @@ void AddTVStationContours()
         GetTVContourInfo(key);
 }
 
-void RegisterTv()
-{
-    RegisterStartupStep(kHookTables, QStringLiteral("TVInit"), [] { TVInit(); });
-    SetContourGroupStore(ModeTV, TVContourGroupStore());
-    hittests::SetContourSource(ContoursForHitTests);
+namespace {
 
+// What the TV contour engine asks of the program: its messages, the TV
+// database, the manager, the map, the proposal in hand.
+void InstallTVContourEngine()
+{
     TVContourEngineState& e = TVContourEngine();
     e.host.rescaleMap = [] {
         if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1 && m->Map1->surface)
@@ -115,30 +116,31 @@ void RegisterTv()
             return std::nullopt;
         return pending->facility;
     };
+}
 
-    // The TV contour editor's reports in the Print dialog, while a contour is open in it.
-    for (const char* item : {"Contour Summary Report", "Antenna Pattern Report", "Coverage Contours Summary Report",
-                             "Coverage Contours Detailed Report", "Selected Contour Summary Report",
-                             "Selected Contour Detailed Report"}) {
+// The TV contour editor's reports in the Print dialog, while a contour is open in it.
+constexpr const char* kTVEditorReports[] = {"Contour Summary Report",           "Antenna Pattern Report",
+                                            "Coverage Contours Summary Report", "Coverage Contours Detailed Report",
+                                            "Selected Contour Summary Report",  "Selected Contour Detailed Report"};
+
+const WindowRow kTvWindows[] = {
+    {"frmTVContour", ManagerWindow<frmTVContour>},
+};
+
+}  // namespace
+
+void RegisterTv()
+{
+    RegisterStartupStep(kHookTables, QStringLiteral("TVInit"), [] { TVInit(); });
+    SetContourGroupStore(ModeTV, TVContourGroupStore());
+    hittests::SetContourSource(ContoursForHitTests);
+    InstallTVContourEngine();
+    for (const char* item : kTVEditorReports) {
         const QString name = QString::fromLatin1(item);
         modPrintState::RegisterPrintRoutine(
             name, modPrintState::kModeTV, [name](QPrinter& p) { return PrintTVEditorReport(name, p); },
             [] { return TVEditorReportReady(); });
     }
-
-    frmMain::RegisterForm(QStringLiteral("frmTVContour"),
-                          FormEntry{[](FormShow) {
-                                        if (frmTVContour* f = frmTVContour::Load()) {
-                                            f->show();
-                                            f->raise();
-                                            f->activateWindow();
-                                        }
-                                    },
-                                    [] { return frmTVContour::Instance() != nullptr; },
-                                    [] {
-                                        if (frmTVContour* f = frmTVContour::Instance())
-                                            f->close();
-                                    },
-                                    [] { return frmTVContour::Instance() && frmTVContour::Instance()->isVisible(); }});
-    e.host.analysisFlags = [] { return modPanelState::Panel().gAnalysisFlags; };
+    RegisterWindows(kTvWindows);
+    TVContourEngine().host.analysisFlags = [] { return modPanelState::Panel().gAnalysisFlags; };
 }

@@ -83,6 +83,55 @@ void DropCache(const QString& kind)
     }
 }
 
+// One census key beside the map, replaced at every paint of the map picture.
+QPointer<frmKeyScale>& CensusKey()
+{
+    static QPointer<frmKeyScale> key;
+    return key;
+}
+
+void ShowCensusKey(std::int32_t low, std::int32_t high)
+{
+    QPointer<frmKeyScale>& key = CensusKey();
+    try {
+        if (key)
+            key->close();
+        key = new frmKeyScale(modUtilForm::MainWindow());
+        key->setAttribute(Qt::WA_DeleteOnClose);
+        key->setAttribute(Qt::WA_ShowWithoutActivating);
+        key->Form_Load();
+        key->Init(QStringLiteral("Census Blocks"), QStringLiteral("persons"), low, high, 0);
+        key->show();
+    } catch (...) {
+        // A key that cannot be shown leaves the map as painted.
+    }
+}
+
+std::vector<std::int32_t> CensusTotals(const std::vector<CensusBlock_Type>& blocks)
+{
+    std::vector<std::int32_t> out;
+    const auto r = modCensus::GetP1Data(blocks);
+    if (r.ready) {
+        for (std::size_t i = 0; i < r.records.size(); ++i)
+            out.push_back(i < r.known.size() && r.known[i] ? r.records[i].TotalPop : underlays::kUnknownCount);
+        underlays::TellMissingCensusFiles(r.missingFiles);
+    }
+    return out;
+}
+
+std::vector<P4_Type> CensusP4(const std::vector<CensusBlock_Type>& blocks)
+{
+    auto r = modCensus::GetP4Data(blocks);
+    if (!r.ready)
+        return std::vector<P4_Type>{};
+    // A block without data has no counts to sum: every cell unknown.
+    for (std::size_t i = 0; i < r.records.size(); ++i)
+        if (i >= r.known.size() || !r.known[i])
+            r.records[i].Counts.fill(static_cast<std::int16_t>(underlays::kUnknownCount));
+    underlays::TellMissingCensusFiles(r.missingFiles);
+    return r.records;
+}
+
 }  // namespace
 
 void RegisterUnderlays()
@@ -93,50 +142,16 @@ void RegisterUnderlays()
     };
     // The census block layer reads the census in use through the census module.
     auto& c = underlays::CensusBlocks();
-    // One census key beside the map, replaced at every paint of the map picture.
-    static QPointer<frmKeyScale> key;
     c.hideKey = [] {
-        if (key)
-            key->close();
+        if (CensusKey())
+            CensusKey()->close();
     };
-    c.showKey = [](std::int32_t low, std::int32_t high) {
-        try {
-            if (key)
-                key->close();
-            key = new frmKeyScale(modUtilForm::MainWindow());
-            key->setAttribute(Qt::WA_DeleteOnClose);
-            key->setAttribute(Qt::WA_ShowWithoutActivating);
-            key->Form_Load();
-            key->Init(QStringLiteral("Census Blocks"), QStringLiteral("persons"), low, high, 0);
-            key->show();
-        } catch (...) {
-            // A key that cannot be shown leaves the map as painted.
-        }
-    };
+    c.showKey = ShowCensusKey;
     c.blocksInBox = [](double n, double s, double e, double w) {
         return modCensus::GetCBlocksFromBox(n, s, e, w);
     };
-    c.totals = [](const std::vector<CensusBlock_Type>& blocks) {
-        std::vector<std::int32_t> out;
-        const auto r = modCensus::GetP1Data(blocks);
-        if (r.ready) {
-            for (std::size_t i = 0; i < r.records.size(); ++i)
-                out.push_back(i < r.known.size() && r.known[i] ? r.records[i].TotalPop : underlays::kUnknownCount);
-            underlays::TellMissingCensusFiles(r.missingFiles);
-        }
-        return out;
-    };
-    c.p4 = [](const std::vector<CensusBlock_Type>& blocks) {
-        auto r = modCensus::GetP4Data(blocks);
-        if (!r.ready)
-            return std::vector<P4_Type>{};
-        // A block without data has no counts to sum: every cell unknown.
-        for (std::size_t i = 0; i < r.records.size(); ++i)
-            if (i >= r.known.size() || !r.known[i])
-                r.records[i].Counts.fill(static_cast<std::int16_t>(underlays::kUnknownCount));
-        underlays::TellMissingCensusFiles(r.missingFiles);
-        return r.records;
-    };
+    c.totals = CensusTotals;
+    c.p4 = CensusP4;
 
     auto& u = modUnderlayKeys::Underlay();
     u.terrainInView = TerrainInView;

@@ -93,12 +93,6 @@ private:
     frmMain* main_;
 };
 
-std::map<QString, frmMain::Command>& Commands()
-{
-    static std::map<QString, frmMain::Command> c;
-    return c;
-}
-
 std::map<QString, FormEntry>& Forms()
 {
     static std::map<QString, FormEntry> f;
@@ -179,15 +173,26 @@ private:
 JobMapHooks& JobMap() { return gJobMap; }
 int& frmMain::gMapMouseMode() { return gMouseMode; }
 
-void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[key] = std::move(command); }
-void frmMain::ClearCommands() { Commands().clear(); }
-bool frmMain::CommandRegistered(const QString& key) { return Commands().count(key) > 0; }
-QStringList frmMain::RegisteredCommandKeys()
+std::map<QString, frmMain::TableCommand>& frmMain::CommandTable()
 {
-    QStringList keys;
-    for (const auto& [key, command] : Commands())
-        keys << key;
-    return keys;
+    static std::map<QString, TableCommand> table = BuiltinCommands();
+    return table;
+}
+
+// A subsystem's handler; over a built-in key it keeps that key's rule.
+void frmMain::RegisterCommand(const QString& key, Command command)
+{
+    TableCommand& c = CommandTable()[key];
+    c.trapLine = 2;
+    c.run = [command = std::move(command)](frmMain&, const QString&, const QString& param) { command(param); };
+    c.registered = true;
+}
+// The table as the main window alone makes it.
+void frmMain::ClearCommands() { CommandTable() = BuiltinCommands(); }
+bool frmMain::CommandRegistered(const QString& key)
+{
+    const auto it = CommandTable().find(key);
+    return it != CommandTable().end() && it->second.registered;
 }
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
@@ -535,22 +540,21 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         if (frmAbout::InstanceExists() && frmAbout::Instance().loaded())
             frmAbout::Instance().Unload();
         line = 2;
-        if (const auto it = Commands().find(ItemPicked); it != Commands().end()) {
-            it->second(OptParm);
-            return;
-        }
-        const auto& builtins = BuiltinCommands();
-        const auto b = builtins.find(ItemPicked);
+        const auto& table = CommandTable();
+        const auto c = table.find(ItemPicked);
         // Any other key does nothing.
-        if (b == builtins.end())
+        if (c == table.end())
             return;
-        line = b->second.trapLine;
-        if (!CommandStateHolds(b->second.rule.state, !Globals().gJobDBPath.isEmpty(), JobMapLoaded()))
+        line = c->second.trapLine;
+        const std::optional<CommandRule>& rule = c->second.rule;
+        if (rule && !CommandStateHolds(rule->state, !Globals().gJobDBPath.isEmpty(), JobMapLoaded()))
             return;
-        // A copy: callers pass a toolbar button's own tag, which a display
-        // toggle switches to the other key of its pair before the map is told.
+        // Copies: callers pass a toolbar button's own tag, which a display
+        // toggle switches to the other key of its pair before the map is
+        // told; a handler may register commands as it runs.
         const QString key = ItemPicked;
-        b->second.run(*this, key, OptParm);
+        const TableCommand::Run run = c->second.run;
+        run(*this, key, OptParm);
     } catch (...) {
         Trap("RunItem", line);
     }

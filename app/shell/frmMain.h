@@ -7,9 +7,10 @@
 // Windows of subsystems built later register with RegisterForm (how to open,
 // whether loaded, how to unload); the job map window's members the main
 // window uses come through JobMap() hooks. A command whose window is not
-// registered yet answers that it is not part of this program. Commands of later
-// subsystems may also register with RegisterCommand, which takes precedence
-// over the built-in handling of the same key.
+// registered yet answers that it is not part of this program. The commands are
+// one table (each key's handler and rule): the main window's own, and those
+// later subsystems register with RegisterCommand, whose handler takes the
+// place of the built-in one of the same key.
 //
 // The job operations (OpenJob, SaveJob, CloseJob, ...) are those of
 // modJobFile; the window forwards to them.
@@ -90,9 +91,9 @@ public:
     // Every key a menu item, toolbar button or pop-up item can run: the
     // built-in commands and those the subsystems registered.
     static QStringList CommandKeys();
-    // The rule of a key of the main window's own command table (what must
-    // hold before it runs and for its items to be enabled); nullopt for a
-    // key only a subsystem registers.
+    // The rule of a key of the command table (what must hold before it runs
+    // and for its items to be enabled); nullopt for a key only a subsystem
+    // registers (it runs in any state; the menus' own states enable its items).
     static std::optional<CommandRule> CommandRuleOf(const QString& key);
     // The facts of the moment the command states are computed from.
     EnableFacts CurrentFacts() const;
@@ -285,17 +286,20 @@ private:
     void MouseMode(const QString& key, int mode);
     bool JobMapLoaded() const;
 
-    // The built-in commands (frmMainCommands.cpp): each one's rule (what must
-    // hold before it runs, and what enables its items and buttons), the error
-    // trap's line for it, and its handler.
-    struct BuiltinCommand {
+    // A command of the table: its rule (what must hold before it runs, and
+    // what enables its items and buttons; none for a key only a subsystem
+    // registers), the error trap's line for it, its handler, and whether a
+    // subsystem registered the handler. The main window's own commands
+    // (frmMainCommands.cpp) start the table; RegisterCommand adds to it.
+    struct TableCommand {
         using Run = std::function<void(frmMain& form, const QString& key, const QString& param)>;
-        CommandRule rule;
-        int trapLine;
+        std::optional<CommandRule> rule;
+        int trapLine = 2;
         Run run;
+        bool registered = false;
     };
-    static const std::map<QString, BuiltinCommand>& BuiltinCommands();
-    static QStringList RegisteredCommandKeys();
+    static std::map<QString, TableCommand> BuiltinCommands();
+    static std::map<QString, TableCommand>& CommandTable();
     void OpenOrNewJob(const QString& key, const QString& param);
     void SearchDatabase(const QString& key, const QString& param);
     void OpenContourManager();

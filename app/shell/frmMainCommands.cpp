@@ -1,10 +1,10 @@
-// frmMain's own commands in one table: each key with its rule and its
-// handler. The rule's state is what must hold before the command runs (a key
-// that arrives while it does not hold does nothing); the whole rule is what
-// enables the menu bar's items and the toolbar's buttons that run the key
-// (ComputeCommandStates reads it through BuiltinCommandRule). Every menu item,
-// toolbar button, pop-up item and dropped file reaches these through RunItem,
-// which looks first in the commands the subsystems register.
+// frmMain's own commands, with which the command table starts: each key with
+// its rule and its handler. The rule's state is what must hold before the
+// command runs (a key that arrives while it does not hold does nothing); the
+// whole rule is what enables the menu bar's items and the toolbar's buttons
+// that run the key (ComputeCommandStates reads it through BuiltinCommandRule).
+// Every menu item, toolbar button, pop-up item and dropped file reaches the
+// table's commands, these and those the subsystems register, through RunItem.
 #include "app/shell/frmMain.h"
 
 #include "app/core/modErrorTrap.h"
@@ -31,7 +31,7 @@
 
 std::optional<CommandRule> frmMain::CommandRuleOf(const QString& key)
 {
-    const auto& table = BuiltinCommands();
+    const auto& table = CommandTable();
     if (const auto it = table.find(key); it != table.end())
         return it->second.rule;
     return std::nullopt;
@@ -41,26 +41,26 @@ std::optional<CommandRule> BuiltinCommandRule(const QString& key) { return frmMa
 
 QStringList frmMain::CommandKeys()
 {
+    // The main window's own first, then those only a subsystem registers.
     QStringList keys;
-    for (const auto& [key, command] : BuiltinCommands())
-        keys << key;
-    for (const QString& key : RegisteredCommandKeys())
-        if (!keys.contains(key))
-            keys << key;
+    for (const bool own : {true, false})
+        for (const auto& [key, command] : CommandTable())
+            if (command.rule.has_value() == own)
+                keys << key;
     return keys;
 }
 
-const std::map<QString, frmMain::BuiltinCommand>& frmMain::BuiltinCommands()
+std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
 {
-    static const std::map<QString, BuiltinCommand> table = [] {
+    static const std::map<QString, TableCommand> table = [] {
         using S = CommandState;
         using V = CommandView;
         using R = CommandRule;
         // The rule of the commands that act on the job in front of the user.
         const R kView{S::Always, V::JobView};
-        std::map<QString, BuiltinCommand> t;
-        auto add = [&t](const char* key, R rule, int trapLine, BuiltinCommand::Run run) {
-            t.emplace(QString::fromLatin1(key), BuiltinCommand{rule, trapLine, std::move(run)});
+        std::map<QString, TableCommand> t;
+        auto add = [&t](const char* key, R rule, int trapLine, TableCommand::Run run) {
+            t.emplace(QString::fromLatin1(key), TableCommand{rule, trapLine, std::move(run)});
         };
         // A registered window, opened as the menus open it.
         auto window = [&add](const char* key, R rule, int trapLine, const char* form, const char* what,

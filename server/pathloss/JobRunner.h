@@ -6,6 +6,7 @@
 
 #include "server/pathloss/BatchOptions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

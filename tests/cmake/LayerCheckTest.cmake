@@ -221,6 +221,18 @@ expect_configure("upward and windows includes" "${WORK}/includes-up" REFUSE
                  "app/core/fx_core.c (fx_core, app/core) includes <app/shell/shell.h> of app/shell, a folder the plan lists after its own"
                  "app/map/fx_map.c (engine fx_map, app/map) includes \"windows/view.h\" of app/map/windows, a folder of windows")
 
+# A path that climbs back out with `..` is judged by the folder it lands in,
+# not by the folder it names first: an engine reaching the shell or a windows
+# folder through a lower folder's name, in both forms.
+write_tree("${WORK}/includes-dotdot" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-dotdot" "app/core/fx_core.c" "#include <app/core/../map/map.h>" "app/map/map.h")
+add_include("${WORK}/includes-dotdot" "app/map/fx_map.c" "#include \"../core/windows/panel.h\"" "app/core/windows/panel.h")
+add_include("${WORK}/includes-dotdot" "components/curves/fx_curves.c" "#include \"app/core/../../app/shell/shell.h\"" "app/shell/shell.h")
+expect_configure("includes through .." "${WORK}/includes-dotdot" REFUSE
+                 "app/core/fx_core.c (fx_core, app/core) includes <app/core/../map/map.h> of app/map, a folder the plan lists after its own"
+                 "app/map/fx_map.c (engine fx_map, app/map) includes \"../core/windows/panel.h\" of app/core/windows, a folder of windows"
+                 "components/curves/fx_curves.c (fx_curves, components/curves) includes \"app/core/../../app/shell/shell.h\" of app/shell, a folder the plan lists after its own")
+
 # The same upward include, allowed by the plan for now.
 set(allowed_includes "app/core/fx_core.c|app/map/map.h")
 write_tree("${WORK}/includes-allowed" "${order}" "app/jobs" "${good}")

@@ -10,6 +10,7 @@
 // before the comma.
 
 class QLineEdit;
+class QString;
 
 namespace decimalcomma {
 

@@ -229,6 +229,83 @@ TEST_F(RequestTest, EachBuilderBuildsOfItsRequestsSubject)
     EXPECT_TRUE(Held().empty());
 }
 
+// A builder is a function of what it is given: each kind built twice, with
+// the engine's contour kind, interfering choices and protected level changed
+// between (as another request leaves them), builds the same records.
+TEST_F(RequestTest, EachBuilderBuildsTheSameWhateverTheEngineHoldsBetween)
+{
+    for (int key : {21, 22}) {
+        ctest::FmRow row;
+        row.key = key;
+        row.lat += (key - 21) * 0.35;
+        row.lonEast -= (key - 21) * 0.15;
+        AddFm(row);
+    }
+    JobCentre(6, 100);
+    ContourEngineState& s = ContourEngine();
+    SetUpContourRequest();
+    const StationRecord station = ReadStationRecord(22, jobDb);
+    ShortsList keys(2);
+    keys[0].Key = 22;
+    keys[0].Use = true;
+    keys[1].Key = 21;
+    keys[1].Use = true;
+    const ContourRequest listed = ContourRequest::ForShortSpaced(keys);
+    const ShortsList& list = std::get<ShortsList>(listed.Subject());
+    const JobCentreSite site{*s.questions.jobCentre()};
+    // The proposed kind with the class B interfering group only, at 57 dBu.
+    ContourSetChoice choice;
+    choice.contourKind = ContourKind::kProposed;
+    choice.intChoice[IntB] = true;
+    choice.protLevel = 57;
+    // A proposed site's record under the Mexican proposed kind is a circle by class.
+    FMContourInfo centre;
+    ASSERT_TRUE(GCI_loadJobCenter(centre, site.answers, ContourKind::kProposedMexico));
+    centre.Adjacency = QStringLiteral("Protected");
+    centre.StnClass = QStringLiteral("C1");
+    centre.dBu = 60;
+    centre.Radial_HAT[0] = kRadialsNotComputed;
+    const EditedRecord edited{centre, ContourKind::kProposedMexico};
+    using Build = std::function<std::optional<ContourRecords>()>;
+    struct Case {
+        const char* what;
+        Build build;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"station", [&] { return BuildStationContours(station, choice); }, 4},
+        {"job centre", [&] { return BuildJobCentreContours(site, choice); }, 4},
+        {"short-spaced", [&] { return BuildShortSpacedContours(list, choice); }, 4},
+        {"table", [&] { return BuildTableContours(list, choice); }, 4},
+        {"edited", [&] { return BuildEditedContour(edited); }, 1},
+        {"edited multiple", [&] { return BuildEditedMultiContour(edited); }, 1},
+    };
+    for (const Case& c : cases) {
+        s.gContourKind = ContourKind::kProposed;
+        s.gIntChoice.fill(false);
+        s.gJobProtLevel = 60;
+        const std::optional<ContourRecords> first = c.build();
+        s.gContourKind = ContourKind::kProposedCanada;
+        s.gIntChoice.fill(true);
+        s.gJobProtLevel = 40;
+        const std::optional<ContourRecords> second = c.build();
+        ASSERT_TRUE(first && second) << c.what;
+        EXPECT_EQ(first->size(), c.count) << c.what;
+        ExpectSameContours(*first, *second, c.what);
+        for (std::size_t i = 0; i < first->size() && i < second->size(); ++i) {
+            EXPECT_EQ((*first)[i].ID, (*second)[i].ID) << c.what << " " << i;
+            EXPECT_FLOAT_EQ((*first)[i].dBu, (*second)[i].dBu) << c.what << " " << i;
+        }
+    }
+    // What the choice named is what was built.
+    const ContourRecords centreSet = *BuildJobCentreContours(site, choice);
+    EXPECT_TRUE(ContourName(centreSet.front().ID).endsWith(QLatin1String("Proposed-1")))
+        << ContourName(centreSet.front().ID).toStdString();
+    EXPECT_FLOAT_EQ(centreSet.front().dBu, 57);
+    EXPECT_FLOAT_EQ(BuildEditedContour(edited)->front().Dist_to_Cont[200], MexicanCircleKm(QStringLiteral("C1")));
+    EXPECT_TRUE(Held().empty()) << "a builder stores nothing";
+}
+
 // One station off the job centre with a rotated directional antenna over
 // terrain that rises with the bearing: the request made as a value and the
 // request of its key build the same contours, kind by kind.

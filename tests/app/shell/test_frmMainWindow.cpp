@@ -274,6 +274,34 @@ TEST_F(MainWindowTest, ClickToolbarPressesAndRunsOnlyButtonsOfThisMode)
     EXPECT_EQ(keys, (QStringList{"TRou", "Calc"}));
 }
 
+// One table: a handler a subsystem registers for a key of the main window's
+// own runs under that key's rule, the rule that enables the key's items and
+// buttons; a key only a subsystem registers runs in any state.
+TEST_F(MainWindowTest, ARegisteredHandlerRunsUnderItsKeysRule)
+{
+    frmMain& w = Main(0);
+    ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+    QStringList ran;
+    for (const char* key : {"SaveJob", "RecenterMap", "PgmMode", "FieldImport"})
+        frmMain::RegisterCommand(key, [&ran, key](const QString&) { ran << QString::fromLatin1(key); });
+    EXPECT_TRUE(frmMain::CommandRegistered("SaveJob"));
+    ASSERT_TRUE(frmMain::CommandRuleOf("SaveJob"));
+    EXPECT_EQ(frmMain::CommandRuleOf("SaveJob")->state, CommandState::JobOpen);
+    EXPECT_FALSE(frmMain::CommandRuleOf("FieldImport"));
+    // No job open: saving and recentring wait for a job; the mode switch
+    // and the subsystem's own key run.
+    for (const char* key : {"SaveJob", "RecenterMap", "PgmMode", "FieldImport"})
+        w.RunItem(key);
+    EXPECT_EQ(ran.join(QLatin1Char(',')).toStdString(), "PgmMode,FieldImport");
+    EXPECT_TRUE(frmMain::CommandKeys().contains(QStringLiteral("FieldImport")));
+    EXPECT_EQ(frmMain::CommandKeys().count(QStringLiteral("SaveJob")), 1);
+    // Cleared, the table is the main window's own again.
+    frmMain::ClearCommands();
+    EXPECT_FALSE(frmMain::CommandRegistered("SaveJob"));
+    EXPECT_TRUE(frmMain::CommandRuleOf("SaveJob"));
+    EXPECT_FALSE(frmMain::CommandKeys().contains(QStringLiteral("FieldImport")));
+}
+
 TEST_F(MainWindowTest, DoubleClickTogglesTopAndBottomAndDropsDockByRegion)
 {
     frmMain& w = Main(0);

@@ -1,0 +1,81 @@
+#pragma once
+// Registrations as tables: a row per window the main window opens by name and
+// per command a menu item or button runs, registered in the table's order.
+#include "app/core/modPrintState.h"
+#include "app/shell/frmMain.h"
+
+#include <QString>
+
+#include <span>
+
+// A window by name, and how it is held (SingleWindow, or an entry of its own).
+struct WindowRow {
+    const char* name;
+    FormEntry (*entry)();
+};
+
+// A command that takes no parameter.
+struct CommandRow {
+    const char* key;
+    void (*run)();
+};
+
+// An item of the Print dialog: the program modes that offer it (a mask of
+// modPrintState's modes), its routine and whether it can print now.
+struct PrintRow {
+    const char* item;
+    int modes;
+    bool (*print)(QPrinter& printer);
+    bool (*ready)();
+};
+
+inline void RegisterWindows(std::span<const WindowRow> rows)
+{
+    for (const WindowRow& r : rows)
+        frmMain::RegisterForm(QString::fromLatin1(r.name), r.entry());
+}
+
+inline void RegisterCommands(std::span<const CommandRow> rows)
+{
+    for (const CommandRow& r : rows)
+        frmMain::RegisterCommand(QString::fromLatin1(r.key), [run = r.run](const QString&) { run(); });
+}
+
+inline void RegisterPrintRoutines(std::span<const PrintRow> rows)
+{
+    for (const PrintRow& r : rows)
+        modPrintState::RegisterPrintRoutine(QString::fromLatin1(r.item), r.modes, r.print, r.ready);
+}
+
+// A window that keeps its one instance itself (Form::Loaded(), none while
+// closed); `open` makes and shows it.
+template <typename Form>
+FormEntry OwnInstance(void (*open)())
+{
+    return FormEntry{[open](FormShow) { open(); }, [] { return Form::Loaded() != nullptr; },
+                     [] {
+                         if (Form* w = Form::Loaded())
+                             w->close();
+                     },
+                     [] { return Form::Loaded() && Form::Loaded()->isVisible(); }};
+}
+
+// A manager window that loads its one instance (Form::Load()) and is found
+// through Form::Instance(): opening it brings it forward, focused.
+template <typename Form>
+FormEntry ManagerWindow()
+{
+    return FormEntry{[](FormShow) {
+                         if (Form* f = Form::Load()) {
+                             f->show();
+                             f->raise();
+                             f->activateWindow();
+                         }
+                     },
+                     [] { return Form::Instance() != nullptr; },
+                     [] {
+                         if (Form* f = Form::Instance())
+                             f->close();
+                     },
+                     [] { return Form::Instance() && Form::Instance()->isVisible(); }};
+}
