@@ -510,3 +510,43 @@ TEST_F(EditorWindowTest, EditAntennaHandsTheContourToThePatternEditorAndBack)
     }
     contourmgr::Hooks().editAntPattern = nullptr;
 }
+
+// Make Circle with a radius that is no circle's: refused naming the box, and
+// OK then stores no contour (a twelve-radial contour of 0 km was stored
+// without a word).
+TEST_F(EditorWindowTest, ManualCircleRefusesARadiusThatIsNoCirclesAndOKStoresNothing)
+{
+    for (const char* typed : {"-5", "0", "", "1e309", "nan", "99999"}) {
+        frmContourUserDef d;
+        QPushButton* circle = nullptr;
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            if (b->text() == QLatin1String("Circle"))
+                circle = b;
+            if (b->text() == QLatin1String("OK"))
+                ok = b;
+        }
+        ASSERT_TRUE(circle && ok);
+        d.tbxRadius->setText(QString::fromLatin1(typed));
+        const std::size_t before = msg->asked().size();
+        circle->click();
+        ASSERT_EQ(msg->asked().size(), before + 1) << typed;
+        EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("Radius (km)"))) << typed;
+        EXPECT_EQ(d.tbxDistToCont[3]->text(), QStringLiteral("5.0")) << typed;
+        ok->click();
+        EXPECT_EQ(ContourEngine().gContourGroup->Count(), 0) << typed;
+    }
+}
+
+// A typed radial below 0 is refused naming its box, not stored as 0.
+TEST_F(EditorWindowTest, ManualRadialBelowZeroIsRefusedNamingItsBox)
+{
+    frmContourUserDef d;
+    d.tbxDistToCont[4]->setText(QStringLiteral("-5"));
+    const std::size_t before = msg->asked().size();
+    emit d.tbxDistToCont[4]->editingFinished();
+    ASSERT_EQ(msg->asked().size(), before + 1);
+    EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("120-degrees")));
+    EXPECT_FLOAT_EQ(d.model.TypedRadial(4), 5.0f);
+    EXPECT_FALSE(d.cmdApply->isEnabled());
+}
