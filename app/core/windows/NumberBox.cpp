@@ -14,9 +14,10 @@ QString Shown(double v) { return QString::number(v, 'g', 10); }
 
 QString Wanted(const Range& r)
 {
+    const QString kind = r.whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
     if (r.aboveLeast)
-        return QStringLiteral("a number above %1 and at most %2").arg(Shown(r.least), Shown(r.most));
-    return QStringLiteral("a number from %1 to %2").arg(Shown(r.least), Shown(r.most));
+        return QStringLiteral("%1 above %2 and at most %3").arg(kind, Shown(r.least), Shown(r.most));
+    return QStringLiteral("%1 from %2 to %3").arg(kind, Shown(r.least), Shown(r.most));
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ std::optional<QString> Refusal(const QString& text, const QString& boxName, cons
     bool ok = false;
     const double v = t.toDouble(&ok);   // the C locale: a decimal point, no separators
     const bool inRange = ok && std::isfinite(v) && (range.aboveLeast ? v > range.least : v >= range.least) &&
-                         v <= range.most;
+                         v <= range.most && (!range.whole || v == std::trunc(v));
     if (inRange)
         return std::nullopt;
     return QStringLiteral("%1 \"%2\" is not taken: enter %3.").arg(boxName, t, Wanted(range));

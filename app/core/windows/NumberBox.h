@@ -16,11 +16,13 @@ class QLineEdit;
 namespace numberbox {
 
 // The numbers a box takes: from `least` to `most`, both taken, unless
-// `aboveLeast` (a radius, a step: least itself is refused).
+// `aboveLeast` (a radius, a step: least itself is refused); `whole` for a
+// box of whole numbers (a fraction is refused, not rounded).
 struct Range {
     double least = 0;
     double most = 0;
     bool aboveLeast = false;
+    bool whole = false;
 };
 
 // What the user is told of `text` typed into the box captioned `boxName`, or

@@ -32,7 +32,8 @@ TEST(NumberBox, ATextIsTheNumberTypedInItsRangeOrRefusedNamingTheBox)
         {"inf", radius, false, 0},     {"1000.001", radius, false, 0}, {"1000", radius, true, 1000},
         {"0.001", radius, true, 0.001}, {" 12.25 ", radius, true, 12.25}, {"6,5", radius, false, 0},
         {"-3", step, true, -3},        {"-3.0001", step, false, 0},   {"7.5", step, true, 7.5},
-        {"5km", step, false, 0},
+        {"5km", step, false, 0},       {"250", {150, 2000, false, true}, true, 250},
+        {"250.5", {150, 2000, false, true}, false, 0},
     };
     for (const Case& c : cases) {
         boxes->Clear();
