@@ -780,6 +780,15 @@ void frmNewJob::btnNext_Click()
         // Leaving frame 2 validates the radius box, as its focus moving would.
         if (s.CurFrame == 2 && !tbxScanRange_Validate())
             return;
+        // The AM channel count (0: co-channel only) and the radius the
+        // base-map layers are cut to: refused as they are left, not read as
+        // some other number when the job is built. The AM band holds 117
+        // channels; 1000 km lies past any job's map.
+        if (s.CurFrame == 2 && mode_ == ModeAM && tbxUserChans->isVisible() &&
+            !numberbox::Read(tbxUserChans, QStringLiteral("Channels"), {0, 117, false, true}))
+            return;
+        if (s.CurFrame == 3 && !numberbox::Read(tbxVectors, QStringLiteral("Vector Scan Radius (km)"), {0, 1000, true}))
+            return;
         if (s.CurFrame == 0 && s.SelMethod == 2) {
             Globals().gCallingForm = QStringLiteral("frmNewJob");
             s.CurFrame = 1;

@@ -189,6 +189,19 @@ TEST_F(NewJobTest, AScanRadiusOutsideTheLimitsIsRefusedAtNextNamingTheBox)
     w->btnNext->click();
     EXPECT_EQ(WizardState().CurFrame, 3);
     EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", "ScanRange", QString()), "150");
+    // Its sibling on the next page, the Vector Scan Radius, likewise.
+    for (const char* typed : {"-5", "0", "", "nan", "5000"}) {
+        SCOPED_TRACE(typed);
+        msg->Clear();
+        w->tbxVectors->setText(QString::fromLatin1(typed));
+        w->btnNext->click();
+        EXPECT_EQ(WizardState().CurFrame, 3);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains("Vector Scan Radius")) << msg->asked()[0].text.toStdString();
+    }
+    w->tbxVectors->setText("125");
+    w->btnNext->click();
+    EXPECT_EQ(WizardState().CurFrame, 4);
     w->close();
 }
 
