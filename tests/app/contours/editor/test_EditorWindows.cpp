@@ -310,6 +310,30 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityWithADecimalComma)
     EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
 }
 
+// A conductivity or a number of points past what exists is refused naming
+// its box, and nothing is saved, rather than held to a limit.
+TEST_F(EditorWindowTest, OptionsRefuseAConductivityOrPointsPastWhatExists)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+    } cases[] = {{"Conductivity", "-5"}, {"Conductivity", "0"},   {"Conductivity", "1e309"},
+                 {"Conductivity", "nan"}, {"Conductivity", "99999"}, {"Conductivity", ""},
+                 {"Number of data points", "5"}, {"Number of data points", "999"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        frmOptionsContour o;
+        (QLatin1String(c.box) == QLatin1String("Conductivity") ? o.tbxConductivity : o.tbxNumPoints)
+            ->setText(QString::fromLatin1(c.typed));
+        const std::size_t before = msg->asked().size();
+        o.cmdOK->click();
+        ASSERT_EQ(msg->asked().size(), before + 1);
+        EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String(c.box))) << msg->asked().back().text.toStdString();
+        EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Cond_User")));
+        EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
+    }
+}
+
 // The TV window has no conductivity box: OK saves its settings (it read the
 // FM window's box and ended the program).
 TEST_F(EditorWindowTest, TVOptionsOKSavesWithoutTheFMBoxes)
