@@ -21,6 +21,7 @@ struct Host {
     QPointer<fieldwin::frmSelect> select;
     QPointer<fieldwin::frmImport> import;
     QPointer<fieldwin::frmKey> legend;
+    bool legendOffered = false;
 };
 
 Host& H()
@@ -120,8 +121,11 @@ fieldwin::frmKey* KeyForm()
 
 fieldwin::frmKey* Legend() { return H().legend; }
 
+bool LegendOffered() { return H().legendOffered; }
+
 void ShowLegend()
 {
+    H().legendOffered = true;
     if (!H().legend)
         H().legend = KeyForm();
     fieldwin::frmKey* k = H().legend;
@@ -140,6 +144,7 @@ void UnloadLegend()
     if (fieldwin::frmKey* k = H().legend)
         k->close();
     H().legend = nullptr;
+    H().legendOffered = false;
 }
 
 bool PollLegend()

@@ -42,6 +42,11 @@ fieldwin::frmImport& ImportWindow();
 fieldwin::frmKey* KeyForm();
 fieldwin::frmKey* Legend();
 void ShowLegend();
+// The legend (and the data sets offered with it) comes up once each time the
+// layer's row is chosen: a later draw of the map (another row ticked) does
+// not bring back a legend the user closed. UnloadLegend, as the row is
+// cleared, forgets that it was offered.
+bool LegendOffered();
 void UnloadLegend();
 // One reading of the legend's requests, acted on in order (colours, then the
 // data sets, then a plain redraw) and cleared: true when the map should redraw.

@@ -210,8 +210,10 @@ void FieldMeasurementsMain(RepaintFrame& f)
             FieldMeasurements(f);
         return;
     }
+    // Also with no key open: the unload forgets that the key was offered, so
+    // that choosing the row again brings it up.
     const auto& h = Hooks();
-    if (h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
+    if (h.unloadFieldKey)
         h.unloadFieldKey();
 }
 
@@ -250,8 +252,8 @@ void OverlayRows(WalkTable& t)
 void UnloadFieldKeyWhenUnwanted(const RepaintFrame& f)
 {
     const auto& h = Hooks();
-    if (!f.fieldMeasSelected && h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
-        h.unloadFieldKey();
+    if (!f.fieldMeasSelected && h.unloadFieldKey)
+        h.unloadFieldKey();   // with no key open too (see FieldMeasurementsMain)
 }
 
 // The base-map and reference rows. The main maps and the AM close-up draw

@@ -148,6 +148,8 @@ void InstallFieldLayer()
     // The first draw with the layer on and no legend: the legend comes up, and
     // the data sets are offered for the view once the repaint has finished.
     link.showKey = [] {
+        if (fieldlayer::LegendOffered())
+            return;   // closed by the user since the row was chosen
         fieldlayer::ShowLegend();
         StartLegendTimer();
         QTimer::singleShot(0, [] {

@@ -4,8 +4,11 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QStandardItemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,8 +51,20 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
     }
     Combo1->addItem(QStringLiteral("Manual"));
     Combo1->addItem(QStringLiteral("Map Center"));
-    for (const auto& m : markets_.markets)
-        Combo1->addItem(QStringLiteral("%1 - %2").arg(m.MarketNumber).arg(m.Name));
+    // Only the markets read from the file are listed: the fixed table's
+    // unread entries have no name and no place (0 N 0 E).
+    for (std::size_t k = 0; k < markets_.markets.size(); ++k) {
+        const auto& m = markets_.markets[k];
+        if (!m.Name.trimmed().isEmpty())
+            Combo1->addItem(QStringLiteral("%1 - %2").arg(m.MarketNumber).arg(m.Name), static_cast<int>(k));
+    }
+    if (Combo1->count() == 2) {
+        const QFileInfo file(marketFile);
+        Combo1->addItem(file.isReadable() ? QStringLiteral("No markets: %1 lists none").arg(file.fileName())
+                                          : QStringLiteral("No markets: %1 could not be read").arg(file.fileName()));
+        if (auto* items = qobject_cast<QStandardItemModel*>(Combo1->model()))
+            items->item(2)->setEnabled(false);
+    }
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmLPFMGrid::Combo1_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmLPFMGrid::cmdAdd_Click);
     connect(cmdDraw, &QPushButton::clicked, this, [this] { cmdDraw_Click(); });
@@ -77,13 +92,18 @@ void frmLPFMGrid::Combo1_Click()
     const int i = Combo1->currentIndex();
     if (i == 1)
         Show(mapLat_, mapLon_);
-    else if (i >= 2 && i - 2 < static_cast<int>(markets_.markets.size()))
-        Show(markets_.markets[static_cast<std::size_t>(i - 2)].Lat, markets_.markets[static_cast<std::size_t>(i - 2)].Lon);
+    else if (const QVariant k = Combo1->itemData(i); i >= 2 && k.isValid())
+        Show(markets_.markets[static_cast<std::size_t>(k.toInt())].Lat, markets_.markets[static_cast<std::size_t>(k.toInt())].Lon);
     // "Manual" leaves the coordinates as they are.
 }
 
 void frmLPFMGrid::cmdAdd_Click()
 {
+    if (lat_ == 0 && lon_ == 0) {
+        MsgBox(QStringLiteral("The grid has no place yet (0 N 0 E): choose a market or the map centre."),
+               vbOKOnly | vbExclamation, windowTitle());
+        return;
+    }
     if (grids_.Add(lat_, lon_, Grid[0]->isChecked()))
         modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
 }

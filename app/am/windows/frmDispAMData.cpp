@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -181,7 +182,7 @@ void frmDispAMData::NewAMSearchByLocation(const QString& dbFile, double range_km
     try {
         WaitCursor wait;
         noting_ = false;
-        panel_[0]->setText(QStringLiteral("Searching ") + DbState().gAMDBPath);
+        ShowSearching(DbState().gAMDBPath);
         QCoreApplication::processEvents();
         amsrch::SearchByLocation(db, range_km, lat, lonWest);
         SearchDB = db;
@@ -197,7 +198,7 @@ void frmDispAMData::AMSearchByVarious(const QString& dbFile, const amsrch::Vario
     try {
         WaitCursor wait;
         noting_ = false;
-        panel_[0]->setText(QStringLiteral("Searching ") + DbState().gAMDBPath);
+        ShowSearching(DbState().gAMDBPath);
         QCoreApplication::processEvents();
         if (amsrch::SearchByVarious(db, c) < 0)
             return;
@@ -343,6 +344,15 @@ void frmDispAMData::SortGrid(const QString& direction)
 void frmDispAMData::ExportDataToCSV(const QString& path)
 {
     amsrch::ExportCsv(SearchDB.isEmpty() ? DbState().gAMWorkDBPath : SearchDB, path);
+}
+
+// The database's file name, as the search windows show it: its whole path,
+// under a long data folder, would be cut in the panel. The path stays in
+// the panel's tip.
+void frmDispAMData::ShowSearching(const QString& dbPath)
+{
+    panel_[0]->setText(dbPath.isEmpty() ? QString() : QStringLiteral("Searching ") + QFileInfo(dbPath).fileName());
+    panel_[0]->setToolTip(dbPath);
 }
 
 QString frmDispAMData::statusText(int panel) const

@@ -68,6 +68,8 @@ public:
     int ResultCount = 0;
     std::int32_t CurAntSysID = 0, CurAppID = 0, CurFacID = 0;
 
+    // "Searching " and the database's file name in the first panel.
+    void ShowSearching(const QString& dbPath);
     QString statusText(int panel) const;
     QString detailValue(const QString& caption) const;
     int currentRow() const;

@@ -5,6 +5,7 @@
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
@@ -32,6 +33,12 @@ namespace {
 const char* kForm = "frmContourUserDef";
 
 QString Km(float v) { return QString::number(v, 'f', 1); }
+
+// A circle has a radius above 0; a typed radial may be 0 (a contour pulled
+// in to its site on that bearing). 1000 km lies beyond any broadcast
+// contour, so a longer one is a slip of the keyboard.
+constexpr numberbox::Range kRadiusKm{0, 1000, true};
+constexpr numberbox::Range kRadialKm{0, 1000, false};
 
 }  // namespace
 
@@ -87,12 +94,13 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
         connect(e, &QLineEdit::editingFinished, this, [this, i, e] {
             if (busy_)
                 return;
-            bool ok = false;
-            const float v = e->text().toFloat(&ok);
-            if (ok) {
-                model.SetTypedRadial(i, v);
-                cmdApply->setEnabled(true);
-            }
+            if (e->text() == Km(model.TypedRadial(i)))
+                return;   // left as shown
+            const auto v = numberbox::Read(e, QStringLiteral("%1-degrees").arg(30 * i), kRadialKm);
+            if (!v)
+                return;
+            model.SetTypedRadial(i, static_cast<float>(*v));
+            cmdApply->setEnabled(true);
             e->setText(Km(model.TypedRadial(i)));
         });
     }
@@ -206,11 +214,10 @@ void frmContourUserDef::ShowTyped()
 
 void frmContourUserDef::cmdCircle_Click()
 {
-    bool ok = false;
-    const float r = tbxRadius->text().toFloat(&ok);
-    if (!ok)
+    const auto r = numberbox::Read(tbxRadius, QStringLiteral("Make Circle : Radius (km)"), kRadiusKm);
+    if (!r)
         return;
-    model.Circle(r);
+    model.Circle(static_cast<float>(*r));
     busy_ = true;
     ShowTyped();
     busy_ = false;

@@ -4,6 +4,7 @@
 #include "app/core/BasicVal.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -233,8 +235,21 @@ void frmOptionsContour::ShowSwatch(int i)
 void frmOptionsContour::cmdOK_Click()
 {
     // The conductivity box is the FM window's only: the TV window has none.
-    if (tbxConductivity && RefuseDecimalComma(tbxConductivity->text(), windowTitle()))
-        return;
+    // Refused before anything is stored, not held to a limit: the number of
+    // points per radial (47 CFR 73.313(d)(3) asks at least 50; left empty it
+    // keeps the stored one) and a ground conductivity (mS/m) that exists.
+    std::optional<double> points;
+    if (!tbxNumPoints->text().trimmed().isEmpty()) {
+        points = numberbox::Read(tbxNumPoints, QStringLiteral("Number of data points"), {50, 300, false, true});
+        if (!points)
+            return;
+    }
+    std::optional<double> conductivity;
+    if (tbxConductivity) {
+        conductivity = numberbox::Read(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000, false});
+        if (!conductivity)
+            return;
+    }
     try {
         // Only what the user changed replaces a value the store could not give.
         const auto setIfChanged = [this](const char* key, int value) {
@@ -248,10 +263,8 @@ void frmOptionsContour::cmdOK_Click()
         if (tres >= 0 && terrain_[static_cast<std::size_t>(tres)].code >= 1)
             setIfChanged("Con_TRes", terrain_[static_cast<std::size_t>(tres)].code);
         setIfChanged("Con_FMTV", OptionRadialLen[0]->isChecked() ? 0 : 1);
-        bool ok = false;
-        const int points = tbxNumPoints->text().trimmed().toInt(&ok);
-        if (ok)
-            setIfChanged("Con_NumPoints", std::clamp(points, 50, 300));
+        if (points)
+            setIfChanged("Con_NumPoints", static_cast<int>(*points));
         setIfChanged("Con_LimitFreespace", cbxLimitFreespace->isChecked() ? 1 : 0);
         if (ChkAsk) {
             for (int i = 0; i <= 5; ++i)
@@ -267,7 +280,7 @@ void frmOptionsContour::cmdOK_Click()
             setIfChanged("Con_IDChan", cbxContourID[1]->isChecked() ? 1 : 0);
             setIfChanged("Con_IDStatus", cbxContourID[2]->isChecked() ? 1 : 0);
             setIfChanged("Cond_Source", std::min(cboCond->currentIndex(), 2));
-            const double cond = std::clamp(Val(tbxConductivity->text()), 0.01, 5000.0);
+            const double cond = conductivity.value_or(options_.Number(QStringLiteral("Cond_User")));
             if (std::abs(cond - options_.Number(QStringLiteral("Cond_User"))) > 1e-6)
                 options_.SetNumber(QStringLiteral("Cond_User"), cond);
             if (tbxUserConductivityFile->text().trimmed() != options_.Text(QStringLiteral("Cond_File")))

@@ -3,6 +3,7 @@
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -18,6 +19,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A study needs some range around the map centre; past 2000 km it would
+// reach across the continent. A contour value is a field level the curves
+// answer for.
+constexpr numberbox::Range kRange_km{0, 2000, true};
+constexpr numberbox::Range kContourValue_dBu{0, 150, false};
 
 QGroupBox* ValueFrame(const QString& title, QLineEdit* edit, const QString& unit)
 {
@@ -113,8 +120,17 @@ bool frmWGask::LPFlag() const { return ckLP->isChecked(); }
 
 void frmWGask::cmdOK_Click()
 {
-    if (RefuseDecimalComma(tbxContourValue->text(), windowTitle()))
+    if (!numberbox::Read(tbxContourValue, QStringLiteral("Contour Value (dBu)"), kContourValue_dBu))
         return;
+    // The range as the panel gave it is shown with thousands separators
+    // ("1,200.0"); what the user typed is read as typed.
+    QLocale en(QLocale::English, QLocale::UnitedStates);
+    if (tbxRange->text() != en.toString(static_cast<double>(range_), 'f', 1) || !(range_ > 0)) {
+        const auto km = numberbox::Read(tbxRange, QStringLiteral("Analysis Range (km)"), kRange_km);
+        if (!km)
+            return;
+        range_ = static_cast<float>(*km);
+    }
     dataFile_.clear();
     done(Accepted);
 }

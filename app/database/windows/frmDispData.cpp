@@ -160,6 +160,15 @@ void frmDispData::Trap(const char* procedure, int line)
                           std::current_exception());
 }
 
+// The database's file name, as the search windows show it: its whole path,
+// under a long data folder, would be cut in the panel. The path stays in
+// the panel's tip.
+void frmDispData::ShowSearching(const QString& dbPath)
+{
+    panel_[0]->setText(dbPath.isEmpty() ? QString() : QStringLiteral("Searching ") + QFileInfo(dbPath).fileName());
+    panel_[0]->setToolTip(dbPath);
+}
+
 QString frmDispData::statusText(int panel) const
 {
     return panel >= 1 && panel <= 3 ? panel_[panel - 1]->text() : QString();
@@ -176,9 +185,9 @@ void frmDispData::NewSearch(const QString& dbPath, const modSrch::Query& query, 
         if (service_ == Service::TV) {
             if (modSrch::FillTVResult(dbPath, query) < 1)
                 return;
-            panel_[0]->setText(QStringLiteral("Searching ") + DbState().gTVDBPath);
+            ShowSearching(DbState().gTVDBPath);
         } else {
-            panel_[0]->setText(QStringLiteral("Searching ") + Globals().gFMDBPath);
+            ShowSearching(Globals().gFMDBPath);
             QCoreApplication::processEvents();
             line = 3;
             modSrch::FillFMResult(dbPath, query, columnDefinition);

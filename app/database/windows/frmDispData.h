@@ -64,6 +64,8 @@ public:
     // The grid's rows and columns as they are shown (tests, printing).
     int NumRecs = 0;
     QString SearchDBPath;
+    // "Searching " and the database's file name in the first panel.
+    void ShowSearching(const QString& dbPath);
     QString statusText(int panel) const;
     QString detailValue(const QString& caption) const;
     int currentRow() const;

@@ -4,6 +4,7 @@
 #include "app/am/modAMSite.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/windows/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QFocusEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -778,6 +780,15 @@ void frmNewJob::btnNext_Click()
         // Leaving frame 2 validates the radius box, as its focus moving would.
         if (s.CurFrame == 2 && !tbxScanRange_Validate())
             return;
+        // The AM channel count (0: co-channel only) and the radius the
+        // base-map layers are cut to: refused as they are left, not read as
+        // some other number when the job is built. The AM band holds 117
+        // channels; 1000 km lies past any job's map.
+        if (s.CurFrame == 2 && mode_ == ModeAM && tbxUserChans->isVisible() &&
+            !numberbox::Read(tbxUserChans, QStringLiteral("Channels"), {0, 117, false, true}))
+            return;
+        if (s.CurFrame == 3 && !numberbox::Read(tbxVectors, QStringLiteral("Vector Scan Radius (km)"), {0, 1000, true}))
+            return;
         if (s.CurFrame == 0 && s.SelMethod == 2) {
             Globals().gCallingForm = QStringLiteral("frmNewJob");
             s.CurFrame = 1;
@@ -900,13 +911,28 @@ void frmNewJob::DispAMFreq1_FreqChange()
 bool frmNewJob::tbxScanRange_Validate()
 {
     const NewJobState& s = WizardState();
-    const auto v = newjob::ClampScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
-    if (!v) {
-        tbxScanRange->setFocus();
+    if (!tbxScanRange->isEnabled())
+        return true;   // AM "Unlimited": no radius is read
+    // A radius outside the service's limits is refused, not held to them: a
+    // "-5" that became 150 km would build a job the user never asked for.
+    // The radius is a whole number of km (it is stored as one).
+    const numberbox::Range limits{s.MinScanRange, s.MaxScanRange, false, true};
+    const QString caption = QStringLiteral("Station Scan Radius (km)");
+    const QString text = tbxScanRange->text();
+    if (numberbox::Refusal(text, caption, limits)) {
+        if (text == scanRangeTold_) {
+            tbxScanRange->setFocus();
+            tbxScanRange->selectAll();
+            return false;
+        }
+        scanRangeTold_ = text;
+        numberbox::Read(tbxScanRange, caption, limits);
         return false;
     }
-    tbxScanRange->setText(QString::number(*v));
-    Put(mode_ == ModeAM ? "AMRange" : "ScanRange", QString::number(*v));
+    scanRangeTold_.clear();
+    const int v = static_cast<int>(text.trimmed().toDouble());
+    tbxScanRange->setText(QString::number(v));
+    Put(mode_ == ModeAM ? "AMRange" : "ScanRange", QString::number(v));
     return true;
 }
 
@@ -959,7 +985,11 @@ bool frmNewJob::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == tbxScanRange && event->type() == QEvent::FocusOut)
+    // Judged as the user leaves the box for another of the wizard's boxes,
+    // not as the wizard itself loses the focus (another window, a message).
+    if (watched == tbxScanRange && event->type() == QEvent::FocusOut && isVisible() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         tbxScanRange_Validate();
     return QDialog::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/studies/StudyHooks.h"
 #include "app/studies/StudyLoaders.h"
 #include "app/studies/StudyPolygons.h"
@@ -294,15 +295,17 @@ void frmFM_DU::cmdGo_Click(int index)
     if (runner_->Running())
         return;
     FMDUStudy_Type& study = gFMDUStudy();
-    if (!(study.Protected.ERP > 0) || !(study.Interfering.ERP > 0))
-        return;
-    bool ok = false;
-    float res = NumberOf(tbxPRes->text(), &ok);
-    if (!ok) {
-        MsgBox(QStringLiteral("The study resolution must be a number of seconds."), vbInformation,
-               QStringLiteral("D/U Study Results:"));
+    if (!(study.Protected.ERP > 0) || !(study.Interfering.ERP > 0)) {
+        MsgBox(QStringLiteral("Choose the protected and the interfering station (each with an ERP above 0) "
+                              "before Calculate."),
+               vbOKOnly | vbExclamation, windowTitle());
         return;
     }
+    // The study grid steps from a tenth of a second to 30 seconds of arc.
+    const auto typedRes = numberbox::Read(tbxPRes, QStringLiteral("Study Resolution (s)"), {0.1, 30, false});
+    if (!typedRes)
+        return;
+    float res = static_cast<float>(*typedRes);
     study.ProtdBu = NumberOf(tbxProtdBu->text());
     lblStatus->setText(QStringLiteral("Working..."));
     lblPop->setText(QStringLiteral("0"));

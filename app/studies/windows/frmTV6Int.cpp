@@ -5,6 +5,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/studies/StudyHooks.h"
 #include "app/studies/StudyLoaders.h"
 #include "app/studies/StudyPolygons.h"
@@ -292,15 +293,30 @@ void frmTV6Int::tbxProtdBu_Change()
     updating_ = false;
 }
 
+namespace {
+
+// A step moves the protected value within its 47 to 120 dBu: above 0 (a
+// step of 0 stands still, a negative one turns the arrows round) and at
+// most the whole span.
+constexpr numberbox::Range kStep_dB{0, 73, true};
+
+}  // namespace
+
 void frmTV6Int::UpDown1_UpClick()
 {
-    const float v = std::min(LeadingValue(tbxProtdBu->text()) + LeadingValue(tbxInc->text()), 120.0f);
+    const auto step = numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB);
+    if (!step)
+        return;
+    const float v = std::min(LeadingValue(tbxProtdBu->text()) + static_cast<float>(*step), 120.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 
 void frmTV6Int::UpDown1_DownClick()
 {
-    const float v = std::max(LeadingValue(tbxProtdBu->text()) - LeadingValue(tbxInc->text()), 47.0f);
+    const auto step = numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB);
+    if (!step)
+        return;
+    const float v = std::max(LeadingValue(tbxProtdBu->text()) - static_cast<float>(*step), 47.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 
@@ -410,8 +426,11 @@ void frmTV6Int::cmdGo_Click(int index)
     if (runner_->Running())
         return;
     TV6Int_Type& study = TV6Data();
-    if (!(study.TV.ERP > 0) || !(study.FM.ERP > 0))
+    if (!(study.TV.ERP > 0) || !(study.FM.ERP > 0)) {
+        MsgBox(QStringLiteral("Choose the TV station and the FM station (each with an ERP above 0) before Calculate."),
+               vbOKOnly | vbExclamation, windowTitle());
         return;
+    }
     bool ok = false;
     const int tres = Settings()
                          .GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes"),

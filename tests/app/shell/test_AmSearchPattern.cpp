@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPointer>
@@ -223,7 +224,7 @@ TEST(AmSearchPatternInProgram, ADirectionalSystemWithoutItsQFactorShowsTheRulesS
         QTableWidget* grid = results->DataGrid1;
         ASSERT_EQ(grid->rowCount(), static_cast<int>(std::size(cases)));
         ASSERT_TRUE(run.boxes->asked().empty()) << run.boxes->asked().front().text.toStdString();
-        const QString searchStatus = QStringLiteral("Searching ") + stations;
+        const QString searchStatus = QStringLiteral("Searching ") + QFileInfo(stations).fileName();
 
         std::vector<double> listed;
         for (const Case& c : cases) {

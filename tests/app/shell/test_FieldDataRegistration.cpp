@@ -12,7 +12,9 @@
 #include "platform/tools/SettingsStore.h"
 #include "tests/app/shell/ProgramTestState.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,4 +91,58 @@ TEST_F(FieldDataRegistrationTest, MenuCommandsAndMapLayerAreWired)
     EXPECT_FALSE(fieldlayer::PollLegend());
     modRepaint::Hooks().unloadFieldKey();
     EXPECT_FALSE(modRepaint::Hooks().fieldKeyOpen());
+}
+
+// The first draw with the layer's row chosen brings up the key and offers the
+// data sets ("Select Data to Display"); once the user has closed both, a
+// later draw (another Analysis row ticked) does not bring them back over the
+// panel. Clearing the row and choosing it again does.
+TEST_F(FieldDataRegistrationTest, AClosedKeyAndSelectStayClosedWhenTheMapIsDrawnAgain)
+{
+    fieldlayer::Start(Settings());
+    using namespace fielddata;
+    fielddata::FieldDataType set;
+    fielddata::FieldTestDataType p;
+    p.Lat = 40.61;
+    p.Lon = -96.63;
+    p.Val = 72;
+    set.Data.push_back(p);
+    set.NumRecs = 0;   // the last index, as the file counts
+    WriteFDFile(QDir(State().FieldMeasFolder).filePath("drive.bin"),
+                DataFileHeader{{40.7, 40.5, -96.5, -96.7}, {}, {}, 1, 0, 0}, set);
+    SetView(41, -96, 40, -97);
+    int selects = 0;
+    // The map's draw with no key open, then the user closing what came up.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            if (m->windowTitle() == QLatin1String("Select Data to Display"))
+                ++selects;
+            m->close();
+        }
+    });
+    closer.start();
+    auto draw = [&] {
+        if (!Overlays().field.keyDotSize())
+            Overlays().field.showKey();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    draw();
+    ASSERT_NE(fieldlayer::Legend(), nullptr);
+    EXPECT_EQ(selects, 1);
+    fieldlayer::Legend()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fieldlayer::Legend(), nullptr);
+
+    draw();   // Desired/Undesired ticked: the map is drawn again
+    EXPECT_EQ(fieldlayer::Legend(), nullptr);
+    EXPECT_EQ(selects, 1);
+
+    modRepaint::Hooks().unloadFieldKey();   // the row cleared
+    draw();                                 // and chosen again
+    EXPECT_NE(fieldlayer::Legend(), nullptr);
+    EXPECT_EQ(selects, 2);
 }

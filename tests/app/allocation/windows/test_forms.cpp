@@ -138,15 +138,17 @@ TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
     }
     EXPECT_FALSE(modUtilForm::IsFormLoaded("frmLPFMGrid"));
     frmLPFMGrid f(35.0, -80.0, path);
-    EXPECT_EQ(f.Combo1->count(), 158);
+    // The two markets read, nearest first; no nameless entries of the
+    // file's unread lines.
+    ASSERT_EQ(f.Combo1->count(), 4);
     EXPECT_EQ(f.Combo1->currentIndex(), 1);
     EXPECT_DOUBLE_EQ(f.shownLat(), 35.0);
-    EXPECT_EQ(f.Combo1->itemText(2 + 154), QStringLiteral("2 - Close"));
+    EXPECT_EQ(f.Combo1->itemText(2), QStringLiteral("2 - Close"));
     f.cmdAdd_Click();
     f.Combo1->setCurrentIndex(0);  // Manual keeps the map centre
     EXPECT_DOUBLE_EQ(f.shownLat(), 35.0);
     f.cmdAdd_Click();              // same point: kept once
-    f.Combo1->setCurrentIndex(157);
+    f.Combo1->setCurrentIndex(3);
     EXPECT_NEAR(f.shownLat(), 45.0, 1e-9);
     f.Grid[0]->setChecked(true);
     f.cmdAdd_Click();
@@ -168,6 +170,26 @@ TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
     EXPECT_DOUBLE_EQ(shown->centreLon, -80.0);
     EXPECT_EQ(f.QVXLatLon1->LatText(), QStringLiteral("N 45 00 00.0"));
     EXPECT_TRUE(f.QVXLatLon1->Locked());
+}
+
+// A market file that cannot be read gives a list that says so, not 156
+// nameless markets at 0 N 0 E; and no grid is added at 0 N 0 E.
+TEST(frmLPFMGrid, AnUnreadableMarketFileIsToldInTheListAndNoGridGoesTo0N0E)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    QTemporaryDir dir;
+    frmLPFMGrid f(0.0, 0.0, dir.filePath(QStringLiteral("LPFM_Official_Coordinates.csv")));
+    ASSERT_EQ(f.Combo1->count(), 3);
+    EXPECT_EQ(f.Combo1->itemText(2), QStringLiteral("No markets: LPFM_Official_Coordinates.csv could not be read"));
+    for (int i = 0; i < f.Combo1->count(); ++i)
+        EXPECT_FALSE(f.Combo1->itemText(i).trimmed().endsWith(QLatin1Char('-'))) << i;
+    f.Combo1->setCurrentIndex(2);
+    const std::size_t before = f.grids().entries().size();
+    f.cmdAdd->click();
+    EXPECT_EQ(f.grids().entries().size(), before);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("0 N 0 E")));
 }
 
 TEST(frmLPFMGrid, ClosingTakesTheGridsOffTheMap)

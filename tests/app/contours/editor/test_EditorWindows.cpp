@@ -310,6 +310,30 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityWithADecimalComma)
     EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
 }
 
+// A conductivity or a number of points past what exists is refused naming
+// its box, and nothing is saved, rather than held to a limit.
+TEST_F(EditorWindowTest, OptionsRefuseAConductivityOrPointsPastWhatExists)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+    } cases[] = {{"Conductivity", "-5"}, {"Conductivity", "0"},   {"Conductivity", "1e309"},
+                 {"Conductivity", "nan"}, {"Conductivity", "99999"}, {"Conductivity", ""},
+                 {"Number of data points", "5"}, {"Number of data points", "999"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        frmOptionsContour o;
+        (QLatin1String(c.box) == QLatin1String("Conductivity") ? o.tbxConductivity : o.tbxNumPoints)
+            ->setText(QString::fromLatin1(c.typed));
+        const std::size_t before = msg->asked().size();
+        o.cmdOK->click();
+        ASSERT_EQ(msg->asked().size(), before + 1);
+        EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String(c.box))) << msg->asked().back().text.toStdString();
+        EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Cond_User")));
+        EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
+    }
+}
+
 // The TV window has no conductivity box: OK saves its settings (it read the
 // FM window's box and ended the program).
 TEST_F(EditorWindowTest, TVOptionsOKSavesWithoutTheFMBoxes)
@@ -509,4 +533,44 @@ TEST_F(EditorWindowTest, EditAntennaHandsTheContourToThePatternEditorAndBack)
         EXPECT_TRUE(f.ChangesPending());
     }
     contourmgr::Hooks().editAntPattern = nullptr;
+}
+
+// Make Circle with a radius that is no circle's: refused naming the box, and
+// OK then stores no contour (a twelve-radial contour of 0 km was stored
+// without a word).
+TEST_F(EditorWindowTest, ManualCircleRefusesARadiusThatIsNoCirclesAndOKStoresNothing)
+{
+    for (const char* typed : {"-5", "0", "", "1e309", "nan", "99999"}) {
+        frmContourUserDef d;
+        QPushButton* circle = nullptr;
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            if (b->text() == QLatin1String("Circle"))
+                circle = b;
+            if (b->text() == QLatin1String("OK"))
+                ok = b;
+        }
+        ASSERT_TRUE(circle && ok);
+        d.tbxRadius->setText(QString::fromLatin1(typed));
+        const std::size_t before = msg->asked().size();
+        circle->click();
+        ASSERT_EQ(msg->asked().size(), before + 1) << typed;
+        EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("Radius (km)"))) << typed;
+        EXPECT_EQ(d.tbxDistToCont[3]->text(), QStringLiteral("5.0")) << typed;
+        ok->click();
+        EXPECT_EQ(ContourEngine().gContourGroup->Count(), 0) << typed;
+    }
+}
+
+// A typed radial below 0 is refused naming its box, not stored as 0.
+TEST_F(EditorWindowTest, ManualRadialBelowZeroIsRefusedNamingItsBox)
+{
+    frmContourUserDef d;
+    d.tbxDistToCont[4]->setText(QStringLiteral("-5"));
+    const std::size_t before = msg->asked().size();
+    emit d.tbxDistToCont[4]->editingFinished();
+    ASSERT_EQ(msg->asked().size(), before + 1);
+    EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("120-degrees")));
+    EXPECT_FLOAT_EQ(d.model.TypedRadial(4), 5.0f);
+    EXPECT_FALSE(d.cmdApply->isEnabled());
 }

@@ -218,6 +218,33 @@ TEST_F(WhiteGrayStudy, AContourValueWithADecimalCommaIsRefused)
     frmWGask::Shared().tbxContourValue->setText(QStringLiteral("60"));
 }
 
+// An Analysis Range that is no range ("-1" once read as "cancelled", "-5"
+// closed the window without a word) is refused naming the box; the window
+// stays and nothing is searched until the user mends it or cancels.
+TEST_F(WhiteGrayStudy, AnAnalysisRangeThatIsNoRangeIsRefusedNamingTheBox)
+{
+    for (const char* typed : {"-5", "-1", "-0.5", "0", "", "1e309", "nan", "99999"}) {
+        SCOPED_TRACE(typed);
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(box);
+        queries = 0;
+        bool stayedOpen = false;
+        Answer([&](frmWGask& ask) {
+            ask.tbxRange->setText(QString::fromLatin1(typed));
+            emit ask.tbxRange->textEdited(QString::fromLatin1(typed));
+            ask.cmdOK->click();
+            stayedOpen = ask.isVisible();
+            ask.cmdCancel->click();
+        });
+        modWhiteGray::ProcessWG();
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(box->asked().size(), 1u);
+        EXPECT_TRUE(box->asked()[0].text.contains(QStringLiteral("Analysis Range"))) << box->asked()[0].text.toStdString();
+        EXPECT_EQ(queries, 0);
+        EXPECT_TRUE(groups.isEmpty());
+    }
+}
+
 TEST_F(WhiteGrayStudy, OpenExistingStaysUntilAFileIsChosen)
 {
     const QString old = dir.filePath(QStringLiteral("Old.mdb"));
@@ -249,7 +276,6 @@ TEST_F(WhiteGrayStudy, AbandonedNewStudiesWriteNothing)
         bool message;
     };
     const Case cases[] = {
-        {"range -1 typed", QStringLiteral("-1"), false, false, false, false, false, 0, false},
         {"no kind ticked", {}, true, false, false, false, false, 0, true},
         {"nothing found", {}, false, false, true, false, false, 1, true},
         {"selection cancelled", {}, false, true, false, false, false, 1, false},

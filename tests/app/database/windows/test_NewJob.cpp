@@ -156,10 +156,53 @@ TEST_F(NewJobTest, ScanRadiusIsHeldToTheServiceLimits)
         EXPECT_EQ(newjob::ClampScanRange(c.text, c.min, c.max), c.want) << c.text;
     frmNewJob* w = frmNewJob::Load();
     EXPECT_EQ(w->tbxScanRange->text(), "425");
-    w->tbxScanRange->setText("5000");
+    w->tbxScanRange->setText("1800");
     EXPECT_TRUE(w->tbxScanRange_Validate());
-    EXPECT_EQ(w->tbxScanRange->text(), "2000");
-    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", "ScanRange", QString()), "2000");
+    EXPECT_EQ(w->tbxScanRange->text(), "1800");
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", "ScanRange", QString()), "1800");
+}
+
+// A Station Scan Radius outside the service's limits, typed on frame 2, is
+// refused at Next naming the box, never held to a limit without a word; the
+// wizard stays on frame 2 and nothing is stored.
+TEST_F(NewJobTest, AScanRadiusOutsideTheLimitsIsRefusedAtNextNamingTheBox)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->optSelectionMethod_Click(1);
+    w->btnNext_Click();
+    w->tbxJName->setText("Gamma");
+    w->EnterCentre(40.7, -75.3);
+    w->btnNext_Click();
+    ASSERT_EQ(WizardState().CurFrame, 2);
+    for (const char* typed : {"-5", "0", "", "1e309", "nan", "5000", "100", "250.5"}) {
+        SCOPED_TRACE(typed);
+        msg->Clear();
+        w->tbxScanRange->setText(QString::fromLatin1(typed));
+        w->btnNext->click();
+        EXPECT_EQ(WizardState().CurFrame, 2);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains("Station Scan Radius")) << msg->asked()[0].text.toStdString();
+        EXPECT_EQ(w->tbxScanRange->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", "ScanRange", QString()), QString());
+    }
+    w->tbxScanRange->setText("150");
+    w->btnNext->click();
+    EXPECT_EQ(WizardState().CurFrame, 3);
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", "ScanRange", QString()), "150");
+    // Its sibling on the next page, the Vector Scan Radius, likewise.
+    for (const char* typed : {"-5", "0", "", "nan", "5000"}) {
+        SCOPED_TRACE(typed);
+        msg->Clear();
+        w->tbxVectors->setText(QString::fromLatin1(typed));
+        w->btnNext->click();
+        EXPECT_EQ(WizardState().CurFrame, 3);
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains("Vector Scan Radius")) << msg->asked()[0].text.toStdString();
+    }
+    w->tbxVectors->setText("125");
+    w->btnNext->click();
+    EXPECT_EQ(WizardState().CurFrame, 4);
+    w->close();
 }
 
 TEST_F(NewJobTest, OpHoursAndRecentreNames)

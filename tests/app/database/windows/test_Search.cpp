@@ -70,6 +70,9 @@ TEST_F(SearchTest, ChannelAloneFindsThatChannelAndReportsTheCount)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Calls(w), (QStringList{"WAAA", "WBBB", "WDDD"}));
     EXPECT_EQ(w->statusText(2), "Found 3 Records");
+    // The file name, as the search window shows it: the whole path under a
+    // long temporary folder was cut in the panel.
+    EXPECT_EQ(w->statusText(1), "Searching 2024_Jan_01.fmd");
     EXPECT_FALSE(d->isVisible());
 }
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -111,10 +112,50 @@ TEST_F(FMDUWindow, DefaultsAndLinkedBoxes)
     w.tbxDU->setText(QStringLiteral("6,5"));
     w.tbxDU_Change();
     EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("45"));
-    // Without stations Calculate does nothing.
-    w.cmdGo_Click(0);
+    // Without stations Calculate says so and runs nothing.
+    w.cmdGo[0]->click();
     EXPECT_TRUE(w.cmdGo[0]->isEnabled());
-    EXPECT_TRUE(msg->asked().empty());
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Choose the protected and the interfering station")));
+}
+
+// A Study Resolution that is no grid step is refused naming its box, not
+// clamped to a tenth of a second or to 30 seconds.
+TEST_F(FMDUWindow, AStudyResolutionThatIsNoStepIsRefusedNamingTheBox)
+{
+    frmFM_DU w;
+    gFMDUStudy().Protected.ERP = 6;
+    gFMDUStudy().Interfering.ERP = 3;
+    for (const char* typed : {"0", "-5", "", "1e309", "nan", "0.05", "99999"}) {
+        SCOPED_TRACE(typed);
+        msg->Clear();
+        w.tbxPRes->setText(QString::fromLatin1(typed));
+        w.cmdGo[0]->click();
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Study Resolution"))) << msg->asked()[0].text.toStdString();
+        EXPECT_NE(w.lblStatus->text(), QStringLiteral("Working..."));
+        EXPECT_EQ(w.tbxPRes->text(), QString::fromLatin1(typed));
+        EXPECT_TRUE(w.cmdGo[0]->isEnabled());
+    }
+}
+
+// TV6's Step By of 0 or below is refused naming the box: the up arrow never
+// lowers the value.
+TEST_F(FMDUWindow, ChannelSixStepByOfZeroOrBelowIsRefusedNamingTheBox)
+{
+    frmTV6Int w;
+    w.tbxProtdBu->setText(QStringLiteral("60"));
+    for (const char* inc : {"0", "-5", "", "nan", "500"}) {
+        for (int arrow : {+1, -1}) {
+            SCOPED_TRACE(std::string(inc) + (arrow > 0 ? " up" : " down"));
+            msg->Clear();
+            w.tbxInc->setText(QString::fromLatin1(inc));
+            (arrow > 0 ? w.UpDown1Up : w.UpDown1Down)->click();
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Step By")));
+            EXPECT_EQ(w.tbxProtdBu->text(), QStringLiteral("60.0"));
+        }
+    }
 }
 
 TEST_F(FMDUWindow, LoadFileAndClose)
@@ -208,10 +249,12 @@ TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
     EXPECT_EQ(w.lblFM->text(), QStringLiteral("WNCE"));
     EXPECT_EQ(w.lblPop->text(), QStringLiteral("6"));
 
-    // Without power on both stations Calculate does nothing.
+    // Without power on both stations Calculate says so and runs nothing.
     const std::size_t asked = msg->asked().size();
-    w.cmdGo_Click(0);
-    EXPECT_EQ(msg->asked().size(), asked);
+    w.cmdGo[0]->click();
+    ASSERT_EQ(msg->asked().size(), asked + 1);
+    EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("Choose the TV station and the FM station")));
+    EXPECT_TRUE(w.cmdGo[0]->isEnabled());
 
     w.cmdClearPoly_Click(2);
     EXPECT_TRUE(StudyPolys().gTV6Polys2.empty());

@@ -1,0 +1,59 @@
+#include "app/core/windows/NumberBox.h"
+
+#include "platform/tools/NumericLocale.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace numberbox {
+namespace {
+
+QString Shown(double v) { return QString::number(v, 'g', 10); }
+
+QString Wanted(const Range& r)
+{
+    const QString kind = r.whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
+    if (r.aboveLeast)
+        return QStringLiteral("%1 above %2 and at most %3").arg(kind, Shown(r.least), Shown(r.most));
+    return QStringLiteral("%1 from %2 to %3").arg(kind, Shown(r.least), Shown(r.most));
+}
+
+}  // namespace
+
+std::optional<QString> Refusal(const QString& text, const QString& boxName, const Range& range)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("%1 is empty: enter %2.").arg(boxName, Wanted(range));
+    if (HasDecimalComma(t))
+        return DecimalCommaMessage(t);
+    bool ok = false;
+    const double v = t.toDouble(&ok);   // the C locale: a decimal point, no separators
+    const bool inRange = ok && std::isfinite(v) && (range.aboveLeast ? v > range.least : v >= range.least) &&
+                         v <= range.most && (!range.whole || v == std::trunc(v));
+    if (inRange)
+        return std::nullopt;
+    return QStringLiteral("%1 \"%2\" is not taken: enter %3.").arg(boxName, t, Wanted(range));
+}
+
+std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& range)
+{
+    if (!box)
+        return std::nullopt;
+    const QString text = box->text();
+    const auto refusal = Refusal(text, boxName, range);
+    if (!refusal)
+        return text.trimmed().toDouble();
+    const QString title = box->window() ? box->window()->windowTitle() : QString();
+    if (HasDecimalComma(text.trimmed()))
+        RefuseDecimalComma(text.trimmed(), title);
+    else
+        MsgBox(*refusal, vbOKOnly | vbExclamation, title);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    return std::nullopt;
+}
+
+}  // namespace numberbox

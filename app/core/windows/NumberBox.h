@@ -1,0 +1,39 @@
+#pragma once
+// The one refusal of a number typed into a box, made when the window's
+// action (OK, Calculate, Circle, Next) reads the box. A box read with a
+// "leading number" reader or clamped into its range takes "-5", "" or "nan"
+// as some other number without a word; read through here, a text is either
+// the number typed, lying in the box's range, or it is refused with a
+// message that names the box and what was typed, the box is given the focus
+// with its text selected, and the window does nothing with it.
+
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace numberbox {
+
+// The numbers a box takes: from `least` to `most`, both taken, unless
+// `aboveLeast` (a radius, a step: least itself is refused); `whole` for a
+// box of whole numbers (a fraction is refused, not rounded).
+struct Range {
+    double least = 0;
+    double most = 0;
+    bool aboveLeast = false;
+    bool whole = false;
+};
+
+// What the user is told of `text` typed into the box captioned `boxName`, or
+// nullopt when it is a number in range (a decimal point whatever the
+// desktop; no comma, nan or infinity; no blank box).
+std::optional<QString> Refusal(const QString& text, const QString& boxName, const Range& range);
+
+// `box` read as a number of `range`. On refusal the user is told under the
+// box's window title (a decimal comma by RefuseDecimalComma, so that the
+// watch of every box does not tell it twice), the box gets the focus with its
+// text selected, and nullopt comes back.
+std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& range);
+
+}  // namespace numberbox

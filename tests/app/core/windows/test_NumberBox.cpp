@@ -1,0 +1,59 @@
+// The one refusal of a typed number: a text is the number typed, within the
+// box's range, or it is refused with a message naming the box and the text.
+#include "app/core/windows/NumberBox.h"
+
+#include "platform/ui/MsgBox.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(NumberBox, ATextIsTheNumberTypedInItsRangeOrRefusedNamingTheBox)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    const ScopedMsgBoxService scoped(boxes);
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Manual Contour"));
+    auto* box = new QLineEdit(&window);
+    const numberbox::Range radius{0, 1000, true};
+    const numberbox::Range step{-3, 7.5, false};
+    struct Case {
+        const char* typed;
+        numberbox::Range range;
+        bool taken;
+        double value;
+    };
+    const Case cases[] = {
+        {"-5", radius, false, 0},      {"0", radius, false, 0},       {"", radius, false, 0},
+        {"  ", radius, false, 0},      {"1e309", radius, false, 0},   {"nan", radius, false, 0},
+        {"inf", radius, false, 0},     {"1000.001", radius, false, 0}, {"1000", radius, true, 1000},
+        {"0.001", radius, true, 0.001}, {" 12.25 ", radius, true, 12.25}, {"6,5", radius, false, 0},
+        {"-3", step, true, -3},        {"-3.0001", step, false, 0},   {"7.5", step, true, 7.5},
+        {"5km", step, false, 0},       {"250", {150, 2000, false, true}, true, 250},
+        {"250.5", {150, 2000, false, true}, false, 0},
+    };
+    for (const Case& c : cases) {
+        boxes->Clear();
+        box->setText(QString::fromLatin1(c.typed));
+        const auto got = numberbox::Read(box, QStringLiteral("Radius (km)"), c.range);
+        EXPECT_EQ(got.has_value(), c.taken) << c.typed;
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(*got, c.value) << c.typed;
+            EXPECT_TRUE(boxes->asked().empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u) << c.typed;
+        const QString told = boxes->asked().front().text;
+        EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Manual Contour")) << c.typed;
+        if (QString::fromLatin1(c.typed) == QLatin1String("6,5"))
+            continue;   // the decimal comma's own message
+        EXPECT_TRUE(told.contains(QLatin1String("Radius (km)"))) << told.toStdString();
+        if (!QString::fromLatin1(c.typed).trimmed().isEmpty()) {
+            EXPECT_TRUE(told.contains(QString::fromLatin1(c.typed).trimmed())) << told.toStdString();
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the text stays for the user to mend";
+    }
+}
