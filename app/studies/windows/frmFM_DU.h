@@ -4,18 +4,12 @@
 // D/U study; runs it (grid on a worker thread, Cancel live) and reloads an
 // earlier study's analysis file.
 
+#include "app/studies/windows/StudyCalculatorWindow.h"
+
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWidget>
 
-class QStackedLayout;
-
-#include <array>
-
-class QLabel;
-class StudyRunner;
-
-class frmFM_DU : public QWidget {
+class frmFM_DU : public StudyCalculatorWindow {
     Q_OBJECT
 public:
     explicit frmFM_DU(QWidget* parent = nullptr);
@@ -31,10 +25,6 @@ public:
     // picks another colour and stores it.
     QPushButton* PolyColor = nullptr;
     void PolyColor_Click();
-    // Loads an analysis file (the Load File button without its dialog).
-    bool LoadAnalysis(const QString& path);
-    bool Running() const;
-    void ShowStations();
     // The pair's protected and interfering contours for the map (hidden
     // until both stations have power).
     void ShowPairContours();
@@ -45,13 +35,6 @@ public:
     QLineEdit* tbxDU = nullptr;
     QLineEdit* tbxInterdBu = nullptr;
     QLineEdit* tbxPRes = nullptr;
-    QLabel* lblPop = nullptr;
-    QLabel* lblArea = nullptr;
-    QLabel* lblStatus = nullptr;
-    std::array<QPushButton*, 2> cmdGo{};
-    QStackedLayout* goStack_ = nullptr;   // cmdGo on one spot, the current one in front
-    QPushButton* cmdLoadFile = nullptr;
-    QPushButton* cmdClose = nullptr;
     QPushButton* cmdChangeProtected = nullptr;
     QPushButton* cmdChangeInt = nullptr;
 
@@ -59,16 +42,26 @@ public slots:
     // The station editor on the protected or the interfering station.
     void cmdEdit_Click(bool protectedStation);
     void ShowPolygonColor();
-    void cmdGo_Click(int index);
-    void cmdLoadFile_Click();
     void tbxDU_Change();
     void tbxInterdBu_Change();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    QString StationCallsign(int slot) const override;
+    void EditStation(int slot) override { cmdEdit_Click(slot == 0); }
+    bool StationsChosen() const override;
+    bool ReadStudy() override;
+    StudyInputs Inputs() const override;
+    std::optional<StudyPlan> Plan(const StudyInputs& in) override;
+    void Starting(const StudyPlan& plan) override;
+    void TakePolygons(const StudyOutputs& out) override;
+    void TakeAnalysis(const AnalysisFile& f, const std::vector<TracedRegion>& regions) override;
+    void Closing() override;
 
 private:
-    void SetRunning(bool running);
-    StudyRunner* runner_ = nullptr;
+    // The polygons in the study's colour, as the map's D/U set and set 1.
+    void ShowPolygons(const std::vector<TracedRegion>& regions, std::int32_t colour);
+
     bool syncing_ = false;
+    float res_ = 0;                // the study resolution read at Calculate (s)
+    std::int32_t runColour_ = 0;   // the colour of the running study's polygons
 };

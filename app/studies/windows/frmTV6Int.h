@@ -4,21 +4,15 @@
 // worker thread, Cancel live) into polygon set 1 or 2, and reloads an
 // earlier study's analysis file into set 1.
 
+#include "app/studies/windows/StudyCalculatorWindow.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 
-class QStackedLayout;
-
-#include <array>
-
-class QLabel;
-class StudyRunner;
-
-class frmTV6Int : public QWidget {
+class frmTV6Int : public StudyCalculatorWindow {
     Q_OBJECT
 public:
     explicit frmTV6Int(QWidget* parent = nullptr);
@@ -27,9 +21,6 @@ public:
     // Takes a station of the job: the TV slot for a channel 6 key, else the
     // FM slot. False when it could not be loaded.
     bool TakeStation(int applicationId);
-    bool LoadAnalysis(const QString& path);
-    void ShowStations();
-    bool Running() const;
 
     QLabel* lblTV = nullptr;   // "ID:" of the TV station frame
     QLabel* lblFM = nullptr;   // "ID:" of the FM station frame
@@ -44,13 +35,6 @@ public:
     QCheckBox* chkOption = nullptr;
     std::array<QRadioButton*, 2> SaveTo{};
     std::array<QPushButton*, 2> cmdClearPoly{};
-    QLabel* lblPop = nullptr;
-    QLabel* lblArea = nullptr;
-    QLabel* lblStatus = nullptr;
-    std::array<QPushButton*, 2> cmdGo{};
-    QStackedLayout* goStack_ = nullptr;   // cmdGo on one spot, the current one in front
-    QPushButton* cmdLoadFile = nullptr;
-    QPushButton* cmdClose = nullptr;
     QPushButton* cmdChangeFM = nullptr;
     QPushButton* cmdChangeTV = nullptr;
     QPushButton* cmdOptions = nullptr;   // kept hidden, as the option the study uses is on the window
@@ -71,16 +55,21 @@ public slots:
     void cmdChangeFM_Click();
     void cmdChangeTV_Click();
     void cmdOptions_Click();
-    void cmdGo_Click(int index);
-    void cmdLoadFile_Click();
     void cmdClearPoly_Click(int index);
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    QString StationCallsign(int slot) const override;
+    void EditStation(int slot) override;
+    bool StationsChosen() const override;
+    bool ReadStudy() override;
+    StudyInputs Inputs() const override;
+    std::optional<StudyPlan> Plan(const StudyInputs& in) override;
+    void Starting(const StudyPlan& plan) override;
+    void TakePolygons(const StudyOutputs& out) override;
+    void TakeAnalysis(const AnalysisFile& f, const std::vector<TracedRegion>& regions) override;
 
 private:
-    void SetRunning(bool running);
     void ShowPolyColors();
-    StudyRunner* runner_ = nullptr;
     bool updating_ = false;
+    bool runToSet1_ = true;   // the set the running study's polygons go to
 };
