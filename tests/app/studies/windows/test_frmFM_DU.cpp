@@ -262,6 +262,87 @@ TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
     EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
 }
 
+// Each window draws its study lines from the stations of a file read back:
+// each line stands at its own station's site (stations off north and east of
+// each other), with its power and channel: the TV station's Grade B and
+// protected lines on channel 6 whatever channel its file gives, the FM
+// interfering line on the FM station's own.
+TEST_F(FMDUWindow, StudyLinesStandAtTheStationsReadBack)
+{
+    AnalysisFile f;
+    auto place = [](auto& st, const char* call, double lat, double lon, float erp, int chan) {
+        st.fac_callsign = QString::fromLatin1(call);
+        st.lat = lat;
+        st.lon = lon;
+        st.rcamsl = 150;
+        st.ERP = erp;
+        st.station_channel = static_cast<std::int16_t>(chan);
+    };
+    place(f.protectedSta, "WPROTFM", 40.21, -99.64, 6, 252);
+    place(f.interfering, "WINTR", 40.63, -100.37, 3, 253);
+    place(f.tv, "WTVS", 40.12, -99.81, 45, 7);
+    place(f.fm, "WNCE", 40.47, -100.22, 2, 204);
+    f.South = 40;
+    f.West = -100;
+    f.North = 40 + 10 * f.CellSize;
+    f.East = -100 + 10 * f.CellSize;
+    f.grid = StudyGrid(12, 12);
+    f.grid.at(4, 4) = 3;
+    struct Line {
+        const FMContourInfo* info;
+        const char* id;
+        double lat, lon;
+        float erp;
+        int chan;
+        int tres;
+    };
+    struct Case {
+        AnalysisKind kind;
+        std::function<void(const QString&)> load;
+        std::vector<Line> lines;
+    };
+    // The analyzer's lines take the program's terrain step, a step of 0 read as 1;
+    // the calculator's take its study's (3).
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes"),
+                           QStringLiteral("0"));
+    std::unique_ptr<frmFM_DU> du;
+    std::unique_ptr<frmTV6Int> tv6;
+    const Case cases[] = {
+        {AnalysisKind::FMDU,
+         [&](const QString& path) {
+             du = std::make_unique<frmFM_DU>();
+             ASSERT_TRUE(du->LoadAnalysis(path));
+             du->ShowPairContours();
+         },
+         {{&gFMDUContours()[0], "WPROTFM", 40.21, -99.64, 6, 252, 3},
+          {&gFMDUContours()[1], "WINTR", 40.63, -100.37, 3, 253, 3}}},
+        {AnalysisKind::TV6,
+         [&](const QString& path) {
+             tv6 = std::make_unique<frmTV6Int>();
+             ASSERT_TRUE(tv6->LoadAnalysis(path));
+             tv6->ckShowContour[1]->click();   // TV Grade B
+             tv6->ckShowContour[2]->click();   // FM Interfering
+         },
+         {{&gTV6Contours()[1], "WTVS", 40.12, -99.81, 45, 6, 1},
+          {&gTV6Contours()[2], "WTVS", 40.12, -99.81, 45, 6, 1},
+          {&gTV6Contours()[3], "WNCE", 40.47, -100.22, 2, 204, 1}}},
+    };
+    for (const Case& c : cases) {
+        f.head.Memo = AnalysisMemo(c.kind, QDateTime::currentDateTime()).toStdString();
+        const QString path = tmp.filePath(QStringLiteral("lines.bin"));
+        WriteAnalysisFile(path, c.kind, f);
+        c.load(path);
+        for (const Line& l : c.lines) {
+            EXPECT_TRUE(l.info->ID.contains(QString::fromLatin1(l.id))) << l.id << " " << l.info->ID.toStdString();
+            EXPECT_DOUBLE_EQ(l.info->Lat, l.lat) << l.id;
+            EXPECT_DOUBLE_EQ(l.info->Lon, l.lon) << l.id;
+            EXPECT_FLOAT_EQ(l.info->mERP, l.erp) << l.id;
+            EXPECT_EQ(l.info->Chan, l.chan) << l.id;
+            EXPECT_EQ(l.info->Tres, l.tres) << l.id;
+        }
+    }
+}
+
 TEST_F(FMDUWindow, PolygonColourIsPickedOnItsSwatchAndKept)
 {
     frmFM_DU w;
