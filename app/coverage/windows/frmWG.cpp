@@ -99,7 +99,10 @@ frmWG::frmWG(std::vector<WGStation_Type> stations, QString fmDbPath, double cent
         const QString stored = Settings().GetSetting(Globals().AppTitle, QStringLiteral("WhiteGray"), WidthKey(c),
                                                      QString::number(kDefaultWidths[c - 1]));
         const long twips = std::clamp<long>(std::lround(Val(stored)), 0, 32767);
-        MSFlexGrid1->setColumnWidth(c, PxX(twips));
+        // Never narrower than its heading ("Azimuth" was cut at 700 twips); a
+        // column the user closed up to nothing stays closed.
+        const int heading = MSFlexGrid1->horizontalHeader()->sectionSizeHint(c);
+        MSFlexGrid1->setColumnWidth(c, twips > 0 ? std::max(PxX(twips), heading) : 0);
     }
     // A press, not a release, toggles the tick, as the user expects of a check box column.
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this,

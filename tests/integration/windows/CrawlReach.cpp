@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -162,6 +163,8 @@ const std::vector<MustReach>& MustReachTable()
         {"frmExportLayersPreview", kAll},
         {"frmTV6Input", kFM},
         {"frmWGask", kFM},
+        {"frmWG", kFM},
+        {"frmKey", kFM | kAM},
         {"frmKeyScale", kAll},
         {"frmKeyLULC", kAll},
         {"fieldwin::frmSelect", kAll},
@@ -198,9 +201,7 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobControl", "the job's control panel: always open, the ground of the panel's roads"},
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
-        {"frmWG", "the white/gray result: shown once the study has counted census blocks; no census in the crawl's job"},
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
-        {"frmKey", "the field-measurement key: needs a measurement file imported into the job"},
         {"frmInclude", "frequencies of a field-measurement import: needs a measurement file to import"},
         {"underlaywin::frmSelect", "the user underlay choice: needs a registered user underlay"},
         {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
@@ -661,6 +662,12 @@ void Roads::PanelRoads()
                  if (!Is(m, "frmTV6Int"))
                      return false;
                  QPointer<QWidget> analyser(m);
+                 // The skip of its options window holds: the one button to it is hidden.
+                 for (QAbstractButton* b : m->findChildren<QAbstractButton*>()) {
+                     if (b->text().remove(QLatin1Char('&')) == QLatin1String("Options...")) {
+                         EXPECT_FALSE(b->isVisible()) << "frmTV6Int: \"Options...\" shown, frmTV6Options is skipped as unreachable";
+                     }
+                 }
                  Road(QStringLiteral("TV Channel 6 > Edit FM..."),
                       [&] { Press(analyser, QStringLiteral("Edit FM...")); });
                  if (analyser)
@@ -672,9 +679,40 @@ void Roads::PanelRoads()
         Road(QStringLiteral("Job Control > Analysis > White/Gray"),
              [this] { TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), true); });
         TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
+        // The setup answered as the user starts a study: a station kind
+        // ticked, "Run New Analysis...": the list of the study's stations.
+        // The setup (met once already: it is kept for the program's run) is
+        // answered from within its own loop.
+        Road(QStringLiteral("Job Control > Analysis > White/Gray > Run New Analysis..."), [this] {
+            QTimer answer;
+            answer.setInterval(50);
+            QObject::connect(&answer, &QTimer::timeout, [&answer] {
+                QWidget* setup = QApplication::activeModalWidget();
+                if (!Is(setup, "frmWGask") || !setup->isVisible())
+                    return;
+                answer.stop();
+                if (auto* nce = setup->findChild<QCheckBox*>(QStringLiteral("ckNCE")))
+                    nce->setChecked(true);
+                std::cout << "[ step     ] White-Gray Setup > Run New Analysis..." << std::endl;
+                Press(setup, QStringLiteral("Run New Analysis..."));
+            });
+            answer.start();
+            TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), true);
+        });
+        TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
         frmDispJobControl* panel = frmDispJobControl::Instance();
         ASSERT_NE(panel, nullptr);
         Road(QStringLiteral("Job Control > X"), [panel] { panel->cmdTest->click(); });
+    }
+    // The field-measurement layer's row: its key and the choice of data sets
+    // come with the map's next paint.
+    if (mode_ == ModeFM || mode_ == ModeAM) {
+        Road(QStringLiteral("Job Control > Analysis > Field Measurements"), [this] {
+            TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), true);
+            SettleFor(1500);
+        });
+        TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
+        SettleFor(500);
     }
     // The underlays' colour keys come with the map's next paint.
     for (const char* row : {"Terrain", "LULC"}) {

@@ -51,6 +51,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -328,6 +330,121 @@ const std::map<QString, QString>& BoxesLeft()
          "the crawl's pattern holds fields below that limit, so the number given back is raised as typed"},
     };
     return left;
+}
+
+// Lists a window shows empty, or with nameless entries, by "<window
+// class>/<list name>" (a list without a name by its frame's), and why.
+const std::map<QString, QString>& EmptyListsLeft()
+{
+    static const std::map<QString, QString> left{
+        {"frmDispTgt/cboIClass", "entry 0 is the blank international class of a station that has none"},
+        {"frmWhatIf/(unnamed)", "the international class: entry 0 is the blank class of a station that has none"},
+        {"frmAutoScanContour/lstShort", "filled by the scan, which the crawl does not run"},
+        {"frmAutoScanContour/lstPossible", "filled by the scan, which the crawl does not run"},
+        {"frmAutoScanContour/lstClear", "filled by the scan, which the crawl does not run"},
+        {"frmEditShort/(unnamed)", "the international class: entry 0 is the blank class of a station that has none"},
+        {"frmAutoScanContourTranslator/lstAcceptable", "filled by the scan, which the crawl does not run"},
+        {"frmAutoScanContourTranslator/lstIFShort", "filled by the scan, which the crawl does not run"},
+        {"frmAutoScanContourTranslator/lstInside", "filled by the scan, which the crawl does not run"},
+        {"frmAntPattern/(unnamed)",
+         "the patterns of an FCC pattern database: none chosen by the crawl; the window does not say so"},
+        {"frmOptionsFields/frmOptionsFields",
+         "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
+        {"placedb::frmSelect/lstSelected", "the cities chosen: none until the user chooses"},
+        // Empty because the crawl's jobs hold none, and not told so by the
+        // window (a fault left; see the crawl's report).
+        {"placedb::frmSelect/lstCities", "no city file in the crawl's folders; the window does not say so"},
+        {"fieldwin::frmSelect/frmSelect", "no measurement data set in the crawl's job; the window does not say so"},
+        {"frmEditCityLic/frmEditCityLic", "no city licence boundaries in the crawl's data; the window does not say so"},
+        {"frmShapeFiles/lstFiles", "no shape file registered by the crawl's user; the window does not say so"},
+        {"propmgr::frmPropManager/List_Prop",
+         "no propagation file in the crawl's user's folder; the window does not say so"},
+    };
+    return left;
+}
+
+// Windows a command leaves alive after it closed, by class, and why: the
+// program keeps them, hidden, for the next opening.
+const std::map<QString, QString>& KeptWindows()
+{
+    static const std::map<QString, QString> kept{
+        {"frmContour", "the FM contour manager keeps its groups and columns between openings"},
+        {"frmTVContour", "the TV contour manager keeps its groups and columns between openings"},
+        {"frmContourAM", "the AM contour manager keeps its groups and columns between openings"},
+        {"frmPolyMgr", "the polygon manager is the program's one instance"},
+        {"fieldwin::frmSelect", "the field-measurement layer's one choice of data sets, kept for its list"},
+        {"fieldwin::frmImport", "the field-measurement layer's one import window"},
+        {"frmSrchBasic", "the basic search keeps what was typed for the next search"},
+        {"frmSrchBasicAM", "the basic AM search keeps what was typed for the next search"},
+        {"frmTechSupport", "the program's one instance"},
+        {"frmAbout", "the program's one instance, unloaded as the program ends"},
+        {"frmNIFList", "registered as the program's single window of its kind"},
+        {"frmWGask", "the white/gray setup keeps its values for the program's run"},
+        {"amstation::frmAMCreate", "left hidden after OK and Cancel (owned by the AM station work; reported)"},
+    };
+    return kept;
+}
+
+// An entry the user cannot tell from nothing: blank, or a number or code
+// followed by a dash and nothing ("0 - ").
+bool Nameless(const QString& text)
+{
+    static const QRegularExpression dashAndNothing(QStringLiteral(R"(^\s*\S*\s+-\s*$)"));
+    return text.trimmed().isEmpty() || dashAndNothing.match(text).hasMatch();
+}
+
+// The window's shown combo and list boxes that are empty or hold nameless
+// entries: "<key>" and what is wrong.
+std::vector<std::pair<QString, QString>> EmptyListsOf(const QWidget* win)
+{
+    std::vector<std::pair<QString, QString>> out;
+    auto keyOf = [](const QWidget* w) {
+        const QString k =
+            !w->objectName().isEmpty() || !w->parentWidget() ? w->objectName() : w->parentWidget()->objectName();
+        return k.isEmpty() ? QStringLiteral("(unnamed)") : k;
+    };
+    for (const QComboBox* c : win->findChildren<QComboBox*>()) {
+        if (!c->isVisible())
+            continue;
+        QStringList blank;
+        for (int i = 0; i < c->count(); ++i)
+            if (Nameless(c->itemText(i)) && !(c->isEditable() && i == 0 && c->itemText(i).isEmpty()))
+                blank << QString::number(i);
+        if (c->count() == 0)
+            out.emplace_back(keyOf(c), QStringLiteral("combo box ") + keyOf(c) + QStringLiteral(" empty"));
+        else if (!blank.isEmpty())
+            out.emplace_back(keyOf(c), QStringLiteral("combo box %1: %2 nameless entries (at %3)")
+                                           .arg(keyOf(c)).arg(blank.size()).arg(blank.mid(0, 5).join(QLatin1Char(','))));
+    }
+    for (const QListWidget* l : win->findChildren<QListWidget*>()) {
+        if (!l->isVisible())
+            continue;
+        int blank = 0;
+        for (int i = 0; i < l->count(); ++i)
+            blank += Nameless(l->item(i)->text()) ? 1 : 0;
+        if (l->count() == 0)
+            out.emplace_back(keyOf(l), QStringLiteral("list ") + keyOf(l) + QStringLiteral(" empty"));
+        else if (blank > 0)
+            out.emplace_back(keyOf(l), QStringLiteral("list %1: %2 nameless entries").arg(keyOf(l)).arg(blank));
+    }
+    return out;
+}
+
+// The program's live repeating timers (its own and those of every
+// top-level window, shown or not) outside the job's windows; a single shot
+// ends by itself.
+std::set<const QTimer*> LiveTimers()
+{
+    std::set<const QTimer*> out;
+    std::vector<const QObject*> owners{qApp};
+    for (const QWidget* t : QApplication::topLevelWidgets())
+        if (!JobWindow(t) && !qobject_cast<const frmMain*>(t))
+            owners.push_back(t);
+    for (const QObject* o : owners)
+        for (const QTimer* t : o->findChildren<QTimer*>(Qt::FindChildrenRecursively))
+            if (t->isActive() && !t->isSingleShot())
+                out.insert(t);
+    return out;
 }
 
 // The buttons of a window that open windows of their own without a
@@ -803,9 +920,13 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const qsizetype asked = answers->asked.size();
         const std::size_t log = ErrorLog().size();
         baseline.clear();
-        for (QWidget* t : QApplication::topLevelWidgets())
+        std::set<const QWidget*> alive;
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            alive.insert(t);
             if (t->isVisible())
                 baseline.insert(t);
+        }
+        const std::set<const QTimer*> timers = LiveTimers();
         const auto subs = w.mdiArea()->subWindowList();
         visited.clear();
 
@@ -882,6 +1003,56 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
                 << where.toStdString() << ": " << ContourEditorOf(mode, toMultiEdit).toStdString() << " not met";
             if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
                 manager->cmdQuit_Click();
+        }
+        // Nothing the command opened is left behind once its windows have
+        // closed: no top-level window, shown or hidden, and no timer running.
+        if (!last.contains(name)) {
+            // A window closing goes at the next turn of the event loop; one
+            // still there is given a few hundred ms more before it counts.
+            auto leftover = [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                for (QWidget* t : QApplication::topLevelWidgets()) {
+                    const QString bare = QString::fromLatin1(t->metaObject()->className()).section(QStringLiteral("::"), -1);
+                    if (!alive.count(t) && !JobWindow(t) && (bare.startsWith(QLatin1String("frm")) || bare.startsWith(QLatin1String("Frm"))) &&
+                        !KeptWindows().count(QString::fromLatin1(t->metaObject()->className())))
+                        return true;
+                }
+                for (const QTimer* t : LiveTimers())
+                    if (!timers.count(t))
+                        return true;
+                return false;
+            };
+            Drain();
+            if (leftover()) {
+                SettleFor(300);
+                Drain();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                const QString klass = QString::fromLatin1(t->metaObject()->className());
+                // The program's windows (Qt's own helpers, a work area's
+                // maximise buttons, tool tips, are Qt's to keep).
+                const QString bare = klass.section(QStringLiteral("::"), -1);
+                if (alive.count(t) || JobWindow(t) || !(bare.startsWith(QLatin1String("frm")) || bare.startsWith(QLatin1String("Frm"))))
+                    continue;
+                if (KeptWindows().count(klass)) {
+                    std::cout << "[ kept     ] " << where.toStdString() << ": " << NameOf(t).toStdString() << " ("
+                              << KeptWindows().at(klass).toStdString() << ")\n";
+                    continue;
+                }
+                ADD_FAILURE() << where.toStdString() << ": left behind " << NameOf(t).toStdString()
+                              << (t->isVisible() ? " (shown)" : " (hidden)");
+            }
+            for (const QTimer* t : LiveTimers()) {
+                if (timers.count(t))
+                    continue;
+                const QObject* owner = t->parent();
+                const QWidget* win = qobject_cast<const QWidget*>(owner);
+                ADD_FAILURE() << where.toStdString() << ": left a timer running ("
+                              << (win ? NameOf(win->window()).toStdString()
+                                      : owner ? owner->metaObject()->className() : "no owner")
+                              << ", every " << t->interval() << " ms)";
+            }
         }
         for (qsizetype i = asked; i < answers->asked.size(); ++i) {
             EXPECT_FALSE(answers->asked[i].contains(QLatin1String("Attempt to Continue?")))
@@ -994,6 +1165,15 @@ bool WindowCrawl::Look(QWidget* window, const QString& where, bool framesOnly)
                       << allowed->second.toStdString() << ")\n";
         }
     }
+    // No list shown empty or with entries the user cannot tell apart.
+    for (const auto& [key, what] : EmptyListsOf(win)) {
+        const auto allowed = EmptyListsLeft().find(klass + QLatin1Char('/') + key);
+        if (allowed == EmptyListsLeft().end())
+            ADD_FAILURE() << where.toStdString() << ": " << what.toStdString();
+        else
+            std::cout << "[ left list] " << where.toStdString() << ": " << what.toStdString() << " ("
+                      << allowed->second.toStdString() << ")\n";
+    }
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
         if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) &&
             !b->text().isEmpty()) {
@@ -1076,9 +1256,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         if (Skipped(klass + QLatin1Char('/') + b->objectName()))
             continue;
         if (t == "Apply") {
+            Say(where + QStringLiteral(" > Apply"));
             b->click();
             SettleFor(100);
         } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
+            Say(where + QStringLiteral(" > ") + t);
             QDir().mkpath(path("saveas"));
             dialogs->Queue(path(QStringLiteral("saveas/") + klass + QLatin1Char('.') + QFileInfo(job).suffix()));
             b->click();
@@ -1148,6 +1330,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
             const QString t = b->text().remove(QLatin1Char('&'));
             if (b->isVisible() && b->isEnabled() && (t == "Cancel" || t == "Close")) {
+                Say(where + QStringLiteral(" > ") + t);
                 b->click();
                 break;
             }
@@ -1251,6 +1434,7 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
             // refuse the number and leave the window open.
             if (answers->asked.size() == asked && e->text() == QLatin1String("6,5"))
                 if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
+                    Say(name + QStringLiteral(" > OK"));
                     ok->click();
                     SettleFor(100);
                     SettleWindow(win);
@@ -1341,6 +1525,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             }
         });
         look.start();
+        Say(from);
         button->click();
         SettleFor(150);
         look.stop();
@@ -1391,8 +1576,11 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
             return;
         }
         visited.insert(manual);
-        if (QAbstractButton* circle = ButtonOf(manual, {"Circle"}))
+        if (QAbstractButton* circle = ButtonOf(manual, {"Circle"})) {
+            Say(QStringLiteral("mode %1 Manual Contour > Circle").arg(mode));
             circle->click();
+        }
+        Say(QStringLiteral("mode %1 Manual Contour > OK").arg(mode));
         manual->cmdOK->click();
         SettleFor(150);
     } else {
@@ -1605,6 +1793,18 @@ void WindowCrawl::CrawlJob(int mode)
 
 }  // namespace
 
-TEST_F(WindowCrawl, FMJob) { CrawlJob(ModeFM); }
-TEST_F(WindowCrawl, TVJob) { CrawlJob(ModeTV); }
-TEST_F(WindowCrawl, AMJob) { CrawlJob(ModeAM); }
+// A throw out of the walk ends it as a crash does: what was being done and
+// what was not walked are said before the test reports the exception.
+void CrawlSayingWhatIsLeft(const std::function<void()>& crawl)
+{
+    try {
+        crawl();
+    } catch (...) {
+        std::cout << "\n[ threw    ] during: " << gStep << "[ not walked ] " << gLeft << std::flush;
+        throw;
+    }
+}
+
+TEST_F(WindowCrawl, FMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeFM); }); }
+TEST_F(WindowCrawl, TVJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeTV); }); }
+TEST_F(WindowCrawl, AMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeAM); }); }

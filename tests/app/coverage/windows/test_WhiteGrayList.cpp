@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -203,6 +204,18 @@ TEST_F(WhiteGrayList, ListFileRoundTripsAndRefusesOtherFiles)
     const QString big = dir.filePath(QStringLiteral("big.WGb"));
     EXPECT_THROW(modWhiteGray::SaveToBookFile(big, std::vector<WGListEntry>(32768)), std::runtime_error);
     EXPECT_FALSE(QFile::exists(big));
+}
+
+// Every heading of the station list shown whole at the column widths the
+// window opens with ("Azimuth" was cut at its 700 twips).
+TEST_F(WhiteGrayList, SelectionWindowShowsEveryHeadingWhole)
+{
+    const QString fm = FmDatabase(dir, {{1, "WAAA", "A", "ED", 280, 1, 1, 1, 41.8, -71.4}});
+    frmWG w({{280, 1, "A", true}}, fm, 41.75, -71.4);
+    QHeaderView* h = w.MSFlexGrid1->horizontalHeader();
+    for (int c = 1; c < w.MSFlexGrid1->columnCount(); ++c)
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+            << w.MSFlexGrid1->horizontalHeaderItem(c)->text().toStdString();
 }
 
 TEST_F(WhiteGrayList, SelectionWindowOkCancelAndClose)
