@@ -10,18 +10,9 @@
 # else (a test helper's folder with no target of its own) the first target
 # with a source that includes it.
 
-function(_orbalyx_headers_targets dir out_var)
-  get_property(here DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(s IN LISTS subs)
-    _orbalyx_headers_targets("${s}" below)
-    list(APPEND here ${below})
-  endforeach()
-  set(${out_var} "${here}" PARENT_SCOPE)
-endfunction()
-
 function(orbalyx_headers_alone)
-  _orbalyx_headers_targets("${CMAKE_SOURCE_DIR}" all)
+  # Every target of the tree (the layer check, included before, walks them so).
+  _orbalyx_layer_targets("${CMAKE_SOURCE_DIR}" all)
   # The libraries and programs of the tree, by folder (libraries first) and by
   # the headers they list.
   set(targets "")

@@ -47,17 +47,25 @@ inline void RegisterPrintRoutines(std::span<const PrintRow> rows)
         modPrintState::RegisterPrintRoutine(QString::fromLatin1(r.item), r.modes, r.print, r.ready);
 }
 
+// A window found through `find` (none while closed); `open` makes or raises
+// it.
+template <typename Form, Form* (*find)()>
+FormEntry FoundWindow(void (*open)())
+{
+    return FormEntry{[open](FormShow) { open(); }, [] { return find() != nullptr; },
+                     [] {
+                         if (Form* w = find())
+                             w->close();
+                     },
+                     [] { return find() && find()->isVisible(); }};
+}
+
 // A window that keeps its one instance itself (Form::Loaded(), none while
 // closed); `open` makes and shows it.
 template <typename Form>
 FormEntry OwnInstance(void (*open)())
 {
-    return FormEntry{[open](FormShow) { open(); }, [] { return Form::Loaded() != nullptr; },
-                     [] {
-                         if (Form* w = Form::Loaded())
-                             w->close();
-                     },
-                     [] { return Form::Loaded() && Form::Loaded()->isVisible(); }};
+    return FoundWindow<Form, &Form::Loaded>(open);
 }
 
 // A manager window that loads its one instance (Form::Load()) and is found

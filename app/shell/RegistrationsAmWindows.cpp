@@ -38,28 +38,16 @@ namespace {
 
 FormEntry EditorEntry()
 {
-    return FormEntry{[](FormShow) { frmEditContourAM::Open(); },
-                     [] { return frmEditContourAM::Instance() != nullptr; },
-                     [] {
-                         if (frmEditContourAM* f = frmEditContourAM::Instance())
-                             f->close();
-                     },
-                     [] { return frmEditContourAM::Instance() && frmEditContourAM::Instance()->isVisible(); }};
+    return FoundWindow<frmEditContourAM, &frmEditContourAM::Instance>([] { frmEditContourAM::Open(); });
 }
 
 FormEntry ResultsEntry()
 {
-    return FormEntry{[](FormShow) {
-                         frmDispAMData* w = frmDispAMData::Get();
-                         w->show();
-                         w->raise();
-                     },
-                     [] { return frmDispAMData::Loaded() != nullptr; },
-                     [] {
-                         if (frmDispAMData* w = frmDispAMData::Loaded())
-                             w->close();
-                     },
-                     [] { return frmDispAMData::Loaded() && frmDispAMData::Loaded()->isVisible(); }};
+    return FoundWindow<frmDispAMData, &frmDispAMData::Loaded>([] {
+        frmDispAMData* w = frmDispAMData::Get();
+        w->show();
+        w->raise();
+    });
 }
 
 // The basic AM search's request, run by the results window.

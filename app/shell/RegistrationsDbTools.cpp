@@ -220,29 +220,16 @@ void OpenDbOptions()
     d->UpdateStatus();
 }
 
-// A window this part holds in `held` (none while closed); `open` makes or
-// raises it.
-template <typename Form, Form* (*held)(), void (*open)()>
-FormEntry HeldWindow()
-{
-    return FormEntry{[](FormShow) { open(); }, [] { return held() != nullptr; },
-                     [] {
-                         if (Form* f = held())
-                             f->close();
-                     },
-                     [] { return held() && held()->isVisible(); }};
-}
-
 frmOptionsDB* HeldDbOptions() { return DbOptions(); }
 frmSrchBasicAM* HeldAMSearch() { return AMSearch(); }
 frmTest* HeldPanel() { return Panel(); }
 frmEditDatabase* HeldEditor() { return Editor(); }
 
 const WindowRow kDbToolWindows[] = {
-    {"frmOptionsDB", HeldWindow<frmOptionsDB, HeldDbOptions, OpenDbOptions>},
-    {"frmSrchBasicAM", HeldWindow<frmSrchBasicAM, HeldAMSearch, OpenAMSearch>},
-    {"frmTest", HeldWindow<frmTest, HeldPanel, OpenPanel>},
-    {"frmEditDatabase", HeldWindow<frmEditDatabase, HeldEditor, OpenEditor>},
+    {"frmOptionsDB", [] { return FoundWindow<frmOptionsDB, HeldDbOptions>(OpenDbOptions); }},
+    {"frmSrchBasicAM", [] { return FoundWindow<frmSrchBasicAM, HeldAMSearch>(OpenAMSearch); }},
+    {"frmTest", [] { return FoundWindow<frmTest, HeldPanel>(OpenPanel); }},
+    {"frmEditDatabase", [] { return FoundWindow<frmEditDatabase, HeldEditor>(OpenEditor); }},
     {"frmRngBear",
      [] {
          return FormEntry{[](FormShow) { OpenCalculator(); }, [] { return Comm::Window() != nullptr; },

@@ -164,12 +164,7 @@ void OpenCityBoundaries()
 template <class F>
 FormEntry Entry(void (*open)())
 {
-    return FormEntry{[open](FormShow) { open(); }, [] { return F::Instance() != nullptr; },
-                     [] {
-                         if (F* f = F::Instance())
-                             f->close();
-                     },
-                     [] { return F::Instance() && F::Instance()->isVisible(); }};
+    return FoundWindow<F, &F::Instance>(open);
 }
 
 const WindowRow kDrawWindows[] = {
