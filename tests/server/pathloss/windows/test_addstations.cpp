@@ -537,3 +537,38 @@ TEST_F(AddStationsTest, AJobOverMissingTerrainSaysWhichTilesAndWhere)
             << text.toStdString();
     }
 }
+
+// A site typed to the second is a number 15 digits do not carry (100 46 00.0 W is
+// -100.76666666666667): the request the dialog keeps for its next opening brings back the
+// very site and corners the user left.
+TEST_F(AddStationsTest, ASiteTypedToTheSecondComesBackExactlyWhenTheDialogIsOpenedAgain)
+{
+    auto d = Open();
+    TypeLatitude(d->QVXLatLon1, "41", "07", "29.7");
+    d->QVXLatLon1->txtLonD->setText(QStringLiteral("100"));
+    d->QVXLatLon1->txtLonM->setText(QStringLiteral("46"));
+    d->QVXLatLon1->txtLonS->setText(QStringLiteral("00.0"));
+    QCoreApplication::processEvents();
+    const PathLossHead_Type typed = d->head;
+    ASSERT_EQ(d->QVXLatLon1->LonText(), QStringLiteral("W 100 46 00.0"));
+    // The awkward case: 15 digits read back as another number.
+    ASSERT_NE(QString::number(typed.Site.Lon, 'g', 15).toDouble(), typed.Site.Lon);
+    d->OK();
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    const PathLossHead_Type left = d->head;
+
+    auto again = Open();
+    EXPECT_EQ(again->head.Site.Lat, typed.Site.Lat);
+    EXPECT_EQ(again->head.Site.Lon, typed.Site.Lon);
+    EXPECT_EQ(again->head.North, left.North);
+    EXPECT_EQ(again->head.South, left.South);
+    EXPECT_EQ(again->head.East, left.East);
+    EXPECT_EQ(again->head.West, left.West);
+    EXPECT_EQ(again->QVXLatLon1->LonText(), QStringLiteral("W 100 46 00.0"));
+    // Applied again unchanged, the stored request is the first one.
+    ASSERT_TRUE(again->Apply());
+    const PathLossHead_Type stored = GetCurrentInfo(store, kApp);
+    EXPECT_EQ(stored.Site.Lon, typed.Site.Lon);
+    EXPECT_EQ(stored.Site.Lat, typed.Site.Lat);
+    EXPECT_EQ(stored.West, left.West);
+}
