@@ -49,6 +49,16 @@ const int kBinSeconds[5] = {3, 6, 9, 15, 30};
 
 // "###": a whole number, empty for zero. "###.##": at most two decimals.
 QString Whole(double v) { return std::llround(v) == 0 ? QString() : QString::number(std::llround(v)); }
+// A conductivity as the window writes it (three decimals), unless that would change the
+// value handed over: 0.0005 S/m (0.5 mS/m) or 0.0123 are shown, and so kept, whole.
+QString Conductivity(double v)
+{
+    for (int decimals = 3; decimals < 24; ++decimals) {
+        const QString fixed = QString::number(v, 'f', decimals);
+        if (fixed.toDouble() == v) return fixed;
+    }
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
 QString UpToTwo(double v) { return QString::number(std::round(v * 100.0) / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
 
 std::optional<double> Plain(const QString& text)
@@ -513,7 +523,7 @@ void frmAdd::Init()
 
     cmdAntPol->setText(head.ITM.Polarization != 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
     CboRadioClimate->setCurrentIndex(std::clamp<int>(head.ITM.RadioClimate - 1, 0, 6));
-    SetText(tbxCond, QString::number(head.ITM.Conductivity, 'f', 3));
+    SetText(tbxCond, Conductivity(head.ITM.Conductivity));
     SetText(tbxDie, Whole(head.ITM.Dielectric));
     SetText(tbxSurfRefract, Whole(head.ITM.SurfRef));
     SetText(tbxConf, UpToTwo(head.ITM.Confidence));

@@ -572,3 +572,35 @@ TEST_F(AddStationsTest, ASiteTypedToTheSecondComesBackExactlyWhenTheDialogIsOpen
     EXPECT_EQ(stored.Site.Lat, typed.Site.Lat);
     EXPECT_EQ(stored.West, left.West);
 }
+
+// The conductivity a request hands over is the one the job is queued with: the box shows
+// three decimals where they hold the value, and the value whole where they do not
+// (0.5 mS/m ground, a conductivity read to four places).
+TEST_F(AddStationsTest, TheRequestsConductivityIsQueuedAsHandedOver)
+{
+    struct Case {
+        double cond;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.0005, "0.0005"}, Case{0.0123, "0.0123"}, Case{0.01, "0.010"},
+                          Case{static_cast<double>(0.0051f), nullptr}, Case{0.005, "0.005"}}) {
+        PathLossHead_Type r = Request(46.5, -121.5, 10, 98.1f, "KAAA");
+        r.ITM.Conductivity = c.cond;
+        UpdateCurrentInfo(store, kApp, r);
+        auto d = Open();
+        if (c.shown) {
+            EXPECT_EQ(d->tbxCond->text(), QString::fromLatin1(c.shown)) << c.cond;
+        }
+        EXPECT_EQ(d->head.ITM.Conductivity, c.cond);
+        ASSERT_TRUE(d->Apply());
+        EXPECT_EQ(GetCurrentInfo(store, kApp).ITM.Conductivity, c.cond);
+        d->OK();
+        const auto queued = GetFileNamesFromDisk(f.queue, "queued");
+        ASSERT_FALSE(queued.empty());
+        const auto h = ReadHeaderFile(queued.back().Path);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->ITM.Conductivity, c.cond) << c.cond;
+        for (const auto& q : queued)
+            fs::remove(q.Path);
+    }
+}
