@@ -604,3 +604,30 @@ TEST_F(AddStationsTest, TheRequestsConductivityIsQueuedAsHandedOver)
             fs::remove(q.Path);
     }
 }
+
+// The window's other filled boxes read back into the job as well: a dielectric constant,
+// a refractivity or a receiver height that is not whole is shown, and kept, as it is.
+TEST_F(AddStationsTest, NumbersThatAreNotWholeAreKeptByTheirBoxes)
+{
+    struct Case {
+        double dielectric, surfRef;
+        float rxHeight;
+    };
+    for (const Case& c : {Case{15.5, 301.5, 9.5f}, Case{4.0, 280.0, 9.0f}, Case{12.25, 333.3, 1.5f}}) {
+        PathLossHead_Type r = Request(46.5, -121.5, 10, 98.1f, "KAAA");
+        r.ITM.Dielectric = c.dielectric;
+        r.ITM.SurfRef = c.surfRef;
+        r.Site.RxHeightAGL = c.rxHeight;
+        UpdateCurrentInfo(store, kApp, r);
+        auto d = Open();
+        EXPECT_EQ(d->head.ITM.Dielectric, c.dielectric);
+        EXPECT_EQ(d->head.ITM.SurfRef, c.surfRef);
+        EXPECT_EQ(d->head.Site.RxHeightAGL, c.rxHeight);
+        ASSERT_TRUE(d->Apply());
+        const PathLossHead_Type back = GetCurrentInfo(store, kApp);
+        EXPECT_EQ(back.ITM.Dielectric, c.dielectric);
+        EXPECT_EQ(back.ITM.SurfRef, c.surfRef);
+        EXPECT_EQ(back.Site.RxHeightAGL, c.rxHeight);
+        d->Cancel();
+    }
+}
