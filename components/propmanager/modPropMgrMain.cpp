@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace propmgr {
@@ -169,6 +170,18 @@ double LeadingNumber(const QString& text)
     return ok ? v : 0.0;
 }
 
+namespace {
+// A level held in single precision, as the shortest text that reads back to the same
+// float: levels converted from another unit carry more digits than the six of a
+// plain number.
+QString LevelText(float v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+}
+}  // namespace
+
 PropJobInputs LoadCoverageSettings(const SettingsStore& store, const QString& app)
 {
     PropJobInputs in = DefaultInputs();
@@ -195,7 +208,7 @@ void SaveCoverageSettings(SettingsStore& store, const QString& app, const PropJo
     const QString sec = QStringLiteral("Coverage");
     for (int i = 0; i < 7; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        store.SaveSetting(app, sec, QStringLiteral("SS%1").arg(i), QString::number(in.levels[k][0]));
+        store.SaveSetting(app, sec, QStringLiteral("SS%1").arg(i), LevelText(in.levels[k][0]));
         store.SaveSetting(app, sec, QStringLiteral("SC%1").arg(i), QString::number(in.swatch[k]));
         if (i > 0)
             store.SaveSetting(app, sec, QStringLiteral("D%1").arg(i), in.disabled[k] ? 1 : 0);

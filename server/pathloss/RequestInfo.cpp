@@ -4,6 +4,7 @@
 #include "server/pathloss/CsvImport.h"
 #include "server/pathloss/PropLog.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -26,7 +27,23 @@ T Whole(double v)
     return static_cast<T>(r);
 }
 
-QString Text(double v, int digits = 15) { return QString::fromStdString(LogNumber(v, digits)); }
+// The shortest text that reads back to the same number: a site typed to the second
+// (100 46 00.0 W is -100.76666666666667) needs all 17 digits, 15 move it.
+QString Text(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+}
+
+// A value held in single precision: the shortest text that reads back to the same float
+// (up to 9 digits; 7 do not always).
+QString SingleText(float v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+}
 
 }  // namespace
 
@@ -75,9 +92,9 @@ void UpdateCurrentInfo(SettingsStore& s, const QString& app, const PathLossHead_
     s.SaveSetting(app, site, QStringLiteral("tID"), QString::fromStdString(h.Site.ID.raw()));
     s.SaveSetting(app, site, QStringLiteral("dLat"), Text(h.Site.Lat));
     s.SaveSetting(app, site, QStringLiteral("dLon"), Text(h.Site.Lon));
-    s.SaveSetting(app, site, QStringLiteral("dTermHt"), Text(h.Site.RxHeightAGL, 7));
-    s.SaveSetting(app, site, QStringLiteral("dStaHt"), Text(h.Site.TxHeightAMSL, 7));
-    s.SaveSetting(app, site, QStringLiteral("dFreq"), Text(h.Site.Frequency, 7));
+    s.SaveSetting(app, site, QStringLiteral("dTermHt"), SingleText(h.Site.RxHeightAGL));
+    s.SaveSetting(app, site, QStringLiteral("dStaHt"), SingleText(h.Site.TxHeightAMSL));
+    s.SaveSetting(app, site, QStringLiteral("dFreq"), SingleText(h.Site.Frequency));
     s.SaveSetting(app, site, QStringLiteral("iTres"), QString::number(h.Site.TerrainCode));
     s.SaveSetting(app, site, QStringLiteral("dRad"), QString::number(h.Site.Radius));
     s.SaveSetting(app, site, QStringLiteral("dBres"), Text(h.Site.BinSize));

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -47,8 +48,40 @@ const double kCondPresets[5] = {0.001, 0.005, 0.010, 0.020, 5.000};
 const double kDiePresets[4] = {4, 15, 25, 81};
 const int kBinSeconds[5] = {3, 6, 9, 15, 30};
 
-// "###": a whole number, empty for zero. "###.##": at most two decimals.
-QString Whole(double v) { return std::llround(v) == 0 ? QString() : QString::number(std::llround(v)); }
+// A number with the window's own decimals where they hold it, else with as many as it
+// takes: a filled box is read back into the job, so what it shows is what is queued.
+QString Held(double v, int decimals)
+{
+    for (int d = decimals; d < 24; ++d) {
+        const QString fixed = QString::number(v, 'f', d);
+        if (fixed.toDouble() == v) return fixed;
+    }
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+// A whole number as a whole (none for 0); a dielectric constant of 15.5 or a
+// refractivity of 301.5 as it is.
+QString Whole(double v)
+{
+    if (v != std::nearbyint(v)) return Held(v, 1);
+    return std::llround(v) == 0 ? QString() : QString::number(std::llround(v));
+}
+// A single-precision value (the receiver height): its shortest text, which reads back to it.
+QString Whole(float v)
+{
+    if (v != std::nearbyint(v)) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+    }
+    return Whole(static_cast<double>(v));
+}
+// A conductivity as the window writes it (three decimals), unless that would change the
+// value handed over: 0.0005 S/m (0.5 mS/m) or 0.0123 are shown, and so kept, whole.
+QString Conductivity(double v)
+{
+    return Held(v, 3);
+}
+// "###.##": at most two decimals.
 QString UpToTwo(double v) { return QString::number(std::round(v * 100.0) / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
 
 std::optional<double> Plain(const QString& text)
@@ -513,7 +546,7 @@ void frmAdd::Init()
 
     cmdAntPol->setText(head.ITM.Polarization != 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
     CboRadioClimate->setCurrentIndex(std::clamp<int>(head.ITM.RadioClimate - 1, 0, 6));
-    SetText(tbxCond, QString::number(head.ITM.Conductivity, 'f', 3));
+    SetText(tbxCond, Conductivity(head.ITM.Conductivity));
     SetText(tbxDie, Whole(head.ITM.Dielectric));
     SetText(tbxSurfRefract, Whole(head.ITM.SurfRef));
     SetText(tbxConf, UpToTwo(head.ITM.Confidence));
@@ -547,7 +580,7 @@ void frmAdd::Init()
         boxes_[0][2] = head.East;
         boxes_[0][3] = head.West;
     }
-    SetText(tbxRadius, Whole(head.Site.Radius));
+    SetText(tbxRadius, Whole(static_cast<double>(head.Site.Radius)));
     const int seconds = static_cast<int>(std::lround(head.Site.BinSize * 3600.0));
     int binIndex = 4;
     for (int i = 0; i < 5; ++i)

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace pathloss;
@@ -49,6 +51,56 @@ TEST(RequestInfo, DefaultsAndRoundTrip)
     // Text that is not a number reads as 0.
     store.SaveSetting(app, "SITE", "dFreq", "abc");
     EXPECT_EQ(GetCurrentInfo(store, app).Site.Frequency, 0.0f);
+}
+
+// Every number of the request reads back as the very number stored: doubles that 15
+// digits do not carry, and single-precision values that 7 digits do not.
+TEST(RequestInfo, EveryNumberReadsBackExactly)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx");
+    const PathLossHead_Type d = GetCurrentInfo(store, app);
+    struct Case {
+        double lat, lon, cond, bin;
+        float freq, txHt, rxHt;
+    };
+    const double third = 1.0 / 3.0;
+    for (const Case& c : {Case{41.124916666666664, -100.76666666666667, 0.1 + 0.2, 15.0 / 3600.0,
+                               std::nextafter(98.1f, 200.0f), std::nextafter(412.5f, 0.0f), 9.0f},
+                          Case{-33.0 - third, 151.0 + third, 0.005 + 1e-17, 3.0 / 3600.0,
+                               std::nextafter(1852.3f, 2000.0f), -9.0f, std::nextafter(9.0f, 0.0f)},
+                          Case{1e-7 - 1e-23, -1e-300, 0.02 / 3.0, 1.0 / 7200.0, 1700.0f, 0.1f + 0.2f, 1e-7f}}) {
+        PathLossHead_Type h = d;
+        h.Site.Lat = c.lat;
+        h.Site.Lon = c.lon;
+        h.North = c.lat + third;
+        h.South = c.lat - third / 7.0;
+        h.East = c.lon + 0.1 + 0.2;
+        h.West = c.lon - 0.7;
+        h.ITM.Conductivity = c.cond;
+        h.ITM.Dielectric = 15.0 + third;
+        h.ITM.SurfRef = 301.0 + 0.1;
+        h.Site.BinSize = c.bin;
+        h.Site.Frequency = c.freq;
+        h.Site.TxHeightAMSL = c.txHt;
+        h.Site.RxHeightAGL = c.rxHt;
+        UpdateCurrentInfo(store, app, h);
+        const PathLossHead_Type back = GetCurrentInfo(store, app);
+        EXPECT_EQ(back.Site.Lat, h.Site.Lat) << c.lat;
+        EXPECT_EQ(back.Site.Lon, h.Site.Lon) << c.lon;
+        EXPECT_EQ(back.North, h.North) << c.lat;
+        EXPECT_EQ(back.South, h.South) << c.lat;
+        EXPECT_EQ(back.East, h.East) << c.lon;
+        EXPECT_EQ(back.West, h.West) << c.lon;
+        EXPECT_EQ(back.ITM.Conductivity, h.ITM.Conductivity) << c.cond;
+        EXPECT_EQ(back.ITM.Dielectric, h.ITM.Dielectric);
+        EXPECT_EQ(back.ITM.SurfRef, h.ITM.SurfRef);
+        EXPECT_EQ(back.Site.BinSize, h.Site.BinSize) << c.bin;
+        EXPECT_EQ(back.Site.Frequency, h.Site.Frequency) << c.freq;
+        EXPECT_EQ(back.Site.TxHeightAMSL, h.Site.TxHeightAMSL) << c.txHt;
+        EXPECT_EQ(back.Site.RxHeightAGL, h.Site.RxHeightAGL) << c.rxHt;
+    }
 }
 
 }  // namespace

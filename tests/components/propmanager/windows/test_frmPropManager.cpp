@@ -1,4 +1,6 @@
 #include "components/propmanager/windows/frmPropManager.h"
+#include "components/propmanager/modPropMgrMain.h"
+#include "platform/tools/SettingsStore.h"
 #include "app/core/IPopulationSource.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
@@ -479,4 +481,27 @@ TEST(frmPropManager, WindowMakeUpStaysAsBuilt)
     const QString tree = testutil::WidgetTree(&w);
     EXPECT_EQ(tree.toStdString(),
               testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmPropManager.txt"), tree).toStdString());
+}
+
+// Save colors keeps the levels for the next opening: a level typed in dBm is kept as the
+// dBu it converts to, a number of more digits than six, and a typed dBu level of seven
+// digits; each reads back as the very level saved.
+TEST(frmPropManager, SavedLevelsReadBackAsSaved)
+{
+    Fixture fx;
+    GridShape g;
+    g.freq = 98.1f;
+    WriteGrid(fx.dir.path(), g);
+    for (const int units : {1, 0}) {
+        frmPropManager w;
+        w.optUnits_Click(units);
+        w.tbxGreaterThan[2]->setText(units == 1 ? QStringLiteral("-47.31") : QStringLiteral("68.12345"));
+        w.tbxGreaterThan[5]->setText(units == 1 ? QStringLiteral("-61.07") : QStringLiteral("47.00001"));
+        PropJobInputs expected = w.Inputs();
+        ConvertLevels(expected.levels, expected.units, expected.freq_mhz);
+        w.cmdSavecolors->click();
+        const PropJobInputs back = LoadCoverageSettings(SettingsStore::instance(), PropMgr().ownTitle);
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(back.levels[i][0], expected.levels[i][0]) << "units " << units << ", level " << i;
+    }
 }

@@ -537,3 +537,97 @@ TEST_F(AddStationsTest, AJobOverMissingTerrainSaysWhichTilesAndWhere)
             << text.toStdString();
     }
 }
+
+// A site typed to the second is a number 15 digits do not carry (100 46 00.0 W is
+// -100.76666666666667): the request the dialog keeps for its next opening brings back the
+// very site and corners the user left.
+TEST_F(AddStationsTest, ASiteTypedToTheSecondComesBackExactlyWhenTheDialogIsOpenedAgain)
+{
+    auto d = Open();
+    TypeLatitude(d->QVXLatLon1, "41", "07", "29.7");
+    d->QVXLatLon1->txtLonD->setText(QStringLiteral("100"));
+    d->QVXLatLon1->txtLonM->setText(QStringLiteral("46"));
+    d->QVXLatLon1->txtLonS->setText(QStringLiteral("00.0"));
+    QCoreApplication::processEvents();
+    const PathLossHead_Type typed = d->head;
+    ASSERT_EQ(d->QVXLatLon1->LonText(), QStringLiteral("W 100 46 00.0"));
+    // The awkward case: 15 digits read back as another number.
+    ASSERT_NE(QString::number(typed.Site.Lon, 'g', 15).toDouble(), typed.Site.Lon);
+    d->OK();
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    const PathLossHead_Type left = d->head;
+
+    auto again = Open();
+    EXPECT_EQ(again->head.Site.Lat, typed.Site.Lat);
+    EXPECT_EQ(again->head.Site.Lon, typed.Site.Lon);
+    EXPECT_EQ(again->head.North, left.North);
+    EXPECT_EQ(again->head.South, left.South);
+    EXPECT_EQ(again->head.East, left.East);
+    EXPECT_EQ(again->head.West, left.West);
+    EXPECT_EQ(again->QVXLatLon1->LonText(), QStringLiteral("W 100 46 00.0"));
+    // Applied again unchanged, the stored request is the first one.
+    ASSERT_TRUE(again->Apply());
+    const PathLossHead_Type stored = GetCurrentInfo(store, kApp);
+    EXPECT_EQ(stored.Site.Lon, typed.Site.Lon);
+    EXPECT_EQ(stored.Site.Lat, typed.Site.Lat);
+    EXPECT_EQ(stored.West, left.West);
+}
+
+// The conductivity a request hands over is the one the job is queued with: the box shows
+// three decimals where they hold the value, and the value whole where they do not
+// (0.5 mS/m ground, a conductivity read to four places).
+TEST_F(AddStationsTest, TheRequestsConductivityIsQueuedAsHandedOver)
+{
+    struct Case {
+        double cond;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.0005, "0.0005"}, Case{0.0123, "0.0123"}, Case{0.01, "0.010"},
+                          Case{static_cast<double>(0.0051f), nullptr}, Case{0.005, "0.005"}}) {
+        PathLossHead_Type r = Request(46.5, -121.5, 10, 98.1f, "KAAA");
+        r.ITM.Conductivity = c.cond;
+        UpdateCurrentInfo(store, kApp, r);
+        auto d = Open();
+        if (c.shown) {
+            EXPECT_EQ(d->tbxCond->text(), QString::fromLatin1(c.shown)) << c.cond;
+        }
+        EXPECT_EQ(d->head.ITM.Conductivity, c.cond);
+        ASSERT_TRUE(d->Apply());
+        EXPECT_EQ(GetCurrentInfo(store, kApp).ITM.Conductivity, c.cond);
+        d->OK();
+        const auto queued = GetFileNamesFromDisk(f.queue, "queued");
+        ASSERT_FALSE(queued.empty());
+        const auto h = ReadHeaderFile(queued.back().Path);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->ITM.Conductivity, c.cond) << c.cond;
+        for (const auto& q : queued)
+            fs::remove(q.Path);
+    }
+}
+
+// The window's other filled boxes read back into the job as well: a dielectric constant,
+// a refractivity or a receiver height that is not whole is shown, and kept, as it is.
+TEST_F(AddStationsTest, NumbersThatAreNotWholeAreKeptByTheirBoxes)
+{
+    struct Case {
+        double dielectric, surfRef;
+        float rxHeight;
+    };
+    for (const Case& c : {Case{15.5, 301.5, 9.5f}, Case{4.0, 280.0, 9.0f}, Case{12.25, 333.3, 1.5f}}) {
+        PathLossHead_Type r = Request(46.5, -121.5, 10, 98.1f, "KAAA");
+        r.ITM.Dielectric = c.dielectric;
+        r.ITM.SurfRef = c.surfRef;
+        r.Site.RxHeightAGL = c.rxHeight;
+        UpdateCurrentInfo(store, kApp, r);
+        auto d = Open();
+        EXPECT_EQ(d->head.ITM.Dielectric, c.dielectric);
+        EXPECT_EQ(d->head.ITM.SurfRef, c.surfRef);
+        EXPECT_EQ(d->head.Site.RxHeightAGL, c.rxHeight);
+        ASSERT_TRUE(d->Apply());
+        const PathLossHead_Type back = GetCurrentInfo(store, kApp);
+        EXPECT_EQ(back.ITM.Dielectric, c.dielectric);
+        EXPECT_EQ(back.ITM.SurfRef, c.surfRef);
+        EXPECT_EQ(back.Site.RxHeightAGL, c.rxHeight);
+        d->Cancel();
+    }
+}
