@@ -386,6 +386,64 @@ TEST_F(Quellbox, AStartIsRefusedByNameWhenTheOutputFolderCannotTakeTheGrids)
     }
 }
 
+// A run the server ends for a reason of its own is said in the server's words,
+// whether it ends right at the start or after jobs were computed; a run that
+// worked its queue to its end says nothing.
+TEST_F(Quellbox, TheServersWordsOnTheEndOfItsRunReachTheUser)
+{
+    QTemporaryDir dir;
+    FolderTable folders;
+    folders.SetFolder(QStringLiteral("PathLossFolder"), dir.path());
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+    NewMissingTerrainNotice();   // the baseline look
+    const QString cannot = QStringLiteral("Cannot work: node n7: the queue folder cannot be written: /srv/q: "
+                                          "Read-only file system.");
+    const QString passed = QStringLiteral("Passed over: /srv/q/x.queued: a FIFO, not a job file");
+    const QString full = QStringLiteral("Not enough free disk space to process propagation. /srv/o has 42 MB free; "
+                                        "more than 100 MB free is needed there to compute.");
+    for (const QString& said : {cannot, passed, full, QStringLiteral("Jobs given back: n7 cannot read terrain"),
+                                QStringLiteral("Init")}) {
+        SCOPED_TRACE(said.toStdString());
+        const bool words = said != QLatin1String("Init");
+        // At the start.
+        server.workLeft = 0;
+        server.procStatus = said;
+        try {
+            EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing"));
+            EXPECT_FALSE(words) << "a start the server ended at once was taken for a run";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(words) << e.what();
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(said)) << e.what();
+        }
+        // After it computed: the 5 s look finds the run ended.
+        ResetState();
+        ASSERT_TRUE(InitQuellbox(false));
+        NewMissingTerrainNotice();
+        server.procStatus = QStringLiteral("Process");
+        server.workLeft = 0;
+        State().mQuellboxState = QStringLiteral("Processing");
+        server.workLeft = 0.4;
+        RefreshQuellbox();
+        EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
+        server.procStatus = said;
+        server.workLeft = 0;
+        RefreshQuellbox();
+        EXPECT_EQ(State().mQuellboxState, QStringLiteral("Not Processing"));
+        const auto notice = NewMissingTerrainNotice();
+        if (words) {
+            ASSERT_TRUE(notice.has_value());
+            EXPECT_TRUE(notice->contains(said)) << notice->toStdString();
+        } else {
+            EXPECT_EQ(notice, std::nullopt);
+        }
+        EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt) << "said twice";
+        ResetState();
+        ASSERT_TRUE(InitQuellbox(false));
+        NewMissingTerrainNotice();
+    }
+}
+
 // The server logs the tiles a job's grid missed; the program says each job's
 // once, and not the jobs logged before it looked.
 TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
