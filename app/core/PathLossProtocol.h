@@ -53,6 +53,13 @@ inline constexpr char kStatusInit[] = "Init";
 inline constexpr char kStatusQueue[] = "Queue";
 inline constexpr char kStatusProcess[] = "Process";
 inline constexpr char kStatusNoSpace[] = "Not enough free disk space to process propagation.";
+// The beginnings of the texts a run ends on when it ends for a reason the user is to read:
+// a folder it cannot work in, its queue folder gone, jobs it gave back, queue entries that
+// are no job file. The server's own words follow.
+inline constexpr char kStatusCannotWork[] = "Cannot work:";
+inline constexpr char kStatusQueueGone[] = "Queue folder gone:";
+inline constexpr char kStatusGivenBack[] = "Jobs given back:";
+inline constexpr char kStatusPassedOver[] = "Passed over:";
 
 // A server claims a queued job BASE.queued by renaming it BASE.running~HOST~PID; giving it
 // back renames it to BASE.queued again (a rename keeps the modification time, the job's place).

@@ -117,6 +117,24 @@ std::optional<ServerLoss>& PendingLoss()
     return loss;
 }
 
+// What the server said of why its last run ended, not yet shown.
+std::optional<QString>& PendingRunEnd()
+{
+    static std::optional<QString> said;
+    return said;
+}
+
+// Whether a status is the server's word on why a run ended that the user is to
+// read (a run that worked its queue, or was halted, ends on "Init").
+bool EndsARunWithWords(const QString& status)
+{
+    for (const char* start : {P::kStatusCannotWork, P::kStatusNoSpace, P::kStatusQueueGone, P::kStatusGivenBack,
+                              P::kStatusPassedOver})
+        if (status.startsWith(QLatin1String(start)))
+            return true;
+    return false;
+}
+
 // "OK rest" gives rest; anything else nullopt.
 std::optional<QString> Ok(const std::optional<QString>& answer)
 {
@@ -159,6 +177,7 @@ void ResetState()
 {
     State() = QuellboxState{};
     PendingLoss().reset();
+    PendingRunEnd().reset();
 }
 
 std::optional<ServerLoss> TakeServerLoss() { return std::exchange(PendingLoss(), std::nullopt); }
@@ -280,8 +299,14 @@ void RefreshQuellbox()
     }
     bool ok = false;
     const double left = answer->toDouble(&ok);
+    const bool wasProcessing = State().mQuellboxState == QLatin1String("Processing");
     State().workLeft = ok ? left : 0;
     State().mQuellboxState = ok && left > 0 ? QStringLiteral("Processing") : QStringLiteral("Not Processing");
+    // A run that ended for a reason of its own (a queue it cannot write, entries
+    // that are no job) says so in its status: the user reads the server's words.
+    if (wasProcessing && State().mQuellboxState == QLatin1String("Not Processing"))
+        if (const auto status = Ok(Link().request(P::Request(P::kProcStatus))); status && EndsARunWithWords(*status))
+            PendingRunEnd() = *status;
 }
 
 std::optional<QString> NewMissingTerrainNotice()
@@ -311,18 +336,24 @@ std::optional<QString> NewMissingTerrainNotice()
             if (!tiles.contains(t))
                 tiles << t;
     }
+    // The server's words on the end of its run come with the notices of the run.
+    const std::optional<QString> said = std::exchange(PendingRunEnd(), std::nullopt);
+    const QString runEnd =
+        said ? QStringLiteral("The path-loss server Quellbox01 ended its run: %1").arg(*said) : QString();
     if (baseline || jobs.isEmpty())
-        return std::nullopt;
+        return runEnd.isEmpty() ? std::nullopt : std::optional<QString>(runEnd);
     tiles.sort();
     // The folders the server reads first, which the user can write (the
     // shipped folders belong to the package manager).
     const FolderTable folders;
-    return QStringLiteral("No terrain data lies under part of the path-loss grid of %1: the terrain tiles %2 are "
-                          "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
-                          "folder (SRTM 3 arc-second tiles in %3, 1 arc-second tiles in %4) and compute the job "
-                          "again.")
-        .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")), folders.USGSTerFolders().front(),
-             folders.SRTM01TerFolders().front());
+    const QString terrain =
+        QStringLiteral("No terrain data lies under part of the path-loss grid of %1: the terrain tiles %2 are "
+                       "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
+                       "folder (SRTM 3 arc-second tiles in %3, 1 arc-second tiles in %4) and compute the job "
+                       "again.")
+            .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")), folders.USGSTerFolders().front(),
+                 folders.SRTM01TerFolders().front());
+    return runEnd.isEmpty() ? terrain : terrain + QStringLiteral("\n\n") + runEnd;
 }
 
 namespace {
@@ -416,13 +447,20 @@ std::optional<QString> RunStop()
             if (Link().pause)
                 Link().pause(100);
             const auto status = Ok(Link().request(P::Request(P::kProcStatus)));
-            if (!status || *status == QLatin1String(P::kStatusProcess))
+            if (!status)
                 break;
+            // "Process" is said before the server has looked at its folders: a
+            // queue it cannot write is said a moment later.
+            if (*status == QLatin1String(P::kStatusProcess))
+                continue;
             if (status->startsWith(QLatin1String(P::kStatusNoSpace)))
                 throw std::runtime_error(
                     QStringLiteral("The path-loss server refused to start: %1\nOutput folder: %2")
                         .arg(*status, QDir::toNativeSeparators(FolderTable().PathLossFolder()))
                         .toStdString());
+            if (EndsARunWithWords(*status))
+                throw std::runtime_error(
+                    QStringLiteral("The path-loss server Quellbox01 ended its run: %1").arg(*status).toStdString());
             if (*status != QLatin1String(P::kStatusInit))
                 break;
         }

@@ -93,7 +93,9 @@ int QueuedJobCount(const QString& folder);
 // The terrain tiles the server logged as missing under the grids of jobs
 // ("Missing_Terrain" in each job's section of PropLog.dat in the output
 // folder), as one text naming the jobs and tiles, for jobs not said before.
-// The first call of a run only notes the jobs already logged.
+// The first call of a run only notes the jobs already logged. A run that
+// ended since for a reason the server names (a queue it cannot write,
+// entries that are no job file, a full drive) adds the server's words, once.
 std::optional<QString> NewMissingTerrainNotice();
 // The jobs (base names) that a server of this machine holds in the queue
 // folder but whose process has ended; with pid > 0 only that process's.

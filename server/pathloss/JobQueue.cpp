@@ -260,12 +260,16 @@ void JobQueue::Release(const Claim& c) const
     ::rename(c.file.c_str(), to.c_str());
 }
 
-void JobQueue::Finish(const Claim& c) const
+std::string JobQueue::Finish(const Claim& c) const
 {
     std::error_code ec;
-    fs::remove(c.file, ec);
+    // A claim already gone (taken away by hand) is no fault: the job is done either way.
+    const std::string fault = !fs::remove(c.file, ec) && ec && ec != std::errc::no_such_file_or_directory
+                                  ? ec.message()
+                                  : std::string();
     fs::remove(folder_ / (c.base + ".failures"), ec);
     fs::remove(folder_ / (c.base + ".givenback"), ec);
+    return fault;
 }
 
 void JobQueue::GiveBack(const Claim& c, const std::string& reason) const

@@ -70,8 +70,8 @@ public:
     bool StillOwned(const Claim& c) const;
     // Gives the job back to the queue at its old place.
     void Release(const Claim& c) const;
-    // The job is done: its claim goes.
-    void Finish(const Claim& c) const;
+    // The job is done: its claim goes. Empty when it went, else why it could not be removed.
+    std::string Finish(const Claim& c) const;
     // Records a failure; after three the job is held (renamed to BASE.unqueued). True when held.
     bool Fail(const Claim& c, const std::string& reason) const;
     // Holds the job at once (a job that can never be computed).

@@ -290,7 +290,22 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             lease.Stop();
             switch (outcome) {
             case JobOutcome::Finished:
-                queue.Finish(*claim);
+                if (const std::string kept = queue.Finish(*claim); !kept.empty()) {
+                    // The claim stays behind under a process that ends: a later server of this
+                    // host would take it over at once and compute the job again.
+                    ++result.finished;
+                    Say(hooks, "finished " + claim->base);
+                    std::string fault = FolderWriteFault(o.queue);
+                    if (fault.empty()) fault = claim->file.string() + ": " + kept;
+                    result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
+                                      fault + ". The job " + claim->base + " is finished (its grid is " +
+                                      (o.output / (claim->base + ".pathloss")).string() + "), but its claim file " +
+                                      claim->file.string() + " could not be removed (" + kept +
+                                      "): remove it once the folder can be written, or a later server on this host "
+                                      "computes the job again.";
+                    Say(hooks, result.noFolder);
+                    return result;
+                }
                 ++result.finished;
                 Say(hooks, "finished " + claim->base);
                 break;

@@ -12,11 +12,18 @@
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace modQuellbox;
 
@@ -384,6 +391,175 @@ TEST_F(Quellbox, AStartIsRefusedByNameWhenTheOutputFolderCannotTakeTheGrids)
             EXPECT_TRUE(text.contains(QDir::toNativeSeparators(byDefault))) << e.what();
         }
     }
+}
+
+// A run the server ends for a reason of its own is said in the server's words,
+// whether it ends right at the start or after jobs were computed; a run that
+// worked its queue to its end says nothing.
+TEST_F(Quellbox, TheServersWordsOnTheEndOfItsRunReachTheUser)
+{
+    QTemporaryDir dir;
+    FolderTable folders;
+    folders.SetFolder(QStringLiteral("PathLossFolder"), dir.path());
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+    NewMissingTerrainNotice();   // the baseline look
+    const QString cannot = QStringLiteral("Cannot work: node n7: the queue folder cannot be written: /srv/q: "
+                                          "Read-only file system.");
+    const QString passed = QStringLiteral("Passed over: /srv/q/x.queued: a FIFO, not a job file");
+    const QString full = QStringLiteral("Not enough free disk space to process propagation. /srv/o has 42 MB free; "
+                                        "more than 100 MB free is needed there to compute.");
+    for (const QString& said : {cannot, passed, full, QStringLiteral("Jobs given back: n7 cannot read terrain"),
+                                QStringLiteral("Init")}) {
+        SCOPED_TRACE(said.toStdString());
+        const bool words = said != QLatin1String("Init");
+        // At the start.
+        server.workLeft = 0;
+        server.procStatus = said;
+        try {
+            EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing"));
+            EXPECT_FALSE(words) << "a start the server ended at once was taken for a run";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(words) << e.what();
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(said)) << e.what();
+        }
+        // After it computed: the 5 s look finds the run ended.
+        ResetState();
+        ASSERT_TRUE(InitQuellbox(false));
+        NewMissingTerrainNotice();
+        server.procStatus = QStringLiteral("Process");
+        server.workLeft = 0;
+        State().mQuellboxState = QStringLiteral("Processing");
+        server.workLeft = 0.4;
+        RefreshQuellbox();
+        EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
+        server.procStatus = said;
+        server.workLeft = 0;
+        RefreshQuellbox();
+        EXPECT_EQ(State().mQuellboxState, QStringLiteral("Not Processing"));
+        const auto notice = NewMissingTerrainNotice();
+        if (words) {
+            ASSERT_TRUE(notice.has_value());
+            EXPECT_TRUE(notice->contains(said)) << notice->toStdString();
+        } else {
+            EXPECT_EQ(notice, std::nullopt);
+        }
+        EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt) << "said twice";
+        ResetState();
+        ASSERT_TRUE(InitQuellbox(false));
+        NewMissingTerrainNotice();
+    }
+}
+
+namespace {
+
+// The real server, started the way the program starts it when nobody answers,
+// on a socket of this test's own (other programs of the user may run one).
+class RealQuellbox : public Quellbox {
+protected:
+    void SetUp() override
+    {
+        Quellbox::SetUp();
+        ASSERT_FALSE(ServerProgram().isEmpty()) << "the path-loss server is not built";
+        ASSERT_TRUE(socketDir.isValid());
+        hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", socketDir.path().toLocal8Bit());
+        ResetLink();
+        FolderTable().SetFolder(QStringLiteral("PathLossFolder"), QString());
+        ASSERT_TRUE(InitQuellbox(true));
+        ASSERT_TRUE(State().startedHere);
+        NewMissingTerrainNotice();   // the program's first look
+    }
+    void TearDown() override
+    {
+        ReleaseQuellbox();
+        for (int look = 0; look < 300 && Link().request(QStringLiteral("PROCSTATUS")); ++look)
+            QThread::msleep(100);
+        if (hadTmp)
+            qputenv("TMPDIR", savedTmp);
+        else
+            qunsetenv("TMPDIR");
+        QDir queue(QueueFolder());
+        for (const QString& name : queue.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (name.startsWith(QLatin1String("test_job")) || name.startsWith(QLatin1String("pipe")))
+                queue.remove(name);
+        Quellbox::TearDown();
+    }
+    // What the user is shown of a start: the start's refusal, or else what the
+    // program's looks (every 5 s in the program, quicker here) say at the run's
+    // end; empty when the run ended without a word or outlived 30 s.
+    static QString ShownOfAStart()
+    {
+        try {
+            RunStop();
+        } catch (const std::runtime_error& e) {
+            return QString::fromStdString(e.what());
+        }
+        for (int look = 0; look < 300; ++look) {
+            QThread::msleep(100);
+            RefreshQuellbox();
+            if (const auto notice = NewMissingTerrainNotice())
+                return *notice;
+            if (State().mQuellboxState == QLatin1String("Not Processing"))
+                return {};
+        }
+        return {};
+    }
+    QTemporaryDir socketDir;
+    bool hadTmp = false;
+    QByteArray savedTmp;
+};
+
+// A folder that refuses every change, root's too, until it is dropped.
+struct ImmutableFolder {
+    QByteArray folder;
+    bool made = false;
+    explicit ImmutableFolder(const QString& f) : folder(QFile::encodeName(f)) { made = Set(true); }
+    ~ImmutableFolder()
+    {
+        if (made)
+            Set(false);
+    }
+    bool Set(bool on) const
+    {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+};
+
+}  // namespace
+
+// A start on a queue the server cannot claim in: the user reads the server's
+// own words, with the node, the folder and the reason (once the start was taken
+// for a run, and nothing was said).
+TEST_F(RealQuellbox, AQueueTheServerCannotWriteIsSaidInTheServersWords)
+{
+    ImmutableFolder locked(QueueFolder());
+    if (!locked.made)
+        GTEST_SKIP() << "this filesystem or user cannot make a folder immutable";
+    const QString shown = ShownOfAStart();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Cannot work: node ")) &&
+                shown.contains(QStringLiteral(": the queue folder cannot be written: %1: Operation not permitted.")
+                                   .arg(QueueFolder())))
+        << shown.toStdString();
+}
+
+// Queue entries that are no job file: the run ends on the server's list of
+// them, which the user reads (once the run's end said nothing).
+TEST_F(RealQuellbox, EntriesPassedOverAreSaidInTheServersWords)
+{
+    const QString pipe = QDir(QueueFolder()).filePath(QStringLiteral("pipe.queued"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString shown = ShownOfAStart();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Passed over: %1: a FIFO, not a job file").arg(pipe)))
+        << shown.toStdString();
 }
 
 // The server logs the tiles a job's grid missed; the program says each job's

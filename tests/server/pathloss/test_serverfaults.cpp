@@ -250,8 +250,10 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
         // Once the first job is claimed (looked at every 10 ms, for 60 s at most).
         bool claimed = false;
         int status = 0;
+        std::vector<JobQueue::Running> held;
         for (int look = 0; look < 6000 && !claimed; ++look) {
-            claimed = !JobQueue(f.queue).RunningJobs().empty();
+            held = JobQueue(f.queue).RunningJobs();
+            claimed = !held.empty();
             if (!claimed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (::waitpid(pid, &status, WNOHANG) == pid) break;
         }
@@ -275,6 +277,20 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
             << log;
         EXPECT_EQ(log.find("lost "), std::string::npos) << log;
         EXPECT_TRUE(fs::exists(jobs.back())) << log;
+        // A job finished under the read-only folder keeps its claim there, which a later server of
+        // this host would take over at once: the server names the claim and the grid written.
+        const fs::path grid = f.output / (held.front().base + ".pathloss");
+        const std::string kept = "The job " + held.front().base + " is finished (its grid is " + grid.string() +
+                                 "), but its claim file " + held.front().file.string() +
+                                 " could not be removed (Read-only file system): remove it once the folder can be "
+                                 "written, or a later server on this host computes the job again.";
+        if (std::string(k.renew) == "30") {
+            EXPECT_NE(log.find(kept), std::string::npos) << log;
+            EXPECT_TRUE(fs::exists(grid)) << log;
+            EXPECT_TRUE(fs::exists(held.front().file)) << log;
+        } else {
+            EXPECT_EQ(log.find("is finished (its grid is"), std::string::npos) << log;
+        }
     }
 }
 
