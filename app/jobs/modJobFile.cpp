@@ -817,6 +817,15 @@ void ForgetCheckedOpen()
     checked.clear();
 }
 
+int ServiceOfJobFile(const QString& path)
+{
+    const QString ext = QStringLiteral(".") + QFileInfo(path).suffix().toLower();
+    for (const int mode : {ModeFM, ModeAM, ModeTV})
+        if (ext == JobArchive::JobExtension(mode))
+            return mode;
+    return -1;
+}
+
 QString OpenJobDialog()
 {
     const QString ext = ModeExtension();

@@ -38,6 +38,11 @@ bool CheckJobFileForOpen(const QString& path);
 // its lock goes.
 void ForgetCheckedOpen();
 
+// The service a job file's name says it holds (".fmj" FM, ".amj" AM, ".tvj"
+// TV, in any case); -1 for another name. A job is only read in its own
+// service's mode: another mode's reader takes it for a damaged file.
+int ServiceOfJobFile(const QString& path);
+
 // The open dialog ("Open Job DataBase"); "" when cancelled.
 QString OpenJobDialog();
 

@@ -206,6 +206,13 @@ void frmMain::OpenOrNewJob(const QString& k, const QString& OptParm)
     }
     if (picked.isEmpty())
         return;
+    // A job of another service (typed into the open dialog, dropped, a
+    // recent job) opens in its own service's mode, as the mode button would
+    // have set it: the open job is closed by now.
+    if (const int own = modJobFile::ServiceOfJobFile(picked); own >= 0 && own != g.gProgramMode) {
+        UnloadAllBut({QStringLiteral("frmProcessing"), QStringLiteral("frmTest")}, false);
+        ChangeModeTo(own);
+    }
     g.gJobFilePath = picked;
     RunSharedProcessingTask(QStringLiteral("OpenJob"));
     My_Buttons();

@@ -239,6 +239,9 @@ void ProgramFixture::FillTypedJob(frmNewJob& wizard, const TypedSite& site)
     }
     ASSERT_TRUE(wizard.btnNext->isEnabled());
     wizard.btnNext->click();
+    // The AM wizard has no channel control (it takes a frequency): a walk
+    // that fills in a channel there stops with a failure, not a crash.
+    ASSERT_NE(wizard.DispChan, nullptr) << "the wizard has no channel to choose in mode " << Globals().gProgramMode;
     wizard.DispChan->setValue(site.channel);
     wizard.btnNext->click();
     wizard.btnNext->click();
