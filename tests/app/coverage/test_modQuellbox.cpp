@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -546,8 +548,8 @@ TEST_F(RealQuellbox, AQueueTheServerCannotWriteIsSaidInTheServersWords)
         GTEST_SKIP() << "this filesystem or user cannot make a folder immutable";
     const QString shown = ShownOfAStart();
     EXPECT_TRUE(shown.contains(QStringLiteral("Cannot work: node ")) &&
-                shown.contains(QStringLiteral(": the queue folder cannot be written: %1: Operation not permitted.")
-                                   .arg(QueueFolder())))
+                shown.contains(QStringLiteral(": the queue folder cannot be written: %1: %2.")
+                                   .arg(QueueFolder(), QString::fromLocal8Bit(std::strerror(EPERM)))))
         << shown.toStdString();
 }
 

@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -35,6 +36,14 @@ namespace {
 namespace serverfaults {
 
 using namespace std::chrono_literals;
+
+// The system's words for an error as the server gives them: it takes the user's locale, so on a
+// German desktop "Read-only file system" is said in German.
+std::string SystemWords(int code)
+{
+    std::setlocale(LC_MESSAGES, "");
+    return std::strerror(code);
+}
 
 constexpr uid_t kNobody = 65534;
 
@@ -195,10 +204,10 @@ std::vector<std::string> HomeOf(const ServerFolders& f)
 // folder's mode 0555 for a server run as an ordinary user (EACCES).
 TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
 {
-    struct Case { const char* what; Sandbox::Kind kind; const char* reason; };
+    struct Case { const char* what; Sandbox::Kind kind; int reason; };
     const Case cases[] = {
-        {"a read-only mount", Sandbox::ReadOnlyFolder, "Read-only file system"},
-        {"mode 0555, run as nobody", Sandbox::AsNobody, "Permission denied"},
+        {"a read-only mount", Sandbox::ReadOnlyFolder, EROFS},
+        {"mode 0555, run as nobody", Sandbox::AsNobody, EACCES},
     };
     for (const Case& k : cases) {
         ServerFolders f;
@@ -217,7 +226,7 @@ TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
         if (!run) GTEST_SKIP() << k.what << ": this machine cannot make it: " << why;
         EXPECT_EQ(run->status, 5) << k.what << "\n" << run->out;
         const std::string said = "Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " +
-                                 f.queue.string() + ": " + k.reason + ".";
+                                 f.queue.string() + ": " + SystemWords(k.reason) + ".";
         EXPECT_NE(run->out.find(said), std::string::npos) << k.what << "\n" << run->out;
         EXPECT_TRUE(fs::exists(job)) << k.what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << k.what;
@@ -272,7 +281,7 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
         ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
         EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
-                           ": Read-only file system."),
+                           ": " + SystemWords(EROFS) + "."),
                   std::string::npos)
             << log;
         EXPECT_EQ(log.find("lost "), std::string::npos) << log;
@@ -282,7 +291,7 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
         const fs::path grid = f.output / (held.front().base + ".pathloss");
         const std::string kept = "The job " + held.front().base + " is finished (its grid is " + grid.string() +
                                  "), but its claim file " + held.front().file.string() +
-                                 " could not be removed (Read-only file system): remove it once the folder can be "
+                                 " could not be removed (" + SystemWords(EROFS) + "): remove it once the folder can be "
                                  "written, or a later server on this host computes the job again.";
         if (std::string(k.renew) == "30") {
             EXPECT_NE(log.find(kept), std::string::npos) << log;
@@ -309,7 +318,7 @@ TEST(ServerFaults, AnImportIntoAQueueItCannotWriteNamesTheFolderAndWhy)
     if (!run) GTEST_SKIP() << "this machine cannot mount a folder read-only: " << why;
     EXPECT_EQ(run->status, 1) << run->out;
     EXPECT_NE(run->out.find("Quellbox01: The queue folder cannot be written: " + f.queue.string() +
-                            ": Read-only file system; no job was queued. File: " + csv.string()),
+                            ": " + SystemWords(EROFS) + "; no job was queued. File: " + csv.string()),
               std::string::npos)
         << run->out;
     EXPECT_EQ(run->out.find("jobs queued"), std::string::npos) << run->out;
@@ -413,7 +422,7 @@ TEST(ServerFaults, TheSocketServersStatusSaysItsQueueCannotBeWritten)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(Ask(fd, "DOCOMMAND 0"), "OK");
     const std::string said = "OK Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " +
-                             f.queue.string() + ": Read-only file system.";
+                             f.queue.string() + ": " + SystemWords(EROFS) + ".";
     std::string status;
     // Looked at every 20 ms, at most 1,500 times: the start is refused before its first claim.
     for (int look = 0; look < 1500 && status != said; ++look) {
@@ -433,12 +442,12 @@ TEST(ServerFaults, EntriesPassedOverAreNamedWithWhy)
 {
     ServerFolders f;
     const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "REAL"));
-    struct Entry { const char* name; const char* why; };
+    struct Entry { const char* name; std::string why; };
     const Entry entries[] = {
         {"Apipe.queued", "a FIFO"},
         {"Bnull.queued", "a symbolic link to a character device"},
         {"Cfolder.queued", "a folder"},
-        {"Dnowhere.queued", "a symbolic link that leads to no file (No such file or directory)"},
+        {"Dnowhere.queued", "a symbolic link that leads to no file (" + SystemWords(ENOENT) + ")"},
     };
     ASSERT_EQ(::mkfifo((f.queue / entries[0].name).c_str(), 0644), 0) << std::strerror(errno);
     fs::create_symlink("/dev/null", f.queue / entries[1].name);

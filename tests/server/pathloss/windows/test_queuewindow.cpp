@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -340,7 +343,7 @@ TEST_F(QueueWindowTest, AQueueThatRefusesChangesIsNamedWithTheReason)
         w->cmdButton_Click(frmPropQueue::QueueUnQueue);
         ASSERT_EQ(boxes->asked().size(), before + 1) << k.said;
         EXPECT_EQ(boxes->asked().back().text.toStdString(),
-                  k.said + f.queue.string() + ": Operation not permitted.");
+                  k.said + f.queue.string() + ": " + std::strerror(EPERM) + ".");
         EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "B"}));
         EXPECT_EQ(Lines(w->List_Hold), (QStringList{"C"}));
     }
