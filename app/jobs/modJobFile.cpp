@@ -324,23 +324,9 @@ void ShowOpenFailure(const QString& jobFile, const QString& why)
 // tables, nothing more and nothing less.
 bool DefaultValidAMJobFile(const QString& path)
 {
-    try {
-        if (FileTools::FileExists(path)) {
-            db::Database d(path, db::OpenMode::ReadOnly);
-            QStringList tables;
-            for (const QString& t : d.Tables())
-                tables << t.toLower();
-            tables.sort();
-            QStringList expected{"am_ant_sys", "am_augs",     "am_eng_data",   "am_towers", "amcmnts",
-                                 "application", "fac_party", "facility", "intl_tracking", "party"};
-            expected.sort();
-            if (tables == expected) {
-                DbState().gJobHasAntennaData = true;
-                return true;
-            }
-        }
-    } catch (const std::exception& e) {
-        Log(QStringLiteral("ValidAMJobFile: ") + QString::fromUtf8(e.what()));
+    if (HasJobTablesOf(path, ModeAM)) {
+        DbState().gJobHasAntennaData = true;
+        return true;
     }
     MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
     return false;
@@ -802,7 +788,17 @@ bool CheckJobFileForOpen(const QString& path)
             ShowOpenFailure(path, QString::fromUtf8(e.what()));
         return false;
     }
+    // A database that does not open, or whose tables are not those of a job
+    // of this mode, is refused by the open's own check after the close; the
+    // close waits for what needs no loading. The rest of the check (the
+    // information row, a repair to offer) is the open's.
+    const bool hasJobTables = HasJobTablesOf(QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb")), Mode());
     dropScratch();
+    if (!hasJobTables) {
+        Log(QStringLiteral("frmMain:OpenJob: not a job database of this mode: ") + path);
+        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        return false;
+    }
     if (!LockForOpen(path, false, false))
         return false;
     CheckedForOpen() = path;
