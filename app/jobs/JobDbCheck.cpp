@@ -34,7 +34,8 @@ QStringList tableNames(db::Database& database)
 }
 
 // The tables the open counts: an FM job holds 5 or 6 of these (tv6x_data is
-// newer), a TV job 10 of its list, an AM job its ten and no other.
+// newer), a TV job 10 of its list, an AM job all ten of its own (its
+// information and marker tables beside them).
 const QStringList& fmJobTables()
 {
     static const QStringList t{QStringLiteral("fm_data"),   QStringLiteral("am_data"),     QStringLiteral("tv6_data"),
@@ -444,12 +445,8 @@ bool HasJobTablesOf(const QString& path, int mode)
     try {
         db::Database database(path, db::OpenMode::ReadOnly);
         QStringList names = tableNames(database);
-        if (mode == ModeAM) {
-            QStringList expected = amJobTables();
-            names.sort();
-            expected.sort();
-            return names == expected;
-        }
+        if (mode == ModeAM)
+            return countOf(names, amJobTables()) == amJobTables().size();
         if (mode == ModeTV)
             return countOf(names, tvJobTables()) == 10;
         const int count = countOf(names, fmJobTables());

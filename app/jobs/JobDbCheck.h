@@ -36,7 +36,8 @@ bool ValidJobFile(const QString& path);
 bool ValidTVJobFile(const QString& path);
 
 // Whether the job database opens and holds the tables of a job of `mode`
-// (0 FM, 1 AM, 2 TV) as the checks above count them. It shows and asks
+// (0 FM, 1 AM, 2 TV) as the checks above count them; an AM job holds all ten
+// station tables of its kind, as the AM job check asks. It shows and asks
 // nothing and changes nothing, so a job file can be refused on it before the
 // job open till then is closed.
 bool HasJobTablesOf(const QString& path, int mode);

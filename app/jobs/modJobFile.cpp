@@ -324,9 +324,23 @@ void ShowOpenFailure(const QString& jobFile, const QString& why)
 // tables, nothing more and nothing less.
 bool DefaultValidAMJobFile(const QString& path)
 {
-    if (HasJobTablesOf(path, ModeAM)) {
-        DbState().gJobHasAntennaData = true;
-        return true;
+    try {
+        if (FileTools::FileExists(path)) {
+            db::Database d(path, db::OpenMode::ReadOnly);
+            QStringList tables;
+            for (const QString& t : d.Tables())
+                tables << t.toLower();
+            tables.sort();
+            QStringList expected{"am_ant_sys", "am_augs",     "am_eng_data",   "am_towers", "amcmnts",
+                                 "application", "fac_party", "facility", "intl_tracking", "party"};
+            expected.sort();
+            if (tables == expected) {
+                DbState().gJobHasAntennaData = true;
+                return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("ValidAMJobFile: ") + QString::fromUtf8(e.what()));
     }
     MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
     return false;

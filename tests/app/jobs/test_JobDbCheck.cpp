@@ -363,8 +363,8 @@ TEST_F(JobsTest, TVJobCheckCountsItsTables)
 
 // The check a job file passes before the job open till then is closed: its
 // database opens and holds the tables of a job of the program's mode (an FM
-// job's 5 or 6, a TV job's 10, an AM job's ten and no other). It asks
-// nothing and changes nothing.
+// job's 5 or 6, a TV job's 10, all ten of an AM job's station tables). It
+// asks nothing and changes nothing.
 TEST_F(JobsTest, AJobDatabaseHasTheTablesOfItsOwnModeAlone)
 {
     ASSERT_TRUE(CreateEmptyJobDB(path("fm.tdb"), true));
@@ -393,7 +393,7 @@ TEST_F(JobsTest, AJobDatabaseHasTheTablesOfItsOwnModeAlone)
     };
     const Case cases[] = {
         {"fm.tdb", true, false, false},     {"oldfm.tdb", true, false, false}, {"tv.tdb", false, false, true},
-        {"tv11.tdb", false, false, false},  {"am.tdb", false, true, false},    {"amextra.tdb", false, false, false},
+        {"tv11.tdb", false, false, false},  {"am.tdb", false, true, false},    {"amextra.tdb", false, true, false},
         {"amshort.tdb", false, false, false}, {"text.tdb", false, false, false}, {"empty.tdb", false, false, false},
         {"missing.tdb", false, false, false},
     };
