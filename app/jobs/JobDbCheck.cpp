@@ -33,6 +33,35 @@ QStringList tableNames(db::Database& database)
     return names;
 }
 
+// The tables the open counts: an FM job holds 5 or 6 of these (tv6x_data is
+// newer), a TV job 10 of its list, an AM job all ten of its own (its
+// information and marker tables beside them).
+const QStringList& fmJobTables()
+{
+    static const QStringList t{QStringLiteral("fm_data"),   QStringLiteral("am_data"),     QStringLiteral("tv6_data"),
+                               QStringLiteral("tv6x_data"), QStringLiteral("information"), QStringLiteral("party")};
+    return t;
+}
+
+const QStringList& tvJobTables()
+{
+    static const QStringList t{
+        QStringLiteral("am_data"),      QStringLiteral("markers"),       QStringLiteral("information"),
+        QStringLiteral("application"),  QStringLiteral("fac_party"),     QStringLiteral("facility"),
+        QStringLiteral("gen_app_indicators"), QStringLiteral("party"),   QStringLiteral("supp_facility"),
+        QStringLiteral("intl_tracking"), QStringLiteral("dtv_facility"), QStringLiteral("tv_eng_data")};
+    return t;
+}
+
+const QStringList& amJobTables()
+{
+    static const QStringList t{QStringLiteral("am_ant_sys"),  QStringLiteral("am_augs"),      QStringLiteral("am_eng_data"),
+                               QStringLiteral("am_towers"),   QStringLiteral("amcmnts"),      QStringLiteral("application"),
+                               QStringLiteral("fac_party"),   QStringLiteral("facility"),     QStringLiteral("intl_tracking"),
+                               QStringLiteral("party")};
+    return t;
+}
+
 int countOf(const QStringList& names, const QStringList& wanted)
 {
     int n = 0;
@@ -347,9 +376,7 @@ bool ValidJobFile(const QString& path)
         try {
             database.Open(path, db::OpenMode::ReadWrite);
             s.gJobHasTV6x = false;
-            const int count = countOf(tableNames(database), {QStringLiteral("fm_data"), QStringLiteral("am_data"),
-                                                             QStringLiteral("tv6_data"), QStringLiteral("tv6x_data"),
-                                                             QStringLiteral("information"), QStringLiteral("party")});
+            const int count = countOf(tableNames(database), fmJobTables());
             s.gJobHasTV6x = count == 6;
             if (count != 5 && count != 6) {
                 damaged();
@@ -389,12 +416,7 @@ bool ValidTVJobFile(const QString& path)
     InfoRow info;
     try {
         db::Database database(path, db::OpenMode::ReadWrite);
-        const int count = countOf(
-            tableNames(database),
-            {QStringLiteral("am_data"), QStringLiteral("markers"), QStringLiteral("information"),
-             QStringLiteral("application"), QStringLiteral("fac_party"), QStringLiteral("facility"),
-             QStringLiteral("gen_app_indicators"), QStringLiteral("party"), QStringLiteral("supp_facility"),
-             QStringLiteral("intl_tracking"), QStringLiteral("dtv_facility"), QStringLiteral("tv_eng_data")});
+        const int count = countOf(tableNames(database), tvJobTables());
         if (count != 10) {
             damaged();
             return false;
@@ -414,6 +436,25 @@ bool ValidTVJobFile(const QString& path)
         noteStationOnAnotherChannel(path);
     DbState().gJobHasAntennaData = true;
     return true;
+}
+
+bool HasJobTablesOf(const QString& path, int mode)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        db::Database database(path, db::OpenMode::ReadOnly);
+        QStringList names = tableNames(database);
+        if (mode == ModeAM)
+            return countOf(names, amJobTables()) == amJobTables().size();
+        if (mode == ModeTV)
+            return countOf(names, tvJobTables()) == 10;
+        const int count = countOf(names, fmJobTables());
+        return count == 5 || count == 6;
+    } catch (const std::exception& e) {
+        modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + QString::fromUtf8(e.what())).toStdString());
+        return false;
+    }
 }
 
 bool UpdateInfoTable(const QString& path, const QString& column, const QVariant& value)

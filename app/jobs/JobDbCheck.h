@@ -35,6 +35,13 @@ class Database;
 bool ValidJobFile(const QString& path);
 bool ValidTVJobFile(const QString& path);
 
+// Whether the job database opens and holds the tables of a job of `mode`
+// (0 FM, 1 AM, 2 TV) as the checks above count them; an AM job holds all ten
+// station tables of its kind, as the AM job check asks. It shows and asks
+// nothing and changes nothing, so a job file can be refused on it before the
+// job open till then is closed.
+bool HasJobTablesOf(const QString& path, int mode);
+
 // "<field>: <why>" when a site is off the globe (latitude outside -90..90,
 // longitude outside -180..180, or not a number); empty when it lies on it.
 QString SiteProblem(double lat, double lon, const char* latField, const char* lonField);

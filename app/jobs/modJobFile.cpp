@@ -802,7 +802,17 @@ bool CheckJobFileForOpen(const QString& path)
             ShowOpenFailure(path, QString::fromUtf8(e.what()));
         return false;
     }
+    // A database that does not open, or whose tables are not those of a job
+    // of this mode, is refused by the open's own check after the close; the
+    // close waits for what needs no loading. The rest of the check (the
+    // information row, a repair to offer) is the open's.
+    const bool hasJobTables = HasJobTablesOf(QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb")), Mode());
     dropScratch();
+    if (!hasJobTables) {
+        Log(QStringLiteral("frmMain:OpenJob: not a job database of this mode: ") + path);
+        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        return false;
+    }
     if (!LockForOpen(path, false, false))
         return false;
     CheckedForOpen() = path;

@@ -5,6 +5,7 @@
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/SchemaUpgrade.h"
+#include "platform/tools/FileTools.h"
 
 #include <QFileInfo>
 
@@ -358,6 +359,53 @@ TEST_F(JobsTest, TVJobCheckCountsItsTables)
     msg->Clear();
     EXPECT_FALSE(ValidTVJobFile(path("tv.tdb")));   // 11 counted tables
     EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
+}
+
+// The check a job file passes before the job open till then is closed: its
+// database opens and holds the tables of a job of the program's mode (an FM
+// job's 5 or 6, a TV job's 10, all ten of an AM job's station tables). It
+// asks nothing and changes nothing.
+TEST_F(JobsTest, AJobDatabaseHasTheTablesOfItsOwnModeAlone)
+{
+    ASSERT_TRUE(CreateEmptyJobDB(path("fm.tdb"), true));
+    makeOldFMJob(path("oldfm.tdb"), 250);
+    ASSERT_TRUE(CreateEmptyTVJobDB(path("tv.tdb"), true));
+    const QStringList am{"am_ant_sys", "am_augs", "am_eng_data", "am_towers", "AMCmnts",
+                         "application", "fac_party", "facility", "intl_tracking", "party"};
+    for (const char* name : {"am.tdb", "amextra.tdb", "amshort.tdb"}) {
+        db::Database d(path(name), db::OpenMode::ReadWriteCreate);
+        for (const QString& t : am)
+            if (QString::fromLatin1(name) != "amshort.tdb" || t != "am_towers")
+                d.Exec(QStringLiteral("CREATE TABLE %1 (id integer)").arg(t));
+        if (QString::fromLatin1(name) == "amextra.tdb")
+            d.Exec("CREATE TABLE markers (id integer)");
+    }
+    ASSERT_TRUE(CreateEmptyTVJobDB(path("tv11.tdb"), true));
+    {
+        db::Database d(path("tv11.tdb"), db::OpenMode::ReadWrite);
+        d.Exec("CREATE TABLE supp_facility (a int)");
+    }
+    FileTools::WriteFileAtomic(path("text.tdb"), QByteArray("Call,Channel,Lat,Lon\r\n").repeated(300));
+    FileTools::WriteFileAtomic(path("empty.tdb"), QByteArray());
+    struct Case {
+        const char* file;
+        bool fm, am, tv;
+    };
+    const Case cases[] = {
+        {"fm.tdb", true, false, false},     {"oldfm.tdb", true, false, false}, {"tv.tdb", false, false, true},
+        {"tv11.tdb", false, false, false},  {"am.tdb", false, true, false},    {"amextra.tdb", false, true, false},
+        {"amshort.tdb", false, false, false}, {"text.tdb", false, false, false}, {"empty.tdb", false, false, false},
+        {"missing.tdb", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray before = FileTools::FileExists(path(c.file)) ? FileTools::ReadFile(path(c.file)) : QByteArray();
+        EXPECT_EQ(HasJobTablesOf(path(c.file), ModeFM), c.fm);
+        EXPECT_EQ(HasJobTablesOf(path(c.file), ModeAM), c.am);
+        EXPECT_EQ(HasJobTablesOf(path(c.file), ModeTV), c.tv);
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+        EXPECT_EQ(FileTools::FileExists(path(c.file)) ? FileTools::ReadFile(path(c.file)) : QByteArray(), before);
+    }
 }
 
 TEST_F(JobsTest, InformationUpdateReportsOnlyRealWrites)

@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -244,7 +245,7 @@ void MarkAsSymbolicLink(const QString& archive, const QByteArray& member)
 
 // A job file the open refuses (an entry climbing out of the folder, an entry
 // that is a symbolic link, a 2 GB sparse file, an archive that would expand
-// past its bound) is refused with its reason before anything of the open
+// past its bound, a database that is none or is not an FM job's) is refused with its reason before anything of the open
 // job is touched: the job with unsaved changes stays open, unasked, with its
 // windows; only a job file that opens replaces it.
 TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
@@ -290,15 +291,45 @@ TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
         zeros.close();
         Archiver().Pack(bomb, {r.filePath("build-Bomb/Bomb.tdb"), r.filePath("build-Bomb/Bomb.mlf")});
     }
+    // A sound archive whose database the job check refuses: it is no
+    // database at all, or its tables are not an FM job's (a station list of
+    // two tables; a TV job's, of which an FM job has only three).
+    const auto packedDatabase = [&](const QString& name, const std::function<void(const QString&)>& make) {
+        const QString folder = r.filePath("build-" + name);
+        QDir().mkpath(folder);
+        make(folder + "/" + name + ".tdb");
+        Archiver().Pack(refusedJob(name), {folder + "/" + name + ".tdb"});
+        return refusedJob(name);
+    };
+    const QString notDatabase = packedDatabase("Text", [](const QString& db) {
+        FileTools::WriteFileAtomic(db, QByteArray("Call,Channel,Lat,Lon\r\n").repeated(300));
+    });
+    const QString fewTables = packedDatabase("Few", [](const QString& db) {
+        db::Database d(db, db::OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE information (TChan integer, TLat real, TLon real)");
+        d.Exec("CREATE TABLE party (party_id integer, party_name text)");
+    });
+    const QString tvTables = packedDatabase("TVTables", [](const QString& db) {
+        db::Database d(db, db::OpenMode::ReadWriteCreate);
+        for (const char* t : {"am_data", "markers", "information", "application", "fac_party", "facility",
+                              "gen_app_indicators", "supp_facility", "intl_tracking", "tv_eng_data"})
+            d.Exec(QStringLiteral("CREATE TABLE %1 (id integer)").arg(QLatin1String(t)));
+    });
+    const char* const unopened = "The job file could not be opened:";
+    const char* const damaged = "Invalid or Damaged Jobfile!";
     struct Case {
         QString file;
+        const char* heading;
         const char* reason;
     };
     const Case cases[] = {
-        {climbing, "unsafe entry name \"../Climb.tdb\""},
-        {linked, "entry \"Link.mlf\" is a symbolic link"},
-        {sparse, "Not a readable zip archive"},
-        {bomb, "it expands to more than"},
+        {climbing, unopened, "unsafe entry name \"../Climb.tdb\""},
+        {linked, unopened, "entry \"Link.mlf\" is a symbolic link"},
+        {sparse, unopened, "Not a readable zip archive"},
+        {bomb, unopened, "it expands to more than"},
+        {notDatabase, damaged, ""},
+        {fewTables, damaged, ""},
+        {tvTables, damaged, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -309,7 +340,7 @@ TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
         for (const auto& a : boxes->asked())
             asked << a.text;
         ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
-        EXPECT_TRUE(asked[0].startsWith("The job file could not be opened:")) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].startsWith(c.heading)) << asked[0].toStdString();
         EXPECT_TRUE(asked[0].contains(c.reason)) << asked[0].toStdString();
         EXPECT_EQ(Globals().gJobFilePath, alpha);
         EXPECT_TRUE(FileTools::FileExists(Globals().gJobDBPath));

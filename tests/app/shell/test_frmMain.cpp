@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,53 @@ TEST_F(frmMainTest, TerminationSignalShutsDownAsExitDoes)
 }
 
 // --- The program as a process --------------------------------------------------
+
+// A program whose main thread is held (a wait that never returns, such as a
+// painter waiting on a thread that could not start) cannot read a
+// termination request from its event loop; the request still ends it, after
+// its bound. The held program is a copy of this test program (the test below),
+// its main thread asleep for good once the signal handling is in place.
+TEST(HeldProgramTest, DISABLED_HeldMainThread)
+{
+    frmMain::ExitOnTerminationSignal();
+    QFile ready(qEnvironmentVariable("ORBALYX_HELD_READY"));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    for (;;)
+        ::pause();
+}
+
+TEST(HeldProgramTest, ATerminationRequestEndsAProgramWhoseMainThreadIsHeld)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ready = QDir(dir.path()).filePath("ready");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALYX_HELD_READY", ready);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess held;
+    held.setProcessEnvironment(env);
+    held.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    held.setStandardOutputFile(QProcess::nullDevice());
+    held.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=HeldProgramTest.DISABLED_HeldMainThread"});
+    ASSERT_TRUE(held.waitForStarted(10000));
+    // A loaded machine can take long to start a test program; the wait for it
+    // gives up after a minute.
+    for (int i = 0; i < 1200 && !QFile::exists(ready) && held.state() == QProcess::Running; ++i)
+        held.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(ready)) << "the held program never got ready";
+    held.terminate();
+    // The program's bound is 30 s; the wait gives up at twice that.
+    const bool ended = held.waitForFinished(60000);
+    if (!ended) {
+        held.kill();
+        held.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+    EXPECT_EQ(held.exitStatus(), QProcess::CrashExit) << "ended by its alarm, not by anything it ran";
+}
+
 
 // The terrain subsystem as the user reaches it: "Check Antenna Pattern" on
 // the Tools menu writes the pattern report, and What-If has its terrain.
