@@ -1,6 +1,7 @@
 // The AM engines' own windows: the skywave hand-test window and the RMS
 // report page, opened by name from the in-house tools window.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/shell/frmMain.h"
@@ -20,10 +21,14 @@ FormEntry OneModelessWindow()
     return SingleWindow<Form>([] { return new Form; }, false);
 }
 
+const WindowRow kAmEngineWindows[] = {
+    {"frmSkyWaveTest", OneModelessWindow<amengines::frmSkyWaveTest>},
+    {"frmRMSReport", OneModelessWindow<amengines::frmRMSReport>},
+};
+
 } // namespace
 
 void RegisterAmEngineWindows()
 {
-    frmMain::RegisterForm(QStringLiteral("frmSkyWaveTest"), OneModelessWindow<amengines::frmSkyWaveTest>());
-    frmMain::RegisterForm(QStringLiteral("frmRMSReport"), OneModelessWindow<amengines::frmRMSReport>());
+    RegisterWindows(kAmEngineWindows);
 }

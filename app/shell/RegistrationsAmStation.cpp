@@ -4,6 +4,7 @@
 // job closes it without an event. Other windows open it by the name
 // "frmAMCreate" (the default station on the job's site, editable).
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/am/jobdb/modAMJobDb.h"
 #include "app/draw/DrawHost.h"
@@ -42,9 +43,9 @@ amstation::AMStation& NewHost()
     return *Host();
 }
 
-}  // namespace
-
-void RegisterAmStation()
+// What the AM station file asks of its editor: open and close it, and (unless
+// set already) put the edited station in the job, list it and name it.
+void InstallEditorHooks()
 {
     modAMStationFile::AMEditorHooks& hooks = modAMStationFile::AMEditor();
     hooks.openEditor = [](const AmFacility_Type& fac, const AmAntSys_Type& sta, const AmTowerArray& twrs,
@@ -73,14 +74,18 @@ void RegisterAmStation()
         };
     if (!hooks.currentCallsign)
         hooks.currentCallsign = [] { return amstation::M().gFacility.fac_callsign.ToText().trimmed(); };
+}
 
+// "frmAMCreate": an editing under way is brought forward; otherwise the
+// default station on the job's site and frequency is edited.
+FormEntry AMCreateEntry()
+{
     FormEntry e;
     e.open = [](FormShow) {
         if (modAMStationFile::AMstaActive() && amstation::AMStation::Editor()) {
             amstation::AMStation::Editor()->raise();
             return;
         }
-        // The default station on the job's site and frequency.
         amstation::AMStation& host = NewHost();
         modAMStationFile::SetAMstaActive(true);
         host.Show();
@@ -92,5 +97,17 @@ void RegisterAmStation()
             Host()->Hide();
         modAMStationFile::SetAMstaActive(false);
     };
-    frmMain::RegisterForm(QStringLiteral("frmAMCreate"), e);
+    return e;
+}
+
+const WindowRow kAmStationWindows[] = {
+    {"frmAMCreate", AMCreateEntry},
+};
+
+}  // namespace
+
+void RegisterAmStation()
+{
+    InstallEditorHooks();
+    RegisterWindows(kAmStationWindows);
 }

@@ -1,5 +1,6 @@
 // The antenna pattern windows behind the contour windows' hooks.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/antenna/frmAMAnt.h"
@@ -16,16 +17,24 @@
 #include <QPointer>
 #include <QThread>
 
-void RegisterAntennaWindows()
-{
-    // "AM Antenna Pattern:": one modeless instance owned by the main window;
-    // the AM search results fill amant::gAMAntField, open it by name and
-    // call updateList. Close only hides it, so it keeps its values.
-    {
-        frmMain::RegisterForm(QStringLiteral("frmAMAnt"),
-                              SingleWindow<frmAMAnt>([] { return new frmAMAnt(modUtilForm::MainWindow()); }, false));
-    }
+namespace {
 
+// "AM Antenna Pattern:": one modeless instance owned by the main window; the
+// AM search results fill amant::gAMAntField, open it by name and call
+// updateList. Close only hides it, so it keeps its values.
+FormEntry AMAntEntry()
+{
+    return SingleWindow<frmAMAnt>([] { return new frmAMAnt(modUtilForm::MainWindow()); }, false);
+}
+
+const WindowRow kAntennaWindows[] = {
+    {"frmAMAnt", AMAntEntry},
+};
+
+// The contour manager's pattern editor and picker, and the pattern data's
+// problems told to the user.
+void InstallAntennaHooks()
+{
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     // The editor is modal and made afresh for each opening, so its settings
     // are read at load and written when it closes.
@@ -56,4 +65,12 @@ void RegisterAntennaWindows()
         if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
             MsgBox(message, vbOKOnly + vbExclamation, QStringLiteral("Antenna Patterns"));
     });
+}
+
+}  // namespace
+
+void RegisterAntennaWindows()
+{
+    RegisterWindows(kAntennaWindows);
+    InstallAntennaHooks();
 }

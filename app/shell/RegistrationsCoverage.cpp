@@ -297,59 +297,81 @@ QPointer<frmKeyCoverage>& KeyWindow()
     return key;
 }
 
+#ifdef ORBALYX_HAVE_PROPMANAGER
+// The key of the station chosen in the coverage manager, read afresh at every
+// repaint: the shared key holds whatever grid was read last (a station just
+// added, the composite's first station), not the chosen one's levels and
+// people. False when the chosen station's key file is gone.
+bool ReadChosenStationKey(frmKeyCoverage::Layout layout)
+{
+    const QString file = Overlays().coverage.gCovKeyFile;
+    if (layout != frmKeyCoverage::Layout::Coverage || file.isEmpty())
+        return true;
+    if (!QFileInfo::exists(file))
+        return false;
+    try {
+        modPropagation::CovKeyArrays key;
+        modCoverageStations::ReadLevelKey(file, key);
+        modPropagation::Key() = key;
+    } catch (const std::exception&) {
+        // An unreadable key: the last one read stays on show.
+    }
+    return true;
+}
+#endif
+
+// Beside the map at the main window's right edge, wholly on the screen:
+// placed once its rows (and so its width) are known.
+void PlaceKeyBesideMap(frmKeyCoverage* key)
+{
+    QWidget* main = MainForm();
+    if (!main)
+        return;
+    key->adjustSize();
+    const QSize size = modUtilForm::OuterSize(key);
+    const QRect outer(main->mapToGlobal(QPoint(main->width() - size.width() - 10, 90)), size);
+    const QRect fitted = modUtilForm::FitOnScreen(outer, modUtilForm::AvailableScreenAreas());
+    modUtilForm::PutFrameAt(key, fitted.topLeft());
+}
+
+// The key follows the panel's analyses and underlay: made, filled and shown,
+// or closed when nothing drawn has a key.
+void ReInitCoverageKey(bool showPop)
+{
+    const auto& panel = modPanelState::Panel();
+    const auto layout = frmKeyCoverage::LayoutFor(panel.gAnalysisFlags, panel.gUnderlaySel);
+    if (layout == frmKeyCoverage::Layout::Unchanged)
+        return;
+    if (layout == frmKeyCoverage::Layout::None) {
+        if (KeyWindow())
+            KeyWindow()->close();
+        return;
+    }
+    if (!KeyWindow()) {
+        KeyWindow() = new frmKeyCoverage(MainForm());
+        KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
+    }
+#ifdef ORBALYX_HAVE_PROPMANAGER
+    if (!ReadChosenStationKey(layout)) {
+        KeyWindow()->close();
+        return;
+    }
+#endif
+    const bool fresh = !KeyWindow()->isVisible();
+    if (layout == frmKeyCoverage::Layout::Interference)
+        KeyWindow()->ReInitInterference();
+    else
+        KeyWindow()->ReInit(showPop);
+    if (fresh)
+        PlaceKeyBesideMap(KeyWindow());
+    KeyWindow()->show();
+}
+
 // The key window beside the map, shown while coverage lines are drawn.
 void InstallCoverageKey()
 {
     auto& h = modRepaint::Hooks();
-    h.coverageKeyReInit = [](bool showPop) {
-        const auto& panel = modPanelState::Panel();
-        const auto layout = frmKeyCoverage::LayoutFor(panel.gAnalysisFlags, panel.gUnderlaySel);
-        if (layout == frmKeyCoverage::Layout::Unchanged)
-            return;
-        if (layout == frmKeyCoverage::Layout::None) {
-            if (KeyWindow())
-                KeyWindow()->close();
-            return;
-        }
-        if (!KeyWindow()) {
-            KeyWindow() = new frmKeyCoverage(MainForm());
-            KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
-        }
-#ifdef ORBALYX_HAVE_PROPMANAGER
-        // The key of the station chosen in the coverage manager, read afresh at every
-        // repaint: the shared key holds whatever grid was read last (a station just added,
-        // the composite's first station), not the chosen one's levels and people.
-        if (const QString file = Overlays().coverage.gCovKeyFile;
-            layout == frmKeyCoverage::Layout::Coverage && !file.isEmpty()) {
-            if (!QFileInfo::exists(file)) {
-                KeyWindow()->close();
-                return;
-            }
-            try {
-                modPropagation::CovKeyArrays key;
-                modCoverageStations::ReadLevelKey(file, key);
-                modPropagation::Key() = key;
-            } catch (const std::exception&) {
-                // An unreadable key: the last one read stays on show.
-            }
-        }
-#endif
-        const bool fresh = !KeyWindow()->isVisible();
-        if (layout == frmKeyCoverage::Layout::Interference)
-            KeyWindow()->ReInitInterference();
-        else
-            KeyWindow()->ReInit(showPop);
-        // Beside the map at the main window's right edge, wholly on the
-        // screen: placed once its rows (and so its width) are known.
-        if (QWidget* main = MainForm(); main && fresh) {
-            KeyWindow()->adjustSize();
-            const QSize size = modUtilForm::OuterSize(KeyWindow());
-            const QRect outer(main->mapToGlobal(QPoint(main->width() - size.width() - 10, 90)), size);
-            const QRect fitted = modUtilForm::FitOnScreen(outer, modUtilForm::AvailableScreenAreas());
-            modUtilForm::PutFrameAt(KeyWindow(), fitted.topLeft());
-        }
-        KeyWindow()->show();
-    };
+    h.coverageKeyReInit = ReInitCoverageKey;
     h.coverageKeyLoaded = [] { return !KeyWindow().isNull(); };
     h.unloadCoverageKey = [] {
         if (KeyWindow())

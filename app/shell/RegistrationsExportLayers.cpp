@@ -3,6 +3,7 @@
 // manager's level unit, which names the contour files, comes from its window.
 
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/contours/manager/frmContour.h"
 #include "app/core/windows/modUtilForm.h"
@@ -11,19 +12,36 @@
 #include "app/export/windows/frmExportLayers.h"
 #include "app/shell/frmMain.h"
 
-void RegisterExportLayers()
+namespace {
+
+// One dialog at a time: opening it again brings it forward.
+void OpenExportLayers()
 {
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportLayers"), [](const QString&) {
-        if (frmExportLayers* f = frmExportLayers::Instance()) {
-            f->show();
-            f->raise();
-            return;
-        }
-        auto* f = new frmExportLayers(modUtilForm::MainWindow());
-        f->Form_Load();
+    if (frmExportLayers* f = frmExportLayers::Instance()) {
         f->show();
-    });
+        f->raise();
+        return;
+    }
+    auto* f = new frmExportLayers(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
+}
+
+const CommandRow kExportLayersCommands[] = {
+    {"mnuToolsExportLayers", OpenExportLayers},
+};
+
+void InstallLayerPainters()
+{
     LayerExport::PainterHooks hooks;
     hooks.fmFieldUnits = [] { return frmContour::Instance() ? frmContour::CurrentFieldUnits() : 0; };
     LayerExport::ProgramLayers() = LayerExport::ProgramLayerTable(hooks);
+}
+
+}  // namespace
+
+void RegisterExportLayers()
+{
+    RegisterCommands(kExportLayersCommands);
+    InstallLayerPainters();
 }

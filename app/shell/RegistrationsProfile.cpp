@@ -4,6 +4,7 @@
 // and the menu state's "profile open".
 
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
@@ -38,23 +39,39 @@ void ExportProfile(ProfileTool::Export what)
         MsgBox(problem, vbOKOnly + vbExclamation, QStringLiteral("Terrain Profile"));
 }
 
+void ExportProfileCsv()
+{
+    ExportProfile(ProfileTool::Export::Profile);
+}
+
+// The ITM array is the FM and TV propagation's; AM has none.
+void ExportItmArray()
+{
+    if (Globals().gProgramMode != ModeAM)
+        ExportProfile(ProfileTool::Export::ItmArray);
+}
+
+bool PrintProfile(QPrinter& printer)
+{
+    ProfileTool* t = ProfileTool::Shared();
+    return t && t->PrintProfile(printer);
+}
+
+const CommandRow kProfileCommands[] = {
+    {"mnuToolsExportProfile", ExportProfileCsv},
+    {"mnuToolsExportITM", ExportItmArray},
+};
+
+const PrintRow kProfilePrintRoutines[] = {
+    {"Terrain Profile", modPrintState::kAllModes, PrintProfile, ProfileOpen},
+};
+
 }  // namespace
 
 void RegisterProfileTool()
 {
     InstallProfileTool();
     JobMap().profileOpen = ProfileOpen;
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportProfile"),
-                             [](const QString&) { ExportProfile(ProfileTool::Export::Profile); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportITM"), [](const QString&) {
-        if (Globals().gProgramMode != ModeAM)
-            ExportProfile(ProfileTool::Export::ItmArray);
-    });
-    modPrintState::RegisterPrintRoutine(
-        QStringLiteral("Terrain Profile"), modPrintState::kAllModes,
-        [](QPrinter& printer) {
-            ProfileTool* t = ProfileTool::Shared();
-            return t && t->PrintProfile(printer);
-        },
-        ProfileOpen);
+    RegisterCommands(kProfileCommands);
+    RegisterPrintRoutines(kProfilePrintRoutines);
 }

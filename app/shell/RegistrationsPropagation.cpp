@@ -1,6 +1,7 @@
 // The propagation manager block of RegisterEverything: the window "frmPropManager" that the
 // Propagation menu opens, and the census blocks its population count reads.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -38,9 +39,8 @@ void OpenPropManager()
     w->show();
 }
 
-}  // namespace
-
-void RegisterPropagation()
+// The census the propagation manager counts people under a grid with.
+void InstallCensusBlocks()
 {
     propmgr::PropMgr().blocks.blocks = [](double north, double south, double east, double west) {
         return modCensus::GetCBlocksFromBox(north, south, east, west);
@@ -49,11 +49,26 @@ void RegisterPropagation()
         const auto r = modCensus::GetP1Data({block});
         return r.ready && !r.records.empty() ? static_cast<int>(r.records.front().TotalPop) : 0;
     };
-    frmMain::RegisterForm(QStringLiteral("frmPropManager"),
-                          FormEntry{[](FormShow) { OpenPropManager(); }, [] { return PropManager() != nullptr; },
-                                    [] {
-                                        if (propmgr::frmPropManager* w = PropManager())
-                                            w->close();
-                                    },
-                                    [] { return PropManager() && PropManager()->isVisible(); }});
+}
+
+propmgr::frmPropManager* FoundPropManager()
+{
+    return PropManager();
+}
+
+FormEntry PropManagerEntry()
+{
+    return FoundWindow<propmgr::frmPropManager, &FoundPropManager>(&OpenPropManager);
+}
+
+const WindowRow kPropagationWindows[] = {
+    {"frmPropManager", PropManagerEntry},
+};
+
+}  // namespace
+
+void RegisterPropagation()
+{
+    InstallCensusBlocks();
+    RegisterWindows(kPropagationWindows);
 }

@@ -4,6 +4,7 @@
 // DU Analysis" and "Add to TV6 Analysis", and the studies' hooks
 // (map recentring, the panel's D/U row).
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
 
 #include "app/allocation/modPanelState.h"
@@ -53,9 +54,10 @@ ShortRowContext RowContext()
     return c;
 }
 
-}  // namespace
-
-void RegisterStudies()
+// The studies' questions to the program: the contour engine's shorts list,
+// the station editors a short opens, and the map and panel the calculator
+// touches.
+void InstallStudyHooks()
 {
     ContourEngine().questions.shortsList = [](ShortsList& list) {
         frmShortList w(list, RowContext(), modUtilForm::MainWindow());
@@ -88,58 +90,79 @@ void RegisterStudies()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RecenterMap(lat, lon);
     };
-    // The NIF list: modeless, owned by the main window; with a job open it
-    // starts at the map centre (and the job's frequency in AM mode).
-    frmMain::RegisterForm(QStringLiteral("frmNIFList"), SingleWindow<frmNIFList>(
-                                                            [] {
-                                                                auto* w = new frmNIFList(modUtilForm::MainWindow());
-                                                                const auto& g = Globals();
-                                                                if (!g.gJobDBPath.isEmpty()) {
-                                                                    const MapStateData& m = MapState();
-                                                                    w->SetSite(g.gProgramMode == ModeAM
-                                                                                   ? QString::number(m.JobFreq)
-                                                                                   : QStringLiteral("1000"),
-                                                                               m.joblat, m.joblon);
-                                                                }
-                                                                return w;
-                                                            },
-                                                            false));
-    // The two study windows are owned by the main window, so that a window
-    // manager keeps them above it whatever the station table does.
-    frmMain::RegisterForm(QStringLiteral("frmFM_DU"), SingleWindow<frmFM_DU>(
-                                                          [] {
-                                                              auto* w = new frmFM_DU(modUtilForm::MainWindow());
-                                                              DUWindow() = w;
-                                                              return w;
-                                                          },
-                                                          false));
-    frmMain::RegisterForm(QStringLiteral("frmTV6Int"), SingleWindow<frmTV6Int>(
-                                                           [] {
-                                                               auto* w = new frmTV6Int(modUtilForm::MainWindow());
-                                                               TV6Window() = w;
-                                                               return w;
-                                                           },
-                                                           false));
-    frmMain::RegisterCommand(QStringLiteral("AddToTV6"), [](const QString&) {
-        const std::int32_t key = modPanelState::Panel().gSelAppID;
-        if (frmTV6Int* w = TV6Window(); w && key != 0) {
-            w->TakeStation(key);
-            // The pop-up was the station table's: the analyzer comes back in front.
-            w->raise();
-            w->activateWindow();
-        }
-    });
-    // The station table's pop-up: the selected station becomes the protected
-    // or the interfering one of an open calculator.
-    frmMain::RegisterCommand(QStringLiteral("AddToFMDU"), [](const QString&) {
-        frmFM_DU* w = DUWindow();
-        const std::int32_t key = modPanelState::Panel().gSelAppID;
-        if (!w || key == 0)
-            return;
-        const int answer = MsgBox(QStringLiteral("Is this The Protected Station?"), vbYesNo + vbQuestion,
-                                  QStringLiteral("D/U Ratio Interference Calculator:"));
-        w->TakeStation(answer == vbYes, key);
+}
+
+// The NIF list: modeless, owned by the main window; with a job open it
+// starts at the map centre (and the job's frequency in AM mode).
+frmNIFList* MakeNIFList()
+{
+    auto* w = new frmNIFList(modUtilForm::MainWindow());
+    const auto& g = Globals();
+    if (!g.gJobDBPath.isEmpty()) {
+        const MapStateData& m = MapState();
+        w->SetSite(g.gProgramMode == ModeAM ? QString::number(m.JobFreq) : QStringLiteral("1000"), m.joblat,
+                   m.joblon);
+    }
+    return w;
+}
+
+// The two study windows are owned by the main window, so that a window
+// manager keeps them above it whatever the station table does; each is kept
+// for the station table's pop-up to hand stations to.
+template <typename Form, QPointer<Form>& (*held)()>
+FormEntry StudyWindow()
+{
+    return SingleWindow<Form>(
+        [] {
+            auto* w = new Form(modUtilForm::MainWindow());
+            held() = w;
+            return w;
+        },
+        false);
+}
+
+const WindowRow kStudyWindows[] = {
+    {"frmNIFList", [] { return SingleWindow<frmNIFList>(&MakeNIFList, false); }},
+    {"frmFM_DU", StudyWindow<frmFM_DU, &DUWindow>},
+    {"frmTV6Int", StudyWindow<frmTV6Int, &TV6Window>},
+};
+
+void AddToTV6()
+{
+    const std::int32_t key = modPanelState::Panel().gSelAppID;
+    if (frmTV6Int* w = TV6Window(); w && key != 0) {
+        w->TakeStation(key);
+        // The pop-up was the station table's: the analyzer comes back in front.
         w->raise();
         w->activateWindow();
-    });
+    }
+}
+
+// The station table's pop-up: the selected station becomes the protected or
+// the interfering one of an open calculator.
+void AddToFMDU()
+{
+    frmFM_DU* w = DUWindow();
+    const std::int32_t key = modPanelState::Panel().gSelAppID;
+    if (!w || key == 0)
+        return;
+    const int answer = MsgBox(QStringLiteral("Is this The Protected Station?"), vbYesNo + vbQuestion,
+                              QStringLiteral("D/U Ratio Interference Calculator:"));
+    w->TakeStation(answer == vbYes, key);
+    w->raise();
+    w->activateWindow();
+}
+
+const CommandRow kStudyCommands[] = {
+    {"AddToTV6", AddToTV6},
+    {"AddToFMDU", AddToFMDU},
+};
+
+}  // namespace
+
+void RegisterStudies()
+{
+    InstallStudyHooks();
+    RegisterWindows(kStudyWindows);
+    RegisterCommands(kStudyCommands);
 }

@@ -4,6 +4,7 @@
 // maps are looked for on the disk folders and mounted map disks, converted,
 // and the map repainted.
 #include "app/shell/Registrations.h"
+#include "app/shell/RegistrationTables.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/modErrorTrap.h"
@@ -81,18 +82,23 @@ void AskForMaps(const topounderlay::MapRequest& request)
     }
 }
 
-}  // namespace
-
-void RegisterTopo()
+template <typename Form>
+FormEntry TopoWindow()
 {
-    frmMain::RegisterForm(QStringLiteral("frmTopoMap"),
-                          SingleWindow<frmTopoMap>([] { return new frmTopoMap(modUtilForm::MainWindow()); }, false));
-    // The map manager's "Topo Map Information..." opens it by this name.
-    frmMain::RegisterForm(QStringLiteral("frmTopoInfo"),
-                          SingleWindow<frmTopoInfo>([] { return new frmTopoInfo(modUtilForm::MainWindow()); }, false));
-    frmTopoMap::OpenTopoInfo() = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmTopoInfo")); };
-    // The topographic painter joins the other underlays, so the main map,
-    // the close-ups and the printed page all draw it.
+    return SingleWindow<Form>([] { return new Form(modUtilForm::MainWindow()); }, false);
+}
+
+// The map manager's "Topo Map Information..." opens frmTopoInfo by its name.
+const WindowRow kTopoWindows[] = {
+    {"frmTopoMap", TopoWindow<frmTopoMap>},
+    {"frmTopoInfo", TopoWindow<frmTopoInfo>},
+};
+
+// The topographic painter joins the other underlays, so the main map, the
+// close-ups and the printed page all draw it; maps it lacks are asked for
+// after the repaint.
+void InstallTopoUnderlay()
+{
     underlays::Painters().topo = [](DrawSurface& P, double W, double H, double scale, double lat, double lon) {
         const auto& m = MapState();
         topounderlay::DrawTopoUnderlay(P, W, H, lat, lon, {scale, m.mapScales, m.ZoomX});
@@ -102,4 +108,13 @@ void RegisterTopo()
     hooks.requestMaps = [](const topounderlay::MapRequest& request) {
         QTimer::singleShot(0, [request] { AskForMaps(request); });
     };
+}
+
+}  // namespace
+
+void RegisterTopo()
+{
+    RegisterWindows(kTopoWindows);
+    frmTopoMap::OpenTopoInfo() = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmTopoInfo")); };
+    InstallTopoUnderlay();
 }
