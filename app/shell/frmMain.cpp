@@ -1031,6 +1031,10 @@ bool frmMain::ExitProgram(ExitAsk ask)
 {
     if (Globals().gShuttingDown)
         return false;
+    // Closing the job runs event loops of its own, in which this window may
+    // be unloaded and deleted (its deletion waits for an event loop): what
+    // is left of the exit is then not this window's to do.
+    const QPointer<frmMain> self(this);
     if (ask == ExitAsk::SaveChangedJob) {
         if (!MDIForm_QueryUnload())
             return false;
@@ -1041,6 +1045,8 @@ bool frmMain::ExitProgram(ExitAsk ask)
             Trap("ExitProgram", 1);
         }
     }
+    if (!self)
+        return Globals().gShuttingDown;
     MDIForm_Unload();
     return Globals().gShuttingDown;
 }
