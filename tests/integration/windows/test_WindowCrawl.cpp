@@ -14,6 +14,7 @@
 #include "CrawlReach.h"
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/integration/windows/CrawlValues.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
@@ -1245,6 +1246,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         TypeDecimalCommas(win, where);
         if (!win || !win->isVisible())
             return;
+        if (crawlvalues::JudgedHere()) {
+            QList<QLineEdit*> boxes;
+            for (QLineEdit* e : win->findChildren<QLineEdit*>())
+                if (IsNumericBox(e) && !BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()))
+                    boxes << e;
+            if (!crawlvalues::JudgeBadNumbers(win, where, boxes, answers->asked))
+                return;
+        }
     }
     // Apply where it is offered; Save As into a folder of the test's own.
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
@@ -1776,6 +1785,7 @@ void WindowCrawl::CrawlJob(int mode)
         }
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
+        crawlvalues::SayKnownFaults();
         QStringList windows;
         for (const QString& c : crawled)
             if (c.startsWith(QLatin1String("frm")) || c.startsWith(QLatin1String("Frm")))

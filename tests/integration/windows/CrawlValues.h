@@ -1,0 +1,35 @@
+#pragma once
+// The bad numbers a user types: each number box of a window that has an
+// action of its own (OK, Apply, Calculate, Circle, Run, Next) is given a
+// short table of texts that are no number or lie past any range, each
+// followed by that action. The window either refuses the text with a message
+// naming the box, or takes exactly what was typed where the box's validator
+// holds it valid; a text clamped, rounded or dropped without a word fails,
+// naming window, box and text, unless the table of known faults gives it.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <set>
+
+class QLineEdit;
+class QWidget;
+
+namespace crawlvalues {
+
+// True where this run judges the values: one screen per service is enough,
+// the frames are judged at every screen.
+bool JudgedHere();
+
+// Each of `boxes` (the number boxes the crawl already typed into) of `window`
+// given the table; `asked` is every message the program has shown so far.
+// False once the window has gone (an action took a text and closed it).
+bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes,
+                     const QStringList& asked);
+
+// The known faults met in this run and those of the table not met, said at
+// the end of a service's crawl.
+void SayKnownFaults();
+
+}  // namespace crawlvalues
