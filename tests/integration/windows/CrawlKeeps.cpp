@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -91,6 +93,8 @@ State StateOf(const QWidget* window)
                 out[key(w) + QLatin1Char(' ') + b->text()] = b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("clear");
         } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
             out[key(w)] = c->currentText();
+        } else if (auto* sl = qobject_cast<const QSlider*>(w)) {
+            out[key(w)] = QString::number(sl->value());
         } else if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) {
             out[key(w)] = s->text();
         }
@@ -138,11 +142,25 @@ QString TypeOne(QWidget* window)
                QStringLiteral(" \"") + now + QLatin1Char('"');
     }
     for (QCheckBox* b : window->findChildren<QCheckBox*>()) {
+        // A tick on a page of its own: the page brought to the front, as
+        // the user finds it.
+        for (QWidget* p = b; p && p != window && !b->isVisible(); p = p->parentWidget())
+            if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget()))
+                pages->setCurrentWidget(p);
         if (!b->isVisible() || !b->isEnabled())
             continue;
         b->click();
         SettleFor(100);
         return QStringLiteral("tick \"") + b->text() + QLatin1Char('"') + (b->isChecked() ? " on" : " off");
+    }
+    // A slider one step on, as the arrow key moves it.
+    for (QSlider* sl : window->findChildren<QSlider*>()) {
+        if (!sl->isVisible() || !sl->isEnabled() || sl->minimum() == sl->maximum())
+            continue;
+        sl->triggerAction(sl->value() < sl->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                      : QAbstractSlider::SliderSingleStepSub);
+        SettleFor(100);
+        return QStringLiteral("slider ") + sl->objectName() + QStringLiteral(" at ") + QString::number(sl->value());
     }
     return {};
 }
