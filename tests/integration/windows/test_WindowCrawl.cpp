@@ -11,6 +11,7 @@
 // crawled once with a fresh user's folders and once more with every window's
 // place saved as on a screen twice as large.
 #include "CrawlCommands.h"
+#include "CrawlKeeps.h"
 #include "CrawlReach.h"
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
@@ -1062,6 +1063,11 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const std::string added = ErrorLog().substr(std::min(log, ErrorLog().size()));
         EXPECT_EQ(added.find("Error Number:"), std::string::npos) << where.toStdString() << ": " << added;
         EXPECT_EQ(added.find("ERate:"), std::string::npos) << where.toStdString() << ": " << added;
+        // A settings window opened again keeps what OK took, and only that.
+        if (pass == 0 && pressing.isEmpty() && a && crawlkeeps::Judged(name)) {
+            Say(where + QStringLiteral(" (what it keeps)"));
+            crawlkeeps::Judge(where, [a] { a->trigger(); }, answers->asked);
+        }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
         // that close or replace the job are left to their own walk).

@@ -1,0 +1,336 @@
+#include "CrawlKeeps.h"
+
+#include "WindowManagerSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace crawlkeeps {
+namespace {
+
+// The settings windows of the Options menu, each opened again by the
+// command that opened it.
+const std::set<QString>& Commands()
+{
+    static const std::set<QString> commands{
+        "mnuToolsOptionsITM", "mnuToolsOptionsContours", "mnuMapOptions", "MapOptions",
+        "mnuToolsOptionsColors", "mnuToolsOptionsFolders", "mnuToolsOptionsGPS", "mnuSelFields",
+        "SelFields", "mnuOptionsLineWt", "mnuOptionsDatabase",
+    };
+    return commands;
+}
+
+// Windows that do not keep what they were given, with the reason they are
+// left so; the crawl says what it found and goes on.
+const std::map<QString, QString>& KnownFaults()
+{
+    static const std::map<QString, QString> faults{};
+    return faults;
+}
+
+void SettleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+bool Gone(const QPointer<QWidget>& win)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!win || !win->isVisible())
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+// What each box, tick, choice and list of the window holds, by its kind,
+// name and place among its namesakes.
+using State = std::map<QString, QString>;
+
+State StateOf(const QWidget* window)
+{
+    State out;
+    std::map<QString, int> seen;
+    auto key = [&](const QWidget* w) {
+        const QString k = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+        return k + QLatin1Char('#') + QString::number(seen[k]++);
+    };
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+            if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            out[key(w)] = e->text();
+        } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            if (b->isCheckable() && (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)))
+                out[key(w) + QLatin1Char(' ') + b->text()] = b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("clear");
+        } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+            out[key(w)] = c->currentText();
+        } else if (auto* sl = qobject_cast<const QSlider*>(w)) {
+            out[key(w)] = QString::number(sl->value());
+        } else if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) {
+            out[key(w)] = s->text();
+        }
+    }
+    return out;
+}
+
+// A number one step from the one shown, in the box's own last digit.
+QString Nudged(const QString& text)
+{
+    const QString t = text.trimmed();
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const int places = dot < 0 ? 0 : static_cast<int>(t.size() - dot - 1);
+    double step = 1;
+    for (int i = 0; i < places; ++i)
+        step /= 10;
+    return QString::number(t.toDouble() + step, 'f', places);
+}
+
+// One new value in one box, as the user types it: the first number box
+// given a number one step from its own, else the first tick turned over.
+// Says what it did; empty when the window has nothing to change.
+QString TypeOne(QWidget* window)
+{
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || qobject_cast<QAbstractSpinBox*>(e->parentWidget()) ||
+            qobject_cast<QComboBox*>(e->parentWidget()))
+            continue;
+        bool ok = false;
+        e->text().trimmed().toDouble(&ok);
+        if (!ok)
+            continue;
+        const QString now = Nudged(e->text());
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(e, &in);
+        e->selectAll();
+        for (const QChar c : now) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &k);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &out);
+        SettleFor(100);
+        return QStringLiteral("box ") + (e->objectName().isEmpty() ? QStringLiteral("(unnamed)") : e->objectName()) +
+               QStringLiteral(" \"") + now + QLatin1Char('"');
+    }
+    for (QCheckBox* b : window->findChildren<QCheckBox*>()) {
+        // A tick on a page of its own: the page brought to the front, as
+        // the user finds it.
+        for (QWidget* p = b; p && p != window && !b->isVisible(); p = p->parentWidget())
+            if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget()))
+                pages->setCurrentWidget(p);
+        if (!b->isVisible() || !b->isEnabled())
+            continue;
+        b->click();
+        SettleFor(100);
+        return QStringLiteral("tick \"") + b->text() + QLatin1Char('"') + (b->isChecked() ? " on" : " off");
+    }
+    // A slider one step on, as the arrow key moves it.
+    for (QSlider* sl : window->findChildren<QSlider*>()) {
+        if (!sl->isVisible() || !sl->isEnabled() || sl->minimum() == sl->maximum())
+            continue;
+        sl->triggerAction(sl->value() < sl->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                      : QAbstractSlider::SliderSingleStepSub);
+        SettleFor(100);
+        return QStringLiteral("slider ") + sl->objectName() + QStringLiteral(" at ") + QString::number(sl->value());
+    }
+    return {};
+}
+
+// `inside` run on the window `open` brings up, modal (from within its own
+// loop) or not; false when no window came.
+bool WithWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
+{
+    std::set<const QWidget*> before;
+    for (const QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (done || !m || before.count(m) || !m->isVisible())
+            return;
+        done = true;
+        poll.stop();
+        SettleFor(150);
+        inside(m);
+    });
+    poll.start();
+    open();
+    poll.stop();
+    SettleFor(150);
+    if (done)
+        return true;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !before.count(t) && !qobject_cast<QMenu*>(t)) {
+            done = true;
+            inside(t);
+            break;
+        }
+    return done;
+}
+
+void PressCancel(QWidget* window)
+{
+    QPointer<QWidget> win(window);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString t = b->text().remove(QLatin1Char('&'));
+        if (b->isVisible() && b->isEnabled() && (t == "Cancel" || t == "Close")) {
+            b->click();
+            break;
+        }
+    }
+    if (!Gone(win) && win)
+        win->close();
+}
+
+enum class Way { OK, Cancel, Esc, TitleBar };
+
+const char* NameOf(Way way)
+{
+    switch (way) {
+    case Way::OK: return "OK";
+    case Way::Cancel: return "Cancel";
+    case Way::Esc: return "Esc";
+    case Way::TitleBar: return "the title bar";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool Judged(const QString& command)
+{
+    return Commands().count(command) > 0;
+}
+
+void Judge(const QString& where, const std::function<void()>& open, const QStringList& asked)
+{
+    for (const Way way : {Way::OK, Way::Cancel, Way::Esc, Way::TitleBar}) {
+        State expected;
+        QString typed, klass, title;
+        bool judged = false;
+        const bool came = WithWindow(open, [&](QWidget* window) {
+            QPointer<QWidget> win(window);
+            klass = QString::fromLatin1(window->metaObject()->className());
+            title = window->windowTitle();
+            const State before = StateOf(window);
+            typed = TypeOne(window);
+            if (typed.isEmpty() || !win || !win->isVisible()) {
+                if (way == Way::OK)
+                    std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString()
+                              << " not judged: no number box holding a number and no tick to change\n";
+                if (win)
+                    PressCancel(win);
+                return;
+            }
+            const State atClose = StateOf(window);
+            const qsizetype told = asked.size();
+            switch (way) {
+            case Way::OK:
+            case Way::Cancel: {
+                QAbstractButton* button = nullptr;
+                for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                    const QString t = b->text().remove(QLatin1Char('&'));
+                    if (b->isVisible() && b->isEnabled() &&
+                        (way == Way::OK ? t == "OK" : (t == "Cancel" || t == "Close")))
+                        button = b;
+                }
+                if (!button) {
+                    std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString() << " has no "
+                              << NameOf(way) << " button\n";
+                    PressCancel(win);
+                    return;
+                }
+                button->click();
+                break;
+            }
+            case Way::Esc: {
+                if (!qobject_cast<QDialog*>(window)) {
+                    PressCancel(win);
+                    return;
+                }
+                QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(to, &press);
+                break;
+            }
+            case Way::TitleBar:
+                RequestCloseByWindowManager(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(window->winId()));
+                break;
+            }
+            if (!Gone(win)) {
+                std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString() << " stayed after "
+                          << NameOf(way) << " with " << typed.toStdString() << " (messages: "
+                          << asked.mid(told).join(" | ").toStdString() << "); not judged\n";
+                if (win)
+                    PressCancel(win);
+                return;
+            }
+            expected = way == Way::OK ? atClose : before;
+            judged = true;
+        });
+        if (!came && way == Way::OK)
+            std::cout << "[ keeps    ] " << where.toStdString() << ": not judged: no window of its own came up\n";
+        if (!came || !judged)
+            continue;
+        QStringList wrong;
+        const bool again = WithWindow(open, [&](QWidget* window) {
+            const State now = StateOf(window);
+            for (const auto& [k, held] : expected) {
+                const auto it = now.find(k);
+                const QString is = it == now.end() ? QStringLiteral("(gone)") : it->second;
+                if (is != held)
+                    wrong << k + QStringLiteral(": \"") + is + QStringLiteral("\", not \"") + held + QLatin1Char('"');
+            }
+            PressCancel(window);
+        });
+        const QString what = where + QStringLiteral(": ") + klass + QStringLiteral(" \"") + title + QStringLiteral("\" ") +
+                             typed + QStringLiteral(", closed by ") + QString::fromLatin1(NameOf(way));
+        if (!again) {
+            ADD_FAILURE() << what.toStdString() << ": the command did not open it again";
+            continue;
+        }
+        if (wrong.isEmpty()) {
+            std::cout << "[ keeps    ] " << what.toStdString() << ": kept\n";
+        } else if (const auto known = KnownFaults().find(klass + QLatin1Char('/') + QString::fromLatin1(NameOf(way)));
+                   known != KnownFaults().end()) {
+            std::cout << "[ known    ] " << what.toStdString() << ": opened again " << wrong.join("; ").toStdString()
+                      << " (" << known->second.toStdString() << ")\n";
+        } else {
+            ADD_FAILURE() << what.toStdString() << ": opened again " << wrong.join("; ").toStdString();
+        }
+    }
+}
+
+}  // namespace crawlkeeps
