@@ -803,10 +803,13 @@ bool CheckJobFileForOpen(const QString& path)
         return false;
     }
     // A database that does not open, or whose tables are not those of a job
-    // of this mode, is refused by the open's own check after the close; the
+    // of its service, is refused by the open's own check after the close; the
     // close waits for what needs no loading. The rest of the check (the
-    // information row, a repair to offer) is the open's.
-    const bool hasJobTables = HasJobTablesOf(QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb")), Mode());
+    // information row, a repair to offer) is the open's. A job of another
+    // service than the program's opens in its own, so its own tables count.
+    const int own = ServiceOfJobFile(path);
+    const bool hasJobTables =
+        HasJobTablesOf(QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb")), own >= 0 ? own : Mode());
     dropScratch();
     if (!hasJobTables) {
         Log(QStringLiteral("frmMain:OpenJob: not a job database of this mode: ") + path);
