@@ -113,7 +113,7 @@ ORBALYX_FUZZ_TARGET({"markers",
                              QByteArray("41,-99,\"N\"\r\n4\0002,-98,\"Z\"\r\n", 25), QByteArray(),
                              // Control characters in a name, and UTF-16 text with and without its mark.
                              "40.5,-100,\"Tab\tand\x1b\x1b" "escape\"\r\n41,-99,\"\x7f\"\r\n",
-                             QByteArray("\xff\xfe" "4\0000\0,\0" "1\0,\0\"\0N\0\"\0", 20),
-                             QByteArray("\0" "4\0" "0\0,\0" "1\0,\0\"\0N\0\"", 19)};
+                             QByteArray("\xff\xfe" "4\0000\0,\0" "1\0,\0\"\0N\0\"\0", 18),
+                             QByteArray("\0" "4\0" "0\0,\0" "1\0,\0\"\0N\0\"", 16)};
                      },
                      2000});
