@@ -4,6 +4,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QLineEdit>
+#include <QVariant>
 
 #include <cmath>
 
@@ -11,6 +12,12 @@ namespace numberbox {
 namespace {
 
 QString Shown(double v) { return QString::number(v, 'g', 10); }
+
+constexpr const char* kName = "numberbox.name";
+constexpr const char* kLeast = "numberbox.least";
+constexpr const char* kMost = "numberbox.most";
+constexpr const char* kAbove = "numberbox.aboveLeast";
+constexpr const char* kWhole = "numberbox.whole";
 
 QString Wanted(const Range& r)
 {
@@ -38,10 +45,45 @@ std::optional<QString> Refusal(const QString& text, const QString& boxName, cons
     return QStringLiteral("%1 \"%2\" is not taken: enter %3.").arg(boxName, t, Wanted(range));
 }
 
+void Declare(QLineEdit* box, const QString& boxName, const Range& range)
+{
+    if (!box)
+        return;
+    box->setProperty(kName, boxName);
+    box->setProperty(kLeast, range.least);
+    box->setProperty(kMost, range.most);
+    box->setProperty(kAbove, range.aboveLeast);
+    box->setProperty(kWhole, range.whole);
+}
+
+std::optional<Declared> DeclaredOf(const QLineEdit* box)
+{
+    if (!box || !box->property(kName).isValid())
+        return std::nullopt;
+    Declared d;
+    d.boxName = box->property(kName).toString();
+    d.range.least = box->property(kLeast).toDouble();
+    d.range.most = box->property(kMost).toDouble();
+    d.range.aboveLeast = box->property(kAbove).toBool();
+    d.range.whole = box->property(kWhole).toBool();
+    return d;
+}
+
+std::optional<double> Read(QLineEdit* box)
+{
+    if (!box)
+        return std::nullopt;
+    if (const auto d = DeclaredOf(box))
+        return Read(box, d->boxName, d->range);
+    // An empty range refuses every text, naming the box as the code knows it.
+    return Read(box, box->objectName(), Range{0, -1, true, false});
+}
+
 std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& range)
 {
     if (!box)
         return std::nullopt;
+    Declare(box, boxName, range);
     const QString text = box->text();
     const auto refusal = Refusal(text, boxName, range);
     if (!refusal)

@@ -36,4 +36,19 @@ std::optional<QString> Refusal(const QString& text, const QString& boxName, cons
 // text selected, and nullopt comes back.
 std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& range);
 
+// The caption and range a box's window reads it with, kept on the box itself
+// so that the one reading it and whoever looks at the window (a walk through
+// every window typing bad numbers) agree on what it takes. Read above keeps
+// them too, each time it reads.
+struct Declared {
+    QString boxName;
+    Range range;
+};
+void Declare(QLineEdit* box, const QString& boxName, const Range& range);
+std::optional<Declared> DeclaredOf(const QLineEdit* box);
+
+// `box` read with what was declared for it; a box never declared is refused
+// under its object name, so that a forgotten declaration is seen, not taken.
+std::optional<double> Read(QLineEdit* box);
+
 }  // namespace numberbox

@@ -1,5 +1,7 @@
 #include "tests/integration/windows/CrawlValues.h"
 
+#include "app/core/windows/NumberBox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -176,7 +178,10 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         if (!button)
             return true;
         const QString before = e->text();
-        const QString caption = CaptionOf(e);
+        // A box that says what it takes is judged by that: its caption is
+        // the one its refusal names, its range the one it must keep.
+        const auto declared = numberbox::DeclaredOf(e);
+        const QString caption = declared ? declared->boxName : CaptionOf(e);
         const QString boxKey = !e->objectName().isEmpty() || !e->parentWidget() ? e->objectName()
                                                                                  : e->parentWidget()->objectName();
         const QString named = caption.isEmpty() ? boxKey : QLatin1Char('"') + caption + QLatin1Char('"');
@@ -208,7 +213,20 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             for (const QString& m : told)
                 naming = naming || Names(m, e, caption);
             QString fault;
-            if (!told.isEmpty()) {
+            if (declared) {
+                const bool refuse = numberbox::Refusal(value, declared->boxName, declared->range).has_value();
+                if (refuse && told.isEmpty())
+                    fault = QStringLiteral("taken without a word") +
+                            (opened ? QStringLiteral(" (a window opened)")
+                                    : !win || !win->isVisible() ? QStringLiteral(" (the window closed)") : QString());
+                else if (refuse && !naming)
+                    fault = QStringLiteral("refused without naming the box: ") + told.join(QStringLiteral(" | "));
+                else if (!refuse && !told.isEmpty() && naming)
+                    fault = QStringLiteral("refused though it lies in the box's own range: ") +
+                            told.join(QStringLiteral(" | "));
+                else if (!refuse && told.isEmpty() && box && e->text() != value)
+                    fault = QStringLiteral("taken without a word as \"") + e->text() + QLatin1Char('"');
+            } else if (!told.isEmpty()) {
                 if (!naming)
                     fault = QStringLiteral("refused without naming the box: ") + told.join(QStringLiteral(" | "));
             } else {

@@ -57,3 +57,40 @@ TEST(NumberBox, ATextIsTheNumberTypedInItsRangeOrRefusedNamingTheBox)
         EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the text stays for the user to mend";
     }
 }
+
+// A box declared once is read with its own caption and range, and says them
+// to whoever looks at it; a box never declared is refused, not taken.
+TEST(NumberBox, ADeclaredBoxIsReadWithItsOwnRangeAndAnUndeclaredOneIsRefused)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    const ScopedMsgBoxService scoped(boxes);
+    QDialog window;
+    auto* height = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->setObjectName(QStringLiteral("txtOther"));
+    numberbox::Declare(height, QStringLiteral("Height (m)"), {-420, 8850, false, false});
+    const auto declared = numberbox::DeclaredOf(height);
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ(declared->boxName, QStringLiteral("Height (m)"));
+    EXPECT_DOUBLE_EQ(declared->range.least, -420);
+    EXPECT_DOUBLE_EQ(declared->range.most, 8850);
+    EXPECT_FALSE(declared->range.aboveLeast);
+    height->setText(QStringLiteral("-400.5"));
+    EXPECT_EQ(numberbox::Read(height), std::optional<double>(-400.5));
+    height->setText(QStringLiteral("8851"));
+    EXPECT_FALSE(numberbox::Read(height).has_value());
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked().front().text.contains(QLatin1String("Height (m)")));
+
+    boxes->Clear();
+    EXPECT_FALSE(numberbox::DeclaredOf(other).has_value());
+    other->setText(QStringLiteral("12"));
+    EXPECT_FALSE(numberbox::Read(other).has_value());
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked().front().text.contains(QLatin1String("txtOther")));
+    // Read with a caption and range declares them for the next look.
+    other->setText(QStringLiteral("3"));
+    EXPECT_TRUE(numberbox::Read(other, QStringLiteral("Count"), {1, 9, false, true}).has_value());
+    EXPECT_EQ(numberbox::DeclaredOf(other)->boxName, QStringLiteral("Count"));
+    EXPECT_TRUE(numberbox::DeclaredOf(other)->range.whole);
+}
