@@ -5,7 +5,9 @@
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,8 +23,18 @@ QStringList Entries(const QListWidget* l)
 {
     QStringList out;
     for (int i = 0; i < l->count(); ++i)
-        out.append(l->item(i)->text());
+        if (l->item(i)->flags() & Qt::ItemIsSelectable)
+            out.append(l->item(i)->text());
     return out;
+}
+
+// How many data sets the folder holds (read or not).
+int DataSetFiles(const QString& folder)
+{
+    int n = 0;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files))
+        n += fi.suffix() == QLatin1String("bin") ? 1 : 0;
+    return n;
 }
 
 // Files that could not be read are named once, not silently dropped.
@@ -42,6 +54,8 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
     lstData = new QListWidget;
     lstSelected = new QListWidget;
+    lstData->setObjectName(QStringLiteral("lstData"));
+    lstSelected->setObjectName(QStringLiteral("lstSelected"));
     lstData->setSortingEnabled(true);
     lstSelected->setSortingEnabled(true);
     cmdAdd = new QPushButton(QStringLiteral("Add"));
@@ -94,11 +108,32 @@ void frmSelect::UpdateWindowList()
         lstData->addItems(available);
         lstSelected->clear();
         lstSelected->addItems(selected);
+        files_ = DataSetFiles(State().FieldMeasFolder);
+        unread_ = static_cast<int>(problems.size());
+        SayIfNoneAvailable();
         ReportProblems(problems);
     } catch (const std::exception& e) {
         bool show = true;
         modErrorTrap::ErrTrap("frmSelect:UpdateWindowList:0", show, e);
     }
+}
+
+void frmSelect::SayIfNoneAvailable()
+{
+    for (int i = lstData->count() - 1; i >= 0; --i)
+        if (!(lstData->item(i)->flags() & Qt::ItemIsSelectable))
+            delete lstData->takeItem(i);
+    if (lstData->count() > 0)
+        return;
+    // Said in the list itself, greyed: nothing can pick it, so Add and OK
+    // never take it for a data set.
+    const QString why = files_ == 0          ? QStringLiteral("No measurement data sets in this job")
+                        : files_ == unread_  ? QStringLiteral("No measurement data set of this job could be read")
+                        : lstSelected->count() > 0 ? QStringLiteral("No other measurement data set in the map view")
+                                                   : QStringLiteral("No measurement data set in the map view");
+    auto* none = new QListWidgetItem(why);
+    none->setFlags(Qt::NoItemFlags);
+    lstData->addItem(none);
 }
 
 void frmSelect::UpdateFieldData()
@@ -116,10 +151,11 @@ void frmSelect::UpdateFieldData()
 void frmSelect::cmdAdd_Click()
 {
     QListWidgetItem* it = lstData->currentItem();
-    if (!it)
+    if (!it || !(it->flags() & Qt::ItemIsSelectable))
         return;
     lstSelected->addItem(it->text());
     delete lstData->takeItem(lstData->row(it));
+    SayIfNoneAvailable();
 }
 
 void frmSelect::cmdRemove_Click()
@@ -129,6 +165,7 @@ void frmSelect::cmdRemove_Click()
         return;
     lstData->addItem(it->text());
     delete lstSelected->takeItem(lstSelected->row(it));
+    SayIfNoneAvailable();
 }
 
 void frmSelect::cmdOK_Click()

@@ -34,6 +34,12 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // An empty "Available Data:" says why in one greyed line.
+    void SayIfNoneAvailable();
+    int files_ = 0;    // data set files of the folder at the last listing
+    int unread_ = 0;   // of which could not be read
 };
 
 }  // namespace fieldwin

@@ -44,6 +44,7 @@ frmEditCityLic::frmEditCityLic(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("Unselected Cities:"), this);
     lstCity = new QListWidget(this);
+    lstCity->setObjectName(QStringLiteral("lstCity"));
     lstCity->setSortingEnabled(true);
     lstCity->setMinimumHeight(220);
     top->addWidget(Label1);
@@ -61,6 +62,7 @@ frmEditCityLic::frmEditCityLic(QWidget* parent) : QDialog(parent)
     top->addLayout(mid);
     Label2 = new QLabel(QStringLiteral("Selected Cities:"), this);
     lstSelected = new QListWidget(this);
+    lstSelected->setObjectName(QStringLiteral("lstSelected"));
     lstSelected->setSortingEnabled(true);
     lstSelected->setMaximumHeight(120);
     top->addWidget(Label2);
@@ -120,6 +122,17 @@ void frmEditCityLic::Init(const std::vector<std::int32_t>& stateCounty, const st
             const bool shown = CityBoundaries::InFIPSArrays(stateCounty, place, p.county, p.place);
             (shown ? lstSelected : lstCity)->addItem(item);
         }
+        if (places_.empty()) {
+            // Said in the list, greyed: it cannot be picked, so Add, Apply
+            // and OK never take it for a place.
+            const QFileInfo file(placesFile_);
+            auto* none = new QListWidgetItem(
+                file.isFile() && file.isReadable()
+                    ? QStringLiteral("No city boundaries: %1 lists none").arg(file.fileName())
+                    : QStringLiteral("No city boundaries: %1 could not be read").arg(file.fileName()));
+            none->setFlags(Qt::NoItemFlags);
+            lstCity->addItem(none);
+        }
     } catch (...) {
         Trap("Init");
     }
@@ -128,7 +141,7 @@ void frmEditCityLic::Init(const std::vector<std::int32_t>& stateCounty, const st
 void frmEditCityLic::Move(QListWidget* from, QListWidget* to)
 {
     QListWidgetItem* item = from->currentItem();
-    if (!item || !item->isSelected())
+    if (!item || !item->isSelected() || !(item->flags() & Qt::ItemIsSelectable))
         return;
     to->addItem(from->takeItem(from->row(item)));
 }

@@ -18,6 +18,7 @@ frmShapeFiles::frmShapeFiles(ShapeFileSet& set, QWidget* parent) : QDialog(paren
     lstFiles = new QListWidget(this);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->addItems(set_.Files());
+    SayIfEmpty();
     cmdAdd = new QPushButton(QStringLiteral("&Add..."), this);
     cmdRemove = new QPushButton(QStringLiteral("&Remove"), this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -52,20 +53,44 @@ void frmShapeFiles::cmdAdd_Click()
         if (lstFiles->findItems(f, Qt::MatchExactly).isEmpty())
             lstFiles->addItem(f);
     }
+    SayIfEmpty();
 }
 
 void frmShapeFiles::cmdRemove_Click()
 {
-    delete lstFiles->currentItem();
+    QListWidgetItem* it = lstFiles->currentItem();
+    if (!it || !(it->flags() & Qt::ItemIsSelectable))
+        return;
+    delete it;
+    SayIfEmpty();
 }
 
 void frmShapeFiles::cmdOK_Click()
 {
     QStringList files;
     for (int i = 0; i < lstFiles->count(); ++i)
-        files << lstFiles->item(i)->text();
+        if (lstFiles->item(i)->flags() & Qt::ItemIsSelectable)
+            files << lstFiles->item(i)->text();
     set_.SetFiles(files);
     accept();
+}
+
+// An empty list says so in a greyed line that cannot be picked, removed or
+// written; it goes as soon as a file is listed.
+void frmShapeFiles::SayIfEmpty()
+{
+    int files = 0;
+    for (int i = lstFiles->count() - 1; i >= 0; --i) {
+        if (lstFiles->item(i)->flags() & Qt::ItemIsSelectable)
+            ++files;
+        else
+            delete lstFiles->takeItem(i);
+    }
+    if (files > 0)
+        return;
+    auto* none = new QListWidgetItem(QStringLiteral("No shape files registered"));
+    none->setFlags(Qt::NoItemFlags);
+    lstFiles->addItem(none);
 }
 
 void ShowShapeFileManager(QWidget* parent)

@@ -25,6 +25,7 @@ public slots:
     void cmdOK_Click();
 
 private:
+    void SayIfEmpty();
     ShapeFileSet& set_;
 };
 

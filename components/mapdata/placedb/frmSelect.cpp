@@ -72,7 +72,7 @@ void MoveSelected(QListWidget* from, QListWidget* to)
     if (!from->currentItem())
         return;
     for (int i = from->count() - 1; i >= 0; --i) {
-        if (!from->item(i)->isSelected())
+        if (!from->item(i)->isSelected() || !(from->item(i)->flags() & Qt::ItemIsSelectable))
             continue;
         to->addItem(from->item(i)->text());
         delete from->takeItem(i);
@@ -83,7 +83,8 @@ QStringList Lines(const QListWidget* list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+        if (list->item(i)->flags() & Qt::ItemIsSelectable)
+            out << list->item(i)->text();
     return out;
 }
 
@@ -182,6 +183,27 @@ void frmSelect::UpdateWindowList()
         lstCities->addItem(p.Name);
     for (const Place_Type& p : s.ChosenPlaces)
         lstSelected->addItem(p.Name);
+    SayIfNoCities();
+}
+
+void frmSelect::SayIfNoCities()
+{
+    for (int i = lstCities->count() - 1; i >= 0; --i)
+        if (!(lstCities->item(i)->flags() & Qt::ItemIsSelectable))
+            delete lstCities->takeItem(i);
+    if (lstCities->count() > 0)
+        return;
+    // Said in the list itself, greyed: nothing can pick it, so Add and OK
+    // never take it for a city.
+    const PlaceDbState& s = State();
+    const QString file = QFileInfo(s.PlacesDatabasePath).fileName();
+    const QString why = !s.ReadProblem.isEmpty() ? QStringLiteral("No cities: %1").arg(s.ReadProblem)
+                        : !s.ChosenPlaces.empty() || lstSelected->count() > 0
+                            ? QStringLiteral("No other city of %1 in the map view").arg(file)
+                            : QStringLiteral("No city of %1 in the map view").arg(file);
+    auto* none = new QListWidgetItem(why);
+    none->setFlags(Qt::NoItemFlags);
+    lstCities->addItem(none);
 }
 
 void frmSelect::lstCities_GotFocus()
@@ -196,8 +218,17 @@ void frmSelect::lstSelected_GotFocus()
     cmdRemove->setEnabled(true);
 }
 
-void frmSelect::cmdAdd_Click() { MoveSelected(lstCities, lstSelected); }
-void frmSelect::cmdRemove_Click() { MoveSelected(lstSelected, lstCities); }
+void frmSelect::cmdAdd_Click()
+{
+    MoveSelected(lstCities, lstSelected);
+    SayIfNoCities();
+}
+
+void frmSelect::cmdRemove_Click()
+{
+    MoveSelected(lstSelected, lstCities);
+    SayIfNoCities();
+}
 
 QString frmSelect::GetSaveToMDBDialog()
 {
@@ -321,10 +352,14 @@ void clsControl::Show(bool modal)
 {
     PlaceDbState& s = State();
     if (boundsChanged_) {
+        s.ReadProblem.clear();
         try {
             s.MainPlaces = ReadMainPlace(s.PlacesDatabasePath, nLat_, sLat_, eLon_, wLon_);
         } catch (...) {
             s.MainPlaces.clear();
+            const QFileInfo file(s.PlacesDatabasePath);
+            s.ReadProblem = file.isFile() ? QStringLiteral("%1 could not be read").arg(file.fileName())
+                                          : QStringLiteral("%1 was not found").arg(file.fileName());
             Report("modMain:ReadMainPlace", std::current_exception());
         }
         if (frmSelect* w = OpenWindow())

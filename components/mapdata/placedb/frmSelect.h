@@ -53,6 +53,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // An empty city list says why in one greyed line.
+    void SayIfNoCities();
     void Apply();
     void SavePosition() const;
 };
@@ -104,6 +106,7 @@ struct PlaceDbState {
     std::vector<Place_Type> MainPlaces;
     std::vector<Place_Type> AvailablePlaces;
     std::vector<Place_Type> ChosenPlaces;
+    QString ReadProblem;   // why the places could not be read, empty when they were
     bool WindowLoaded = false;
 };
 PlaceDbState& State();

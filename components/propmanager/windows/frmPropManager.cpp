@@ -627,6 +627,16 @@ void frmPropManager::Init()
     List_Prop->clear();
     for (const auto& f : gPLFiles)
         List_Prop->addItem(f.id.isEmpty() ? QFileInfo(f.path).fileName() + QStringLiteral(" (not usable)") : f.id);
+    if (gPLFiles.empty()) {
+        // Said in the list itself, greyed: nothing can select it, so no
+        // command of the list acts on it.
+        const QString folder = QDir::toNativeSeparators(s.pathLossFolder);
+        auto* none = new QListWidgetItem(QDir(s.pathLossFolder).exists()
+                                             ? QStringLiteral("No path loss files in %1").arg(folder)
+                                             : QStringLiteral("No path loss files: %1 was not found").arg(folder));
+        none->setFlags(Qt::NoItemFlags);
+        List_Prop->addItem(none);
+    }
     List_Prop->blockSignals(false);
     SelectFile(gPLFiles.empty() ? -1 : 0);
     optUnits_Click(0);

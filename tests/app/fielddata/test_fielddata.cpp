@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,76 @@ TEST_F(FieldWindows, SelectionAppliesOnOkOnly)
     EXPECT_TRUE(k->lblVal[2]->text().isEmpty());
     EXPECT_EQ(k->lblVal[0]->text(), "100");
     delete k;
+}
+
+// "Select Data to Display" opened as the map's field layer opens it, with
+// nothing it can offer: the available list says why in a greyed line, and
+// Add and OK with it take nothing.
+TEST_F(FieldWindows, AnEmptyChoiceIsToldInTheListAndNothingIsTaken)
+{
+    const auto set = [] {
+        FieldDataType d;
+        FieldTestDataType p;
+        p.Lat = 40.5;
+        p.Lon = -100.25;
+        p.Val = 60;
+        d.Data = {p, p};
+        d.NumRecs = 1;
+        return d;
+    };
+    struct Case {
+        const char* folder;
+        void (*fill)(const QString& folder, const FieldDataType& d);
+        QString said;
+        int told;   // message boxes naming unread files
+    };
+    const Case cases[] = {
+        {"none", [](const QString&, const FieldDataType&) {}, QStringLiteral("No measurement data sets in this job"), 0},
+        {"bad",
+         [](const QString& folder, const FieldDataType&) {
+             QDir().mkpath(folder);
+             QFile f(QDir(folder).filePath(QStringLiteral("torn.bin")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("not a data set");
+         },
+         QStringLiteral("No measurement data set of this job could be read"), 1},
+        {"away",
+         [](const QString& folder, const FieldDataType& d) {
+             QDir().mkpath(folder);
+             WriteFDFile(QDir(folder).filePath(QStringLiteral("kansas.bin")),
+                         DataFileHeader{{40.6, 40.4, -100.1, -100.4}, {}, {}, 1, 0, 2}, d);
+         },
+         QStringLiteral("No measurement data set in the map view"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        State().FieldMeasFolder = QDir(home.path()).filePath(QString::fromLatin1(c.folder));
+        c.fill(State().FieldMeasFolder, set());
+        State().SelectedSets.clear();
+        State().DisplayList = {};
+        boxes->Clear();
+        fieldlayer::SetView(48, -121, 47, -123);
+        fieldlayer::SelectWindow().lstSelected->clear();
+        QStringList seen;
+        int flags = -1;
+        QTimer::singleShot(0, [&] {
+            fieldwin::frmSelect& w = fieldlayer::SelectWindow();
+            for (int i = 0; i < w.lstData->count(); ++i)
+                seen << w.lstData->item(i)->text();
+            if (w.lstData->count() > 0)
+                flags = static_cast<int>(w.lstData->item(0)->flags());
+            w.lstData->setCurrentRow(0);
+            w.cmdAdd_Click();
+            seen << QString::number(w.lstSelected->count());
+            w.cmdOK->click();
+        });
+        fieldlayer::ShowSelectFrm(true);
+        EXPECT_EQ(seen, (QStringList{c.said, QStringLiteral("0")}));
+        EXPECT_EQ(flags, static_cast<int>(Qt::NoItemFlags));
+        EXPECT_TRUE(State().SelectedSets.isEmpty());
+        EXPECT_EQ(State().DisplayList.NumRecs, 0);
+        EXPECT_EQ(static_cast<int>(boxes->asked().size()), c.told);
+    }
 }
 
 TEST_F(FieldWindows, LegendFlagsAndDots)

@@ -353,14 +353,8 @@ const std::map<QString, QString>& EmptyListsLeft()
         {"frmOptionsFields/frmOptionsFields",
          "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
         {"placedb::frmSelect/lstSelected", "the cities chosen: none until the user chooses"},
-        // Empty because the crawl's jobs hold none, and not told so by the
-        // window (a fault left; see the crawl's report).
-        {"placedb::frmSelect/lstCities", "no city file in the crawl's folders; the window does not say so"},
-        {"fieldwin::frmSelect/frmSelect", "no measurement data set in the crawl's job; the window does not say so"},
-        {"frmEditCityLic/frmEditCityLic", "no city licence boundaries in the crawl's data; the window does not say so"},
-        {"frmShapeFiles/lstFiles", "no shape file registered by the crawl's user; the window does not say so"},
-        {"propmgr::frmPropManager/List_Prop",
-         "no propagation file in the crawl's user's folder; the window does not say so"},
+        {"fieldwin::frmSelect/lstSelected", "the data sets chosen: none until the user chooses"},
+        {"frmEditCityLic/lstSelected", "the city boundaries chosen: none until the user chooses"},
     };
     return left;
 }

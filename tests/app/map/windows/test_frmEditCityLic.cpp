@@ -159,14 +159,38 @@ TEST_F(EditCityLicTest, MakeCityFileWritesTheChosenPlacesOnceAndSaysSoWhenNoneIs
     EXPECT_EQ(modJobLayers::Layers().gCOLStCo, (std::vector<std::int32_t>{0, 29077}));
 }
 
-TEST_F(EditCityLicTest, AMissingPlacesFileLeavesBothListsEmpty)
+// A places file that is not there, and one that lists no place: the upper
+// list says which and why in a greyed line; Add, Apply and OK take nothing.
+TEST_F(EditCityLicTest, AMissingOrEmptyPlacesFileIsToldInTheListAndNothingIsTaken)
 {
-    QFile::remove(dir.filePath(QStringLiteral("job.mpl")));
-    frmEditCityLic* f = Open({0, 29077}, {0, 70000});
-    EXPECT_EQ(f->lstCity->count(), 0);
-    EXPECT_EQ(f->lstSelected->count(), 0);
-    f->cmdApply_Click();
-    EXPECT_EQ(modJobLayers::Layers().gCOLStCo, std::vector<std::int32_t>{0});
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray(), QStringLiteral("No city boundaries: job.mpl could not be read")},
+        {QByteArray(8, '\0'), QStringLiteral("No city boundaries: job.mpl lists none")},
+    };
+    for (const auto& [bytes, said] : cases) {
+        QFile::remove(dir.filePath(QStringLiteral("job.mpl")));
+        if (!bytes.isNull()) {
+            QFile f(dir.filePath(QStringLiteral("job.mpl")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        modJobLayers::ResetLayers();
+        delete form;
+        frmEditCityLic* f = Open({0, 29077}, {0, 70000});
+        ASSERT_EQ(f->lstCity->count(), 1) << said.toStdString();
+        EXPECT_EQ(f->lstCity->item(0)->text(), said);
+        EXPECT_FALSE(f->lstCity->item(0)->flags() & (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        EXPECT_EQ(f->lstSelected->count(), 0);
+        f->lstCity->setCurrentRow(0);
+        f->lstCity->item(0)->setSelected(true);
+        f->cmdAdd_Click();
+        EXPECT_EQ(f->lstSelected->count(), 0);
+        EXPECT_EQ(f->lstCity->count(), 1);
+        f->cmdOK_Click();
+        EXPECT_EQ(modJobLayers::Layers().gCOLStCo, std::vector<std::int32_t>{0});
+        EXPECT_EQ(modJobLayers::Layers().gCOLPlace, std::vector<std::int32_t>{0});
+        EXPECT_TRUE(msg->asked().empty());
+    }
 }
 
 }  // namespace

@@ -177,3 +177,90 @@ TEST(PlaceDb, WindowMovesLinesAndSavesOnlyWhatWasChosen)
     placedb::clsControl::SetErrorReporter({});
     placedb::clsControl::SetPlacesDatabasePath({});
 }
+
+// No city to offer: the places database not there, not a database, or no
+// place in the view. The city list says why in a greyed line that Ctrl+A,
+// Add and OK leave alone; moving every city down says so too.
+TEST(PlaceDb, AnEmptyCityListIsToldInTheListAndNothingIsTaken)
+{
+    QTemporaryDir dir;
+    const QString places = PlacesDb(dir);
+    const QString torn = dir.filePath(QStringLiteral("Torn.mdb"));
+    {
+        QFile f(torn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all, only words");
+    }
+    struct Case {
+        QString db;
+        double n, s, e, w;
+        QString said;
+        bool reported;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("None.mdb")), 48.0, 47.0, -122.0, -123.0,
+         QStringLiteral("No cities: None.mdb was not found"), true},
+        {torn, 48.0, 47.0, -122.0, -123.0, QStringLiteral("No cities: Torn.mdb could not be read"), true},
+        {places, 30.5, 30.0, -100.0, -100.5, QStringLiteral("No city of Places.mdb in the map view"), false},
+    };
+    std::vector<QString> errors;
+    placedb::clsControl::SetErrorReporter([&](const QString& where, const QString&) { errors.push_back(where); });
+    const QString out = dir.filePath(QStringLiteral("mine.mdb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        errors.clear();
+        placedb::clsControl::SetPlacesDatabasePath(c.db);
+        {
+            placedb::clsControl ctl;
+            ctl.SetnLat(c.n);
+            ctl.SetsLat(c.s);
+            ctl.SeteLon(c.e);
+            ctl.SetwLon(c.w);
+            ctl.Show(false);
+        }
+        placedb::frmSelect* w = placedb::clsControl::Window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(errors.size(), c.reported ? 1u : 0u);
+        ASSERT_EQ(Lines(w->lstCities), QStringList{c.said});
+        EXPECT_FALSE(w->lstCities->item(0)->flags() & (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(w->lstCities, &ctrlA);
+        w->lstCities->setCurrentRow(0);
+        w->cmdAdd_Click();
+        EXPECT_EQ(w->lstSelected->count(), 0);
+        EXPECT_EQ(Lines(w->lstCities), QStringList{c.said});
+        w->saveDialog = [&out](QWidget*, const QString&) { return out; };
+        w->cmdOK_Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(placedb::clsControl::Window(), nullptr);
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_TRUE(placedb::State().ChosenPlaces.empty());
+    }
+
+    // Every city of the view moved down: the upper list says none is left,
+    // and the first one moved back takes the line's place.
+    placedb::clsControl::SetPlacesDatabasePath(places);
+    {
+        placedb::clsControl ctl;
+        ctl.SetnLat(48.0);
+        ctl.SetsLat(47.0);
+        ctl.SeteLon(-122.0);
+        ctl.SetwLon(-123.0);
+        ctl.Show(false);
+    }
+    placedb::frmSelect* w = placedb::clsControl::Window();
+    ASSERT_NE(w, nullptr);
+    w->lstCities->selectAll();
+    w->lstCities->setCurrentRow(0, QItemSelectionModel::Select);
+    w->cmdAdd_Click();
+    EXPECT_EQ(w->lstSelected->count(), 4);
+    EXPECT_EQ(Lines(w->lstCities), QStringList{QStringLiteral("No other city of Places.mdb in the map view")});
+    w->lstSelected->clearSelection();
+    w->lstSelected->setCurrentRow(0, QItemSelectionModel::Select);
+    w->cmdRemove_Click();
+    EXPECT_EQ(Lines(w->lstCities), QStringList{QStringLiteral("Edge")});
+    w->close();
+    QCoreApplication::processEvents();
+    placedb::clsControl::SetErrorReporter({});
+    placedb::clsControl::SetPlacesDatabasePath({});
+}

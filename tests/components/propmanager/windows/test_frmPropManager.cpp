@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,38 @@ TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
     EXPECT_FALSE(w.cmdBitMap_Click());  // a cancelled dialog builds nothing
     EXPECT_TRUE(fx.boxes->asked().empty());
     EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_fixture.bmp"))));
+}
+
+// A folder without grids, and one that is not there: the list says so in
+// a greyed line nothing can pick, and the build still asks for a grid.
+TEST(frmPropManager, AnEmptyFolderIsToldInTheListAndNothingActsOnIt)
+{
+    Fixture fx;
+    const QString missing = fx.dir.filePath(QStringLiteral("gone"));
+    const std::pair<QString, QString> cases[] = {
+        {fx.dir.path(), QStringLiteral("No path loss files in ") + QDir::toNativeSeparators(fx.dir.path())},
+        {missing, QStringLiteral("No path loss files: ") + QDir::toNativeSeparators(missing) + QStringLiteral(" was not found")},
+    };
+    for (const auto& [folder, said] : cases) {
+        PropMgr().pathLossFolder = folder;
+        fx.boxes->Clear();
+        frmPropManager w;
+        w.show();
+        ASSERT_EQ(w.List_Prop->count(), 1) << folder.toStdString();
+        QListWidgetItem* line = w.List_Prop->item(0);
+        EXPECT_EQ(line->text(), said);
+        EXPECT_FALSE(line->flags() & (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        // Made current all the same: no grid is taken.
+        w.List_Prop->setCurrentRow(0);
+        EXPECT_EQ(w.gSelFile, -1);
+        EXPECT_TRUE(w.Files().empty());
+        w.mnuPUToArchive_Click();
+        w.mnuPUDeleteFile_Click();
+        EXPECT_TRUE(fx.boxes->asked().empty());
+        EXPECT_FALSE(w.cmdBitMap_Click());
+        ASSERT_EQ(fx.boxes->asked().size(), 1u);
+        EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("No Propagation Selected!"));
+    }
 }
 
 TEST(frmPropManager, BuildsThePropagationFileTheUserNamed)
