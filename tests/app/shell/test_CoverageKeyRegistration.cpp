@@ -58,10 +58,7 @@ TEST(CoverageKeyRegistration, TheKeyCountsThePeopleOfTheStationChosen)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const auto store = programtest::UseTestFolders(QDir(root.path()), {"user", "src", "work"}, 14400);
-    programtest::ResetProgramState();
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
+    const auto run = programtest::StartProgramTest(QDir(root.path()), {"user", "src", "work"}, 14400, ModeNone);
     modCoverageStations::ReleaseCoverage();
     RegisterCoverage();
     QTemporaryDir src, work;

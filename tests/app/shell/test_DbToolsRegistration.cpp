@@ -41,12 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "res"}, 14400);
-        programtest::ResetProgramState();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "res"}, 14400, ModeNone);
         InstallShellHooks();
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
         RegisterDbTools();
     }
     void TearDown() override
@@ -55,18 +51,13 @@ protected:
         frmMain::UnloadRegisteredForm(QStringLiteral("frmTest"));
         frmMain::UnloadRegisteredForm(QStringLiteral("frmSrchBasicAM"));
         main.reset();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
         ResetShellHooks();
-        SetMsgBoxService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    programtest::ProgramTestRun run;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
     std::unique_ptr<frmMain> main;
 };
 

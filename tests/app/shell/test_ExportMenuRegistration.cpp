@@ -50,14 +50,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "out"}, 14400);
-        programtest::ResetProgramState();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "out"}, 14400, ModeNone);
         ResetContourEngine();
         ResetTVContourEngine();
         ResetAMContoursForTests();
-        SetMsgBoxService(boxes);
-        SetDialogService(dialogs);
         RegisterExportMenu();
         FormEntry manager;
         manager.open = [this](FormShow) { ++managerShown; };
@@ -71,15 +67,10 @@ protected:
     {
         stationgrid::ResetForTests();
         main.reset();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
         ResetContourEngine();
         ResetTVContourEngine();
         ResetAMContoursForTests();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
     QString Out(const QString& name) const { return root.filePath(QStringLiteral("out/") + name); }
     // A current FM group of the job holding the records.
@@ -95,9 +86,9 @@ protected:
     }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
-    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    programtest::ProgramTestRun run;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
+    std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
     int managerShown = 0;
 };

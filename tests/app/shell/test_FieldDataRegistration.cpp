@@ -25,9 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "res"}, 14400);
-        programtest::ResetProgramState();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "res"}, 14400, ModeNone);
         fielddata::ResetState();
         RegisterFieldData();
     }
@@ -35,14 +33,13 @@ protected:
     {
         fieldlayer::UnloadLegend();
         fielddata::ResetState();   // a zero view: nothing left to offer
-        frmMain::ClearCommands();
         ResetOverlays();
         modRepaint::Hooks() = modRepaint::RepaintHooks{};
-        SetSettingsStoreForTesting(nullptr);
+        programtest::EndProgramTest();
     }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
+    programtest::ProgramTestRun run;
 };
 
 }  // namespace

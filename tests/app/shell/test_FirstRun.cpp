@@ -66,41 +66,24 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "jobs"}, 12000);
-        programtest::ResetProgramState();
-        ResetProcessingTasks();
+        // No mode yet: the first run chooses it.
+        run = programtest::StartProgramTest(r, {"user", "work", "config", "jobs"}, 12000, ModeNone);
         modAMStationFile::ResetForTests();
         InstallShellHooks();
         auto& g = Globals();
-        g.gUserFolder = r.filePath("user");
         // The shipped data (the tip file among it) as the program finds it.
         g.gResourceFolder = QString::fromStdString(ResourceFolder().string());
-        g.gJobsTempFolder = r.filePath("work/_35fmjs");
         g.DatabaseFolder = r.filePath("db");
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
     }
     void TearDown() override
     {
         main.reset();
         frmAbout::ResetForTests();   // the walk opened and closed the program's About window
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
         ResetShellHooks();
-        ResetJobHooks();
         ResetProcessingTasks();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-        modErrorTrap::ResetForTests();
         modHookAudit::ClearExpectations();
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
 
     frmMain& Main(int mode)
@@ -124,9 +107,10 @@ protected:
     QString MakeFMJob(const QString& name) { return MakeFMJobFile(root.path(), name); }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
+    programtest::ProgramTestRun run;
+    std::unique_ptr<SettingsStore>& store = run.store;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
+    std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
 };
 

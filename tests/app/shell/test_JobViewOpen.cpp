@@ -56,22 +56,10 @@ class JobViewOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        programtest::ClearQuitRequest();
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs"}, 14400);
-        programtest::ResetProgramState();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "res", "jobs"}, 14400, 0);
         modPanelState::ResetPanelState();
         modStationList::ResetForTests();
         jobview::ResetMapLink();
-        auto& g = Globals();
-        g.gUserFolder = r.filePath("user");
-        g.gResourceFolder = r.filePath("res");
-        g.gJobsTempFolder = r.filePath("work/_35fmjs");
-        g.gProgramMode = 0;
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
         modMinSep::ResetForTests();
         modMinSep::SetLogSink([](const std::string&) {});
         modMinSep::SetCZasC0Reader([] { return false; });
@@ -84,19 +72,9 @@ protected:
         main.reset();
         frmDispJobControl::Unload();
         stationgrid::ResetForTests();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
-        ResetJobHooks();
         modStationList::ResetForTests();
         modMinSep::ResetForTests();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-        modErrorTrap::ResetForTests();
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
     QString MakeJobFile(const QString& name)
     {
@@ -122,9 +100,10 @@ protected:
     }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
+    programtest::ProgramTestRun run;
+    std::unique_ptr<SettingsStore>& store = run.store;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
+    std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
 };
 

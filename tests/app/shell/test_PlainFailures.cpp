@@ -32,12 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "out", "maps"}, 14400);
-        programtest::ResetProgramState();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "out", "maps"}, 14400,
+                                            ModeNone);
         modErrorTrap::SetEndProgramHook([this](int) { ++ended; });
-        SetMsgBoxService(boxes);
-        SetDialogService(dialogs);
         RegisterExportPrintOptions();
         main = std::make_unique<frmMain>();
         // A plain file where a folder is wanted: no one, not even root, can
@@ -55,9 +52,9 @@ protected:
     QString Path(const QString& name) const { return root.filePath(name); }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
-    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    programtest::ProgramTestRun run;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
+    std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
     int ended = 0;
 };

@@ -49,11 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "out"}, 14400);
-        programtest::ResetProgramState();
-        SetMsgBoxService(boxes);
-        SetDialogService(dialogs);
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "out"}, 14400, ModeNone);
         RegisterProfileTool();
         ASSERT_NE(ProfileTool::Create(), nullptr);   // the real tool is installed
         ProfileTool::SetFactory([] { return std::make_unique<FakeTool>(); });
@@ -64,17 +60,12 @@ protected:
     {
         main.reset();
         ProfileTool::SetFactory({});
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
-    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    programtest::ProgramTestRun run;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
+    std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
 };
 

@@ -79,40 +79,17 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         // A shutdown run by an earlier test must not end this test's modal runner.
-        programtest::ClearQuitRequest();
-        QDir r(root.path());
-        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs"}, 14400);
-        programtest::ResetProgramState();
-        ResetProcessingTasks();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user", "work", "config", "res", "jobs"}, 14400, 0);
         modAMStationFile::ResetForTests();
         InstallShellHooks();
         frmMain::gMapMouseMode() = 0;
-        auto& g = Globals();
-        g.gUserFolder = r.filePath("user");
-        g.gResourceFolder = r.filePath("res");
-        g.gJobsTempFolder = r.filePath("work/_35fmjs");
-        g.gProgramMode = 0;
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
     }
     void TearDown() override
     {
         main.reset();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
         ResetShellHooks();
-        ResetJobHooks();
         ResetProcessingTasks();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-        modErrorTrap::ResetForTests();
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
 
     frmMain& Main(int mode = 0)
@@ -133,9 +110,10 @@ protected:
     QString MakeJobFile(const QString& name) { return MakeFMJobFile(root.path(), name); }
 
     QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
+    programtest::ProgramTestRun run;
+    std::unique_ptr<SettingsStore>& store = run.store;
+    std::shared_ptr<ScriptedMsgBoxService>& boxes = run.boxes;
+    std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
 };
 
