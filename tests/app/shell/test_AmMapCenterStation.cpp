@@ -27,6 +27,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramJob.h"
 #include "tests/app/shell/ProgramTestState.h"
 
 #include <QCoreApplication>
@@ -64,33 +65,13 @@ TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
     const auto run =
         programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeAM);
 
-    // An AM job of one licensed station: 660 kHz, centred at 41 15 N, 96 30 W.
-    const QString db = r.filePath("build/Kilo.tdb");
-    modAMJobDb::CreateEmptyAMJobDB(db);
-    {
-        db::Database d(db, db::OpenMode::ReadWrite);
-        d.Exec("INSERT INTO Information (cdate, iGUID, comments, Source, TFreq, TLat, TLon, OffSetN, OffSetW, "
-               "ScanRange) VALUES ('2024-01-02', '{00000000-0000-0000-0000-000000000000}', 'c', 's', 660, 41.25, "
-               "-96.5, 0, 0, 100)");
-        d.Exec("INSERT INTO am_ant_sys (ant_sys_id, application_id, dLat, dLon, hours_operation, am_dom_status, "
-               "tower_count, aug_count, power, rms_theoretical) VALUES (7, 7, 41.4, -96.2, 'U', 'L', 1, 0, 1, 305)");
-        d.Exec("INSERT INTO am_towers (ant_sys_id, tower_num, field_ratio) VALUES (7, 1, 1)");
-        d.Exec("INSERT INTO application (application_id, facility_id, fac_frequency, fac_callsign) "
-               "VALUES (7, 7, 660, 'WTST')");
-        d.Exec("INSERT INTO am_eng_data (application_id, facility_id, station_class) VALUES (7, 7, 'B')");
-        d.Exec("INSERT INTO facility (facility_id, fac_frequency, fac_callsign) VALUES (7, 660, 'WTST')");
-    }
-    const QString job = r.filePath("jobs/Kilo.amj");
-    Archiver().Pack(job, {db});
+    // The AM job of one licensed station, WTST on 660 kHz.
+    const QString job = programtest::MakeKiloAMJob(r);
 
-    RegisterEverything();
+    frmMain* program = programtest::OpenJobInProgram(job);
     {
-        ASSERT_NE(MainWindow(), nullptr);
-        frmMain& w = *MainForm();
-        w.initMainButtons();
-        w.show();
-        w.RunItem("OpenJob", job);
-        QCoreApplication::processEvents();
+        ASSERT_NE(program, nullptr);
+        frmMain& w = *program;
         QPointer<FrmDispGridOnly> table = stationgrid::gAMGrid();
         ASSERT_FALSE(table.isNull());
         SettleMapCenter();

@@ -20,6 +20,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramJob.h"
 #include "tests/app/shell/ProgramTestState.h"
 
 #include <QApplication>
@@ -80,14 +81,10 @@ TEST(AmOptionsUserFile, TheOptionsUserFileIsTheConductivityOfANewContour)
             f.write(QByteArray::number(b) + ",0,15\r\n");
     }
 
-    RegisterEverything();
+    frmMain* program = programtest::OpenJobInProgram(job);
     {
-        ASSERT_NE(MainWindow(), nullptr);
-        frmMain& w = *MainForm();
-        w.initMainButtons();
-        w.show();
-        w.RunItem("OpenJob", job);
-        QCoreApplication::processEvents();
+        ASSERT_NE(program, nullptr);
+        frmMain& w = *program;
         ASSERT_NE(frmDispJobMap::Instance(), nullptr);
 
         // The modal windows are answered as the user would: the options

@@ -19,6 +19,7 @@
 #include "platform/tools/Archiver.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramJob.h"
 #include "tests/app/shell/ProgramTestState.h"
 
 #include <QApplication>
@@ -198,14 +199,10 @@ TEST(AmSearchPatternInProgram, ADirectionalSystemWithoutItsQFactorShowsTheRulesS
     DbState().gAMWorkDBPath = stations;
     DbState().gAMDBPath = stations;
 
-    RegisterEverything();
+    frmMain* program = programtest::OpenJobInProgram(job);
     {
-        ASSERT_NE(MainWindow(), nullptr);
-        frmMain& w = *MainForm();
-        w.initMainButtons();
-        w.show();
-        w.RunItem("OpenJob", job);
-        QCoreApplication::processEvents();
+        ASSERT_NE(program, nullptr);
+        frmMain& w = *program;
         ASSERT_NE(frmDispJobMap::Instance(), nullptr);
 
         w.RunItem("SrchBasic");
