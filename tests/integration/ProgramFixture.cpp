@@ -239,10 +239,16 @@ void ProgramFixture::FillTypedJob(frmNewJob& wizard, const TypedSite& site)
     }
     ASSERT_TRUE(wizard.btnNext->isEnabled());
     wizard.btnNext->click();
-    // The AM wizard has no channel control (it takes a frequency): a walk
-    // that fills in a channel there stops with a failure, not a crash.
-    ASSERT_NE(wizard.DispChan, nullptr) << "the wizard has no channel to choose in mode " << Globals().gProgramMode;
-    wizard.DispChan->setValue(site.channel);
+    // The AM wizard has no channel control: it takes the site's "channel" as
+    // its frequency in kHz. A wizard with neither stops with a failure, not a
+    // crash.
+    if (wizard.DispChan) {
+        wizard.DispChan->setValue(site.channel);
+    } else {
+        ASSERT_NE(wizard.DispAMFreq1, nullptr) << "the wizard has no channel or frequency in mode "
+                                               << Globals().gProgramMode;
+        wizard.DispAMFreq1->setFrequency(site.channel);
+    }
     wizard.btnNext->click();
     wizard.btnNext->click();
 }

@@ -29,7 +29,8 @@ class frmNewJob;
 namespace integration {
 
 // A site as the user types it into the new-job wizard (NAD 83, hemisphere
-// first: "N44:18:22.0", "W071:46:12.0") and the job's channel.
+// first: "N44:18:22.0", "W071:46:12.0") and the job's channel (an AM job's
+// frequency in kHz).
 struct TypedSite {
     QString name;
     QString lat;

@@ -1,6 +1,6 @@
 // A job of one service reached while the program is in another mode, by the
-// roads the user has: the mode button cycled to TV (or AM), then File > New
-// Job filled in for an FM site, or an FM job file opened.
+// roads the user has: the mode button cycled to another service, then File >
+// New Job filled in for an FM site, or a job file of another service opened.
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/modDbState.h"
@@ -37,7 +37,7 @@ protected:
 
 const char* ServiceName(int mode) { return mode == ModeFM ? "FM" : mode == ModeAM ? "AM" : "TV"; }
 
-// An FM job and a TV job, each built by the wizard in its own mode, then each
+// An FM, a TV and an AM job, each built by the wizard in its own mode, then each
 // opened by File > Open Job while the mode button has the program in another
 // service's mode (a name typed into the open dialog: its filter offers the
 // mode's own jobs only): the job opens in its own service's mode, not as a
@@ -68,6 +68,16 @@ TEST_F(JobServiceRoads, AJobOfAnotherServiceOpensInItsOwnMode)
     BuildWizardJob(*wizard, tvJob);
     ASSERT_TRUE(QFileInfo::exists(tvJob));
     ASSERT_NO_FATAL_FAILURE(closeJob());
+    // Gorham on 1340 kHz.
+    ASSERT_NO_FATAL_FAILURE(modeButtonTo(ModeAM));
+    const TypedSite gorham{QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340};
+    wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, gorham));
+    const QString amJob = path(QStringLiteral("jobs/Gorham.amj"));
+    BuildWizardJob(*wizard, amJob);
+    ASSERT_TRUE(QFileInfo::exists(amJob));
+    ASSERT_NO_FATAL_FAILURE(closeJob());
 
     const struct {
         QString job;
@@ -76,7 +86,9 @@ TEST_F(JobServiceRoads, AJobOfAnotherServiceOpensInItsOwnMode)
     } cases[] = {{path(QStringLiteral("jobs/Lisbon.fmj")), ModeFM, ModeTV},
                  {path(QStringLiteral("jobs/Lisbon.fmj")), ModeFM, ModeAM},
                  {tvJob, ModeTV, ModeFM},
-                 {tvJob, ModeTV, ModeAM}};
+                 {tvJob, ModeTV, ModeAM},
+                 {amJob, ModeAM, ModeFM},
+                 {amJob, ModeAM, ModeTV}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QFileInfo(c.job).fileName().toStdString() + " opened in " + ServiceName(c.in) + " mode");
         ASSERT_NO_FATAL_FAILURE(modeButtonTo(c.in));
