@@ -58,10 +58,8 @@ void frmShapeFiles::cmdAdd_Click()
 
 void frmShapeFiles::cmdRemove_Click()
 {
-    QListWidgetItem* it = lstFiles->currentItem();
-    if (!it || !(it->flags() & Qt::ItemIsSelectable))
-        return;
-    delete it;
+    // The greyed line, removed, comes back at once.
+    delete lstFiles->currentItem();
     SayIfEmpty();
 }
 
