@@ -55,14 +55,34 @@ void frmSelect::UpdateLists()
     lstUnderlays->addItems(AvailableUnderlays());
     lstSelected->clear();
     lstSelected->addItems(State().selection);
+    SayIfNoneAvailable();
+}
+
+void frmSelect::SayIfNoneAvailable()
+{
+    for (int i = lstUnderlays->count() - 1; i >= 0; --i)
+        if (!(lstUnderlays->item(i)->flags() & Qt::ItemIsSelectable))
+            delete lstUnderlays->takeItem(i);
+    if (lstUnderlays->count() > 0)
+        return;
+    // Said in the list itself, greyed: nothing can pick it, so Add and OK
+    // never take it for an underlay.
+    const QString why = State().userList.empty() ? QStringLiteral("No user underlays registered")
+                        : lstSelected->count() > 0 ? QStringLiteral("No other user underlay in the map view")
+                                                   : QStringLiteral("No user underlay in the map view");
+    auto* none = new QListWidgetItem(why);
+    none->setFlags(Qt::NoItemFlags);
+    lstUnderlays->addItem(none);
 }
 
 void frmSelect::cmdAdd_Click()
 {
-    if (QListWidgetItem* it = lstUnderlays->currentItem()) {
-        lstSelected->addItem(it->text());
-        delete lstUnderlays->takeItem(lstUnderlays->row(it));
-    }
+    QListWidgetItem* it = lstUnderlays->currentItem();
+    if (!it || !(it->flags() & Qt::ItemIsSelectable))
+        return;
+    lstSelected->addItem(it->text());
+    delete lstUnderlays->takeItem(lstUnderlays->row(it));
+    SayIfNoneAvailable();
 }
 
 void frmSelect::cmdRemove_Click()
@@ -70,6 +90,7 @@ void frmSelect::cmdRemove_Click()
     if (QListWidgetItem* it = lstSelected->currentItem()) {
         lstUnderlays->addItem(it->text());
         delete lstSelected->takeItem(lstSelected->row(it));
+        SayIfNoneAvailable();
     }
 }
 

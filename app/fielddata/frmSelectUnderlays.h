@@ -30,6 +30,10 @@ public slots:
 
 protected:
     void done(int r) override;
+
+private:
+    // An empty "Available Underlays:" says why in one greyed line.
+    void SayIfNoneAvailable();
 };
 
 }  // namespace underlaywin

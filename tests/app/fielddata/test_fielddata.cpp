@@ -336,6 +336,38 @@ TEST_F(FieldWindows, ValueRangesOkCancelDefaultAndSaveAs)
     EXPECT_EQ(saved.GreaterThan[0], 110);
 }
 
+// The underlay choice with no underlay registered, and with one away from
+// the view: the available list says which, greyed, and OK takes nothing.
+TEST_F(FieldWindows, AnEmptyUnderlayChoiceIsToldInTheList)
+{
+    SettingsStore settings(cfg.path());
+    settings.SaveSetting("Common", "Folders", "UnderlayFolder", QDir(home.path()).filePath("ul"));
+    userunderlay::ResetState();
+    userunderlay::Init(settings, QDir(home.path()).filePath("work"));
+    userunderlay::State().view = {47.7, 47.5, -122.2, -122.5};
+    {
+        underlaywin::frmSelect sel;
+        ASSERT_EQ(sel.lstUnderlays->count(), 1);
+        EXPECT_EQ(sel.lstUnderlays->item(0)->text(), "No user underlays registered");
+        EXPECT_EQ(sel.lstUnderlays->item(0)->flags(), Qt::NoItemFlags);
+        sel.lstUnderlays->setCurrentRow(0);
+        sel.cmdAdd->click();
+        sel.cmdOK->click();
+        EXPECT_TRUE(userunderlay::State().selection.isEmpty());
+    }
+    userunderlay::UnderlayType away;
+    away.UnderlayName = QDir(home.path()).filePath("ul/bay.uly");
+    away.NLat = 38.0;
+    away.SLat = 37.5;
+    away.ELon = -122.0;
+    away.WLon = -122.6;
+    userunderlay::State().userList.push_back(away);
+    underlaywin::frmSelect sel;
+    ASSERT_EQ(sel.lstUnderlays->count(), 1);
+    EXPECT_EQ(sel.lstUnderlays->item(0)->text(), "No user underlay in the map view");
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
 TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
 {
     SettingsStore settings(cfg.path());
@@ -366,6 +398,13 @@ TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
     ASSERT_EQ(sel.lstUnderlays->count(), 1);
     sel.lstUnderlays->setCurrentRow(0);
     sel.cmdAdd->click();
+    // None left to offer: the list says so in a greyed line Add leaves alone.
+    ASSERT_EQ(sel.lstUnderlays->count(), 1);
+    EXPECT_EQ(sel.lstUnderlays->item(0)->text(), "No other user underlay in the map view");
+    EXPECT_EQ(sel.lstUnderlays->item(0)->flags(), Qt::NoItemFlags);
+    sel.lstUnderlays->setCurrentRow(0);
+    sel.cmdAdd->click();
+    EXPECT_EQ(sel.lstSelected->count(), 1);
     sel.cmdCancel->click();
     EXPECT_FALSE(userunderlay::CurrentDisplayList()[0].Show);
     sel.cmdOK->click();
