@@ -47,6 +47,19 @@ QStringList Lines(const QListWidget* l)
     return out;
 }
 
+// The builder's window as the program opens it: a control given the view's
+// bounds, shown; the window it opened.
+placedb::frmSelect* ShowCityWindow(double n, double s, double e, double w)
+{
+    placedb::clsControl c;
+    c.SetnLat(n);
+    c.SetsLat(s);
+    c.SeteLon(e);
+    c.SetwLon(w);
+    c.Show(false);
+    return placedb::clsControl::Window();
+}
+
 }  // namespace
 
 TEST(PlaceDb, PlacesOfTheBoxLeastPopulousFirstEitherBoundOrder)
@@ -108,15 +121,7 @@ TEST(PlaceDb, WindowMovesLinesAndSavesOnlyWhatWasChosen)
     placedb::clsControl::SetErrorReporter([&](const QString& where, const QString&) { errors.push_back(where); });
     const QString out = dir.filePath(QStringLiteral("mine.mdb"));
     QString answer;
-    {
-        placedb::clsControl c;
-        c.SetnLat(48.0);
-        c.SetsLat(47.0);
-        c.SeteLon(-122.0);
-        c.SetwLon(-123.0);
-        c.Show(false);
-    }
-    placedb::frmSelect* w = placedb::clsControl::Window();
+    placedb::frmSelect* w = ShowCityWindow(48.0, 47.0, -122.0, -123.0);
     ASSERT_NE(w, nullptr);
     w->saveDialog = [&answer](QWidget*, const QString&) { return answer; };
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Select Cities for Display:"));
@@ -210,15 +215,7 @@ TEST(PlaceDb, AnEmptyCityListIsToldInTheListAndNothingIsTaken)
         SCOPED_TRACE(c.said.toStdString());
         errors.clear();
         placedb::clsControl::SetPlacesDatabasePath(c.db);
-        {
-            placedb::clsControl ctl;
-            ctl.SetnLat(c.n);
-            ctl.SetsLat(c.s);
-            ctl.SeteLon(c.e);
-            ctl.SetwLon(c.w);
-            ctl.Show(false);
-        }
-        placedb::frmSelect* w = placedb::clsControl::Window();
+        placedb::frmSelect* w = ShowCityWindow(c.n, c.s, c.e, c.w);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(errors.size(), c.reported ? 1u : 0u);
         ASSERT_EQ(Lines(w->lstCities), QStringList{c.said});
@@ -240,15 +237,7 @@ TEST(PlaceDb, AnEmptyCityListIsToldInTheListAndNothingIsTaken)
     // Every city of the view moved down: the upper list says none is left,
     // and the first one moved back takes the line's place.
     placedb::clsControl::SetPlacesDatabasePath(places);
-    {
-        placedb::clsControl ctl;
-        ctl.SetnLat(48.0);
-        ctl.SetsLat(47.0);
-        ctl.SeteLon(-122.0);
-        ctl.SetwLon(-123.0);
-        ctl.Show(false);
-    }
-    placedb::frmSelect* w = placedb::clsControl::Window();
+    placedb::frmSelect* w = ShowCityWindow(48.0, 47.0, -122.0, -123.0);
     ASSERT_NE(w, nullptr);
     w->lstCities->selectAll();
     w->lstCities->setCurrentRow(0, QItemSelectionModel::Select);
