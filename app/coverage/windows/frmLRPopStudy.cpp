@@ -179,15 +179,34 @@ void frmLRPopStudy::cmdBrowse_Click(int station)
 
 bool frmLRPopStudy::BoxesRead()
 {
+    QList<QLineEdit*> boxes;
     for (int i = 0; i < (ckEnable2->isChecked() ? 2 : 1); ++i) {
         const StationControls& c = sta[static_cast<std::size_t>(i)];
-        for (QLineEdit* e : {c.tbxRadius, c.tbxLat, c.tbxLon, c.tbxAntHt, c.tbxERP, c.tbxFreq})
-            if (!numberbox::Read(e))
-                return false;
-        if (c.AntOpt[1]->isChecked() && !numberbox::Read(c.tbxAntNo))
+        boxes << c.tbxRadius << c.tbxLat << c.tbxLon << c.tbxAntHt << c.tbxERP << c.tbxFreq;
+        if (c.AntOpt[1]->isChecked())
+            boxes << c.tbxAntNo;
+    }
+    // A number typed wrong is told before the boxes not filled yet, and
+    // those all in one message, so that a window filled from the top is not
+    // refused box by box.
+    QList<QLineEdit*> empty;
+    for (QLineEdit* e : boxes) {
+        if (e->text().trimmed().isEmpty())
+            empty << e;
+        else if (!numberbox::Read(e))
             return false;
     }
-    return true;
+    if (empty.size() == 1)
+        return numberbox::Read(empty.front()).has_value();
+    if (empty.isEmpty())
+        return true;
+    QStringList names;
+    for (QLineEdit* e : empty)
+        names << numberbox::DeclaredOf(e)->boxName;
+    MsgBox(QStringLiteral("Enter a number in each empty box: %1.").arg(names.join(QStringLiteral("; "))),
+           vbOKOnly | vbExclamation, windowTitle());
+    empty.front()->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void frmLRPopStudy::cmdOK_Click()

@@ -100,3 +100,32 @@ TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
         }
     }
 }
+
+// An empty window: OK names every empty box at once; a number typed wrong
+// in one of them is told first, by its own box.
+TEST(frmLRPopStudy, OkOnEmptyBoxesNamesThemAllAndASlipFirst)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope(box);
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService dscope(dialogs);
+    frmLRPopStudy w;
+    w.show();
+    w.sta[0].tbxERP->setText(QStringLiteral("-5"));
+    box->QueueAnswer(vbOK);
+    w.cmdOK->click();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("Station 1: ERP (kW) \"-5\"")))
+        << box->asked()[0].text.toStdString();
+    w.sta[0].tbxERP->clear();
+    box->QueueAnswer(vbOK);
+    w.cmdOK->click();
+    ASSERT_EQ(box->asked().size(), 2u);
+    const QString said = box->asked()[1].text;
+    for (const char* caption : {"Study Radius (km)", "Latitude (deg)", "Longitude (deg, east +)",
+                                "Antenna Height (meters AMSL)", "ERP (kW)"})
+        EXPECT_TRUE(said.contains(QString::fromLatin1(caption))) << caption << ": " << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Frequency")));   // it holds 92.1
+    EXPECT_TRUE(dialogs->asked().empty());
+    EXPECT_TRUE(w.isVisible());
+}
