@@ -208,7 +208,7 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     // at that relation; the stored value is a 16-bit whole number), the class
     // A increase in whole percent; a user's contour in mV/m up to the 1 V/m
     // blanket contour; a constant conductivity in mS/m from sea water's
-    // 5000 down to the poorest ground the maps know.
+    // 5000 down to 0.01, below any ground the conductivity maps hold.
     static const char* const rangeCaptions[] = {"Co Channel (km)", "1st Adjacent (km)", "2nd Adjacent (km)",
                                                 "3rd Adjacent (km)", "Increase Range to A's by (percent)"};
     static const char* const rangeNames[] = {"tbxAMRange0", "tbxAMRange1", "tbxAMRange2", "tbxAMRange3",

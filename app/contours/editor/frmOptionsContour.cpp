@@ -141,7 +141,7 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
 
     // The number of points per radial: 47 CFR 73.313(d)(3) asks at least 50,
     // the radial records hold 300. A ground conductivity (mS/m) that exists:
-    // from the poorest ground the maps know to sea water's 5000.
+    // from 0.01, below any ground the maps hold, to sea water's 5000.
     tbxNumPoints->setObjectName(QStringLiteral("tbxNumPoints"));
     numberbox::Declare(tbxNumPoints, QStringLiteral("Number of data points"), {50, 300, false, true});
     if (tbxConductivity) {
