@@ -1,6 +1,7 @@
 #include "app/fielddata/frmFieldSetValues.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
 #include "platform/ui/Dialogs.h"
@@ -67,6 +68,13 @@ frmSetValues::frmSetValues(QWidget* parent) : QDialog(parent)
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(40);
         box->installEventFilter(this);
+        // Whole numbers the five-character box shows, with the neighbours a
+        // bound pushes one apart (-999 pushes the last to -1005); far wider
+        // than any field strength, power or relative scale. Rows are
+        // counted from the top, as the user reads them.
+        box->setObjectName(QStringLiteral("tbxGreaterThan%1").arg(i));
+        numberbox::Declare(box, QStringLiteral("Greater Than or Equal To, row %1").arg(7 - i),
+                           {-999, 9999, false, true});
         auto& lbl = Label3[static_cast<std::size_t>(i)];
         lbl = new QLabel;
         auto& sh = shape1[static_cast<std::size_t>(i)];
@@ -236,9 +244,18 @@ void frmSetValues::cmdDefault_Click()
 
 void frmSetValues::cmdOK_Click()
 {
-    // A bound box still holding a non-number keeps the window open.
+    // A bound box still holding a non-number keeps the window open, and the
+    // user is told which (leaving the box only keeps the focus there).
+    for (QLineEdit* box : tbxGreaterThan)
+        if (!numberbox::Read(box))
+            return;
+    // Taken as leaving it does, the box typed in and not yet left: a box
+    // left already shows the table, and taking it again would undo what the
+    // typed one pushed.
     for (int i = 0; i < 7; ++i)
-        if (!tbxGreaterThan_Validate(i)) {
+        if (tbxGreaterThan[static_cast<std::size_t>(i)]->text().trimmed() !=
+                QString::number(Working.GreaterThan[static_cast<std::size_t>(i)]) &&
+            !tbxGreaterThan_Validate(i)) {
             tbxGreaterThan[static_cast<std::size_t>(i)]->setFocus();
             return;
         }

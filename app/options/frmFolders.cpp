@@ -4,7 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/terrain/TypedNumber.h"
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -146,14 +146,6 @@ void AddButtons(QDialog* d, QGridLayout* grid, int row, QPushButton*& ok, QPushB
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
 }
 
-bool Number(QLineEdit* e, double& out)
-{
-    const auto v = TypedNumber(e->text());
-    if (v)
-        out = *v;
-    return v.has_value();
-}
-
 }  // namespace
 
 frmFolders::frmFolders(bool cacheOnly, QWidget* parent) : QDialog(parent)
@@ -279,6 +271,15 @@ frmItmOptions::frmItmOptions(QWidget* parent) : QDialog(parent)
     txtRefractivity = edit("txtRefractivity", "Surface refractivity (N-units)", v.refractivity);
     txtConfidence = edit("txtConfidence", "Confidence (fraction)", v.confidence);
     txtReliability = edit("txtReliability", "Time (fraction)", v.reliability);
+    // The Longley-Rice model's own ranges (as CheckItm holds them): the
+    // permittivity of fresh water is about 81, the conductivity of sea water
+    // about 5 S/m; refractivity outside 250..400 the model calls impossible;
+    // a confidence or time fraction at 0 or 1 has no normal deviate.
+    numberbox::Declare(txtDielectric, QStringLiteral("Relative permittivity"), {1, 100});
+    numberbox::Declare(txtConductivity, QStringLiteral("Ground conductivity (S/m)"), {0, 100, true});
+    numberbox::Declare(txtRefractivity, QStringLiteral("Surface refractivity (N-units)"), {250, 400});
+    numberbox::Declare(txtConfidence, QStringLiteral("Confidence (fraction)"), {0.01, 0.99});
+    numberbox::Declare(txtReliability, QStringLiteral("Time (fraction)"), {0.01, 0.99});
     AddButtons(this, grid, r, cmdOK, cmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
@@ -302,12 +303,26 @@ bool frmItmOptions::cmdOK_Click()
     folderoptions::ItmValues v;
     v.polarization = cboPolarization->currentIndex();
     v.climate = cboClimate->currentIndex() + 1;
-    if (!Number(txtDielectric, v.dielectric) || !Number(txtConductivity, v.conductivity) ||
-        !Number(txtRefractivity, v.refractivity) || !Number(txtConfidence, v.confidence) ||
-        !Number(txtReliability, v.reliability)) {
-        MsgBox(QStringLiteral("Every box needs a number."), vbOKOnly + vbExclamation, windowTitle());
+    const auto dielectric = numberbox::Read(txtDielectric);
+    if (!dielectric)
         return false;
-    }
+    const auto conductivity = numberbox::Read(txtConductivity);
+    if (!conductivity)
+        return false;
+    const auto refractivity = numberbox::Read(txtRefractivity);
+    if (!refractivity)
+        return false;
+    const auto confidence = numberbox::Read(txtConfidence);
+    if (!confidence)
+        return false;
+    const auto reliability = numberbox::Read(txtReliability);
+    if (!reliability)
+        return false;
+    v.dielectric = *dielectric;
+    v.conductivity = *conductivity;
+    v.refractivity = *refractivity;
+    v.confidence = *confidence;
+    v.reliability = *reliability;
     if (const QString e = folderoptions::CheckItm(v); !e.isEmpty()) {
         MsgBox(e, vbOKOnly + vbExclamation, windowTitle());
         return false;

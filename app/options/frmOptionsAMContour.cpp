@@ -6,6 +6,7 @@
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/options/frmOptionsColor.h"
 #include "app/options/modOptionValues.h"
 #include "platform/tools/GeoCalc.h"
@@ -203,6 +204,26 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     rl->addWidget(tbxAMRange[4], 2, 3);
     rl->addWidget(new QLabel(QStringLiteral("percent")), 2, 4);
 
+    // What the boxes take. A search range in whole km (0: no station sought
+    // at that relation; the stored value is a 16-bit whole number), the class
+    // A increase in whole percent; a user's contour in mV/m up to the 1 V/m
+    // blanket contour; a constant conductivity in mS/m from sea water's
+    // 5000 down to 0.01, below any ground the conductivity maps hold.
+    static const char* const rangeCaptions[] = {"Co Channel (km)", "1st Adjacent (km)", "2nd Adjacent (km)",
+                                                "3rd Adjacent (km)", "Increase Range to A's by (percent)"};
+    static const char* const rangeNames[] = {"tbxAMRange0", "tbxAMRange1", "tbxAMRange2", "tbxAMRange3",
+                                             "tbxAMRange4"};
+    for (int i = 0; i < 5; ++i) {
+        tbxAMRange[i]->setObjectName(QString::fromLatin1(rangeNames[i]));
+        numberbox::Declare(tbxAMRange[i], QString::fromLatin1(rangeCaptions[i]),
+                           {0, i == 4 ? 1000.0 : 32767.0, false, true});
+    }
+    tbxManualVal->setObjectName(QStringLiteral("tbxManualVal"));
+    numberbox::Declare(tbxManualVal, QStringLiteral("User Defined (mV/m)"), {0, 1000, true});
+    tbxConductivity->setObjectName(QStringLiteral("tbxConductivity"));
+    numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000});
+    tbxUserConductivityFile->setObjectName(QStringLiteral("tbxUserConductivityFile"));
+
     auto* legend = new QGroupBox;
     auto* ll = new QGridLayout(legend);
     for (int i = 0; i < kColors; ++i) {
@@ -369,30 +390,19 @@ bool frmOptionsAMContour::UpdateMe()
     for (int i = 0; i < 5; ++i) {
         if (!read_[kRange0 + i])
             continue;
-        bool ok = false;
-        const double d = tbxAMRange[i]->text().trimmed().toDouble(&ok);
-        if (!ok || std::nearbyint(d) < -32768 || std::nearbyint(d) > 32767) {
-            MsgBox(QStringLiteral("%1: enter a whole number from -32768 to 32767.")
-                       .arg(QString::fromLatin1(kRangeNames[i])),
-                   vbOKOnly | vbExclamation, kTitle);
+        const auto d = numberbox::Read(tbxAMRange[i]);
+        if (!d)
             return false;
-        }
-        ranges[i] = static_cast<long>(std::nearbyint(d));
+        ranges[i] = static_cast<long>(*d);
     }
-    bool condOk = false;
-    const double cond = tbxConductivity->text().trimmed().toDouble(&condOk);
-    if (!condOk || cond < 0.01 || cond > 5000) {
-        MsgBox(QStringLiteral("Conductivity: enter a number from 0.01 to 5000 mS/m."), vbOKOnly | vbExclamation,
-               kTitle);
+    const auto condRead = numberbox::Read(tbxConductivity);
+    if (!condRead)
         return false;
-    }
-    bool manualOk = false;
-    const double manual = tbxManualVal->text().trimmed().toDouble(&manualOk);
-    if (!manualOk || manual <= 0) {
-        MsgBox(QStringLiteral("User Defined: enter a field strength in mV/m above 0."), vbOKOnly | vbExclamation,
-               kTitle);
+    const double cond = *condRead;
+    const auto manualRead = numberbox::Read(tbxManualVal);
+    if (!manualRead)
         return false;
-    }
+    const double manual = *manualRead;
 
     try {
         if (read_[kNumRads])

@@ -5,6 +5,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
@@ -79,6 +80,12 @@ bool Flag(const QString& text, bool def) { return BooleanText(text).value_or(def
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 QString DefnName(int code) { return QString::fromStdString(modBinDB::GetDBDefn(static_cast<std::int16_t>(code)).DBName.trimmed()).trimmed(); }
+
+// A printed map from the smallest the window shows (2 inches) to a plotter's
+// sheet.
+constexpr numberbox::Range kMapInches{2, 100};
+// The manual scale: a length in km the map's width covers.
+constexpr numberbox::Range kScaleKm{1, 99999999};
 
 QString Twips(const QString& inches)
 {
@@ -227,6 +234,12 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdZoomDown, &QPushButton::clicked, this, [this] { DeltaZoomX(false); });
     connect(cmdZoomUp, &QPushButton::clicked, this, [this] { DeltaZoomX(true); });
+    for (auto [box, name] : {std::pair{tbxZoomX, "tbxZoomX"}, std::pair{tbxMapHt, "tbxMapHt"},
+                             std::pair{tbxMapWd, "tbxMapWd"}, std::pair{tbxManScale, "tbxManScale"}})
+        box->setObjectName(QString::fromLatin1(name));
+    numberbox::Declare(tbxMapHt, QStringLiteral("Map Size (inches) Ht"), kMapInches);
+    numberbox::Declare(tbxMapWd, QStringLiteral("Map Size (inches) Wd"), kMapInches);
+    numberbox::Declare(tbxManScale, QStringLiteral("Scale (km)"), kScaleKm);
     connect(cmdASize, &QPushButton::clicked, this, [this] {
         tbxMapHt->setText(QStringLiteral("7.528"));
         tbxMapWd->setText(QStringLiteral("7.528"));
@@ -345,7 +358,10 @@ void frmOptionsMap::LocalUpdateMap()
         GeoCalc::Instance().SetSphericalEarth(optEarthProj[1]->isChecked());
     Put(QStringLiteral("AMMap"), "FlatEarth", BoolText(optEarthProj[0]->isChecked()));
     Put(kMap, "MapScaleAuto", BoolText(optScaleSel[0]->isChecked()));
-    Put(kMap, "MapScaleVal", tbxManScale->text().trimmed());
+    // An automatic scale leaves the manual box unread: a text there that is
+    // no length keeps the one stored.
+    if (!numberbox::Refusal(tbxManScale->text(), QString(), kScaleKm))
+        Put(kMap, "MapScaleVal", tbxManScale->text().trimmed());
     if (Globals().gProgramMode == ModeAM) {
         Put(QStringLiteral("AMTowGrid"), "Show", BoolText(cbxTowerGrid->isChecked()));
         Put(QStringLiteral("AMAugGrid"), "Show", BoolText(cbxAugmentGrid->isChecked()));
@@ -355,12 +371,10 @@ void frmOptionsMap::LocalUpdateMap()
 bool frmOptionsMap::btnApply_Click()
 {
     try {
-        bool ok = false;
-        const double km = tbxManScale->text().trimmed().toDouble(&ok);
-        if (!ok || km < 1 || km > 99999999) {
-            MsgBox(QStringLiteral("Scale: enter a length in km from 1 to 99999999."), vbOKOnly | vbExclamation);
+        if (!numberbox::Read(tbxMapHt) || !numberbox::Read(tbxMapWd))
             return false;
-        }
+        if (optScaleSel[1]->isChecked() && !numberbox::Read(tbxManScale))
+            return false;
         LocalUpdateMap();
         const QString chosen = cboDatum->currentText();
         if (chosen != datumApplied_)

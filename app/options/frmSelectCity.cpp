@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -56,14 +57,6 @@ QString StoredCount(const QString& key)
     return QString::number(qRound(v));
 }
 
-// A whole number the map can use as a count.
-bool IsCount(const QString& text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok && v >= 0 && v <= 32767;
-}
-
 QComboBox* CountBox(QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -94,12 +87,22 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
     cboTownCount = CountBox(small);
     // Only digits reach the large-city box, as typed.
     cboCityCount->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+    cboCityCount->setObjectName(QStringLiteral("cboCityCount"));
+    cboTownCount->setObjectName(QStringLiteral("cboTownCount"));
+    // Whole counts the map draws: the large-city box holds itself to 100 as
+    // it is typed in, the small-city one to what the map's count takes.
+    numberbox::Declare(cboCityCount->lineEdit(), QStringLiteral("Max Large Cities"), {0, 100, false, true});
+    numberbox::Declare(cboTownCount->lineEdit(), QStringLiteral("Max Small Cities"), {0, 32767, false, true});
     (new QVBoxLayout(large))->addWidget(cboCityCount);
     (new QVBoxLayout(small))->addWidget(cboTownCount);
     cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
     tbxUserFile = new QLineEdit(this);
+    tbxUserFile->setObjectName(QStringLiteral("tbxUserFile"));
     cmdMakeCityFile = new QPushButton(QStringLiteral("Create New City File..."), this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    cmdMakeCityFile->setObjectName(QStringLiteral("cmdMakeCityFile"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     for (QPushButton* b : {cmdBrowse, cmdMakeCityFile, cmdOK})
         b->setAutoDefault(false);
     cmdMakeCityFile->setEnabled(bool(Builder()));
@@ -198,18 +201,9 @@ void frmSelectCity::cmdBrowse_Click()
 void frmSelectCity::cmdOK_Click()
 {
     try {
-        const struct {
-            QComboBox* box;
-            const char* caption;
-        } counts[] = {{cboCityCount, "Max Large Cities:"}, {cboTownCount, "Max Small Cities:"}};
-        for (const auto& c : counts) {
-            if (!IsCount(c.box->currentText())) {
-                MsgBox(QStringLiteral("%1 enter a whole number from 0 to 32767.").arg(QLatin1String(c.caption)),
-                       vbOKOnly | vbExclamation, QStringLiteral("Select Cities"));
-                c.box->setFocus();
+        for (QComboBox* box : {cboCityCount, cboTownCount})
+            if (!numberbox::Read(box->lineEdit()))
                 return;
-            }
-        }
         Write(QStringLiteral("gMapOptCitySource"), tbxUserFile->text());
         Write(QStringLiteral("gMapOptUseCensusCity"),
               optCensus->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));

@@ -34,8 +34,9 @@ public:
     QString PutMDBDialog();
     void cmdBrowse_Click();
     void cboCityCount_Change();
-    // Stores the choices and closes; a count that is not a whole number from
-    // 0 to 32767 is refused with a message and nothing is stored.
+    // Stores the choices and closes; a count that is not a whole number in
+    // its box's range is refused with a message naming the box, and nothing
+    // is stored.
     void cmdOK_Click();
 
 protected:

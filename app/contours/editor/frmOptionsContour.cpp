@@ -139,6 +139,17 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         Add(colours, row);
     }
 
+    // The number of points per radial: 47 CFR 73.313(d)(3) asks at least 50,
+    // the radial records hold 300. A ground conductivity (mS/m) that exists:
+    // from 0.01, below any ground the maps hold, to sea water's 5000.
+    tbxNumPoints->setObjectName(QStringLiteral("tbxNumPoints"));
+    numberbox::Declare(tbxNumPoints, QStringLiteral("Number of data points"), {50, 300, false, true});
+    if (tbxConductivity) {
+        tbxConductivity->setObjectName(QStringLiteral("tbxConductivity"));
+        tbxUserConductivityFile->setObjectName(QStringLiteral("tbxUserConductivityFile"));
+        numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000, false});
+    }
+
     auto* buttons = new QVBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdOK->setDefault(true);
@@ -234,19 +245,15 @@ void frmOptionsContour::ShowSwatch(int i)
 
 void frmOptionsContour::cmdOK_Click()
 {
-    // The conductivity box is the FM window's only: the TV window has none.
-    // Refused before anything is stored, not held to a limit: the number of
-    // points per radial (47 CFR 73.313(d)(3) asks at least 50; left empty it
-    // keeps the stored one) and a ground conductivity (mS/m) that exists.
-    std::optional<double> points;
-    if (!tbxNumPoints->text().trimmed().isEmpty()) {
-        points = numberbox::Read(tbxNumPoints, QStringLiteral("Number of data points"), {50, 300, false, true});
-        if (!points)
-            return;
-    }
+    // Refused before anything is stored, not held to a limit (an emptied
+    // points box too: it is no number of points). The conductivity box is
+    // the FM window's only: the TV window has none.
+    const std::optional<double> points = numberbox::Read(tbxNumPoints);
+    if (!points)
+        return;
     std::optional<double> conductivity;
     if (tbxConductivity) {
-        conductivity = numberbox::Read(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000, false});
+        conductivity = numberbox::Read(tbxConductivity);
         if (!conductivity)
             return;
     }
@@ -263,8 +270,7 @@ void frmOptionsContour::cmdOK_Click()
         if (tres >= 0 && terrain_[static_cast<std::size_t>(tres)].code >= 1)
             setIfChanged("Con_TRes", terrain_[static_cast<std::size_t>(tres)].code);
         setIfChanged("Con_FMTV", OptionRadialLen[0]->isChecked() ? 0 : 1);
-        if (points)
-            setIfChanged("Con_NumPoints", static_cast<int>(*points));
+        setIfChanged("Con_NumPoints", static_cast<int>(*points));
         setIfChanged("Con_LimitFreespace", cbxLimitFreespace->isChecked() ? 1 : 0);
         if (ChkAsk) {
             for (int i = 0; i <= 5; ++i)

@@ -1,6 +1,7 @@
 #include "app/coverage/windows/frmLRPopStudy.h"
 
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/coverage/modCensus.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modPropagation.h"
@@ -91,6 +92,20 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
             cbTerrain->setCurrentIndex(1);
             form->addRow(QStringLiteral("Terrain Data Source"), cbTerrain);
         }
+        // What the study takes (the entries' own checks hold the same): a
+        // radius within which the census blocks are studied, a site in
+        // signed decimal degrees, an antenna from the lowest ground to the
+        // highest towers on it, a power above 0 up to the largest UHF ERP,
+        // the Longley-Rice model's frequencies, any pattern number the
+        // pattern file can hold.
+        const QString which = QStringLiteral("Station %1: ").arg(i + 1);
+        numberbox::Declare(c.tbxRadius, which + QStringLiteral("Study Radius (km)"), {0, 500, true});
+        numberbox::Declare(c.tbxLat, which + QStringLiteral("Latitude (deg)"), {-90, 90});
+        numberbox::Declare(c.tbxLon, which + QStringLiteral("Longitude (deg, east +)"), {-180, 180});
+        numberbox::Declare(c.tbxAntHt, which + QStringLiteral("Antenna Height (meters AMSL)"), {-500, 10000});
+        numberbox::Declare(c.tbxERP, which + QStringLiteral("ERP (kW)"), {0, 5000, true});
+        numberbox::Declare(c.tbxFreq, which + QStringLiteral("Frequency (MHz)"), {20, 20000});
+        numberbox::Declare(c.tbxAntNo, which + QStringLiteral("FCC Antenna Pattern Number"), {1, 2147483647, false, true});
         frames->addWidget(box);
     }
     top->addLayout(frames);
@@ -108,15 +123,25 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(cmdOK);
     top->addLayout(buttons);
 
-    auto enable2 = [this](bool on) {
-        const StationControls& c = sta[1];
-        for (QLineEdit* e :
-             {c.tbxID, c.tbxRadius, c.tbxLat, c.tbxLon, c.tbxAntHt, c.tbxERP, c.tbxFreq, c.tbxAntNo, c.tbxAPF})
-            e->setEnabled(on);
-        c.cmdBrowse->setEnabled(on);
+    // The second station's boxes while it is ticked; the pattern number and
+    // the pattern file while their choice is made, as the study reads them
+    // only then.
+    auto enable = [this] {
+        for (int i = 0; i < 2; ++i) {
+            const StationControls& c = sta[static_cast<std::size_t>(i)];
+            const bool on = i == 0 || ckEnable2->isChecked();
+            for (QLineEdit* e : {c.tbxID, c.tbxRadius, c.tbxLat, c.tbxLon, c.tbxAntHt, c.tbxERP, c.tbxFreq})
+                e->setEnabled(on);
+            c.tbxAntNo->setEnabled(on && c.AntOpt[1]->isChecked());
+            c.tbxAPF->setEnabled(on && c.AntOpt[2]->isChecked());
+            c.cmdBrowse->setEnabled(on && c.AntOpt[2]->isChecked());
+        }
     };
-    enable2(false);
-    connect(ckEnable2, &QCheckBox::toggled, this, enable2);
+    enable();
+    connect(ckEnable2, &QCheckBox::toggled, this, enable);
+    for (const StationControls& c : sta)
+        for (QRadioButton* b : c.AntOpt)
+            connect(b, &QRadioButton::toggled, this, enable);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
@@ -152,8 +177,43 @@ void frmLRPopStudy::cmdBrowse_Click(int station)
         sta[static_cast<std::size_t>(station)].tbxAPF->setText(*path);
 }
 
+bool frmLRPopStudy::BoxesRead()
+{
+    QList<QLineEdit*> boxes;
+    for (int i = 0; i < (ckEnable2->isChecked() ? 2 : 1); ++i) {
+        const StationControls& c = sta[static_cast<std::size_t>(i)];
+        boxes << c.tbxRadius << c.tbxLat << c.tbxLon << c.tbxAntHt << c.tbxERP << c.tbxFreq;
+        if (c.AntOpt[1]->isChecked())
+            boxes << c.tbxAntNo;
+    }
+    // A number typed wrong is told before the boxes not filled yet, and
+    // those all in one message, so that a window filled from the top is not
+    // refused box by box.
+    QList<QLineEdit*> empty;
+    for (QLineEdit* e : boxes) {
+        if (e->text().trimmed().isEmpty())
+            empty << e;
+        else if (!numberbox::Read(e))
+            return false;
+    }
+    if (empty.size() == 1)
+        return numberbox::Read(empty.front()).has_value();
+    if (empty.isEmpty())
+        return true;
+    QStringList names;
+    for (QLineEdit* e : empty)
+        names << numberbox::DeclaredOf(e)->boxName;
+    MsgBox(QStringLiteral("Enter a number in each empty box: %1.").arg(names.join(QStringLiteral("; "))),
+           vbOKOnly | vbExclamation, windowTitle());
+    empty.front()->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void frmLRPopStudy::cmdOK_Click()
 {
+    // Refused before the report file is asked for.
+    if (!BoxesRead())
+        return;
     FileDialogOptions o;
     o.title = QStringLiteral("Save to Text File");
     o.filter = QStringLiteral("Text Files (*.txt)|*.txt");
@@ -175,6 +235,8 @@ bool frmLRPopStudy::RunStudy(const QString& reportPath)
     const GroundFn ground = [reader, code](double lat, double lon) {
         return reader ? modPropagation::GetAMSL(*reader, lat, lon, code) : modPropagation::kNoData;
     };
+    if (!BoxesRead())
+        return false;
     StudyInputs in;
     std::optional<CheckedStation> c1, c2;
     try {

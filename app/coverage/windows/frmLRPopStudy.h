@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 
 class frmLRPopStudy : public QWidget {
+    Q_OBJECT
 public:
     explicit frmLRPopStudy(QWidget* parent = nullptr);
 
@@ -50,6 +51,9 @@ public:
     bool RunStudy(const QString& reportPath);
 
 private:
+    // Every number box in use read as typed: false after a message naming
+    // the first one refused (the focus put there).
+    bool BoxesRead();
     void cmdOK_Click();
     void cmdBrowse_Click(int station);
     modLRPopStudy::StationEntries Entries(int i) const;

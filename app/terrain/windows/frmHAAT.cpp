@@ -2,6 +2,7 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/TerrainUi.h"
@@ -91,6 +92,16 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     grid->addWidget(cmdOK, 4, 0);
     grid->addWidget(cmdCancel, 4, 1);
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{tbxSite, "tbxSite"}, {tbxAGL, "tbxAGL"},
+                           {tbxAMSL, "tbxAMSL"}, {tbxHAAT, "tbxHAAT"}, {cmdDigital, "cmdDigital"},
+                           {cmdWarn, "cmdWarn"}, {cmdRef, "cmdRef"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}})
+        w->setObjectName(QString::fromLatin1(name));
+    // The ranges the boxes' own checks hold as they are typed in, read again
+    // by OK, which may be pressed on a text no check took.
+    numberbox::Declare(tbxSite, QStringLiteral("Site Elevation (meters AMSL)"), {-500, 9000});
+    numberbox::Declare(tbxAGL, QStringLiteral("Height above Ground"), {0, 2000});
+    numberbox::Declare(tbxAMSL, QStringLiteral("Height Above Mean Sea-Level"), {-500, 10000});
+    numberbox::Declare(tbxHAAT, QStringLiteral("Height Above Average Terrain"), {-5000, 5000});
 
     // A change runs the box's check at once; leaving the box runs it again
     // and keeps the focus there while the value is out of range.
@@ -448,10 +459,38 @@ void frmHAAT::cmdWarn_Click()
 
 void frmHAAT::cmdOK_Click()
 {
+    // The boxes are checked as they change and as they are left, but OK can
+    // be pressed on a text no check took: an empty box, "12abc", a "nan"
+    // whose first letters were read as 0 while it was typed.
+    if (!numberbox::Read(tbxSite))
+        return;
+    if (tbxSite->isModified()) {
+        // A site typed and not yet left: taken now, the antenna kept at its
+        // height above ground and the other heights shown again before OK
+        // closes on them.
+        if (!tbxSite_Validate()) {
+            tbxSite->setFocus();
+            return;
+        }
+        tbxSite->setModified(false);
+        if (numberbox::Refusal(tbxAGL->text(), QString(), {0, 2000}) == std::nullopt) {
+            lastBox_ = QStringLiteral("AGL");
+            updateForm();
+        }
+        tbxAGL->setFocus();
+        return;
+    }
+    // A height above ground computed below 0 from the other two boxes is
+    // told as such; one typed there was refused as it was typed, and is
+    // read (and refused by its caption) last.
+    if (!numberbox::Read(tbxAMSL) || !numberbox::Read(tbxHAAT))
+        return;
     if (Ant_AGL < -0.5f) {
         MsgBox(QStringLiteral("Antenna is below ground level!"), vbExclamation, QStringLiteral("Data Error"));
         return;
     }
+    if (!numberbox::Read(tbxAGL))
+        return;
     hide();
 }
 

@@ -4,8 +4,8 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
-#include "app/terrain/TypedNumber.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
@@ -463,6 +463,12 @@ frmProfileOptions::frmProfileOptions(QWidget* parent) : QDialog(parent)
     txtK = edit("txtK", "Effective earth radius factor k", o.kFactor);
     txtHeightA = edit("txtHeightA", "Antenna height at A (m above ground)", o.heightA_m);
     txtHeightB = edit("txtHeightB", "Antenna height at B (m above ground)", o.heightB_m);
+    // The ranges the profile's Longley-Rice loss takes (CheckOptions).
+    numberbox::Declare(txtFreq, QStringLiteral("Frequency (MHz)"),
+                       {terrainprofile::kMinFrequency_MHz, terrainprofile::kMaxFrequency_MHz});
+    numberbox::Declare(txtK, QStringLiteral("Effective earth radius factor k"), {0.1, 100});
+    numberbox::Declare(txtHeightA, QStringLiteral("Antenna height at A (m above ground)"), {0.5, 3000});
+    numberbox::Declare(txtHeightB, QStringLiteral("Antenna height at B (m above ground)"), {0.5, 3000});
     cboTerrain = new QComboBox(this);
     cboTerrain->setObjectName(QStringLiteral("cboTerrain"));
     for (const auto& c : kTerrainChoices) {
@@ -504,16 +510,12 @@ void frmProfileOptions::cmdOK_Click()
 {
     try {
         terrainprofile::Options o = terrainprofile::ReadOptions();
-        auto number = [](QLineEdit* e, double& out) {
-            const auto v = TypedNumber(e->text());
-            if (v)
-                out = *v;
-            return v.has_value();
-        };
-        if (!number(txtFreq, o.freq_MHz) || !number(txtK, o.kFactor) || !number(txtHeightA, o.heightA_m) ||
-            !number(txtHeightB, o.heightB_m)) {
-            MsgBox(QStringLiteral("Every box needs a number."), vbOKOnly + vbExclamation, windowTitle());
-            return;
+        for (const auto& [box, out] : {std::pair{txtFreq, &o.freq_MHz}, std::pair{txtK, &o.kFactor},
+                                       std::pair{txtHeightA, &o.heightA_m}, std::pair{txtHeightB, &o.heightB_m}}) {
+            const auto v = numberbox::Read(box);
+            if (!v)
+                return;
+            *out = *v;
         }
         o.terrainCode = cboTerrain->currentData().toInt();
         if (const QString e = terrainprofile::CheckOptions(o); !e.isEmpty()) {

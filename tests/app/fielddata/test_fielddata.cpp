@@ -368,6 +368,55 @@ TEST_F(FieldWindows, AnEmptyUnderlayChoiceIsToldInTheList)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
+// OK after a slip in a bound: refused naming the row, with what was typed;
+// the window stays open and the table in force is unchanged. A negative bound
+// (dB(mW), a relative scale) and the range's ends are taken as typed, the
+// box typed in and not yet left too.
+TEST_F(FieldWindows, ValueRangesOkRefusesABadBoundByItsRow)
+{
+    struct Case {
+        int box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {0, "", "Greater Than or Equal To, row 7"},
+        {3, "nan", "Greater Than or Equal To, row 4"},
+        {6, "1e309", "Greater Than or Equal To, row 1"},
+        {2, "62.5", "Greater Than or Equal To, row 5"},
+        {6, "10000", "Greater Than or Equal To, row 1"},
+        {1, "-1000", "Greater Than or Equal To, row 6"},
+        {6, "9999", nullptr},
+        {0, "-5", nullptr},
+        {0, "-999", nullptr},
+    };
+    const ValueKeyType start = State().ValueKey;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        State().ValueKey = start;
+        boxes->Clear();
+        fieldwin::frmSetValues w;
+        w.show();
+        QLineEdit* box = w.tbxGreaterThan[static_cast<std::size_t>(c.box)];
+        box->setText(QString::fromLatin1(c.text));
+        boxes->QueueAnswer(vbOK);
+        w.cmdOK->click();
+        if (c.caption) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            const QString said = boxes->asked()[0].text;
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.caption))) << said.toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(State().ValueKey.GreaterThan, start.GreaterThan);
+        } else {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(State().ValueKey.GreaterThan[static_cast<std::size_t>(c.box)],
+                      QString::fromLatin1(c.text).toInt());
+        }
+    }
+    State().ValueKey = start;
+}
+
 TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
 {
     SettingsStore settings(cfg.path());

@@ -259,6 +259,58 @@ TEST_F(AMContourOptionsTest, BadBoxesAreRefusedByNameAndNothingIsStored)
     }
 }
 
+// OK after a slip in one box: refused by that box's caption with what was
+// typed, the window open and nothing stored; the ends of each range taken as
+// typed, not rounded.
+TEST_F(AMContourOptionsTest, OkRefusesEachBadBoxByItsCaptionAndTakesItsRangesEnds)
+{
+    struct Case {
+        int box;               // 0..4 a range, 5 the conductivity, 6 the user's contour
+        const char* text;
+        const char* caption;   // nullptr: taken
+        const char* key;
+    };
+    const Case cases[] = {
+        {0, "-5", "Co Channel (km)", "Range_CoChan"},
+        {1, "2.5", "1st Adjacent (km)", "Range_1Adj"},
+        {3, "nan", "3rd Adjacent (km)", "Range_3Adj"},
+        {4, "99999999", "Increase Range to A's by (percent)", "Range_PctA"},
+        {5, "1e309", "Conductivity (mS/m)", "Cond_User"},
+        {6, "0", "User Defined (mV/m)", "Con_ManualVal"},
+        {6, "-5", "User Defined (mV/m)", "Con_ManualVal"},
+        {0, "0", nullptr, "Range_CoChan"},
+        {2, "32767", nullptr, "Range_2Adj"},
+        {4, "1000", nullptr, "Range_PctA"},
+        {5, "0.01", nullptr, "Cond_User"},
+        {6, "1000", nullptr, "Con_ManualVal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("AMContour"));
+        boxes->Clear();
+        frmOptionsAMContour f;
+        f.show();
+        QLineEdit* box = c.box < 5 ? f.tbxAMRange[static_cast<std::size_t>(c.box)]
+                                   : c.box == 5 ? f.tbxConductivity : f.tbxManualVal;
+        box->setText(QString::fromLatin1(c.text));
+        emit box->textEdited(box->text());
+        f.cmdOK->click();
+        if (c.caption) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            const QString said = boxes->asked()[0].text;
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.caption))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1Char('"') + QString::fromLatin1(c.text) + QLatin1Char('"')))
+                << said.toStdString();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(Stored("AMContour", c.key), QStringLiteral("<none>"));
+        } else {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(Stored("AMContour", c.key).toDouble(), QString::fromLatin1(c.text).toDouble());
+        }
+    }
+}
+
 TEST_F(AMContourOptionsTest, UnreadableValuesAreReportedAndLeftAsStored)
 {
     struct Case {

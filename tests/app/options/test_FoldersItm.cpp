@@ -182,3 +182,57 @@ TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
         EXPECT_EQ(folderoptions::ReadItm().climate, 5) << stored;
     }
 }
+
+// Options > "ITM...", OK after a slip in one box: the refusal names that box
+// by its caption, the window stays open and nothing is stored; the ends of
+// the model's range are taken as typed.
+TEST_F(FolderItmTest, EachItmBoxRefusesABadNumberByItsOwnCaption)
+{
+    using Box = QLineEdit* frmItmOptions::*;
+    using Field = double folderoptions::ItmValues::*;
+    struct Case {
+        Box box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+        Field field;
+        double kept;
+    };
+    const Case cases[] = {
+        {&frmItmOptions::txtDielectric, "0", "Relative permittivity", &folderoptions::ItmValues::dielectric, 0},
+        {&frmItmOptions::txtDielectric, "100", nullptr, &folderoptions::ItmValues::dielectric, 100},
+        {&frmItmOptions::txtConductivity, "0", "Ground conductivity (S/m)", &folderoptions::ItmValues::conductivity, 0},
+        {&frmItmOptions::txtConductivity, "-5", "Ground conductivity (S/m)", &folderoptions::ItmValues::conductivity, 0},
+        {&frmItmOptions::txtConductivity, "0.0001", nullptr, &folderoptions::ItmValues::conductivity, 0.0001},
+        {&frmItmOptions::txtRefractivity, "", "Surface refractivity (N-units)", &folderoptions::ItmValues::refractivity, 0},
+        {&frmItmOptions::txtRefractivity, "250", nullptr, &folderoptions::ItmValues::refractivity, 250},
+        {&frmItmOptions::txtConfidence, "nan", "Confidence (fraction)", &folderoptions::ItmValues::confidence, 0},
+        {&frmItmOptions::txtConfidence, "1", "Confidence (fraction)", &folderoptions::ItmValues::confidence, 0},
+        {&frmItmOptions::txtConfidence, "0.01", nullptr, &folderoptions::ItmValues::confidence, 0.01},
+        {&frmItmOptions::txtReliability, "1e309", "Time (fraction)", &folderoptions::ItmValues::reliability, 0},
+        {&frmItmOptions::txtReliability, "0.99", nullptr, &folderoptions::ItmValues::reliability, 0.99},
+    };
+    const folderoptions::ItmValues start;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        folderoptions::SaveItm(start);
+        frmItmOptions d;
+        d.show();
+        (d.*c.box)->setText(QString::fromLatin1(c.text));
+        const std::size_t told = boxes->asked().size();
+        boxes->QueueAnswer(vbOK);
+        d.cmdOK->click();
+        const auto after = folderoptions::ReadItm();
+        if (c.caption) {
+            ASSERT_EQ(boxes->asked().size(), told + 1);
+            const QString said = boxes->asked().back().text;
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.caption))) << said.toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_DOUBLE_EQ(after.*c.field, start.*c.field);   // nothing stored
+        } else {
+            EXPECT_EQ(boxes->asked().size(), told);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_DOUBLE_EQ(after.*c.field, c.kept);
+        }
+        boxes->Clear();
+    }
+}

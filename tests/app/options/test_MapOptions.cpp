@@ -129,8 +129,54 @@ TEST_F(MapOptionsTest, SizesScaleAndDatumFollowTheirRules)
         f.tbxMapHt->setText(QStringLiteral("3"));
         EXPECT_FALSE(f.btnApply_Click()) << bad;
         ASSERT_EQ(boxes->asked().size(), 1u);
-        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Scale:")));
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Scale (km)")));
         EXPECT_EQ(Stored("Map", "HeightTwips"), QStringLiteral("10840.32")) << bad;
+    }
+}
+
+// OK after a slip in a size or the manual scale: refused by the box's own
+// caption, the window open and nothing stored; the ends of the ranges taken
+// as typed.
+TEST_F(MapOptionsTest, OkRefusesABadSizeOrScaleByItsCaption)
+{
+    using Box = QLineEdit* frmOptionsMap::*;
+    struct Case {
+        Box box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+        const char* key;
+        const char* stored;    // what the key holds after OK
+    };
+    const Case cases[] = {
+        {&frmOptionsMap::tbxMapHt, "-5", "Map Size (inches) Ht", "HeightTwips", "<none>"},
+        {&frmOptionsMap::tbxMapHt, "", "Map Size (inches) Ht", "HeightTwips", "<none>"},
+        {&frmOptionsMap::tbxMapWd, "nan", "Map Size (inches) Wd", "WidthTwips", "<none>"},
+        {&frmOptionsMap::tbxMapWd, "1e309", "Map Size (inches) Wd", "WidthTwips", "<none>"},
+        {&frmOptionsMap::tbxManScale, "0", "Scale (km)", "MapScaleVal", "<none>"},
+        {&frmOptionsMap::tbxMapHt, "2", nullptr, "HeightTwips", "2880"},
+        {&frmOptionsMap::tbxMapWd, "100", nullptr, "WidthTwips", "144000"},
+        {&frmOptionsMap::tbxManScale, "99999999", nullptr, "MapScaleVal", "99999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Map"));
+        boxes->Clear();
+        frmOptionsMap f;
+        f.show();
+        f.optScaleSel[1]->setChecked(true);
+        (f.*c.box)->setText(QString::fromLatin1(c.text));
+        boxes->QueueAnswer(vbOK);
+        f.btnOK->click();
+        if (c.caption) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked()[0].text.contains(QString::fromLatin1(c.caption)))
+                << boxes->asked()[0].text.toStdString();
+            EXPECT_TRUE(f.isVisible());
+        } else {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_FALSE(f.isVisible());
+        }
+        EXPECT_EQ(Stored("Map", c.key), QString::fromLatin1(c.stored));
     }
 }
 

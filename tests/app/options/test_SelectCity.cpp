@@ -100,10 +100,58 @@ TEST_F(SelectCityTest, StoredLargeCountIsCappedAndBadCountsAreRefused)
         EXPECT_EQ(Stored("gMapOptUseCensusCity"), QStringLiteral("<none>")) << bad;
     }
     EXPECT_EQ(boxes->asked().size(), 4u);
-    EXPECT_TRUE(boxes->asked().front().text.contains(QStringLiteral("Max Small Cities:")));
+    EXPECT_TRUE(boxes->asked().front().text.contains(QStringLiteral("Max Small Cities")));
     f.cboTownCount->setEditText(QStringLiteral("30"));
     f.cmdOK->click();
     EXPECT_EQ(Stored("gMapCityCount"), QStringLiteral("100"));
+}
+
+// OK after a slip typed into a count: refused by that box's caption, the
+// window open and nothing stored; the ends of each range taken as typed.
+TEST_F(SelectCityTest, OkRefusesABadCountByItsBoxsCaption)
+{
+    struct Case {
+        QComboBox* frmSelectCity::*box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+        const char* key;
+    };
+    const Case cases[] = {
+        {&frmSelectCity::cboTownCount, "-5", "Max Small Cities", "gMapTownCount"},
+        {&frmSelectCity::cboTownCount, "nan", "Max Small Cities", "gMapTownCount"},
+        {&frmSelectCity::cboTownCount, "2.5", "Max Small Cities", "gMapTownCount"},
+        {&frmSelectCity::cboTownCount, "99999999", "Max Small Cities", "gMapTownCount"},
+        {&frmSelectCity::cboCityCount, "12abc", "Max Large Cities", "gMapCityCount"},
+        {&frmSelectCity::cboTownCount, "0", nullptr, "gMapTownCount"},
+        {&frmSelectCity::cboTownCount, "32767", nullptr, "gMapTownCount"},
+        {&frmSelectCity::cboCityCount, "100", nullptr, "gMapCityCount"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        for (const char* k : kKeys)
+            SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("Map"), QString::fromLatin1(k));
+        boxes->Clear();
+        frmSelectCity f;
+        f.show();
+        // As typed: the large-city box's own key filter lets no letter in.
+        (f.*c.box)->lineEdit()->setText(QString::fromLatin1(c.text));
+        f.cmdOK->click();
+        if (c.caption) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked()[0].text.contains(QString::fromLatin1(c.caption)))
+                << boxes->asked()[0].text.toStdString();
+            // and what was typed, which the user may not see in a narrow box
+            EXPECT_TRUE(boxes->asked()[0].text.contains(QLatin1Char('"') + QString::fromLatin1(c.text) + QLatin1Char('"')))
+                << boxes->asked()[0].text.toStdString();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(Stored(c.key), QStringLiteral("<none>"));
+            EXPECT_EQ(Stored("gMapOptUseCensusCity"), QStringLiteral("<none>"));
+        } else {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(Stored(c.key), QString::fromLatin1(c.text));
+        }
+    }
 }
 
 TEST_F(SelectCityTest, CloseBoxAndCancelledBrowseKeepEverything)

@@ -554,7 +554,7 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
         d.txtFreq->setText(QStringLiteral("5"));
         msg->QueueAnswer(vbOK);
         d.cmdOK_Click();
-        EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("5 MHz")));
+        EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("Frequency (MHz) \"5\"")));
         d.txtFreq->setText(QStringLiteral("450"));
         d.cmdOK_Click();
     };
@@ -568,6 +568,59 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
     EXPECT_FALSE(tool->ProfileShown());
     EXPECT_FALSE(tool->PrintProfile(pdf));
     ProfileTool::SetFactory({});
+}
+
+// Options > "Profiler Options", OK after a slip in one box: each box refused
+// by its own caption, the window left open and nothing stored; the ends of
+// each box's range taken as typed.
+TEST_F(ProfileTest, EachOptionBoxRefusesABadNumberByItsOwnCaption)
+{
+    using Box = QLineEdit* frmProfileOptions::*;
+    struct Case {
+        Box box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+        double Options::*field;
+        double kept;
+    };
+    const Case cases[] = {
+        {&frmProfileOptions::txtFreq, "-5", "Frequency (MHz)", &Options::freq_MHz, 0},
+        {&frmProfileOptions::txtFreq, "", "Frequency (MHz)", &Options::freq_MHz, 0},
+        {&frmProfileOptions::txtFreq, "19.9", "Frequency (MHz)", &Options::freq_MHz, 0},
+        {&frmProfileOptions::txtFreq, "20", nullptr, &Options::freq_MHz, 20},
+        {&frmProfileOptions::txtK, "0", "Effective earth radius factor k", &Options::kFactor, 0},
+        {&frmProfileOptions::txtK, "nan", "Effective earth radius factor k", &Options::kFactor, 0},
+        {&frmProfileOptions::txtK, "100", nullptr, &Options::kFactor, 100},
+        {&frmProfileOptions::txtHeightA, "1e309", "Antenna height at A (m above ground)", &Options::heightA_m, 0},
+        {&frmProfileOptions::txtHeightA, "0.5", nullptr, &Options::heightA_m, 0.5},
+        {&frmProfileOptions::txtHeightB, "99999999", "Antenna height at B (m above ground)", &Options::heightB_m, 0},
+        {&frmProfileOptions::txtHeightB, "3000", nullptr, &Options::heightB_m, 3000},
+    };
+    SaveOptions(ReadOptions());   // the k factor as the store keeps it
+    const Options start = ReadOptions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        SaveOptions(start);
+        frmProfileOptions d;
+        d.show();
+        (d.*c.box)->setText(QString::fromLatin1(c.text));
+        const std::size_t told = msg->asked().size();
+        msg->QueueAnswer(vbOK);
+        d.cmdOK->click();
+        const Options after = ReadOptions();
+        if (c.caption) {
+            ASSERT_EQ(msg->asked().size(), told + 1);
+            const QString said = msg->asked().back().text;
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.caption))) << said.toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_DOUBLE_EQ(after.*c.field, start.*c.field);   // nothing stored
+        } else {
+            EXPECT_EQ(msg->asked().size(), told);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_DOUBLE_EQ(after.*c.field, c.kept);
+        }
+        msg->Clear();
+    }
 }
 
 }  // namespace

@@ -319,7 +319,8 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityOrPointsPastWhatExists)
         const char* typed;
     } cases[] = {{"Conductivity", "-5"}, {"Conductivity", "0"},   {"Conductivity", "1e309"},
                  {"Conductivity", "nan"}, {"Conductivity", "99999"}, {"Conductivity", ""},
-                 {"Number of data points", "5"}, {"Number of data points", "999"}};
+                 {"Number of data points", "5"}, {"Number of data points", "999"},
+                 {"Number of data points", ""},  {"Number of data points", "301"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.typed);
         frmOptionsContour o;
@@ -329,6 +330,7 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityOrPointsPastWhatExists)
         o.cmdOK->click();
         ASSERT_EQ(msg->asked().size(), before + 1);
         EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String(c.box))) << msg->asked().back().text.toStdString();
+        EXPECT_NE(o.result(), QDialog::Accepted);
         EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Cond_User")));
         EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
     }

@@ -1,9 +1,12 @@
 #include "app/coverage/windows/frmLRPopStudy.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,100 @@ TEST(frmLRPopStudy, RefusedEntriesAreNamedAndNothingIsWritten)
     s.tbxERP->setText(QStringLiteral("6"));
     EXPECT_FALSE(w.RunStudy(report));
     ASSERT_EQ(box->asked().size(), 1u);
-    EXPECT_TRUE(box->asked()[0].text.contains(QStringLiteral("study radius"))) << box->asked()[0].text.toStdString();
+    EXPECT_TRUE(box->asked()[0].text.contains(QStringLiteral("study radius"), Qt::CaseInsensitive))
+        << box->asked()[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(report));
+}
+
+// OK after a slip in one box: refused naming the station and the box, with
+// what was typed, before the report file is asked for; the window stays
+// open. The ends of each range are taken: the report file is asked for.
+TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
+{
+    using Box = QLineEdit* frmLRPopStudy::StationControls::*;
+    struct Case {
+        int station;
+        Box box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+    };
+    using S = frmLRPopStudy::StationControls;
+    const Case cases[] = {
+        {0, &S::tbxRadius, "-5", "Station 1: Study Radius (km)"},
+        {0, &S::tbxRadius, "0", "Station 1: Study Radius (km)"},
+        {0, &S::tbxLat, "nan", "Station 1: Latitude (deg)"},
+        {0, &S::tbxLon, "181", "Station 1: Longitude (deg, east +)"},
+        {0, &S::tbxAntHt, "", "Station 1: Antenna Height (meters AMSL)"},
+        {0, &S::tbxERP, "0", "Station 1: ERP (kW)"},
+        {0, &S::tbxFreq, "1e309", "Station 1: Frequency (MHz)"},
+        {0, &S::tbxAntNo, "12.5", "Station 1: FCC Antenna Pattern Number"},
+        {1, &S::tbxERP, "99999999", "Station 2: ERP (kW)"},
+        {0, &S::tbxRadius, "500", nullptr},
+        {0, &S::tbxLat, "-90", nullptr},
+        {1, &S::tbxLon, "180", nullptr},
+        {0, &S::tbxFreq, "20", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scope(box);
+        auto dialogs = std::make_shared<ScriptedDialogService>();
+        ScopedDialogService dscope(dialogs);
+        frmLRPopStudy w;
+        w.show();
+        w.ckEnable2->setChecked(true);
+        for (auto& s : w.sta) {
+            s.tbxID->setText(QStringLiteral("KAAA"));
+            s.tbxRadius->setText(QStringLiteral("30"));
+            s.tbxLat->setText(QStringLiteral("46.5"));
+            s.tbxLon->setText(QStringLiteral("-121.5"));
+            s.tbxAntHt->setText(QStringLiteral("600"));
+            s.tbxERP->setText(QStringLiteral("6"));
+            s.AntOpt[1]->setChecked(true);
+            s.tbxAntNo->setText(QStringLiteral("1234"));
+        }
+        (w.sta[static_cast<std::size_t>(c.station)].*c.box)->setText(QString::fromLatin1(c.text));
+        dialogs->QueueCancel();
+        box->QueueAnswer(vbOK);
+        w.cmdOK->click();
+        EXPECT_TRUE(w.isVisible());
+        if (c.caption) {
+            ASSERT_EQ(box->asked().size(), 1u);
+            const QString said = box->asked()[0].text;
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.caption))) << said.toStdString();
+            EXPECT_TRUE(dialogs->asked().empty());
+        } else {
+            EXPECT_TRUE(box->asked().empty());
+            EXPECT_EQ(dialogs->asked().size(), 1u);
+        }
+    }
+}
+
+// An empty window: OK names every empty box at once; a number typed wrong
+// in one of them is told first, by its own box.
+TEST(frmLRPopStudy, OkOnEmptyBoxesNamesThemAllAndASlipFirst)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope(box);
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService dscope(dialogs);
+    frmLRPopStudy w;
+    w.show();
+    w.sta[0].tbxERP->setText(QStringLiteral("-5"));
+    box->QueueAnswer(vbOK);
+    w.cmdOK->click();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("Station 1: ERP (kW) \"-5\"")))
+        << box->asked()[0].text.toStdString();
+    w.sta[0].tbxERP->clear();
+    box->QueueAnswer(vbOK);
+    w.cmdOK->click();
+    ASSERT_EQ(box->asked().size(), 2u);
+    const QString said = box->asked()[1].text;
+    for (const char* caption : {"Study Radius (km)", "Latitude (deg)", "Longitude (deg, east +)",
+                                "Antenna Height (meters AMSL)", "ERP (kW)"})
+        EXPECT_TRUE(said.contains(QString::fromLatin1(caption))) << caption << ": " << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Frequency")));   // it holds 92.1
+    EXPECT_TRUE(dialogs->asked().empty());
+    EXPECT_TRUE(w.isVisible());
 }

@@ -447,6 +447,80 @@ TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
         EXPECT_EQ(frmHAAT::ReferenceHaat(QString::fromLatin1(r.cls)), r.m) << r.cls;
 }
 
+// OK on a box no check took (typed and OK pressed at once, or its text only
+// partly a number): refused by the box's own caption and the window stays
+// open; the ends of a range are taken as typed, and a site typed and not yet
+// left is taken by OK with the antenna kept at its height above ground.
+TEST_F(DialogTest, SiteElevationOkRefusesABadBoxByItsCaption)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    using Box = QLineEdit* frmHAAT::*;
+    struct Case {
+        Box box;
+        const char* text;
+        const char* caption;   // nullptr: taken
+        float agl, amsl;       // the antenna OK gives (taken cases)
+    };
+    const Case cases[] = {
+        {&frmHAAT::tbxAGL, "-5", "Height above Ground", 0, 0},
+        {&frmHAAT::tbxAGL, "", "Height above Ground", 0, 0},
+        {&frmHAAT::tbxAMSL, "nan", "Height Above Mean Sea-Level", 0, 0},
+        {&frmHAAT::tbxHAAT, "12abc", "Height Above Average Terrain", 0, 0},
+        {&frmHAAT::tbxSite, "", "Site Elevation (meters AMSL)", 0, 0},
+        {&frmHAAT::tbxSite, "1e309", "Site Elevation (meters AMSL)", 0, 0},
+        {&frmHAAT::tbxAGL, "2000", nullptr, 2000, 2250},
+        {&frmHAAT::tbxHAAT, "-5", nullptr, 0, 175},   // below ground: refused by the ground check
+        {&frmHAAT::tbxSite, "-500", nullptr, 50, -450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        bool closed = false;
+        frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+            d.tbxSite->setText(QStringLiteral("250"));
+            ASSERT_TRUE(d.tbxSite_Validate());
+            d.tbxAGL->setText(QStringLiteral("50"));
+            ASSERT_TRUE(d.cmdOK->isEnabled());
+            msg->Clear();
+            (d.*c.box)->setText(QString::fromLatin1(c.text));
+            (d.*c.box)->setModified(true);
+            const std::size_t told = msg->asked().size();
+            msg->QueueAnswer(vbOK);
+            d.cmdOK->click();
+            if (c.caption) {
+                ASSERT_EQ(msg->asked().size(), told + 1);
+                const QString said = msg->asked().back().text;
+                EXPECT_TRUE(said.contains(QString::fromLatin1(c.caption))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QString::fromLatin1(c.text))) << said.toStdString();
+                EXPECT_TRUE(d.isVisible());
+                d.cmdCancel->click();
+                return;
+            }
+            if (d.isVisible() && d.tbxSite == (d.*c.box)) {
+                // The new site is shown with the antenna on it; OK again closes.
+                EXPECT_EQ(msg->asked().size(), told);
+                EXPECT_EQ(d.Site_AMSL, -500.0f);
+                EXPECT_EQ(d.tbxAGL->text(), QStringLiteral("50"));
+                EXPECT_EQ(d.tbxAMSL->text(), QStringLiteral("-450"));
+                d.cmdOK->click();
+            }
+            if (d.isVisible() && d.Ant_AGL < -0.5f) {
+                EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("below ground")));
+                d.cmdCancel->click();
+                closed = true;
+                return;
+            }
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.Ant_AGL, c.agl);
+            EXPECT_EQ(d.Ant_AMSL, c.amsl);
+            closed = true;
+        };
+        frmHAAT dlg;
+        dlg.ShowModal();
+        EXPECT_EQ(closed, c.caption == nullptr);
+    }
+}
+
 TEST_F(DialogTest, ReferenceHeightNeverPutsTheAntennaBelowGround)
 {
     // A summit 1,900 m high over terrain averaging 800 m: a class A antenna
