@@ -15,6 +15,7 @@
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilsWindows.h"
 #include "app/core/modBinDB.h"
 #include "app/terrain/HATRadInfo.h"
@@ -78,6 +79,16 @@ T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSp
     grid->addWidget(g, row, col, rowSpan, colSpan);
     return w;
 }
+
+// What the number boxes take. 47 CFR 73.211: no FM station is above 100 kW;
+// a contour level of 0 to 150 dB(uV/m), in mV/m the same span; a HAAT from a
+// few hundred metres below the terrain around (a valley site) to 3000 m,
+// past the highest antenna; a rotation in whole degrees.
+constexpr numberbox::Range kFmErpKw{0, 100, true};
+constexpr numberbox::Range kFmLevelDbu{0, 150};
+constexpr numberbox::Range kFmLevelMvm{0, 31623, true};
+constexpr numberbox::Range kFmHaatM{-500, 3000};
+constexpr numberbox::Range kFmRotation{0, 359, false, true};
 
 const QStringList& RadialItems()
 {
@@ -200,6 +211,10 @@ frmEditContour::frmEditContour(QWidget* parent) : ContourEditorDialog(parent, kE
     AddEditButtons(buttons, true, {{&cmdPrint, "Print...", [this] { cmdPrint_Click(); }}});
     top->addLayout(buttons);
     ConnectFields();
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kFmErpKw);
+    numberbox::Declare(tbxAntHAAT, QStringLiteral("HAAT (meters)"), kFmHaatM);
+    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kFmRotation);
+    DeclareLevel();
 
     try {
         if (EditorHooks().lockManager)
@@ -504,6 +519,11 @@ void frmEditContour::LoadRecord()
     cmdChoosePattern->setEnabled(!omni);
     tbxAntHAAT->setText(Shortest(w.Ant_HAAT));
     tbxERP->setText(Shortest(w.mERP));
+    // A contour drawn by hand ("Manual Contour") has its distances typed, not
+    // computed from a power, a height and a pattern: those boxes only show.
+    const bool drawn = w.ant == QLatin1String("User");
+    for (QLineEdit* e : {tbxERP, tbxAntHAAT, tbxRotation})
+        e->setReadOnly(drawn);
     lblAntAMSL->setText(QString::number(std::lround(w.Ant_AMSL)));
     tbxRotation->setText(QString::number(w.ant_rot));
     hatRadCount_ = w.HAT_RadInfo[1].NumRadials;
@@ -550,6 +570,7 @@ void frmEditContour::LoadRecord()
     else if (hidden)
         optVisible[1]->setChecked(true);
     popAreaLoaded_ = false;
+    DeclareLevel();
     loading_ = wasLoading;
 }
 
@@ -570,10 +591,17 @@ void frmEditContour::ChangePending()
     cmdPrint->setEnabled(false);
 }
 
+void frmEditContour::DeclareLevel()
+{
+    numberbox::Declare(tbxdBu, sigUnits_ == 1 ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
+                       sigUnits_ == 1 ? kFmLevelMvm : kFmLevelDbu);
+}
+
 void frmEditContour::optSig_Click(int index)
 {
     const int before = sigUnits_;
     sigUnits_ = index;
+    DeclareLevel();
     double v = 0;
     if (before == index || !ReadNumber(tbxdBu, v))
         return;
@@ -591,17 +619,12 @@ void frmEditContour::optSig_Click(int index)
 
 void frmEditContour::tbxRotation_Change()
 {
-    bool ok = false;
-    const double typed = tbxRotation->text().toDouble(&ok);
-    if (!ok)
-        return;
-    const int r = ClampRotation(typed);
-    if (QString::number(r) != tbxRotation->text()) {
-        tbxRotation->setText(QString::number(r));   // runs this handler again
-        return;
-    }
-    Work().ant_rot = static_cast<std::int16_t>(r);
+    // A rotation outside 0..359 is kept as typed, never moved to the
+    // nearest end: Apply refuses it by name.
     ChangePending();
+    if (numberbox::Refusal(tbxRotation->text(), QStringLiteral("Rotation"), kFmRotation))
+        return;
+    Work().ant_rot = static_cast<std::int16_t>(tbxRotation->text().trimmed().toInt());
 }
 
 void frmEditContour::cboTRes_Click(int index)
@@ -704,18 +727,33 @@ void frmEditContour::cmdColor_Click()
     ShowColor();
 }
 
-void frmEditContour::CommitBoxes()
+bool frmEditContour::CommitBoxes()
 {
-    // The values typed but not yet left: taken as if the box had been left.
-    double v = 0;
-    if (ReadNumber(tbxdBu, v))
-        Work().dBu = sigUnits_ == 0 ? static_cast<float>(v) : modPropagation::mV_to_dB(static_cast<float>(v));
-    if (ReadNumber(tbxERP, v))
-        Work().mERP = static_cast<float>(v);
-    if (ReadNumber(tbxAntHAAT, v)) {
-        Work().Ant_HAAT = static_cast<float>(v);
-        Work().Ant_AMSL = static_cast<float>(v) + siteHAT_;
+    // The values typed but not yet left: taken as if the box had been left,
+    // every one read before any is taken, so a refused box stores nothing.
+    const auto level = numberbox::Read(tbxdBu);
+    if (!level)
+        return false;
+    const auto v = static_cast<float>(*level);
+    if (tbxERP->isReadOnly()) {
+        Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
+        return true;
     }
+    const auto erp = numberbox::Read(tbxERP);
+    if (!erp)
+        return false;
+    const auto haat = numberbox::Read(tbxAntHAAT);
+    if (!haat)
+        return false;
+    const auto rotation = numberbox::Read(tbxRotation);
+    if (!rotation)
+        return false;
+    Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
+    Work().mERP = static_cast<float>(*erp);
+    Work().Ant_HAAT = static_cast<float>(*haat);
+    Work().Ant_AMSL = static_cast<float>(*haat) + siteHAT_;
+    Work().ant_rot = static_cast<std::int16_t>(*rotation);
+    return true;
 }
 
 void frmEditContour::cmdApply_Click()
@@ -723,7 +761,8 @@ void frmEditContour::cmdApply_Click()
     try {
         ContourEngineState& s = ContourEngine();
         if (changesPending_) {
-            CommitBoxes();
+            if (!CommitBoxes())
+                return;
             popAreaLoaded_ = false;
         }
         if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
@@ -747,8 +786,12 @@ void frmEditContour::cmdApply_Click()
 void frmEditContour::cmdOK_Click()
 {
     // Only pending edits are computed again: an unchanged contour stays as it is.
-    if (changesPending_)
+    if (changesPending_) {
         cmdApply_Click();
+        // A refused box keeps the window open on the edit.
+        if (changesPending_)
+            return;
+    }
     close();
 }
 

@@ -184,6 +184,75 @@ TEST(frmEditAnt, TypedValueOKAndCancel)
     }
 }
 
+// The user types into a box of the editor and presses OK without leaving
+// the box: a level or rotation outside what the pattern can hold is refused
+// by a message naming the box, the editor stays open and the contour's
+// pattern is handed back untouched; a level at the edge of the range is
+// taken as typed.
+TEST(frmEditAnt, TypedBoxesAreReadOnOKAndBadOnesRefused)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("ForceFCC"), QStringLiteral("False"));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iDegStep"), QStringLiteral("5"));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iTopType"), QStringLiteral("0"));
+    FMContourInfo start;
+    start.ant = QStringLiteral("FCC Pattern #7");
+    start.APat.fill(0.9f);
+    start.APat[15] = 0.8f;
+    start.ant_rot = 25;
+    enum Box { Level, Rotation, LevelDb };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {Level, "-5", "Field at azimuth 015"},     {Level, "0", "Field at azimuth 015"},
+        {Level, "", "Field at azimuth 015"},       {Level, "1e309", "Field at azimuth 015"},
+        {Level, "nan", "Field at azimuth 015"},    {Level, "99999999", "Field at azimuth 015"},
+        {Level, "1.5", "Field at azimuth 015"},    {Rotation, "", "Rotation"},
+        {Rotation, "360", "Rotation"},             {LevelDb, "3", "dB at azimuth 015"},
+        {LevelDb, "-101", "dB at azimuth 015"},    {Level, "1.023", nullptr},
+        {Level, "0.001", nullptr},                 {Rotation, "359", nullptr},
+        {Rotation, "0", nullptr},                  {LevelDb, "-6", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        contourmgr::gPatternContour() = start;
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        frmEditAnt w;
+        w.show();
+        w.OptTopType[c.box == LevelDb ? 1 : 0]->click();
+        QLineEdit* box = c.box == Rotation ? w.tbxRotation : w.tbxAttn[3];   // control 3: azimuth 15
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromLatin1(c.text));
+        w.cmdExit->click();
+        const FMContourInfo& got = contourmgr::gPatternContour();
+        if (c.named) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.Result.isEmpty());
+            EXPECT_EQ(got.APat, start.APat);
+            EXPECT_EQ(got.ant_rot, start.ant_rot);
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.Result, QStringLiteral("OK"));
+            if (c.box == Rotation) {
+                EXPECT_EQ(got.ant_rot, QString::fromLatin1(c.text).toInt());
+            } else {
+                const double field =
+                    c.box == LevelDb ? std::pow(10.0, QString::fromLatin1(c.text).toDouble() / 20) : QString::fromLatin1(c.text).toDouble();
+                EXPECT_NEAR(got.APat[15], field, 1e-5);
+                EXPECT_EQ(got.ant_rot, start.ant_rot);
+            }
+        }
+    }
+}
+
 TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)
 {
     QTemporaryDir dir;
