@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -97,6 +98,73 @@ TEST(frmAntPattern, ListsPicksAndPublishesOnOK)
     EXPECT_EQ(w.lblModelNum->text(), QStringLiteral("omni"));
     w.close();  // the close box is Cancel, not the earlier OK
     EXPECT_EQ(w.Result(), QStringLiteral("Cancel"));
+}
+
+// The picker's number box read on OK: a number it cannot take, or one the
+// database lacks, is refused by the box's caption and nothing is published;
+// 0 (omni) and a listed number are taken. A database with no pattern says so
+// in its list, greyed.
+TEST(frmAntPattern, OKReadsThePatternNumberAndAnEmptyDatabaseSaysSo)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}});
+    const QString fam = dir.filePath("local.fam");
+    modPropagation::PutAntDescript(fam, 11, "ERI", "SHPX-2AC");
+    modPropagation::PutAntDescript(fam, 12, "JAM", "JSCP");
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), lpf);
+    SetContourSetting(QStringLiteral("Con_AntDescript"), fam);
+    Globals().gProgramMode = ModeFM;
+    struct Case {
+        const char* text;
+        const char* said;   // the start of the refusal; nullptr: taken
+        std::int32_t published;
+    };
+    const Case cases[] = {
+        {"-5", "Pattern Number \"-5\"", 0},   {"", "Pattern Number is empty", 0},
+        {"1e309", "Pattern Number", 0},        {"nan", "Pattern Number", 0},
+        {"99999999", "Pattern Number", 0},     {"12.5", "Pattern Number", 0},
+        {"13", "Pattern Number 13 is not in local.lpf", 0},
+        {"12", nullptr, 12},                   {"0", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        antpick::ResetChoiceForTests();
+        antpick::Choice().gAntPatNum = 11;
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        frmAntPattern w;
+        ASSERT_TRUE(w.Activate());
+        EXPECT_EQ(w.ddlbAntPat->currentText(), QStringLiteral("11"));   // the box shows the pattern shown
+        w.show();
+        w.ddlbAntPat->setEditText(QString::fromLatin1(c.text));
+        w.cmdExit->click();
+        if (c.said) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.startsWith(QLatin1String(c.said)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_NE(w.Result(), QStringLiteral("OK"));
+            EXPECT_EQ(antpick::Choice().gAntPatNum, 11);
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_EQ(w.Result(), QStringLiteral("OK"));
+            EXPECT_EQ(antpick::Choice().gAntPatNum, c.published);
+        }
+    }
+
+    const QString empty = dir.filePath("empty.lpf");
+    QFile(empty).open(QIODevice::WriteOnly);
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), empty);
+    antpick::ResetChoiceForTests();
+    frmAntPattern w;
+    ASSERT_TRUE(w.Activate());
+    ASSERT_EQ(w.ddlbAntPat->count(), 1);
+    EXPECT_EQ(w.ddlbAntPat->itemText(0), QStringLiteral("No patterns: empty.lpf holds none"));
+    const auto* items = qobject_cast<const QStandardItemModel*>(w.ddlbAntPat->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->item(0)->isEnabled());
+    EXPECT_EQ(w.ddlbAntPat->currentText(), QStringLiteral("0"));   // omni, as OK would take it
 }
 
 TEST(frmAntPattern, DeleteAsksFirstAndKeepsTheBackup)

@@ -348,8 +348,6 @@ const std::map<QString, QString>& EmptyListsLeft()
         {"frmAutoScanContourTranslator/lstAcceptable", "filled by the scan, which the crawl does not run"},
         {"frmAutoScanContourTranslator/lstIFShort", "filled by the scan, which the crawl does not run"},
         {"frmAutoScanContourTranslator/lstInside", "filled by the scan, which the crawl does not run"},
-        {"frmAntPattern/(unnamed)",
-         "the patterns of an FCC pattern database: none chosen by the crawl; the window does not say so"},
         {"frmOptionsFields/frmOptionsFields",
          "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
         {"placedb::frmSelect/lstSelected", "the cities chosen: none until the user chooses"},
