@@ -380,7 +380,6 @@ const std::map<QString, QString>& KeptWindows()
         {"frmAbout", "the program's one instance, unloaded as the program ends"},
         {"frmNIFList", "registered as the program's single window of its kind"},
         {"frmWGask", "the white/gray setup keeps its values for the program's run"},
-        {"amstation::frmAMCreate", "left hidden after OK and Cancel (owned by the AM station work; reported)"},
     };
     return kept;
 }
