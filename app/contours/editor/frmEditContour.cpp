@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -89,6 +90,7 @@ constexpr numberbox::Range kFmLevelDbu{0, 150};
 constexpr numberbox::Range kFmLevelMvm{0, 31623, true};
 constexpr numberbox::Range kFmHaatM{-500, 3000};
 constexpr numberbox::Range kFmRotation{0, 359, false, true};
+constexpr numberbox::Range kFmChannel{1, 300, false, true};
 
 const QStringList& RadialItems()
 {
@@ -214,6 +216,9 @@ frmEditContour::frmEditContour(QWidget* parent) : ContourEditorDialog(parent, kE
     numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kFmErpKw);
     numberbox::Declare(tbxAntHAAT, QStringLiteral("HAAT (meters)"), kFmHaatM);
     numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kFmRotation);
+    // The list holds the FM channels 200 to 300; a stored channel outside it
+    // (a TV channel 6 studied beside FM) is shown and kept.
+    numberbox::Declare(cbxChan->lineEdit(), QStringLiteral("Channel"), kFmChannel);
     DeclareLevel();
 
     try {
@@ -524,6 +529,7 @@ void frmEditContour::LoadRecord()
     const bool drawn = w.ant == QLatin1String("User");
     for (QLineEdit* e : {tbxERP, tbxAntHAAT, tbxRotation})
         e->setReadOnly(drawn);
+    cbxChan->setEnabled(!drawn);
     lblAntAMSL->setText(QString::number(std::lround(w.Ant_AMSL)));
     tbxRotation->setText(QString::number(w.ant_rot));
     hatRadCount_ = w.HAT_RadInfo[1].NumRadials;
@@ -731,9 +737,14 @@ bool frmEditContour::CommitBoxes()
 {
     // The values typed but not yet left: taken as if the box had been left,
     // every one read before any is taken, so a refused box stores nothing.
+    std::optional<double> chan;
+    if (cbxChan->isEnabled() && !(chan = numberbox::Read(cbxChan->lineEdit())))
+        return false;
     const auto level = numberbox::Read(tbxdBu);
     if (!level)
         return false;
+    if (chan)
+        Work().Chan = static_cast<std::int16_t>(*chan);
     const auto v = static_cast<float>(*level);
     if (tbxERP->isReadOnly()) {
         Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
@@ -783,8 +794,20 @@ void frmEditContour::cmdApply_Click()
     }
 }
 
+bool frmEditContour::BoxesTakeTheirText()
+{
+    // Every number box open to typing holds a number it takes, edited or
+    // not: OK never closes over a text it cannot take.
+    for (QLineEdit* box : {cbxChan->lineEdit(), tbxdBu, tbxERP, tbxAntHAAT, tbxRotation})
+        if (box->isEnabled() && !box->isReadOnly() && !numberbox::Read(box))
+            return false;
+    return true;
+}
+
 void frmEditContour::cmdOK_Click()
 {
+    if (!BoxesTakeTheirText())
+        return;
     // Only pending edits are computed again: an unchanged contour stays as it is.
     if (changesPending_) {
         cmdApply_Click();

@@ -140,6 +140,7 @@ private:
     // The radial of the bearing box's bearing.
     int SelectedRadial() const;
     bool CommitBoxes();
+    bool BoxesTakeTheirText();
     // The level box's caption and range in the unit shown.
     void DeclareLevel();
     // The pages, in the order of their tabs, and the fields' handlers.

@@ -221,6 +221,7 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
         EXPECT_TRUE(f.tbxERP->isReadOnly());
         EXPECT_TRUE(f.tbxAntHAAT->isReadOnly());
         EXPECT_TRUE(f.tbxRotation->isReadOnly());
+        EXPECT_FALSE(f.cbxChan->isEnabled());
         EXPECT_FALSE(f.tbxdBu->isReadOnly());
     }
     // The same steps on a contour of a station, whose boxes are all typed into.
@@ -229,7 +230,7 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
     ContourEngine().gContourIndex = 2;
     const FMContourInfo before = ContourEngine().gContourGroup->Records()[1];
     const auto Stored = [] { return ContourEngine().gContourGroup->Records()[1]; };
-    enum Box { Level, Erp, Haat, Rotation };
+    enum Box { Level, Erp, Haat, Rotation, Chan };
     struct Case {
         Box box;
         const char* text;
@@ -241,13 +242,15 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
         {Erp, "6,5", "decimal point"},    {Level, "-5", "Signal Level"},    {Level, "151", "Signal Level"},
         {Haat, "", "HAAT (meters)"},      {Haat, "-501", "HAAT (meters)"},  {Rotation, "360", "Rotation"},
         {Rotation, "-5", "Rotation"},     {Erp, "100", nullptr},            {Haat, "-500", nullptr},
-        {Level, "0", nullptr},
+        {Level, "0", nullptr},            {Chan, "0", "Channel"},           {Chan, "", "Channel"},
+        {Chan, "301", "Channel"},         {Chan, "300", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
         frmEditContour f;
         f.show();
-        QLineEdit* box = c.box == Level ? f.tbxdBu : c.box == Erp ? f.tbxERP : c.box == Haat ? f.tbxAntHAAT : f.tbxRotation;
+        QLineEdit* box = c.box == Level ? f.tbxdBu : c.box == Erp ? f.tbxERP : c.box == Haat ? f.tbxAntHAAT
+                         : c.box == Chan ? f.cbxChan->lineEdit() : f.tbxRotation;
         box->setText(QString::fromLatin1(c.text));
         emit box->textEdited(box->text());
         const std::size_t asked = msg->asked().size();
@@ -261,12 +264,14 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
             EXPECT_EQ(Stored().dBu, before.dBu);
             EXPECT_EQ(Stored().Ant_HAAT, before.Ant_HAAT);
             EXPECT_EQ(Stored().ant_rot, before.ant_rot);
+            EXPECT_EQ(Stored().Chan, before.Chan);
             EXPECT_EQ(Stored().Dist_to_Cont, before.Dist_to_Cont);
         } else {
             EXPECT_EQ(msg->asked().size(), asked);
             EXPECT_FALSE(f.isVisible());
             const float v = QString::fromLatin1(c.text).toFloat();
-            EXPECT_FLOAT_EQ(c.box == Erp ? Stored().mERP : c.box == Haat ? Stored().Ant_HAAT : Stored().dBu, v);
+            EXPECT_FLOAT_EQ(c.box == Erp ? Stored().mERP : c.box == Haat ? Stored().Ant_HAAT
+                            : c.box == Chan ? float(Stored().Chan) : Stored().dBu, v);
             ContourEngine().gContourGroup->ReplaceInGroup(before, 2);
             ContourEngine().gContours[1] = before;
         }
