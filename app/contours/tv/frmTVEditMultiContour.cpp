@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -168,6 +169,9 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         rec_.ant_rot = static_cast<std::int16_t>(std::lround(t.trimmed().toDouble()) % 360);
         Tick(7);
     });
+    // The name and the description are words, not numbers: any printable text.
+    for (QLineEdit* e : {tbxID, tbxAdj})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\x00-\\x1f]*")), e));
     numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kMultiErpKw);
     numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kMultiRotation);
     DeclareLevel();
