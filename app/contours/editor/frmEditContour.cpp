@@ -781,7 +781,13 @@ void frmEditContour::cmdApply_Click()
         s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)] = Work();
         s.gEditResult = QStringLiteral("Apply");
         changesPending_ = false;
-        GetContourInfo(ContourRequestKind::EditedContour);
+        // A contour drawn by hand has its distances typed: there is nothing to
+        // compute (no power, height or pattern), and a computation of it fails.
+        // Its level, name and look are stored as they are.
+        if (Work().ant == QLatin1String("User"))
+            StoreContours(ContourRequest::ForEditedContour(Work()), ContourRecords{Work()});
+        else
+            GetContourInfo(ContourRequestKind::EditedContour);
         numRadials_ = static_cast<int>(Val(tbxRadials->currentText()));
         s.gEditResult = QStringLiteral("Change");
         cmdApply->setEnabled(false);

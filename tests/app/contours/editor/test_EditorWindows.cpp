@@ -1,3 +1,4 @@
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmCalcERP.h"
@@ -223,6 +224,23 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
         EXPECT_TRUE(f.tbxRotation->isReadOnly());
         EXPECT_FALSE(f.cbxChan->isEnabled());
         EXPECT_FALSE(f.tbxdBu->isReadOnly());
+        // A new level is stored as typed with the typed distances: nothing is
+        // computed for a contour drawn by hand.
+        int computations = 0;
+        ContourDialogueHooks().runBatch = [&computations](const ContourBatch&) {
+            ++computations;
+            return false;
+        };
+        const auto drawn = ContourEngine().gContourGroup->Records()[0].Dist_to_Cont;
+        f.tbxdBu->setText(QStringLiteral("60"));
+        emit f.tbxdBu->textEdited(f.tbxdBu->text());
+        const std::size_t asked = msg->asked().size();
+        f.cmdOK_Click();
+        ContourDialogueHooks().runBatch = nullptr;
+        EXPECT_EQ(computations, 0);
+        EXPECT_EQ(msg->asked().size(), asked);
+        EXPECT_FLOAT_EQ(ContourEngine().gContourGroup->Records()[0].dBu, 60.0f);
+        EXPECT_EQ(ContourEngine().gContourGroup->Records()[0].Dist_to_Cont, drawn);
     }
     // The same steps on a contour of a station, whose boxes are all typed into.
     AddClassA();
