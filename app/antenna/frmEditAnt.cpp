@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -662,6 +663,11 @@ void frmEditAnt::TakeLevels(const std::vector<std::pair<int, float>>& typed)
 void frmEditAnt::tbxAttn_Validate(int index)
 {
     if (Updating || TopType == 2 || tbxAttn[index]->text() == shownAttn_[std::size_t(index)])
+        return;
+    // Left for OK or Cancel: OK reads the box itself (one message, not two)
+    // and Cancel drops it.
+    const QWidget* next = QApplication::focusWidget();
+    if (next == cmdExit || next == cmdCancel)
         return;
     const auto v = numberbox::Read(tbxAttn[index], AttnCaption(index), TopType == 0 ? kField : kFieldDb);
     if (!v)

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -319,6 +320,32 @@ TEST(frmEditAnt, TypedBoxesAreReadOnOKAndBadOnesRefused)
             }
         }
     }
+}
+
+// A box left for OK with the mouse is refused once, by OK: leaving it does
+// not tell the user a second time.
+TEST(frmEditAnt, ABoxLeftForOKIsRefusedOnce)
+{
+    FMContourInfo start;
+    start.ant = QStringLiteral("FCC Pattern #7");
+    start.APat.fill(0.9f);
+    contourmgr::gPatternContour() = start;
+    auto script = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(script);
+    frmEditAnt w;
+    w.OptTopType[0]->click();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.tbxAttn[5]->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(w.tbxAttn[5]->hasFocus());
+    w.tbxAttn[5]->selectAll();
+    w.tbxAttn[5]->insert(QStringLiteral("-5"));
+    w.cmdExit->setFocus(Qt::MouseFocusReason);   // the press on OK takes the focus
+    w.cmdExit->click();
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_TRUE(script->asked().front().text.startsWith(QLatin1String("Field at azimuth 025")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat);
 }
 
 TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)
