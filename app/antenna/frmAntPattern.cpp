@@ -5,6 +5,7 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/jobs/modDbState.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "platform/tools/SettingsStore.h"
@@ -21,7 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,11 @@ QString InResource(const char* name)
 {
     return QDir(Globals().gResourceFolder).filePath(QString::fromLatin1(name));
 }
+
+// Pattern numbers are whole and at least 0 (0 is the omni pattern); the
+// databases number theirs in well under seven digits.
+constexpr numberbox::Range kPatternNumber{0, 9999999, false, true};
+const QString kPatternNumberCaption = QStringLiteral("Pattern Number");
 
 void SetCurrentPattern(const std::vector<float>& v, std::int32_t number)
 {
@@ -55,7 +65,9 @@ frmAntPattern::frmAntPattern(QWidget* parent) : QDialog(parent)
 
     auto* fNum = new QGroupBox(QStringLiteral("Pattern Number:"), this);
     ddlbAntPat = new QComboBox(fNum);
+    ddlbAntPat->setObjectName(QStringLiteral("ddlbAntPat"));
     ddlbAntPat->setEditable(true);
+    numberbox::Declare(ddlbAntPat->lineEdit(), kPatternNumberCaption, kPatternNumber);
     (new QVBoxLayout(fNum))->addWidget(ddlbAntPat);
     grid->addWidget(fNum, 0, 1);
     auto* fMfg = new QGroupBox(QStringLiteral("Manufacturer:"), this);
@@ -138,6 +150,13 @@ bool frmAntPattern::InitLocalData()
         Trap("InitLocalData");
     }
     lblLoading->hide();
+    if (ddlbAntPat->count() == 0) {
+        // A database with no pattern says so in its list, greyed so it is
+        // never picked; a number can still be typed.
+        ddlbAntPat->addItem(QStringLiteral("No patterns: %1 holds none").arg(QFileInfo(dbPath_).fileName()));
+        if (auto* items = qobject_cast<QStandardItemModel*>(ddlbAntPat->model()))
+            items->item(0)->setEnabled(false);
+    }
     cmdDelete->setVisible(antpick::IsLocalPatternFile(dbPath_));
     loaded_ = true;
 
@@ -177,8 +196,19 @@ bool frmAntPattern::Activate()
         if (!InitLocalData())
             return false;
     }
+    ShowNumber();
     drawgraph();
     return true;
+}
+
+void frmAntPattern::ShowNumber()
+{
+    // The box shows the pattern shown: its number, 0 for omni.
+    const int i = shownNumber_ > 0 ? ddlbAntPat->findText(QString::number(shownNumber_)) : -1;
+    if (i >= 0)
+        ddlbAntPat->setCurrentIndex(i);
+    else
+        ddlbAntPat->setEditText(QString::number(std::max(shownNumber_, 0)));
 }
 
 void frmAntPattern::drawgraph()
@@ -232,6 +262,26 @@ void frmAntPattern::ddlbAntPat_Click()
 
 void frmAntPattern::cmdExit_Click()
 {
+    // The number in the box is the one chosen, typed or picked; a number the
+    // database lacks is refused, never taken as omni.
+    const auto typed = numberbox::Read(ddlbAntPat->lineEdit(), kPatternNumberCaption, kPatternNumber);
+    if (!typed)
+        return;
+    const auto n = static_cast<std::int32_t>(*typed);
+    if (n != shownNumber_) {
+        std::vector<float> v;
+        if (n != 0 && !antpick::ReadPattern(dbPath_, tvMode(), n, v)) {
+            MsgBox(QStringLiteral("%1 %2 is not in %3: choose a pattern of the list, or 0 for omni.")
+                       .arg(kPatternNumberCaption)
+                       .arg(n)
+                       .arg(QFileInfo(dbPath_).fileName()),
+                   vbOKOnly | vbExclamation, windowTitle());
+            ddlbAntPat->lineEdit()->setFocus(Qt::OtherFocusReason);
+            ddlbAntPat->lineEdit()->selectAll();
+            return;
+        }
+        ddlbAntPat_Click();
+    }
     result_ = QStringLiteral("OK");
     antpick::Choice().gAntPatNum = shownNumber_;
     antpick::Choice().gAntPatName = shownName_;

@@ -49,6 +49,7 @@ protected:
 private:
     bool InitLocalData();
     void drawgraph();
+    void ShowNumber();
     bool tvMode() const;
     void Trap(const char* where);
 

@@ -8,6 +8,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/modDbState.h"
 #include "app/terrain/patterns/AntPatterns.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +41,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -82,6 +85,14 @@ QColor FromColorWord(std::uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+
+// A rotation is a bearing of the whole pattern, in whole degrees.
+constexpr numberbox::Range kRotation{0, 359, false, true};
+// A relative field above 0 (a field of 0 has no level in dB) and no more
+// than a pattern record can hold (1.023); in dB the same span, down to the
+// model's own floor of -100 dB.
+constexpr numberbox::Range kField{0, 1.023, true};
+constexpr numberbox::Range kFieldDb{-100, 0.198};
 
 bool Flag(const QString& text)
 {
@@ -218,6 +229,9 @@ void frmEditAnt::BuildSidePanel(QGridLayout* top)
     side->addWidget(fErp);
     auto* fMfg = new QGroupBox(QStringLiteral("Mfg:"), this);
     tbxAntMake = new QLineEdit(fMfg);
+    // A name, not a number: any printable text is the make.
+    tbxAntMake->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\x00-\\x1f]*")), tbxAntMake));
     (new QVBoxLayout(fMfg))->addWidget(tbxAntMake);
     side->addWidget(fMfg);
     auto* fModel = new QGroupBox(QStringLiteral("Antenna Model/Description:"), this);
@@ -227,6 +241,7 @@ void frmEditAnt::BuildSidePanel(QGridLayout* top)
     auto* fRot = new QGroupBox(QStringLiteral("Rotation"), this);
     tbxRotation = new QLineEdit(QStringLiteral("0"), fRot);
     tbxRotation->setValidator(new QIntValidator(0, 99999, tbxRotation));
+    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kRotation);
     (new QVBoxLayout(fRot))->addWidget(tbxRotation);
     side->addWidget(fRot);
     auto* fRules = new QGroupBox(QStringLiteral("Design Rules:"), this);
@@ -307,6 +322,16 @@ void frmEditAnt::BuildAutoAdjustFrame()
     row(lag, 1, new QLabel(QStringLiteral("Minimum:"), fraAntGain), tbxAntMinGain, QStringLiteral("-15"), QStringLiteral("dB"));
     ll->addWidget(fraAntGain);
     la->addWidget(fLimits, 6, 0, 1, 4);
+    // The designer's boxes: a clearance of 0 km lets the contours touch;
+    // 100 km is past any clearance between neighbouring FM contours. The
+    // gains are levels in dB, the pattern's own span (a field of at most
+    // 1.023, down to the -100 dB floor); a change per degree above 0.
+    numberbox::Declare(tbxClearBy, QStringLiteral("Maintain a minimum clearance of (km)"), {0, 100});
+    numberbox::Declare(tbxFromRadial, QStringLiteral("Begin adjustments at bearing"), kRotation);
+    numberbox::Declare(tbxToRadial, QStringLiteral("Stop adjustments at bearing"), kRotation);
+    numberbox::Declare(tbxAntMaxGain, QStringLiteral("Antenna Gain Maximum (dB)"), kFieldDb);
+    numberbox::Declare(tbxAntMinGain, QStringLiteral("Antenna Gain Minimum (dB)"), kFieldDb);
+    numberbox::Declare(tbxGainChange, QStringLiteral("Max Gain Change (dB per degree)"), {0, 20, true});
     connect(cbxFCCDesign, &QCheckBox::toggled, this, [this] { cbxFCCDesign_Click(); });
     auto* fStatus = new QGroupBox(QStringLiteral("Status:"), fraAutoAdjust);
     lblAuto = new QLabel(QStringLiteral("Waiting for Configuration."), fStatus);
@@ -560,6 +585,11 @@ void frmEditAnt::updateGraph()
         else
             text = QString::number(model.PatternDB[a] - model.PatternDB[model.AzimuthOf(k - 1)], 'f', 1);
         tbxAttn[k]->setText(text);
+        shownAttn_[std::size_t(k)] = text;
+        // A dB difference is shown, not typed: the level is typed as a field or in dB.
+        tbxAttn[k]->setReadOnly(TopType == 2);
+        if (TopType != 2)
+            numberbox::Declare(tbxAttn[k], AttnCaption(k), TopType == 0 ? kField : kFieldDb);
         sldAttn[k]->setValue(int(std::lround(std::min(f[a], 1.5f) * 100)));
     }
     Updating = false;
@@ -597,16 +627,52 @@ void frmEditAnt::drawgraph()
     qvXAntDisp1->SetField(v);
 }
 
+QString frmEditAnt::AttnCaption(int index) const
+{
+    return QStringLiteral("%1 at azimuth %2")
+        .arg(TopType == 1 ? QStringLiteral("dB") : QStringLiteral("Field"))
+        .arg(model.AzimuthOf(index), 3, 10, QLatin1Char('0'));
+}
+
+std::optional<std::vector<std::pair<int, float>>> frmEditAnt::ReadTypedLevels()
+{
+    std::vector<std::pair<int, float>> typed;
+    if (TopType == 2)
+        return typed;
+    for (int k = 0; k < editant::kSliders; ++k) {
+        if (tbxAttn[k]->text() == shownAttn_[std::size_t(k)])
+            continue;   // left as shown
+        const auto v = numberbox::Read(tbxAttn[k], AttnCaption(k), TopType == 0 ? kField : kFieldDb);
+        if (!v)
+            return std::nullopt;
+        typed.emplace_back(k, float(*v));
+    }
+    return typed;
+}
+
+void frmEditAnt::TakeLevels(const std::vector<std::pair<int, float>>& typed)
+{
+    for (const auto& [k, v] : typed) {
+        if (TopType == 1)
+            model.TypeDb(k, v);
+        else
+            model.TypeField(k, v);
+    }
+}
+
 void frmEditAnt::tbxAttn_Validate(int index)
 {
-    if (Updating || TopType == 2)
+    if (Updating || TopType == 2 || tbxAttn[index]->text() == shownAttn_[std::size_t(index)])
         return;
-    bool ok = false;
-    const float v = tbxAttn[index]->text().trimmed().toFloat(&ok);
-    if (TopType == 1)
-        model.TypeDb(index, ok ? v : 0.0f);
-    else
-        model.TypeField(index, ok ? v : 0.0f);
+    // Left for OK or Cancel: OK reads the box itself (one message, not two)
+    // and Cancel drops it.
+    const QWidget* next = QApplication::focusWidget();
+    if (next == cmdExit || next == cmdCancel)
+        return;
+    const auto v = numberbox::Read(tbxAttn[index], AttnCaption(index), TopType == 0 ? kField : kFieldDb);
+    if (!v)
+        return;
+    TakeLevels({{index, float(*v)}});
     updateGraph();
 }
 
@@ -647,17 +713,10 @@ void frmEditAnt::tbxRotation_Change()
 {
     if (Updating)
         return;
-    bool ok = false;
-    int r = tbxRotation->text().toInt(&ok);
-    if (!ok || r < 0)
-        r = 0;
-    if (r >= 360)
-        r = 359;
-    Updating = true;
-    if (tbxRotation->text() != QString::number(r))
-        tbxRotation->setText(QString::number(r));
-    Updating = false;
-    model.Antenna_Rotation = r;
+    // A rotation outside 0..359 is neither drawn nor rewritten: OK refuses it.
+    if (numberbox::Refusal(tbxRotation->text(), QStringLiteral("Rotation"), kRotation))
+        return;
+    model.Antenna_Rotation = tbxRotation->text().trimmed().toInt();
     drawgraph();
 }
 
@@ -710,6 +769,21 @@ void frmEditAnt::cmdExit_Click()
 {
     if (running_)
         return;
+    // Every box typed into and not yet left is read as the user sees it; a
+    // refused one keeps the window open with nothing handed back.
+    const auto rotation = numberbox::Read(tbxRotation, QStringLiteral("Rotation"), kRotation);
+    if (!rotation)
+        return;
+    const auto typed = ReadTypedLevels();
+    if (!typed)
+        return;
+    if (fraAutoAdjust->isVisible() && !ReadDesignerBoxes())
+        return;
+    model.Antenna_Rotation = int(*rotation);
+    if (!typed->empty()) {
+        TakeLevels(*typed);
+        updateGraph();
+    }
     Result = QStringLiteral("OK");
     Timer1->stop();
     FMContourInfo& c = contourmgr::gPatternContour();
@@ -1326,6 +1400,45 @@ void frmEditAnt::cmdAutoAdjust_Click()
     running_ = false;
 }
 
+bool frmEditAnt::ReadDesignerBoxes()
+{
+    const auto clear = numberbox::Read(tbxClearBy);
+    if (!clear)
+        return false;
+    const auto from = numberbox::Read(tbxFromRadial);
+    if (!from)
+        return false;
+    const auto to = numberbox::Read(tbxToRadial);
+    if (!to)
+        return false;
+    editant::Limits& lim = model.limits;
+    float maxGain = lim.AntMaxGain, minGain = lim.AntMinGain, delta = lim.AntGainDelta;
+    // The three limit boxes are closed while the FCC's own limits are used.
+    if (!cbxFCCDesign->isChecked()) {
+        const auto mx = numberbox::Read(tbxAntMaxGain);
+        if (!mx)
+            return false;
+        const auto mn = numberbox::Read(tbxAntMinGain);
+        if (!mn)
+            return false;
+        const auto d = numberbox::Read(tbxGainChange);
+        if (!d)
+            return false;
+        maxGain = float(*mx);
+        minGain = float(*mn);
+        delta = float(*d);
+    }
+    ClearBy = float(*clear);
+    FromRadial = int(*from);
+    ToRadial = int(*to);
+    if (!cbxFCCDesign->isChecked()) {
+        lim.AntMaxGain = maxGain;
+        lim.AntMinGain = minGain;
+        lim.AntGainDelta = delta;
+    }
+    return true;
+}
+
 void frmEditAnt::runDesigner()
 {
     const int pick = cbxOverlap->currentIndex();
@@ -1334,23 +1447,13 @@ void frmEditAnt::runDesigner()
         lim.AntMaxGain = 0.0f;
         lim.AntMinGain = -15.0f;
         lim.AntGainDelta = 0.195f;
-    } else {
-        lim.AntMaxGain = Number(tbxAntMaxGain->text(), lim.AntMaxGain);
-        lim.AntMinGain = Number(tbxAntMinGain->text(), lim.AntMinGain);
-        lim.AntGainDelta = Number(tbxGainChange->text(), lim.AntGainDelta);
-        if (lim.AntMaxGain < lim.AntMinGain) {
-            MsgBox(QStringLiteral("Invalid Antenna Limits."), vbOKOnly, Globals().AppTitle);
-            return;
-        }
     }
-    bool ok = false;
-    const float clear = tbxClearBy->text().trimmed().toFloat(&ok);
-    ClearBy = ok ? clear : 0.1f;
-    bool okFrom = false, okTo = false;
-    const int from = tbxFromRadial->text().trimmed().toInt(&okFrom);
-    const int to = tbxToRadial->text().trimmed().toInt(&okTo);
-    FromRadial = okFrom ? std::clamp(from, 0, 359) : 0;
-    ToRadial = okTo ? std::clamp(to, 0, 359) : 359;
+    if (!ReadDesignerBoxes())
+        return;
+    if (!cbxFCCDesign->isChecked() && lim.AntMaxGain < lim.AntMinGain) {
+        MsgBox(QStringLiteral("Invalid Antenna Limits."), vbOKOnly, Globals().AppTitle);
+        return;
+    }
     lblAuto->setText(QStringLiteral("Analyzing"));
     QCoreApplication::processEvents();
 

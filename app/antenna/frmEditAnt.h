@@ -16,6 +16,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -224,6 +227,14 @@ private:
     void refuseUnstorable(const editant::PatternNotStorable& e);
 
     void runDesigner();
+    // The designer's boxes read into its settings; false after a refusal.
+    bool ReadDesignerBoxes();
+    // The levels typed into the boxes and not yet taken, by control, or
+    // nullopt after a refusal; and those taken into the pattern.
+    std::optional<std::vector<std::pair<int, float>>> ReadTypedLevels();
+    void TakeLevels(const std::vector<std::pair<int, float>>& typed);
+    QString AttnCaption(int index) const;
+    std::array<QString, editant::kSliders> shownAttn_{};
     FMContourInfo atLoad_;
     double JobLat_ = 0, JobLon_ = 0;
     std::vector<int> overlapRecord_;  // list position -> record index of the group (-1: the empty item)

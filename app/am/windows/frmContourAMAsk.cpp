@@ -5,6 +5,7 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -36,6 +37,12 @@ constexpr const char* kProposed[7] = {"CoChan A  (0.005 mV/m)",    "CoChan 1  (0
                                       "CoChan 2  (0.500 mV/m)",    "1st Adj 1    (0.250 mV/m)",
                                       "1st Adj 2    (0.500 mV/m)", "2nd Adj     (5.000 mV/m)",
                                       "3rd Adj      (25.00 mV/m)"};
+
+// A user contour's level in mV/m: above 0, and at most 1 V/m, the
+// blanketing level (47 CFR 73.88), the highest an AM study draws.
+constexpr numberbox::Range kUserLevelMvm{0, 1000, true};
+
+QString UserLevelCaption(int j) { return QStringLiteral("User Level %1 (mV/m)").arg(j - 9); }
 
 QString Get(const QString& key, const QString& def)
 {
@@ -81,6 +88,7 @@ frmContourAMAsk::frmContourAMAsk(QWidget* parent) : QDialog(parent)
         ul->addWidget(cbxContourVal[static_cast<std::size_t>(j)], j, 1);
         if (j >= 10) {
             tbxUserVal[static_cast<std::size_t>(j)] = new QLineEdit;
+            numberbox::Declare(tbxUserVal[static_cast<std::size_t>(j)], UserLevelCaption(j), kUserLevelMvm);
             ul->addWidget(tbxUserVal[static_cast<std::size_t>(j)], j, 2);
             ul->addWidget(new QLabel(QStringLiteral(" mV\\m")), j, 3);
         }
@@ -200,6 +208,16 @@ void frmContourAMAsk::UpdateMe()
 
 void frmContourAMAsk::cmdOK_Click()
 {
+    // Both user levels are kept for the next showing, ticked or not: each
+    // must be a level; a refused one keeps the window open on its page.
+    for (int j = 10; j < 12; ++j) {
+        QLineEdit* box = tbxUserVal[static_cast<std::size_t>(j)];
+        if (numberbox::Refusal(box->text(), UserLevelCaption(j), kUserLevelMvm)) {
+            TabStrip1->setCurrentIndex(0);
+            numberbox::Read(box);
+            return;
+        }
+    }
     proposed_ = TabStrip1->currentIndex() == 1;
     cancelled_ = false;
     UpdateMe();

@@ -15,6 +15,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
@@ -31,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -68,6 +70,21 @@ frmEditContourAM* frmEditContourAM::Open()
     f->show();
     return f;
 }
+
+namespace {
+
+// What the number boxes take: a power above 0 up to 1000 kW, past the
+// largest AM transmitter of the Americas; a carrier of the AM band, 530 to
+// 1700 kHz in whole kHz; a level above 0 up to 1 V/m (blanketing, 47 CFR
+// 73.88), in dB(uV/m) 0 to 120; a ground conductivity of 0.1 to 5000 mS/m
+// (dry rock to sea water).
+constexpr numberbox::Range kAmPowerKw{0, 1000, true};
+constexpr numberbox::Range kAmFreqKhz{530, 1700, false, true};
+constexpr numberbox::Range kAmLevelMvm{0, 1000, true};
+constexpr numberbox::Range kAmLevelDbu{0, 120};
+constexpr numberbox::Range kAmConductivity{0.1, 5000};
+
+}  // namespace
 
 frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, "frmEditContourAM")
 {
@@ -209,6 +226,38 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);
     connect(cboOverlap, &QComboBox::activated, this, [this](int) { ShowOverlap(); });
+    numberbox::Declare(tbxPwrKW, QStringLiteral("Power (kW)"), kAmPowerKw);
+    numberbox::Declare(tbxFreq, QStringLiteral("Frequency (kHz)"), kAmFreqKhz);
+    numberbox::Declare(tbxConductivity, QStringLiteral("Use Constant Value (mS/m)"), kAmConductivity);
+    // A file's path, not a number: any printable text.
+    tbxUserConductivityFile->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[^\\x00-\\x1f]*")), tbxUserConductivityFile));
+    DeclareLevel();
+}
+
+void frmEditContourAM::DeclareLevel()
+{
+    numberbox::Declare(tbxmVm, mFieldUnits == 1 ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
+                       mFieldUnits == 1 ? kAmLevelMvm : kAmLevelDbu);
+}
+
+bool frmEditContourAM::ReadBoxes()
+{
+    // Read in the order of the page, each refusal naming its box.
+    const auto power = numberbox::Read(tbxPwrKW);
+    if (!power)
+        return false;
+    const auto level = numberbox::Read(tbxmVm);
+    if (!level)
+        return false;
+    const auto freq = numberbox::Read(tbxFreq);
+    if (!freq)
+        return false;
+    if (optConductivity[2]->isChecked() && !numberbox::Read(tbxConductivity))
+        return false;
+    // Each box's own handler has already put a number it holds into the
+    // edit, as typed: read here, a text it cannot take goes no further.
+    return true;
 }
 
 frmEditContourAM::~frmEditContourAM()
@@ -264,6 +313,7 @@ void frmEditContourAM::ShowLevel()
     mLoading = true;
     tbxmVm->setText(mFieldUnits == 1 ? modAMContour::FormatMvm(v)
                                      : contourmgr::VbFormat(modPropagation::mV_to_dB(v), QStringLiteral("###.0")));
+    DeclareLevel();
     mLoading = false;
 }
 
@@ -385,6 +435,9 @@ void frmEditContourAM::cmdApply_Click()
 {
     ammgr::SharedState& s = ammgr::Shared();
     const bool wasPending = mChangePending;
+    // A box refused keeps the edit in the editor, nothing computed or stored.
+    if (!ReadBoxes())
+        return;
     try {
         AMContourInfo edited = s.gEditAMContour;
         amedit::RefreshPattern(edited, Globals().gJobDBPath);

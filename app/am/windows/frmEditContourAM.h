@@ -65,6 +65,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The level box's caption and range in the unit shown.
+    void DeclareLevel();
+    // The number boxes read into the edit; false after a refusal.
+    bool ReadBoxes();
     explicit frmEditContourAM(QWidget* parent);
     void Form_Load();
     void Form_Unload();

@@ -39,6 +39,16 @@ QString Km(float v) { return QString::number(v, 'f', 1); }
 // contour, so a longer one is a slip of the keyboard.
 constexpr numberbox::Range kRadiusKm{0, 1000, true};
 constexpr numberbox::Range kRadialKm{0, 1000, false};
+// The centre in decimal degrees, south and west below 0 (the FCC licenses
+// stations south of the equator too); a line's bearing in whole degrees.
+constexpr numberbox::Range kLatDeg{-90, 90};
+constexpr numberbox::Range kLonDeg{-180, 180};
+constexpr numberbox::Range kBearingDeg{0, 359, false, true};
+// A contour's field: 0 to 150 dB(uV/m), in mV/m the same span above 0.
+constexpr numberbox::Range kFieldDbu{0, 150};
+constexpr numberbox::Range kFieldMvm{0, 31623, true};
+
+QString RadialCaption(int i) { return QStringLiteral("%1-degrees").arg(30 * i); }
 
 }  // namespace
 
@@ -96,7 +106,7 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
                 return;
             if (e->text() == Km(model.TypedRadial(i)))
                 return;   // left as shown
-            const auto v = numberbox::Read(e, QStringLiteral("%1-degrees").arg(30 * i), kRadialKm);
+            const auto v = numberbox::Read(e, RadialCaption(i), kRadialKm);
             if (!v)
                 return;
             model.SetTypedRadial(i, static_cast<float>(*v));
@@ -148,11 +158,7 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     connect(cmdCircle, &QPushButton::clicked, this, [this] { cmdCircle_Click(); });
     connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (cmdApply->isEnabled())
-            cmdApply_Click();
-        close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(LblColor, &QPushButton::clicked, this, [this] {
         std::int32_t c = color_;
@@ -168,14 +174,25 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {tbxLineAz, tbxLineLenght})
         connect(e, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(false); });
     connect(tbxField, &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const double v = tbxField->text().toDouble(&ok);
-        if (ok) {
-            fieldValue_ = v;
-            cmdApply->setEnabled(true);
-        }
+        // A field the box cannot take stays as typed: Apply refuses it by name.
+        const auto d = numberbox::DeclaredOf(tbxField);
+        if (busy_ || !d || numberbox::Refusal(tbxField->text(), d->boxName, d->range))
+            return;
+        fieldValue_ = tbxField->text().trimmed().toDouble();
+        cmdApply->setEnabled(true);
         tbxField->setText(QString::number(fieldValue_, 'f', 1));
     });
+    connect(tbxField, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(true); });
+    for (QRadioButton* o : OptField)
+        connect(o, &QRadioButton::toggled, this, [this] { DeclareField(); });
+    numberbox::Declare(tbxLat, QStringLiteral("Lat"), kLatDeg);
+    numberbox::Declare(tbxLon, QStringLiteral("Lon"), kLonDeg);
+    numberbox::Declare(tbxLineAz, QStringLiteral("Make Line : Bearing"), kBearingDeg);
+    numberbox::Declare(tbxLineLenght, QStringLiteral("Make Line : Length (km)"), kRadialKm);
+    numberbox::Declare(tbxRadius, QStringLiteral("Make Circle : Radius (km)"), kRadiusKm);
+    for (int i = 0; i < 12; ++i)
+        numberbox::Declare(tbxDistToCont[static_cast<std::size_t>(i)], RadialCaption(i), kRadialKm);
+    DeclareField();
 
     // Opening: the map centre in the map's datum, a 5 km circle, 54 dBu.
     busy_ = true;
@@ -226,15 +243,47 @@ void frmContourUserDef::cmdCircle_Click()
 
 void frmContourUserDef::cmdLine_Click()
 {
-    for (const QLineEdit* box : {tbxLineAz, tbxLineLenght})
-        if (RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
-            return;
-    if (!model.Line(Val(tbxLineAz->text()), Val(tbxLineLenght->text()))) {
-        MsgBox(QStringLiteral("The bearing must be 0 to 359 degrees and the length not negative."),
-               vbOKOnly + vbExclamation, QStringLiteral("Manual Contour"));
+    const auto bearing = numberbox::Read(tbxLineAz);
+    if (!bearing)
         return;
-    }
+    const auto km = numberbox::Read(tbxLineLenght);
+    if (!km)
+        return;
+    if (!model.Line(*bearing, *km))
+        return;   // not met: both lie in the ranges the model takes
     cmdApply->setEnabled(true);
+}
+
+void frmContourUserDef::DeclareField()
+{
+    const bool mV = OptField[1]->isChecked();
+    numberbox::Declare(tbxField, mV ? QStringLiteral("Field (mV/m)") : QStringLiteral("Field (dB(uV/m))"),
+                       mV ? kFieldMvm : kFieldDbu);
+}
+
+bool frmContourUserDef::BoxesTakeTheirText()
+{
+    // Every box shown holds a number it takes, whether or not its own
+    // button was pressed: OK never closes over a number it cannot take.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(this) || !numberbox::DeclaredOf(box))
+            continue;
+        if (!numberbox::Read(box))
+            return false;
+    }
+    return true;
+}
+
+void frmContourUserDef::cmdOK_Click()
+{
+    if (!BoxesTakeTheirText())
+        return;
+    if (cmdApply->isEnabled()) {
+        cmdApply_Click();
+        if (cmdApply->isEnabled())
+            return;   // refused: the window stays on the contour
+    }
+    close();
 }
 
 bool frmContourUserDef::OpenFile(const QString& path)
@@ -305,10 +354,16 @@ void frmContourUserDef::cmdOpen_Click()
 void frmContourUserDef::cmdApply_Click()
 {
     try {
-        for (const QLineEdit* box : {tbxLat, tbxLon})
-            if (RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
-                return;
-        double lat = Val(tbxLat->text()), lon = Val(tbxLon->text());
+        const auto typedLat = numberbox::Read(tbxLat);
+        if (!typedLat)
+            return;
+        const auto typedLon = numberbox::Read(tbxLon);
+        if (!typedLon)
+            return;
+        const auto field = numberbox::Read(tbxField);
+        if (!field)
+            return;
+        double lat = *typedLat, lon = *typedLon;
         if (nad27_) {
             double lon83 = lon, lat83 = lat;
             if (DatumShift::Instance().Nad27ToNad83(lon, lat, lon83, lat83)) {
@@ -316,10 +371,9 @@ void frmContourUserDef::cmdApply_Click()
                 lon = lon83;
             }
         }
-        bool ok = false;
-        const double field = tbxField->text().toDouble(&ok);
-        const auto record = model.MakeRecord(tbxID->text(), tbxCurve->text(), ok ? field : fieldValue_,
-                                             OptField[1]->isChecked(), lat, lon, color_);
+        fieldValue_ = *field;
+        const auto record = model.MakeRecord(tbxID->text(), tbxCurve->text(), *field, OptField[1]->isChecked(), lat,
+                                             lon, color_);
         if (!record) {
             MsgBox(QStringLiteral("A field of 0 mV/m or less has no level: enter a field above 0."),
                    vbOKOnly + vbExclamation, QStringLiteral("Manual Contour"));

@@ -22,6 +22,9 @@ public:
     void cmdApply_Click();
     void cmdCircle_Click();
     void cmdLine_Click();
+    // OK: every number box shown read (a refused one keeps the window open),
+    // then Apply where an edit waits, then the window closes.
+    void cmdOK_Click();
     void cmdOpen_Click();
     // Reads a contour file into the dialog; false (after saying why) when it cannot.
     bool OpenFile(const QString& path);
@@ -49,6 +52,9 @@ public:
     ManualContourModel model;
 
 private:
+    // The field box's caption and range in the unit chosen.
+    void DeclareField();
+    bool BoxesTakeTheirText();
     void ShowColor();
     void ShowTyped();
     std::int32_t color_ = 65280;

@@ -15,6 +15,7 @@
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilsWindows.h"
 #include "app/core/modBinDB.h"
 #include "app/terrain/HATRadInfo.h"
@@ -50,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -78,6 +80,17 @@ T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSp
     grid->addWidget(g, row, col, rowSpan, colSpan);
     return w;
 }
+
+// What the number boxes take. 47 CFR 73.211: no FM station is above 100 kW;
+// a contour level of 0 to 150 dB(uV/m), in mV/m the same span; a HAAT from a
+// few hundred metres below the terrain around (a valley site) to 3000 m,
+// past the highest antenna; a rotation in whole degrees.
+constexpr numberbox::Range kFmErpKw{0, 100, true};
+constexpr numberbox::Range kFmLevelDbu{0, 150};
+constexpr numberbox::Range kFmLevelMvm{0, 31623, true};
+constexpr numberbox::Range kFmHaatM{-500, 3000};
+constexpr numberbox::Range kFmRotation{0, 359, false, true};
+constexpr numberbox::Range kFmChannel{1, 300, false, true};
 
 const QStringList& RadialItems()
 {
@@ -200,6 +213,13 @@ frmEditContour::frmEditContour(QWidget* parent) : ContourEditorDialog(parent, kE
     AddEditButtons(buttons, true, {{&cmdPrint, "Print...", [this] { cmdPrint_Click(); }}});
     top->addLayout(buttons);
     ConnectFields();
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kFmErpKw);
+    numberbox::Declare(tbxAntHAAT, QStringLiteral("HAAT (meters)"), kFmHaatM);
+    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kFmRotation);
+    // The list holds the FM channels 200 to 300; a stored channel outside it
+    // (a TV channel 6 studied beside FM) is shown and kept.
+    numberbox::Declare(cbxChan->lineEdit(), QStringLiteral("Channel"), kFmChannel);
+    DeclareLevel();
 
     try {
         if (EditorHooks().lockManager)
@@ -504,6 +524,12 @@ void frmEditContour::LoadRecord()
     cmdChoosePattern->setEnabled(!omni);
     tbxAntHAAT->setText(Shortest(w.Ant_HAAT));
     tbxERP->setText(Shortest(w.mERP));
+    // A contour drawn by hand ("Manual Contour") has its distances typed, not
+    // computed from a power, a height and a pattern: those boxes only show.
+    const bool drawn = w.ant == QLatin1String("User");
+    for (QLineEdit* e : {tbxERP, tbxAntHAAT, tbxRotation})
+        e->setReadOnly(drawn);
+    cbxChan->setEnabled(!drawn);
     lblAntAMSL->setText(QString::number(std::lround(w.Ant_AMSL)));
     tbxRotation->setText(QString::number(w.ant_rot));
     hatRadCount_ = w.HAT_RadInfo[1].NumRadials;
@@ -550,6 +576,7 @@ void frmEditContour::LoadRecord()
     else if (hidden)
         optVisible[1]->setChecked(true);
     popAreaLoaded_ = false;
+    DeclareLevel();
     loading_ = wasLoading;
 }
 
@@ -570,10 +597,17 @@ void frmEditContour::ChangePending()
     cmdPrint->setEnabled(false);
 }
 
+void frmEditContour::DeclareLevel()
+{
+    numberbox::Declare(tbxdBu, sigUnits_ == 1 ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
+                       sigUnits_ == 1 ? kFmLevelMvm : kFmLevelDbu);
+}
+
 void frmEditContour::optSig_Click(int index)
 {
     const int before = sigUnits_;
     sigUnits_ = index;
+    DeclareLevel();
     double v = 0;
     if (before == index || !ReadNumber(tbxdBu, v))
         return;
@@ -591,17 +625,12 @@ void frmEditContour::optSig_Click(int index)
 
 void frmEditContour::tbxRotation_Change()
 {
-    bool ok = false;
-    const double typed = tbxRotation->text().toDouble(&ok);
-    if (!ok)
-        return;
-    const int r = ClampRotation(typed);
-    if (QString::number(r) != tbxRotation->text()) {
-        tbxRotation->setText(QString::number(r));   // runs this handler again
-        return;
-    }
-    Work().ant_rot = static_cast<std::int16_t>(r);
+    // A rotation outside 0..359 is kept as typed, never moved to the
+    // nearest end: Apply refuses it by name.
     ChangePending();
+    if (numberbox::Refusal(tbxRotation->text(), QStringLiteral("Rotation"), kFmRotation))
+        return;
+    Work().ant_rot = static_cast<std::int16_t>(tbxRotation->text().trimmed().toInt());
 }
 
 void frmEditContour::cboTRes_Click(int index)
@@ -704,18 +733,38 @@ void frmEditContour::cmdColor_Click()
     ShowColor();
 }
 
-void frmEditContour::CommitBoxes()
+bool frmEditContour::CommitBoxes()
 {
-    // The values typed but not yet left: taken as if the box had been left.
-    double v = 0;
-    if (ReadNumber(tbxdBu, v))
-        Work().dBu = sigUnits_ == 0 ? static_cast<float>(v) : modPropagation::mV_to_dB(static_cast<float>(v));
-    if (ReadNumber(tbxERP, v))
-        Work().mERP = static_cast<float>(v);
-    if (ReadNumber(tbxAntHAAT, v)) {
-        Work().Ant_HAAT = static_cast<float>(v);
-        Work().Ant_AMSL = static_cast<float>(v) + siteHAT_;
+    // The values typed but not yet left: taken as if the box had been left,
+    // every one read before any is taken, so a refused box stores nothing.
+    std::optional<double> chan;
+    if (cbxChan->isEnabled() && !(chan = numberbox::Read(cbxChan->lineEdit())))
+        return false;
+    const auto level = numberbox::Read(tbxdBu);
+    if (!level)
+        return false;
+    if (chan)
+        Work().Chan = static_cast<std::int16_t>(*chan);
+    const auto v = static_cast<float>(*level);
+    if (tbxERP->isReadOnly()) {
+        Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
+        return true;
     }
+    const auto erp = numberbox::Read(tbxERP);
+    if (!erp)
+        return false;
+    const auto haat = numberbox::Read(tbxAntHAAT);
+    if (!haat)
+        return false;
+    const auto rotation = numberbox::Read(tbxRotation);
+    if (!rotation)
+        return false;
+    Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
+    Work().mERP = static_cast<float>(*erp);
+    Work().Ant_HAAT = static_cast<float>(*haat);
+    Work().Ant_AMSL = static_cast<float>(*haat) + siteHAT_;
+    Work().ant_rot = static_cast<std::int16_t>(*rotation);
+    return true;
 }
 
 void frmEditContour::cmdApply_Click()
@@ -723,7 +772,8 @@ void frmEditContour::cmdApply_Click()
     try {
         ContourEngineState& s = ContourEngine();
         if (changesPending_) {
-            CommitBoxes();
+            if (!CommitBoxes())
+                return;
             popAreaLoaded_ = false;
         }
         if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
@@ -731,7 +781,13 @@ void frmEditContour::cmdApply_Click()
         s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)] = Work();
         s.gEditResult = QStringLiteral("Apply");
         changesPending_ = false;
-        GetContourInfo(ContourRequestKind::EditedContour);
+        // A contour drawn by hand has its distances typed: there is nothing to
+        // compute (no power, height or pattern), and a computation of it fails.
+        // Its level, name and look are stored as they are.
+        if (Work().ant == QLatin1String("User"))
+            StoreContours(ContourRequest::ForEditedContour(Work()), ContourRecords{Work()});
+        else
+            GetContourInfo(ContourRequestKind::EditedContour);
         numRadials_ = static_cast<int>(Val(tbxRadials->currentText()));
         s.gEditResult = QStringLiteral("Change");
         cmdApply->setEnabled(false);
@@ -744,11 +800,27 @@ void frmEditContour::cmdApply_Click()
     }
 }
 
+bool frmEditContour::BoxesTakeTheirText()
+{
+    // Every number box open to typing holds a number it takes, edited or
+    // not: OK never closes over a text it cannot take.
+    for (QLineEdit* box : {cbxChan->lineEdit(), tbxdBu, tbxERP, tbxAntHAAT, tbxRotation})
+        if (box->isEnabled() && !box->isReadOnly() && !numberbox::Read(box))
+            return false;
+    return true;
+}
+
 void frmEditContour::cmdOK_Click()
 {
+    if (!BoxesTakeTheirText())
+        return;
     // Only pending edits are computed again: an unchanged contour stays as it is.
-    if (changesPending_)
+    if (changesPending_) {
         cmdApply_Click();
+        // A refused box keeps the window open on the edit.
+        if (changesPending_)
+            return;
+    }
     close();
 }
 

@@ -139,7 +139,10 @@ private:
     bool ReadNumber(QLineEdit* box, double& v) const;
     // The radial of the bearing box's bearing.
     int SelectedRadial() const;
-    void CommitBoxes();
+    bool CommitBoxes();
+    bool BoxesTakeTheirText();
+    // The level box's caption and range in the unit shown.
+    void DeclareLevel();
     // The pages, in the order of their tabs, and the fields' handlers.
     void MakeGeneralPage();
     void MakeAntennaPage();

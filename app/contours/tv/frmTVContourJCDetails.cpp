@@ -3,6 +3,7 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/core/windows/NumberBox.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDoubleValidator>
@@ -15,6 +16,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW; a rotation
+// is a bearing in whole degrees.
+constexpr numberbox::Range kJCErpKw{0, 1000, true};
+constexpr numberbox::Range kJCRotation{0, 359, false, true};
+
+}  // namespace
 
 frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobChan, QWidget* parent)
     : JobCentreDialog(parent, "frmTVContourJCDetails")
@@ -33,12 +43,14 @@ frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobCha
     PatternFrame(true);
     lblAntPat->setText(QStringLiteral("Omni"));
     txtRotation->setValidator(new QIntValidator(0, 359, txtRotation));
+    numberbox::Declare(txtRotation, QStringLiteral("Rotation"), kJCRotation);
     fraAnt->setEnabled(false);
 
     QVBoxLayout* erpRows = nullptr;
     QGroupBox* erpBox = ErpBox(erpRows);
     tbxERP->setText(QStringLiteral("15.0"));
     tbxERP->setValidator(new QDoubleValidator(0, 1000, 3, tbxERP));
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kJCErpKw);
     erpRows->addWidget(tbxERP);
 
     FraMask = new QGroupBox(QStringLiteral("Mask:"), this);
@@ -110,16 +122,19 @@ bool frmTVContourJCDetails::SelectPattern(int number)
 
 void frmTVContourJCDetails::cmdOK_Click()
 {
-    bool ok = false;
-    const double erp = tbxERP->text().toDouble(&ok);
-    // 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW.
-    if (!ok || erp <= 0 || erp > 1000) {
-        MsgBox(QStringLiteral("The ERP must be above 0 and at most 1000 kW."), vbOKOnly + vbExclamation,
-               QStringLiteral("Job Center Information:"));
+    const auto erp = numberbox::Read(tbxERP);
+    if (!erp)
         return;
+    // The rotation is read only where a directional pattern uses it.
+    int rotation = 0;
+    if (fraAnt->isEnabled()) {
+        const auto r = numberbox::Read(txtRotation);
+        if (!r)
+            return;
+        rotation = static_cast<int>(*r);
     }
-    erp_ = static_cast<float>(erp);
-    rot_ = ((txtRotation->text().toInt() % 360) + 360) % 360;
+    erp_ = static_cast<float>(*erp);
+    rot_ = rotation;
     mask_ = OptUMask[0]->isChecked() ? 0 : 1;
     offset_ = OptUOffset[1]->isChecked();
     result_ = lblAntPat->text();

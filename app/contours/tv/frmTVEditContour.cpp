@@ -11,6 +11,7 @@
 #include "app/contours/tv/TVContourCsv.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
@@ -31,6 +32,17 @@
 #include <limits>
 
 namespace {
+
+// What the boxes take. TV channels run 2 to 69, and records of the old UHF
+// channels 70 to 83 are still met and kept; a contour's level in dB(uV/m);
+// 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW; a HAAT of a
+// few hundred metres below the terrain around (a valley site) up to 3000 m,
+// past the highest US antenna; a rotation in whole degrees.
+constexpr numberbox::Range kEditChannel{2, 83, false, true};
+constexpr numberbox::Range kEditLevelDbu{0, 150};
+constexpr numberbox::Range kEditErpKw{0, 1000, true};
+constexpr numberbox::Range kEditHaatM{-500, 3000};
+constexpr numberbox::Range kEditRotation{0, 359, false, true};
 
 // The manager's grid and tabs stay disabled while the editor is open.
 void LockManager(bool locked) { companion::LockManager(frmTVContour::Instance(), locked); }
@@ -115,6 +127,11 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : ContourEditorCore(parent, 
     connect(cmdExportContour, &QPushButton::clicked, this, [this] { cmdExportContour_Click(); });
     for (QLineEdit* e : {tbxID, cbxChan, tbxdBu, tbxERP, tbxAntHAAT, tbxRotation})
         connect(e, &QLineEdit::textEdited, this, [this] { SetPending(true); });
+    numberbox::Declare(cbxChan, QStringLiteral("Channel"), kEditChannel);
+    numberbox::Declare(tbxdBu, QStringLiteral("Signal Level dB(uV)"), kEditLevelDbu);
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kEditErpKw);
+    numberbox::Declare(tbxAntHAAT, QStringLiteral("HAAT (meters)"), kEditHaatM);
+    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kEditRotation);
     connect(optCurve, &QComboBox::currentIndexChanged, this, [this] { SetPending(true); });
 }
 
@@ -253,17 +270,27 @@ bool frmTVEditContour::TakeFields()
 {
     tvedit::Fields f = tvedit::FieldsOf(work_);
     f.name = tbxID->text();
-    f.chan = cbxChan->text().toInt();
-    bool ok = false;
-    f.dBu = tbxdBu->text().toFloat(&ok);
-    if (!ok)
-        f.dBu = std::numeric_limits<float>::quiet_NaN();
+    const auto chan = numberbox::Read(cbxChan);
+    if (!chan)
+        return false;
+    const auto dBu = numberbox::Read(tbxdBu);
+    if (!dBu)
+        return false;
+    const auto erp = numberbox::Read(tbxERP);
+    if (!erp)
+        return false;
+    const auto haat = numberbox::Read(tbxAntHAAT);
+    if (!haat)
+        return false;
+    const auto rotation = numberbox::Read(tbxRotation);
+    if (!rotation)
+        return false;
+    f.chan = static_cast<int>(*chan);
+    f.dBu = static_cast<float>(*dBu);
     f.curve = optCurve->currentIndex();
-    f.erpKw = tbxERP->text().toFloat();
-    f.haat_m = tbxAntHAAT->text().toFloat(&ok);
-    if (!ok)
-        f.haat_m = std::numeric_limits<float>::quiet_NaN();
-    f.rotation = tbxRotation->text().toInt();
+    f.erpKw = static_cast<float>(*erp);
+    f.haat_m = static_cast<float>(*haat);
+    f.rotation = static_cast<int>(*rotation);
     TVContourInfo next = work_;
     if (const auto why = tvedit::Apply(f, next)) {
         MsgBox(*why, vbOKOnly + vbExclamation, QStringLiteral("TV Contour"));

@@ -9,6 +9,7 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
@@ -24,9 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,14 @@ QString LevelText(float dBu, bool mV)
     const long v = std::lround(dBu);
     return v == 0 ? QString() : QString::number(v);   // a whole level, nothing for 0
 }
+
+// What the boxes take: 47 CFR 73.622(f), no full-power DTV facility above
+// 1000 kW; a contour level of 0 to 150 dB(uV/m), in mV/m the same span
+// (above 0, at most 31623 mV/m); a rotation in whole degrees.
+constexpr numberbox::Range kMultiErpKw{0, 1000, true};
+constexpr numberbox::Range kMultiLevelDbu{0, 150};
+constexpr numberbox::Range kMultiLevelMvm{0, 31623, true};
+constexpr numberbox::Range kMultiRotation{0, 359, false, true};
 
 }  // namespace
 
@@ -158,6 +169,12 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         rec_.ant_rot = static_cast<std::int16_t>(std::lround(t.trimmed().toDouble()) % 360);
         Tick(7);
     });
+    // The name and the description are words, not numbers: any printable text.
+    for (QLineEdit* e : {tbxID, tbxAdj})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\x00-\\x1f]*")), e));
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kMultiErpKw);
+    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kMultiRotation);
+    DeclareLevel();
     connect(sigGroup, &QButtonGroup::idClicked, this, [this](int i) { optSig_Click(i); });
     connect(curveGroup, &QButtonGroup::idClicked, this, [this](int i) {
         rec_.Curve = static_cast<std::int16_t>(i == 0 ? TVCurve::kF5050 : i == 1 ? TVCurve::kF5010 : TVCurve::kF5090);
@@ -196,7 +213,50 @@ void frmTVEditMultiContour::UpdateForm()
         Trap("UpdateForm");
         return;
     }
+    DeclareLevel();
+    shownErp_ = tbxERP->text();
+    shownLevel_ = tbxdBu->text();
+    shownRotation_ = tbxRotation->text();
     updating_ = false;
+}
+
+void frmTVEditMultiContour::DeclareLevel()
+{
+    const bool mV = optSig[1]->isChecked();
+    numberbox::Declare(tbxdBu, mV ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
+                       mV ? kMultiLevelMvm : kMultiLevelDbu);
+}
+
+bool frmTVEditMultiContour::ReadBoxes()
+{
+    // A box is read where Apply writes it (ticked) or where the user typed
+    // into it: a text it cannot take is refused, never dropped unticked.
+    const auto wanted = [this](QLineEdit* box, int tick, const QString& shown) {
+        return box->isEnabled() && (Checked[static_cast<std::size_t>(tick)]->isChecked() || box->text() != shown);
+    };
+    std::optional<double> erp, level, rotation;
+    if (wanted(tbxERP, 2, shownErp_) && !(erp = numberbox::Read(tbxERP)))
+        return false;
+    if (wanted(tbxdBu, 4, shownLevel_) && !(level = numberbox::Read(tbxdBu)))
+        return false;
+    if (wanted(tbxRotation, 7, shownRotation_) && !(rotation = numberbox::Read(tbxRotation)))
+        return false;
+    updating_ = true;
+    if (erp) {
+        rec_.mERP = static_cast<float>(*erp);
+        Checked[2]->setChecked(true);
+    }
+    if (level) {
+        const auto v = static_cast<float>(*level);
+        rec_.dBu = optSig[1]->isChecked() ? modPropagation::mV_to_dB(v) : v;
+        Checked[4]->setChecked(true);
+    }
+    if (rotation) {
+        rec_.ant_rot = static_cast<std::int16_t>(*rotation);
+        Checked[7]->setChecked(true);
+    }
+    updating_ = false;
+    return true;
 }
 
 void frmTVEditMultiContour::Tick(int box, bool on)
@@ -243,6 +303,8 @@ void frmTVEditMultiContour::optSig_Click(int i)
     const float keep = rec_.dBu;
     tbxdBu->setText(LevelText(keep, i == 1));
     rec_.dBu = keep;   // the shown, rounded text does not move the level
+    DeclareLevel();
+    shownLevel_ = tbxdBu->text();
 }
 
 void frmTVEditMultiContour::optPattern_Click(int i)
@@ -301,6 +363,8 @@ void frmTVEditMultiContour::SetColor(std::int32_t color)
 
 void frmTVEditMultiContour::cmdApply_Click()
 {
+    if (!ReadBoxes())
+        return;
     try {
         const auto use = companion::ReadTicks<tvmgr::MultiFlags>(Checked, true);
         cmdApply->setEnabled(false);
@@ -318,7 +382,13 @@ void frmTVEditMultiContour::cmdApply_Click()
     }
 }
 
-void frmTVEditMultiContour::cmdOK_Click() { companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); }); }
+void frmTVEditMultiContour::cmdOK_Click()
+{
+    // A refused box keeps the window open, whether or not Apply was offered.
+    if (!ReadBoxes())
+        return;
+    companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); });
+}
 
 void frmTVEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, TVContourEngine().gTVMultiEditResult); }
 

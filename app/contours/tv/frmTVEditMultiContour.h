@@ -10,6 +10,7 @@
 #include "app/contours/tv/TVManager.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -52,6 +53,12 @@ private:
     void optPattern_Click(int i);
 
     void ShowPattern();
+    // The level box's caption and range in the unit chosen.
+    void DeclareLevel();
+    // The number boxes Apply writes or the user typed into, read into the
+    // sample; false after a refusal.
+    bool ReadBoxes();
+    QString shownErp_, shownLevel_, shownRotation_;
 
     TVContourInfo rec_;
     bool updating_ = false;

@@ -10,6 +10,10 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <QCoreApplication>
 
 namespace amstation {
@@ -174,9 +178,12 @@ void UnloadForms()
     if (f.create) {
         f.create->Unload();
         // OK, Cancel and the close box end the editor from inside its own
-        // events: it goes once they have returned.
+        // events: it goes once they have returned, by the next turn of
+        // whatever loop runs the events (a deferred delete waits for the
+        // program's own loop, and a window left hidden till then outlives
+        // the editor it was).
         f.create->hide();
-        f.create->deleteLater();
+        QTimer::singleShot(0, qApp, [doomed = QPointer<frmAMCreate>(f.create)] { delete doomed.data(); });
     }
     f = ComponentForms{};
 }

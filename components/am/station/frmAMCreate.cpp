@@ -1,5 +1,6 @@
 #include "components/am/station/frmAMCreate.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 
 #include "components/am/station/AMStation.h"
@@ -274,6 +275,21 @@ void frmAMCreate::BuildControls()
     connect(cmdTowerInfo, &QPushButton::clicked, this, &frmAMCreate::cmdTowerInfo_Click);
     connect(tbxSiteID, &QLineEdit::textChanged, this, &frmAMCreate::tbxSiteID_Change);
     connect(tbxFreq, &QLineEdit::editingFinished, this, &frmAMCreate::tbxFreq_Validate);
+    // The site's boxes: the hemisphere is the N/S and E/W buttons', so each
+    // box holds a magnitude; 0 is a true latitude (the equator) and a true
+    // longitude. Seconds are kept to a tenth.
+    const struct {
+        QLineEdit* box;
+        const char* caption;
+        numberbox::Range range;
+    } site[] = {{LatLon->txtLatD, "Latitude degrees", {0, 90, false, true}},
+                {LatLon->txtLatM, "Latitude minutes", {0, 59, false, true}},
+                {LatLon->txtLatS, "Latitude seconds", {0, 59.9}},
+                {LatLon->txtLonD, "Longitude degrees", {0, 180, false, true}},
+                {LatLon->txtLonM, "Longitude minutes", {0, 59, false, true}},
+                {LatLon->txtLonS, "Longitude seconds", {0, 59.9}}};
+    for (const auto& b : site)
+        numberbox::Declare(b.box, QString::fromLatin1(b.caption), b.range);
     connect(LatLon, &QVXLatLon::LatChange, this, &frmAMCreate::LatLon_LatChange);
     connect(LatLon, &QVXLatLon::LonChange, this, &frmAMCreate::LatLon_LonChange);
     // The number boxes are read as they are typed: a decimal comma is refused at the key.
@@ -424,6 +440,12 @@ void frmAMCreate::cmdApply_Click()
     if (ending_)
         return;
     ModuleState& m = M();
+    // The site as typed: a box left empty or holding what it cannot take is
+    // refused by name (a box held at 90 or 180 degrees only shows its 0).
+    for (QLineEdit* box : {LatLon->txtLatD, LatLon->txtLatM, LatLon->txtLatS, LatLon->txtLonD, LatLon->txtLonM,
+                           LatLon->txtLonS})
+        if (box->isVisibleTo(this) && box->isEnabled() && !box->isReadOnly() && !numberbox::Read(box))
+            return;
     // A frequency typed and not yet taken (OK pressed from its box) is checked
     // first; the station's own, shown untouched, is the host's to judge.
     if (tbxFreq->text() != FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")) &&

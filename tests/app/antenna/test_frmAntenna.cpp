@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -97,6 +99,73 @@ TEST(frmAntPattern, ListsPicksAndPublishesOnOK)
     EXPECT_EQ(w.lblModelNum->text(), QStringLiteral("omni"));
     w.close();  // the close box is Cancel, not the earlier OK
     EXPECT_EQ(w.Result(), QStringLiteral("Cancel"));
+}
+
+// The picker's number box read on OK: a number it cannot take, or one the
+// database lacks, is refused by the box's caption and nothing is published;
+// 0 (omni) and a listed number are taken. A database with no pattern says so
+// in its list, greyed.
+TEST(frmAntPattern, OKReadsThePatternNumberAndAnEmptyDatabaseSaysSo)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}});
+    const QString fam = dir.filePath("local.fam");
+    modPropagation::PutAntDescript(fam, 11, "ERI", "SHPX-2AC");
+    modPropagation::PutAntDescript(fam, 12, "JAM", "JSCP");
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), lpf);
+    SetContourSetting(QStringLiteral("Con_AntDescript"), fam);
+    Globals().gProgramMode = ModeFM;
+    struct Case {
+        const char* text;
+        const char* said;   // the start of the refusal; nullptr: taken
+        std::int32_t published;
+    };
+    const Case cases[] = {
+        {"-5", "Pattern Number \"-5\"", 0},   {"", "Pattern Number is empty", 0},
+        {"1e309", "Pattern Number", 0},        {"nan", "Pattern Number", 0},
+        {"99999999", "Pattern Number", 0},     {"12.5", "Pattern Number", 0},
+        {"13", "Pattern Number 13 is not in local.lpf", 0},
+        {"12", nullptr, 12},                   {"0", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        antpick::ResetChoiceForTests();
+        antpick::Choice().gAntPatNum = 11;
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        frmAntPattern w;
+        ASSERT_TRUE(w.Activate());
+        EXPECT_EQ(w.ddlbAntPat->currentText(), QStringLiteral("11"));   // the box shows the pattern shown
+        w.show();
+        w.ddlbAntPat->setEditText(QString::fromLatin1(c.text));
+        w.cmdExit->click();
+        if (c.said) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.startsWith(QLatin1String(c.said)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_NE(w.Result(), QStringLiteral("OK"));
+            EXPECT_EQ(antpick::Choice().gAntPatNum, 11);
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_EQ(w.Result(), QStringLiteral("OK"));
+            EXPECT_EQ(antpick::Choice().gAntPatNum, c.published);
+        }
+    }
+
+    const QString empty = dir.filePath("empty.lpf");
+    QFile(empty).open(QIODevice::WriteOnly);
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), empty);
+    antpick::ResetChoiceForTests();
+    frmAntPattern w;
+    ASSERT_TRUE(w.Activate());
+    ASSERT_EQ(w.ddlbAntPat->count(), 1);
+    EXPECT_EQ(w.ddlbAntPat->itemText(0), QStringLiteral("No patterns: empty.lpf holds none"));
+    const auto* items = qobject_cast<const QStandardItemModel*>(w.ddlbAntPat->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->item(0)->isEnabled());
+    EXPECT_EQ(w.ddlbAntPat->currentText(), QStringLiteral("0"));   // omni, as OK would take it
 }
 
 TEST(frmAntPattern, DeleteAsksFirstAndKeepsTheBackup)
@@ -182,6 +251,101 @@ TEST(frmEditAnt, TypedValueOKAndCancel)
         EXPECT_EQ(w.Result, QStringLiteral("Cancel"));
         EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat) << closeBox;
     }
+}
+
+// The user types into a box of the editor and presses OK without leaving
+// the box: a level or rotation outside what the pattern can hold is refused
+// by a message naming the box, the editor stays open and the contour's
+// pattern is handed back untouched; a level at the edge of the range is
+// taken as typed.
+TEST(frmEditAnt, TypedBoxesAreReadOnOKAndBadOnesRefused)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("ForceFCC"), QStringLiteral("False"));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iDegStep"), QStringLiteral("5"));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iTopType"), QStringLiteral("0"));
+    FMContourInfo start;
+    start.ant = QStringLiteral("FCC Pattern #7");
+    start.APat.fill(0.9f);
+    start.APat[15] = 0.8f;
+    start.ant_rot = 25;
+    enum Box { Level, Rotation, LevelDb };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {Level, "-5", "Field at azimuth 015"},     {Level, "0", "Field at azimuth 015"},
+        {Level, "", "Field at azimuth 015"},       {Level, "1e309", "Field at azimuth 015"},
+        {Level, "nan", "Field at azimuth 015"},    {Level, "99999999", "Field at azimuth 015"},
+        {Level, "1.5", "Field at azimuth 015"},    {Rotation, "", "Rotation"},
+        {Rotation, "360", "Rotation"},             {LevelDb, "3", "dB at azimuth 015"},
+        {LevelDb, "-101", "dB at azimuth 015"},    {Level, "1.023", nullptr},
+        {Level, "0.001", nullptr},                 {Rotation, "359", nullptr},
+        {Rotation, "0", nullptr},                  {LevelDb, "-6", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        contourmgr::gPatternContour() = start;
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        frmEditAnt w;
+        w.show();
+        w.OptTopType[c.box == LevelDb ? 1 : 0]->click();
+        QLineEdit* box = c.box == Rotation ? w.tbxRotation : w.tbxAttn[3];   // control 3: azimuth 15
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromLatin1(c.text));
+        w.cmdExit->click();
+        const FMContourInfo& got = contourmgr::gPatternContour();
+        if (c.named) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.Result.isEmpty());
+            EXPECT_EQ(got.APat, start.APat);
+            EXPECT_EQ(got.ant_rot, start.ant_rot);
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.Result, QStringLiteral("OK"));
+            if (c.box == Rotation) {
+                EXPECT_EQ(got.ant_rot, QString::fromLatin1(c.text).toInt());
+            } else {
+                const double field =
+                    c.box == LevelDb ? std::pow(10.0, QString::fromLatin1(c.text).toDouble() / 20) : QString::fromLatin1(c.text).toDouble();
+                EXPECT_NEAR(got.APat[15], field, 1e-5);
+                EXPECT_EQ(got.ant_rot, start.ant_rot);
+            }
+        }
+    }
+}
+
+// A box left for OK with the mouse is refused once, by OK: leaving it does
+// not tell the user a second time.
+TEST(frmEditAnt, ABoxLeftForOKIsRefusedOnce)
+{
+    FMContourInfo start;
+    start.ant = QStringLiteral("FCC Pattern #7");
+    start.APat.fill(0.9f);
+    contourmgr::gPatternContour() = start;
+    auto script = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(script);
+    frmEditAnt w;
+    w.OptTopType[0]->click();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.tbxAttn[5]->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(w.tbxAttn[5]->hasFocus());
+    w.tbxAttn[5]->selectAll();
+    w.tbxAttn[5]->insert(QStringLiteral("-5"));
+    w.cmdExit->setFocus(Qt::MouseFocusReason);   // the press on OK takes the focus
+    w.cmdExit->click();
+    ASSERT_EQ(script->asked().size(), 1u);
+    EXPECT_TRUE(script->asked().front().text.startsWith(QLatin1String("Field at azimuth 025")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat);
 }
 
 TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)

@@ -348,8 +348,6 @@ const std::map<QString, QString>& EmptyListsLeft()
         {"frmAutoScanContourTranslator/lstAcceptable", "filled by the scan, which the crawl does not run"},
         {"frmAutoScanContourTranslator/lstIFShort", "filled by the scan, which the crawl does not run"},
         {"frmAutoScanContourTranslator/lstInside", "filled by the scan, which the crawl does not run"},
-        {"frmAntPattern/(unnamed)",
-         "the patterns of an FCC pattern database: none chosen by the crawl; the window does not say so"},
         {"frmOptionsFields/frmOptionsFields",
          "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
         {"placedb::frmSelect/lstSelected", "the cities chosen: none until the user chooses"},
@@ -376,7 +374,6 @@ const std::map<QString, QString>& KeptWindows()
         {"frmAbout", "the program's one instance, unloaded as the program ends"},
         {"frmNIFList", "registered as the program's single window of its kind"},
         {"frmWGask", "the white/gray setup keeps its values for the program's run"},
-        {"amstation::frmAMCreate", "left hidden after OK and Cancel (owned by the AM station work; reported)"},
     };
     return kept;
 }

@@ -263,3 +263,58 @@ TEST_F(AMWindowsTest, AFailedSearchIsToldNotSilent)
     ASSERT_FALSE(msg->asked().empty());
     EXPECT_TRUE(msg->asked().back().text.startsWith("The search failed"));
 }
+
+// Contour Details of an AM contour: a number a box cannot take is refused on
+// OK by the box's caption (the computation's own message named no box), the
+// editor stays open and the group keeps the record; the range's ends are
+// taken as typed.
+TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1)});
+    const AMContourInfo before = AMContours().gAMContours[0];
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* named;   // nullptr: taken (the record is then put back)
+    };
+    const Case cases[] = {
+        {"power", "-5", "Power (kW)"},           {"power", "0", "Power (kW)"},
+        {"power", "", "Power (kW)"},             {"power", "1e309", "Power (kW)"},
+        {"power", "nan", "Power (kW)"},          {"power", "99999999", "Power (kW)"},
+        {"freq", "529", "Frequency (kHz)"},      {"freq", "1000.5", "Frequency (kHz)"},
+        {"level", "0", "Signal Level (mV/m)"},   {"level", "-5", "Signal Level (mV/m)"},
+        {"cond", "0", "Use Constant Value (mS/m)"}, {"cond", "", "Use Constant Value (mS/m)"},
+        {"desc", "night", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        ammgr::Shared().gSelContourIndex = 1;
+        frmEditContourAM* e = frmEditContourAM::Open();
+        ASSERT_TRUE(e);
+        e->show();
+        if (std::string(c.box) == "cond")
+            e->optConductivity[2]->click();
+        const std::string b = c.box;
+        QLineEdit* box = b == "power" ? e->tbxPwrKW : b == "freq" ? e->tbxFreq : b == "level" ? e->tbxmVm
+                         : b == "cond" ? e->tbxConductivity : e->tbxDesc;
+        box->setText(QString::fromLatin1(c.text));
+        const std::size_t asked = msg->asked().size();
+        e->cmdOK_Click();
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), asked + 1);
+            EXPECT_TRUE(msg->asked().back().text.startsWith(QLatin1String(c.named)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(AMContours().gAMContours[0].PwrKW, before.PwrKW);
+            EXPECT_EQ(AMContours().gAMContours[0].Freq, before.Freq);
+            EXPECT_EQ(AMContours().gAMContours[0].mVm, before.mVm);
+            EXPECT_EQ(AMContours().gAMContours[0].Cond_Rule, before.Cond_Rule);
+            e->cmdCancel_Click();
+        } else {
+            EXPECT_EQ(msg->asked().size(), asked);
+            EXPECT_FALSE(e->isVisible());
+            EXPECT_EQ(AMContours().gAMContours[0].Descript, "night");
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -52,7 +52,7 @@ TEST_F(AMLevelPickerTest, CancelWritesOnlyTheFlagsOkWritesEverything)
         EXPECT_EQ(d.cbxContourVal[2]->text(), "0.100 mV/m");
         EXPECT_EQ(d.tbxUserVal[10]->text(), "5.000");
         d.cbxContourVal[3]->setChecked(true);
-        d.tbxUserVal[11]->setText(QStringLiteral("7.5 mV"));
+        d.tbxUserVal[11]->setText(QStringLiteral("7.5"));
         d.TabStrip1->setCurrentIndex(1);
         d.cbxContourProp[2]->setChecked(true);
         d.cmdOK_Click();
@@ -70,4 +70,44 @@ TEST_F(AMLevelPickerTest, CancelWritesOnlyTheFlagsOkWritesEverything)
     EXPECT_EQ(again.TabStrip1->currentIndex(), 0);
     EXPECT_TRUE(again.cbxContourVal[3]->isChecked());
     EXPECT_EQ(again.tbxUserVal[11]->text(), "7.5");
+}
+
+// A user level the box cannot take (a unit typed with it included) is
+// refused on OK by the box's caption: the window stays open on the user
+// page and nothing is written; the ends of the range are taken as typed.
+TEST_F(AMLevelPickerTest, OkRefusesAUserLevelItCannotTakeByName)
+{
+    struct Case {
+        int box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {10, "-5", "User Level 1 (mV/m)"},  {10, "0", "User Level 1 (mV/m)"},     {11, "", "User Level 2 (mV/m)"},
+        {11, "1e309", "User Level 2 (mV/m)"}, {11, "nan", "User Level 2 (mV/m)"}, {10, "99999999", "User Level 1 (mV/m)"},
+        {11, "7.5 mV", "User Level 2 (mV/m)"}, {10, "1000", nullptr},             {11, "0.001", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Con_Cancel"),
+                               QStringLiteral("<unset>"));
+        frmContourAMAsk d;
+        d.show();
+        d.TabStrip1->setCurrentIndex(1);
+        d.tbxUserVal[static_cast<std::size_t>(c.box)]->setText(QString::fromLatin1(c.text));
+        const std::size_t asked = msg->asked().size();
+        d.cmdOK->click();
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), asked + 1);
+            EXPECT_TRUE(msg->asked().back().text.startsWith(QLatin1String(c.named)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.TabStrip1->currentIndex(), 0);
+            EXPECT_EQ(Setting("Con_Cancel"), "<unset>");
+        } else {
+            EXPECT_EQ(msg->asked().size(), asked);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(Setting(c.box == 10 ? "CVal10" : "CVal11"), QString::fromLatin1(c.text));
+        }
+    }
 }

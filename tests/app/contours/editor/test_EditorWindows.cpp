@@ -1,3 +1,4 @@
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmCalcERP.h"
@@ -107,10 +108,20 @@ TEST_F(EditorWindowTest, FieldsKeepWhatTheListsDoNotHold)
     EXPECT_FLOAT_EQ(ContourEngine().gCurContour.dBu, 60);
     f.optSig_Click(0);
     EXPECT_EQ(f.tbxdBu->text(), QStringLiteral("60"));
-    for (const auto& [typed, shown] : {std::pair{"5000", "359"}, std::pair{"-20", "0"}}) {
+    // A rotation outside 0..359 stays as typed, is refused by name on Apply
+    // and stores nothing; it is never moved to the nearest end.
+    for (const char* typed : {"5000", "-20"}) {
         f.tbxRotation->setText(QString::fromLatin1(typed));
-        EXPECT_EQ(f.tbxRotation->text(), QString::fromLatin1(shown));
+        EXPECT_EQ(f.tbxRotation->text(), QString::fromLatin1(typed));
+        const std::size_t asked = msg->asked().size();
+        f.cmdApply_Click();
+        ASSERT_EQ(msg->asked().size(), asked + 1) << typed;
+        EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("Rotation \"") + QLatin1String(typed)))
+            << msg->asked().back().text.toStdString();
+        EXPECT_TRUE(f.cmdApply->isEnabled());
+        EXPECT_EQ(Stored().ant_rot, 0);
     }
+    f.tbxRotation->setText(QStringLiteral("0"));
     EXPECT_EQ(ContourEngine().gCurContour.ant_rot, 0);
     f.optVisible[1]->click();
     EXPECT_EQ(ContourEngine().gCurContour.Visible, 0);
@@ -186,6 +197,161 @@ TEST_F(EditorWindowTest, OkWithoutChangesComputesNothing)
     // The stored distances were never computed from terrain by this window.
     EXPECT_FLOAT_EQ(Stored().Dist_to_Cont[0], 28.0f);
     EXPECT_EQ(ContourEngine().gEditResult, QString());
+}
+
+// The user's steps: a manual contour made in "Manual Contour" (Apply, OK),
+// then opened in the contour editor, a bad number typed into one box and OK
+// pressed. The editor refuses it by the box's name and stays open on the
+// edit; nothing is stored. A number at the edge of the box's range is taken.
+TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
+{
+    {
+        frmContourUserDef d;
+        d.tbxLat->setText(QStringLiteral("41.5"));
+        d.tbxLon->setText(QStringLiteral("-71.25"));
+        emit d.tbxLat->textEdited(d.tbxLat->text());
+        d.cmdOK->click();
+    }
+    ASSERT_EQ(ContourEngine().gContourGroup->Count(), 1);
+    ContourEngine().gContours = ContourEngine().gContourGroup->Records();
+    ContourEngine().gContourIndex = 1;
+    {
+        // Its distances were typed: the power, height and rotation only show.
+        frmEditContour f;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Contour Details: *Manual -- User"));
+        EXPECT_TRUE(f.tbxERP->isReadOnly());
+        EXPECT_TRUE(f.tbxAntHAAT->isReadOnly());
+        EXPECT_TRUE(f.tbxRotation->isReadOnly());
+        EXPECT_FALSE(f.cbxChan->isEnabled());
+        EXPECT_FALSE(f.tbxdBu->isReadOnly());
+        // A new level is stored as typed with the typed distances: nothing is
+        // computed for a contour drawn by hand.
+        int computations = 0;
+        ContourDialogueHooks().runBatch = [&computations](const ContourBatch&) {
+            ++computations;
+            return false;
+        };
+        const auto drawn = ContourEngine().gContourGroup->Records()[0].Dist_to_Cont;
+        f.tbxdBu->setText(QStringLiteral("60"));
+        emit f.tbxdBu->textEdited(f.tbxdBu->text());
+        const std::size_t asked = msg->asked().size();
+        f.cmdOK_Click();
+        ContourDialogueHooks().runBatch = nullptr;
+        EXPECT_EQ(computations, 0);
+        EXPECT_EQ(msg->asked().size(), asked);
+        EXPECT_FLOAT_EQ(ContourEngine().gContourGroup->Records()[0].dBu, 60.0f);
+        EXPECT_EQ(ContourEngine().gContourGroup->Records()[0].Dist_to_Cont, drawn);
+    }
+    // The same steps on a contour of a station, whose boxes are all typed into.
+    AddClassA();
+    ContourEngine().gContours = ContourEngine().gContourGroup->Records();
+    ContourEngine().gContourIndex = 2;
+    const FMContourInfo before = ContourEngine().gContourGroup->Records()[1];
+    const auto Stored = [] { return ContourEngine().gContourGroup->Records()[1]; };
+    enum Box { Level, Erp, Haat, Rotation, Chan };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {Erp, "-5", "ERP (kW)"},          {Erp, "0", "ERP (kW)"},           {Erp, "", "ERP (kW)"},
+        {Erp, "1e309", "ERP (kW)"},       {Erp, "nan", "ERP (kW)"},         {Erp, "99999999", "ERP (kW)"},
+        {Erp, "6,5", "decimal point"},    {Level, "-5", "Signal Level"},    {Level, "151", "Signal Level"},
+        {Haat, "", "HAAT (meters)"},      {Haat, "-501", "HAAT (meters)"},  {Rotation, "360", "Rotation"},
+        {Rotation, "-5", "Rotation"},     {Erp, "100", nullptr},            {Haat, "-500", nullptr},
+        {Level, "0", nullptr},            {Chan, "0", "Channel"},           {Chan, "", "Channel"},
+        {Chan, "301", "Channel"},         {Chan, "300", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        frmEditContour f;
+        f.show();
+        QLineEdit* box = c.box == Level ? f.tbxdBu : c.box == Erp ? f.tbxERP : c.box == Haat ? f.tbxAntHAAT
+                         : c.box == Chan ? f.cbxChan->lineEdit() : f.tbxRotation;
+        box->setText(QString::fromLatin1(c.text));
+        emit box->textEdited(box->text());
+        const std::size_t asked = msg->asked().size();
+        f.cmdOK_Click();
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), asked + 1);
+            EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String(c.named)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(Stored().mERP, before.mERP);
+            EXPECT_EQ(Stored().dBu, before.dBu);
+            EXPECT_EQ(Stored().Ant_HAAT, before.Ant_HAAT);
+            EXPECT_EQ(Stored().ant_rot, before.ant_rot);
+            EXPECT_EQ(Stored().Chan, before.Chan);
+            EXPECT_EQ(Stored().Dist_to_Cont, before.Dist_to_Cont);
+        } else {
+            EXPECT_EQ(msg->asked().size(), asked);
+            EXPECT_FALSE(f.isVisible());
+            const float v = QString::fromLatin1(c.text).toFloat();
+            EXPECT_FLOAT_EQ(c.box == Erp ? Stored().mERP : c.box == Haat ? Stored().Ant_HAAT
+                            : c.box == Chan ? float(Stored().Chan) : Stored().dBu, v);
+            ContourEngine().gContourGroup->ReplaceInGroup(before, 2);
+            ContourEngine().gContours[1] = before;
+        }
+    }
+}
+
+// Every number box of "Manual Contour": a text it cannot take is refused by
+// the box's caption when OK (or the box's own button) reads it, the window
+// stays open and no contour is stored; the true ends of a range are taken.
+TEST_F(EditorWindowTest, ManualContourRefusesABadNumberInEveryBox)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* named;   // nullptr: taken
+        bool twelve = false;   // the 12-point page shown
+    };
+    const Case cases[] = {
+        {"lat", "-90.5", "Lat"},       {"lat", "nan", "Lat"},        {"lat", "", "Lat"},
+        {"lon", "180.5", "Lon"},       {"lon", "1e309", "Lon"},      {"field", "-5", "Field"},
+        {"field", "99999999", "Field"}, {"az", "-5", "Make Line : Bearing"}, {"az", "360", "Make Line : Bearing"},
+        {"len", "-5", "Make Line : Length (km)"}, {"radius", "0", "Make Circle : Radius (km)"},
+        {"radial", "-5", "90-degrees", true}, {"radial", "", "90-degrees", true},
+        {"lat", "-5", nullptr},        {"lat", "0", nullptr},        {"lon", "-180", nullptr},
+        {"field", "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        while (ContourEngine().gContourGroup->Count() > 0)
+            ContourEngine().gContourGroup->RemoveFromGroup(1);
+        frmContourUserDef d;
+        d.show();
+        if (c.twelve)
+            d.cmdSwitch->click();
+        const std::string b = c.box;
+        QLineEdit* box = b == "lat" ? d.tbxLat : b == "lon" ? d.tbxLon : b == "field" ? d.tbxField : b == "az" ? d.tbxLineAz
+                         : b == "len" ? d.tbxLineLenght : b == "radius" ? d.tbxRadius : d.tbxDistToCont[3];
+        box->setText(QString::fromLatin1(c.text));
+        emit box->textEdited(box->text());
+        d.cmdApply->setEnabled(true);   // an edit waits, as the user's typing leaves it
+        const std::size_t asked = msg->asked().size();
+        d.cmdOK->click();
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), asked + 1);
+            EXPECT_TRUE(msg->asked().back().text.startsWith(QLatin1String(c.named)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(ContourEngine().gContourGroup->Count(), 0);
+        } else {
+            EXPECT_EQ(msg->asked().size(), asked);
+            EXPECT_FALSE(d.isVisible());
+            ASSERT_EQ(ContourEngine().gContourGroup->Count(), 1);
+            const FMContourInfo& r = ContourEngine().gContourGroup->Records()[0];
+            const double v = QString::fromLatin1(c.text).toDouble();
+            if (b == "lat")
+                EXPECT_DOUBLE_EQ(r.Lat, v);
+            else if (b == "lon")
+                EXPECT_DOUBLE_EQ(r.Lon, v);
+            else
+                EXPECT_FLOAT_EQ(r.dBu, float(v));
+        }
+    }
 }
 
 // A site or a line typed with a decimal comma is refused with a message:

@@ -386,6 +386,114 @@ TEST_F(TVManagerTest, EditorAppliesRecomputesAndCancelLeavesTheGroup)
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
 }
 
+// The user types into one box of the TV contour editor and presses OK: a
+// text the box cannot take is refused by a message naming the box, the
+// editor stays on the record and the group keeps it as it was; a number at
+// the edge of the box's range is taken as typed.
+TEST_F(TVManagerTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Chan = 30;
+    r.Radial_HAT.fill(200);
+    r.Ant_AMSL = 450;
+    AddTVContourSite(r);
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                               std::int16_t&) {
+        h.fill(200.0f);
+        n = 360;
+        return true;
+    };
+    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    enum Box { Chan, Level, Erp, Haat, Rotation };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {Chan, "", "Channel"},          {Chan, "1", "Channel"},           {Chan, "84", "Channel"},
+        {Level, "-5", "Signal Level"},  {Level, "1e309", "Signal Level"}, {Level, "nan", "Signal Level"},
+        {Erp, "0", "ERP (kW)"},         {Erp, "99999999", "ERP (kW)"},    {Erp, "", "ERP (kW)"},
+        {Haat, "-501", "HAAT"},         {Haat, "", "HAAT"},               {Rotation, "", "Rotation"},
+        {Chan, "2", nullptr},           {Erp, "1000", nullptr},           {Level, "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        frmTVEditContour* e = frmTVEditContour::Load();
+        ASSERT_NE(e, nullptr);
+        QLineEdit* box = c.box == Chan ? e->cbxChan : c.box == Level ? e->tbxdBu : c.box == Erp ? e->tbxERP
+                         : c.box == Haat ? e->tbxAntHAAT : e->tbxRotation;
+        box->setText(QString::fromLatin1(c.text));
+        emit box->textEdited(box->text());
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        e->cmdOK_Click();
+        const TVContourInfo& held = TVContourEngine().gTVContours[0];
+        if (c.named) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                << script->asked().front().text.toStdString();
+            EXPECT_EQ(frmTVEditContour::Instance(), e);
+            EXPECT_TRUE(e->cmdApply->isEnabled());   // the edit is still pending
+            EXPECT_EQ(held, before);
+            e->cmdCancel_Click();
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            const double v = QString::fromLatin1(c.text).toDouble();
+            EXPECT_EQ(c.box == Chan ? double(held.Chan) : c.box == Erp ? double(held.mERP) : double(held.dBu), v);
+            // The record back as it was for the next case.
+            TVContourEngine().gTVContours[0] = before;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The job centre's details of a proposed TV facility: OK reads the ERP and,
+// for a directional antenna, the rotation, each refused by its caption.
+TEST_F(TVManagerTest, JobCentreDetailsRefuseABadNumberByTheBoxsName)
+{
+    struct Case {
+        bool directional;
+        const char* erp;
+        const char* rotation;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {false, "-5", "0", "ERP (kW)"},    {false, "0", "0", "ERP (kW)"},   {false, "", "0", "ERP (kW)"},
+        {false, "1e309", "0", "ERP (kW)"}, {false, "nan", "0", "ERP (kW)"}, {false, "99999999", "0", "ERP (kW)"},
+        {true, "15", "", "Rotation"},      {true, "15", "360", "Rotation"}, {false, "1000", "", nullptr},
+        {true, "0.001", "359", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.erp) + " / " + c.rotation);
+        frmTVContourJCDetails jc(QStringLiteral("Digital TV"), 30);
+        if (c.directional)
+            jc.optOmni[0]->click();
+        jc.tbxERP->setText(QString::fromLatin1(c.erp));
+        jc.txtRotation->setText(QString::fromLatin1(c.rotation));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        jc.cmdOK_Click();
+        if (c.named) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(jc.Result().isEmpty());
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_FALSE(jc.Result().isEmpty());
+            EXPECT_FLOAT_EQ(jc.f_ERP(), QString::fromLatin1(c.erp).toFloat());
+            EXPECT_EQ(jc.AntRot(), c.directional ? QString::fromLatin1(c.rotation).toInt() : 0);
+        }
+    }
+}
+
 TEST_F(TVManagerTest, ContourReportOfATVContour)
 {
     TVContourInfo r = Rec("WLED-TV", 44.35, 41, 2, 2);
@@ -726,13 +834,24 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
     EXPECT_FALSE(d->tbxRotation->isEnabled());
     EXPECT_EQ(d->tbxdBu->text(), "41");
 
-    // Typing ticks a group; clearing the text unticks it again.
+    // Typing ticks a group; clearing the text unticks it again, and the
+    // emptied box is refused by name, not dropped, until it holds a number.
     d->tbxERP->setText(QStringLiteral("50"));
     EXPECT_TRUE(d->Checked[2]->isChecked());
     EXPECT_TRUE(d->cmdApply->isEnabled());
     d->tbxERP->setText(QString());
     EXPECT_FALSE(d->Checked[2]->isChecked());
     EXPECT_FALSE(d->cmdApply->isEnabled());
+    {
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        d->cmdOK_Click();
+        ASSERT_EQ(script->asked().size(), 1u);
+        EXPECT_TRUE(script->asked().front().text.startsWith(QLatin1String("ERP (kW) is empty")));
+        EXPECT_TRUE(TVContourEngine().gTVMultiEditResult.isEmpty());   // nothing applied
+    }
+    d->tbxERP->setText(QStringLiteral("100"));
+    d->Checked[2]->setChecked(false);
 
     // 70 dBu shown in mV/m is 3.16; typing 3.16 mV/m is 20 log10(3160) dBu.
     d->tbxdBu->setText(QStringLiteral("70"));
@@ -776,8 +895,9 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
 }
 
 // A level box that stops holding a number while it is typed (a decimal
-// comma, a sign alone) takes the level out of the edit: Apply writes the
-// other ticked fields and leaves every level as it was.
+// comma, a sign alone) takes the level out of the edit; Apply refuses it by
+// the box's name and writes nothing, and once the box shows its level again
+// Apply writes the other ticked fields and leaves every level as it was.
 TEST_F(TVManagerTest, EditMultipleContoursLeavesALevelThatIsNoNumber)
 {
     modUtilForm::UpdateFormList("frmDispJobMap", "load");
@@ -802,9 +922,19 @@ TEST_F(TVManagerTest, EditMultipleContoursLeavesALevelThatIsNoNumber)
         EXPECT_FALSE(d->cmdApply->isEnabled());
     }
     d->SetColor(TVRgb(0, 255, 0));
-    d->cmdApply_Click();
     const auto& shown = TVContourEngine().gTVContours;
     ASSERT_EQ(shown.size(), 2u);
+    {
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        d->cmdApply_Click();
+        ASSERT_EQ(script->asked().size(), 1u);   // "47," is refused by the one decimal-comma message
+        for (const TVContourInfo& r : shown)
+            EXPECT_EQ(r.Color, 255);
+    }
+    d->tbxdBu->setText(QStringLiteral("41"));
+    d->Checked[4]->setChecked(false);
+    d->cmdApply_Click();
     for (const TVContourInfo& r : shown) {
         EXPECT_EQ(r.Color, TVRgb(0, 255, 0));
         EXPECT_FLOAT_EQ(r.dBu, 41.0f);

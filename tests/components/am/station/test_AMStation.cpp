@@ -7,6 +7,7 @@
 #include "components/am/station/frmTower.h"
 #include "components/am/station/frmTowerMap.h"
 #include "components/am/station/modCreateAMStation.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -23,6 +24,10 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <utility>
 
 #include <QGroupBox>
 
@@ -178,6 +183,83 @@ TEST_F(AMStationTest, EndingTheEditor)
         EXPECT_EQ(Forms().tower, nullptr) << c.how;
     }
     EXPECT_EQ(std::get<0>(saved).fac_callsign.ToText(), QStringLiteral("DEFAULT"));
+}
+
+// OK, Cancel and the close box leave no window of the editor behind, shown
+// or hidden, once the program's events have run as they do after a click.
+TEST_F(AMStationTest, EndingTheEditorLeavesNoWindowBehind)
+{
+    const auto creators = [] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            n += qobject_cast<frmAMCreate*>(t) ? 1 : 0;
+        return n;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    settle();
+    const int before = creators();
+    const std::pair<const char*, std::function<void(frmAMCreate&)>> ends[] = {
+        {"OK", [](frmAMCreate& e) { e.cmdApply->click(); }},
+        {"Cancel", [](frmAMCreate& e) { e.cmdClose->click(); }},
+        {"close box", [](frmAMCreate& e) { e.close(); }}};
+    for (const auto& [how, act] : ends) {
+        host->Show();
+        EXPECT_EQ(creators(), before + 1) << how;
+        act(Editor());
+        settle();
+        EXPECT_EQ(creators(), before) << how;
+    }
+}
+
+// The site's boxes read on OK: an emptied box is refused by its caption and
+// nothing is saved; 0 degrees (the equator, the prime meridian) is a true
+// position, taken as typed.
+TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* named;   // nullptr: saved
+    };
+    const Case cases[] = {
+        {"txtLatD", "", "Latitude degrees is empty"}, {"txtLatM", "", "Latitude minutes is empty"},
+        {"txtLatS", "", "Latitude seconds is empty"}, {"txtLonD", "", "Longitude degrees is empty"},
+        {"txtLonS", "", "Longitude seconds is empty"}, {"txtLatD", "0", nullptr},
+        {"txtLonD", "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"");
+        saves = 0;
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        frmAMCreate& e = Editor();
+        auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        const double lat = e.LatLon->LatDDeg(), lon = e.LatLon->LonDDeg();
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromLatin1(c.text));
+        e.cmdApply->click();
+        if (c.named) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(c.named)))
+                << boxes->asked().front().text.toStdString();
+            EXPECT_EQ(saves, 0);
+            EXPECT_NE(AMStation::Editor(), nullptr);
+            e.cmdClose->click();
+        } else {
+            EXPECT_TRUE(boxes->asked().empty());
+            ASSERT_EQ(saves, 1);
+            const double got = std::string(c.box) == "txtLatD" ? std::get<1>(saved).dLat.ToDouble()
+                                                               : std::get<1>(saved).dLon.ToDouble();
+            const double had = std::string(c.box) == "txtLatD" ? lat : lon;
+            EXPECT_NEAR(std::fabs(got), std::fabs(had) - std::trunc(std::fabs(had)), 1e-6);   // the degrees gone, the rest kept
+        }
+    }
 }
 
 TEST_F(AMStationTest, OkRefusesAStationWhoseCountsDoNotFit)
