@@ -1,5 +1,6 @@
 #include "components/tools/rngbear/frmRngBear.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 
 #include "components/tools/latlon/QVXLatLon.h"
@@ -180,6 +181,10 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
         Trapper().ErrTrap("modRngBear:GetLinUnits:0", show, e);
     }
     lblRange->setText(s.UnitAbbrev);
+    // Latitudes of 75 degrees and more are refused as they are typed.
+    QVXLatLonA->DeclareBoxes(QStringLiteral("Location A"), kMaxLatitude - 1e-5);
+    QVXLatLonB->DeclareBoxes(QStringLiteral("Location B"), kMaxLatitude - 1e-5);
+    DeclareRangeBoxes();
     Clear(-1);
     lastLatA_ = QVXLatLonA->LatDDeg();
 
@@ -302,6 +307,46 @@ int frmRngBear::WhoCanCalc()
     return 3;
 }
 
+void frmRngBear::DeclareRangeBoxes()
+{
+    const modRngBear::SharedState& s = modRngBear::Shared();
+    // The flat-earth method holds only out to 475 km; the great circle takes
+    // any range on the earth. A range of nothing has no bearing.
+    const double limitKm = modRngBear::FlatEarthChosen() ? modRngBear::kFlatEarthLimitKm : 30000.0;
+    numberbox::Declare(Range, QStringLiteral("Range (%1)").arg(s.UnitAbbrev), {0, limitKm * s.UnitFactor, true, false});
+    numberbox::Declare(Azimuth[0], QStringLiteral("Bearing to B (degrees)"), {0, 360, false, false});
+    numberbox::Declare(Azimuth[1], QStringLiteral("Bearing to A (degrees)"), {0, 360, false, false});
+}
+
+bool frmRngBear::ReadTyped()
+{
+    // A location of empty boxes is the one to compute; one partly typed, or
+    // typed with a number out of its range, is refused naming the box, and
+    // nothing is computed from it.
+    for (QVXLatLon* e : {QVXLatLonA, QVXLatLonB})
+        if (!e->Locked() && !e->ReadBoxes().has_value())
+            return false;
+    if (Range->isReadOnly())
+        return true;
+    DeclareRangeBoxes();
+    const bool typed = !Range->text().trimmed().isEmpty() || !Azimuth[0]->text().trimmed().isEmpty() ||
+                       !Azimuth[1]->text().trimmed().isEmpty();
+    if (typed)
+        for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]})
+            if (!numberbox::Read(e))
+                return false;
+    return true;
+}
+
+void frmRngBear::ShowRangeEditable()
+{
+    // Computed from the two locations, the range and bearings are a result:
+    // typing there would be overwritten by the next Calculate.
+    const bool result = locked_[2] || colours_[2] == kBlue;
+    for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]})
+        e->setReadOnly(result);
+}
+
 void frmRngBear::updateData()
 {
     WhoCanCalc();
@@ -320,6 +365,7 @@ void frmRngBear::updateData()
         QVXLatLonA->setLocked(false);
         QVXLatLonB->setLocked(false);
     }
+    ShowRangeEditable();
 }
 
 void frmRngBear::CalcRngBrng(double latA, double lonA, double& range_km, double& bearingAB, double latB, double lonB,
@@ -409,6 +455,8 @@ void frmRngBear::changeColor(int field, int colour)
     default: break;
     }
     colours_.at(static_cast<std::size_t>(field)) = colour;
+    if (field == 2)
+        ShowRangeEditable();
 }
 
 void frmRngBear::BlueToRed()
@@ -642,6 +690,8 @@ bool frmRngBear::eventFilter(QObject* watched, QEvent* event)
 
 void frmRngBear::cmdCalc_Click()
 {
+    if (!ReadTyped())
+        return;
     updateData();
     calcData();
 }
