@@ -9,6 +9,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "app/core/windows/NumberBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -17,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cmath>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +69,8 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     auto* radius = new QGroupBox(QStringLiteral("Ring Radius:"), this);
     auto* rl = new QHBoxLayout(radius);
     tbxRingRad = new QLineEdit(radius);
+    // The widest ring the map draws about a marker.
+    numberbox::Declare(tbxRingRad, QStringLiteral("Ring Radius (km)"), {0, 420, false, false});
     rl->addWidget(tbxRingRad);
     rl->addWidget(new QLabel(QStringLiteral("km"), radius));
     grid->addWidget(radius, 2, 1);
@@ -79,7 +84,6 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 0, 2, 3, 1);
     connect(cmdOK, &QPushButton::clicked, this, &frmMarkerAdd::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmMarkerAdd::cmdClose_Click);
-    connect(tbxRingRad, &QLineEdit::editingFinished, this, &frmMarkerAdd::tbxRingRad_Validate);
     connect(QVXLatLon1, &QVXLatLon::LatChange, this,
             [this] { MarkerLat = modMarkers::MarkerUnits(QVXLatLon1->LatDDeg()); });
     connect(QVXLatLon1, &QVXLatLon::LonChange, this,
@@ -169,21 +173,25 @@ void frmMarkerAdd::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-void frmMarkerAdd::tbxRingRad_Validate()
-{
-    const QString fixed = modMarkers::ValidRingRadiusText(tbxRingRad->text());
-    if (fixed != tbxRingRad->text())
-        tbxRingRad->setText(fixed);
-}
-
 bool frmMarkerAdd::cmdApply_Click()
 {
     try {
+        // The radius of a ring shown is read through the refusal; a ring not
+        // shown keeps a radius only when one was typed in range.
+        std::optional<double> radius;
+        if (ckRing->isChecked()) {
+            radius = numberbox::Read(tbxRingRad);
+            if (!radius)
+                return false;
+        } else if (const auto d = numberbox::DeclaredOf(tbxRingRad);
+                   d && !numberbox::Refusal(tbxRingRad->text(), d->boxName, d->range)) {
+            radius = tbxRingRad->text().trimmed().toDouble();
+        }
         modMarkers::Marker m;
         m.name = tbxName->text().trimmed();
         m.showDot = ckDot->isChecked();
         m.showRing = ckRing->isChecked();
-        m.ringRadius = modMarkers::RingRadiusUnits(tbxRingRad->text());
+        m.ringRadius = static_cast<std::int32_t>(std::nearbyint(radius.value_or(0) * 100.0));
         m.lat = MarkerLat;
         m.lon = MarkerLon;
         if (Nad27()) {
