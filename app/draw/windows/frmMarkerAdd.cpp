@@ -9,7 +9,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "app/core/windows/NumberBox.h"
+#include "app/draw/windows/RingRadiusBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -69,8 +69,7 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     auto* radius = new QGroupBox(QStringLiteral("Ring Radius:"), this);
     auto* rl = new QHBoxLayout(radius);
     tbxRingRad = new QLineEdit(radius);
-    // The widest ring the map draws about a marker.
-    numberbox::Declare(tbxRingRad, QStringLiteral("Ring Radius (km)"), {0, 420, false, false});
+    ringradius::Declare(tbxRingRad);
     rl->addWidget(tbxRingRad);
     rl->addWidget(new QLabel(QStringLiteral("km"), radius));
     grid->addWidget(radius, 2, 1);
@@ -176,22 +175,14 @@ void frmMarkerAdd::changeEvent(QEvent* event)
 bool frmMarkerAdd::cmdApply_Click()
 {
     try {
-        // The radius of a ring shown is read through the refusal; a ring not
-        // shown keeps a radius only when one was typed in range.
-        std::optional<double> radius;
-        if (ckRing->isChecked()) {
-            radius = numberbox::Read(tbxRingRad);
-            if (!radius)
-                return false;
-        } else if (const auto d = numberbox::DeclaredOf(tbxRingRad);
-                   d && !numberbox::Refusal(tbxRingRad->text(), d->boxName, d->range)) {
-            radius = tbxRingRad->text().trimmed().toDouble();
-        }
+        const std::optional<std::int32_t> radius = ringradius::Read(tbxRingRad, ckRing->isChecked());
+        if (!radius)
+            return false;
         modMarkers::Marker m;
         m.name = tbxName->text().trimmed();
         m.showDot = ckDot->isChecked();
         m.showRing = ckRing->isChecked();
-        m.ringRadius = static_cast<std::int32_t>(std::nearbyint(radius.value_or(0) * 100.0));
+        m.ringRadius = *radius;
         m.lat = MarkerLat;
         m.lon = MarkerLon;
         if (Nad27()) {
