@@ -69,6 +69,9 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     auto* radius = new QGroupBox(QStringLiteral("Ring Radius:"), this);
     auto* rl = new QHBoxLayout(radius);
     tbxRingRad = new QLineEdit(radius);
+    // Shown as the edit window shows a marker without a radius: no ring
+    // radius is 0.00 km, said, not an empty box read as 0.
+    tbxRingRad->setText(QStringLiteral("0.00"));
     ringradius::Declare(tbxRingRad);
     rl->addWidget(tbxRingRad);
     rl->addWidget(new QLabel(QStringLiteral("km"), radius));

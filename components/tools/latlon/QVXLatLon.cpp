@@ -407,10 +407,12 @@ std::optional<bool> QVXLatLon::ReadBoxes()
     if (!typed)
         return false;
     // A box the control made read-only (minutes at 90 degrees) holds nothing
-    // of the user's.
-    for (QLineEdit* e : ShownBoxes())
-        if (e && !e->isReadOnly() && !numberbox::Read(e))
-            return std::nullopt;
+    // of the user's. A text typed is judged before a box left empty, so that
+    // the refusal names the box where the slip is.
+    for (const bool typedFirst : {true, false})
+        for (QLineEdit* e : ShownBoxes())
+            if (e && !e->isReadOnly() && e->text().trimmed().isEmpty() != typedFirst && !numberbox::Read(e))
+                return std::nullopt;
     return true;
 }
 

@@ -163,6 +163,9 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
 
     for (QLineEdit* e : {Azimuth[0], Azimuth[1], Range})
         e->installEventFilter(this);
+    for (QVXLatLon* ll : {QVXLatLonA, QVXLatLonB})
+        for (QLineEdit* e : {ll->txtLatD, ll->txtLatM, ll->txtLatS, ll->txtLonD, ll->txtLonM, ll->txtLonS})
+            e->installEventFilter(this);
 
     // Load.
     modRngBear::SharedState& s = modRngBear::Shared();
@@ -323,19 +326,50 @@ bool frmRngBear::ReadTyped()
     // A location of empty boxes is the one to compute; one partly typed, or
     // typed with a number out of its range, is refused naming the box, and
     // nothing is computed from it.
-    for (QVXLatLon* e : {QVXLatLonA, QVXLatLonB})
-        if (!e->Locked() && !e->ReadBoxes().has_value())
+    std::array<bool, 3> given{};
+    const std::array<QVXLatLon*, 2> ends{QVXLatLonA, QVXLatLonB};
+    for (std::size_t i = 0; i < 2; ++i) {
+        QVXLatLon* e = ends[i];
+        if (e->Locked()) {   // a result of the last Calculate
+            given[i] = e->LatDDeg() > QVXLatLon::NoPosition && e->LonDDeg() > QVXLatLon::NoPosition;
+            continue;
+        }
+        const std::optional<bool> typed = e->ReadBoxes();
+        if (!typed)
             return false;
-    if (Range->isReadOnly())
+        given[i] = *typed;
+    }
+    if (Range->isReadOnly()) {
+        given[2] = true;
+    } else {
+        DeclareRangeBoxes();
+        given[2] = !Range->text().trimmed().isEmpty() || !Azimuth[0]->text().trimmed().isEmpty() ||
+                   !Azimuth[1]->text().trimmed().isEmpty();
+        if (given[2])
+            for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]})
+                if (!numberbox::Read(e))
+                    return false;
+    }
+    if (int(given[0]) + int(given[1]) + int(given[2]) >= 2) {
+        // What is computed follows what the boxes hold now, not a value an
+        // emptied box still kept.
+        known_ = given;
         return true;
-    DeclareRangeBoxes();
-    const bool typed = !Range->text().trimmed().isEmpty() || !Azimuth[0]->text().trimmed().isEmpty() ||
-                       !Azimuth[1]->text().trimmed().isEmpty();
-    if (typed)
-        for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]})
-            if (!numberbox::Read(e))
-                return false;
-    return true;
+    }
+    // Two of the three are needed: the box the user was in is named when it
+    // is one of those missing, else the first box of the first missing.
+    const auto missing = [&](const QLineEdit* box) {
+        for (std::size_t i = 0; i < 2; ++i)
+            if (!given[i] && box && box->parentWidget() == ends[i])
+                return true;
+        return !given[2] && (box == Range || box == Azimuth[0] || box == Azimuth[1]);
+    };
+    QLineEdit* name = lastEntered_ && missing(lastEntered_) ? lastEntered_.data()
+                      : !given[0]                          ? QVXLatLonA->txtLatD
+                      : !given[1]                          ? QVXLatLonB->txtLatD
+                                                           : Range;
+    numberbox::Read(name);
+    return false;
 }
 
 void frmRngBear::ShowRangeEditable()
@@ -666,6 +700,10 @@ void frmRngBear::Range_Change()
 bool frmRngBear::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn)
+        lastEntered_ = box;
+    if (box && box != Range && box != Azimuth[0] && box != Azimuth[1])
+        return QDialog::eventFilter(watched, event);   // a location's box: its own control's keys
     if (box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

@@ -12,6 +12,7 @@
 #include "platform/tools/GeoCalc.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -113,6 +114,7 @@ private:
     bool ReadTyped();
     void ShowRangeEditable();
 
+    QPointer<QLineEdit> lastEntered_;   // the box the user was in last
     std::array<bool, 3> locked_{};
     std::array<int, 4> colours_{};
     bool busy_ = false;

@@ -50,7 +50,8 @@ protected:
 // As the user types: the box's text selected and replaced key by key.
 void Type(QLineEdit* e, const QString& text)
 {
-    e->setFocus();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(e, &in);
     e->selectAll();
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(e, &del);
@@ -432,5 +433,39 @@ TEST_F(RngBearTest, CalculateRefusesABadBoxNamingItAndComputesNothing)
             EXPECT_TRUE(w.Range->isReadOnly());
             EXPECT_TRUE(w.Azimuth[1]->isReadOnly());
         }
+    }
+}
+
+// Calculate with fewer than two of location A, location B and range with
+// bearing says what is missing, naming the box the user was in; a text typed
+// into one box of an empty location is named before its empty boxes.
+TEST_F(RngBearTest, CalculateWithTooLittleNamesTheBoxMissing)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* named;
+    };
+    const Case cases[] = {{"LatM", "", "Location B latitude minutes"},
+                          {"LonS", "", "Location B longitude seconds"},
+                          {"LonD", "ab", "Location B longitude degrees"},
+                          {"LatS", "7", "Location B latitude degrees"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        box_->Clear();
+        frmRngBear w;
+        w.QVXLatLonA->UserSetPosition(40.25, -75.5);
+        QVXLatLon* b = w.QVXLatLonB;
+        const QString which = QString::fromLatin1(c.box);
+        QLineEdit* e = which == QLatin1String("LatM")   ? b->txtLatM
+                       : which == QLatin1String("LonS") ? b->txtLonS
+                       : which == QLatin1String("LonD") ? b->txtLonD
+                                                        : b->txtLatS;
+        Type(e, QString::fromLatin1(c.typed));
+        box_->Clear();
+        w.cmdCalc->click();
+        ASSERT_EQ(box_->asked().size(), 1u);
+        EXPECT_TRUE(box_->asked()[0].text.startsWith(QString::fromLatin1(c.named))) << box_->asked()[0].text.toStdString();
+        EXPECT_TRUE(w.Range->text().isEmpty());
     }
 }
