@@ -340,7 +340,9 @@ bool frmRngBear::ReadTyped()
         given[i] = *typed;
     }
     if (Range->isReadOnly()) {
-        given[2] = true;
+        // The result of the two locations: with one of them emptied it is
+        // stale, not a given to compute from.
+        given[2] = given[0] && given[1];
     } else {
         DeclareRangeBoxes();
         given[2] = !Range->text().trimmed().isEmpty() || !Azimuth[0]->text().trimmed().isEmpty() ||

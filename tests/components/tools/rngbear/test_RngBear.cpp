@@ -456,6 +456,12 @@ TEST_F(RngBearTest, CalculateWithTooLittleNamesTheBoxMissing)
         frmRngBear w;
         w.QVXLatLonA->UserSetPosition(40.25, -75.5);
         QVXLatLon* b = w.QVXLatLonB;
+        // B emptied after a Calculate: the range shown is its stale result.
+        b->UserSetPosition(40.75, -74.25);
+        w.cmdCalc->click();
+        ASSERT_TRUE(w.Range->isReadOnly());
+        for (QLineEdit* x : {b->txtLatD, b->txtLatM, b->txtLatS, b->txtLonD, b->txtLonM, b->txtLonS})
+            x->clear();
         const QString which = QString::fromLatin1(c.box);
         QLineEdit* e = which == QLatin1String("LatM")   ? b->txtLatM
                        : which == QLatin1String("LonS") ? b->txtLonS
@@ -466,6 +472,8 @@ TEST_F(RngBearTest, CalculateWithTooLittleNamesTheBoxMissing)
         w.cmdCalc->click();
         ASSERT_EQ(box_->asked().size(), 1u);
         EXPECT_TRUE(box_->asked()[0].text.startsWith(QString::fromLatin1(c.named))) << box_->asked()[0].text.toStdString();
-        EXPECT_TRUE(w.Range->text().isEmpty());
+        // Nothing computed into B: its boxes hold what was typed.
+        for (QLineEdit* x : {b->txtLatD, b->txtLatM, b->txtLatS, b->txtLonD, b->txtLonM, b->txtLonS})
+            EXPECT_EQ(x->text(), x == e ? QString::fromLatin1(c.typed) : QString()) << x->objectName().toStdString();
     }
 }
