@@ -29,6 +29,16 @@ void RefreshPolyManager()
     }
 }
 
+// The group of the name, made empty when there is none yet; nullptr when it
+// could not be made, with what the making said in `why` (may be empty).
+std::shared_ptr<PolyGroup> FindOrMakePolyGroup(const QString& name, QString& why)
+{
+    if (auto group = FindPolyGroup(name))
+        return group;
+    why = AddEmptyPolyGroup(name);
+    return FindPolyGroup(name);
+}
+
 }  // namespace
 
 QString PolyGroupNameProblem(const QString& name)
@@ -81,16 +91,13 @@ void AddPolygonSite(const std::shared_ptr<Polygon>& polygon, const QString& grou
 {
     int step = 1;
     try {
-        auto group = FindPolyGroup(groupName);
-        if (!group) {
-            const QString why = AddEmptyPolyGroup(groupName);
-            group = FindPolyGroup(groupName);
-            if (!group)
-                throw ErrObject(5,
-                                why.isEmpty() ? "The polygon group could not be created: " + groupName.toStdString()
-                                              : why.toStdString(),
-                                "modPolygon.AddPolygonSite");
-        }
+        QString why;
+        const auto group = FindOrMakePolyGroup(groupName, why);
+        if (!group)
+            throw ErrObject(5,
+                            why.isEmpty() ? "The polygon group could not be created: " + groupName.toStdString()
+                                          : why.toStdString(),
+                            "modPolygon.AddPolygonSite");
         step = 2;
         if (polygon && !IsPolyInGroup(*polygon, *group)) {
             step = 3;
@@ -112,14 +119,10 @@ QString AddPolygonsToGroup(const std::vector<std::shared_ptr<Polygon>>& polygons
         *added = 0;
     int step = 1;
     try {
-        auto group = FindPolyGroup(groupName);
-        if (!group) {
-            const QString why = AddEmptyPolyGroup(groupName);
-            group = FindPolyGroup(groupName);
-            if (!group)
-                return why.isEmpty() ? QStringLiteral("The polygon group \"%1\" could not be made.").arg(groupName)
-                                     : why;
-        }
+        QString why;
+        const auto group = FindOrMakePolyGroup(groupName, why);
+        if (!group)
+            return why.isEmpty() ? QStringLiteral("The polygon group \"%1\" could not be made.").arg(groupName) : why;
         step = 2;
         // The polygons already there, found by what IsPolyInGroup compares
         // (a text name and an empty one alike; a number by its value), and

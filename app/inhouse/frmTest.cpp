@@ -7,6 +7,7 @@
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/ResourcePath.h"
 #include "platform/ui/MsgBox.h"
+#include "app/core/windows/NumberBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -208,8 +209,35 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         QVXLatLon1[0]->setLatDDeg(34.0 + 2.0 / 60.0);
         QVXLatLon1[0]->setLonDDeg(-(84.0 + 19.0 / 60.0 + 9.0 / 3600.0));
     }
+    DeclareBoxes();
     FitToContents(column);
     ShowFrame(Frame::Contour);
+}
+
+void frmTest::DeclareBoxes()
+{
+    // Contour levels of the broadcast services lie well inside this.
+    numberbox::Declare(tbxdBu, QStringLiteral("Contour Value (dBu)"), {0, 120, false, false});
+    numberbox::Declare(tbxFID, QStringLiteral("Facility ID"), {1, 9999999, false, true});
+    // The 944 to 952 MHz STL band, a 25 kHz channel at each edge at least.
+    numberbox::Declare(tbxCenterFreq, QStringLiteral("Center Frequency (MHz)"), {944.0125, 951.9875, false, false});
+    numberbox::Declare(tbxMWBandwidth, QStringLiteral("Bandwidth (kHz)"), {0, 8000, true, false});
+    QVXLatLon1[0]->DeclareBoxes(QStringLiteral("TX"));
+    QVXLatLon1[1]->DeclareBoxes(QStringLiteral("RX"));
+}
+
+bool frmTest::ReadEnds()
+{
+    for (QVXLatLon* e : QVXLatLon1) {
+        const std::optional<bool> typed = e->ReadBoxes();
+        if (!typed)
+            return false;
+        if (!*typed) {   // nothing typed: said for its first box
+            numberbox::Read(e->txtLatD);
+            return false;
+        }
+    }
+    return true;
 }
 
 // The button column at the panel's right; the frames take turns at its left.
@@ -225,7 +253,9 @@ QWidget* frmTest::BuildButtonColumn()
         col->addWidget(b);
         return b;
     };
-    OKButton = button(QStringLiteral("OK"));
+    // No "OK": the panel has nothing to take or keep (each frame runs its
+    // tool with its own button), and an OK that does nothing lets the user
+    // believe something was done.
     CancelButton = button(QStringLiteral("Cancel"));
     cmdLAStudy = button(QStringLiteral("LossArea Study"));
     cmdSTL = button(QStringLiteral("STL Study"));
@@ -480,7 +510,10 @@ void frmTest::RunContours()
 {
     for (int i = 0; i < 3; ++i)
         if (Opt[i]->isChecked()) {
-            ModInHouseTools::Inhouse_MakeContoursFromList(i, static_cast<float>(ReadNumber(tbxdBu->text())),
+            const std::optional<double> dBu = numberbox::Read(tbxdBu);
+            if (!dBu)
+                return;
+            ModInHouseTools::Inhouse_MakeContoursFromList(i, static_cast<float>(*dBu),
                                                           optCurve[0]->isChecked() ? 0 : 1, tbxListFile->text(),
                                                           tbxCDBSFile->text());
             return;
@@ -489,10 +522,11 @@ void frmTest::RunContours()
 
 void frmTest::RunSearch()
 {
-    if (OptS[0]->isChecked())
-        ModInHouseTools::Inhouse_MakeIntlFromFID(RoundHalfEven(ReadNumber(tbxFID->text())),
-                                                 tbxSearchCDBSFile->text());
-    else if (OptS[1]->isChecked())
+    if (OptS[0]->isChecked()) {
+        const std::optional<double> fid = numberbox::Read(tbxFID);
+        if (fid)
+            ModInHouseTools::Inhouse_MakeIntlFromFID(static_cast<std::int32_t>(*fid), tbxSearchCDBSFile->text());
+    } else if (OptS[1]->isChecked())
         ModInHouseTools::Inhouse_MakeUnassignedCallSignList(tbxSearchCDBSFile->text(), tbxSearchSHIPFile->text());
 }
 
@@ -514,6 +548,8 @@ void frmTest::RunSTLStudy()
     }
     const QString destination = tbxSLTOutFile->text();
     if (destination.isEmpty())
+        return;
+    if (!ReadEnds())
         return;
     const auto [study1, study2] = NumberedStudyPaths(destination);
     const std::array<double, 2> lat{QVXLatLon1[0]->LatDDeg(), QVXLatLon1[1]->LatDDeg()};
@@ -542,8 +578,14 @@ void frmTest::RunSTLStudy()
 
 void frmTest::RunMailList()
 {
-    const double c = ReadNumber(tbxCenterFreq->text());
-    const double b = ReadNumber(tbxMWBandwidth->text()) * 0.001;
+    const std::optional<double> centre = numberbox::Read(tbxCenterFreq);
+    if (!centre)
+        return;
+    const std::optional<double> width = numberbox::Read(tbxMWBandwidth);
+    if (!width)
+        return;
+    const double c = *centre;
+    const double b = *width * 0.001;
     const QString err = MailListBandError(c, b);
     if (!err.isEmpty()) {
         Say(err);
@@ -563,10 +605,15 @@ void frmTest::MapContributers()
         Say(db + QStringLiteral(" Not Found."));
         return;
     }
+    const std::optional<double> centre = numberbox::Read(tbxCenterFreq);
+    if (!centre)
+        return;
+    const std::optional<double> width = numberbox::Read(tbxMWBandwidth);
+    if (!width)
+        return;
     QStringList skipped;
     try {
-        ModMicrowave::MapContributers(db, ReadNumber(tbxCenterFreq->text()),
-                                      ReadNumber(tbxMWBandwidth->text()) * 0.001, &skipped);
+        ModMicrowave::MapContributers(db, *centre, *width * 0.001, &skipped);
     } catch (const std::exception& e) {
         Say(QString::fromUtf8(e.what()));
         return;

@@ -70,7 +70,7 @@ public:
     QLineEdit *tbxCenterFreq = nullptr, *tbxMWBandwidth = nullptr, *tbxMailListOutFile = nullptr;
     QLabel* lblSourceDatabase = nullptr;
     QPushButton *cmdMapContributers = nullptr, *cmdRunMailList = nullptr;
-    QPushButton *OKButton = nullptr, *CancelButton = nullptr, *cmdLAStudy = nullptr, *cmdSTL = nullptr,
+    QPushButton *CancelButton = nullptr, *cmdLAStudy = nullptr, *cmdSTL = nullptr,
                 *cmdSearch = nullptr, *CmdContours = nullptr, *cmdAMNIF = nullptr;
 
     // Hooks set by the shell for windows of other folders.
@@ -94,6 +94,10 @@ private:
     void Unload();
     void ShowFrame(Frame f);
     void FitToContents(QWidget* column);
+    // The number boxes' captions and ranges for the one refusal, and the two
+    // ends of the STL path read through it (false after a refusal).
+    void DeclareBoxes();
+    bool ReadEnds();
     void CheckContourInputs();
     void RunContours();
     void RunSearch();

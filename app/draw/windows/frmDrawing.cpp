@@ -1,5 +1,7 @@
 #include "app/draw/windows/frmDrawing.h"
 
+#include "app/core/windows/NumberBox.h"
+
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -194,6 +196,8 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     pg->addWidget(reports, 2, 0);
     auto* pw = new QGroupBox(QStringLiteral("Line Weight:"), polys);
     tbxLineWeight[1] = new QLineEdit(QStringLiteral("1"), pw);
+    // Pen widths of one to eight pixels, as the map draws them.
+    numberbox::Declare(tbxLineWeight[1], QStringLiteral("Line Weight"), {1, 8, false, true});
     (new QVBoxLayout(pw))->addWidget(tbxLineWeight[1]);
     pg->addWidget(pw, 0, 2);
     auto* pc = new QGroupBox(QStringLiteral("Line Color:"), polys);
@@ -450,6 +454,10 @@ void frmDrawing::cmdPolyNew_Click()
 {
     try {
         if (cmdPolyNew->text() == QStringLiteral("Start Poly")) {
+            // Refused, no polygon is started.
+            const std::optional<double> weight = numberbox::Read(tbxLineWeight[1]);
+            if (!weight)
+                return;
             auto poly = std::make_shared<Polygon>();
             polyCreate_ = true;
             if (DrawHost().mapCentre) {
@@ -459,7 +467,7 @@ void frmDrawing::cmdPolyNew_Click()
                 }
             }
             poly->DrawColor = VariantValue(colour_[1]);
-            poly->DrawWeight = VariantValue(static_cast<std::int16_t>(std::clamp(LeadingNumber(tbxLineWeight[1]->text()), 1.0, 8.0)));
+            poly->DrawWeight = VariantValue(static_cast<std::int16_t>(*weight));
             gUserPolygon() = poly;
             lbArea->setText(AreaText(0));
             lbPop->setText(PopText(0, false));
@@ -548,11 +556,15 @@ void frmDrawing::cmdPolyImport_Click()
     try {
         if (cmdPolyNew->text() != QStringLiteral("Start Poly"))
             return;
+        // The weight the imported polygons take, read before a file is asked for.
+        const std::optional<double> typedWeight = numberbox::Read(tbxLineWeight[1]);
+        if (!typedWeight)
+            return;
         const QString path = modFileDialogs::PutPolygonDialog(QString(), QString());
         if (path.isEmpty())
             return;
         std::int32_t colour = colour_[1];
-        std::int32_t weight = static_cast<std::int32_t>(std::clamp(LeadingNumber(tbxLineWeight[1]->text()), 1.0, 8.0));
+        std::int32_t weight = static_cast<std::int32_t>(*typedWeight);
         // The file's own content decides how it is read, whatever its name
         // says: the program writes its polygons both as GEO and as KML. The
         // reader reports its own refusals; the tool then stays as it was.

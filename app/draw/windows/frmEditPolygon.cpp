@@ -11,6 +11,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modPolygonExchange.h"
 #include "platform/ui/MsgBox.h"
+#include "app/core/windows/NumberBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,6 +87,8 @@ frmEditPolygon::frmEditPolygon(QWidget* parent) : QDialog(parent)
     lbZLon = ValueLabel();
     lbDSource = ValueLabel();
     tbxLWeight = new QLineEdit;
+    // Pen widths of one to eight pixels, as the drawing tool gives them.
+    numberbox::Declare(tbxLWeight, QStringLiteral("Line Weight"), {1, 8, false, true});
     lbColor = new ClickLabel;
     lbColor->setFrameShape(QFrame::Box);
     lbFill = new ClickLabel;
@@ -292,35 +295,40 @@ void frmEditPolygon::lbPop_Click()
     }
 }
 
-void frmEditPolygon::cmdApply_Click()
+void frmEditPolygon::cmdApply_Click() { ApplyTyped(); }
+
+bool frmEditPolygon::ApplyTyped()
 {
     try {
         if (!polygon_)
-            return;
+            return true;
+        // Refused, nothing of the polygon changes.
+        const std::optional<double> weight = numberbox::Read(tbxLWeight);
+        if (!weight)
+            return false;
         Polygon& p = *polygon_;
         p.Name = VariantValue(tbxID->text().toStdString());
         p.Description = VariantValue(tbxDes->toPlainText().toStdString());
-        // The leading number of the text, half to even; 0 or less becomes 1.
-        auto weight = static_cast<std::int32_t>(std::nearbyint(VariantValue(tbxLWeight->text().toStdString()).toDouble()));
-        if (weight <= 0)
-            weight = 1;
-        p.DrawWeight = VariantValue(weight);
+        p.DrawWeight = VariantValue(static_cast<std::int32_t>(*weight));
         p.DrawColor = VariantValue(lbColor->Colour());
         p.FillColor = VariantValue(lbFill->Colour());
         gPolysChanged() = true;
         if (DrawHost().polyManagerLoadPolys)
             DrawHost().polyManagerLoadPolys();
         cmdApply->setEnabled(false);
+        return true;
     } catch (const std::exception& e) {
         Trap("cmdApply_Click", e);
+        return false;
     }
 }
 
 void frmEditPolygon::cmdOK_Click()
 {
     try {
-        if (cmdApply->isEnabled())
-            cmdApply_Click();
+        // A refused box keeps the window open with what was typed.
+        if (cmdApply->isEnabled() && !ApplyTyped())
+            return;
         close();
     } catch (const std::exception& e) {
         Trap("cmdOK_Click", e);

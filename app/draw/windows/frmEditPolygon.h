@@ -60,6 +60,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Apply's work; false when a box was refused (nothing changed).
+    bool ApplyTyped();
     void Form_Load();
     void Form_Unload();
     void Trap(const char* handler, const std::exception& e);

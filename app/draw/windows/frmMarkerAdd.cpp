@@ -9,6 +9,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "app/draw/windows/RingRadiusBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -17,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cmath>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +69,10 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     auto* radius = new QGroupBox(QStringLiteral("Ring Radius:"), this);
     auto* rl = new QHBoxLayout(radius);
     tbxRingRad = new QLineEdit(radius);
+    // Shown as the edit window shows a marker without a radius: no ring
+    // radius is 0.00 km, said, not an empty box read as 0.
+    tbxRingRad->setText(QStringLiteral("0.00"));
+    ringradius::Declare(tbxRingRad);
     rl->addWidget(tbxRingRad);
     rl->addWidget(new QLabel(QStringLiteral("km"), radius));
     grid->addWidget(radius, 2, 1);
@@ -79,7 +86,6 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 0, 2, 3, 1);
     connect(cmdOK, &QPushButton::clicked, this, &frmMarkerAdd::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmMarkerAdd::cmdClose_Click);
-    connect(tbxRingRad, &QLineEdit::editingFinished, this, &frmMarkerAdd::tbxRingRad_Validate);
     connect(QVXLatLon1, &QVXLatLon::LatChange, this,
             [this] { MarkerLat = modMarkers::MarkerUnits(QVXLatLon1->LatDDeg()); });
     connect(QVXLatLon1, &QVXLatLon::LonChange, this,
@@ -169,21 +175,17 @@ void frmMarkerAdd::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-void frmMarkerAdd::tbxRingRad_Validate()
-{
-    const QString fixed = modMarkers::ValidRingRadiusText(tbxRingRad->text());
-    if (fixed != tbxRingRad->text())
-        tbxRingRad->setText(fixed);
-}
-
 bool frmMarkerAdd::cmdApply_Click()
 {
     try {
+        const std::optional<std::int32_t> radius = ringradius::Read(tbxRingRad, ckRing->isChecked());
+        if (!radius)
+            return false;
         modMarkers::Marker m;
         m.name = tbxName->text().trimmed();
         m.showDot = ckDot->isChecked();
         m.showRing = ckRing->isChecked();
-        m.ringRadius = modMarkers::RingRadiusUnits(tbxRingRad->text());
+        m.ringRadius = *radius;
         m.lat = MarkerLat;
         m.lon = MarkerLon;
         if (Nad27()) {

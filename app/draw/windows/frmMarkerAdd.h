@@ -28,7 +28,6 @@ public:
     bool cmdApply_Click();
     void cmdOK_Click();
     void cmdClose_Click();
-    void tbxRingRad_Validate();
 
     QLineEdit* tbxName = nullptr;
     QGroupBox* frameLocation = nullptr;

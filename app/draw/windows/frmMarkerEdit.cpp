@@ -1,4 +1,5 @@
 #include "app/draw/windows/frmMarkerEdit.h"
+#include "app/draw/windows/RingRadiusBox.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -81,6 +82,7 @@ frmMarkerEdit::frmMarkerEdit(QWidget* parent) : QDialog(parent)
     auto* rl = new QHBoxLayout(radius);
     tbxRingRad = new QLineEdit(radius);
     tbxRingRad->setMaxLength(6);
+    ringradius::Declare(tbxRingRad);
     rl->addWidget(tbxRingRad);
     rl->addWidget(new QLabel(QStringLiteral("km"), radius));
     grid->addWidget(radius, 2, 1);
@@ -291,13 +293,16 @@ void frmMarkerEdit::Cancelfn()
     SetButtonState();
 }
 
-modMarkers::Marker frmMarkerEdit::Collect() const
+std::optional<modMarkers::Marker> frmMarkerEdit::Collect() const
 {
+    const std::optional<std::int32_t> radius = ringradius::Read(tbxRingRad, ckRing->isChecked());
+    if (!radius)
+        return std::nullopt;
     modMarkers::Marker m;
     m.name = tbxName->text().trimmed();
     m.showDot = ckDot->isChecked();
     m.showRing = ckRing->isChecked();
-    m.ringRadius = modMarkers::RingRadiusUnits(tbxRingRad->text());
+    m.ringRadius = *radius;
     m.lat = curLat_;
     m.lon = curLon_;
     if (nad27_) {
@@ -332,7 +337,11 @@ void frmMarkerEdit::cmdAdd_Click()
             tbxName->selectAll();
             return;
         }
-        const modMarkers::Marker m = Collect();
+        // Refused, the window stays in Save with what was typed.
+        const std::optional<modMarkers::Marker> typed = Collect();
+        if (!typed)
+            return;
+        const modMarkers::Marker& m = *typed;
         if (modMarkers::MarkerExists(SourcePath(), m.name, m.lat, m.lon)) {
             MsgBox(QStringLiteral("Duplicate Record!"), vbOKOnly, Globals().AppTitle);
             MoveTo(remembered_);
@@ -364,7 +373,10 @@ void frmMarkerEdit::cmdEdit_Click()
             tbxName->selectAll();
             return;
         }
-        modMarkers::Marker m = Collect();
+        std::optional<modMarkers::Marker> typed = Collect();
+        if (!typed)
+            return;
+        modMarkers::Marker& m = *typed;
         const QString mark = Globals().gHiddenMark;
         while (!mark.isEmpty() && m.name.startsWith(mark))
             m.name.remove(0, mark.size());

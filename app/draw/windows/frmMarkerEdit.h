@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <cstdint>
 #include <vector>
 
@@ -72,7 +74,8 @@ private:
     QString SourcePath() const;
     bool JobDbExists() const;
     // The fields as a marker in NAD-83.
-    modMarkers::Marker Collect() const;
+    // What the boxes hold; nullopt after a box was refused (the user told).
+    std::optional<modMarkers::Marker> Collect() const;
     void JobMarkersChanged();
     void Trap(const char* procedure);
 

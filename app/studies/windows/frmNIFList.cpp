@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/windows/GridColumns.h"
 #include "platform/ui/MsgBox.h"
+#include "app/core/windows/NumberBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,6 +88,8 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         auto* fbox = new QGroupBox(QStringLiteral("Frequency kHz:"), site);
         auto* fl = new QHBoxLayout(fbox);
         tbxFreq = new QLineEdit(fbox);
+        // The AM broadcast band, whole kilohertz as the station records hold them.
+        numberbox::Declare(tbxFreq, QStringLiteral("Frequency kHz"), {530, 1700, false, true});
         fl->addWidget(tbxFreq);
         sl->addWidget(fbox, 0, 0);
         txtLat = new QDoubleSpinBox(site);
@@ -311,15 +314,14 @@ void frmNIFList::cmdOK_Click()
     if (running_)
         return;
     try {
-        const double freq = LeadingNumber(tbxFreq->text());
+        // Refused, the list and sums of the last frequency stay.
+        const std::optional<double> typed = numberbox::Read(tbxFreq);
+        if (!typed)
+            return;
+        const double freq = *typed;
         lbRSS00->clear();
         lbRSS25->clear();
         lbRSS50->clear();
-        // A frequency the calculator cannot hold gives no list.
-        if (!(freq >= 1 && freq <= std::numeric_limits<std::int16_t>::max())) {
-            Stations({});
-            return;
-        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (!calcCurrent_ || !calc_) {
             calc_ = std::make_unique<qvxAMNIF::NIF>();

@@ -1,4 +1,5 @@
 #include "components/tools/latlon/QVXLatLon.h"
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
@@ -226,6 +227,7 @@ std::array<QString, 3> QVXLatLon::BoxTexts(double magnitude_deg, bool latitude, 
 void QVXLatLon::ShowPosition(int resolution)
 {
     resolution_ = resolution;
+    ApplyDeclarations();
     inUpdate_ = true;
     if (resolution >= DegMinSec && resolution <= Deg) {
         ApplyLayout();
@@ -353,6 +355,65 @@ QString QVXLatLon::RowText(bool latitude) const
     for (int i = 0; i < shown; ++i)
         parts << boxes[i]->text();
     return parts.join(QLatin1Char(' '));
+}
+
+// --- reading at the host's action ---------------------------------------------
+
+void QVXLatLon::DeclareBoxes(const QString& owner, double latMost)
+{
+    owner_ = owner;
+    latMost_ = latMost;
+    ApplyDeclarations();
+}
+
+void QVXLatLon::ApplyDeclarations()
+{
+    if (owner_.isEmpty())
+        return;
+    // The boxes hold magnitudes (the hemisphere is the button's); minutes and
+    // seconds stop short of 60, as a carry would show them.
+    const bool dms = resolution_ == DegMinSec, dm = resolution_ == DegMin;
+    for (const bool latitude : {true, false}) {
+        const double most = latitude ? latMost_ : 180.0;
+        const QString half = owner_ + (latitude ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
+        QLineEdit* d = latitude ? txtLatD : txtLonD;
+        QLineEdit* m = latitude ? txtLatM : txtLonM;
+        QLineEdit* s = latitude ? txtLatS : txtLonS;
+        if (dms || dm) {
+            numberbox::Declare(d, half + QStringLiteral(" degrees"), {0, std::floor(most), false, true});
+            numberbox::Declare(m, half + QStringLiteral(" minutes"), {0, dms ? 59.0 : 59.9999, false, dms});
+            numberbox::Declare(s, half + QStringLiteral(" seconds"), {0, 59.99, false, false});
+        } else {
+            numberbox::Declare(d, half + QStringLiteral(" (degrees)"), {0, most, false, false});
+        }
+    }
+}
+
+std::array<QLineEdit*, 6> QVXLatLon::ShownBoxes() const
+{
+    const bool mins = resolution_ == DegMinSec || resolution_ == DegMin;
+    const bool secs = resolution_ == DegMinSec;
+    const bool lat = !latHidden_, lon = !lonHidden_;
+    return {lat ? txtLatD : nullptr,        lat && mins ? txtLatM : nullptr, lat && secs ? txtLatS : nullptr,
+            lon ? txtLonD : nullptr,        lon && mins ? txtLonM : nullptr, lon && secs ? txtLonS : nullptr};
+}
+
+std::optional<bool> QVXLatLon::ReadBoxes()
+{
+    ApplyDeclarations();
+    bool typed = false;
+    for (QLineEdit* e : ShownBoxes())
+        typed = typed || (e && !e->text().trimmed().isEmpty());
+    if (!typed)
+        return false;
+    // A box the control made read-only (minutes at 90 degrees) holds nothing
+    // of the user's. A text typed is judged before a box left empty, so that
+    // the refusal names the box where the slip is.
+    for (const bool typedFirst : {true, false})
+        for (QLineEdit* e : ShownBoxes())
+            if (e && !e->isReadOnly() && e->text().trimmed().isEmpty() != typedFirst && !numberbox::Read(e))
+                return std::nullopt;
+    return true;
 }
 
 QString QVXLatLon::LatText() const { return RowText(true); }

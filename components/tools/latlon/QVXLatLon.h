@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -76,6 +77,18 @@ public:
     // The row as shown: hemisphere and the shown boxes, blank separated.
     QString LatText() const;
     QString LonText() const;
+
+    // --- reading the typed position at the host's action ---------------------
+    // Gives each box the caption its refusal names ("<owner> latitude
+    // degrees") and the range of the resolution shown, and keeps them in step
+    // when the resolution changes. `latMost` is the highest latitude the host
+    // takes (a whole-degree box takes its whole part).
+    void DeclareBoxes(const QString& owner, double latMost = 90.0);
+    // Each shown box read through the one refusal of a typed number: false
+    // when every shown box is empty (no position typed, the host may compute
+    // it), true when each holds a number of its range, nullopt after the
+    // refusal of the first that does not (the user was told, naming it).
+    std::optional<bool> ReadBoxes();
 
     // --- stored form -----------------------------------------------------------
     // The seven entries "LatDDeg", "LonDDeg", "Resolution", "Locked" (true when
@@ -149,6 +162,8 @@ private:
     QLineEdit* BoxOf(Box box) const;
     QString RowText(bool latitude) const;
     void SetGeometry(QWidget* w, int left, int top, int width, int height);
+    void ApplyDeclarations();
+    std::array<QLineEdit*, 6> ShownBoxes() const;
 
     Half lat_, lon_;
     int resolution_ = DegMinSec;
@@ -159,4 +174,6 @@ private:
     bool inUpdate_ = false;
     bool laidOut_ = false;
     double pxPerTwip_ = 1.0 / 15.0;
+    QString owner_;
+    double latMost_ = 90.0;
 };

@@ -1,5 +1,6 @@
 #include "components/tools/rngbear/frmRngBear.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 
 #include "components/tools/latlon/QVXLatLon.h"
@@ -162,6 +163,9 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
 
     for (QLineEdit* e : {Azimuth[0], Azimuth[1], Range})
         e->installEventFilter(this);
+    for (QVXLatLon* ll : {QVXLatLonA, QVXLatLonB})
+        for (QLineEdit* e : {ll->txtLatD, ll->txtLatM, ll->txtLatS, ll->txtLonD, ll->txtLonM, ll->txtLonS})
+            e->installEventFilter(this);
 
     // Load.
     modRngBear::SharedState& s = modRngBear::Shared();
@@ -180,6 +184,10 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
         Trapper().ErrTrap("modRngBear:GetLinUnits:0", show, e);
     }
     lblRange->setText(s.UnitAbbrev);
+    // Latitudes of 75 degrees and more are refused as they are typed.
+    QVXLatLonA->DeclareBoxes(QStringLiteral("Location A"), kMaxLatitude - 1e-5);
+    QVXLatLonB->DeclareBoxes(QStringLiteral("Location B"), kMaxLatitude - 1e-5);
+    DeclareRangeBoxes();
     Clear(-1);
     lastLatA_ = QVXLatLonA->LatDDeg();
 
@@ -302,6 +310,79 @@ int frmRngBear::WhoCanCalc()
     return 3;
 }
 
+void frmRngBear::DeclareRangeBoxes()
+{
+    const modRngBear::SharedState& s = modRngBear::Shared();
+    // The flat-earth method holds only out to 475 km; the great circle takes
+    // any range on the earth. A range of nothing has no bearing.
+    const double limitKm = modRngBear::FlatEarthChosen() ? modRngBear::kFlatEarthLimitKm : 30000.0;
+    numberbox::Declare(Range, QStringLiteral("Range (%1)").arg(s.UnitAbbrev), {0, limitKm * s.UnitFactor, true, false});
+    numberbox::Declare(Azimuth[0], QStringLiteral("Bearing to B (degrees)"), {0, 360, false, false});
+    numberbox::Declare(Azimuth[1], QStringLiteral("Bearing to A (degrees)"), {0, 360, false, false});
+}
+
+bool frmRngBear::ReadTyped()
+{
+    // A location of empty boxes is the one to compute; one partly typed, or
+    // typed with a number out of its range, is refused naming the box, and
+    // nothing is computed from it.
+    std::array<bool, 3> given{};
+    const std::array<QVXLatLon*, 2> ends{QVXLatLonA, QVXLatLonB};
+    for (std::size_t i = 0; i < 2; ++i) {
+        QVXLatLon* e = ends[i];
+        if (e->Locked()) {   // a result of the last Calculate
+            given[i] = e->LatDDeg() > QVXLatLon::NoPosition && e->LonDDeg() > QVXLatLon::NoPosition;
+            continue;
+        }
+        const std::optional<bool> typed = e->ReadBoxes();
+        if (!typed)
+            return false;
+        given[i] = *typed;
+    }
+    if (Range->isReadOnly()) {
+        // The result of the two locations: with one of them emptied it is
+        // stale, not a given to compute from.
+        given[2] = given[0] && given[1];
+    } else {
+        DeclareRangeBoxes();
+        given[2] = !Range->text().trimmed().isEmpty() || !Azimuth[0]->text().trimmed().isEmpty() ||
+                   !Azimuth[1]->text().trimmed().isEmpty();
+        if (given[2])
+            for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]})
+                if (!numberbox::Read(e))
+                    return false;
+    }
+    if (int(given[0]) + int(given[1]) + int(given[2]) >= 2) {
+        // What is computed follows what the boxes hold now, not a value an
+        // emptied box still kept.
+        known_ = given;
+        return true;
+    }
+    // Two of the three are needed: the box the user was in is named when it
+    // is one of those missing, else the first box of the first missing.
+    const auto missing = [&](const QLineEdit* box) {
+        for (std::size_t i = 0; i < 2; ++i)
+            if (!given[i] && box && box->parentWidget() == ends[i])
+                return true;
+        return !given[2] && (box == Range || box == Azimuth[0] || box == Azimuth[1]);
+    };
+    QLineEdit* name = lastEntered_ && missing(lastEntered_) ? lastEntered_.data()
+                      : !given[0]                          ? QVXLatLonA->txtLatD
+                      : !given[1]                          ? QVXLatLonB->txtLatD
+                                                           : Range;
+    numberbox::Read(name);
+    return false;
+}
+
+void frmRngBear::ShowRangeEditable()
+{
+    // Computed from the two locations, the range and bearings are a result:
+    // typing there would be overwritten by the next Calculate.
+    const bool result = locked_[2] || colours_[2] == kBlue;
+    for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]})
+        e->setReadOnly(result);
+}
+
 void frmRngBear::updateData()
 {
     WhoCanCalc();
@@ -320,6 +401,7 @@ void frmRngBear::updateData()
         QVXLatLonA->setLocked(false);
         QVXLatLonB->setLocked(false);
     }
+    ShowRangeEditable();
 }
 
 void frmRngBear::CalcRngBrng(double latA, double lonA, double& range_km, double& bearingAB, double latB, double lonB,
@@ -409,6 +491,8 @@ void frmRngBear::changeColor(int field, int colour)
     default: break;
     }
     colours_.at(static_cast<std::size_t>(field)) = colour;
+    if (field == 2)
+        ShowRangeEditable();
 }
 
 void frmRngBear::BlueToRed()
@@ -618,6 +702,10 @@ void frmRngBear::Range_Change()
 bool frmRngBear::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn)
+        lastEntered_ = box;
+    if (box && box != Range && box != Azimuth[0] && box != Azimuth[1])
+        return QDialog::eventFilter(watched, event);   // a location's box: its own control's keys
     if (box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -642,6 +730,8 @@ bool frmRngBear::eventFilter(QObject* watched, QEvent* event)
 
 void frmRngBear::cmdCalc_Click()
 {
+    if (!ReadTyped())
+        return;
     updateData();
     calcData();
 }

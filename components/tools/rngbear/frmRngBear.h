@@ -12,6 +12,7 @@
 #include "platform/tools/GeoCalc.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -106,6 +107,14 @@ private:
     double workRange_ = -1;
     std::array<float, 2> workBearing_{-1.0f, -1.0f};
     std::array<bool, 3> known_{};
+    // The boxes' captions and ranges for the one refusal, the typed boxes
+    // read at Calculate, and the range and bearings made read-only while
+    // they show a result computed from the two locations.
+    void DeclareRangeBoxes();
+    bool ReadTyped();
+    void ShowRangeEditable();
+
+    QPointer<QLineEdit> lastEntered_;   // the box the user was in last
     std::array<bool, 3> locked_{};
     std::array<int, 4> colours_{};
     bool busy_ = false;

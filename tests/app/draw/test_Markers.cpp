@@ -8,7 +8,9 @@
 #include "platform/tools/DatumShift.h"
 #include "tests/app/draw/DrawTestSupport.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLineEdit>
 
 using namespace modMarkers;
@@ -92,8 +94,7 @@ TEST_F(MarkerTest, WindowAddsAtTheMapCentreAndStaysOpenOnADuplicate)
     w->Form_Load(QStringLiteral("MarkerAtMapCenter"));
     EXPECT_EQ(w->frameLocation->title(), QStringLiteral("Location NAD-83"));
     w->tbxName->setText(QStringLiteral("  Tower  "));
-    w->tbxRingRad->setText(QStringLiteral("-5"));
-    w->tbxRingRad_Validate();
+    w->tbxRingRad->setText(QStringLiteral("5"));
     w->cmdOK_Click();
     EXPECT_EQ(frmMarkerAdd::Instance(), nullptr);
     EXPECT_EQ(jobChanged, 1);
@@ -109,6 +110,7 @@ TEST_F(MarkerTest, WindowAddsAtTheMapCentreAndStaysOpenOnADuplicate)
     auto* again = new frmMarkerAdd;
     again->Form_Load(QStringLiteral("MarkerAtMapCenter"));
     again->tbxName->setText(QStringLiteral("TOWER"));
+    again->tbxRingRad->setText(QStringLiteral("5"));
     again->cmdOK_Click();
     ASSERT_EQ(msg->asked().size(), 1u);
     EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Duplicate Record!"));
@@ -132,6 +134,7 @@ TEST_F(MarkerTest, Nad27IsShownAndNad83Stored)
     EXPECT_NEAR(w->QVXLatLon1->LatDDeg(), lat27, 1e-9);
     EXPECT_NEAR(w->QVXLatLon1->LonDDeg(), lon27, 1e-9);
     w->tbxName->setText(QStringLiteral("Site"));
+    w->tbxRingRad->setText(QStringLiteral("0"));
     w->cmdOK_Click();
     db::Database d(db, db::OpenMode::ReadOnly);
     // Back in NAD-83 within the rounding of the stored units.
@@ -140,3 +143,50 @@ TEST_F(MarkerTest, Nad27IsShownAndNad83Stored)
 }
 
 }  // namespace
+
+// OK with a ring radius the map cannot draw (negative, past 420 km, no
+// number, an empty box while the ring is shown): refused naming the box, no
+// marker stored, the window open with what was typed (no silent clamp to
+// 420 or sign dropped); the range's ends are taken as typed, and a ring not
+// shown needs no radius.
+TEST_F(MarkerTest, OkRefusesARingRadiusOutOfRangeAndStoresNothing)
+{
+    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({30.5, -84.25}); };
+    struct Case {
+        const char* typed;
+        bool ring;
+        int stored;   // -1: refused
+    };
+    const Case cases[] = {{"-5", true, -1},  {"", true, -1},     {"nan", true, -1}, {"1e309", true, -1},
+                          {"420.01", true, -1}, {"500", true, -1}, {"0", true, 0},  {"420", true, 42000},
+                          {"12.345", true, 1234}, {"", false, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msg->Clear();
+        auto* w = new frmMarkerAdd;
+        w->Form_Load(QStringLiteral("MarkerAtMapCenter"));
+        w->show();
+        w->tbxName->setText(QStringLiteral("Mark %1").arg(n++));
+        w->ckRing->setChecked(c.ring);
+        w->tbxRingRad->setText(QString::fromLatin1(c.typed));
+        const int before = Rows();
+        w->cmdOK->click();
+        if (c.stored < 0) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Ring Radius (km)")));
+            EXPECT_EQ(Rows(), before);
+            ASSERT_EQ(frmMarkerAdd::Instance(), w);
+            EXPECT_EQ(w->tbxRingRad->text(), QString::fromLatin1(c.typed));
+            w->close();
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_EQ(Rows(), before + 1);
+            db::Database d(db, db::OpenMode::ReadOnly);
+            EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT RingRadius FROM markers WHERE name = ?1"),
+                                   QStringLiteral("Mark %1").arg(n - 1))
+                          ->toInt(),
+                      c.stored);
+        }
+    }
+}

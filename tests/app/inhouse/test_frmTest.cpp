@@ -17,6 +17,9 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QPushButton>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -184,13 +187,10 @@ TEST(frmTest, OpensOnTheContourFrameWithTheDefaultTransmitterAndSwitchesFrames)
         EXPECT_EQ(w.shownFrame(), frmTest::Frame::MailList);
         EXPECT_EQ(w.lblSourceDatabase->text(), QString());
         w.cmdMapContributers->click();
-        w.tbxCenterFreq->setText(QStringLiteral("944.0124"));
-        w.tbxMWBandwidth->setText(QStringLiteral("90000"));
+        w.tbxCenterFreq->setText(QStringLiteral("951"));
+        w.tbxMWBandwidth->setText(QStringLiteral("3000"));
         w.cmdRunMailList->click();
-        w.tbxCenterFreq->setText(QStringLiteral("948"));
-        w.tbxMWBandwidth->setText(QStringLiteral("8001"));
-        w.cmdRunMailList->click();
-        EXPECT_EQ(p.said(), (QStringList{QStringLiteral(" Not Found."), QStringLiteral("Center Frequency out of range!"),
+        EXPECT_EQ(p.said(), (QStringList{QStringLiteral(" Not Found."),
                                          QStringLiteral("Bandwidth too wide for this frequency!")}));
     }
     EXPECT_FALSE(Listed("frmTest"));
@@ -256,4 +256,98 @@ TEST(frmTest, CloseBoxKeepsThePanelShownWhileCancelCloses)
     modUtilForm::GetScrnPosn("frmTest", top, left, width, height);
     EXPECT_EQ(width, 7200);
     EXPECT_EQ(height, 4100);
+}
+
+// Each tool's Run reads its number boxes through the one refusal: a text
+// outside the box's range is refused by a message naming the box, and the
+// tool is not run (its own messages, a file not found, do not follow); the
+// range's own ends are taken. The panel has no OK that would do nothing.
+TEST(frmTest, EachRunRefusesABadNumberNamingTheBoxAndRunsNothing)
+{
+    struct Case {
+        frmTest::Frame frame;
+        const char* box;
+        const char* typed;
+        const char* named;  // empty: taken
+    };
+    const Case cases[] = {
+        {frmTest::Frame::Contour, "dBu", "-5", "Contour Value (dBu)"},
+        {frmTest::Frame::Contour, "dBu", "99999999", "Contour Value (dBu)"},
+        {frmTest::Frame::Contour, "dBu", "120.5", "Contour Value (dBu)"},
+        {frmTest::Frame::Search, "FID", "0", "Facility ID"},
+        {frmTest::Frame::Search, "FID", "12.5", "Facility ID"},
+        {frmTest::Frame::Search, "FID", "", "Facility ID"},
+        {frmTest::Frame::MailList, "centre", "1e309", "Center Frequency (MHz)"},
+        {frmTest::Frame::MailList, "centre", "944.0124", "Center Frequency (MHz)"},
+        {frmTest::Frame::MailList, "width", "0", "Bandwidth (kHz)"},
+        {frmTest::Frame::MailList, "width", "", "Bandwidth (kHz)"},
+        {frmTest::Frame::STL, "TX", "", "TX latitude degrees"},
+        {frmTest::Frame::STL, "RX", "ab", "RX longitude seconds"},
+        {frmTest::Frame::Contour, "dBu", "0", ""},
+        {frmTest::Frame::MailList, "centre", "944.0125", ""},
+        {frmTest::Frame::STL, "RX", "59.9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+        Panel p;
+        const QString l = p.path("l_MW.mdb"), a = p.path("a_MW.mdb"), list = p.path("list.txt"), cdbs = p.path("c.mdb");
+        for (const QString& f : {l, a, list, cdbs})
+            Touch(f);
+        frmTest w(std::nullopt);
+        w.show();
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            EXPECT_NE(b->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
+        const QString box = QString::fromLatin1(c.box);
+        QLineEdit* e = box == QLatin1String("dBu")      ? w.tbxdBu
+                       : box == QLatin1String("FID")    ? w.tbxFID
+                       : box == QLatin1String("centre") ? w.tbxCenterFreq
+                       : box == QLatin1String("width")  ? w.tbxMWBandwidth
+                       : box == QLatin1String("TX")     ? w.QVXLatLon1[0]->txtLatD
+                                                        : w.QVXLatLon1[1]->txtLonS;
+        QPushButton* run = nullptr;
+        switch (c.frame) {
+        case frmTest::Frame::Contour:
+            w.CmdContours->click();
+            w.tbxListFile->setText(list);
+            w.tbxCDBSFile->setText(cdbs);
+            run = w.cmdRun;
+            break;
+        case frmTest::Frame::Search:
+            w.cmdSearch->click();
+            w.tbxSearchCDBSFile->setText(cdbs);
+            run = w.cmdRunSearch;
+            break;
+        case frmTest::Frame::MailList:
+            w.cmdExportList->click();
+            run = w.cmdRunMailList;
+            break;
+        case frmTest::Frame::STL:
+            w.cmdSTL->click();
+            w.tbxULSMWdatabase[0]->setText(l);
+            w.tbxULSMWdatabase[1]->setText(a);
+            w.tbxSLTOutFile->setText(p.path("out.mdb"));
+            w.cmdRunSTLStudy->setEnabled(true);
+            run = w.cmdRunSTLStudy;
+            break;
+        }
+        e->setText(QString::fromLatin1(c.typed));
+        ASSERT_EQ(e->text(), QString::fromLatin1(c.typed));
+        p.box->Clear();
+        if (c.frame == frmTest::Frame::Contour) {
+            ASSERT_TRUE(run->isEnabled());
+        }
+        run->click();
+        EXPECT_TRUE(w.isVisible());
+        const QStringList said = p.said();
+        if (*c.named) {
+            ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(said[0].startsWith(QString::fromLatin1(c.named))) << said[0].toStdString();
+            EXPECT_FALSE(QFileInfo::exists(p.path("out.mdb")));
+        } else {
+            for (const QString& m : said)
+                EXPECT_FALSE(m.contains(QStringLiteral("is not taken")) || m.contains(QStringLiteral("is empty")))
+                    << m.toStdString();
+        }
+        w.CancelButton->click();
+    }
 }

@@ -4,6 +4,7 @@
 #include "components/am/skywave/modSWField.h"
 #include "components/am/skywave/modZenTool.h"
 #include "components/am/skywave/windows/SkyToolFormat.h"
+#include "app/core/windows/NumberBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
@@ -61,29 +62,6 @@ QGroupBox* ValueFrame(const QString& caption, QWidget* value, const QString& uni
     return box;
 }
 
-// Why the position in a lat/lon entry cannot be taken: a box it shows is
-// empty or holds no number. The entry keeps its last value for such a box
-// (or 0 for its letters), so a result would be for a position other than the
-// one on the screen. Empty when every box holds a number.
-QString PositionProblem(const QVXLatLon& ll, const QString& end)
-{
-    const std::pair<const QLineEdit*, const char*> boxes[] = {
-        {ll.txtLatD, "latitude"}, {ll.txtLatM, "latitude"}, {ll.txtLatS, "latitude"},
-        {ll.txtLonD, "longitude"}, {ll.txtLonM, "longitude"}, {ll.txtLonS, "longitude"}};
-    for (const auto& [box, half] : boxes) {
-        if (!box || !box->isVisibleTo(&ll))
-            continue;
-        const QString text = box->text().trimmed();
-        bool number = false;
-        text.toDouble(&number);
-        if (text.isEmpty())
-            return QStringLiteral("The %1 %2 has an empty box.").arg(end, QLatin1String(half));
-        if (!number)
-            return QStringLiteral("The %1 %2 holds \"%3\", which is not a number.").arg(end, QLatin1String(half), text);
-    }
-    return {};
-}
-
 } // namespace
 
 frmSkyWaveTest::frmSkyWaveTest(QWidget* parent) : QMainWindow(parent)
@@ -121,6 +99,22 @@ frmSkyWaveTest::frmSkyWaveTest(QWidget* parent) : QMainWindow(parent)
         column->addWidget(frame);
     }
     column->addStretch(1);
+
+    LLT->DeclareBoxes(QStringLiteral("Transmitter"));
+    LLR->DeclareBoxes(QStringLiteral("Receiver"));
+    // No skywave path is shorter than nothing or longer than half the earth's
+    // circumference.
+    numberbox::Declare(tbxDistkm, QStringLiteral("Distance (km)"), {0, qvxAMSWave::kMaxPathKm, false, false});
+    // The AM broadcast band, in whole kilohertz.
+    numberbox::Declare(tbxStudFreq, QStringLiteral("Studied Station Frequency (kHz)"), {530, 1700, false, true});
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        const QString which = QStringLiteral("Contributing Station %1").arg(r + 1);
+        numberbox::Declare(rows_[r].freq, which + QStringLiteral(" Frequency (kHz)"), {530, 1700, false, true});
+        // 0 ends the list; a kilovolt per metre or more is a slip of the hand,
+        // not a skywave, and its square would overflow the sums.
+        numberbox::Declare(rows_[r].field, which + QStringLiteral(" Field (mV/m)"),
+                           {0, kMaxField_mVm - 0.001, false, false});
+    }
 
     LLT->setLatDDeg(29.666561);
     LLT->setLonDDeg(-82.337477);
@@ -303,11 +297,17 @@ void frmSkyWaveTest::SkyCalc()
     lb50Loss->clear();
     lb10Loss->clear();
     lblSkyStatus->clear();
-    for (const auto& [ll, end] : {std::pair{LLT, QStringLiteral("transmitter")}, std::pair{LLR, QStringLiteral("receiver")}})
-        if (const QString why = PositionProblem(*ll, end); !why.isEmpty()) {
-            lblSkyStatus->setText(why);
+    // An entry keeps its last value for a box emptied or holding letters: a
+    // result from it would be for a point other than the one on the screen.
+    for (QVXLatLon* ll : {LLT, LLR}) {
+        const std::optional<bool> typed = ll->ReadBoxes();
+        if (!typed)
+            return;
+        if (!*typed) {   // nothing typed at all: said for its first box
+            numberbox::Read(ll->txtLatD);
             return;
         }
+    }
     try {
         const qvxAMSWave::PathField p =
             qvxAMSWave::Fc5010(LLT->LatDDeg(), LLT->LonDDeg(), LLR->LatDDeg(), LLR->LonDDeg());
@@ -328,15 +328,11 @@ void frmSkyWaveTest::doZen(double distanceKm)
 
 void frmSkyWaveTest::ZenToolCalc()
 {
-    if (RefuseDecimalComma(tbxDistkm->text(), windowTitle()))
+    // Refused: what the tool showed stays.
+    const std::optional<double> typed = numberbox::Read(tbxDistkm);
+    if (!typed)
         return;
-    const double d = LeadingNumber(tbxDistkm->text());
-    // No skywave path is shorter than nothing or longer than half the earth's
-    // circumference; what the tool showed stays.
-    if (d < 0 || d > qvxAMSWave::kMaxPathKm) {
-        MsgBox(QStringLiteral("The distance must be from 0 to 20,000 km."), vbExclamation, windowTitle());
-        return;
-    }
+    const double d = *typed;
     double zenInt1 = 0, zenSvc = 0, zenInt2 = 0, eff10 = 0, eff50 = 0;
     qvxAMSWave::CalcZen(d, zenInt1, zenSvc, zenInt2, eff10, eff50);
     const QString dist = FormatGrouped1(d);
@@ -353,41 +349,34 @@ void frmSkyWaveTest::ZenToolCalc()
 
 void frmSkyWaveTest::RSSToolCalc()
 {
-    if (RefuseDecimalComma(tbxStudFreq->text(), windowTitle()))
+    // Every box read before anything is cleared: a refusal leaves the rows as
+    // they were. The first field of 0 ends the list; the rows after it are not
+    // read.
+    const std::optional<double> studied = numberbox::Read(tbxStudFreq);
+    if (!studied)
         return;
-    for (const Row& row : rows_)
-        if (RefuseDecimalComma(row.field->text(), windowTitle()) || RefuseDecimalComma(row.freq->text(), windowTitle()))
-            return;
-    // A field of a kilovolt per metre or more is a typing slip, not an
-    // interfering skywave; its square would overflow the sums (1e200 showed
-    // "inf") or fill the row with digits. Refused before anything is cleared.
-    for (const Row& row : rows_) {
-        const double field = LeadingNumber(row.field->text());
-        if (!(field > 0))
-            break;
-        if (field >= kMaxField_mVm) {
-            MsgBox(QStringLiteral("A field must be below 1,000,000 mV/m: \"%1\".").arg(row.field->text().trimmed()),
-                   vbExclamation, windowTitle());
-            return;
-        }
-    }
     std::vector<qvxAMSWave::StationRSS> list(1);
     list[0].CallSign = tbxStudCall->text().toStdString();
-    list[0].Freq = LeadingNumber(tbxStudFreq->text());
+    list[0].Freq = *studied;
+    for (const Row& row : rows_) {
+        const std::optional<double> field = numberbox::Read(row.field);
+        if (!field)
+            return;
+        if (*field == 0)
+            break;
+        const std::optional<double> freq = numberbox::Read(row.freq);
+        if (!freq)
+            return;
+        qvxAMSWave::StationRSS s;
+        s.CallSign = row.call->text().toStdString();
+        s.Freq = *freq;
+        s.Field = *field;
+        list.push_back(s);
+    }
     for (const Row& row : rows_) {
         row.r50->clear();
         row.r25->clear();
         row.r0->clear();
-    }
-    for (const Row& row : rows_) {
-        const double field = LeadingNumber(row.field->text());
-        if (!(field > 0))
-            break;
-        qvxAMSWave::StationRSS s;
-        s.CallSign = row.call->text().toStdString();
-        s.Freq = LeadingNumber(row.freq->text());
-        s.Field = field;
-        list.push_back(s);
     }
     qvxAMSWave::NitRSS(list);
     for (size_t k = 1; k < list.size(); ++k) {

@@ -70,15 +70,27 @@ TEST_F(EditPolygonDialog, ApplyWritesTheFieldsIntoTheSharedPolygon)
 {
     struct Case {
         const char* typed;
-        int applied;
+        int applied;   // 0: refused, naming the box; the polygon keeps its 2
     };
-    for (const auto& c : {Case{"0", 1}, Case{"-3", 1}, Case{"abc", 1}, Case{"2.5", 2}, Case{"3.5", 4}, Case{"7", 7}}) {
+    for (const auto& c : {Case{"0", 0}, Case{"-3", 0}, Case{"abc", 0}, Case{"2.5", 0}, Case{"9", 0}, Case{"1", 1},
+                          Case{"8", 8}, Case{"7", 7}}) {
         form->Update(poly);
+        msg->Clear();
         form->tbxLWeight->setText(QString::fromLatin1(c.typed));
         EXPECT_TRUE(form->cmdApply->isEnabled()) << c.typed;
         form->cmdApply_Click();
-        EXPECT_EQ(poly->DrawWeight, VariantValue(std::int32_t{c.applied})) << c.typed;
-        EXPECT_FALSE(form->cmdApply->isEnabled());
+        if (c.applied == 0) {
+            ASSERT_EQ(msg->asked().size(), 1u) << c.typed;
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Line Weight"))) << c.typed;
+            EXPECT_EQ(poly->DrawWeight, VariantValue(std::int32_t{2})) << c.typed;
+            EXPECT_TRUE(form->cmdApply->isEnabled());
+            poly->DrawWeight = VariantValue(std::int32_t{2});
+        } else {
+            EXPECT_TRUE(msg->asked().empty()) << c.typed;
+            EXPECT_EQ(poly->DrawWeight, VariantValue(std::int32_t{c.applied})) << c.typed;
+            EXPECT_FALSE(form->cmdApply->isEnabled());
+            poly->DrawWeight = VariantValue(std::int32_t{2});
+        }
     }
     form->tbxID->setText(QStringLiteral("Renamed"));
     form->tbxDes->setPlainText(QStringLiteral("second"));
@@ -87,6 +99,33 @@ TEST_F(EditPolygonDialog, ApplyWritesTheFieldsIntoTheSharedPolygon)
     EXPECT_EQ(poly->Description, VariantValue(std::string("second")));
     EXPECT_TRUE(gPolysChanged());
     EXPECT_GE(loads, 1);
+}
+
+// OK with a weight no pen has: refused naming the box, the window stays open
+// with what was typed, nothing of the polygon (its name either) changes.
+TEST_F(EditPolygonDialog, OkRefusesABadWeightAndKeepsTheWindowOpen)
+{
+    for (const char* typed : {"-5", "0", "", "1e309", "nan", "99999999"}) {
+        form->Update(poly);
+        form->show();
+        msg->Clear();
+        form->tbxID->setText(QStringLiteral("Renamed"));
+        form->tbxLWeight->setText(QString::fromLatin1(typed));
+        form->cmdOK->click();
+        ASSERT_EQ(msg->asked().size(), 1u) << typed;
+        EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Line Weight"))) << typed;
+        EXPECT_TRUE(form->isVisible()) << typed;
+        EXPECT_EQ(form->tbxLWeight->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(poly->Name, VariantValue(std::string("Zone"))) << typed;
+        EXPECT_EQ(poly->DrawWeight, VariantValue(std::int32_t{2})) << typed;
+    }
+    msg->Clear();
+    form->tbxLWeight->setText(QStringLiteral("8"));
+    form->cmdOK->click();
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(poly->DrawWeight, VariantValue(std::int32_t{8}));
+    EXPECT_EQ(poly->Name, VariantValue(std::string("Renamed")));
 }
 
 TEST_F(EditPolygonDialog, WeightTextComparedByKind)

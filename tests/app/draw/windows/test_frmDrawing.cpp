@@ -460,3 +460,44 @@ TEST_F(DrawingToolTest, ImportIntoAFullUserGroupAddsNothingPastTheLimit)
 }
 
 }  // namespace
+
+// Start Poly and Import with a polygon line weight no pen has: refused naming
+// the box (not clamped into 1..8 without a word), no polygon started or file
+// asked for; the weights 1 and 8 themselves are taken as typed.
+TEST_F(DrawingToolTest, PolygonLineWeightOutOfRangeIsRefusedNamingTheBox)
+{
+    struct Case {
+        const char* typed;
+        int taken;   // 0: refused
+    };
+    const Case cases[] = {{"-5", 0}, {"0", 0}, {"", 0}, {"1e309", 0}, {"nan", 0}, {"99999999", 0}, {"2.5", 0},
+                          {"1", 1},  {"8", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmDrawing* f = Open();
+        f->TabStrip1_Click(1);
+        gUserPolygon().reset();
+        f->tbxLineWeight[1]->setText(QString::fromLatin1(c.typed));
+        msg->Clear();
+        f->cmdPolyNew->click();
+        if (c.taken == 0) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Line Weight")));
+            EXPECT_FALSE(gUserPolygon());
+            EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+            // Import asks for no file either.
+            msg->Clear();
+            const std::size_t files = dialogs->asked().size();
+            f->cmdPolyImport_Click();
+            EXPECT_EQ(msg->asked().size(), 1u);
+            EXPECT_FALSE(gUserPolygon());
+            EXPECT_EQ(dialogs->asked().size(), files);
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            ASSERT_TRUE(gUserPolygon());
+            EXPECT_EQ(gUserPolygon()->DrawWeight.toInt32(), c.taken);
+            f->cmdPolyNew->click();   // End Poly
+        }
+        f->close();
+    }
+}

@@ -172,3 +172,40 @@ TEST_F(MarkerEditTest, MissingMasterDatabaseIsSaid)
 }
 
 }  // namespace
+
+// Add's Save and Edit's Save with a ring shown and a radius the map cannot
+// draw: refused naming the box, nothing stored or changed, the window left in
+// Save with what was typed; 420 km itself is taken.
+TEST_F(MarkerEditTest, SaveRefusesARingRadiusOutOfRangeNamingTheBox)
+{
+    Insert(job, QStringLiteral("TOWER"), 439200, -1213200, 1250);
+    frmMarkerEdit* f = Open();
+    for (const char* typed : {"-5", "", "nan", "1e309", "500"}) {
+        SCOPED_TRACE(typed);
+        for (QPushButton* save : {f->cmdAdd, f->cmdEdit}) {
+            msg->Clear();
+            save->click();
+            ASSERT_EQ(save->text(), QStringLiteral("Save"));
+            f->tbxName->setText(QStringLiteral("Other"));
+            f->ckRing->setChecked(true);
+            f->tbxRingRad->setText(QString::fromLatin1(typed));
+            save->click();
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Ring Radius (km)")));
+            EXPECT_EQ(save->text(), QStringLiteral("Save"));
+            EXPECT_EQ(f->tbxRingRad->text(), QString::fromLatin1(typed));
+            EXPECT_EQ(f->RowCount(), 1);
+            f->cmdClose->click();   // Cancel
+        }
+    }
+    db::Database d(job, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT RingRadius FROM markers"))->toInt(), 1250);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT name FROM markers"))->toString(), QStringLiteral("TOWER"));
+    msg->Clear();
+    f->cmdEdit->click();
+    f->ckRing->setChecked(true);
+    f->tbxRingRad->setText(QStringLiteral("420"));
+    f->cmdEdit->click();
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT RingRadius FROM markers"))->toInt(), 42000);
+}

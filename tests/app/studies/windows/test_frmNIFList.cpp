@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,17 +113,61 @@ TEST_F(NIFListWindow, CalculateWithoutADatabaseShowsNoSumAndEditsMakeItStale)
     EXPECT_EQ(w.lbRSS00->text(), QStringLiteral("RSS 00% = -1.mV/m"));
     w.tbxFreq->setText(QStringLiteral("1000"));
     EXPECT_FALSE(w.CalcCurrent());
-    // A frequency beyond what the calculator holds is refused, not trapped.
+    // A frequency beyond the band is refused naming the box, not trapped;
+    // the sums of the last list stay.
     w.tbxFreq->setText(QStringLiteral("99999"));
     w.cmdOK_Click();
-    EXPECT_TRUE(w.lbRSS00->text().isEmpty());
-    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_EQ(w.lbRSS00->text(), QStringLiteral("RSS 00% = -1.mV/m"));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Frequency kHz")));
+    msg->Clear();
     w.show();
     w.cmdCancel_Click();
     EXPECT_TRUE(w.UserCancel());
     EXPECT_FALSE(w.isVisible());
     w.show();
     EXPECT_FALSE(w.UserCancel());
+}
+
+// Calculate with a frequency no AM station has: refused naming the box, the
+// window stays and the list of the last frequency is neither recalculated
+// nor cleared; the band's own ends are taken as typed.
+TEST_F(NIFListWindow, CalculateRefusesAFrequencyOutsideTheBandNamingTheBox)
+{
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {{"-5", false}, {"0", false}, {"", false}, {"1e309", false}, {"nan", false},
+                          {"99999999", false}, {"830.5", false}, {"529", false}, {"530", true}, {"1700", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msg->Clear();
+        frmNIFList w;
+        w.show();
+        QPushButton* calculate = nullptr;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text().remove(QLatin1Char('&')) == QLatin1String("Calculate"))
+                calculate = b;
+        ASSERT_NE(calculate, nullptr);
+        w.Stations({Station(1, "WAAA", true)});
+        w.tbxFreq->setText(QString::fromLatin1(c.typed));
+        calculate->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.tbxFreq->text(), QString::fromLatin1(c.typed));
+        if (c.taken) {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_TRUE(w.CalcCurrent());
+            EXPECT_EQ(w.MSFlexGrid1->rowCount(), 0);   // no database: an empty list, calculated
+        } else {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Frequency kHz"))) << msg->asked()[0].text.toStdString();
+            EXPECT_FALSE(w.CalcCurrent());
+            EXPECT_EQ(w.MSFlexGrid1->rowCount(), 1);
+            EXPECT_TRUE(w.lbRSS00->text().isEmpty());
+        }
+        w.hide();
+    }
 }
 
 TEST_F(NIFListWindow, SaveAsWritesTheListAndItsSheetAndLoadReadsItBack)

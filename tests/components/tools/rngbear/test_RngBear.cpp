@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLabel>
@@ -45,6 +46,20 @@ protected:
     std::shared_ptr<ScriptedMsgBoxService> box_ = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scoped_{box_};
 };
+
+// As the user types: the box's text selected and replaced key by key.
+void Type(QLineEdit* e, const QString& text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(e, &in);
+    e->selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(e, &del);
+    for (const QChar c : text) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+}
 
 }  // namespace
 
@@ -357,4 +372,108 @@ TEST_F(RngBearTest, BearingBoxesShowTheWholeBearing)
         }
     }
     QApplication::setFont(kept);
+}
+
+// Calculate reads every typed box through the one refusal: a box left empty
+// or holding no number of its range is named, and nothing is computed from
+// the location's last value. A location of empty boxes is the one computed.
+TEST_F(RngBearTest, CalculateRefusesABadBoxNamingItAndComputesNothing)
+{
+    struct Case {
+        const char* box;   // A/B lat/lon D/M/S, or "Range", "Azimuth0"
+        const char* typed;
+        const char* named;  // empty: taken
+    };
+    const Case cases[] = {
+        {"ALatD", "", "Location A latitude degrees"},
+        {"ALatM", "ab", "Location A latitude minutes"},
+        {"BLonS", "", "Location B longitude seconds"},
+        {"BLonD", "", "Location B longitude degrees"},
+        {"Range", "0", "Range (km)"},   // B to be computed from A
+        {"Range", "50", "Bearing to B (degrees)"},   // bearing left empty
+        {"ALatD", "0", ""},   // the equator is a latitude
+        {"ALatD", "74", ""},
+        {"ALonD", "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+        box_->Clear();
+        frmRngBear w;
+        w.QVXLatLonA->UserSetPosition(40.25, -75.5);
+        const QString which = QString::fromLatin1(c.box);
+        const bool toB = which == QLatin1String("Range") || which == QLatin1String("Azimuth0");
+        if (!toB)
+            w.QVXLatLonB->UserSetPosition(40.75, -74.25);
+        QVXLatLon* ll = which.startsWith(QLatin1Char('A')) ? w.QVXLatLonA : w.QVXLatLonB;
+        QLineEdit* e = which == QLatin1String("Range")      ? w.Range
+                       : which == QLatin1String("Azimuth0") ? w.Azimuth[0]
+                       : which.mid(1) == QLatin1String("LatD") ? ll->txtLatD
+                       : which.mid(1) == QLatin1String("LatM") ? ll->txtLatM
+                       : which.mid(1) == QLatin1String("LonD") ? ll->txtLonD
+                                                               : ll->txtLonS;
+        Type(e, QString::fromLatin1(c.typed));
+        ASSERT_EQ(e->text(), QString::fromLatin1(c.typed));
+        if (!*c.named)   // B near the A typed, within the flat-earth method's reach
+            w.QVXLatLonB->UserSetPosition(w.QVXLatLonA->LatDDeg() + 0.5, w.QVXLatLonA->LonDDeg() + 1.25);
+        box_->Clear();
+        w.cmdCalc->click();
+        if (*c.named) {
+            ASSERT_EQ(box_->asked().size(), 1u);
+            EXPECT_TRUE(box_->asked()[0].text.contains(QString::fromLatin1(c.named))) << box_->asked()[0].text.toStdString();
+            if (toB)
+                EXPECT_EQ(w.QVXLatLonB->LatDDeg(), QVXLatLon::NoPosition);
+            else
+                EXPECT_TRUE(w.Range->text().isEmpty());
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.typed));
+        } else {
+            EXPECT_TRUE(box_->asked().empty()) << box_->asked()[0].text.toStdString();
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.typed));
+            EXPECT_FALSE(w.Range->text().isEmpty());
+            // The result is the window's, not a box to type in.
+            EXPECT_TRUE(w.Range->isReadOnly());
+            EXPECT_TRUE(w.Azimuth[1]->isReadOnly());
+        }
+    }
+}
+
+// Calculate with fewer than two of location A, location B and range with
+// bearing says what is missing, naming the box the user was in; a text typed
+// into one box of an empty location is named before its empty boxes.
+TEST_F(RngBearTest, CalculateWithTooLittleNamesTheBoxMissing)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* named;
+    };
+    const Case cases[] = {{"LatM", "", "Location B latitude minutes"},
+                          {"LonS", "", "Location B longitude seconds"},
+                          {"LonD", "ab", "Location B longitude degrees"},
+                          {"LatS", "7", "Location B latitude degrees"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        box_->Clear();
+        frmRngBear w;
+        w.QVXLatLonA->UserSetPosition(40.25, -75.5);
+        QVXLatLon* b = w.QVXLatLonB;
+        // B emptied after a Calculate: the range shown is its stale result.
+        b->UserSetPosition(40.75, -74.25);
+        w.cmdCalc->click();
+        ASSERT_TRUE(w.Range->isReadOnly());
+        for (QLineEdit* x : {b->txtLatD, b->txtLatM, b->txtLatS, b->txtLonD, b->txtLonM, b->txtLonS})
+            x->clear();
+        const QString which = QString::fromLatin1(c.box);
+        QLineEdit* e = which == QLatin1String("LatM")   ? b->txtLatM
+                       : which == QLatin1String("LonS") ? b->txtLonS
+                       : which == QLatin1String("LonD") ? b->txtLonD
+                                                        : b->txtLatS;
+        Type(e, QString::fromLatin1(c.typed));
+        box_->Clear();
+        w.cmdCalc->click();
+        ASSERT_EQ(box_->asked().size(), 1u);
+        EXPECT_TRUE(box_->asked()[0].text.startsWith(QString::fromLatin1(c.named))) << box_->asked()[0].text.toStdString();
+        // Nothing computed into B: its boxes hold what was typed.
+        for (QLineEdit* x : {b->txtLatD, b->txtLatM, b->txtLatS, b->txtLonD, b->txtLonM, b->txtLonS})
+            EXPECT_EQ(x->text(), x == e ? QString::fromLatin1(c.typed) : QString()) << x->objectName().toStdString();
+    }
 }

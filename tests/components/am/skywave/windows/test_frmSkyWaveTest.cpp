@@ -60,8 +60,8 @@ TEST(frmSkyWaveTest, RssToolReadsRowsUntilAFieldIsNotAboveZero)
     EXPECT_EQ(w.lbl0(3)->text(), "13.4536");
     EXPECT_FALSE(w.lbl0(frmSkyWaveTest::kLastRow)->text().isEmpty());
 
-    // A field that is not a number ends the list; rows after it are cleared.
-    w.tbxField(5)->setText(QStringLiteral("n/a"));
+    // A field of 0 ends the list; rows after it are cleared.
+    w.tbxField(5)->setText(QStringLiteral("0"));
     w.cmdRSSToolCalc->click();
     EXPECT_FALSE(w.lbl0(4)->text().isEmpty());
     ExpectRows(w, {{5, "", "", ""}, {6, "", "", ""}, {10, "", "", ""}});
@@ -91,8 +91,8 @@ TEST(frmSkyWaveTest, ZenithTool)
     EXPECT_NEAR(span[0].toDouble(), 9.6, 0.05);
     EXPECT_NEAR(span[1].toDouble(), 16.6, 0.05);
 
-    // A distance that is not a number counts as 0 km.
-    w.tbxDistkm->setText(QStringLiteral("far"));
+    // A distance of nothing is taken as typed.
+    w.tbxDistkm->setText(QStringLiteral("0"));
     w.cmdZenToolCalc->click();
     EXPECT_EQ(w.lblSCDistkm->text(), "0.0");
     EXPECT_EQ(w.lblSCZen->text(), "0.0000");
@@ -130,43 +130,68 @@ TEST(frmSkyWaveTest, SkywaveCalculatorShowsLossesAndRefusesAnAntipodalPath)
 // Each view at least its design size (5220 x 7935 and 6750 x 7275 twips);
 // the zenith view shows the calculator above the zenith tool, the RSS view
 // the RSS tool alone.
-// A position box left empty or holding letters gives no values and says which
-// end and which half: the entry would take its last value or 0 for the box,
-// and the losses shown would be for a point other than the one on the screen.
-TEST(frmSkyWaveTest, SkywaveCalculatorRefusesAPositionItCannotRead)
+// Calculate reads each box the user reads through the one refusal: a box
+// left empty or holding no number of its range is named in the message and
+// no losses are shown (the entry would take its last value or 0 for the box,
+// for a point other than the one on the screen); the window stays. The
+// equator, the Greenwich meridian and the range's own ends are taken.
+TEST(frmSkyWaveTest, CalculateRefusesABadBoxNamingIt)
 {
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
     struct Case {
-        const char* name;
         QLineEdit* (*box)(frmSkyWaveTest&);
+        QPushButton* (*calc)(frmSkyWaveTest&);
         const char* text;
-        const char* reason;
-    } cases[] = {
-        {"empty transmitter degrees", [](frmSkyWaveTest& w) { return w.LLT->txtLatD; }, "",
-         "The transmitter latitude has an empty box."},
-        {"letters in the receiver's longitude minutes", [](frmSkyWaveTest& w) { return w.LLR->txtLonM; }, "ab",
-         "The receiver longitude holds \"ab\", which is not a number."},
-        {"blank transmitter longitude seconds", [](frmSkyWaveTest& w) { return w.LLT->txtLonS; }, "  ",
-         "The transmitter longitude has an empty box."},
+        const char* named;   // empty: taken
+    };
+    auto sky = [](frmSkyWaveTest& w) { return w.cmdSkyCalc; };
+    auto zen = [](frmSkyWaveTest& w) { return w.cmdZenToolCalc; };
+    auto rss = [](frmSkyWaveTest& w) { return w.cmdRSSToolCalc; };
+    const Case cases[] = {
+        {[](frmSkyWaveTest& w) { return w.LLT->txtLatD; }, sky, "", "Transmitter latitude degrees"},
+        {[](frmSkyWaveTest& w) { return w.LLR->txtLonM; }, sky, "ab", "Receiver longitude minutes"},
+        {[](frmSkyWaveTest& w) { return w.LLT->txtLonS; }, sky, "  ", "Transmitter longitude seconds"},
+        {[](frmSkyWaveTest& w) { return w.LLR->txtLatS; }, sky, "nan", "Receiver latitude seconds"},
+        {[](frmSkyWaveTest& w) { return w.LLT->txtLatM; }, sky, "0", ""},
+        {[](frmSkyWaveTest& w) { return w.LLR->txtLonS; }, sky, "59.9", ""},
+        {[](frmSkyWaveTest& w) { return w.tbxDistkm; }, zen, "", "Distance (km)"},
+        {[](frmSkyWaveTest& w) { return w.tbxDistkm; }, zen, "far", "Distance (km)"},
+        {[](frmSkyWaveTest& w) { return w.tbxDistkm; }, zen, "-5", "Distance (km)"},
+        {[](frmSkyWaveTest& w) { return w.tbxDistkm; }, zen, "0", ""},
+        {[](frmSkyWaveTest& w) { return w.tbxStudFreq; }, rss, "", "Studied Station Frequency (kHz)"},
+        {[](frmSkyWaveTest& w) { return w.tbxStudFreq; }, rss, "529", "Studied Station Frequency (kHz)"},
+        {[](frmSkyWaveTest& w) { return w.tbxStudFreq; }, rss, "1700", ""},
+        {[](frmSkyWaveTest& w) { return w.tbxField(4); }, rss, "n/a", "Contributing Station 3 Field (mV/m)"},
+        {[](frmSkyWaveTest& w) { return w.tbxContFreq(3); }, rss, "", "Contributing Station 2 Frequency (kHz)"},
+        {[](frmSkyWaveTest& w) { return w.tbxContFreq(3); }, rss, "530", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " \"" + c.text + "\"");
         frmSkyWaveTest w;
-        w.cmdSkyCalc->click();
-        ASSERT_FALSE(w.lb50Loss->text().isEmpty()) << c.name;
+        w.show();
+        c.calc(w)->click();
+        const QLabel* shown = c.calc(w) == w.cmdSkyCalc ? w.lb50Loss : c.calc(w) == w.cmdZenToolCalc ? w.lblSCZen : w.lbl0(2);
+        const QString before = shown->text();
+        ASSERT_FALSE(before.isEmpty());
         c.box(w)->setText(QString::fromLatin1(c.text));
-        w.cmdSkyCalc->click();
-        EXPECT_TRUE(w.lb50Loss->text().isEmpty()) << c.name;
-        EXPECT_TRUE(w.lb10Loss->text().isEmpty()) << c.name;
-        EXPECT_EQ(w.lblSkyStatus->text().toStdString(), c.reason) << c.name;
+        boxes->Clear();
+        c.calc(w)->click();
+        EXPECT_TRUE(w.isVisible());
+        if (*c.named) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked()[0].text.startsWith(QString::fromLatin1(c.named)))
+                << boxes->asked()[0].text.toStdString();
+            if (c.calc(w) == w.cmdSkyCalc)
+                EXPECT_TRUE(shown->text().isEmpty());
+            else
+                EXPECT_EQ(shown->text(), before);   // what the tool showed stays
+        } else {
+            EXPECT_TRUE(boxes->asked().empty()) << boxes->asked()[0].text.toStdString();
+            EXPECT_FALSE(shown->text().isEmpty());
+            EXPECT_EQ(c.box(w)->text(), QString::fromLatin1(c.text));
+        }
     }
-    // A box holding 0 is a number: the equator, the Greenwich meridian.
-    frmSkyWaveTest w;
-    w.LLT->setLatDDeg(0.5);
-    w.LLT->setLonDDeg(-10);
-    w.LLR->setLatDDeg(0);
-    w.LLR->setLonDDeg(0);
-    w.cmdSkyCalc->click();
-    EXPECT_TRUE(w.lblSkyStatus->text().isEmpty());
-    EXPECT_FALSE(w.lb50Loss->text().isEmpty());
 }
 
 TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
@@ -292,7 +317,7 @@ TEST(frmSkyWaveTest, ZenithToolRefusesADistanceThatIsNoPath)
         w.tbxDistkm->setText(QString::fromLatin1(text));
         w.cmdZenToolCalc->click();
         ASSERT_EQ(boxes->asked().size(), asked + 1) << text;
-        EXPECT_EQ(boxes->asked().back().text, "The distance must be from 0 to 20,000 km.") << text;
+        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("Distance (km)"))) << text;
         EXPECT_EQ(w.lblSCDistkm->text(), "724.0") << text;
         EXPECT_EQ(w.lblDISpan->text(), span) << text;
     }
@@ -323,7 +348,7 @@ TEST(frmSkyWaveTest, RssToolRefusesAFieldTooLargeToBeOne)
         w.tbxField(3)->setText(QString::fromLatin1(text));
         w.cmdRSSToolCalc->click();
         ASSERT_EQ(boxes->asked().size(), asked + 1) << text;
-        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("A field must be below 1,000,000 mV/m")))
+        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("Contributing Station 2 Field (mV/m)")))
             << text;
         ExpectRows(w, {{3, "27.4430", "27.4430", "27.7070"}, {7, "27.4430", "27.4430", "28.1738"}});
     }
