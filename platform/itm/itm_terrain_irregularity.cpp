@@ -139,7 +139,9 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
 // the bins keep the order); counting down from the top bin and up from the bottom one finds the
-// bin that holds each wanted value, and only the few values in it are left to select from. A
+// bin that holds each wanted value (the AVX2 kernel finds the same bins by halving the range of
+// bins, counting the values at or above a bin 32 at a time), and only the few values in it are
+// left to select from. A
 // pass over all values with a branch per value would mostly guess wrong on a rough profile; the
 // binning runs without branches.
 void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double hi, Loops loops, double& kth_largest,
