@@ -354,10 +354,13 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
     const __m256d siteLat = _mm256_set1_pd(c.siteLat), siteLon = _mm256_set1_pd(c.siteLon);
     const __m256d perRad = _mm256_set1_pd(kPerRad), steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
     const __m256d four = _mm256_set1_pd(4.0);
-    const __m256d south = _mm256_set1_pd(c.south), north = _mm256_set1_pd(c.north);
-    const __m256d west = _mm256_set1_pd(c.west), east = _mm256_set1_pd(c.east);
-    const __m256d half = _mm256_set1_pd(180.0), sign = _mm256_set1_pd(-0.0);
-    __m256d in = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), near = in;
+    // The points' extremes, and whether any is not a number (which no extreme holds: the
+    // smaller or larger of a NaN and a number is the number here), instead of every point's
+    // comparisons: a point lies within the bounds, or within 180 degrees of longitude, exactly
+    // when the extremes do.
+    __m256d latLow = _mm256_set1_pd(HUGE_VAL), latHigh = _mm256_set1_pd(-HUGE_VAL);
+    __m256d lonLow = latLow, lonHigh = latHigh;
+    __m256d latNaN = _mm256_setzero_pd(), lonNaN = latNaN;
     // The last four points are taken together, some of them again (count >= 4): the same
     // operations give them the same numbers. (A loop over a count of fours worked out ahead,
     // the same work, took two thirds longer here.)
@@ -370,11 +373,12 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
         }
         const __m256d plat = _mm256_mul_pd(_mm256_add_pd(siteLat, _mm256_fmadd_pd(latPer, di, a)), perRad);
         const __m256d plon = _mm256_fmadd_pd(_mm256_fmadd_pd(lonPer, di, b), perRad, siteLon);
-        near = _mm256_and_pd(near, _mm256_cmp_pd(_mm256_andnot_pd(sign, plon), half, _CMP_LE_OQ));
-        in = _mm256_and_pd(in, _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(plat, south, _CMP_GE_OQ),
-                                                           _mm256_cmp_pd(plat, north, _CMP_LE_OQ)),
-                                             _mm256_and_pd(_mm256_cmp_pd(plon, west, _CMP_GE_OQ),
-                                                           _mm256_cmp_pd(plon, east, _CMP_LE_OQ))));
+        latLow = _mm256_min_pd(plat, latLow);
+        latHigh = _mm256_max_pd(plat, latHigh);
+        lonLow = _mm256_min_pd(plon, lonLow);
+        lonHigh = _mm256_max_pd(plon, lonHigh);
+        latNaN = _mm256_or_pd(latNaN, _mm256_cmp_pd(plat, plat, _CMP_UNORD_Q));
+        lonNaN = _mm256_or_pd(lonNaN, _mm256_cmp_pd(plon, plon, _CMP_UNORD_Q));
         _mm256_storeu_pd(lat + i, plat);
         _mm256_storeu_pd(lon + i, plon);
         if (i + 4 >= count) break;
@@ -386,9 +390,19 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
             di = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), steps);
         }
     }
-    outside += _mm256_movemask_pd(in) != 0xF;
-    far += _mm256_movemask_pd(near) != 0xF;
+    alignas(32) double e[4][4];
+    _mm256_store_pd(e[0], latLow);
+    _mm256_store_pd(e[1], latHigh);
+    _mm256_store_pd(e[2], lonLow);
+    _mm256_store_pd(e[3], lonHigh);
+    const bool latMissing = _mm256_movemask_pd(latNaN) != 0, lonMissing = _mm256_movemask_pd(lonNaN) != 0;
     _mm256_zeroupper();
+    const double south = std::min(std::min(e[0][0], e[0][1]), std::min(e[0][2], e[0][3]));
+    const double north = std::max(std::max(e[1][0], e[1][1]), std::max(e[1][2], e[1][3]));
+    const double west = std::min(std::min(e[2][0], e[2][1]), std::min(e[2][2], e[2][3]));
+    const double east = std::max(std::max(e[3][0], e[3][1]), std::max(e[3][2], e[3][3]));
+    far += lonMissing || !(west >= -180.0 && east <= 180.0);
+    outside += latMissing || lonMissing || !(south >= c.south && north <= c.north && west >= c.west && east <= c.east);
 }
 #endif
 
