@@ -406,6 +406,64 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
 }
 #endif
 
+#if defined(__x86_64__)
+// Short names for the vector steps of the curve's rests below.
+#define CURVE_C(v) _mm256_set1_pd(v)
+#define CURVE_ADD(a, b) _mm256_add_pd(a, b)
+#define CURVE_SUB(a, b) _mm256_sub_pd(a, b)
+#define CURVE_MUL(a, b) _mm256_mul_pd(a, b)
+
+// The curve's rests at its nodes (SteppedPointsCurve's loop over the nodes) four nodes at a time,
+// by the same operations in the same order (no product fused into a sum); false when a node
+// lies beyond the series' reach. x: the nodes' places along the path, padded to eight.
+__attribute__((target("avx2"))) bool CurveRestsAvx2(const double* x, double whole, double intervals, double sp1,
+                                                   double cp1, double ct, double st, double latPer, double lonPer,
+                                                   double* latRest, double* lonRest)
+{
+    const __m256d one = _mm256_set1_pd(1.0), WHOLE = _mm256_set1_pd(whole), N = _mm256_set1_pd(intervals);
+    const __m256d SP1 = _mm256_set1_pd(sp1), CP1 = _mm256_set1_pd(cp1), CT = _mm256_set1_pd(ct), ST = _mm256_set1_pd(st);
+    const __m256d LATPER = _mm256_set1_pd(latPer), LONPER = _mm256_set1_pd(lonPer);
+    const __m256d reach = _mm256_set1_pd(kShortAngle), sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd();
+    int ok = 0xFF;
+    alignas(32) double lat[8], lon[8];
+    for (int h = 0; h < 8; h += 4) {
+        const __m256d X = _mm256_loadu_pd(x + h);
+        const __m256d a = CURVE_MUL(X, WHOLE), a2 = CURVE_MUL(a, a);
+        const __m256d cd = CURVE_SUB(one, CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 2), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 24), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 720), CURVE_MUL(a2, CURVE_C(1.0 / 40320)))))))));
+        const __m256d sd = CURVE_SUB(a, CURVE_MUL(CURVE_MUL(a, a2), CURVE_SUB(CURVE_C(1.0 / 6), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 120), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 5040), CURVE_MUL(a2, CURVE_C(1.0 / 362880)))))))));
+        const __m256d sp2 = CURVE_ADD(CURVE_MUL(SP1, cd), CURVE_MUL(CURVE_MUL(CP1, sd), CT));
+        const __m256d y = CURVE_MUL(CURVE_MUL(ST, sd), CP1), xx = CURVE_SUB(cd, CURVE_MUL(SP1, sp2));
+        const __m256d w = CURVE_SUB(CURVE_MUL(sp2, CP1), CURVE_MUL(_mm256_sqrt_pd(CURVE_MUL(CURVE_SUB(one, sp2), CURVE_ADD(one, sp2))), SP1));
+        const __m256d good = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, w), reach, _CMP_LE_OQ),
+                                                         _mm256_cmp_pd(xx, zero, _CMP_GT_OQ)),
+                                           _mm256_cmp_pd(_mm256_andnot_pd(sign, y), CURVE_MUL(reach, xx), _CMP_LE_OQ));
+        ok &= _mm256_movemask_pd(good) << h | (h == 0 ? 0xF0 : 0x0F);
+        const __m256d i = CURVE_MUL(X, N);
+        // SmallAsin(w) and SmallAtan(y / x), written out.
+        const __m256d w2 = CURVE_MUL(w, w);
+        const __m256d asinW = CURVE_ADD(w, CURVE_MUL(CURVE_MUL(w, w2), CURVE_ADD(CURVE_C(1.0 / 6), CURVE_MUL(w2, CURVE_ADD(CURVE_C(3.0 / 40), CURVE_MUL(w2, CURVE_ADD(CURVE_C(5.0 / 112), CURVE_MUL(w2, CURVE_ADD(CURVE_C(35.0 / 1152), CURVE_MUL(w2, CURVE_ADD(CURVE_C(63.0 / 2816),
+                              CURVE_MUL(w2, CURVE_ADD(CURVE_C(231.0 / 13312), CURVE_MUL(w2, CURVE_ADD(CURVE_C(143.0 / 10240), CURVE_MUL(w2, CURVE_C(6435.0 / 557056)))))))))))))))));
+        const __m256d q = _mm256_div_pd(y, xx), q2 = CURVE_MUL(q, q);
+        const __m256d atanQ = CURVE_SUB(q, CURVE_MUL(CURVE_MUL(q, q2), CURVE_SUB(CURVE_C(1.0 / 3), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 5), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 7), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 9), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 11),
+                              CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 13), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 15), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 17), CURVE_MUL(q2, CURVE_C(1.0 / 19)))))))))))))))))));
+        _mm256_store_pd(lat + h, CURVE_SUB(asinW, CURVE_MUL(LATPER, i)));
+        _mm256_store_pd(lon + h, CURVE_SUB(atanQ, CURVE_MUL(LONPER, i)));
+    }
+    _mm256_zeroupper();
+    // The eighth lane is padding, and counts for nothing.
+    if ((ok & 0x7F) != 0x7F) return false;
+    for (std::size_t j = 0; j < kCurveNodes; ++j) {
+        latRest[j] = lat[j];
+        lonRest[j] = lon[j];
+    }
+    return true;
+}
+#undef CURVE_C
+#undef CURVE_ADD
+#undef CURVE_SUB
+#undef CURVE_MUL
+#endif
+
 // SteppedPointsShort's points for a path of kCurvePoints or more whose every point lies within
 // kShortAngle of the site, off the poles, in the grid's bounds, on a grid without voids; false
 // (nothing decided) for any other path.
@@ -426,6 +484,12 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const double latPer = ct * step, lonPer = st / cp1 * step;
     static const CurveNodes nodes;
     double latRest[kCurveNodes], lonRest[kCurveNodes];
+#if defined(__x86_64__)
+    if (vectorunits::Avx2()) {
+        const double x8[8] = {nodes.x[0], nodes.x[1], nodes.x[2], nodes.x[3], nodes.x[4], nodes.x[5], nodes.x[6], nodes.x[6]};
+        if (!CurveRestsAvx2(x8, whole, p.intervals, sp1, cp1, ct, st, latPer, lonPer, latRest, lonRest)) return false;
+    } else
+#endif
     for (std::size_t j = 0; j < kCurveNodes; ++j) {
         // The node's angle is below kShortAngle: its cosine and sine by their series, exact
         // to the last bit there (the rest is below 1e-26), at a fraction of a library call.
