@@ -34,6 +34,7 @@ ITM_AVX2 void SampleWholeStepsAvx2(const float* z_m, std::int64_t at_1, std::int
 ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_m, double* dev_m, double& lo_m,
                              double& hi_m);
 ITM_AVX2 int BinNumbersAvx2(const double* v, int n, double lo, double scale, std::uint8_t* bin);
+ITM_AVX2 void DecileBinsAvx2(const std::uint8_t* bin, int n, int k, int& top, int& above, int& bottom, int& below);
 ITM_AVX2 void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom, const double* v, double* pick_top,
                            double* pick_bottom, int& n_top, int& n_bottom);
 #endif

@@ -139,7 +139,9 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
 // the bins keep the order); counting down from the top bin and up from the bottom one finds the
-// bin that holds each wanted value, and only the few values in it are left to select from. A
+// bin that holds each wanted value (the AVX2 kernel finds the same bins by halving the range of
+// bins, counting the values at or above a bin 32 at a time), and only the few values in it are
+// left to select from. A
 // pass over all values with a branch per value would mostly guess wrong on a rough profile; the
 // binning runs without branches.
 void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double hi, Loops loops, double& kth_largest,
@@ -160,12 +162,9 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
         kth_smallest = all[k - 1];
         return;
     }
-    // Bin numbers (padded with a bin that is never wanted to the whole sixteen the AVX2 kernel
-    // reads), and counts kept in four interleaved tables so that neighbouring values in one bin
-    // do not wait on each other's count.
+    // Bin numbers (padded with a bin that is never wanted to the whole 256 the AVX2 kernels
+    // read).
     alignas(32) std::array<std::uint8_t, 256> bin;
-    // Bytes hold the counts: no more than 245 values come this far (the check above).
-    alignas(32) std::array<std::array<std::uint8_t, kBins>, 4> count{};
     int i = 0;
 #if defined(__x86_64__)
     if (loops == Loops::Avx2) i = BinNumbersAvx2(v, n, lo, scale, bin.data());
@@ -177,21 +176,35 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
         for (int q = 0; q < 16; ++q) bin[i + q] = static_cast<std::uint8_t>(static_cast<int>((v[i + q] - lo) * scale));
     for (; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
     std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
-    for (i = 0; i + 4 <= n; i += 4) {
-        ++count[0][bin[i]];
-        ++count[1][bin[i + 1]];
-        ++count[2][bin[i + 2]];
-        ++count[3][bin[i + 3]];
-    }
-    for (; i < n; ++i) ++count[0][bin[i]];
-    // The four tables added once (no count exceeds n, so none overflows).
-    for (int b = 0; b < kBins; ++b)
-        count[0][b] = static_cast<std::uint8_t>(count[0][b] + count[1][b] + count[2][b] + count[3][b]);
-    const auto in_bin = [&](int b) { return int{count[0][b]}; };
+    // The bins of the wanted values, and how many values lie above the top one and below the
+    // bottom one.
     int top = kBins - 1, above = 0;
-    for (; above + in_bin(top) < k; --top) above += in_bin(top);
     int bottom = 0, below = 0;
-    for (; below + in_bin(bottom) < k; ++bottom) below += in_bin(bottom);
+#if defined(__x86_64__)
+    if (loops == Loops::Avx2) {
+        DecileBinsAvx2(bin.data(), n, k, top, above, bottom, below);
+    } else
+#endif
+    {
+        // Each bin's count, kept in four interleaved tables so that neighbouring values in one
+        // bin do not wait on each other's count; bytes hold the counts, as no more than 245
+        // values come this far (the check above).
+        alignas(32) std::array<std::array<std::uint8_t, kBins>, 4> count{};
+        for (i = 0; i + 4 <= n; i += 4) {
+            ++count[0][bin[i]];
+            ++count[1][bin[i + 1]];
+            ++count[2][bin[i + 2]];
+            ++count[3][bin[i + 3]];
+        }
+        for (; i < n; ++i) ++count[0][bin[i]];
+        // The four tables added once (no count exceeds n, so none overflows).
+        for (int b = 0; b < kBins; ++b)
+            count[0][b] = static_cast<std::uint8_t>(count[0][b] + count[1][b] + count[2][b] + count[3][b]);
+        // Counting down from the top bin and up from the bottom one.
+        const auto in_bin = [&](int b) { return int{count[0][b]}; };
+        for (; above + in_bin(top) < k; --top) above += in_bin(top);
+        for (; below + in_bin(bottom) < k; ++bottom) below += in_bin(bottom);
+    }
     // The values of the top bin and those of the bottom bin (both may be one bin), in the order
     // of v.
     std::array<double, kMostSamples> pick_top, pick_bottom;

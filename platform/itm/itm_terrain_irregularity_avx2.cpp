@@ -107,6 +107,57 @@ ITM_AVX2 int BinNumbersAvx2(const double* v, int n, double lo, double scale, std
     return i;
 }
 
+namespace {
+
+// How many of the bin numbers bin[0..32 chunks) are b or more (1 <= b <= 63; the padding, 0xff,
+// is -1 as a signed byte and never counts): thirty-two compared at a time, each byte's place
+// counted on its own and the places summed once at the end.
+ITM_AVX2 inline int BinsAtLeast(const std::uint8_t* bin, int chunks, int b)
+{
+    const __m256i under = _mm256_set1_epi8(static_cast<char>(b - 1)), zero = _mm256_setzero_si256();
+    __m256i count = zero;
+    for (int c = 0; c < chunks; ++c) {
+        const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(bin + 32 * c));
+        count = _mm256_sub_epi8(count, _mm256_cmpgt_epi8(x, under));
+    }
+    const __m256i sums = _mm256_sad_epu8(count, zero);
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<int>(_mm_cvtsi128_si64(half) + _mm_extract_epi64(half, 1));
+}
+
+}  // namespace
+
+// The bins the k-th largest and the k-th smallest of the n values lie in, and how many values
+// lie above the one and below the other: the bins and counts that counting every bin and
+// walking down from the top bin and up from the bottom one give (bin holds n numbers of 0 to
+// 63, then 0xff up to 256, aligned to 32). The count of values in bins b and up falls as b
+// rises, so each bin is found by halving [0, 64] six times, both searches side by side and each
+// step taken without a branch (which side a step goes is no better than a coin's guess).
+ITM_AVX2 void DecileBinsAvx2(const std::uint8_t* bin, int n, int k, int& top, int& above, int& bottom, int& below)
+{
+    const int chunks = (n + 31) / 32;
+    // The top bin: the largest b with k or more values in bins b and up (bin 0 holds all n).
+    // The bottom bin: the smallest b with k or more values in bins 0 to b, that is with n - k
+    // or fewer in bins b + 1 and up.
+    int top_lo = 0, top_hi = 64, at_top_hi = 0;
+    int bottom_lo = 0, bottom_hi = 64, at_bottom_lo = n;
+    for (int step = 0; step < 6; ++step) {
+        const int top_mid = (top_lo + top_hi) / 2, bottom_mid = (bottom_lo + bottom_hi) / 2;
+        const int c_top = BinsAtLeast(bin, chunks, top_mid), c_bottom = BinsAtLeast(bin, chunks, bottom_mid);
+        const bool top_up = c_top >= k, bottom_down = c_bottom <= n - k;
+        top_lo = top_up ? top_mid : top_lo;
+        top_hi = top_up ? top_hi : top_mid;
+        at_top_hi = top_up ? at_top_hi : c_top;
+        bottom_hi = bottom_down ? bottom_mid : bottom_hi;
+        bottom_lo = bottom_down ? bottom_lo : bottom_mid;
+        at_bottom_lo = bottom_down ? at_bottom_lo : c_bottom;
+    }
+    top = top_lo;
+    above = at_top_hi;
+    bottom = bottom_hi - 1;
+    below = n - at_bottom_lo;
+}
+
 // The values whose bin is top, and those whose bin is bottom, in the order of v: the bin
 // numbers compared sixteen at a time (bin holds whole sixteens, padded with a bin never wanted).
 ITM_AVX2 void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom,

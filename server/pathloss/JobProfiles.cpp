@@ -354,10 +354,13 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
     const __m256d siteLat = _mm256_set1_pd(c.siteLat), siteLon = _mm256_set1_pd(c.siteLon);
     const __m256d perRad = _mm256_set1_pd(kPerRad), steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
     const __m256d four = _mm256_set1_pd(4.0);
-    const __m256d south = _mm256_set1_pd(c.south), north = _mm256_set1_pd(c.north);
-    const __m256d west = _mm256_set1_pd(c.west), east = _mm256_set1_pd(c.east);
-    const __m256d half = _mm256_set1_pd(180.0), sign = _mm256_set1_pd(-0.0);
-    __m256d in = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), near = in;
+    // The points' extremes, and whether any is not a number (which no extreme holds: the
+    // smaller or larger of a NaN and a number is the number here), instead of every point's
+    // comparisons: a point lies within the bounds, or within 180 degrees of longitude, exactly
+    // when the extremes do.
+    __m256d latLow = _mm256_set1_pd(HUGE_VAL), latHigh = _mm256_set1_pd(-HUGE_VAL);
+    __m256d lonLow = latLow, lonHigh = latHigh;
+    __m256d latNaN = _mm256_setzero_pd(), lonNaN = latNaN;
     // The last four points are taken together, some of them again (count >= 4): the same
     // operations give them the same numbers. (A loop over a count of fours worked out ahead,
     // the same work, took two thirds longer here.)
@@ -370,11 +373,12 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
         }
         const __m256d plat = _mm256_mul_pd(_mm256_add_pd(siteLat, _mm256_fmadd_pd(latPer, di, a)), perRad);
         const __m256d plon = _mm256_fmadd_pd(_mm256_fmadd_pd(lonPer, di, b), perRad, siteLon);
-        near = _mm256_and_pd(near, _mm256_cmp_pd(_mm256_andnot_pd(sign, plon), half, _CMP_LE_OQ));
-        in = _mm256_and_pd(in, _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(plat, south, _CMP_GE_OQ),
-                                                           _mm256_cmp_pd(plat, north, _CMP_LE_OQ)),
-                                             _mm256_and_pd(_mm256_cmp_pd(plon, west, _CMP_GE_OQ),
-                                                           _mm256_cmp_pd(plon, east, _CMP_LE_OQ))));
+        latLow = _mm256_min_pd(plat, latLow);
+        latHigh = _mm256_max_pd(plat, latHigh);
+        lonLow = _mm256_min_pd(plon, lonLow);
+        lonHigh = _mm256_max_pd(plon, lonHigh);
+        latNaN = _mm256_or_pd(latNaN, _mm256_cmp_pd(plat, plat, _CMP_UNORD_Q));
+        lonNaN = _mm256_or_pd(lonNaN, _mm256_cmp_pd(plon, plon, _CMP_UNORD_Q));
         _mm256_storeu_pd(lat + i, plat);
         _mm256_storeu_pd(lon + i, plon);
         if (i + 4 >= count) break;
@@ -386,10 +390,78 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
             di = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(i)), steps);
         }
     }
-    outside += _mm256_movemask_pd(in) != 0xF;
-    far += _mm256_movemask_pd(near) != 0xF;
+    alignas(32) double e[4][4];
+    _mm256_store_pd(e[0], latLow);
+    _mm256_store_pd(e[1], latHigh);
+    _mm256_store_pd(e[2], lonLow);
+    _mm256_store_pd(e[3], lonHigh);
+    const bool latMissing = _mm256_movemask_pd(latNaN) != 0, lonMissing = _mm256_movemask_pd(lonNaN) != 0;
     _mm256_zeroupper();
+    const double south = std::min(std::min(e[0][0], e[0][1]), std::min(e[0][2], e[0][3]));
+    const double north = std::max(std::max(e[1][0], e[1][1]), std::max(e[1][2], e[1][3]));
+    const double west = std::min(std::min(e[2][0], e[2][1]), std::min(e[2][2], e[2][3]));
+    const double east = std::max(std::max(e[3][0], e[3][1]), std::max(e[3][2], e[3][3]));
+    far += lonMissing || !(west >= -180.0 && east <= 180.0);
+    outside += latMissing || lonMissing || !(south >= c.south && north <= c.north && west >= c.west && east <= c.east);
 }
+#endif
+
+#if defined(__x86_64__)
+// Short names for the vector steps of the curve's rests below.
+#define CURVE_C(v) _mm256_set1_pd(v)
+#define CURVE_ADD(a, b) _mm256_add_pd(a, b)
+#define CURVE_SUB(a, b) _mm256_sub_pd(a, b)
+#define CURVE_MUL(a, b) _mm256_mul_pd(a, b)
+
+// The curve's rests at its nodes (SteppedPointsCurve's loop over the nodes) four nodes at a time,
+// by the same operations in the same order (no product fused into a sum); false when a node
+// lies beyond the series' reach. x: the nodes' places along the path, padded to eight.
+__attribute__((target("avx2"))) bool CurveRestsAvx2(const double* x, double whole, double intervals, double sp1,
+                                                   double cp1, double ct, double st, double latPer, double lonPer,
+                                                   double* latRest, double* lonRest)
+{
+    const __m256d one = _mm256_set1_pd(1.0), WHOLE = _mm256_set1_pd(whole), N = _mm256_set1_pd(intervals);
+    const __m256d SP1 = _mm256_set1_pd(sp1), CP1 = _mm256_set1_pd(cp1), CT = _mm256_set1_pd(ct), ST = _mm256_set1_pd(st);
+    const __m256d LATPER = _mm256_set1_pd(latPer), LONPER = _mm256_set1_pd(lonPer);
+    const __m256d reach = _mm256_set1_pd(kShortAngle), sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd();
+    int ok = 0xFF;
+    alignas(32) double lat[8], lon[8];
+    for (int h = 0; h < 8; h += 4) {
+        const __m256d X = _mm256_loadu_pd(x + h);
+        const __m256d a = CURVE_MUL(X, WHOLE), a2 = CURVE_MUL(a, a);
+        const __m256d cd = CURVE_SUB(one, CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 2), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 24), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 720), CURVE_MUL(a2, CURVE_C(1.0 / 40320)))))))));
+        const __m256d sd = CURVE_SUB(a, CURVE_MUL(CURVE_MUL(a, a2), CURVE_SUB(CURVE_C(1.0 / 6), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 120), CURVE_MUL(a2, CURVE_SUB(CURVE_C(1.0 / 5040), CURVE_MUL(a2, CURVE_C(1.0 / 362880)))))))));
+        const __m256d sp2 = CURVE_ADD(CURVE_MUL(SP1, cd), CURVE_MUL(CURVE_MUL(CP1, sd), CT));
+        const __m256d y = CURVE_MUL(CURVE_MUL(ST, sd), CP1), xx = CURVE_SUB(cd, CURVE_MUL(SP1, sp2));
+        const __m256d w = CURVE_SUB(CURVE_MUL(sp2, CP1), CURVE_MUL(_mm256_sqrt_pd(CURVE_MUL(CURVE_SUB(one, sp2), CURVE_ADD(one, sp2))), SP1));
+        const __m256d good = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, w), reach, _CMP_LE_OQ),
+                                                         _mm256_cmp_pd(xx, zero, _CMP_GT_OQ)),
+                                           _mm256_cmp_pd(_mm256_andnot_pd(sign, y), CURVE_MUL(reach, xx), _CMP_LE_OQ));
+        ok &= _mm256_movemask_pd(good) << h | (h == 0 ? 0xF0 : 0x0F);
+        const __m256d i = CURVE_MUL(X, N);
+        // SmallAsin(w) and SmallAtan(y / x), written out.
+        const __m256d w2 = CURVE_MUL(w, w);
+        const __m256d asinW = CURVE_ADD(w, CURVE_MUL(CURVE_MUL(w, w2), CURVE_ADD(CURVE_C(1.0 / 6), CURVE_MUL(w2, CURVE_ADD(CURVE_C(3.0 / 40), CURVE_MUL(w2, CURVE_ADD(CURVE_C(5.0 / 112), CURVE_MUL(w2, CURVE_ADD(CURVE_C(35.0 / 1152), CURVE_MUL(w2, CURVE_ADD(CURVE_C(63.0 / 2816),
+                              CURVE_MUL(w2, CURVE_ADD(CURVE_C(231.0 / 13312), CURVE_MUL(w2, CURVE_ADD(CURVE_C(143.0 / 10240), CURVE_MUL(w2, CURVE_C(6435.0 / 557056)))))))))))))))));
+        const __m256d q = _mm256_div_pd(y, xx), q2 = CURVE_MUL(q, q);
+        const __m256d atanQ = CURVE_SUB(q, CURVE_MUL(CURVE_MUL(q, q2), CURVE_SUB(CURVE_C(1.0 / 3), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 5), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 7), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 9), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 11),
+                              CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 13), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 15), CURVE_MUL(q2, CURVE_SUB(CURVE_C(1.0 / 17), CURVE_MUL(q2, CURVE_C(1.0 / 19)))))))))))))))))));
+        _mm256_store_pd(lat + h, CURVE_SUB(asinW, CURVE_MUL(LATPER, i)));
+        _mm256_store_pd(lon + h, CURVE_SUB(atanQ, CURVE_MUL(LONPER, i)));
+    }
+    _mm256_zeroupper();
+    // The eighth lane is padding, and counts for nothing.
+    if ((ok & 0x7F) != 0x7F) return false;
+    for (std::size_t j = 0; j < kCurveNodes; ++j) {
+        latRest[j] = lat[j];
+        lonRest[j] = lon[j];
+    }
+    return true;
+}
+#undef CURVE_C
+#undef CURVE_ADD
+#undef CURVE_SUB
+#undef CURVE_MUL
 #endif
 
 // SteppedPointsShort's points for a path of kCurvePoints or more whose every point lies within
@@ -412,6 +484,12 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const double latPer = ct * step, lonPer = st / cp1 * step;
     static const CurveNodes nodes;
     double latRest[kCurveNodes], lonRest[kCurveNodes];
+#if defined(__x86_64__)
+    if (vectorunits::Avx2()) {
+        const double x8[8] = {nodes.x[0], nodes.x[1], nodes.x[2], nodes.x[3], nodes.x[4], nodes.x[5], nodes.x[6], nodes.x[6]};
+        if (!CurveRestsAvx2(x8, whole, p.intervals, sp1, cp1, ct, st, latPer, lonPer, latRest, lonRest)) return false;
+    } else
+#endif
     for (std::size_t j = 0; j < kCurveNodes; ++j) {
         // The node's angle is below kShortAngle: its cosine and sine by their series, exact
         // to the last bit there (the rest is below 1e-26), at a fraction of a library call.

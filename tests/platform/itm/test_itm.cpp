@@ -2,6 +2,9 @@
 // published quantities, range codes, variability order and the server's call shape.
 #include "platform/itm/itm.h"
 #include "platform/itm/itm_loops.h"
+#if defined(__x86_64__)
+#include "platform/itm/itm_avx2.h"
+#endif
 
 #include "published_profiles.h"
 #include "random_paths.h"
@@ -151,6 +154,51 @@ TEST(ItmLoops, PublishedProfilesGiveThePlainLoopsBitsThroughTheAvx2Kernels)
             }
     EXPECT_TRUE(itm::Avx2LoopsOnThisThread());
 }
+
+#if defined(__x86_64__)
+TEST(ItmLoops, DecileBinsOfTheKernelAreThoseOfCountingEveryBin)
+{
+    // The terrain irregularity's deciles lie in the bins the AVX2 kernel finds by halving; they
+    // must be the bins (and the counts above and below them) that counting every value into its
+    // bin and walking in from either end gives, for every count of values (every remainder of
+    // the kernel's 32 a chunk) and every decile, on bins spread evenly, piled into the top or
+    // the bottom bin (a flat lake or plateau), or all in one bin.
+    if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
+    std::mt19937_64 rng(20260);
+    enum Shape { kSpread, kTopHeavy, kBottomHeavy, kOneBin, kTwoEnds };
+    for (int n = 1; n <= 245; ++n)
+        for (const Shape shape : {kSpread, kTopHeavy, kBottomHeavy, kOneBin, kTwoEnds})
+            for (int k = 1; k <= n; k += (n < 40 ? 1 : 7)) {
+                alignas(32) std::uint8_t bin[256];
+                const int one = static_cast<int>(rng() % 64);
+                for (int i = 0; i < n; ++i) {
+                    const int spread = static_cast<int>(rng() % 64);
+                    const bool piled = rng() % 3 != 0;
+                    switch (shape) {
+                    case kSpread: bin[i] = static_cast<std::uint8_t>(spread); break;
+                    case kTopHeavy: bin[i] = static_cast<std::uint8_t>(piled ? 63 : spread); break;
+                    case kBottomHeavy: bin[i] = static_cast<std::uint8_t>(piled ? 0 : spread); break;
+                    case kOneBin: bin[i] = static_cast<std::uint8_t>(one); break;
+                    case kTwoEnds: bin[i] = static_cast<std::uint8_t>(piled ? 0 : 63); break;
+                    }
+                }
+                std::fill(bin + n, bin + 256, std::uint8_t{0xff});
+                int count[64] = {};
+                for (int i = 0; i < n; ++i) ++count[bin[i]];
+                int top = 63, above = 0, bottom = 0, below = 0;
+                for (; above + count[top] < k; --top) above += count[top];
+                for (; below + count[bottom] < k; ++bottom) below += count[bottom];
+                int got_top = -1, got_above = -1, got_bottom = -1, got_below = -1;
+                itm::model::DecileBinsAvx2(bin, n, k, got_top, got_above, got_bottom, got_below);
+                const std::string what = std::to_string(n) + " values, shape " + std::to_string(shape) + ", k " +
+                                         std::to_string(k);
+                ASSERT_EQ(got_top, top) << what;
+                ASSERT_EQ(got_above, above) << what;
+                ASSERT_EQ(got_bottom, bottom) << what;
+                ASSERT_EQ(got_below, below) << what;
+            }
+}
+#endif
 
 TEST(Itm, PublishedAreaVectorsAgree)
 {

@@ -214,6 +214,50 @@ TEST(PathLossJob, ServerProfilesKeepTheirPointsAndHeights)
     EXPECT_LT(worstHeight, 1e-6);
 }
 
+// A path that leaves the terrain read by more than a bin has no terrain under its end: points
+// just beyond each side of the grid (by less than a point's spacing, so that only the last
+// point or two lie beyond, and by more), reached by long paths of the curve's form, are Void as
+// the point-by-point reference finds them, and points just within each side are paths.
+TEST(PathLossJob, PathsLeavingTheGridByASideHaveNoTerrainAsPointByPoint)
+{
+    ServerFolders f;
+    JobContext ctx;
+    ctx.head = Request(46.4417, -121.5873, 7, 98.1f);
+    ctx.head.Site.BinSize = 3.0 / 3600.0;
+    ctx.head.North += 0.02;
+    ctx.head.East += 0.03;
+    PrepareJob(ctx, f.Opener(), f.cache);
+    ASSERT_TRUE(ctx.patches);
+    ASSERT_TRUE(ctx.voidCells.empty());
+    const double bin = ctx.head.Site.BinSize;
+    const double south = ctx.grid.Lats.front() - bin, north = ctx.grid.Lats.back() + bin;
+    const double west = ctx.grid.Lons.front() - bin, east = ctx.grid.Lons.back() + bin;
+    // Off the site's row and column, so that each path runs at a slant.
+    const double midLat = 0.3 * south + 0.7 * north, midLon = 0.65 * west + 0.35 * east;
+    struct Target { double lat, lon; };
+    std::vector<Target> beyond, within;
+    for (const double by : {0.02, 0.1, 0.25, 0.5, 1.5, 4.0}) {
+        const double d = by * bin;
+        beyond.insert(beyond.end(), {{north + d, midLon}, {south - d, midLon}, {midLat, east + d}, {midLat, west - d}});
+        within.insert(within.end(), {{north - d, midLon}, {south + d, midLon}, {midLat, east - d}, {midLat, west + d}});
+    }
+    ProfileScratch fast, reference;
+    const auto made = [&](const Target& t, ProfileScratch& scratch, ProfileWay way) {
+        double spacing = 0.0;
+        return BuildProfile(ctx, t.lat, t.lon, scratch, spacing, way);
+    };
+    for (const Target& t : beyond) {
+        ASSERT_EQ(made(t, reference, ProfileWay::SteppedPointByPoint), Profile::Void) << t.lat << "," << t.lon;
+        EXPECT_EQ(made(t, fast, ProfileWay::Stepped), Profile::Void) << t.lat << "," << t.lon;
+    }
+    for (const Target& t : within) {
+        ASSERT_EQ(made(t, reference, ProfileWay::SteppedPointByPoint), Profile::Path) << t.lat << "," << t.lon;
+        ASSERT_EQ(made(t, fast, ProfileWay::Stepped), Profile::Path) << t.lat << "," << t.lon;
+        // Long paths, which take the curve's form.
+        EXPECT_GT(fast.heights.size(), 100u);
+    }
+}
+
 TEST(PathLossJob, CellRules)
 {
     // Level ground (30") over a box reaching 4.35 degrees north of the site, at a coarse bin.
