@@ -3,6 +3,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/WidgetTree.h"
 
@@ -284,12 +285,18 @@ TEST(frmTest, EachRunRefusesABadNumberNamingTheBoxAndRunsNothing)
         {frmTest::Frame::STL, "TX", "", "TX latitude degrees"},
         {frmTest::Frame::STL, "RX", "ab", "RX longitude seconds"},
         {frmTest::Frame::Contour, "dBu", "0", ""},
+        {frmTest::Frame::Search, "FID", "1", ""},
         {frmTest::Frame::MailList, "centre", "944.0125", ""},
         {frmTest::Frame::STL, "RX", "59.9", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
         Panel p;
+        // A tool that runs asks for its report file: cancelled here.
+        auto files = std::make_shared<ScriptedDialogService>();
+        ScopedDialogService scopedFiles{files};
+        for (int i = 0; i < 4; ++i)
+            files->QueueCancel();
         const QString l = p.path("l_MW.mdb"), a = p.path("a_MW.mdb"), list = p.path("list.txt"), cdbs = p.path("c.mdb");
         for (const QString& f : {l, a, list, cdbs})
             Touch(f);
