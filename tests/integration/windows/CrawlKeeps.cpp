@@ -198,6 +198,9 @@ QString TypeOne(QWidget* window)
 // loop) or not; false when no window came.
 bool WithWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
 {
+    // A window closed a moment ago goes as the program's own loop would
+    // delete it: left, the command finds it still loaded and brings up none.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::set<const QWidget*> before;
     for (const QWidget* t : QApplication::topLevelWidgets())
         if (t->isVisible())
@@ -280,9 +283,9 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             const State before = StateOf(window);
             typed = TypeOne(window);
             if (typed.isEmpty() || !win || !win->isVisible()) {
-                if (way == Way::OK)
-                    std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString()
-                              << " not judged: no number box holding a number and no tick to change\n";
+                std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString() << " \""
+                          << title.toStdString() << "\" not judged for " << NameOf(way)
+                          << ": no number box holding a number and no tick or slider to change shown\n";
                 if (win)
                     PressCancel(win);
                 return;
@@ -368,8 +371,9 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             if (way == Way::OK && typed.startsWith(QLatin1String("tick")))
                 ++ticksKept;
         });
-        if (!came && way == Way::OK)
-            std::cout << "[ keeps    ] " << where.toStdString() << ": not judged: no window of its own came up\n";
+        if (!came)
+            std::cout << "[ keeps    ] " << where.toStdString() << ": not judged for " << NameOf(way)
+                      << ": no window of its own came up\n";
         if (!came || !judged)
             continue;
         QStringList wrong;
