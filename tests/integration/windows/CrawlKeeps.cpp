@@ -17,7 +17,10 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSlider>
+#include <QMouseEvent>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -35,7 +38,9 @@ const std::set<QString>& Commands()
     static const std::set<QString> commands{
         "mnuToolsOptionsITM", "mnuToolsOptionsContours", "mnuMapOptions", "MapOptions",
         "mnuToolsOptionsColors", "mnuToolsOptionsFolders", "mnuToolsOptionsGPS", "mnuSelFields",
-        "SelFields", "mnuOptionsLineWt", "mnuOptionsDatabase",
+        "SelFields", "mnuOptionsLineWt", "mnuOptionsDatabase", "mnuOptionsProfiler", "mnuOptionsScale",
+        // Outside the Options menu: the field measurements' values.
+        "mnuToolsFieldSetVal",
     };
     return commands;
 }
@@ -44,7 +49,10 @@ const std::set<QString>& Commands()
 // left so; the crawl says what it found and goes on.
 const std::map<QString, QString>& KnownFaults()
 {
-    static const std::map<QString, QString> faults{};
+    static const std::map<QString, QString> faults{
+        {"frmWGask/Cancel", "the white/gray setup keeps for the run what was typed before Cancel (a contour value typed "
+                            "and given up comes back); not mended yet"},
+    };
     return faults;
 }
 
@@ -114,6 +122,19 @@ QString Nudged(const QString& text)
     return QString::number(t.toDouble() + step, 'f', places);
 }
 
+// A tab clicked as the user clicks it (a strip that answers the press, as
+// the windows that switch their pages themselves do).
+void ClickTab(QTabBar* bar, int index)
+{
+    const QPoint at = bar->tabRect(index).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    SettleFor(100);
+}
+
 // One new value in one box, as the user types it: the first number box
 // given a number one step from its own, else the first tick turned over.
 // Says what it did; empty when the window has nothing to change.
@@ -147,6 +168,14 @@ QString TypeOne(QWidget* window)
         for (QWidget* p = b; p && p != window && !b->isVisible(); p = p->parentWidget())
             if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget()))
                 pages->setCurrentWidget(p);
+        // A page the window shows by hiding the others behind a tab strip
+        // of its own: each tab clicked until the tick is shown.
+        for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+            if (b->isVisible() || !bar->isVisible() || qobject_cast<QTabWidget*>(bar->parentWidget()))
+                continue;
+            for (int i = 0; i < bar->count() && !b->isVisible(); ++i)
+                ClickTab(bar, i);
+        }
         if (!b->isVisible() || !b->isEnabled())
             continue;
         b->click();
@@ -169,6 +198,9 @@ QString TypeOne(QWidget* window)
 // loop) or not; false when no window came.
 bool WithWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
 {
+    // A window closed a moment ago goes as the program's own loop would
+    // delete it: left, the command finds it still loaded and brings up none.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::set<const QWidget*> before;
     for (const QWidget* t : QApplication::topLevelWidgets())
         if (t->isVisible())
@@ -214,12 +246,13 @@ void PressCancel(QWidget* window)
         win->close();
 }
 
-enum class Way { OK, Cancel, Esc, TitleBar };
+enum class Way { OK, Apply, Cancel, Esc, TitleBar };
 
 const char* NameOf(Way way)
 {
     switch (way) {
     case Way::OK: return "OK";
+    case Way::Apply: return "Apply, then Cancel";
     case Way::Cancel: return "Cancel";
     case Way::Esc: return "Esc";
     case Way::TitleBar: return "the title bar";
@@ -236,7 +269,10 @@ bool Judged(const QString& command)
 
 void Judge(const QString& where, const std::function<void()>& open, const QStringList& asked)
 {
-    for (const Way way : {Way::OK, Way::Cancel, Way::Esc, Way::TitleBar}) {
+    // Ticks turned over and kept (by OK or Apply): an odd count is turned
+    // back at the end, so the walk after goes on with the settings it had.
+    int ticksKept = 0;
+    for (const Way way : {Way::OK, Way::Apply, Way::Cancel, Way::Esc, Way::TitleBar}) {
         State expected;
         QString typed, klass, title;
         bool judged = false;
@@ -247,16 +283,49 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             const State before = StateOf(window);
             typed = TypeOne(window);
             if (typed.isEmpty() || !win || !win->isVisible()) {
-                if (way == Way::OK)
-                    std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString()
-                              << " not judged: no number box holding a number and no tick to change\n";
+                std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString() << " \""
+                          << title.toStdString() << "\" not judged for " << NameOf(way)
+                          << ": no number box holding a number and no tick or slider to change shown\n";
                 if (win)
                     PressCancel(win);
                 return;
             }
             const State atClose = StateOf(window);
             const qsizetype told = asked.size();
+            // Apply takes what the window holds and leaves it open; Cancel
+            // after it gives up nothing Apply took.
+            if (way == Way::Apply) {
+                QAbstractButton* apply = nullptr;
+                for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == "Apply")
+                        apply = b;
+                if (!apply) {
+                    PressCancel(win);
+                    return;
+                }
+                apply->click();
+                SettleFor(150);
+                if (!win || !win->isVisible()) {
+                    std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString()
+                              << " closed by Apply; not judged\n";
+                    return;
+                }
+                const State atApply = StateOf(window);
+                PressCancel(win);
+                if (win && win->isVisible()) {
+                    std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString()
+                              << " stayed after Cancel; not judged\n";
+                    return;
+                }
+                expected = atApply;
+                judged = true;
+                if (typed.startsWith(QLatin1String("tick")))
+                    ++ticksKept;
+                return;
+            }
             switch (way) {
+            case Way::Apply:   // taken above
+                return;
             case Way::OK:
             case Way::Cancel: {
                 QAbstractButton* button = nullptr;
@@ -299,9 +368,12 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             }
             expected = way == Way::OK ? atClose : before;
             judged = true;
+            if (way == Way::OK && typed.startsWith(QLatin1String("tick")))
+                ++ticksKept;
         });
-        if (!came && way == Way::OK)
-            std::cout << "[ keeps    ] " << where.toStdString() << ": not judged: no window of its own came up\n";
+        if (!came)
+            std::cout << "[ keeps    ] " << where.toStdString() << ": not judged for " << NameOf(way)
+                      << ": no window of its own came up\n";
         if (!came || !judged)
             continue;
         QStringList wrong;
@@ -331,6 +403,18 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             ADD_FAILURE() << what.toStdString() << ": opened again " << wrong.join("; ").toStdString();
         }
     }
+    if (ticksKept % 2 == 1)
+        WithWindow(open, [&](QWidget* window) {
+            QPointer<QWidget> win(window);
+            TypeOne(window);
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                if (win && b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == "OK") {
+                    b->click();
+                    break;
+                }
+            if (!Gone(win) && win)
+                PressCancel(win);
+        });
 }
 
 }  // namespace crawlkeeps

@@ -4,6 +4,7 @@
 // window's commands do not open by themselves. A road takes the user's
 // steps: a menu command, a button, a ticked list row, a pop-up item.
 #include "CrawlReach.h"
+#include "CrawlKeeps.h"
 
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ContourManagerCore.h"
@@ -12,6 +13,7 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/map/modMapState.h"
+#include "app/map/OverlayData.h"
 #include "app/terrain/windows/frmHAAT.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "components/tools/rngbear/frmRngBear.h"
@@ -45,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -142,6 +145,7 @@ const std::vector<MustReach>& MustReachTable()
         {"frmUnitConvert", kAll},
         {"frmWhatIf", kFM},
         {"frmImport", kAll},
+        {"frmInclude", kAll},
         {"frmSetValues", kAll},
         {"frmPropManager", kAll},
         {"frmHelp", kAll},
@@ -202,7 +206,6 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
-        {"frmInclude", "frequencies of a field-measurement import: needs a measurement file to import"},
         {"underlaywin::frmSelect", "the user underlay choice: needs a registered user underlay"},
         {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
                          "directional antenna without a pattern number): every station of the crawl's job is decided"},
@@ -210,7 +213,8 @@ const std::map<QString, QString>& SkipTable()
                                 "job's table, whose Add to Contour List lists it in the AM search results: the shipped "
                                 "FM database holds no AM stations, so the crawl's job has none"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
-        {"frmMessage", "the program's passing message window: shown and gone within a computation, never waiting"},
+        {"frmMessage", "the small modeless message window: no part of the program shows it (its one user is its own "
+                       "unit test), so no road leads to it"},
         {"frmProcessing", "the processing window: shown while a database unpacks, gone before a user can act on it"},
         {"frmError", "the error report window: comes only with a trapped error, which fails the crawl itself"},
     };
@@ -700,6 +704,18 @@ void Roads::PanelRoads()
             TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), true);
         });
         TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
+        // The setup keeps its values for the program's run: what it holds
+        // when it comes again is what it was left with (its own button
+        // starts the study, so Cancel, Esc and its title bar are judged).
+        static bool setupJudged = false;
+        if (!setupJudged) {
+            setupJudged = true;
+            std::cout << "[ step     ] Job Control > Analysis > White/Gray (what the setup keeps)" << std::endl;
+            crawlkeeps::Judge(QStringLiteral("mode %1 road Job Control > Analysis > White/Gray").arg(mode_), [this] {
+                TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), true);
+                TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
+            }, {});
+        }
         frmDispJobControl* panel = frmDispJobControl::Instance();
         ASSERT_NE(panel, nullptr);
         Road(QStringLiteral("Job Control > X"), [panel] { panel->cmdTest->click(); });
@@ -758,6 +774,24 @@ void Roads::ButtonsInWindows()
                            break;
                        }
                Press(m, QStringLiteral("Preview"));
+           });
+    // A field-measurement import of a user file: a short drive test of two
+    // frequencies north-east of the job's site, read through Open...; the
+    // frequencies to keep are asked (frmInclude), and given up there.
+    inside(QStringLiteral("mnuToolsFieldImport"), "frmImport", QStringLiteral("Import Field Measurements > Open..."),
+           [this](QWidget* m) {
+               const QString csv = files_.filePath(QStringLiteral("crawl-drive.csv"));
+               QFile f(csv);
+               ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+               f.write("-96.61,40.63,55.5,94.1\n-96.57,40.66,61.0,101.5\n-96.52,40.70,48.25,94.1\n");
+               f.close();
+               for (QRadioButton* r : m->findChildren<QRadioButton*>())
+                   if (r->text() == QLatin1String("User File"))
+                       r->click();
+               auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
+               ASSERT_NE(dialogs, nullptr);
+               dialogs->Queue(csv);
+               Press(m, QStringLiteral("Open..."));
            });
     // The polygon manager: a polygon added, its row's "Show/Edit Details...".
     inside(QStringLiteral("mnuToolsPolygonManager"), "frmPolyMgr", QStringLiteral("Polygons > Show/Edit Details..."),
@@ -1242,6 +1276,111 @@ bool NamesAnotherWindowClass(const QString& klass, const QString& name)
 void WalkRoads(frmMain& w, int mode, const Look& look)
 {
     Roads(w, mode, look).WalkAll();
+}
+
+namespace {
+
+// The skipped windows seen as they are shown, by class: those whose reason
+// says no road of the crawl's job opens them must never be; the passing
+// ones (a message, the processing window) must be gone again by the end of
+// the step that showed them.
+class SkipWatch : public QObject {
+public:
+    std::map<QString, int> shown;
+    std::vector<std::pair<QString, QPointer<QWidget>>> passing;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+            return false;
+        const QString klass = QString::fromLatin1(o->metaObject()->className());
+        if (!SkipTable().count(klass))
+            return false;
+        ++shown[klass];
+        if (klass == QLatin1String("frmMessage") || klass == QLatin1String("frmProcessing"))
+            passing.emplace_back(klass, static_cast<QWidget*>(o));
+        return false;
+    }
+};
+
+SkipWatch& Watch()
+{
+    static SkipWatch* watch = new SkipWatch;
+    return *watch;
+}
+
+}  // namespace
+
+void WatchSkipped()
+{
+    static bool on = false;
+    if (!on) {
+        on = true;
+        qApp->installEventFilter(&Watch());
+    }
+}
+
+void ExpectPassingWindowsGone(const QString& where)
+{
+    for (const auto& [klass, w] : Watch().passing)
+        EXPECT_TRUE(!w || !w->isVisible())
+            << where.toStdString() << ": " << klass.toStdString()
+            << " still shown once the step is done: it waits for the user, so it is no passing window ("
+            << SkipTable().at(klass).toStdString() << " does not hold)";
+    Watch().passing.clear();
+}
+
+// The files under app/ and components/ whose code (comments and strings
+// aside) names `word`, their paths from the tree's top.
+QStringList FilesNaming(const QString& word)
+{
+    QStringList out;
+    const QRegularExpression whole(QStringLiteral("\\b") + QRegularExpression::escape(word) + QStringLiteral("\\b"));
+    for (const char* top : {"app", "components"}) {
+        QDirIterator it(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(top), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && CodeOnly(QString::fromUtf8(f.readAll())).contains(whole))
+                out << path.mid(QStringLiteral(ORBALYX_SOURCE_DIR "/").size());
+        }
+    }
+    out.sort();
+    return out;
+}
+
+void ExpectTreeHoldsSkipReasons()
+{
+    // The message window has no road: the program names it only in its own files.
+    EXPECT_EQ(FilesNaming(QStringLiteral("frmMessage")).join(QStringLiteral(", ")).toStdString(),
+              "app/core/windows/frmMessage.cpp, app/core/windows/frmMessage.h")
+        << "frmMessage is used by the program now: its skip reason does not hold (make it a road)";
+}
+
+void ExpectSkipsHold(int mode, const QString& pass)
+{
+    ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
+    // Windows no road of the crawl's job opens: had one come, its road is
+    // there to be walked.
+    for (const char* klass : {"frmKeyCoverage", "underlaywin::frmSelect", "frm215Status", "frmContourAMinFMAsk",
+                              "frmError"})
+        EXPECT_EQ(Watch().shown[QLatin1String(klass)], 0)
+            << "mode " << mode << " " << pass.toStdString() << ": " << klass
+            << " opened in the crawl's job, so its skip reason does not hold (make it a road): "
+            << SkipTable().at(QLatin1String(klass)).toStdString();
+    // The coverage key comes with a coverage, best-server or interference
+    // study drawn: none was made in the crawl's job.
+    const CoverageState& cov = Overlays().coverage;
+    EXPECT_TRUE(cov.gCovStations.empty() && cov.gBstStations.empty() && cov.gIntStations.empty())
+        << "mode " << mode << " " << pass.toStdString()
+        << ": a coverage study was made in the crawl's job, so frmKeyCoverage can come: make it a road";
+    std::cout << "[ skip held ] mode " << mode << " " << pass.toStdString() << ": frmMessage shown "
+              << Watch().shown[QStringLiteral("frmMessage")] << " times, frmProcessing "
+              << Watch().shown[QStringLiteral("frmProcessing")]
+              << " times, each gone by the end of its step; frmKeyCoverage, underlaywin::frmSelect, frm215Status, "
+                 "frmContourAMinFMAsk, frmError never shown\n";
 }
 
 void ExpectReached(int mode, const std::set<QString>& reached, const QString& pass)

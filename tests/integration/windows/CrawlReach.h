@@ -35,4 +35,17 @@ void WalkRoads(frmMain& w, int mode, const Look& look);
 // source tree that neither the must-reach table nor the skip table names.
 void ExpectReached(int mode, const std::set<QString>& reached, const QString& pass);
 
+// The skip table's reasons checked as the crawl goes: from WatchSkipped()
+// on, each skipped window shown is seen. ExpectPassingWindowsGone fails for
+// a passing window (a message, the processing window) still shown once a
+// step is done; ExpectSkipsHold, at the end of a service's walk, for a
+// window said to have no road in the crawl's job that was shown all the
+// same (its reason is untrue: it becomes a road).
+void WatchSkipped();
+void ExpectPassingWindowsGone(const QString& where);
+void ExpectSkipsHold(int mode, const QString& pass);
+// The skip reasons the source tree itself holds (a window no part of the
+// program names has no road).
+void ExpectTreeHoldsSkipReasons();
+
 }  // namespace crawlreach

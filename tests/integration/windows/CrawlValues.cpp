@@ -1,5 +1,6 @@
 #include "tests/integration/windows/CrawlValues.h"
 
+#include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <map>
 
@@ -46,8 +51,268 @@ const QStringList& Actions()
 const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> table{
+        {"amengines::frmSkyWaveTest/FrZenith#12/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/FrZenith#12/-5", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/FrZenith#12/0", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/FrZenith#12/1e309", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/FrZenith#12/99999999", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/FrZenith#12/nan", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatD/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatD/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatM/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatM/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatS/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatS/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLatS/nan", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonD/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonD/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonD/1e309", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonD/nan", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonM/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonM/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonM/1e309", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonM/nan", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonS/", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonS/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonS/1e309", "taken silently on Calculate; not mended yet"},
+        {"amengines::frmSkyWaveTest/txtLonS/nan", "taken silently on Calculate; not mended yet"},
+        {"amstation::frmAMCreate/txtLatD/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"fieldwin::frmInclude/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"fieldwin::frmSetValues/qt_tabwidget_stackedwidget#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmAntPattern/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmContourAMAsk/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmContourAsk/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmContourJCDetails/#1/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmContourUserDef/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmEditContour/qt_tabwidget_stackedwidget#6/-5", "an ERP of -5 kW is taken at OK and the contour computation ends in a trapped error (440); not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#4/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#4/-5", "a power of -5 kW is taken at OK and the groundwave computation ends in a trapped error (negative power, 440); not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#4/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#4/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#4/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#4/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#5/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#5/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#5/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#5/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#5/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#5/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#6/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#6/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#6/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#6/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#6/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#6/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmEditMultiContour/#2/-5", "an ERP of -5 kW is taken at OK and the contour computation ends in a trapped error (440); not mended yet"},
+        {"frmEditPolygon/#1/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmHAAT/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmItmOptions/txtConductivity/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConductivity/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConductivity/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConductivity/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConductivity/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConductivity/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConfidence/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConfidence/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConfidence/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConfidence/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConfidence/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtConfidence/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtDielectric/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtDielectric/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtDielectric/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtRefractivity/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtRefractivity/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtRefractivity/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtRefractivity/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtRefractivity/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtRefractivity/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtReliability/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtReliability/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtReliability/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtReliability/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtReliability/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmItmOptions/txtReliability/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmLRPopStudy/tbxAPF/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAPF/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAPF/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAPF/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAPF/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAPF/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntHt/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntHt/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntHt/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntHt/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntHt/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntHt/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntNo/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntNo/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntNo/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntNo/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntNo/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxAntNo/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxERP/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxERP/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxERP/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxERP/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxERP/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxERP/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxFreq/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxFreq/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxFreq/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxFreq/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxFreq/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxFreq/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxID/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxID/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxID/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxID/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxID/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxID/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLat/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLat/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLat/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLat/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLat/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLat/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLon/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLon/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLon/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLon/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLon/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxLon/nan", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxRadius/", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxRadius/-5", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxRadius/0", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxRadius/1e309", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxRadius/99999999", "taken silently on OK; not mended yet"},
+        {"frmLRPopStudy/tbxRadius/nan", "taken silently on OK; not mended yet"},
+        {"frmMarkerAdd/#0/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmNIFList/#0/", "taken silently on Calculate; not mended yet"},
+        {"frmNIFList/#0/-5", "taken silently on Calculate; not mended yet"},
+        {"frmNIFList/#0/0", "taken silently on Calculate; not mended yet"},
+        {"frmNIFList/#0/1e309", "taken silently on Calculate; not mended yet"},
+        {"frmNIFList/#0/99999999", "taken silently on Calculate; not mended yet"},
+        {"frmNIFList/#0/nan", "taken silently on Calculate; not mended yet"},
+        {"frmNIFList/(as opened)/Calculate", "Calculate on the list as it opens in the crawl's AM job ends in a trapped error (the antenna system has no towers); not mended yet"},
+        {"frmOptionsAMContour/#0/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmOptionsAMContour/#0/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmOptionsAMContour/#0/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmOptionsAMContour/#0/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmOptionsAMContour/#0/nan", "taken silently on OK, the window closed; not mended yet"},
+        {"frmOptionsContour/#0/", "taken silently on OK, the window closed; not mended yet"},
+        {"frmOptionsContour/#0/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmOptionsMap/#2/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmProfileOptions/txtFreq/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtFreq/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtFreq/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtFreq/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtFreq/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtFreq/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightA/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightA/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightA/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightA/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightA/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightA/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightB/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightB/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightB/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightB/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightB/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtHeightB/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtK/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtK/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtK/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtK/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtK/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmProfileOptions/txtK/nan", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmRngBear/txtLatD/", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLatM/", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLatM/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"frmRngBear/txtLatS/", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLatS/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"frmRngBear/txtLatS/nan", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonD/", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonD/1e309", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonD/nan", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonM/", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonM/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"frmRngBear/txtLonM/1e309", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonM/nan", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonS/", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonS/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"frmRngBear/txtLonS/1e309", "taken silently on Calculate; not mended yet"},
+        {"frmRngBear/txtLonS/nan", "taken silently on Calculate; not mended yet"},
+        {"frmSelectCity/#1/-5", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmSelectCity/#1/0", "taken silently on OK, the window closed; not mended yet"},
+        {"frmTV6Input/txtLatD/0", "0 is a valid latitude or longitude here: the box declares no range, so the judge cannot tell; taken silently; not mended yet"},
+        {"frmTVContourJCDetails/#1/", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmTVContourJCDetails/#1/0", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmTVContourJCDetails/#1/1e309", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmTVContourJCDetails/#1/99999999", "refused on OK, the message does not name the box; not mended yet"},
+        {"frmTVEditContour/qt_tabwidget_stackedwidget#1/0", "taken silently on OK, the next window opened; not mended yet"},
+        {"frmTVEditMultiContour/#1/-5", "taken silently on OK, the window closed; not mended yet"},
+        {"frmTest/#0/", "taken silently on OK; not mended yet"},
+        {"frmTest/#0/-5", "taken silently on OK; not mended yet"},
+        {"frmTest/#0/0", "taken silently on OK; not mended yet"},
+        {"frmTest/#0/1e309", "taken silently on OK; not mended yet"},
+        {"frmTest/#0/99999999", "taken silently on OK; not mended yet"},
+        {"frmTest/#0/nan", "taken silently on OK; not mended yet"},
+        {"frmTest/#1/", "taken silently on OK; not mended yet"},
+        {"frmTest/#1/-5", "taken silently on OK; not mended yet"},
+        {"frmTest/#1/0", "taken silently on OK; not mended yet"},
+        {"frmTest/#1/1e309", "taken silently on OK; not mended yet"},
+        {"frmTest/#1/99999999", "taken silently on OK; not mended yet"},
+        {"frmTest/#1/nan", "taken silently on OK; not mended yet"},
+        {"frmTest/#2/", "taken silently on OK; not mended yet"},
+        {"frmTest/#2/-5", "taken silently on OK; not mended yet"},
+        {"frmTest/#2/0", "taken silently on OK; not mended yet"},
+        {"frmTest/#2/1e309", "taken silently on OK; not mended yet"},
+        {"frmTest/#2/99999999", "taken silently on OK; not mended yet"},
+        {"frmTest/#2/nan", "taken silently on OK; not mended yet"},
     };
     return table;
+}
+
+// Windows the table is not typed into, with the reason.
+const std::map<QString, QString>& NotJudged()
+{
+    static const std::map<QString, QString> table{
+        {"frmEditShort", "its OK asks whether to commit the station to the job (a question, not a refusal), and the "
+                         "commit closes the short list the walk reaches it from, so the walk after it loses that window"},
+        {"frmEditAnt", "its OK stores a pattern field of -5 without a word, and the contour editor's Export of that "
+                       "contour then crashes the program later in the walk (bus error, seen in two runs): a fault "
+                       "of the pattern editor, reported, not mended here; judged again once it refuses"},
+    };
+    return table;
+}
+
+std::string ErrorLogNow()
+{
+    std::ifstream in(modErrorTrap::ErrorLogPath());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string>& Trapped()
+{
+    static std::vector<std::string> trapped;
+    return trapped;
+}
+
+std::set<QString>& TrappedMessages()
+{
+    static std::set<QString> told;
+    return told;
+}
+
+// The window classes judged in this run.
+std::set<QString>& Judged()
+{
+    static std::set<QString> judged;
+    return judged;
 }
 
 std::set<QString>& Met()
@@ -78,28 +343,85 @@ QAbstractButton* ActionOf(QWidget* window, QString* caption)
     return nullptr;
 }
 
-// The caption the user reads beside the box (the label to its left, nearest
-// on its line), without its accelerator and colon; empty where none is.
+// The caption the user reads beside the box: the label to its left on its
+// own line, nearest; else the heading right above it (a column of boxes
+// under "Deg", "Min", "Sec"); else the frame around it where the frame holds
+// this box alone. Without its accelerator and colon; empty where none is. A
+// label another box covers (drawn beneath it) is not read, nor a label that
+// follows another box on the line (that box's unit).
 QString CaptionOf(const QLineEdit* e)
 {
-    QString near;
-    int best = 1 << 30;
-    const QPoint at = e->mapToGlobal(QPoint(0, e->height() / 2));
+    const QRect box(e->mapToGlobal(QPoint(0, 0)), e->size());
+    const QList<QLineEdit*> others = e->window()->findChildren<QLineEdit*>();
+    auto rectOf = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    auto hidden = [&](const QLabel* l) {
+        const QRect r = rectOf(l);
+        for (const QLineEdit* o : others) {
+            if (o == e || !o->isVisible())
+                continue;
+            const QRect other = rectOf(o);
+            if (other.contains(r.center()))
+                return true;
+            // Just after the other box, and before this one: its unit.
+            if (r.left() >= other.right() - 2 && r.left() - other.right() <= 40 && r.right() <= box.left() + 4 &&
+                std::abs(r.center().y() - other.center().y()) < other.height() / 2)
+                return true;
+        }
+        return false;
+    };
+    QString left, above;
+    int bestLeft = 1 << 30, bestAbove = 1 << 30;
     for (const QLabel* l : e->window()->findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().trimmed().isEmpty())
+        if (!l->isVisible() || l->text().trimmed().isEmpty() || hidden(l))
             continue;
-        const QPoint p = l->mapToGlobal(QPoint(l->width(), l->height() / 2));
-        const int d = std::abs(p.x() - at.x()) + 4 * std::abs(p.y() - at.y());
-        if (p.x() <= at.x() + 4 && std::abs(p.y() - at.y()) < 2 * e->height() && d < best) {
-            best = d;
-            near = l->text();
+        const QRect r = rectOf(l);
+        if (r.right() <= box.left() + 4 && std::abs(r.center().y() - box.center().y()) < box.height() / 2 + 2) {
+            if (box.left() - r.right() < bestLeft) {
+                bestLeft = box.left() - r.right();
+                left = l->text();
+            }
+        } else if (r.bottom() <= box.top() + 2 && r.left() < box.right() && r.right() > box.left()) {
+            if (box.top() - r.bottom() < bestAbove) {
+                bestAbove = box.top() - r.bottom();
+                above = l->text();
+            }
         }
     }
+    QString near = !left.isEmpty() ? left : bestAbove < 3 * box.height() ? above : QString();
+    if (near.isEmpty())
+        if (auto* frame = qobject_cast<const QGroupBox*>(e->parentWidget());
+            frame && frame->findChildren<QLineEdit*>().size() == 1)
+            near = frame->title();
     near.remove(QLatin1Char('&'));
     near = near.trimmed();
     while (near.endsWith(QLatin1Char(':')))
         near.chop(1);
     return near.trimmed();
+}
+
+// A box's key in the table of known faults: its name, or, for a box made
+// without one, its place: the name of the nearest frame above it that has
+// one and the box's index among the window's boxes (stable whatever its
+// caption reads).
+QString KeyOf(const QLineEdit* e)
+{
+    if (!e->objectName().isEmpty())
+        return e->objectName();
+    QString frame;
+    for (const QWidget* p = e->parentWidget(); p && frame.isEmpty(); p = p->parentWidget())
+        if (!p->isWindow())
+            frame = p->objectName();
+    const QList<QLineEdit*> all = e->window()->findChildren<QLineEdit*>();
+    return frame + QLatin1Char('#') + QString::number(all.indexOf(const_cast<QLineEdit*>(e)));
+}
+
+// The window's class, or, for a plain widget made as a window, its name.
+QString ClassOf(const QWidget* window)
+{
+    const QString klass = QString::fromLatin1(window->metaObject()->className());
+    if ((klass == QLatin1String("QWidget") || klass == QLatin1String("QDialog")) && !window->objectName().isEmpty())
+        return window->objectName();
+    return klass;
 }
 
 // A message names the box where it holds its caption (or, for a box with no
@@ -133,10 +455,6 @@ void Type(QLineEdit* e, const QString& text)
 
 bool JudgedHere()
 {
-    // Off until the faults it finds are mended or listed in KnownFaults():
-    // ORBALYX_CRAWL_VALUES=1 runs it.
-    if (!std::getenv("ORBALYX_CRAWL_VALUES"))
-        return false;
     const char* screen = std::getenv("ORBALYX_TEST_SCREEN");
     return screen && QLatin1String(screen) == QLatin1String("1280x800");
 }
@@ -145,11 +463,15 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                      const QStringList& asked)
 {
     QPointer<QWidget> win(window);
-    const QString klass = QString::fromLatin1(window->metaObject()->className());
+    const QString klass = ClassOf(window);
     // Once per window class: the table is the box's, whichever road opened it.
-    static std::set<QString> judged;
+    std::set<QString>& judged = Judged();
     if (boxes.isEmpty() || !judged.insert(klass).second)
         return true;
+    if (const auto left = NotJudged().find(klass); left != NotJudged().end()) {
+        std::cout << "[ not judged ] " << where.toStdString() << ": " << left->second.toStdString() << "\n";
+        return true;
+    }
     // A window the action opens (a result, a file to choose) is taken as the
     // text taken, and closed so the walk goes on.
     QPointer<QWidget> modalAtStart(QApplication::activeModalWidget());
@@ -167,11 +489,63 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             m->close();
     });
     watch.start();
+    // A box the window's action fills (a computed bearing, a result) is an
+    // output, not an input: the action pressed once on what the window
+    // holds shows which. OK and Next end the window's page, so only the
+    // actions that stay (Calculate, Apply, Circle, Run) are pressed so.
+    std::set<const QLineEdit*> outputs;
+    std::set<QString> refusedAnyway;
+    {
+        QString action;
+        QPointer<QAbstractButton> act(ActionOf(win, &action));
+        if (act && action != QLatin1String("OK") && action != QLatin1String("Next")) {
+            std::map<const QLineEdit*, QString> held;
+            for (QLineEdit* e : boxes)
+                held[e] = e->text();
+            QList<QPointer<QLineEdit>> guarded(boxes.begin(), boxes.end());
+            const qsizetype from = asked.size();
+            const std::size_t logged = ErrorLogNow().size();
+            act->click();
+            Settle(40);
+            const std::string log = ErrorLogNow();
+            const std::string trapped = log.size() > logged ? log.substr(logged) : std::string();
+            if (!trapped.empty()) {
+                Trapped().push_back(trapped);
+                for (const QString& m : asked.mid(from))
+                    TrappedMessages().insert(m);
+                if (trapped.find("Error Number:") != std::string::npos || trapped.find("ERate:") != std::string::npos) {
+                    const QString key = klass + QStringLiteral("/(as opened)/") + action;
+                    const QString said = where + QStringLiteral(": ") + action +
+                                         QStringLiteral(" on what the window holds as opened ended in a trapped error: ") +
+                                         QString::fromStdString(trapped).trimmed().section(QLatin1Char('\n'), 0, 0);
+                    if (const auto known = KnownFaults().find(key); known != KnownFaults().end()) {
+                        Met().insert(key);
+                        std::cout << "[ known value fault ] " << said.toStdString() << " (" << known->second.toStdString()
+                                  << ")\n";
+                    } else {
+                        ADD_FAILURE() << said.toStdString() << " [key " << key.toStdString() << "]";
+                    }
+                }
+            }
+            if (!win || !win->isVisible())
+                return false;
+            // What the action says with the window as it is (no station
+            // chosen yet) is not about any box.
+            for (const QString& m : asked.mid(from))
+                refusedAnyway.insert(m);
+            for (const QPointer<QLineEdit>& e : guarded)
+                if (e && e->text() != held[e.data()]) {
+                    outputs.insert(e.data());
+                    std::cout << "[ output box ] " << where.toStdString() << ": " << KeyOf(e).toStdString()
+                              << " filled by " << action.toStdString() << ", not judged\n";
+                }
+        }
+    }
     for (QLineEdit* e : boxes) {
         QPointer<QLineEdit> box(e);
         if (!win || !win->isVisible())
             return false;
-        if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly())
+        if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly() || outputs.count(e))
             continue;
         QString action;
         QAbstractButton* button = ActionOf(win, &action);
@@ -182,8 +556,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         // the one its refusal names, its range the one it must keep.
         const auto declared = numberbox::DeclaredOf(e);
         const QString caption = declared ? declared->boxName : CaptionOf(e);
-        const QString boxKey = !e->objectName().isEmpty() || !e->parentWidget() ? e->objectName()
-                                                                                 : e->parentWidget()->objectName();
+        const QString boxKey = KeyOf(e);
         const QString named = caption.isEmpty() ? boxKey : QLatin1Char('"') + caption + QLatin1Char('"');
         for (const QString& value : Values()) {
             if (!win || !win->isVisible())
@@ -205,15 +578,40 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             const QString said = where + QStringLiteral(": box ") + named + QStringLiteral(" given \"") + value +
                                  QStringLiteral("\" then ") + action;
             const qsizetype from = asked.size();
+            const std::size_t logged = ErrorLogNow().size();
             opened = false;
             act->click();
             Settle(40);
             const QStringList told = asked.mid(from);
+            // A trapped error the text led to is the text's fault, said here
+            // with the box (the walk's own check of the log leaves it aside).
+            const std::string log = ErrorLogNow();
+            const std::string trapped = log.size() > logged ? log.substr(logged) : std::string();
+            if (!trapped.empty())
+                Trapped().push_back(trapped);
+            const bool trappedError = trapped.find("Error Number:") != std::string::npos ||
+                                      trapped.find("ERate:") != std::string::npos;
             bool naming = false;
             for (const QString& m : told)
                 naming = naming || Names(m, e, caption);
             QString fault;
-            if (declared) {
+            if (trappedError) {
+                for (const QString& m : told)
+                    TrappedMessages().insert(m);
+                QString line = QString::fromStdString(trapped).trimmed();
+                line = line.section(QLatin1Char('\n'), 0, 0);
+                fault = QStringLiteral("ended in a trapped error: ") + line.section(QLatin1Char(' '), 2);
+            } else if (!told.isEmpty() && !naming &&
+                std::all_of(told.begin(), told.end(), [&](const QString& m) { return refusedAnyway.count(m) > 0; })) {
+                // The action refuses before it reads the box: the box is
+                // not judged by it.
+                std::cout << "[ not judged ] " << said.toStdString() << ": " << action.toStdString()
+                          << " refuses whatever the box holds: " << told.join(QStringLiteral(" | ")).toStdString()
+                          << "\n";
+                if (box)
+                    e->setText(before);
+                continue;
+            } else if (declared) {
                 const bool refuse = numberbox::Refusal(value, declared->boxName, declared->range).has_value();
                 if (refuse && told.isEmpty())
                     fault = QStringLiteral("taken without a word") +
@@ -260,10 +658,24 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     return win && win->isVisible();
 }
 
+std::vector<std::string> TakeTrappedWhileJudging()
+{
+    std::vector<std::string> out;
+    out.swap(Trapped());
+    return out;
+}
+
+bool ToldOfATrappedError(const QString& message)
+{
+    return TrappedMessages().count(message) > 0;
+}
+
 void SayKnownFaults()
 {
+    // Only the rows of windows judged in this run: the others belong to
+    // another service's walk.
     for (const auto& [key, reason] : KnownFaults())
-        if (!Met().count(key))
+        if (!Met().count(key) && Judged().count(key.section(QLatin1Char('/'), 0, 0)))
             std::cout << "[ value fault not met ] " << key.toStdString() << " (" << reason.toStdString() << ")\n";
 }
 

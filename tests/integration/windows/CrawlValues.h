@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 class QLineEdit;
 class QWidget;
@@ -27,6 +29,15 @@ bool JudgedHere();
 // False once the window has gone (an action took a text and closed it).
 bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes,
                      const QStringList& asked);
+
+// What the error log took while the table was typed (each already judged
+// with its box), handed over once so the walk's own check of the log
+// leaves it aside.
+std::vector<std::string> TakeTrappedWhileJudging();
+
+// True for a message the program showed with a trapped error a bad number
+// led to (judged with its box).
+bool ToldOfATrappedError(const QString& message);
 
 // The known faults met in this run and those of the table not met, said at
 // the end of a service's crawl.

@@ -567,6 +567,7 @@ protected:
     QString pressing;
     // The closing buttons of the windows the current command opened.
     std::set<QString> closers;
+    bool okStepAhead = false;
     // The window's buttons of OpensFrom() pressed, each window they open looked at.
     void VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar);
     // The contour editor of the service as the user reaches it: the contour
@@ -910,6 +911,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +
                               (pressing.isEmpty() ? QString() : QStringLiteral(" (closed by ") + pressing + QLatin1Char(')'));
         closers.clear();
+        // The walk's own OK step of this command comes after it (see the
+        // end of this loop): the bad numbers wait for it.
+        okStepAhead = pressing.isEmpty() && pass == 0 && !last.contains(name) && !toContourEditor && !fromEditor;
         const qsizetype asked = answers->asked.size();
         const std::size_t log = ErrorLog().size();
         baseline.clear();
@@ -1047,11 +1051,18 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
                               << ", every " << t->interval() << " ms)";
             }
         }
+        crawlreach::ExpectPassingWindowsGone(where);
         for (qsizetype i = asked; i < answers->asked.size(); ++i) {
+            if (crawlvalues::ToldOfATrappedError(answers->asked[i]))
+                continue;
             EXPECT_FALSE(answers->asked[i].contains(QLatin1String("Attempt to Continue?")))
                 << where.toStdString() << ": " << answers->asked[i].toStdString();
         }
-        const std::string added = ErrorLog().substr(std::min(log, ErrorLog().size()));
+        std::string added = ErrorLog().substr(std::min(log, ErrorLog().size()));
+        // What the bad numbers led to is judged with their box.
+        for (const std::string& judged : crawlvalues::TakeTrappedWhileJudging())
+            if (const std::size_t at = added.find(judged); at != std::string::npos)
+                added.erase(at, judged.size());
         EXPECT_EQ(added.find("Error Number:"), std::string::npos) << where.toStdString() << ": " << added;
         EXPECT_EQ(added.find("ERate:"), std::string::npos) << where.toStdString() << ": " << added;
         // A settings window opened again keeps what OK took, and only that.
@@ -1069,6 +1080,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         }
     }
     pressing.clear();
+    okStepAhead = false;
 }
 
 bool WindowCrawl::Look(QWidget* window, const QString& where, bool framesOnly)
@@ -1210,6 +1222,21 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     Say(where);
     if (!Look(window, where, !pressing.isEmpty()))
         return;
+    // The bad numbers, each followed by the window's action: an OK that
+    // takes one closes the window, so a window with an OK of its own is
+    // judged on the walk's own "OK" step of it (the window opened afresh to
+    // be closed by OK), and the rest of this look is kept.
+    auto judgeValues = [&] {
+        if (!crawlvalues::JudgedHere() || !win || !win->isVisible())
+            return win && win->isVisible();
+        QList<QLineEdit*> boxes;
+        for (QLineEdit* e : win->findChildren<QLineEdit*>())
+            if (IsNumericBox(e) && !BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()))
+                boxes << e;
+        return crawlvalues::JudgeBadNumbers(win, where, boxes, answers->asked);
+    };
+    if (pressing == QLatin1String("OK") && !judgeValues())
+        return;
     // Pressed as its own step: the window goes, and nothing else (the
     // command's checks after it look for the error trap).
     QAbstractButton* press = pressing.isEmpty() ? nullptr : ButtonOf(win, {pressing});
@@ -1243,15 +1270,9 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         TypeDecimalCommas(win, where);
         if (!win || !win->isVisible())
             return;
-        if (crawlvalues::JudgedHere()) {
-            QList<QLineEdit*> boxes;
-            for (QLineEdit* e : win->findChildren<QLineEdit*>())
-                if (IsNumericBox(e) && !BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()))
-                    boxes << e;
-            if (!crawlvalues::JudgeBadNumbers(win, where, boxes, answers->asked))
-                return;
-        }
     }
+    const bool okStepFollows = okStepAhead && pressing.isEmpty() && !command.contains(QLatin1String(" > ")) &&
+                               closers.count(QStringLiteral("OK")) && ButtonOf(win, {QStringLiteral("OK")});
     // Apply where it is offered; Save As into a folder of the test's own.
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
         if (!pressing.isEmpty())
@@ -1279,6 +1300,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (pressing.isEmpty())
         VisitOpenedFrom(win, where, byTitleBar);
     if (!win || !win->isVisible())
+        return;
+    // Where no OK step of its own follows, judged before it is closed (an
+    // OK that takes a value then closes it: its closing is not tried).
+    if (pressing.isEmpty() && !okStepFollows && !judgeValues())
         return;
     // Closed as the user closes it: Esc, the title bar's close box, then its
     // own Cancel or Close; the first pass tries Esc first, the second the
@@ -1739,6 +1764,7 @@ void WindowCrawl::PlacesFromALargerScreen()
 void WindowCrawl::CrawlJob(int mode)
 {
     SayWhatDiesFromNowOn();
+    crawlreach::WatchSkipped();
     for (pass = 0; pass < 2; ++pass) {
         const bool larger = pass == 1;
         if (larger) {
@@ -1781,6 +1807,7 @@ void WindowCrawl::CrawlJob(int mode)
             ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
+        crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
         crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
         crawlvalues::SayKnownFaults();
         QStringList windows;
@@ -1815,3 +1842,6 @@ void CrawlSayingWhatIsLeft(const std::function<void()>& crawl)
 TEST_F(WindowCrawl, FMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeFM); }); }
 TEST_F(WindowCrawl, TVJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeTV); }); }
 TEST_F(WindowCrawl, AMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeAM); }); }
+
+// The skip reasons the crawl cannot meet on its walk, held by the tree.
+TEST(WindowCrawlSkips, TheMessageWindowIsShownByNoPartOfTheProgram) { crawlreach::ExpectTreeHoldsSkipReasons(); }
