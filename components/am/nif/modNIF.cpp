@@ -214,6 +214,16 @@ bool InitAMAnt(db::Database& db, qint64 antSysId, AmTowerArray& towers, AmAugArr
             towers.push_back(t);
         }
         return true;
+    } catch (const ComponentError& e) {
+        // A record that holds no whole antenna system (no towers, fewer rows
+        // than it counts) is the database's, not the program's: the station
+        // is listed with the reason and left out, and the error log is kept
+        // for faults of the program.
+        if (reason)
+            *reason = QString::fromStdString(e.what());
+        towers.clear();
+        augs.clear();
+        return false;
     } catch (const std::exception& e) {
         if (reason)
             *reason = QString::fromStdString(e.what());

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace qvxAMNIF;
 
@@ -371,8 +372,16 @@ TEST(NifShippedRows, NullTopLoadingIsNoTopLoadingAndTheFieldIsTheSkywaveRule)
 {
     QTemporaryDir dir;
     const QString path = ShippedRowsDatabase(dir);
+    // The error log of this run, to see that a station's record fault is
+    // not written there as a fault of the program.
+    const auto clientBefore = ComponentErrTrap::ClientApp();
+    ComponentErrTrap::SetClientApp(
+        std::make_shared<const ComponentClientApp>(ComponentClientApp{"NIF test", dir.path().toStdString()}));
     // The study point: Kearney NE.
     const Selection sel = GetStations(path, 1340, 40.668, -99.0811);
+    const bool logged = std::filesystem::exists(ComponentErrTrap::ErrorLogPath());
+    ComponentErrTrap::SetClientApp(clientBefore);
+    EXPECT_FALSE(logged) << "a station without towers is the database's, not a trapped error";
     ASSERT_TRUE(sel.ok) << sel.message.toStdString();
     ASSERT_EQ(sel.stations.size(), 2u);
     const AmNifStation_Type& ksid = sel.stations[0];
