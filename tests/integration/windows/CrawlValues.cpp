@@ -275,15 +275,26 @@ const std::map<QString, QString>& KnownFaults()
     return table;
 }
 
+// Boxes that hold a name or a path, where any text is what the user means,
+// by "<class>/<box key>", and why: the table is not typed into them.
+const std::map<QString, QString>& TextBoxes()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsContour/tbxUserConductivityFile", "the path of the user's conductivity file: any text names a file"},
+        {"frmOptionsAMContour/tbxUserConductivityFile",
+         "the path of the user's conductivity file: any text names a file"},
+        {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
+        {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
+    };
+    return table;
+}
+
 // Windows the table is not typed into, with the reason.
 const std::map<QString, QString>& NotJudged()
 {
     static const std::map<QString, QString> table{
         {"frmEditShort", "its OK asks whether to commit the station to the job (a question, not a refusal), and the "
                          "commit closes the short list the walk reaches it from, so the walk after it loses that window"},
-        {"frmEditAnt", "its OK stores a pattern field of -5 without a word, and the contour editor's Export of that "
-                       "contour then crashes the program later in the walk (bus error, seen in two runs): a fault "
-                       "of the pattern editor, reported, not mended here; judged again once it refuses"},
     };
     return table;
 }
@@ -341,6 +352,17 @@ QAbstractButton* ActionOf(QWidget* window, QString* caption)
                 return b;
             }
     return nullptr;
+}
+
+// The action a box is read by: the one in the nearest frame around the box
+// that holds one (a window of two calculators, each with its Calculate),
+// else the window's.
+QAbstractButton* ActionFor(QLineEdit* e, QWidget* window, QString* caption)
+{
+    for (QWidget* p = e->parentWidget(); p && p != window; p = p->parentWidget())
+        if (QAbstractButton* b = ActionOf(p, caption))
+            return b;
+    return ActionOf(window, caption);
 }
 
 // The caption the user reads beside the box: the label to its left on its
@@ -426,11 +448,11 @@ QString ClassOf(const QWidget* window)
 
 // A message names the box where it holds its caption (or, for a box with no
 // caption beside it, its name).
-bool Names(const QString& message, const QLineEdit* e, const QString& caption)
+bool Names(const QString& message, const QString& objectName, const QString& caption)
 {
     if (!caption.isEmpty())
         return message.contains(caption, Qt::CaseInsensitive);
-    return !e->objectName().isEmpty() && message.contains(e->objectName(), Qt::CaseInsensitive);
+    return !objectName.isEmpty() && message.contains(objectName, Qt::CaseInsensitive);
 }
 
 void Type(QLineEdit* e, const QString& text)
@@ -547,6 +569,11 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             return false;
         if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly() || outputs.count(e))
             continue;
+        if (const auto text = TextBoxes().find(klass + QLatin1Char('/') + KeyOf(e)); text != TextBoxes().end()) {
+            std::cout << "[ not judged ] " << where.toStdString() << ": box " << KeyOf(e).toStdString() << ": "
+                      << text->second.toStdString() << "\n";
+            continue;
+        }
         QString action;
         QAbstractButton* button = ActionOf(win, &action);
         if (!button)
@@ -563,9 +590,16 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 return false;
             if (!box)
                 break;
-            QPointer<QAbstractButton> act(ActionOf(win, &action));
+            QPointer<QAbstractButton> act(ActionFor(e, win, &action));
             if (!act)
                 break;
+            // A value the box declares it takes would be stored by an OK
+            // (or Next) that ends the window, and the rest of the walk would
+            // run on it (a search range of 0 finds no station): what is
+            // judged there is the refusals.
+            if (declared && !numberbox::Refusal(value, declared->boxName, declared->range) &&
+                (action == QLatin1String("OK") || action == QLatin1String("Next")))
+                continue;
             Type(e, value);
             if (!box)
                 break;
@@ -577,6 +611,16 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             const QString key = klass + QLatin1Char('/') + boxKey + QLatin1Char('/') + value;
             const QString said = where + QStringLiteral(": box ") + named + QStringLiteral(" given \"") + value +
                                  QStringLiteral("\" then ") + action;
+            // What the box is and what its validator makes of the text are
+            // taken before the action: an OK may close the window and delete
+            // the box with it.
+            const QString objectName = e->objectName();
+            bool validByBox = false;
+            if (const QValidator* v = e->validator()) {
+                QString t = value;
+                int pos = 0;
+                validByBox = v->validate(t, pos) == QValidator::Acceptable;
+            }
             const qsizetype from = asked.size();
             const std::size_t logged = ErrorLogNow().size();
             opened = false;
@@ -593,7 +637,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                                       trapped.find("ERate:") != std::string::npos;
             bool naming = false;
             for (const QString& m : told)
-                naming = naming || Names(m, e, caption);
+                naming = naming || Names(m, objectName, caption);
             QString fault;
             if (trappedError) {
                 for (const QString& m : told)
@@ -629,10 +673,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                     fault = QStringLiteral("refused without naming the box: ") + told.join(QStringLiteral(" | "));
             } else {
                 // Taken: exactly what was typed, and valid for the box's own validator.
-                const QValidator* v = box ? e->validator() : nullptr;
-                QString t = value;
-                int pos = 0;
-                const bool valid = v && v->validate(t, pos) == QValidator::Acceptable;
+                const bool valid = validByBox;
                 if (box && e->text() != value)
                     fault = QStringLiteral("taken without a word as \"") + e->text() + QLatin1Char('"');
                 else if (!valid)
@@ -645,7 +686,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 if (known != KnownFaults().end()) {
                     Met().insert(key);
                     std::cout << "[ known value fault ] " << said.toStdString() << ": " << fault.toStdString() << " ("
-                              << known->second.toStdString() << ")\n";
+                              << known->second.toStdString() << ") [key " << key.toStdString() << "]\n";
                 } else {
                     ADD_FAILURE() << said.toStdString() << ": " << fault.toStdString() << " [key " << key.toStdString()
                                   << "]";
