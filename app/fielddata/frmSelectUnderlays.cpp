@@ -20,6 +20,8 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select Underlays to Display"));
     lstUnderlays = new QListWidget;
     lstSelected = new QListWidget;
+    lstUnderlays->setObjectName(QStringLiteral("lstUnderlays"));
+    lstSelected->setObjectName(QStringLiteral("lstSelected"));
     lstUnderlays->setSortingEnabled(true);
     lstSelected->setSortingEnabled(true);
     cmdAdd = new QPushButton(QStringLiteral("Add"));

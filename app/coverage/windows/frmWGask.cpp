@@ -144,8 +144,23 @@ void frmWGask::cmdOpen_Click()
     done(Accepted);
 }
 
+void frmWGask::showEvent(QShowEvent* event)
+{
+    heldContour_ = tbxContourValue->text();
+    const QCheckBox* ticks[5] = {ckNCE, ckComm, ckLP, ckClassD, ckShowList};
+    for (int i = 0; i < 5; ++i)
+        heldTicks_[i] = ticks[i]->isChecked();
+    QDialog::showEvent(event);
+}
+
 void frmWGask::cmdCancel_Click()
 {
+    // The window lasts for the program's run: what was typed or ticked
+    // before Cancel must not be there the next time it comes up.
+    tbxContourValue->setText(heldContour_);
+    QCheckBox* ticks[5] = {ckNCE, ckComm, ckLP, ckClassD, ckShowList};
+    for (int i = 0; i < 5; ++i)
+        ticks[i]->setChecked(heldTicks_[i]);
     SetRange(-1);
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptWGStudy"),
                            QStringLiteral("0"));

@@ -57,8 +57,12 @@ public:
 
 protected:
     void reject() override;  // Escape closes nothing: the buttons decide
+    // What the boxes hold as the window comes up, for Cancel to give back.
+    void showEvent(QShowEvent* event) override;
 
 private:
     float range_ = 60;
     QString dataFile_;
+    QString heldContour_;
+    bool heldTicks_[5] = {};
 };

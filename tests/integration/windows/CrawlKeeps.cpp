@@ -50,8 +50,6 @@ const std::set<QString>& Commands()
 const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> faults{
-        {"frmWGask/Cancel", "the white/gray setup keeps for the run what was typed before Cancel (a contour value typed "
-                            "and given up comes back); not mended yet"},
     };
     return faults;
 }

@@ -172,6 +172,7 @@ const std::vector<MustReach>& MustReachTable()
         {"frmKeyScale", kAll},
         {"frmKeyLULC", kAll},
         {"fieldwin::frmSelect", kAll},
+        {"underlaywin::frmSelect", kAll},
         {"frmTower", kAM},
         {"frmTowerMap", kAM},
         {"amstation::frmAMAnt", kAM},
@@ -206,7 +207,6 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
-        {"underlaywin::frmSelect", "the user underlay choice: needs a registered user underlay"},
         {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
                          "directional antenna without a pattern number): every station of the crawl's job is decided"},
         {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
@@ -730,6 +730,14 @@ void Roads::PanelRoads()
         TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
         SettleFor(500);
     }
+    // The user underlay row asks which of the registered underlays to paint,
+    // and says so when none is registered (the crawl's user has none).
+    Road(QStringLiteral("Job Control > Underlay > User"), [this] {
+        TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), true);
+        SettleFor(200);
+    });
+    TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), false);
+    SettleFor(200);
     // The underlays' colour keys come with the map's next paint.
     for (const char* row : {"Terrain", "LULC"}) {
         Road(QStringLiteral("Job Control > Underlay > ") + QLatin1String(row), [this, row] {
@@ -1364,8 +1372,7 @@ void ExpectSkipsHold(int mode, const QString& pass)
     ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
     // Windows no road of the crawl's job opens: had one come, its road is
     // there to be walked.
-    for (const char* klass : {"frmKeyCoverage", "underlaywin::frmSelect", "frm215Status", "frmContourAMinFMAsk",
-                              "frmError"})
+    for (const char* klass : {"frmKeyCoverage", "frm215Status", "frmContourAMinFMAsk", "frmError"})
         EXPECT_EQ(Watch().shown[QLatin1String(klass)], 0)
             << "mode " << mode << " " << pass.toStdString() << ": " << klass
             << " opened in the crawl's job, so its skip reason does not hold (make it a road): "
@@ -1379,7 +1386,7 @@ void ExpectSkipsHold(int mode, const QString& pass)
     std::cout << "[ skip held ] mode " << mode << " " << pass.toStdString() << ": frmMessage shown "
               << Watch().shown[QStringLiteral("frmMessage")] << " times, frmProcessing "
               << Watch().shown[QStringLiteral("frmProcessing")]
-              << " times, each gone by the end of its step; frmKeyCoverage, underlaywin::frmSelect, frm215Status, "
+              << " times, each gone by the end of its step; frmKeyCoverage, frm215Status, "
                  "frmContourAMinFMAsk, frmError never shown\n";
 }
 

@@ -283,6 +283,7 @@ const std::map<QString, QString>& TextBoxes()
         {"frmOptionsContour/tbxUserConductivityFile", "the path of the user's conductivity file: any text names a file"},
         {"frmOptionsAMContour/tbxUserConductivityFile",
          "the path of the user's conductivity file: any text names a file"},
+        {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
         {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
     };
@@ -354,14 +355,17 @@ QAbstractButton* ActionOf(QWidget* window, QString* caption)
     return nullptr;
 }
 
-// The action a box is read by: the one in the nearest frame around the box
-// that holds one (a window of two calculators, each with its Calculate),
-// else the window's.
+// The action a box is read by: a window of two calculators, each in its
+// frame with its own Calculate, reads a box by the Calculate of the nearest
+// frame around it; any other window by its own action.
 QAbstractButton* ActionFor(QLineEdit* e, QWidget* window, QString* caption)
 {
     for (QWidget* p = e->parentWidget(); p && p != window; p = p->parentWidget())
-        if (QAbstractButton* b = ActionOf(p, caption))
-            return b;
+        for (QAbstractButton* b : p->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Calculate")) {
+                *caption = QStringLiteral("Calculate");
+                return b;
+            }
     return ActionOf(window, caption);
 }
 

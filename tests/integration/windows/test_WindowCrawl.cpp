@@ -351,6 +351,7 @@ const std::map<QString, QString>& EmptyListsLeft()
         {"frmOptionsFields/frmOptionsFields",
          "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
         {"placedb::frmSelect/lstSelected", "the cities chosen: none until the user chooses"},
+        {"underlaywin::frmSelect/lstSelected", "the underlays chosen: none until the user chooses"},
         {"fieldwin::frmSelect/lstSelected", "the data sets chosen: none until the user chooses"},
         {"frmEditCityLic/lstSelected", "the city boundaries chosen: none until the user chooses"},
     };

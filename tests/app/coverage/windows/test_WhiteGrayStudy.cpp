@@ -197,6 +197,39 @@ TEST_F(WhiteGrayStudy, CancelAsksNothingAndSwitchesTheLayerOff)
     EXPECT_FALSE(QFile::exists(saveAnswer));
 }
 
+// The setup lasts for the program's run: Cancel gives back what it held as
+// it came up, OK keeps what was typed and ticked for the next study.
+TEST_F(WhiteGrayStudy, CancelGivesBackWhatTheSetupHeldAndOkKeepsWhatWasTyped)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    frmWGask ask;
+    ask.SetRange(30);   // as the study gives it the map's range
+    ask.show();
+    const QString contour = ask.tbxContourValue->text();
+    const bool nce = ask.ckNCE->isChecked(), lp = ask.ckLP->isChecked();
+    ask.tbxContourValue->setText(QStringLiteral("63"));
+    ask.ckNCE->setChecked(!nce);
+    ask.ckLP->setChecked(!lp);
+    ask.cmdCancel->click();
+    ASSERT_FALSE(ask.isVisible());
+    ask.SetRange(30);
+    ask.show();
+    EXPECT_EQ(ask.tbxContourValue->text(), contour);
+    EXPECT_EQ(ask.ckNCE->isChecked(), nce);
+    EXPECT_EQ(ask.ckLP->isChecked(), lp);
+
+    ask.tbxContourValue->setText(QStringLiteral("63"));
+    ask.ckNCE->setChecked(!nce);
+    ask.cmdOK->click();
+    ASSERT_FALSE(ask.isVisible()) << (box->asked().empty() ? std::string() : box->asked()[0].text.toStdString());
+    ask.show();
+    EXPECT_EQ(ask.tbxContourValue->text(), QStringLiteral("63"));
+    EXPECT_NE(ask.ckNCE->isChecked(), nce);
+    EXPECT_DOUBLE_EQ(ask.ContourVal(), 63);
+    ask.cmdCancel->click();
+}
+
 // A contour value typed with a decimal comma is refused with a message and
 // the window stays; the study runs only on a value written with a point.
 TEST_F(WhiteGrayStudy, AContourValueWithADecimalCommaIsRefused)
