@@ -10,6 +10,7 @@
 #include "app/contours/manager/frmEditMultiContour.h"
 #include "app/contours/manager/frmMouseContour.h"
 #include "app/core/modSettings.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -74,6 +75,48 @@ TEST_F(ManagerTest, JobCentreLimitsFollowTheClass)
     EXPECT_EQ(none.lblClassMax->text(), "Max ERP:0.0kW");
     none.tbxERP->setText(QStringLiteral("50"));
     EXPECT_FALSE(Red(none.tbxERP));
+}
+
+// The job centre's details of a proposed FM facility: OK reads the ERP and,
+// for a directional antenna, the rotation, each refused by its caption.
+TEST_F(ManagerTest, JobCentreDetailsRefuseABadNumberByTheBoxsName)
+{
+    struct Case {
+        bool directional;
+        const char* erp;
+        const char* rotation;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {false, "-5", "0", "ERP (kW)"},    {false, "0", "0", "ERP (kW)"},   {false, "", "0", "ERP (kW)"},
+        {false, "1e309", "0", "ERP (kW)"}, {false, "nan", "0", "ERP (kW)"}, {false, "99999999", "0", "ERP (kW)"},
+        {true, "3", "", "Rotation"},       {false, "100", "", nullptr},     {true, "0.001", "359", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.erp) + " / " + c.rotation);
+        contourmgr::gAntPattern().fill(1.0f);
+        frmContourJCDetails jc(100.0f, QStringLiteral("A"));
+        if (c.directional)
+            jc.optOmni[0]->click();
+        jc.tbxERP->setText(QString::fromLatin1(c.erp));
+        jc.txtRotation->setText(QString::fromLatin1(c.rotation));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        jc.cmdOK->click();
+        if (c.named) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(jc.Result().isEmpty());
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_FALSE(jc.Result().isEmpty());
+            EXPECT_FLOAT_EQ(jc.f_ERP(), QString::fromLatin1(c.erp).toFloat());
+            if (c.directional) {
+                EXPECT_EQ(jc.AntRot(), QString::fromLatin1(c.rotation).toInt());
+            }
+        }
+    }
 }
 
 TEST_F(ManagerTest, JobCentreAntennaAndRotation)
@@ -229,6 +272,42 @@ TEST_F(ManagerTest, ContourTypeOkStoresCancelAddsNothing)
     Drive<frmContourAsk>([](frmContourAsk& d) { d.cmdOK_Click(); });
     GetContourInfo(kJobCentreKey);
     EXPECT_EQ(Group("Group_1")->Count(), 4);
+}
+
+// OK reads the user-defined level by its caption: a bad one keeps the window
+// open and stores none of the choices; the curves' own ends are taken.
+TEST_F(ManagerTest, ContourTypeRefusesABadLevelByTheBoxsName)
+{
+    struct Case {
+        const char* level;
+        bool taken;
+    };
+    const Case cases[] = {{"-5", false},   {"", false},    {"1e309", false}, {"nan", false},
+                          {"99999999", false}, {"150.5", false}, {"0", true},   {"150", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Contour("Con_Default", "0");
+        Contour("Con_UserValue", "70");
+        frmContourAsk d;
+        d.optContour_Click(3);
+        d.tbxUserdBu->setText(QString::fromLatin1(c.level));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        d.cmdOK->click();
+        if (!c.taken) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String("User Defined dBu")))
+                << script->asked().front().text.toStdString();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "0");
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserValue"), QString()), "70");
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "3");
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserValue"), QString()), QString::fromLatin1(c.level));
+        }
+    }
 }
 
 // ---- 73.215 status -------------------------------------------------------------------
