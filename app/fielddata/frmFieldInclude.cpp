@@ -24,7 +24,10 @@ frmInclude::frmInclude(QWidget* parent) : QDialog(parent)
     auto* rl = new QHBoxLayout(range);
     tbxGreaterThan = new QLineEdit;
     tbxLessThan = new QLineEdit;
+    // The two boxes show the loaded data's range of values; nothing reads
+    // them back, so they take no typing.
     for (QLineEdit* e : {tbxGreaterThan, tbxLessThan}) {
+        e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
         e->setFixedWidth(49);
     }

@@ -6,6 +6,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
 
@@ -49,6 +50,9 @@ bool SettingBool(const char* key, bool def)
 
 void Save(const char* key, const QString& value) { SaveContourSetting(QString::fromLatin1(key), value); }
 void Save(const char* key, int value) { Save(key, QString::number(value)); }
+
+// A field strength the F(50,50)/F(50,10) curves reach.
+constexpr numberbox::Range kAskUserDbu{0, 150};
 
 // The include boxes: the page they stand on, caption, setting and its default.
 struct AskIncludeBox {
@@ -128,6 +132,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     Frame2 = level.curveFrame;
     Frame3 = level.dBuFrame;
     tbxUserdBu = level.dBu;
+    numberbox::Declare(tbxUserdBu, QStringLiteral("User Defined dBu"), kAskUserDbu);
     lay[0]->addLayout(user);
     // Mexican
     opt(8, 1, pairP);
@@ -328,6 +333,13 @@ void frmContourAsk::UpdateMe()
 
 void frmContourAsk::cmdOK_Click()
 {
+    // The level is read only where this request can use it.
+    if (Frame3->isEnabled()) {
+        const auto level = numberbox::Read(tbxUserdBu);
+        if (!level)
+            return;
+        conUserValue_ = static_cast<float>(*level);
+    }
     try {
         UpdateMe();
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
 
@@ -37,6 +38,11 @@ std::optional<float> RoundedPower(float kW)
     return v;
 }
 
+// 47 CFR 73.211: no FM class exceeds 100 kW; a rotation is a bearing in
+// whole degrees.
+constexpr numberbox::Range kJCErpKw{0, 100, true};
+constexpr numberbox::Range kJCRotation{0, 359, false, true};
+
 }  // namespace
 
 frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedClass, QWidget* parent)
@@ -49,6 +55,7 @@ frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedCla
     txtRotation->setAlignment(Qt::AlignCenter);
     // Digits only, as the key filter of whole-number boxes.
     txtRotation->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtRotation));
+    numberbox::Declare(txtRotation, QStringLiteral("Rotation"), kJCRotation);
 
     QVBoxLayout* le = nullptr;
     QGroupBox* fraErp = ErpBox(le);
@@ -56,6 +63,7 @@ frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedCla
     lblClassMin = new QLabel(fraErp);
     le->addWidget(lblClassMax);
     le->addWidget(tbxERP);
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kJCErpKw);
     le->addWidget(lblClassMin);
 
     QVBoxLayout* buttons = OkCancelColumn();
@@ -193,6 +201,19 @@ void frmContourJCDetails::txtRotation_Change()
 
 void frmContourJCDetails::cmdOK_Click()
 {
+    const auto erp = numberbox::Read(tbxERP);
+    if (!erp)
+        return;
+    // The rotation is read only where a directional pattern uses it.
+    std::optional<double> rotation;
+    if (fraAnt->isEnabled()) {
+        rotation = numberbox::Read(txtRotation);
+        if (!rotation)
+            return;
+    }
+    fErp_ = static_cast<float>(*erp);
+    if (rotation)
+        antRot_ = static_cast<int>(*rotation);
     result_ = lblAntPat->text();
     hide();
     done(QDialog::Accepted);

@@ -6,6 +6,7 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
@@ -33,6 +34,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,13 @@ int ReaderCode(int slotCode)
 }
 
 void EnableManager(bool on) { companion::LockManager(frmContour::Instance(), !on); }
+
+// 47 CFR 73.211: no FM station is above 100 kW; a contour level of 0 to
+// 150 dB(uV/m), in mV/m the same span; a rotation in whole degrees.
+constexpr numberbox::Range kMultiErpKw{0, 100, true};
+constexpr numberbox::Range kMultiLevelDbu{0, 150};
+constexpr numberbox::Range kMultiLevelMvm{0, 31623, true};
+constexpr numberbox::Range kMultiRotation{0, 359, false, true};
 
 }  // namespace
 
@@ -159,6 +168,8 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     grid->addWidget(fAnt, 4, 0, 1, 2);
     grid->addLayout(buttons, 5, 0, 1, 2);
 
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kMultiErpKw);
+    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kMultiRotation);
     connect(tbxID, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxID_Change);
     connect(tbxAdj, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxAdj_Change);
     connect(tbxERP, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxERP_Change);
@@ -252,7 +263,51 @@ void frmEditMultiContour::UpdateForm()
         EditMultiTrap("UpdateForm");
         return;
     }
+    DeclareLevel();
+    shownErp_ = tbxERP->text();
+    shownLevel_ = tbxdBu->text();
+    shownRotation_ = tbxRotation->text();
     updating_ = false;
+}
+
+void frmEditMultiContour::DeclareLevel()
+{
+    const bool mV = sigIndex_ == 1;
+    numberbox::Declare(tbxdBu, mV ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
+                       mV ? kMultiLevelMvm : kMultiLevelDbu);
+}
+
+bool frmEditMultiContour::ReadBoxes()
+{
+    // A box is read where Apply writes it (ticked) or where the user typed
+    // into it: a text it cannot take is refused, never dropped unticked.
+    const auto wanted = [this](QLineEdit* box, int tick, const QString& shown) {
+        return box->isEnabled() && (Checked[static_cast<std::size_t>(tick)]->isChecked() || box->text() != shown);
+    };
+    std::optional<double> erp, level, rotation;
+    if (wanted(tbxERP, 2, shownErp_) && !(erp = numberbox::Read(tbxERP)))
+        return false;
+    if (wanted(tbxdBu, 4, shownLevel_) && !(level = numberbox::Read(tbxdBu)))
+        return false;
+    if (fraRotation->isEnabled() && wanted(tbxRotation, 7, shownRotation_) &&
+        !(rotation = numberbox::Read(tbxRotation)))
+        return false;
+    updating_ = true;
+    if (erp) {
+        work_.mERP = static_cast<float>(*erp);
+        Checked[2]->setChecked(true);
+    }
+    if (level) {
+        const auto v = static_cast<float>(*level);
+        work_.dBu = sigIndex_ == 1 ? modPropagation::mV_to_dB(v) : v;
+        Checked[4]->setChecked(true);
+    }
+    if (rotation) {
+        work_.ant_rot = static_cast<std::int16_t>(*rotation);
+        Checked[7]->setChecked(true);
+    }
+    updating_ = false;
+    return true;
 }
 
 void frmEditMultiContour::SetColor(std::int32_t color)
@@ -359,6 +414,8 @@ void frmEditMultiContour::optSig_Click(int index)
             work_.dBu = modPropagation::mV_to_dB(static_cast<float>(n));
             tbxdBu->setText(contourmgr::VbFormat(work_.dBu, QStringLiteral("####")));
         }
+        DeclareLevel();
+        shownLevel_ = tbxdBu->text();
     } catch (...) {
         EditMultiTrap("optSig_Click");
     }
@@ -456,6 +513,8 @@ void frmEditMultiContour::Checked_Click()
 
 void frmEditMultiContour::cmdApply_Click()
 {
+    if (!ReadBoxes())
+        return;
     try {
         const auto flags = companion::ReadTicks<contourmgr::MultiFlags>(Checked, true);
         cmdApply->setEnabled(false);
@@ -470,7 +529,13 @@ void frmEditMultiContour::cmdApply_Click()
     }
 }
 
-void frmEditMultiContour::cmdOK_Click() { companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); }); }
+void frmEditMultiContour::cmdOK_Click()
+{
+    // A refused box keeps the window open, whether or not Apply was offered.
+    if (!ReadBoxes())
+        return;
+    companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); });
+}
 
 void frmEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, ContourEngine().gMultiEditResult); }
 

@@ -62,6 +62,10 @@ private:
     void FillTerrainList();
     void Edited(int sw);
     bool Typed(int sw, const QLineEdit* box, QString& text);
+    // The number boxes read through the one refusal; false when one is refused.
+    bool ReadBoxes();
+    void DeclareLevel();
+    QString shownErp_, shownLevel_, shownRotation_;
     void SetColor(std::int32_t color);
 
     FMContourInfo work_;

@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modAntPat.h"
@@ -60,6 +61,9 @@ double Leading(const QString& text)
     }
     return 0;
 }
+
+// Seconds run up to, not including, 60 (to the thousandth the boxes show at most).
+constexpr double kBelowSixty = 59.999;
 
 // Up to 7 significant digits, no trailing zeros.
 QString Short(float v) { return QString::number(static_cast<double>(v), 'g', 7); }
@@ -141,6 +145,20 @@ void frmTV6Input::BuildStationColumn(QGridLayout* grid)
     tbxID->setAlignment(Qt::AlignCenter);
     grid->addWidget(Framed(QStringLiteral("ID:"), tbxID, this), 0, 0);
     LatLon = new QVXLatLon(this);
+    // The hemisphere is the N/S and E/W buttons', so each box holds a
+    // magnitude; 0 degrees is a true latitude (the equator) and longitude.
+    const struct {
+        QLineEdit* box;
+        const char* caption;
+        numberbox::Range range;
+    } site[] = {{LatLon->txtLatD, "Latitude degrees", {0, 90, false, true}},
+                {LatLon->txtLatM, "Latitude minutes", {0, 59, false, true}},
+                {LatLon->txtLatS, "Latitude seconds", {0, kBelowSixty}},
+                {LatLon->txtLonD, "Longitude degrees", {0, 180, false, true}},
+                {LatLon->txtLonM, "Longitude minutes", {0, 59, false, true}},
+                {LatLon->txtLonS, "Longitude seconds", {0, kBelowSixty}}};
+    for (const auto& b : site)
+        numberbox::Declare(b.box, QString::fromLatin1(b.caption), b.range);
     fraLocation = Framed(QStringLiteral("Location:"), LatLon, this);
     grid->addWidget(fraLocation, 1, 0);
     tbxAntAMSL = new QLineEdit(QStringLiteral("100"), this);
@@ -449,6 +467,12 @@ void frmTV6Input::cmdEdit_Click()
 
 void frmTV6Input::cmdSave_Click()
 {
+    // The location as typed: a box left empty or holding what it cannot take
+    // is refused by name and nothing is kept.
+    for (QLineEdit* box : {LatLon->txtLatD, LatLon->txtLatM, LatLon->txtLatS, LatLon->txtLonD, LatLon->txtLonM,
+                           LatLon->txtLonS})
+        if (box->isVisibleTo(this) && box->isEnabled() && !box->isReadOnly() && !numberbox::Read(box))
+            return;
     if (staType_ == kFMDU)
         gFMDUStudyEdit() = du_;
     else

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QToolButton>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -85,6 +86,20 @@ TEST_F(FieldWindows, UserFileImportKeepingOneOfTwoFrequenciesRoundTrips)
         EXPECT_EQ(inc.List1->item(0)->text(), "101.5  : Range 60 to 62");
         EXPECT_EQ(inc.tbxGreaterThan->text(), "73.25");
         EXPECT_EQ(inc.tbxLessThan->text(), "54.5");
+        // The range only shows the data's values: typing over it, as the
+        // user would a bound, changes nothing OK could be thought to take.
+        for (QLineEdit* box : {inc.tbxGreaterThan, inc.tbxLessThan}) {
+            const QString shown = box->text();
+            box->setFocus();
+            box->selectAll();
+            for (const char* key : {"-", "5"}) {
+                QKeyEvent press(QEvent::KeyPress, key[0] == '-' ? Qt::Key_Minus : Qt::Key_5, Qt::NoModifier,
+                                QString::fromLatin1(key));
+                QCoreApplication::sendEvent(box, &press);
+            }
+            EXPECT_TRUE(box->isReadOnly());
+            EXPECT_EQ(box->text(), shown);
+        }
         inc.List1->item(1)->setCheckState(Qt::Checked);
         inc.cmdOK->click();
     };

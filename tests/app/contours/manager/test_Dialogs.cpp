@@ -10,6 +10,7 @@
 #include "app/contours/manager/frmEditMultiContour.h"
 #include "app/contours/manager/frmMouseContour.h"
 #include "app/core/modSettings.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -74,6 +75,48 @@ TEST_F(ManagerTest, JobCentreLimitsFollowTheClass)
     EXPECT_EQ(none.lblClassMax->text(), "Max ERP:0.0kW");
     none.tbxERP->setText(QStringLiteral("50"));
     EXPECT_FALSE(Red(none.tbxERP));
+}
+
+// The job centre's details of a proposed FM facility: OK reads the ERP and,
+// for a directional antenna, the rotation, each refused by its caption.
+TEST_F(ManagerTest, JobCentreDetailsRefuseABadNumberByTheBoxsName)
+{
+    struct Case {
+        bool directional;
+        const char* erp;
+        const char* rotation;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {false, "-5", "0", "ERP (kW)"},    {false, "0", "0", "ERP (kW)"},   {false, "", "0", "ERP (kW)"},
+        {false, "1e309", "0", "ERP (kW)"}, {false, "nan", "0", "ERP (kW)"}, {false, "99999999", "0", "ERP (kW)"},
+        {true, "3", "", "Rotation"},       {false, "100", "", nullptr},     {true, "0.001", "359", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.erp) + " / " + c.rotation);
+        contourmgr::gAntPattern().fill(1.0f);
+        frmContourJCDetails jc(100.0f, QStringLiteral("A"));
+        if (c.directional)
+            jc.optOmni[0]->click();
+        jc.tbxERP->setText(QString::fromLatin1(c.erp));
+        jc.txtRotation->setText(QString::fromLatin1(c.rotation));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        jc.cmdOK->click();
+        if (c.named) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                << script->asked().front().text.toStdString();
+            EXPECT_TRUE(jc.Result().isEmpty());
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_FALSE(jc.Result().isEmpty());
+            EXPECT_FLOAT_EQ(jc.f_ERP(), QString::fromLatin1(c.erp).toFloat());
+            if (c.directional) {
+                EXPECT_EQ(jc.AntRot(), QString::fromLatin1(c.rotation).toInt());
+            }
+        }
+    }
 }
 
 TEST_F(ManagerTest, JobCentreAntennaAndRotation)
@@ -231,6 +274,42 @@ TEST_F(ManagerTest, ContourTypeOkStoresCancelAddsNothing)
     EXPECT_EQ(Group("Group_1")->Count(), 4);
 }
 
+// OK reads the user-defined level by its caption: a bad one keeps the window
+// open and stores none of the choices; the curves' own ends are taken.
+TEST_F(ManagerTest, ContourTypeRefusesABadLevelByTheBoxsName)
+{
+    struct Case {
+        const char* level;
+        bool taken;
+    };
+    const Case cases[] = {{"-5", false},   {"", false},    {"1e309", false}, {"nan", false},
+                          {"99999999", false}, {"150.5", false}, {"0", true},   {"150", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Contour("Con_Default", "0");
+        Contour("Con_UserValue", "70");
+        frmContourAsk d;
+        d.optContour_Click(3);
+        d.tbxUserdBu->setText(QString::fromLatin1(c.level));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        d.cmdOK->click();
+        if (!c.taken) {
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_TRUE(script->asked().front().text.contains(QLatin1String("User Defined dBu")))
+                << script->asked().front().text.toStdString();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "0");
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserValue"), QString()), "70");
+        } else {
+            EXPECT_TRUE(script->asked().empty());
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "3");
+            EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserValue"), QString()), QString::fromLatin1(c.level));
+        }
+    }
+}
+
 // ---- 73.215 status -------------------------------------------------------------------
 
 TEST_F(ManagerTest, Status215WritesOnlyTheStationsRow)
@@ -380,12 +459,19 @@ TEST_F(ManagerTest, MultiEditDialog)
     m->tbxdBu->clear();
     EXPECT_FALSE(m->Checked[4]->isChecked());
 
+    const QString erpShown = m->tbxERP->text();
     m->tbxERP->setText(QStringLiteral("abc"));
     EXPECT_FLOAT_EQ(m->Working().mERP, 0.0f);
     EXPECT_TRUE(m->Checked[2]->isChecked());
     m->Checked[2]->setChecked(false);
     m->Checked_Click();
     EXPECT_FALSE(m->cmdApply->isEnabled());
+    // The boxes back as shown (a box left holding no number is refused at
+    // Apply), their groups out of the edit.
+    m->tbxERP->setText(erpShown);
+    m->tbxdBu->setText(QStringLiteral("1.0"));
+    m->Checked[2]->setChecked(false);
+    m->Checked[4]->setChecked(false);
 
     // Description alone: applied, nothing recomputed, switches cleared.
     m->tbxAdj->setText(QStringLiteral("Renamed"));
@@ -419,6 +505,7 @@ TEST_P(MultiEditLevelTest, ALevelThatIsNoNumberIsNoEdit)
     frmEditMultiContour* m = frmEditMultiContour::Instance();
     ASSERT_NE(m, nullptr);
     msg->Clear();
+    const QString levelShown = m->tbxdBu->text();
     const QString text = QString::fromLatin1(GetParam());
     for (qsizetype i = 1; i <= text.size(); ++i)
         m->tbxdBu->setText(text.left(i));
@@ -426,8 +513,19 @@ TEST_P(MultiEditLevelTest, ALevelThatIsNoNumberIsNoEdit)
     EXPECT_FALSE(m->cmdApply->isEnabled());
     for (const auto& a : msg->asked())
         EXPECT_FALSE(a.text.contains(QLatin1String("Attempt to Continue?"))) << a.text.toStdString();
-    // Another field applied beside it: the levels stay.
+    // Another field applied beside it: the level box is refused (by its name,
+    // or a decimal comma by the one message that tells it) and nothing is
+    // written; with the level shown again the levels stay.
     m->tbxAdj->setText(QStringLiteral("Renamed"));
+    msg->Clear();
+    m->cmdApply_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked().front().text.contains(QLatin1String("Signal Level")) ||
+                msg->asked().front().text.contains(QLatin1String("decimal point")))
+        << msg->asked().front().text.toStdString();
+    EXPECT_EQ(Group("Group_1")->Records()[0].Adjacency, Rec("O", 1, 54).Adjacency);
+    m->tbxdBu->setText(levelShown);
+    m->Checked[4]->setChecked(false);
     m->cmdApply_Click();
     const auto recs = Group("Group_1")->Records();
     ASSERT_EQ(recs.size(), 2u);
@@ -437,6 +535,64 @@ TEST_P(MultiEditLevelTest, ALevelThatIsNoNumberIsNoEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, MultiEditLevelTest, ::testing::Values("6,5", "-", "47,"));
+
+// OK reads the ERP, level and rotation by their captions: a bad one keeps the
+// window open and no record is changed or recomputed; a class C's 100 kW is
+// taken as typed.
+TEST_F(ManagerTest, MultiEditRefusesABadNumberByTheBoxsNameOnOK)
+{
+    enum Box { Erp, Level, Rotation };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {Erp, "-5", "ERP (kW)"},       {Erp, "0", "ERP (kW)"},           {Erp, "", "ERP (kW)"},
+        {Erp, "1e309", "ERP (kW)"},    {Erp, "nan", "ERP (kW)"},         {Erp, "99999999", "ERP (kW)"},
+        {Level, "-5", "Signal Level"}, {Level, "151", "Signal Level"},   {Rotation, "360", "Rotation"},
+        {Rotation, "-5", "Rotation"},  {Erp, "100", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        FMContourInfo dir = Rec("D", 2, 60);
+        dir.ant = QStringLiteral("123");
+        dir.APat.fill(0.5f);
+        dir.ant_rot = 30;
+        Fill("Group_1", {Rec("O", 1, 54), dir});
+        const auto before = Group("Group_1")->Records();
+        frmContour* f = frmContour::Load();
+        ASSERT_NE(f, nullptr);
+        f->optFieldU_Click(0);
+        f->SelectRows(2, 2);
+        f->MSFlexGrid1_MouseDown(Qt::LeftButton);
+        f->mnuContourMultiEdit_Click();
+        frmEditMultiContour* m = frmEditMultiContour::Instance();
+        ASSERT_NE(m, nullptr);
+        QLineEdit* box = c.box == Erp ? m->tbxERP : c.box == Level ? m->tbxdBu : m->tbxRotation;
+        box->setText(QString::fromLatin1(c.text));
+        msg->Clear();
+        m->cmdOK->click();
+        if (c.named) {
+            ASSERT_FALSE(msg->asked().empty());
+            EXPECT_TRUE(msg->asked().front().text.contains(QLatin1String(c.named)))
+                << msg->asked().front().text.toStdString();
+            EXPECT_EQ(frmEditMultiContour::Instance(), m);
+            EXPECT_EQ(ContourEngine().gMultiEditResult, QString());
+            const auto after = Group("Group_1")->Records();
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_FLOAT_EQ(after[i].mERP, before[i].mERP);
+        } else {
+            for (const auto& a : msg->asked())
+                EXPECT_FALSE(a.text.contains(QLatin1String("ERP (kW)"))) << a.text.toStdString();
+            EXPECT_EQ(ContourEngine().gMultiEditResult, "OK");
+            EXPECT_FLOAT_EQ(ContourEngine().gCurContour.mERP, 100.0f);
+        }
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 // The contour-at-the-mouse window: the ERP and height of the job's class,
 // the map's mouse taken while it is open, and each click a contour of the

@@ -225,6 +225,53 @@ TEST_F(StationEditor, EditsGoToTheChosenDUStationOnlyOnOK)
     EXPECT_EQ(gFMDUStudyEdit().Protected.fac_callsign, QStringLiteral("WPRT"));
 }
 
+// OK reads the location's boxes by their captions: a bad one keeps the window
+// open and keeps nothing; the equator and the 180th meridian are taken.
+TEST_F(StationEditor, OKRefusesABadLocationNumberByTheBoxsName)
+{
+    enum Box { LatD, LatM, LatS, LonD, LonM, LonS };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {LatD, "-5", "Latitude degrees"},   {LatD, "91", "Latitude degrees"},    {LatD, "", "Latitude degrees"},
+        {LatD, "1e309", "Latitude degrees"}, {LatD, "nan", "Latitude degrees"},
+        {LatM, "60", "Latitude minutes"},   {LatS, "60", "Latitude seconds"},   {LonD, "181", "Longitude degrees"},
+        {LonM, "-5", "Longitude minutes"},  {LonS, "99999999", "Longitude seconds"},
+        {LatD, "0", nullptr},               {LonD, "180", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        gFMDUStudy().Protected.lat = 40;
+        gFMDUStudy().Protected.lon = -100;
+        gFMDUStudyEdit() = gFMDUStudy();
+        frmTV6Input w(frmTV6Input::kFMDU, true);
+        QLineEdit* const boxes[] = {w.LatLon->txtLatD, w.LatLon->txtLatM, w.LatLon->txtLatS,
+                                    w.LatLon->txtLonD, w.LatLon->txtLonM, w.LatLon->txtLonS};
+        boxes[c.box]->setText(QString::fromLatin1(c.text));
+        const std::size_t told = msg->asked().size();
+        w.cmdSave->click();
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), told + 1);
+            EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String(c.named)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_NE(w.result(), QDialog::Accepted);
+            EXPECT_DOUBLE_EQ(gFMDUStudyEdit().Protected.lat, 40);
+            EXPECT_DOUBLE_EQ(gFMDUStudyEdit().Protected.lon, -100);
+        } else {
+            EXPECT_EQ(msg->asked().size(), told);
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+            if (c.box == LatD) {
+                EXPECT_NEAR(gFMDUStudyEdit().Protected.lat, 0, 1e-9);
+            } else {
+                EXPECT_NEAR(std::abs(gFMDUStudyEdit().Protected.lon), 180, 1e-9);
+            }
+        }
+    }
+}
+
 TEST_F(StationEditor, ChangeHorizontalTurnsTheFMPatternButNotTheTVOne)
 {
     const QString file = PatternFile();
