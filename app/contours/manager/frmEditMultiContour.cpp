@@ -388,9 +388,10 @@ void frmEditMultiContour::tbxRotation_Change()
 {
     try {
         const double v = std::nearbyint(modPropagation::LeadingNumber(tbxRotation->text()));   // halves to even
-        if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
-            throw std::overflow_error("Overflow: rotation " + std::to_string(v));
-        work_.ant_rot = static_cast<std::int16_t>(v);
+        // A rotation being typed may pass for a while what a record holds:
+        // it is refused by name at Apply or OK, not trapped key by key.
+        if (v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max())
+            work_.ant_rot = static_cast<std::int16_t>(v);
         Edited(7);
     } catch (...) {
         EditMultiTrap("tbxRotation_Change");

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFocusEvent>
@@ -363,6 +364,9 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         if (!button)
             return true;
         const QString before = e->text();
+        std::map<const QCheckBox*, bool> ticks;
+        for (const QCheckBox* c : win->findChildren<QCheckBox*>())
+            ticks[c] = c->isChecked();
         // A box that says what it takes is judged by that: its caption is
         // the one its refusal names, its range the one it must keep.
         const auto declared = numberbox::DeclaredOf(e);
@@ -478,6 +482,12 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             }
             if (box)
                 e->setText(before);
+            // Typing may have ticked what the box writes (a multiple edit
+            // ticks each box typed into): the ticks go back with the text.
+            if (win)
+                for (QCheckBox* c : win->findChildren<QCheckBox*>())
+                    if (const auto held = ticks.find(c); held != ticks.end() && c->isChecked() != held->second)
+                        c->setChecked(held->second);
         }
     }
     return win && win->isVisible();

@@ -551,7 +551,7 @@ TEST_F(ManagerTest, MultiEditRefusesABadNumberByTheBoxsNameOnOK)
         {Erp, "-5", "ERP (kW)"},       {Erp, "0", "ERP (kW)"},           {Erp, "", "ERP (kW)"},
         {Erp, "1e309", "ERP (kW)"},    {Erp, "nan", "ERP (kW)"},         {Erp, "99999999", "ERP (kW)"},
         {Level, "-5", "Signal Level"}, {Level, "151", "Signal Level"},   {Rotation, "360", "Rotation"},
-        {Rotation, "-5", "Rotation"},  {Erp, "100", nullptr},
+        {Rotation, "-5", "Rotation"},  {Rotation, "99999", "Rotation"}, {Erp, "100", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
@@ -570,11 +570,13 @@ TEST_F(ManagerTest, MultiEditRefusesABadNumberByTheBoxsNameOnOK)
         frmEditMultiContour* m = frmEditMultiContour::Instance();
         ASSERT_NE(m, nullptr);
         QLineEdit* box = c.box == Erp ? m->tbxERP : c.box == Level ? m->tbxdBu : m->tbxRotation;
-        box->setText(QString::fromLatin1(c.text));
+        // What is typed is told once, at OK, by the box's name: not trapped
+        // while it is typed (a rotation past what a record holds).
         msg->Clear();
+        box->setText(QString::fromLatin1(c.text));
         m->cmdOK->click();
         if (c.named) {
-            ASSERT_FALSE(msg->asked().empty());
+            ASSERT_EQ(msg->asked().size(), 1u) << msg->asked().front().text.toStdString();
             EXPECT_TRUE(msg->asked().front().text.contains(QLatin1String(c.named)))
                 << msg->asked().front().text.toStdString();
             EXPECT_EQ(frmEditMultiContour::Instance(), m);
