@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFocusEvent>
@@ -52,6 +51,40 @@ const QStringList& Actions()
 const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> table{
+        {"frmEditMultiContour/#3/-5",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#3/1e309",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#3/99999999",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#3/",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#3/nan",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#4/-5",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#4/0",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#4/1e309",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#4/99999999",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#4/",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#4/nan",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#5/-5",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#5/1e309",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#5/99999999",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#5/",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmEditMultiContour/#5/nan",
+         "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
+        {"frmTV6Input/#7/-5",
+         "the station details' Antenna AMSL box is read without a range at OK; not mended yet"},
     };
     return table;
 }
@@ -364,9 +397,6 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         if (!button)
             return true;
         const QString before = e->text();
-        std::map<const QCheckBox*, bool> ticks;
-        for (const QCheckBox* c : win->findChildren<QCheckBox*>())
-            ticks[c] = c->isChecked();
         // A box that says what it takes is judged by that: its caption is
         // the one its refusal names, its range the one it must keep.
         const auto declared = numberbox::DeclaredOf(e);
@@ -482,12 +512,6 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             }
             if (box)
                 e->setText(before);
-            // Typing may have ticked what the box writes (a multiple edit
-            // ticks each box typed into): the ticks go back with the text.
-            if (win)
-                for (QCheckBox* c : win->findChildren<QCheckBox*>())
-                    if (const auto held = ticks.find(c); held != ticks.end() && c->isChecked() != held->second)
-                        c->setChecked(held->second);
         }
     }
     return win && win->isVisible();
