@@ -6,6 +6,7 @@
 #include "app/contours/editor/PopArea.h"
 #include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/EditBoxes.h"
 #include "app/contours/reports/RadialERPCsv.h"
 #include "app/contours/reports/ReportHeader.h"
 #include "app/core/BasicVal.h"
@@ -526,7 +527,7 @@ void frmEditContour::LoadRecord()
     tbxERP->setText(Shortest(w.mERP));
     // A contour drawn by hand ("Manual Contour") has its distances typed, not
     // computed from a power, a height and a pattern: those boxes only show.
-    const bool drawn = w.ant == QLatin1String("User");
+    const bool drawn = contourmgr::DrawnByHand(w);
     for (QLineEdit* e : {tbxERP, tbxAntHAAT, tbxRotation})
         e->setReadOnly(drawn);
     cbxChan->setEnabled(!drawn);
@@ -736,34 +737,25 @@ void frmEditContour::cmdColor_Click()
 bool frmEditContour::CommitBoxes()
 {
     // The values typed but not yet left: taken as if the box had been left,
-    // every one read before any is taken, so a refused box stores nothing.
-    std::optional<double> chan;
-    if (cbxChan->isEnabled() && !(chan = numberbox::Read(cbxChan->lineEdit())))
+    // every one read before any is taken, so a refused box stores nothing. A
+    // contour drawn by hand has no power, height or rotation to read.
+    const bool drawn = tbxERP->isReadOnly();
+    FMContourInfo& w = Work();
+    double chan = w.Chan, level = 0, erp = 0, haat = 0, rotation = 0;
+    if (!companion::ReadEach({{cbxChan->isEnabled() ? cbxChan->lineEdit() : nullptr, &chan},
+                              {tbxdBu, &level},
+                              {drawn ? nullptr : tbxERP, &erp},
+                              {drawn ? nullptr : tbxAntHAAT, &haat},
+                              {drawn ? nullptr : tbxRotation, &rotation}}))
         return false;
-    const auto level = numberbox::Read(tbxdBu);
-    if (!level)
-        return false;
-    if (chan)
-        Work().Chan = static_cast<std::int16_t>(*chan);
-    const auto v = static_cast<float>(*level);
-    if (tbxERP->isReadOnly()) {
-        Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
+    w.Chan = static_cast<std::int16_t>(chan);
+    w.dBu = sigUnits_ == 0 ? static_cast<float>(level) : modPropagation::mV_to_dB(static_cast<float>(level));
+    if (drawn)
         return true;
-    }
-    const auto erp = numberbox::Read(tbxERP);
-    if (!erp)
-        return false;
-    const auto haat = numberbox::Read(tbxAntHAAT);
-    if (!haat)
-        return false;
-    const auto rotation = numberbox::Read(tbxRotation);
-    if (!rotation)
-        return false;
-    Work().dBu = sigUnits_ == 0 ? v : modPropagation::mV_to_dB(v);
-    Work().mERP = static_cast<float>(*erp);
-    Work().Ant_HAAT = static_cast<float>(*haat);
-    Work().Ant_AMSL = static_cast<float>(*haat) + siteHAT_;
-    Work().ant_rot = static_cast<std::int16_t>(*rotation);
+    w.mERP = static_cast<float>(erp);
+    w.Ant_HAAT = static_cast<float>(haat);
+    w.Ant_AMSL = static_cast<float>(haat) + siteHAT_;
+    w.ant_rot = static_cast<std::int16_t>(rotation);
     return true;
 }
 
@@ -784,7 +776,7 @@ void frmEditContour::cmdApply_Click()
         // A contour drawn by hand has its distances typed: there is nothing to
         // compute (no power, height or pattern), and a computation of it fails.
         // Its level, name and look are stored as they are.
-        if (Work().ant == QLatin1String("User"))
+        if (contourmgr::DrawnByHand(Work()))
             StoreContours(ContourRequest::ForEditedContour(Work()), ContourRecords{Work()});
         else
             GetContourInfo(ContourRequestKind::EditedContour);

@@ -311,6 +311,24 @@ void DeleteForGood(int lo, int hi)
     SetJobChanged(true);
 }
 
+bool DrawnByHand(const FMContourInfo& c)
+{
+    return c.ant == QLatin1String("User") || ContourVisible::IsFixedDistance(c.Visible);
+}
+
+MultiFlags ComputedOnly() { return {false, false, true, false, false, true, true, true}; }
+
+void CopyMultiFields(FMContourInfo& to, const FMContourInfo& from, const MultiFlags& f)
+{
+    if (f[1])
+        to.Adjacency = from.Adjacency;
+    companion::CopyTickedFields(to, from, f);
+    if (f[6]) {
+        to.Tres = from.Tres;
+        to.Site_HAT = from.Site_HAT;
+    }
+}
+
 void MultiUpdateRange(int lo, int hi, const MultiFlags& f)
 {
     ContourEngineState& s = ContourEngine();
@@ -319,20 +337,21 @@ void MultiUpdateRange(int lo, int hi, const MultiFlags& f)
     const int kept = s.gContourIndex;
     const bool recompute = companion::Recomputes(f);
     const FMContourInfo t = s.gCurContour;
+    const MultiFlags computedOnly = ComputedOnly();
     for (int r = hi; r >= lo; --r) {
         FMContourInfo& c = Record(r);
         if (f[0]) {
             // The template's ID holds the bare name typed in the dialog.
             c.ID = MakeContourID(t.ID.trimmed(), KeyNumber(c.ID));
         }
-        if (f[1])
-            c.Adjacency = t.Adjacency;
-        companion::CopyTickedFields(c, t, f);
-        if (f[6]) {
-            c.Tres = t.Tres;
-            c.Site_HAT = t.Site_HAT;
-        }
-        if (recompute) {
+        // A drawn contour's distances were typed: a power or an antenna
+        // would not move them, and a computation of it fails.
+        const bool drawn = DrawnByHand(c);
+        MultiFlags use = f;
+        for (std::size_t i = 0; i < use.size(); ++i)
+            use[i] = use[i] && !(drawn && computedOnly[i]);
+        CopyMultiFields(c, t, use);
+        if (recompute && !drawn) {
             s.gContourIndex = r;
             GetContourInfo(ContourRequestKind::EditedMultiContour);
         } else {

@@ -118,12 +118,24 @@ void DeleteForGood(int lo, int hi);
 // True when the current record is one of gContours.
 bool HasCurrentRecord();
 
+// A contour whose distances were given, not computed: drawn by hand radial
+// by radial ("Manual Contour"), a first crossing, an AM contour read in.
+// There is no power, curve, terrain or antenna it is computed from, and the
+// engine computes nothing for it.
+bool DrawnByHand(const FMContourInfo& c);
+
 // Flags 0..7 of a multiple edit: ID name, Adjacency, mERP, Color, dBu, Curve,
 // Tres + Site_HAT, antenna (ant, APat, ant_rot).
 using MultiFlags = std::array<bool, 8>;
+// The flags of the fields only a computed contour has: ERP, curve, terrain, antenna.
+MultiFlags ComputedOnly();
+// The fields of flags 1..7 copied from `from` (the ID's name, flag 0, keeps
+// each record's key and is the caller's).
+void CopyMultiFields(FMContourInfo& to, const FMContourInfo& from, const MultiFlags& flags);
 // Applies gCurContour's flagged fields to rows lo..hi, from hi down;
 // recomputes each record (the EditedMultiContour request) when a flag of 2, 4..7
-// is set. gContourIndex is restored afterwards.
+// is set. A record of given distances takes its name, description, colour
+// and level alone and is written back as it is. gContourIndex is restored afterwards.
 void MultiUpdateRange(int lo, int hi, const MultiFlags& flags);
 
 // ---- groups ----------------------------------------------------------------

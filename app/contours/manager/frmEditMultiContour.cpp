@@ -54,12 +54,21 @@ int ReaderCode(int slotCode)
 
 void EnableManager(bool on) { companion::LockManager(frmContour::Instance(), !on); }
 
-// 47 CFR 73.211: no FM station is above 100 kW; a contour level of 0 to
-// 150 dB(uV/m), in mV/m the same span; a rotation in whole degrees.
+// 47 CFR 73.211: no FM station is above 100 kW.
 constexpr numberbox::Range kMultiErpKw{0, 100, true};
-constexpr numberbox::Range kMultiLevelDbu{0, 150};
-constexpr numberbox::Range kMultiLevelMvm{0, 31623, true};
-constexpr numberbox::Range kMultiRotation{0, 359, false, true};
+
+// The first computed contour of the manager's selection (the current record
+// alone without a manager); nullopt when all of it is drawn by hand.
+std::optional<FMContourInfo> FirstComputedSelected()
+{
+    const ContourEngineState& s = ContourEngine();
+    const frmContour* m = frmContour::Instance();
+    const auto [lo, hi] = m ? m->SelectedRange() : std::pair{s.gContourIndex, s.gContourIndex};
+    for (int r = std::max(lo, 1); r <= std::min(hi, static_cast<int>(s.gContours.size())); ++r)
+        if (!contourmgr::DrawnByHand(s.gContours[static_cast<std::size_t>(r - 1)]))
+            return s.gContours[static_cast<std::size_t>(r - 1)];
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -86,7 +95,10 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     setModal(false);
     auto sw = [this](int i, QGroupBox* box) {
         Checked[static_cast<std::size_t>(i)] = new QCheckBox(box);
-        connect(Checked[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, &frmEditMultiContour::Checked_Click);
+        connect(Checked[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, [this, i] {
+            boxes_.Settled(i);
+            Checked_Click();
+        });
         return Checked[static_cast<std::size_t>(i)];
     };
     auto frame = [this](const char* caption) { return new QGroupBox(QString::fromLatin1(caption), this); };
@@ -168,8 +180,8 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     grid->addWidget(fAnt, 4, 0, 1, 2);
     grid->addLayout(buttons, 5, 0, 1, 2);
 
-    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kMultiErpKw);
-    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kMultiRotation);
+    computedFrames_ = {fErp, fCurve, fTer, fAnt};
+    boxes_.Declare(kMultiErpKw, false);
     connect(tbxID, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxID_Change);
     connect(tbxAdj, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxAdj_Change);
     connect(tbxERP, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxERP_Change);
@@ -227,6 +239,13 @@ void frmEditMultiContour::LoadRecord()
     if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
         return;
     work_ = s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)];
+    // A drawn sample shows the computed fields of a computed contour of the
+    // selection, the ones Apply would hand on to it.
+    const std::optional<FMContourInfo> computed = FirstComputedSelected();
+    if (computed && contourmgr::DrawnByHand(work_))
+        contourmgr::CopyMultiFields(work_, *computed, contourmgr::ComputedOnly());
+    for (QGroupBox* f : computedFrames_)
+        f->setEnabled(computed.has_value());
     UpdateForm();
 }
 
@@ -263,52 +282,12 @@ void frmEditMultiContour::UpdateForm()
         EditMultiTrap("UpdateForm");
         return;
     }
-    DeclareLevel();
-    shownErp_ = tbxERP->text();
-    shownLevel_ = tbxdBu->text();
-    shownRotation_ = tbxRotation->text();
+    boxes_.DeclareLevel(sigIndex_ == 1);
+    boxes_.Shown();
     updating_ = false;
 }
 
-void frmEditMultiContour::DeclareLevel()
-{
-    const bool mV = sigIndex_ == 1;
-    numberbox::Declare(tbxdBu, mV ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
-                       mV ? kMultiLevelMvm : kMultiLevelDbu);
-}
-
-bool frmEditMultiContour::ReadBoxes()
-{
-    // A box is read where Apply writes it (ticked) or where the user typed
-    // into it: a text it cannot take is refused, never dropped unticked.
-    const auto wanted = [this](QLineEdit* box, int tick, const QString& shown) {
-        return box->isEnabled() && (Checked[static_cast<std::size_t>(tick)]->isChecked() || box->text() != shown);
-    };
-    std::optional<double> erp, level, rotation;
-    if (wanted(tbxERP, 2, shownErp_) && !(erp = numberbox::Read(tbxERP)))
-        return false;
-    if (wanted(tbxdBu, 4, shownLevel_) && !(level = numberbox::Read(tbxdBu)))
-        return false;
-    if (fraRotation->isEnabled() && wanted(tbxRotation, 7, shownRotation_) &&
-        !(rotation = numberbox::Read(tbxRotation)))
-        return false;
-    updating_ = true;
-    if (erp) {
-        work_.mERP = static_cast<float>(*erp);
-        Checked[2]->setChecked(true);
-    }
-    if (level) {
-        const auto v = static_cast<float>(*level);
-        work_.dBu = sigIndex_ == 1 ? modPropagation::mV_to_dB(v) : v;
-        Checked[4]->setChecked(true);
-    }
-    if (rotation) {
-        work_.ant_rot = static_cast<std::int16_t>(*rotation);
-        Checked[7]->setChecked(true);
-    }
-    updating_ = false;
-    return true;
-}
+bool frmEditMultiContour::ReadBoxes() { return boxes_.ReadNumbers(work_, sigIndex_ == 1); }
 
 void frmEditMultiContour::SetColor(std::int32_t color)
 {
@@ -322,7 +301,16 @@ void frmEditMultiContour::Edited(int sw)
     if (updating_)
         return;
     Checked[static_cast<std::size_t>(sw)]->setChecked(true);
+    boxes_.Settled(sw);
     cmdApply->setEnabled(true);
+}
+
+void frmEditMultiContour::BoxEdited(int sw)
+{
+    if (updating_)
+        return;
+    boxes_.Typed(sw);
+    Checked_Click();
 }
 
 bool frmEditMultiContour::Typed(int sw, const QLineEdit* box, QString& text)
@@ -338,7 +326,7 @@ void frmEditMultiContour::tbxID_Change()
 {
     if (QString t; Typed(0, tbxID, t)) {
         work_.ID = t;
-        Edited(0);
+        BoxEdited(0);
     }
 }
 
@@ -346,7 +334,7 @@ void frmEditMultiContour::tbxAdj_Change()
 {
     if (QString t; Typed(1, tbxAdj, t)) {
         work_.Adjacency = t;
-        Edited(1);
+        BoxEdited(1);
     }
 }
 
@@ -354,7 +342,7 @@ void frmEditMultiContour::tbxERP_Change()
 {
     if (QString t; Typed(2, tbxERP, t)) {
         work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
-        Edited(2);
+        BoxEdited(2);
     }
 }
 
@@ -378,7 +366,7 @@ void frmEditMultiContour::tbxdBu_Change()
             return;
         }
         work_.dBu = sigIndex_ == 1 ? modPropagation::mV_to_dB(static_cast<float>(v)) : static_cast<float>(v);
-        Edited(4);
+        BoxEdited(4);
     } catch (...) {
         EditMultiTrap("tbxdBu_Change");
     }
@@ -392,7 +380,7 @@ void frmEditMultiContour::tbxRotation_Change()
         // it is refused by name at Apply or OK, not trapped key by key.
         if (v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max())
             work_.ant_rot = static_cast<std::int16_t>(v);
-        Edited(7);
+        BoxEdited(7);
     } catch (...) {
         EditMultiTrap("tbxRotation_Change");
     }
@@ -415,8 +403,8 @@ void frmEditMultiContour::optSig_Click(int index)
             work_.dBu = modPropagation::mV_to_dB(static_cast<float>(n));
             tbxdBu->setText(contourmgr::VbFormat(work_.dBu, QStringLiteral("####")));
         }
-        DeclareLevel();
-        shownLevel_ = tbxdBu->text();
+        boxes_.DeclareLevel(index == 1);
+        boxes_.LevelShown();
     } catch (...) {
         EditMultiTrap("optSig_Click");
     }
@@ -518,6 +506,8 @@ void frmEditMultiContour::cmdApply_Click()
         return;
     try {
         const auto flags = companion::ReadTicks<contourmgr::MultiFlags>(Checked, true);
+        // What the boxes show now is what the selection holds.
+        boxes_.Shown();
         cmdApply->setEnabled(false);
         ContourEngineState& s = ContourEngine();
         s.gMultiEditResult = QStringLiteral("OK");

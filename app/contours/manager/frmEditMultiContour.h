@@ -1,11 +1,15 @@
 // frmEditMultiContour, "Edit Multiple Contours:": one working record, copied
 // from the manager's current record, whose ticked fields Apply writes into
 // every contour selected in the manager (frmContour::MultiUpdate). Editing a
-// field ticks its switch; filling the form from the record does not.
+// field ticks its switch; filling the form from the record does not, nor
+// does a text typed and given back to what its box showed. The fields only a
+// computed contour has (ERP, curve, terrain, antenna) are offered while the
+// selection holds one: a contour drawn by hand has none of them.
 #pragma once
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/manager/ContourCompanion.h"
+#include "app/contours/manager/EditBoxes.h"
 
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
@@ -62,13 +66,16 @@ private:
     void FillTerrainList();
     void Edited(int sw);
     bool Typed(int sw, const QLineEdit* box, QString& text);
+    // The text of switch sw's box changed (not while the form is filled).
+    void BoxEdited(int sw);
     // The number boxes read through the one refusal; false when one is refused.
     bool ReadBoxes();
-    void DeclareLevel();
-    QString shownErp_, shownLevel_, shownRotation_;
     void SetColor(std::int32_t color);
 
     FMContourInfo work_;
+    companion::MultiEditBoxes boxes_{*this};
+    // The ERP, curve, terrain and antenna frames.
+    std::array<QGroupBox*, 4> computedFrames_{};
     bool updating_ = false;
     bool unloaded_ = false;
     int sigIndex_ = 0;

@@ -4,6 +4,7 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/EditBoxes.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/tv/TVEditor.h"
@@ -270,27 +271,16 @@ bool frmTVEditContour::TakeFields()
 {
     tvedit::Fields f = tvedit::FieldsOf(work_);
     f.name = tbxID->text();
-    const auto chan = numberbox::Read(cbxChan);
-    if (!chan)
+    double chan = 0, dBu = 0, erp = 0, haat = 0, rotation = 0;
+    if (!companion::ReadEach({{cbxChan, &chan}, {tbxdBu, &dBu}, {tbxERP, &erp}, {tbxAntHAAT, &haat},
+                              {tbxRotation, &rotation}}))
         return false;
-    const auto dBu = numberbox::Read(tbxdBu);
-    if (!dBu)
-        return false;
-    const auto erp = numberbox::Read(tbxERP);
-    if (!erp)
-        return false;
-    const auto haat = numberbox::Read(tbxAntHAAT);
-    if (!haat)
-        return false;
-    const auto rotation = numberbox::Read(tbxRotation);
-    if (!rotation)
-        return false;
-    f.chan = static_cast<int>(*chan);
-    f.dBu = static_cast<float>(*dBu);
+    f.chan = static_cast<int>(chan);
+    f.dBu = static_cast<float>(dBu);
     f.curve = optCurve->currentIndex();
-    f.erpKw = static_cast<float>(*erp);
-    f.haat_m = static_cast<float>(*haat);
-    f.rotation = static_cast<int>(*rotation);
+    f.erpKw = static_cast<float>(erp);
+    f.haat_m = static_cast<float>(haat);
+    f.rotation = static_cast<int>(rotation);
     TVContourInfo next = work_;
     if (const auto why = tvedit::Apply(f, next)) {
         MsgBox(*why, vbOKOnly + vbExclamation, QStringLiteral("TV Contour"));

@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -45,13 +44,8 @@ QString LevelText(float dBu, bool mV)
     return v == 0 ? QString() : QString::number(v);   // a whole level, nothing for 0
 }
 
-// What the boxes take: 47 CFR 73.622(f), no full-power DTV facility above
-// 1000 kW; a contour level of 0 to 150 dB(uV/m), in mV/m the same span
-// (above 0, at most 31623 mV/m); a rotation in whole degrees.
+// 47 CFR 73.622(f): no full-power DTV facility above 1000 kW.
 constexpr numberbox::Range kMultiErpKw{0, 1000, true};
-constexpr numberbox::Range kMultiLevelDbu{0, 150};
-constexpr numberbox::Range kMultiLevelMvm{0, 31623, true};
-constexpr numberbox::Range kMultiRotation{0, 359, false, true};
 
 }  // namespace
 
@@ -91,6 +85,7 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         grid->addWidget(g, at / 2, at % 2);
         ++at;
         connect(Checked[static_cast<std::size_t>(box)], &QCheckBox::toggled, this, [this] { UpdateApply(); });
+        connect(Checked[static_cast<std::size_t>(box)], &QCheckBox::clicked, this, [this, box] { boxes_.Settled(box); });
         return l;
     };
     auto radio = [&](QHBoxLayout* l, const char* caption) {
@@ -155,26 +150,24 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         if (t.trimmed().isEmpty())
             return Tick(0, false);
         rec_.ID = t.trimmed();
-        Tick(0);
+        BoxEdited(0);
     });
-    connect(tbxAdj, &QLineEdit::textEdited, this, [this] { Tick(1); });
+    connect(tbxAdj, &QLineEdit::textEdited, this, [this] { BoxEdited(1); });
     connect(tbxERP, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             return Tick(2, false);
         rec_.mERP = t.trimmed().toFloat();
-        Tick(2);
+        BoxEdited(2);
     });
     connect(tbxdBu, &QLineEdit::textChanged, this, [this] { tbxdBu_Change(); });
     connect(tbxRotation, &QLineEdit::textChanged, this, [this](const QString& t) {
         rec_.ant_rot = static_cast<std::int16_t>(std::lround(t.trimmed().toDouble()) % 360);
-        Tick(7);
+        BoxEdited(7);
     });
     // The name and the description are words, not numbers: any printable text.
     for (QLineEdit* e : {tbxID, tbxAdj})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\x00-\\x1f]*")), e));
-    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kMultiErpKw);
-    numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kMultiRotation);
-    DeclareLevel();
+    boxes_.Declare(kMultiErpKw, false);
     connect(sigGroup, &QButtonGroup::idClicked, this, [this](int i) { optSig_Click(i); });
     connect(curveGroup, &QButtonGroup::idClicked, this, [this](int i) {
         rec_.Curve = static_cast<std::int16_t>(i == 0 ? TVCurve::kF5050 : i == 1 ? TVCurve::kF5010 : TVCurve::kF5090);
@@ -213,50 +206,9 @@ void frmTVEditMultiContour::UpdateForm()
         Trap("UpdateForm");
         return;
     }
-    DeclareLevel();
-    shownErp_ = tbxERP->text();
-    shownLevel_ = tbxdBu->text();
-    shownRotation_ = tbxRotation->text();
+    boxes_.DeclareLevel(optSig[1]->isChecked());
+    boxes_.Shown();
     updating_ = false;
-}
-
-void frmTVEditMultiContour::DeclareLevel()
-{
-    const bool mV = optSig[1]->isChecked();
-    numberbox::Declare(tbxdBu, mV ? QStringLiteral("Signal Level (mV/m)") : QStringLiteral("Signal Level dB(uV)"),
-                       mV ? kMultiLevelMvm : kMultiLevelDbu);
-}
-
-bool frmTVEditMultiContour::ReadBoxes()
-{
-    // A box is read where Apply writes it (ticked) or where the user typed
-    // into it: a text it cannot take is refused, never dropped unticked.
-    const auto wanted = [this](QLineEdit* box, int tick, const QString& shown) {
-        return box->isEnabled() && (Checked[static_cast<std::size_t>(tick)]->isChecked() || box->text() != shown);
-    };
-    std::optional<double> erp, level, rotation;
-    if (wanted(tbxERP, 2, shownErp_) && !(erp = numberbox::Read(tbxERP)))
-        return false;
-    if (wanted(tbxdBu, 4, shownLevel_) && !(level = numberbox::Read(tbxdBu)))
-        return false;
-    if (wanted(tbxRotation, 7, shownRotation_) && !(rotation = numberbox::Read(tbxRotation)))
-        return false;
-    updating_ = true;
-    if (erp) {
-        rec_.mERP = static_cast<float>(*erp);
-        Checked[2]->setChecked(true);
-    }
-    if (level) {
-        const auto v = static_cast<float>(*level);
-        rec_.dBu = optSig[1]->isChecked() ? modPropagation::mV_to_dB(v) : v;
-        Checked[4]->setChecked(true);
-    }
-    if (rotation) {
-        rec_.ant_rot = static_cast<std::int16_t>(*rotation);
-        Checked[7]->setChecked(true);
-    }
-    updating_ = false;
-    return true;
 }
 
 void frmTVEditMultiContour::Tick(int box, bool on)
@@ -264,6 +216,14 @@ void frmTVEditMultiContour::Tick(int box, bool on)
     if (updating_)
         return;
     Checked[static_cast<std::size_t>(box)]->setChecked(on);
+    if (on)
+        boxes_.Settled(box);
+}
+
+void frmTVEditMultiContour::BoxEdited(int box)
+{
+    if (!updating_)
+        boxes_.Typed(box);
 }
 
 void frmTVEditMultiContour::UpdateApply()
@@ -289,7 +249,7 @@ void frmTVEditMultiContour::tbxdBu_Change()
     if (!ok)
         return Tick(4, false);
     rec_.dBu = optSig[1]->isChecked() ? modPropagation::mV_to_dB(v) : v;
-    Tick(4);
+    BoxEdited(4);
 }
 
 void frmTVEditMultiContour::optSig_Click(int i)
@@ -303,8 +263,8 @@ void frmTVEditMultiContour::optSig_Click(int i)
     const float keep = rec_.dBu;
     tbxdBu->setText(LevelText(keep, i == 1));
     rec_.dBu = keep;   // the shown, rounded text does not move the level
-    DeclareLevel();
-    shownLevel_ = tbxdBu->text();
+    boxes_.DeclareLevel(i == 1);
+    boxes_.LevelShown();
 }
 
 void frmTVEditMultiContour::optPattern_Click(int i)
@@ -363,10 +323,12 @@ void frmTVEditMultiContour::SetColor(std::int32_t color)
 
 void frmTVEditMultiContour::cmdApply_Click()
 {
-    if (!ReadBoxes())
+    if (!boxes_.ReadNumbers(rec_, optSig[1]->isChecked()))
         return;
     try {
         const auto use = companion::ReadTicks<tvmgr::MultiFlags>(Checked, true);
+        // What the boxes show now is what the selection holds.
+        boxes_.Shown();
         cmdApply->setEnabled(false);
         TVContourEngine().gTVMultiEditResult = QStringLiteral("OK");
         if (frmTVContour* m = frmTVContour::Instance()) {
@@ -385,7 +347,7 @@ void frmTVEditMultiContour::cmdApply_Click()
 void frmTVEditMultiContour::cmdOK_Click()
 {
     // A refused box keeps the window open, whether or not Apply was offered.
-    if (!ReadBoxes())
+    if (!boxes_.ReadNumbers(rec_, optSig[1]->isChecked()))
         return;
     companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); });
 }

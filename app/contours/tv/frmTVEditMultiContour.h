@@ -1,12 +1,14 @@
 // "Edit Multiple Contours:": chosen fields of every contour selected in the
 // TV contour manager's grid, changed in one step. It shows the pressed
-// contour as a sample; each field group the user touches ticks its box, and
+// contour as a sample; each field group the user touches ticks its box (a
+// text typed and given back to what its box showed does not), and
 // Apply writes the ticked groups into the selection (the manager's grid and
 // tabs stay disabled while it is open, so the selection cannot move).
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
 #include "app/contours/manager/ContourCompanion.h"
+#include "app/contours/manager/EditBoxes.h"
 #include "app/contours/tv/TVManager.h"
 
 #include <QPointer>
@@ -47,20 +49,16 @@ private:
     explicit frmTVEditMultiContour(QWidget* parent);
     void UpdateForm();
     void Tick(int box, bool on = true);
+    // The text of switch `box`'s box changed (not while the form is filled).
+    void BoxEdited(int box);
     void UpdateApply();
     void tbxdBu_Change();
     void optSig_Click(int i);
     void optPattern_Click(int i);
 
     void ShowPattern();
-    // The level box's caption and range in the unit chosen.
-    void DeclareLevel();
-    // The number boxes Apply writes or the user typed into, read into the
-    // sample; false after a refusal.
-    bool ReadBoxes();
-    QString shownErp_, shownLevel_, shownRotation_;
-
     TVContourInfo rec_;
+    companion::MultiEditBoxes boxes_{*this};
     bool updating_ = false;
     std::vector<int> terrainCodes_;   // the code of each cboTRes entry, below 1 without data
 };

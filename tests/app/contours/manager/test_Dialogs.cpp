@@ -596,6 +596,94 @@ TEST_F(ManagerTest, MultiEditRefusesABadNumberByTheBoxsNameOnOK)
     }
 }
 
+// A contour drawn by hand has its distances typed: the multiple edit offers
+// the power, curve, terrain and antenna only while the selection holds a
+// computed contour (showing the first one's where the drawn one is current),
+// gives the drawn one its level and computes nothing for it. A number typed
+// into a box and given back is no edit: OK takes the level typed beside it
+// without a word, and no record takes the ERP that was only shown.
+TEST_F(ManagerTest, MultiEditOfAContourDrawnByHandTakesItsLevelAlone)
+{
+    struct Case {
+        const char* what;
+        int lo, hi;            // the rows selected; the current one is hi
+        const char* erpShown;  // nullptr: no ERP offered
+    };
+    const Case cases[] = {
+        {"the drawn contour alone", 3, 3, nullptr},
+        {"the drawn contour current among computed ones", 1, 3, "6"},
+        {"computed contours alone", 1, 2, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FMContourInfo drawn = Rec("*Manual", kUserContourKey, 54);
+        drawn.ant = QStringLiteral("User");
+        drawn.Adjacency = QStringLiteral("User");
+        drawn.mERP = 0;
+        drawn.Tres = 0;
+        drawn.numRads = 360;
+        drawn.Visible = ContourVisible::kFixedShown;
+        for (std::size_t i = 0; i < 360; ++i)
+            drawn.Dist_to_Cont[i] = 5.0f + static_cast<float>(i % 7);
+        FMContourInfo second = Rec("P", 2, 57);
+        second.mERP = 3;
+        Fill("Group_1", {Rec("O", 1, 60), second, drawn});
+        QStringList computed;
+        ContourDialogueHooks().runBatch = [&computed](const ContourBatch& b) {
+            for (int i = 1; i <= b.count; ++i) {
+                computed << b.nameOf(i);
+                b.step(i);
+            }
+            return true;
+        };
+        frmContour* f = frmContour::Load();
+        ASSERT_NE(f, nullptr);
+        f->optFieldU_Click(0);
+        f->SelectRows(c.lo, c.hi);
+        f->MSFlexGrid1_MouseDown(Qt::LeftButton);
+        ASSERT_EQ(ContourEngine().gContourIndex, c.hi);
+        f->mnuContourMultiEdit_Click();
+        frmEditMultiContour* m = frmEditMultiContour::Instance();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->tbxERP->isEnabled(), c.erpShown != nullptr);
+        for (QWidget* w : std::initializer_list<QWidget*>{m->cboTRes, m->optCurve[0], m->optPattern[0]})
+            EXPECT_EQ(w->isEnabled(), c.erpShown != nullptr);
+        if (m->tbxERP->isEnabled()) {
+            if (c.erpShown) {
+                EXPECT_EQ(m->tbxERP->text(), QString::fromLatin1(c.erpShown));
+            }
+            const QString shown = m->tbxERP->text();
+            m->tbxERP->setText(QStringLiteral("45"));
+            EXPECT_TRUE(m->Checked[2]->isChecked());
+            m->tbxERP->setText(shown);
+            EXPECT_FALSE(m->Checked[2]->isChecked());
+        }
+        m->tbxdBu->setText(QStringLiteral("70"));
+        msg->Clear();
+        m->cmdOK->click();
+        for (const auto& a : msg->asked())
+            ADD_FAILURE() << "told: " << a.text.toStdString();
+        EXPECT_EQ(frmEditMultiContour::Instance(), nullptr);
+        const auto recs = Group("Group_1")->Records();
+        ASSERT_EQ(recs.size(), 3u);
+        for (int r = c.lo; r <= c.hi; ++r)
+            EXPECT_FLOAT_EQ(recs[static_cast<std::size_t>(r - 1)].dBu, 70.0f) << "row " << r;
+        EXPECT_FLOAT_EQ(recs[0].mERP, 6.0f);
+        EXPECT_FLOAT_EQ(recs[1].mERP, 3.0f);
+        EXPECT_FLOAT_EQ(recs[2].mERP, 0.0f);
+        EXPECT_EQ(recs[2].ant, "User");
+        EXPECT_EQ(recs[2].Dist_to_Cont, drawn.Dist_to_Cont);
+        EXPECT_FALSE(computed.contains(QStringLiteral("*Manual"))) << computed.join(u',').toStdString();
+        EXPECT_EQ(computed.size(), std::min(c.hi, 2) - c.lo + 1) << computed.join(u',').toStdString();
+        ContourDialogueHooks().runBatch = nullptr;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* g : {"Group_1"})
+            while (Group(g)->Count() > 0)
+                Group(g)->RemoveFromGroup(1);
+    }
+}
+
 // The contour-at-the-mouse window: the ERP and height of the job's class,
 // the map's mouse taken while it is open, and each click a contour of the
 // typed height, level, curve and ERP, numbered after the group's last one.

@@ -415,6 +415,72 @@ TEST_F(ManagerTest, MultiUpdateRecomputesOnlyForShapeFields)
     EXPECT_EQ(Group("Group_1")->Records()[7].ID, MakeContourID(QStringLiteral("Renamed"), 0));
 }
 
+// A contour drawn by hand takes of a multiple edit its name, description,
+// colour and level; the power, curve, terrain and antenna are a computed
+// contour's, and nothing is computed for it. The computed record beside it
+// takes every field and is computed again.
+TEST_F(ManagerTest, MultiUpdateComputesNoContourDrawnByHand)
+{
+    FMContourInfo drawn = Rec("*Manual", kUserContourKey, 54, ContourVisible::kFixedShown, 0);
+    drawn.ant = QStringLiteral("User");
+    drawn.mERP = 0;
+    drawn.numRads = 360;
+    drawn.Dist_to_Cont.fill(7.5f);
+    FMContourInfo station = Rec("S", 4, 60);
+    station.numRads = 360;
+    Fill("Group_1", {station, drawn});
+    QStringList computed;
+    ContourDialogueHooks().runBatch = [&computed](const ContourBatch& b) {
+        for (int i = 1; i <= b.count; ++i) {
+            computed << b.nameOf(i);
+            b.step(i);
+        }
+        return true;
+    };
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    ContourEngine().gContourIndex = 1;
+    FMContourInfo t = Rec("Renamed", 0, 66);
+    t.ID = QStringLiteral("Renamed");
+    t.Adjacency = QStringLiteral("Mine");
+    t.Color = RGB(1, 2, 3);
+    t.mERP = 2.5f;
+    t.Curve = 1;
+    t.Tres = 1;
+    t.Site_HAT = -999.0f;
+    t.ant = QStringLiteral("Edited");
+    t.APat.fill(0.25f);
+    t.ant_rot = 40;
+    ContourEngine().gCurContour = t;
+    ContourEngine().gMultiEditResult = QStringLiteral("OK");
+    contourmgr::MultiFlags all;
+    all.fill(true);
+    contourmgr::MultiUpdateRange(1, 2, all);
+    ContourDialogueHooks().runBatch = nullptr;
+    EXPECT_EQ(computed, QStringList{QStringLiteral("Renamed")});
+    const auto recs = Group("Group_1")->Records();
+    ASSERT_EQ(recs.size(), 2u);
+    const FMContourInfo& d = recs[1];
+    EXPECT_EQ(d.ID, MakeContourID(QStringLiteral("Renamed"), kUserContourKey));
+    EXPECT_EQ(d.Adjacency, "Mine");
+    EXPECT_EQ(d.Color, RGB(1, 2, 3));
+    EXPECT_FLOAT_EQ(d.dBu, 66.0f);
+    EXPECT_FLOAT_EQ(d.mERP, 0.0f);
+    EXPECT_EQ(d.Curve, drawn.Curve);
+    EXPECT_EQ(d.Tres, 0);
+    EXPECT_EQ(d.Site_HAT, drawn.Site_HAT);
+    EXPECT_EQ(d.ant, "User");
+    EXPECT_EQ(d.ant_rot, drawn.ant_rot);
+    EXPECT_EQ(d.APat, drawn.APat);
+    EXPECT_EQ(d.Dist_to_Cont, drawn.Dist_to_Cont);
+    const FMContourInfo& s = recs[0];
+    EXPECT_FLOAT_EQ(s.mERP, 2.5f);
+    EXPECT_EQ(s.Curve, 1);
+    EXPECT_EQ(s.ant, "Edited");
+    EXPECT_EQ(s.ant_rot, 40);
+    EXPECT_FLOAT_EQ(s.dBu, 66.0f);
+}
+
 TEST_F(ManagerTest, TranslatorButtonsFileNewGroups)
 {
     // TX3 on channel 254: the near channels and the IF channel 201 (47 CFR 74.1204).

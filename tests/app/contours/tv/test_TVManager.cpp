@@ -894,6 +894,57 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
 }
 
+// A number typed into a box and given back to what it showed is no edit:
+// its group is unticked again, and Apply of another group leaves the
+// selection's powers and levels as they were (nothing recomputed). A group
+// the user ticked by hand stays ticked when its box is given back.
+TEST_F(TVManagerTest, EditMultipleContoursTakesATextGivenBackAsNoEdit)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (const auto& [erp, level] : {std::pair{100.0f, 41.0f}, std::pair{80.0f, 47.0f}}) {
+        TVContourInfo r = Rec("WAAA", erp / 50, level, TVCurve::kF5090, 2);
+        r.ant = QStringLiteral("Omni");
+        r.mERP = erp;
+        r.Chan = 30;
+        AddTVContourSite(r);
+    }
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->tbxERP->text(), "100");
+    ASSERT_EQ(d->tbxdBu->text(), "41");
+    d->tbxERP->setText(QStringLiteral("50"));
+    d->tbxdBu->setText(QStringLiteral("45"));
+    EXPECT_TRUE(d->cmdApply->isEnabled());
+    d->tbxERP->setText(QStringLiteral("100"));
+    d->tbxdBu->setText(QStringLiteral("41"));
+    EXPECT_FALSE(d->Checked[2]->isChecked());
+    EXPECT_FALSE(d->Checked[4]->isChecked());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+    // Ticked by hand, then typed into and given back: still ticked.
+    d->Checked[1]->click();
+    d->tbxAdj->setText(QStringLiteral("x"));
+    emit d->tbxAdj->textEdited(d->tbxAdj->text());
+    d->tbxAdj->clear();
+    emit d->tbxAdj->textEdited(d->tbxAdj->text());
+    EXPECT_TRUE(d->Checked[1]->isChecked());
+    d->Checked[1]->click();
+
+    d->SetColor(TVRgb(0, 0, 9));
+    d->cmdOK_Click();
+    const auto& shown = TVContourEngine().gTVContours;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Color, TVRgb(0, 0, 9));
+    EXPECT_EQ(shown[1].Color, TVRgb(0, 0, 9));
+    EXPECT_FLOAT_EQ(shown[0].mERP, 100.0f);
+    EXPECT_FLOAT_EQ(shown[1].mERP, 80.0f);
+    EXPECT_FLOAT_EQ(shown[1].dBu, 47.0f);
+    EXPECT_EQ(shown[1].Dist_to_Cont[0], 0.0f);
+}
+
 // A level box that stops holding a number while it is typed (a decimal
 // comma, a sign alone) takes the level out of the edit; Apply refuses it by
 // the box's name and writes nothing, and once the box shows its level again
