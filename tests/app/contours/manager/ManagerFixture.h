@@ -5,6 +5,7 @@
 // boxes and modal dialogs.
 #pragma once
 
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/manager/ModalDialog.h"
@@ -87,6 +88,18 @@ protected:
             Group(group)->PutInGroup(r);
     }
     QStringList Tabs(const frmContour& f) const;
+    // From here on each batch of contour computations runs at once, the
+    // name of each contour computed added to `names`.
+    static void ListComputed(QStringList& names)
+    {
+        ContourDialogueHooks().runBatch = [&names](const ContourBatch& b) {
+            for (int i = 1; i <= b.count; ++i) {
+                names << b.nameOf(i);
+                b.step(i);
+            }
+            return true;
+        };
+    }
 
     struct Asked {
         QString prompt, title, def;

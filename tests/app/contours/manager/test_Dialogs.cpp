@@ -629,13 +629,7 @@ TEST_F(ManagerTest, MultiEditOfAContourDrawnByHandTakesItsLevelAlone)
         second.mERP = 3;
         Fill("Group_1", {Rec("O", 1, 60), second, drawn});
         QStringList computed;
-        ContourDialogueHooks().runBatch = [&computed](const ContourBatch& b) {
-            for (int i = 1; i <= b.count; ++i) {
-                computed << b.nameOf(i);
-                b.step(i);
-            }
-            return true;
-        };
+        ListComputed(computed);
         frmContour* f = frmContour::Load();
         ASSERT_NE(f, nullptr);
         f->optFieldU_Click(0);

@@ -430,13 +430,7 @@ TEST_F(ManagerTest, MultiUpdateComputesNoContourDrawnByHand)
     station.numRads = 360;
     Fill("Group_1", {station, drawn});
     QStringList computed;
-    ContourDialogueHooks().runBatch = [&computed](const ContourBatch& b) {
-        for (int i = 1; i <= b.count; ++i) {
-            computed << b.nameOf(i);
-            b.step(i);
-        }
-        return true;
-    };
+    ListComputed(computed);
     frmContour* f = frmContour::Load();
     ASSERT_NE(f, nullptr);
     ContourEngine().gContourIndex = 1;

@@ -122,6 +122,17 @@ protected:
     {
         return TVContourEngine().gTVContourGroups.Find(QString::fromLatin1(name));
     }
+    // The manager loaded with its first two rows selected, the first current,
+    // and "Edit Multiple Contours:" opened on them.
+    frmTVEditMultiContour* OpenMultiEditOnTheFirstTwo(frmTVContour*& m)
+    {
+        m = frmTVContour::Load();
+        if (!m)
+            return nullptr;
+        TVContourIndex() = 1;
+        m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+        return frmTVEditMultiContour::Load();
+    }
 
     QTemporaryDir tmp;
     std::unique_ptr<SettingsStore> store;
@@ -820,11 +831,8 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
         r.Ant_AMSL = 450;
         AddTVContourSite(r);
     }
-    frmTVContour* m = frmTVContour::Load();
-    ASSERT_NE(m, nullptr);
-    TVContourIndex() = 1;
-    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
-    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    frmTVContour* m = nullptr;
+    frmTVEditMultiContour* d = OpenMultiEditOnTheFirstTwo(m);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(m->MSFlexGrid1->isEnabled());
     EXPECT_FALSE(d->cmdApply->isEnabled());
@@ -908,11 +916,8 @@ TEST_F(TVManagerTest, EditMultipleContoursTakesATextGivenBackAsNoEdit)
         r.Chan = 30;
         AddTVContourSite(r);
     }
-    frmTVContour* m = frmTVContour::Load();
-    ASSERT_NE(m, nullptr);
-    TVContourIndex() = 1;
-    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
-    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    frmTVContour* m = nullptr;
+    frmTVEditMultiContour* d = OpenMultiEditOnTheFirstTwo(m);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->tbxERP->text(), "100");
     ASSERT_EQ(d->tbxdBu->text(), "41");
