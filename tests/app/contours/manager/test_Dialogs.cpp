@@ -596,6 +596,38 @@ TEST_F(ManagerTest, MultiEditRefusesABadNumberByTheBoxsNameOnOK)
     }
 }
 
+// A level typed in the manager's unit is applied to every selected record in
+// dB(uV/m): 2 mV/m is 20 log10(2000) = 66.02 dB(uV/m).
+TEST_F(ManagerTest, MultiEditAppliesALevelTypedInEitherUnit)
+{
+    struct Case {
+        int units;
+        const char* typed;
+        float dBu;
+    };
+    for (const Case& c : {Case{0, "66", 66.0f}, Case{1, "2", 66.0206f}}) {
+        SCOPED_TRACE(c.typed);
+        Fill("Group_1", {Rec("O", 1, 54), Rec("P", 2, 60)});
+        frmContour* f = frmContour::Load();
+        ASSERT_NE(f, nullptr);
+        f->optFieldU_Click(c.units);
+        f->SelectRows(1, 2);
+        f->MSFlexGrid1_MouseDown(Qt::LeftButton);
+        f->mnuContourMultiEdit_Click();
+        frmEditMultiContour* m = frmEditMultiContour::Instance();
+        ASSERT_NE(m, nullptr);
+        m->tbxdBu->setText(QString::fromLatin1(c.typed));
+        m->cmdOK->click();
+        EXPECT_EQ(frmEditMultiContour::Instance(), nullptr);
+        for (const FMContourInfo& r : Group("Group_1")->Records())
+            EXPECT_NEAR(r.dBu, c.dBu, 0.01) << ContourName(r.ID).toStdString();
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        while (Group("Group_1")->Count() > 0)
+            Group("Group_1")->RemoveFromGroup(1);
+    }
+}
+
 // A contour drawn by hand has its distances typed: the multiple edit offers
 // the power, curve, terrain and antenna only while the selection holds a
 // computed contour (showing the first one's where the drawn one is current),
@@ -672,9 +704,8 @@ TEST_F(ManagerTest, MultiEditOfAContourDrawnByHandTakesItsLevelAlone)
         ContourDialogueHooks().runBatch = nullptr;
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* g : {"Group_1"})
-            while (Group(g)->Count() > 0)
-                Group(g)->RemoveFromGroup(1);
+        while (Group("Group_1")->Count() > 0)
+            Group("Group_1")->RemoveFromGroup(1);
     }
 }
 
