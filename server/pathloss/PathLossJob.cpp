@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The workers of a job, started once and kept for every row. Each takes the next few cells
-// not yet taken, row after row, up to a window of rows beyond the row the writer waits for;
+// not yet taken, tile after tile of a band of rows (Place), up to a window of whole bands
+// beyond the row the writer waits for;
 // the writer (the caller's thread, which works too while its row is not whole) takes the rows
 // whole and in order. No worker waits for another at a row's end: on a busy machine a worker
 // put aside for a while would otherwise hold every other one at each row.
