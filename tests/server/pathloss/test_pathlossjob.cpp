@@ -446,8 +446,8 @@ TEST(PathLossJob, EveryCellOfTheGridEqualsItsProfileAskedPointByPoint)
 }
 
 // The widest vector forms of the profile's points and heights against the forms they stand
-// beside (AVX2 with fused multiply-add, and the plain loops): every cell of the grid the same
-// bits, on jobs whose site lies off the box's centre and whose box crosses tile edges, over the
+// beside (AVX2 with fused multiply-add, and the plain loops), and the grid, taken tile by tile,
+// against every cell computed alone point by point: every cell the same bits, on jobs whose site lies off the box's centre and whose box crosses tile edges, over the
 // shipped tile and copies of it as its neighbours to the north and east (no tile at the
 // north-east: missing terrain in one corner), and over full terrain, where paths take the
 // fitted curve. On a processor without the wider units every width runs the same loops.
@@ -485,7 +485,7 @@ TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
             ServerFolders f;
             const fs::path queued = f.Queue(req);
             RunControl ctl;
-            ctl.threads = 3;
+            ctl.threads = 5;   // a window of rows not a whole number of bands, rounded up to one
             const JobOutcome outcome = RunJob(queued, f.output, f.cache, FolderOpener({{2, tiles}}, f.cache), ctl);
             LimitVectorWidth(512);
             ASSERT_EQ(outcome, JobOutcome::Finished);
@@ -494,6 +494,19 @@ TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
             ASSERT_GT(cols, 100);
         }
         const std::vector<std::int16_t>& widest = grids.front();
+        // And each cell against its profile built alone, point by point (the reference way).
+        ServerFolders f;
+        JobContext ctx;
+        ctx.head = req;
+        PrepareJob(ctx, FolderOpener({{2, tiles}}, f.cache), f.cache);
+        const std::size_t cols = static_cast<std::size_t>(ctx.head.LastColumn) + 1;
+        ProfileScratch scratch;
+        double lat = ctx.head.North;
+        for (std::size_t r = 0; r * cols < widest.size(); ++r, lat -= ctx.head.Site.BinSize)
+            for (std::size_t c = 0; c < cols; ++c)
+                ASSERT_EQ(widest[r * cols + c], CellValue(ctx, lat, static_cast<double>(c) * ctx.head.Site.BinSize + ctx.head.West,
+                                                          scratch, ProfileWay::SteppedPointByPoint))
+                    << "row " << r << " column " << c;
         const auto voids = std::count(widest.begin(), widest.end(), kNoValue);
         if (job.missingCorner) EXPECT_GT(voids, static_cast<long>(widest.size() / 50));
         else EXPECT_LT(voids, 5);
