@@ -1,12 +1,13 @@
 // The path-loss server's grid on the shipped 3" tile N46W122: a 25 km job (15" bins, or 3") from
 // a site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
 //
-// BM_PathLossJob/threads/profiles/flush/bin: one job start to end; profiles 0 the server's way
+// BM_PathLossJob/threads/profiles/flush/bin/vectors: one job start to end; profiles 0 the server's way
 // (points stepped along the great circle a vector at a time, the surface asked a path at a time,
 // four points at once from their cells' corner nodes), 1 the same steps by
 // asin and atan2 with each point asked alone of the surface (the reference its grid is held
 // to), 2 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row flushed
-// to disk on its own; bin in arc-seconds. BM_PathLossServers/servers/threads/flush: that many servers of
+// to disk on its own; bin in arc-seconds; vectors the widest vector forms the profile loops may
+// use (512 AVX-512, where the processor has it; 256 the AVX2 forms those stand beside). BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
 // figures are cells per second of wall time and per CPU-second of the servers.
@@ -16,6 +17,7 @@
 #include "server/pathloss/BatchServer.h"
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/VectorWidth.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +129,7 @@ void BM_PathLossJob(benchmark::State& state)
     RunControl ctl;
     ctl.threads = static_cast<int>(state.range(0));
     ctl.profiles = static_cast<ProfileWay>(state.range(1));
+    LimitVectorWidth(static_cast<int>(state.range(4)));
     if (state.range(2) != 0) {
         ctl.flushRows = 1;
         ctl.flushSeconds = 0.0;
@@ -145,13 +148,14 @@ void BM_PathLossJob(benchmark::State& state)
     }
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
     state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
+    LimitVectorWidth(512);
 }
 BENCHMARK(BM_PathLossJob)
-    ->ArgNames({"threads", "profiles", "rowflush", "bin"})
-    ->Args({1, 2, 1, 15})->Args({1, 1, 0, 15})->Args({1, 0, 0, 15})
-    ->Args({8, 2, 1, 15})->Args({8, 1, 0, 15})->Args({8, 0, 0, 15})
+    ->ArgNames({"threads", "profiles", "rowflush", "bin", "vectors"})
+    ->Args({1, 2, 1, 15, 512})->Args({1, 1, 0, 15, 512})->Args({1, 0, 0, 15, 512})
+    ->Args({8, 2, 1, 15, 512})->Args({8, 1, 0, 15, 512})->Args({8, 0, 0, 15, 512})
     // 3" bins over 3" terrain, SPLAT!'s grid: every terrain cell crossed by hundreds of paths.
-    ->Args({1, 1, 0, 3})->Args({1, 0, 0, 3})->Args({8, 0, 0, 3})
+    ->Args({1, 1, 0, 3, 512})->Args({1, 0, 0, 3, 512})->Args({1, 0, 0, 3, 256})->Args({8, 0, 0, 3, 512})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 pid_t Server(const Folders& f, int threads, const char* flush)

@@ -24,7 +24,11 @@
 # say main's before it): each round then runs its 1-thread jobs too, alternated with the
 # server's, and ends with both ratios against SPLAT! side by side and the two servers' grids
 # compared cell by cell (cells that differ, those more than one unit of 0.01 dB apart, and
-# the largest difference), so that a speed figure is never read without its cells.
+# the largest difference), so that a speed figure is never read without its cells. Each round
+# also runs the server's 3" job with its profile loops held to the AVX2 forms
+# (ORBALYX_VECTOR_WIDTH=256: the forms the AVX-512 ones stand beside), its grid compared with
+# the server's own, so that the wider forms' share of the speed and their cells are seen on a
+# processor that has them without a second build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build-rel}" && pwd)"
@@ -68,7 +72,7 @@ server_run() {  # bin threads [tag [program]]
   rm -rf q out && mkdir -p q out cache
   job_csv "$1" > job.csv
   local t
-  t="$(timed "$program" --import job.csv --batch --queue "$work/q" --output "$work/out" --cache "$work/cache" \
+  t="$(timed env ${VECTORS:+ORBALYX_VECTOR_WIDTH=$VECTORS} "$program" --import job.csv --batch --queue "$work/q" --output "$work/out" --cache "$work/cache" \
         --terrain "2=$root/data/terrain" --threads "$2")"
   local grids base size header
   grids=(out/*.pathloss)   # one; its name holds blanks and signs
@@ -121,6 +125,11 @@ for rep in $(seq "$reps"); do
   new3="$(server_run 3 1)"
   line "server 3\" bins, 1 thread" "$new3"
   line "server 3\" bins, 8 threads" "$(server_run 3 8)"
+  avx2="$(VECTORS=256 server_run 3 1 avx2)"
+  line "server 3\" AVX2, 1 thread" "$avx2"
+  echo "  3\" bins, 1 thread, against SPLAT!: server $(ratio "$splat" "$new3")x, its AVX2 forms $(ratio "$splat" "$avx2")x"
+  read -r cells differ over most < <(compare_cells "cells-3-avx2.bin" "cells-3-server.bin")
+  echo "  3\" grid of the AVX2 forms against the server's: $cells cells, $differ differ, $over by more than one unit, largest $most"
   if [ -n "$reference" ]; then
     echo "  3\" bins, 1 thread, against SPLAT!: reference $(ratio "$splat" "$ref3")x, server $(ratio "$splat" "$new3")x"
     for bin in 15 3; do

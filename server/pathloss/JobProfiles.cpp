@@ -3,6 +3,8 @@
 // over it (declared in JobProfiles.h).
 #include "server/pathloss/JobProfiles.h"
 
+#include "server/pathloss/VectorWidth.h"
+
 #include "platform/itm/VectorUnits.h"
 #include "platform/itm/itm.h"
 
@@ -407,6 +409,63 @@ __attribute__((target("avx2,fma"))) void CurvePointsFma(const CurveTerms& c, dou
 #endif
 
 #if defined(__x86_64__)
+// CurvePointsFma eight points at once, by its very operations lane by lane; count >= 8.
+__attribute__((target("avx512f"))) void CurvePointsAvx512(const CurveTerms& c, double* __restrict lat,
+                                                          double* __restrict lon, int count, long& outside, long& far)
+{
+    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
+    __m512d la[kCurveNodes], lo[kCurveNodes];
+    for (std::size_t k = 0; k < kCurveNodes; ++k) {
+        la[k] = _mm512_set1_pd(c.lat[k]);
+        lo[k] = _mm512_set1_pd(c.lon[k]);
+    }
+    const __m512d latPer = _mm512_set1_pd(c.latPer), lonPer = _mm512_set1_pd(c.lonPer);
+    const __m512d siteLat = _mm512_set1_pd(c.siteLat), siteLon = _mm512_set1_pd(c.siteLon);
+    const __m512d perRad = _mm512_set1_pd(kPerRad), steps = _mm512_set_pd(7.0, 6.0, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0);
+    const __m512d eight = _mm512_set1_pd(8.0);
+    __m512d latLow = _mm512_set1_pd(HUGE_VAL), latHigh = _mm512_set1_pd(-HUGE_VAL);
+    __m512d lonLow = latLow, lonHigh = latHigh;
+    __mmask8 latNaN = 0, lonNaN = 0;
+    __m512d di = steps;
+    for (int i = 0;;) {
+        __m512d a = la[kCurveDegree], b = lo[kCurveDegree];
+        for (int k = kCurveDegree - 1; k >= 0; --k) {
+            a = _mm512_fmadd_pd(a, di, la[k]);
+            b = _mm512_fmadd_pd(b, di, lo[k]);
+        }
+        const __m512d plat = _mm512_mul_pd(_mm512_add_pd(siteLat, _mm512_fmadd_pd(latPer, di, a)), perRad);
+        const __m512d plon = _mm512_fmadd_pd(_mm512_fmadd_pd(lonPer, di, b), perRad, siteLon);
+        latLow = _mm512_maskz_min_pd(0xFF, plat, latLow);
+        latHigh = _mm512_maskz_max_pd(0xFF, plat, latHigh);
+        lonLow = _mm512_maskz_min_pd(0xFF, plon, lonLow);
+        lonHigh = _mm512_maskz_max_pd(0xFF, plon, lonHigh);
+        latNaN |= _mm512_cmp_pd_mask(plat, plat, _CMP_UNORD_Q);
+        lonNaN |= _mm512_cmp_pd_mask(plon, plon, _CMP_UNORD_Q);
+        _mm512_storeu_pd(lat + i, plat);
+        _mm512_storeu_pd(lon + i, plon);
+        if (i + 8 >= count) break;
+        if (i + 16 <= count) {
+            i += 8;
+            di = _mm512_add_pd(di, eight);
+        } else {
+            i = count - 8;
+            di = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(i)), steps);
+        }
+    }
+    alignas(64) double e[4][8];
+    _mm512_store_pd(e[0], latLow);
+    _mm512_store_pd(e[1], latHigh);
+    _mm512_store_pd(e[2], lonLow);
+    _mm512_store_pd(e[3], lonHigh);
+    _mm256_zeroupper();
+    const double south = *std::min_element(e[0], e[0] + 8), north = *std::max_element(e[1], e[1] + 8);
+    const double west = *std::min_element(e[2], e[2] + 8), east = *std::max_element(e[3], e[3] + 8);
+    far += lonNaN != 0 || !(west >= -180.0 && east <= 180.0);
+    outside += latNaN != 0 || lonNaN != 0 || !(south >= c.south && north <= c.north && west >= c.west && east <= c.east);
+}
+#endif
+
+#if defined(__x86_64__)
 // Short names for the vector steps of the curve's rests below.
 #define CURVE_C(v) _mm256_set1_pd(v)
 #define CURVE_ADD(a, b) _mm256_add_pd(a, b)
@@ -529,7 +588,8 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
                            latPer, lonPer, p1, site.Lon, south, north, west, east};
     long outside = 0, far = 0;
 #if defined(__x86_64__)
-    if (vectorunits::Avx2Fma()) CurvePointsFma(terms, lat, lon, static_cast<int>(n), outside, far);
+    if (const int width = VectorWidth(); width >= 512) CurvePointsAvx512(terms, lat, lon, static_cast<int>(n), outside, far);
+    else if (width >= 256) CurvePointsFma(terms, lat, lon, static_cast<int>(n), outside, far);
     else
 #endif
         CurvePointsPlain(terms, lat, lon, static_cast<int>(n), outside, far);

@@ -1,5 +1,5 @@
 #include "server/pathloss/PatchSurface.h"
-#include "platform/itm/VectorUnits.h"
+#include "server/pathloss/VectorWidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +144,9 @@ inline double PatchSurfaceHorner(const double* c, double s, double t)
     return ((q[3] * t + q[2]) * t + q[1]) * t + q[0];
 }
 
+// The most points PatchSurface asks of its kernels at once.
+constexpr std::size_t kStretchPoints = 64;
+
 struct PatchSurfaceAxes {
     double x0, xN, y0, yN, xCells, yCells;
     int cellsX, cellsY;
@@ -280,6 +283,92 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
 }
 #endif
 
+#if defined(__x86_64__)
+// (The masked forms of some instructions below, with every lane on, are the plain instructions;
+// the compiler's own unmasked forms warn of an undefined value they start from.)
+// PatchSurfaceLocate and PatchSurfaceRunAvx2 together, eight points at once, one point a lane:
+// each point's cell, its place across it and its value by the very operations of those two
+// (the same products fused into the same sums), so the same bits. Points k >= m are padding:
+// their cell is the first, their place 0, their value dropped. Gives the number of points
+// (below m) beyond the outer nodes, whose values are then replaced. out holds m rounded up to
+// eights.
+__attribute__((target("avx512f,avx512vl"))) long PatchSurfaceEvenAvx512(const PatchSurfaceAxes& a, const double* nodes,
+                                                               const double* u, const double* v, std::size_t m,
+                                                               double hx, double hy, double* out)
+{
+    const __m512d one = _mm512_set1_pd(1.0), three = _mm512_set1_pd(3.0);
+    const __m512d HX = _mm512_set1_pd(hx), HY = _mm512_set1_pd(hy);
+    const std::size_t up = 4 * std::size_t{a.nodesX};
+    long beyond = 0;
+    // First every point's cell and place, so that the nodes' loads below wait on nothing but
+    // these stores (the processor then has many points' loads under way at once).
+    alignas(64) std::uint32_t at[kStretchPoints];
+    alignas(64) double s[kStretchPoints], t[kStretchPoints];
+    {
+        const __m512d X0 = _mm512_set1_pd(a.x0), XN = _mm512_set1_pd(a.xN), Y0 = _mm512_set1_pd(a.y0);
+        const __m512d YN = _mm512_set1_pd(a.yN), XC = _mm512_set1_pd(a.xCells), YC = _mm512_set1_pd(a.yCells);
+        const __m256i lastX = _mm256_set1_epi32(a.cellsX - 1), lastY = _mm256_set1_epi32(a.cellsY - 1);
+        const __m256i nodesX = _mm256_set1_epi32(static_cast<int>(a.nodesX));
+        for (std::size_t k = 0; k < m; k += 8) {
+            const __mmask8 live = m - k >= 8 ? 0xFF : static_cast<__mmask8>((1u << (m - k)) - 1);
+            const __m512d U = _mm512_maskz_loadu_pd(live, u + k), V = _mm512_maskz_loadu_pd(live, v + k);
+            const __mmask8 in = live & _mm512_cmp_pd_mask(U, X0, _CMP_GE_OQ) & _mm512_cmp_pd_mask(U, XN, _CMP_LE_OQ) &
+                                _mm512_cmp_pd_mask(V, Y0, _CMP_GE_OQ) & _mm512_cmp_pd_mask(V, YN, _CMP_LE_OQ);
+            beyond += __builtin_popcount(static_cast<unsigned>(live & ~in));
+            const __m512d gx = _mm512_mul_pd(_mm512_sub_pd(U, X0), XC), gy = _mm512_mul_pd(_mm512_sub_pd(V, Y0), YC);
+            const __m256i si = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(0xFF, gx), lastX);
+            const __m256i sj = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(0xFF, gy), lastY);
+            _mm512_store_pd(s + k, _mm512_maskz_sub_pd(live, gx, _mm512_maskz_cvtepi32_pd(0xFF, si)));
+            _mm512_store_pd(t + k, _mm512_maskz_sub_pd(live, gy, _mm512_maskz_cvtepi32_pd(0xFF, sj)));
+            const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(sj, nodesX), si);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + k), _mm256_maskz_mov_epi32(in, cell));
+        }
+    }
+    for (std::size_t k = 0; k < m; k += 8) {
+        const __m512d S = _mm512_load_pd(s + k), T = _mm512_load_pd(t + k);
+        const __m512d s2 = _mm512_mul_pd(S, S), t2 = _mm512_mul_pd(T, T);
+        const __m512d v1s = _mm512_mul_pd(s2, _mm512_sub_pd(three, _mm512_add_pd(S, S)));
+        const __m512d v0s = _mm512_sub_pd(one, v1s);
+        const __m512d oms = _mm512_sub_pd(one, S);
+        const __m512d s0s = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(S, oms), oms), HX);
+        const __m512d s1s = _mm512_mul_pd(_mm512_mul_pd(s2, _mm512_sub_pd(S, one)), HX);
+        const __m512d v1t = _mm512_mul_pd(t2, _mm512_sub_pd(three, _mm512_add_pd(T, T)));
+        const __m512d v0t = _mm512_sub_pd(one, v1t);
+        const __m512d omt = _mm512_sub_pd(one, T);
+        const __m512d s0t = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(T, omt), omt), HY);
+        const __m512d s1t = _mm512_mul_pd(_mm512_mul_pd(t2, _mm512_sub_pd(T, one)), HY);
+        __m512d height[2], rise[2];
+        for (std::size_t edge = 0; edge < 2; ++edge) {
+            // Each point's two nodes of the edge (height, x slope, y slope, twist of the west one,
+            // then of the east one: 64 bytes in a row), turned into one vector a number.
+            __m512d r[8];
+            for (std::size_t q = 0; q < 8; ++q) r[q] = _mm512_loadu_pd(nodes + 4 * std::size_t{at[k + q]} + edge * up);
+            __m512d lo[4], hi[4];
+            for (std::size_t q = 0; q < 4; ++q) {
+                lo[q] = _mm512_maskz_unpacklo_pd(0xFF, r[2 * q], r[2 * q + 1]);
+                hi[q] = _mm512_maskz_unpackhi_pd(0xFF, r[2 * q], r[2 * q + 1]);
+            }
+            // Numbers 0 and 4, 2 and 6 (from lo), 1 and 5, 3 and 7 (from hi), points 0-3 and 4-7.
+            const __m512d a04 = _mm512_maskz_shuffle_f64x2(0xFF, lo[0], lo[1], 0x88), a26 = _mm512_maskz_shuffle_f64x2(0xFF, lo[0], lo[1], 0xDD);
+            const __m512d a15 = _mm512_maskz_shuffle_f64x2(0xFF, hi[0], hi[1], 0x88), a37 = _mm512_maskz_shuffle_f64x2(0xFF, hi[0], hi[1], 0xDD);
+            const __m512d b04 = _mm512_maskz_shuffle_f64x2(0xFF, lo[2], lo[3], 0x88), b26 = _mm512_maskz_shuffle_f64x2(0xFF, lo[2], lo[3], 0xDD);
+            const __m512d b15 = _mm512_maskz_shuffle_f64x2(0xFF, hi[2], hi[3], 0x88), b37 = _mm512_maskz_shuffle_f64x2(0xFF, hi[2], hi[3], 0xDD);
+            const __m512d wz = _mm512_maskz_shuffle_f64x2(0xFF, a04, b04, 0x88), ez = _mm512_maskz_shuffle_f64x2(0xFF, a04, b04, 0xDD);
+            const __m512d wzy = _mm512_maskz_shuffle_f64x2(0xFF, a26, b26, 0x88), ezy = _mm512_maskz_shuffle_f64x2(0xFF, a26, b26, 0xDD);
+            const __m512d wzx = _mm512_maskz_shuffle_f64x2(0xFF, a15, b15, 0x88), ezx = _mm512_maskz_shuffle_f64x2(0xFF, a15, b15, 0xDD);
+            const __m512d wzxy = _mm512_maskz_shuffle_f64x2(0xFF, a37, b37, 0x88), ezxy = _mm512_maskz_shuffle_f64x2(0xFF, a37, b37, 0xDD);
+            height[edge] = _mm512_fmadd_pd(ezx, s1s, _mm512_fmadd_pd(wzx, s0s, _mm512_fmadd_pd(ez, v1s, _mm512_mul_pd(wz, v0s))));
+            rise[edge] = _mm512_fmadd_pd(ezxy, s1s, _mm512_fmadd_pd(wzxy, s0s, _mm512_fmadd_pd(ezy, v1s, _mm512_mul_pd(wzy, v0s))));
+        }
+        const __m512d value = _mm512_fmadd_pd(
+            rise[1], s1t, _mm512_fmadd_pd(rise[0], s0t, _mm512_fmadd_pd(height[1], v1t, _mm512_mul_pd(height[0], v0t))));
+        _mm512_storeu_pd(out + k, value);
+    }
+    _mm256_zeroupper();
+    return beyond;
+}
+#endif
+
 }  // namespace
 
 void PatchSurface::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
@@ -336,20 +425,28 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
     // nothing: a path's nodes are mostly still cached from its neighbour's.)
     alignas(32) std::uint32_t at[kStretch];
     alignas(32) double s[kStretch], t[kStretch], value[kStretch];
-    const long beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
+    const int width = VectorWidth();
+    long beyond = 0;
 #if defined(__x86_64__)
-    if (vectorunits::Avx2Fma()) {
-        // The stretch filled up to whole fours with the first cell's corner, so that every
-        // point of a path is worked out by the same operations.
-        const std::size_t whole = (m + 3) & ~std::size_t{3};
-        for (std::size_t k = m; k < whole; ++k) {
-            at[k] = 0;
-            s[k] = t[k] = 0.0;
-        }
-        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
-    } else
+    if (width >= 512) beyond = PatchSurfaceEvenAvx512(axes, nodes, u, v, m, hx, hy, value);
+    else
 #endif
-        PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+    {
+        beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
+#if defined(__x86_64__)
+        if (width >= 256) {
+            // The stretch filled up to whole fours with the first cell's corner, so that every
+            // point of a path is worked out by the same operations.
+            const std::size_t whole = (m + 3) & ~std::size_t{3};
+            for (std::size_t k = m; k < whole; ++k) {
+                at[k] = 0;
+                s[k] = t[k] = 0.0;
+            }
+            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+        } else
+#endif
+            PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+    }
     if (beyond != 0)
         for (std::size_t k = 0; k < m; ++k)
             // Beyond the outer nodes: the surface's linear continuation.

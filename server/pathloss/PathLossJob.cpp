@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The workers of a job, started once and kept for every row. Each takes the next few cells
-// not yet taken, row after row, up to a window of rows beyond the row the writer waits for;
+// not yet taken, tile after tile of a band of rows (Place), up to a window of whole bands
+// beyond the row the writer waits for;
 // the writer (the caller's thread, which works too while its row is not whole) takes the rows
 // whole and in order. No worker waits for another at a row's end: on a busy machine a worker
 // put aside for a while would otherwise hold every other one at each row.
@@ -39,7 +40,8 @@ public:
     // lats: the latitude of each row to compute, in order.
     RowWorkers(int threads, Cells cells, std::vector<double> lats, std::size_t cols)
         : cells_(std::move(cells)), lats_(std::move(lats)), cols_(cols), total_(lats_.size() * cols),
-          window_(static_cast<std::size_t>(std::max(8, 2 * threads))), ring_(window_ * cols), filled_(window_),
+          window_((static_cast<std::size_t>(std::max(8, 2 * threads)) + kBand - 1) / kBand * kBand), ring_(window_ * cols),
+          filled_(window_),
           scratch_(static_cast<std::size_t>(threads))
     {
         for (auto& batch : scratch_)
@@ -96,15 +98,15 @@ private:
     bool Work(Scratch& scratch)
     {
         std::size_t k = next_.load();
-        std::size_t n = 0;
+        std::size_t n = 0, row = 0, c = 0;
         do {
-            const std::size_t limit = std::min(total_, (taken_.load(std::memory_order_acquire) + window_) * cols_);
+            // Whole bands only within the window, so that no cell taken lies beyond it.
+            const std::size_t limit =
+                std::min(total_, (taken_.load(std::memory_order_acquire) + window_) / kBand * kBand * cols_);
             if (k >= limit) return false;
-            n = std::min<std::size_t>({kChunk, cols_ - k % cols_, limit - k});
+            Place(k, row, c, n);
         } while (!next_.compare_exchange_weak(k, k + n));
-        const std::size_t row = k / cols_;
         std::int16_t* out = &ring_[(row % window_) * cols_];
-        const std::size_t c = k % cols_;
         try {
             cells_(lats_[row], c, n, scratch.data(), out + c);
         } catch (...) {
@@ -120,6 +122,26 @@ private:
 
     // Neighbouring cells' paths run side by side: a worker takes a few together.
     static constexpr std::size_t kChunk = kCellBatch;
+    // Cells are taken a band of kBand rows at a time, in tiles of kBand rows by kTile columns
+    // (the tile's rows in turn, kChunk cells at a time): the paths of a tile's cells run within
+    // a narrow wedge from the site, whose terrain nodes stay in the processor's nearer caches
+    // from one of the tile's cells to the next, where a row's paths fan out over half the grid.
+    static constexpr std::size_t kBand = 8, kTile = 8;
+    // The row, first column and count (at most kChunk, within one row) of the cells from the
+    // k-th taken.
+    void Place(std::size_t k, std::size_t& row, std::size_t& col, std::size_t& count) const
+    {
+        const std::size_t rows = lats_.size();
+        const std::size_t band = k / (kBand * cols_), first = band * kBand;
+        const std::size_t height = std::min(kBand, rows - first);
+        const std::size_t in = k - first * cols_;   // within the band
+        const std::size_t tile = in / (height * kTile), tileCol = tile * kTile;
+        const std::size_t width = std::min(kTile, cols_ - tileCol);
+        const std::size_t at = in - tileCol * height;   // within the tile, row by row
+        row = first + at / width;
+        col = tileCol + at % width;
+        count = std::min(kChunk, tileCol + width - col);
+    }
     Cells cells_;
     std::vector<double> lats_;
     std::size_t cols_, total_, window_;

@@ -2,6 +2,7 @@
 // nodes and cell edges, beyond the outer nodes, from many threads at once.
 #include "platform/akima/itplbv.h"
 #include "server/pathloss/PatchSurface.h"
+#include "server/pathloss/VectorWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,45 @@ TEST(PatchSurface, PathsTogetherGetTheValuesEachGetsAlone)
             }
         EXPECT_TRUE(beyond);
     }
+}
+
+// On even axes each vector width's form against the next narrower: the AVX-512 form gives the
+// AVX2 form's very bits at every point (inside cells, on nodes and edges, beyond the outer nodes,
+// stretches of every length to a few past a whole one), and both stay within rounding of the
+// plain loops' (which fuse no product into a sum) and of the surface's own value.
+TEST(PatchSurface, EveryVectorWidthGivesTheNarrowerFormsValues)
+{
+    const Terrain t(83, 59);
+    const AkimaGrid surface(t.x, t.y, t.z);
+    const PatchSurface patches(surface, t.x, t.y);
+    std::mt19937 rng(91);
+    std::uniform_real_distribution<double> along(-0.05, 1.05);
+    std::vector<std::vector<double>> u, v;
+    for (std::size_t length = 0; length <= 75; ++length) {
+        u.emplace_back();
+        v.emplace_back();
+        for (std::size_t k = 0; k < length; ++k) {
+            const bool node = k % 5 == 3;   // on a node or a cell's edge now and then
+            const std::size_t i = (length * 7 + k) % t.x.size(), j = (length * 3 + k * 11) % t.y.size();
+            u.back().push_back(node ? t.x[i] : t.x.front() + along(rng) * (t.x.back() - t.x.front()));
+            v.back().push_back(node && k % 2 ? t.y[j] : t.y.front() + along(rng) * (t.y.back() - t.y.front()));
+        }
+    }
+    const auto values = [&](int bits) {
+        pathloss::LimitVectorWidth(bits);
+        std::vector<std::vector<double>> out;
+        for (std::size_t p = 0; p < u.size(); ++p) {
+            out.emplace_back(u[p].size());
+            patches.Values(u[p], v[p], out.back());
+        }
+        pathloss::LimitVectorWidth(512);
+        return out;
+    };
+    const auto wide = values(512), avx2 = values(256), plain = values(0);
+    for (std::size_t p = 0; p < u.size(); ++p)
+        for (std::size_t k = 0; k < u[p].size(); ++k) {
+            ASSERT_EQ(wide[p][k], avx2[p][k]) << "path " << p << " point " << k;
+            ASSERT_NEAR(avx2[p][k], plain[p][k], 1e-9) << "path " << p << " point " << k;
+            ASSERT_NEAR(plain[p][k], surface.Value(u[p][k], v[p][k]), 1e-6) << "path " << p << " point " << k;
+        }
 }

@@ -7,6 +7,8 @@
 #include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/TerrainFolders.h"
+#include "server/pathloss/VectorWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +443,79 @@ TEST(PathLossJob, EveryCellOfTheGridEqualsItsProfileAskedPointByPoint)
     EXPECT_GT(compared, 8000);
     EXPECT_GT(voids, 100);
     EXPECT_LT(voids, compared / 4);
+}
+
+// The widest vector forms of the profile's points and heights against the forms they stand
+// beside (AVX2 with fused multiply-add, and the plain loops), and the grid, taken tile by tile,
+// against every cell computed alone point by point: every cell the same bits, on jobs whose site lies off the box's centre and whose box crosses tile edges, over the
+// shipped tile and copies of it as its neighbours to the north and east (no tile at the
+// north-east: missing terrain in one corner), and over full terrain, where paths take the
+// fitted curve. On a processor without the wider units every width runs the same loops.
+TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
+{
+    QTemporaryDir terrain;
+    const fs::path tiles = terrain.path().toStdString();
+    const fs::path shipped = fs::path(ORBALYX_DATA_DIR) / "terrain" / "N46W122.hgt";
+    fs::copy_file(shipped, tiles / "N46W122.hgt");
+    fs::copy_file(shipped, tiles / "N47W122.hgt");
+    fs::copy_file(shipped, tiles / "N46W121.hgt");
+    PathLossHead_Type corner = Request(46.973, -121.041, 9, 98.1f, "KCRN");
+    corner.Site.BinSize = 6.0 / 3600.0;
+    corner.East += 0.05;
+    corner.South += 0.03;
+    PathLossHead_Type full = Request(46.962, -121.473, 8, 161.5f, "KFUL");
+    full.Site.BinSize = 4.0 / 3600.0;
+    full.West -= 0.06;
+    struct Width {
+        int bits;
+        const char* name;
+    };
+    const Width widths[] = {{512, "AVX-512"}, {256, "AVX2"}, {0, "plain"}};
+    struct Job {
+        PathLossHead_Type req;
+        bool missingCorner;
+    };
+    for (const Job& job : {Job{corner, true}, Job{full, false}}) {
+        const PathLossHead_Type& req = job.req;
+        SCOPED_TRACE(req.Site.ID.trimmed());
+        std::vector<std::vector<std::int16_t>> grids;
+        for (const Width& w : widths) {
+            SCOPED_TRACE(w.name);
+            LimitVectorWidth(w.bits);
+            ServerFolders f;
+            const fs::path queued = f.Queue(req);
+            RunControl ctl;
+            ctl.threads = 5;   // a window of rows not a whole number of bands, rounded up to one
+            const JobOutcome outcome = RunJob(queued, f.output, f.cache, FolderOpener({{2, tiles}}, f.cache), ctl);
+            LimitVectorWidth(512);
+            ASSERT_EQ(outcome, JobOutcome::Finished);
+            int cols = 0;
+            grids.push_back(Cells(Result(f, queued), cols));
+            ASSERT_GT(cols, 100);
+        }
+        const std::vector<std::int16_t>& widest = grids.front();
+        // And each cell against its profile built alone, point by point (the reference way).
+        ServerFolders f;
+        JobContext ctx;
+        ctx.head = req;
+        PrepareJob(ctx, FolderOpener({{2, tiles}}, f.cache), f.cache);
+        const std::size_t cols = static_cast<std::size_t>(ctx.head.LastColumn) + 1;
+        ProfileScratch scratch;
+        double lat = ctx.head.North;
+        for (std::size_t r = 0; r * cols < widest.size(); ++r, lat -= ctx.head.Site.BinSize)
+            for (std::size_t c = 0; c < cols; ++c)
+                ASSERT_EQ(widest[r * cols + c], CellValue(ctx, lat, static_cast<double>(c) * ctx.head.Site.BinSize + ctx.head.West,
+                                                          scratch, ProfileWay::SteppedPointByPoint))
+                    << "row " << r << " column " << c;
+        const auto voids = std::count(widest.begin(), widest.end(), kNoValue);
+        if (job.missingCorner) EXPECT_GT(voids, static_cast<long>(widest.size() / 50));
+        else EXPECT_LT(voids, 5);
+        for (std::size_t k = 1; k < grids.size(); ++k) {
+            ASSERT_EQ(grids[k].size(), widest.size()) << widths[k].name;
+            for (std::size_t c = 0; c < widest.size(); ++c)
+                ASSERT_EQ(grids[k][c], widest[c]) << widths[k].name << " cell " << c;
+        }
+    }
 }
 
 // Missing terrain is never 0 m: a box that leaves the shipped tile (46-47 N, 122-121 W) northwards
