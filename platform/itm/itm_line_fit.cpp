@@ -1,6 +1,6 @@
 // Least-squares straight line through part of a profile (Hufford's zlsq1), which the effective
 // antenna heights and the terrain irregularity are measured from.
-#include "platform/itm/itm_avx2.h"
+#include "platform/itm/itm_avx512.h"
 #include "platform/itm/itm_model.h"
 
 namespace itm::model {
@@ -56,8 +56,9 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0_m, double& 
     double a = 0.5 * (pf.z_m[ja] + pf.z_m[jb]);
     double b = 0.5 * (pf.z_m[ja] - pf.z_m[jb]) * x;
 #if defined(__x86_64__)
-    const LineSums inner =
-        pf.loops == Loops::Avx2 ? InnerLineSumsAvx2(pf.z_m + ja, n, x) : InnerLineSums(pf.z_m + ja, n, x);
+    const LineSums inner = pf.loops == Loops::Avx512 ? InnerLineSumsAvx512(pf.z_m + ja, n, x)
+                           : pf.loops == Loops::Avx2 ? InnerLineSumsAvx2(pf.z_m + ja, n, x)
+                                                     : InnerLineSums(pf.z_m + ja, n, x);
 #else
     const LineSums inner = InnerLineSums(pf.z_m + ja, n, x);
 #endif
