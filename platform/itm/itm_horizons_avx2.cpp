@@ -53,8 +53,7 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
     const int lo0 = kFromTransmitter ? begin : end - 8;
     int b = 0, lo = lo0;
-    const bool looks = std::isfinite(dist) && std::isfinite(qc) && std::isfinite(zt) && std::abs(zt) < 1e30 &&
-                       (qc * dist + 1.0) * dist < 1e30;
+    const bool looks = CanLook(dist, qc, zt);
     if (looks) {
         // Two blocks looked at together; where either comes near the ray, both are held against it
         // in turn. The posts' numbers are carried from block to block as floats (whole numbers
@@ -76,11 +75,7 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
             if (raised) LookAtRay(qc, dist, th, zt, th8, below8);
         }
     }
-    for (; b < blocks; ++b, lo += kNext) RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
-    const int rest = kFromTransmitter
-                         ? SearchRay<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
-                         : SearchRay<false>(z, begin, end - 8 * blocks, xi, dist, qc, zt, th, dl);
-    return std::min(nearest, rest);
+    return FinishSearch<kFromTransmitter>(z, begin, end, b, lo, xi, dist, qc, zt, th, dl, nearest);
 }
 
 template ITM_AVX2 int SearchRayAvx2<true>(const float*, int, int, double, double, double, double, double&, double&);

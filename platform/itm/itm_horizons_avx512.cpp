@@ -43,8 +43,7 @@ ITM_AVX512 int SearchRayAvx512(const float* z, int begin, int end, double xi, do
     // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
     const int lo0 = kFromTransmitter ? begin : end - 8;
     int b = 0, lo = lo0;
-    const bool looks = std::isfinite(dist) && std::isfinite(qc) && std::isfinite(zt) && std::abs(zt) < 1e30 &&
-                       (qc * dist + 1.0) * dist < 1e30;
+    const bool looks = CanLook(dist, qc, zt);
     if (looks) {
         // Four blocks a step, in two looks of sixteen posts: from the transmitter the posts
         // lo..lo+15 and lo+16..lo+31, from the receiver lo-8..lo+7 and lo-24..lo-9. The posts'
@@ -81,10 +80,7 @@ ITM_AVX512 int SearchRayAvx512(const float* z, int begin, int end, double xi, do
             }
         }
     }
-    for (; b < blocks; ++b, lo += kNext) RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
-    const int rest = kFromTransmitter ? SearchRay<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
-                                      : SearchRay<false>(z, begin, end - 8 * blocks, xi, dist, qc, zt, th, dl);
-    return std::min(nearest, rest);
+    return FinishSearch<kFromTransmitter>(z, begin, end, b, lo, xi, dist, qc, zt, th, dl, nearest);
 }
 
 template ITM_AVX512 int SearchRayAvx512<true>(const float*, int, int, double, double, double, double, double&,

@@ -96,6 +96,32 @@ template <bool kFromTransmitter>
     return true;
 }
 
+// Whether the look's bound can be worked out in floats: every input finite and the ray's
+// heights well inside the floats' range.
+inline bool CanLook(double dist, double qc, double zt)
+{
+    return std::isfinite(dist) && std::isfinite(qc) && std::isfinite(zt) && std::abs(zt) < 1e30 &&
+           (qc * dist + 1.0) * dist < 1e30;
+}
+
+// The end of a search whose looks stopped at block b (of eight posts from lo on): the blocks
+// left held against the ray one by one, then the posts past the last whole block by the plain
+// loop; gives the post nearest the transmitter that became a horizon.
+template <bool kFromTransmitter>
+[[gnu::always_inline]] ITM_AVX2 inline int FinishSearch(const float* z, int begin, int end, int b, int lo, double xi,
+                                                        double dist, double qc, double zt, double& th, double& dl,
+                                                        int nearest)
+{
+    const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
+    const __m256d zt4 = _mm256_set1_pd(zt);
+    const int blocks = (end - begin) / 8;
+    for (; b < blocks; ++b, lo += kFromTransmitter ? 8 : -8)
+        RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
+    const int rest = kFromTransmitter ? SearchRay<true>(z, begin + 8 * blocks, end, xi, dist, qc, zt, th, dl)
+                                      : SearchRay<false>(z, begin, end - 8 * blocks, xi, dist, qc, zt, th, dl);
+    return std::min(nearest, rest);
+}
+
 }  // namespace
 }  // namespace itm::model
 #endif

@@ -25,15 +25,7 @@ LineSums InnerLineSums(const float* z_m, int n, double x)
             b[k] += z * xk[k];
             xk[k] += 8.0;
         }
-    for (; i < n; ++i) {
-        a[0] += z_m[i];
-        b[0] += z_m[i] * (x + i);
-    }
-    for (int k = 0; k < 4; ++k) {
-        a[k] += a[k + 4];
-        b[k] += b[k + 4];
-    }
-    return {(a[0] + a[1]) + (a[2] + a[3]), (b[0] + b[1]) + (b[2] + b[3])};
+    return FinishLineSums(a, b, z_m, i, n, x);
 }
 
 }  // namespace

@@ -21,15 +21,7 @@ ITM_AVX512 LineSums InnerLineSumsAvx512(const float* z_m, int n, double x)
     alignas(64) double a[8], b[8];
     _mm512_store_pd(a, a8);
     _mm512_store_pd(b, b8);
-    for (; i < n; ++i) {
-        a[0] += z_m[i];
-        b[0] += z_m[i] * (x + i);
-    }
-    for (int k = 0; k < 4; ++k) {
-        a[k] += a[k + 4];
-        b[k] += b[k + 4];
-    }
-    return {(a[0] + a[1]) + (a[2] + a[3]), (b[0] + b[1]) + (b[2] + b[3])};
+    return FinishLineSums(a, b, z_m, i, n, x);
 }
 
 }  // namespace itm::model

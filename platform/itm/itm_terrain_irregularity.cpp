@@ -128,11 +128,7 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
     }
     lo_m = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
     hi_m = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    for (; j < n; ++j) {
-        dev_m[j] = s_m[j] - (z0_m + j * slope_m);
-        lo_m = std::min(lo_m, dev_m[j]);
-        hi_m = std::max(hi_m, dev_m[j]);
-    }
+    FinishDeviations(s_m, j, n, z0_m, slope_m, dev_m, lo_m, hi_m);
 }
 
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and

@@ -40,11 +40,7 @@ ITM_AVX512 void DeviationsAvx512(const float* s_m, int n, double z0_m, double sl
     _mm256_store_pd(hi, hi4);
     lo_m = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
     hi_m = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    for (; j < n; ++j) {
-        dev_m[j] = s_m[j] - (z0_m + j * slope_m);
-        lo_m = std::min(lo_m, dev_m[j]);
-        hi_m = std::max(hi_m, dev_m[j]);
-    }
+    FinishDeviations(s_m, j, n, z0_m, slope_m, dev_m, lo_m, hi_m);
 }
 
 // The bin numbers (v[i] - lo) scale, truncated, as bytes, sixteen at a time up to the last whole
@@ -82,28 +78,13 @@ ITM_AVX512 inline int BinsAtLeast(const std::uint8_t* bin, int chunks, int b)
 
 }  // namespace
 
-// The AVX2 kernel's halving (DecileBinsAvx2), each count taken sixty-four bins at a time (bin
+// The AVX2 kernel's halving (HalveToDecileBins), each count taken sixty-four bins at a time (bin
 // holds n numbers of 0 to 63, then 0xff up to 256).
 ITM_AVX512 void DecileBinsAvx512(const std::uint8_t* bin, int n, int k, int& top, int& above, int& bottom, int& below)
 {
     const int chunks = (n + 63) / 64;
-    int top_lo = 0, top_hi = 64, at_top_hi = 0;
-    int bottom_lo = 0, bottom_hi = 64, at_bottom_lo = n;
-    for (int step = 0; step < 6; ++step) {
-        const int top_mid = (top_lo + top_hi) / 2, bottom_mid = (bottom_lo + bottom_hi) / 2;
-        const int c_top = BinsAtLeast(bin, chunks, top_mid), c_bottom = BinsAtLeast(bin, chunks, bottom_mid);
-        const bool top_up = c_top >= k, bottom_down = c_bottom <= n - k;
-        top_lo = top_up ? top_mid : top_lo;
-        top_hi = top_up ? top_hi : top_mid;
-        at_top_hi = top_up ? at_top_hi : c_top;
-        bottom_hi = bottom_down ? bottom_mid : bottom_hi;
-        bottom_lo = bottom_down ? bottom_lo : bottom_mid;
-        at_bottom_lo = bottom_down ? at_bottom_lo : c_bottom;
-    }
-    top = top_lo;
-    above = at_top_hi;
-    bottom = bottom_hi - 1;
-    below = n - at_bottom_lo;
+    HalveToDecileBins(
+        n, k, [&](int b) ITM_AVX512 { return BinsAtLeast(bin, chunks, b); }, top, above, bottom, below);
 }
 
 // The values whose bin is top, and those whose bin is bottom, in the order of v: sixteen bin
