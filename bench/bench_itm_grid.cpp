@@ -6,8 +6,12 @@
 // one core ("points/s").
 // BM_ItmPointToPoint500: one call per whole 500-point profile (the first 500 posts of each
 // radial, 46 km), the cost of one long path; "paths/s" and the time per 360 paths.
+// Each runs the profile loops in the form the processor takes (the AVX-512 kernels where it has
+// them), and again, /1, with the AVX2 kernels only and, /2, with the plain loops: the forms give
+// the same losses, so the three stand side by side as the cost of each.
 #include "platform/geodata/TerrainReader.h"
 #include "platform/itm/itm.h"
+#include "platform/itm/itm_loops.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QTemporaryDir>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,9 +75,21 @@ const Radials& Terrain()
     return radials;
 }
 
+// The form of the loops a benchmark's argument asks for, for as long as it lives.
+struct LoopForm {
+    explicit LoopForm(std::int64_t form)
+    {
+        if (form == 1) avx2_only.emplace();
+        if (form == 2) plain.emplace();
+    }
+    std::optional<itm::Avx2LoopsOnlyOnThisThread> avx2_only;
+    std::optional<itm::PlainLoopsOnThisThread> plain;
+};
+
 void BM_ItmCoverageRadials(benchmark::State& state)
 {
     const Radials& radials = Terrain();
+    const LoopForm form(state.range(0));
     const double zero = 0.0;
     std::int64_t points = 0;
     double sink = 0;
@@ -89,12 +106,13 @@ void BM_ItmCoverageRadials(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
     state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ItmCoverageRadials)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ItmCoverageRadials)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_ItmPointToPoint500(benchmark::State& state)
 {
     constexpr std::int16_t kPoints = 500;
     const Radials& radials = Terrain();
+    const LoopForm form(state.range(0));
     const double zero = 0.0;
     double sink = 0;
     for (auto _ : state) {
@@ -109,7 +127,7 @@ void BM_ItmPointToPoint500(benchmark::State& state)
     state.counters["paths/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * radials.profiles.size(),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ItmPointToPoint500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItmPointToPoint500)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

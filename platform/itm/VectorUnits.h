@@ -1,6 +1,6 @@
 #pragma once
 // Whether the processor's 256-bit vector units (AVX2, and fused multiply-add where a loop needs
-// it) are used by the numeric loops that have a vector form. Setting ORBALYX_PLAIN_VECTORS=1 in
+// it), and where a loop has a form for them its 512-bit ones (AVX-512), are used by the numeric loops that have a vector form. Setting ORBALYX_PLAIN_VECTORS=1 in
 // the environment turns them off, so that the plain loops every other processor runs can be
 // held to the same results on a machine that has them (and a node suspected of a fault in its
 // vector unit can be run without it).
@@ -28,6 +28,20 @@ inline bool Avx2Fma()
 {
 #if defined(__x86_64__)
     static const bool on = Avx2() && __builtin_cpu_supports("fma");
+    return on;
+#else
+    return false;
+#endif
+}
+
+// The 512-bit units with the byte and word (BW), doubleword and quadword (DQ) and 128/256-bit
+// (VL) instructions, besides AVX2; ORBALYX_PLAIN_VECTORS=1 turns them off with the rest.
+inline bool Avx512()
+{
+#if defined(__x86_64__)
+    static const bool on = Avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("popcnt");
     return on;
 #else
     return false;

@@ -16,12 +16,16 @@ namespace itm {
 
 namespace {
 thread_local bool t_plain_loops = false;
+thread_local bool t_avx2_only = false;
 }  // namespace
 
 bool Avx2LoopsOnThisThread() { return vectorunits::Avx2() && !t_plain_loops; }
+bool Avx512LoopsOnThisThread() { return vectorunits::Avx512() && !t_plain_loops && !t_avx2_only; }
 
 PlainLoopsOnThisThread::PlainLoopsOnThisThread() : was_plain_(t_plain_loops) { t_plain_loops = true; }
 PlainLoopsOnThisThread::~PlainLoopsOnThisThread() { t_plain_loops = was_plain_; }
+Avx2LoopsOnlyOnThisThread::Avx2LoopsOnlyOnThisThread() : was_avx2_only_(t_avx2_only) { t_avx2_only = true; }
+Avx2LoopsOnlyOnThisThread::~Avx2LoopsOnlyOnThisThread() { t_avx2_only = was_avx2_only_; }
 
 namespace model {
 
@@ -66,7 +70,10 @@ using namespace model;
 
 namespace {
 
-Loops LoopsOnThisThread() { return Avx2LoopsOnThisThread() ? Loops::Avx2 : Loops::Plain; }
+Loops LoopsOnThisThread()
+{
+    return Avx512LoopsOnThisThread() ? Loops::Avx512 : Avx2LoopsOnThisThread() ? Loops::Avx2 : Loops::Plain;
+}
 
 double FreeSpace(double frequency_mhz, double distance_m)
 {

@@ -1,6 +1,6 @@
 // The profile's system elevation: the mean terrain height with a tenth of the profile left off
 // each end, the height the surface refractivity is reduced to (Hufford, profile preparation).
-#include "platform/itm/itm_avx2.h"
+#include "platform/itm/itm_avx512.h"
 #include "platform/itm/itm_model.h"
 
 #include <bit>
@@ -57,7 +57,9 @@ bool SystemElevation(const Profile& pf, double& elevation_m)
     const int skip = static_cast<int>(0.1 * np);
     const int taken = np - 2 * skip + 1;
 #if defined(__x86_64__)
-    const double sum = pf.loops == Loops::Avx2 ? HeightSumAvx2(pf.z_m + skip, taken) : HeightSum(pf.z_m + skip, taken);
+    const double sum = pf.loops == Loops::Avx512 ? HeightSumAvx512(pf.z_m + skip, taken)
+                       : pf.loops == Loops::Avx2 ? HeightSumAvx2(pf.z_m + skip, taken)
+                                                 : HeightSum(pf.z_m + skip, taken);
 #else
     const double sum = HeightSum(pf.z_m + skip, taken);
 #endif

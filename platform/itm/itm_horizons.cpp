@@ -1,6 +1,6 @@
 // Horizon distances and elevation angles of both terminals over the profile (Hufford's hzns),
 // seen over the curved earth of the path.
-#include "platform/itm/itm_avx2.h"
+#include "platform/itm/itm_avx512.h"
 #include "platform/itm/itm_model.h"
 
 #include <algorithm>
@@ -41,6 +41,9 @@ int Search(const Profile& pf, int begin, int end, double distance_m, double half
            double& slope_rad, double& horizon_m)
 {
 #if defined(__x86_64__)
+    if (pf.loops == Loops::Avx512)
+        return SearchRayAvx512<kFromTransmitter>(pf.z_m, begin, end, pf.spacing_m, distance_m, half_curvature_per_m,
+                                                 terminal_m, slope_rad, horizon_m);
     if (pf.loops == Loops::Avx2)
         return SearchRayAvx2<kFromTransmitter>(pf.z_m, begin, end, pf.spacing_m, distance_m, half_curvature_per_m,
                                                terminal_m, slope_rad, horizon_m);

@@ -1,6 +1,6 @@
 // Least-squares straight line through part of a profile (Hufford's zlsq1), which the effective
 // antenna heights and the terrain irregularity are measured from.
-#include "platform/itm/itm_avx2.h"
+#include "platform/itm/itm_avx512.h"
 #include "platform/itm/itm_model.h"
 
 namespace itm::model {
@@ -25,15 +25,7 @@ LineSums InnerLineSums(const float* z_m, int n, double x)
             b[k] += z * xk[k];
             xk[k] += 8.0;
         }
-    for (; i < n; ++i) {
-        a[0] += z_m[i];
-        b[0] += z_m[i] * (x + i);
-    }
-    for (int k = 0; k < 4; ++k) {
-        a[k] += a[k + 4];
-        b[k] += b[k + 4];
-    }
-    return {(a[0] + a[1]) + (a[2] + a[3]), (b[0] + b[1]) + (b[2] + b[3])};
+    return FinishLineSums(a, b, z_m, i, n, x);
 }
 
 }  // namespace
@@ -56,8 +48,9 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0_m, double& 
     double a = 0.5 * (pf.z_m[ja] + pf.z_m[jb]);
     double b = 0.5 * (pf.z_m[ja] - pf.z_m[jb]) * x;
 #if defined(__x86_64__)
-    const LineSums inner =
-        pf.loops == Loops::Avx2 ? InnerLineSumsAvx2(pf.z_m + ja, n, x) : InnerLineSums(pf.z_m + ja, n, x);
+    const LineSums inner = pf.loops == Loops::Avx512 ? InnerLineSumsAvx512(pf.z_m + ja, n, x)
+                           : pf.loops == Loops::Avx2 ? InnerLineSumsAvx2(pf.z_m + ja, n, x)
+                                                     : InnerLineSums(pf.z_m + ja, n, x);
 #else
     const LineSums inner = InnerLineSums(pf.z_m + ja, n, x);
 #endif

@@ -5,7 +5,7 @@
 // attenuation (itm_reference_attenuation.cpp) from its three ranges (itm_line_of_sight.cpp,
 // itm_diffraction.cpp, itm_scatter.cpp); and the variability statistics (itm_variability.cpp).
 // The profile loops that have an AVX2 form keep it in a file beside their own, named for the
-// same step (itm_avx2.h).
+// same step (itm_avx2.h), and so do those with an AVX-512 form (itm_avx512.h).
 #pragma once
 
 #include "platform/itm/itm.h"
@@ -20,9 +20,10 @@ constexpr double kThird = 1.0 / 3.0;
 // Positive difference (Fortran DIM): x - y when x > y, else 0.
 inline double Dim(double x, double y) { return x > y ? x - y : 0.0; }
 
-// Which form of the profile loops a call runs: the plain loops, or the AVX2 kernels that give
-// the same bits. Chosen once per model call (itm_loops.h).
-enum class Loops { Plain, Avx2 };
+// Which form of the profile loops a call runs: the plain loops, or the AVX2 kernels, or the
+// AVX-512 kernels (with the AVX2 ones for the loops that have no AVX-512 form), all giving the
+// same bits. Chosen once per model call (itm_loops.h).
+enum class Loops { Plain, Avx2, Avx512 };
 
 // The heights of a profile: z_m[0] at the transmitter, z_m[intervals] at the receiver, spacing_m apart.
 struct Profile {

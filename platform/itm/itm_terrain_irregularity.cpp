@@ -1,7 +1,7 @@
 // Terrain irregularity Delta h (Hufford's dlthx): the interdecile range of the terrain's heights
 // about their least-squares line, from up to 247 samples between two distances along the
 // profile, corrected for the length of the range.
-#include "platform/itm/itm_avx2.h"
+#include "platform/itm/itm_avx512.h"
 #include "platform/itm/itm_model.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
                 if (k + (last >> shift) <= np) {
                     const std::int64_t at_1 = g_whole + step_units + (one - 1);
 #if defined(__x86_64__)
-                    if (pf.loops == Loops::Avx2) {
+                    if (pf.loops != Loops::Plain) {  // no AVX-512 form: gathers would gain nothing
                         SampleWholeStepsAvx2(z_m + k, at_1, step_units, shift, s_m + j + 1, n - 1 - j);
                         return;
                     }
@@ -128,11 +128,7 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
     }
     lo_m = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
     hi_m = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    for (; j < n; ++j) {
-        dev_m[j] = s_m[j] - (z0_m + j * slope_m);
-        lo_m = std::min(lo_m, dev_m[j]);
-        hi_m = std::max(hi_m, dev_m[j]);
-    }
+    FinishDeviations(s_m, j, n, z0_m, slope_m, dev_m, lo_m, hi_m);
 }
 
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
@@ -167,7 +163,8 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     alignas(32) std::array<std::uint8_t, 256> bin;
     int i = 0;
 #if defined(__x86_64__)
-    if (loops == Loops::Avx2) i = BinNumbersAvx2(v, n, lo, scale, bin.data());
+    if (loops == Loops::Avx512) i = BinNumbersAvx512(v, n, lo, scale, bin.data());
+    else if (loops == Loops::Avx2) i = BinNumbersAvx2(v, n, lo, scale, bin.data());
 #else
     (void)loops;
 #endif
@@ -181,7 +178,9 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     int top = kBins - 1, above = 0;
     int bottom = 0, below = 0;
 #if defined(__x86_64__)
-    if (loops == Loops::Avx2) {
+    if (loops == Loops::Avx512) {
+        DecileBinsAvx512(bin.data(), n, k, top, above, bottom, below);
+    } else if (loops == Loops::Avx2) {
         DecileBinsAvx2(bin.data(), n, k, top, above, bottom, below);
     } else
 #endif
@@ -207,10 +206,13 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     }
     // The values of the top bin and those of the bottom bin (both may be one bin), in the order
     // of v.
-    std::array<double, kMostSamples> pick_top, pick_bottom;
+    // (Room for the seven values the AVX-512 kernel may write past the last it picks.)
+    std::array<double, kMostSamples + 8> pick_top, pick_bottom;
     int n_pick_top = 0, n_pick_bottom = 0;
 #if defined(__x86_64__)
-    if (loops == Loops::Avx2) {
+    if (loops == Loops::Avx512) {
+        PickBinsAvx512(bin.data(), n, top, bottom, v, pick_top.data(), pick_bottom.data(), n_pick_top, n_pick_bottom);
+    } else if (loops == Loops::Avx2) {
         PickBinsAvx2(bin.data(), n, top, bottom, v, pick_top.data(), pick_bottom.data(), n_pick_top, n_pick_bottom);
     } else
 #endif
@@ -262,7 +264,8 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     std::array<double, kMostSamples> dev_m;
     double lo_m = 0, hi_m = 0;
 #if defined(__x86_64__)
-    if (pf.loops == Loops::Avx2) DeviationsAvx2(s_m.data(), n, z0_m, slope_m, dev_m.data(), lo_m, hi_m);
+    if (pf.loops == Loops::Avx512) DeviationsAvx512(s_m.data(), n, z0_m, slope_m, dev_m.data(), lo_m, hi_m);
+    else if (pf.loops == Loops::Avx2) DeviationsAvx2(s_m.data(), n, z0_m, slope_m, dev_m.data(), lo_m, hi_m);
     else
 #endif
         Deviations(s_m.data(), n, z0_m, slope_m, dev_m.data(), lo_m, hi_m);

@@ -84,11 +84,7 @@ ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_
     _mm256_store_pd(hi, hi0);
     lo_m = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
     hi_m = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    for (; j < n; ++j) {
-        dev_m[j] = s_m[j] - (z0_m + j * slope_m);
-        lo_m = std::min(lo_m, dev_m[j]);
-        hi_m = std::max(hi_m, dev_m[j]);
-    }
+    FinishDeviations(s_m, j, n, z0_m, slope_m, dev_m, lo_m, hi_m);
 }
 
 // The bin numbers (v[i] - lo) scale, truncated, as bytes: sixteen at a time (four conversions of
@@ -128,34 +124,13 @@ ITM_AVX2 inline int BinsAtLeast(const std::uint8_t* bin, int chunks, int b)
 }  // namespace
 
 // The bins the k-th largest and the k-th smallest of the n values lie in, and how many values
-// lie above the one and below the other: the bins and counts that counting every bin and
-// walking down from the top bin and up from the bottom one give (bin holds n numbers of 0 to
-// 63, then 0xff up to 256, aligned to 32). The count of values in bins b and up falls as b
-// rises, so each bin is found by halving [0, 64] six times, both searches side by side and each
-// step taken without a branch (which side a step goes is no better than a coin's guess).
+// lie above the one and below the other, by halving (HalveToDecileBins), each count taken
+// thirty-two bins at a time (bin holds n numbers of 0 to 63, then 0xff up to 256, aligned to 32).
 ITM_AVX2 void DecileBinsAvx2(const std::uint8_t* bin, int n, int k, int& top, int& above, int& bottom, int& below)
 {
     const int chunks = (n + 31) / 32;
-    // The top bin: the largest b with k or more values in bins b and up (bin 0 holds all n).
-    // The bottom bin: the smallest b with k or more values in bins 0 to b, that is with n - k
-    // or fewer in bins b + 1 and up.
-    int top_lo = 0, top_hi = 64, at_top_hi = 0;
-    int bottom_lo = 0, bottom_hi = 64, at_bottom_lo = n;
-    for (int step = 0; step < 6; ++step) {
-        const int top_mid = (top_lo + top_hi) / 2, bottom_mid = (bottom_lo + bottom_hi) / 2;
-        const int c_top = BinsAtLeast(bin, chunks, top_mid), c_bottom = BinsAtLeast(bin, chunks, bottom_mid);
-        const bool top_up = c_top >= k, bottom_down = c_bottom <= n - k;
-        top_lo = top_up ? top_mid : top_lo;
-        top_hi = top_up ? top_hi : top_mid;
-        at_top_hi = top_up ? at_top_hi : c_top;
-        bottom_hi = bottom_down ? bottom_mid : bottom_hi;
-        bottom_lo = bottom_down ? bottom_lo : bottom_mid;
-        at_bottom_lo = bottom_down ? at_bottom_lo : c_bottom;
-    }
-    top = top_lo;
-    above = at_top_hi;
-    bottom = bottom_hi - 1;
-    below = n - at_bottom_lo;
+    HalveToDecileBins(
+        n, k, [&](int b) ITM_AVX2 { return BinsAtLeast(bin, chunks, b); }, top, above, bottom, below);
 }
 
 // The values whose bin is top, and those whose bin is bottom, in the order of v: the bin

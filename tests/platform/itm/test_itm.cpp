@@ -3,7 +3,7 @@
 #include "platform/itm/itm.h"
 #include "platform/itm/itm_loops.h"
 #if defined(__x86_64__)
-#include "platform/itm/itm_avx2.h"
+#include "platform/itm/itm_avx512.h"
 #endif
 
 #include "published_profiles.h"
@@ -22,6 +22,7 @@
 #include <new>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Counts heap allocations, so a test can show that a model call makes none.
@@ -112,10 +113,11 @@ TEST(Itm, PublishedPointToPointVectorsAgree)
 
 TEST(ItmLoops, PublishedProfilesGiveThePlainLoopsBitsThroughTheAvx2Kernels)
 {
-    // The AVX2 kernels of the profile loops stand for the plain loops and must give their bits:
-    // every published profile, whole and cut short by 1 to 15 posts (every remainder of the
-    // kernels' blocks of 4, 8 and 16), from either end, under radio settings from VHF to SHF with
-    // low and high antennas, through the plain loops and the kernels in one process.
+    // The AVX2 kernels of the profile loops stand for the plain loops and must give their bits,
+    // and so must the AVX-512 kernels where the processor has them: every published profile,
+    // whole and cut short by 1 to 15 posts (every remainder of the kernels' blocks of 4, 8 and
+    // 16), from either end, under radio settings from VHF to SHF with low and high antennas,
+    // through the plain loops and each form of kernels in one process.
     if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
     struct Settings { double h_tx_m, h_rx_m, f_mhz; int pol, climate; double time_pct, situation_pct; };
     const Settings settings[] = {
@@ -138,7 +140,12 @@ TEST(ItmLoops, PublishedProfilesGiveThePlainLoopsBitsThroughTheAvx2Kernels)
                                                  PublishedDeviate(s.time_pct), PublishedDeviate(s.situation_pct));
                     };
                     const itm::Result fast = run();
-                    itm::Result plain;
+                    itm::Result avx2, plain;
+                    {
+                        const itm::Avx2LoopsOnlyOnThisThread avx2_loops;
+                        ASSERT_FALSE(itm::Avx512LoopsOnThisThread());
+                        avx2 = run();
+                    }
                     {
                         const itm::PlainLoopsOnThisThread plain_loops;
                         ASSERT_FALSE(itm::Avx2LoopsOnThisThread());
@@ -146,19 +153,54 @@ TEST(ItmLoops, PublishedProfilesGiveThePlainLoopsBitsThroughTheAvx2Kernels)
                     }
                     const std::string what = "profile " + std::to_string(k + 1) + " less " + std::to_string(cut) +
                                              (reversed ? " reversed" : "") + ", " + std::to_string(s.f_mhz) + " MHz";
-                    EXPECT_EQ(bits(fast.loss_db), bits(plain.loss_db)) << what;
-                    EXPECT_EQ(bits(fast.reference_atten_db), bits(plain.reference_atten_db)) << what;
-                    EXPECT_EQ(fast.warning, plain.warning) << what;
-                    EXPECT_EQ(fast.mode, plain.mode) << what;
+                    for (const itm::Result& r : {fast, avx2}) {
+                        EXPECT_EQ(bits(r.loss_db), bits(plain.loss_db)) << what;
+                        EXPECT_EQ(bits(r.reference_atten_db), bits(plain.reference_atten_db)) << what;
+                        EXPECT_EQ(r.warning, plain.warning) << what;
+                        EXPECT_EQ(r.mode, plain.mode) << what;
+                    }
                 }
             }
     EXPECT_TRUE(itm::Avx2LoopsOnThisThread());
 }
 
+TEST(ItmLoops, RandomPathsGiveThePlainLoopsBitsThroughEveryFormOfKernels)
+{
+    // 2000 reproducible random paths of 2 to 1500 points over every kind of ground the draw
+    // makes, through the form of kernels the processor takes, the AVX2 kernels alone and the
+    // plain loops: the same bits from each.
+    if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    std::mt19937_64 rng(1759);
+    for (int k = 0; k < 2000; ++k) {
+        const itm_random_paths::Path p = itm_random_paths::Draw(rng);
+        const auto run = [&] {
+            double loss = 0;
+            const int code = itm::CalcITM(static_cast<std::int16_t>(p.heights_m.size()), p.spacing_m,
+                                          p.heights_m.data(), p.tx_m, p.rx_m, p.polarization, p.climate,
+                                          p.permittivity, p.conductivity_s_m, p.frequency_mhz, p.refractivity_n,
+                                          &p.confidence_deviate, 1, &p.reliability_deviate, 1, &loss);
+            return std::pair(code, bits(loss));
+        };
+        const auto fast = run();
+        std::pair<int, std::uint64_t> avx2, plain;
+        {
+            const itm::Avx2LoopsOnlyOnThisThread avx2_loops;
+            avx2 = run();
+        }
+        {
+            const itm::PlainLoopsOnThisThread plain_loops;
+            plain = run();
+        }
+        ASSERT_EQ(fast, plain) << "path " << k << ", " << p.heights_m.size() << " points";
+        ASSERT_EQ(avx2, plain) << "path " << k << ", " << p.heights_m.size() << " points";
+    }
+}
+
 #if defined(__x86_64__)
 TEST(ItmLoops, DecileBinsOfTheKernelAreThoseOfCountingEveryBin)
 {
-    // The terrain irregularity's deciles lie in the bins the AVX2 kernel finds by halving; they
+    // The terrain irregularity's deciles lie in the bins the AVX2 and AVX-512 kernels find by halving; they
     // must be the bins (and the counts above and below them) that counting every value into its
     // bin and walking in from either end gives, for every count of values (every remainder of
     // the kernel's 32 a chunk) and every decile, on bins spread evenly, piled into the top or
@@ -188,14 +230,18 @@ TEST(ItmLoops, DecileBinsOfTheKernelAreThoseOfCountingEveryBin)
                 int top = 63, above = 0, bottom = 0, below = 0;
                 for (; above + count[top] < k; --top) above += count[top];
                 for (; below + count[bottom] < k; ++bottom) below += count[bottom];
-                int got_top = -1, got_above = -1, got_bottom = -1, got_below = -1;
-                itm::model::DecileBinsAvx2(bin, n, k, got_top, got_above, got_bottom, got_below);
                 const std::string what = std::to_string(n) + " values, shape " + std::to_string(shape) + ", k " +
                                          std::to_string(k);
-                ASSERT_EQ(got_top, top) << what;
-                ASSERT_EQ(got_above, above) << what;
-                ASSERT_EQ(got_bottom, bottom) << what;
-                ASSERT_EQ(got_below, below) << what;
+                for (const bool wide : {false, true}) {
+                    if (wide && !itm::Avx512LoopsOnThisThread()) continue;
+                    int got_top = -1, got_above = -1, got_bottom = -1, got_below = -1;
+                    if (wide) itm::model::DecileBinsAvx512(bin, n, k, got_top, got_above, got_bottom, got_below);
+                    else itm::model::DecileBinsAvx2(bin, n, k, got_top, got_above, got_bottom, got_below);
+                    ASSERT_EQ(got_top, top) << what << (wide ? ", AVX-512" : ", AVX2");
+                    ASSERT_EQ(got_above, above) << what << (wide ? ", AVX-512" : ", AVX2");
+                    ASSERT_EQ(got_bottom, bottom) << what << (wide ? ", AVX-512" : ", AVX2");
+                    ASSERT_EQ(got_below, below) << what << (wide ? ", AVX-512" : ", AVX2");
+                }
             }
 }
 #endif
