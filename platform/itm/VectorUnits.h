@@ -14,10 +14,21 @@ inline bool PlainAsked()
     return v && *v && *v != '0';
 }
 
+// The widest vectors ORBALYX_VECTOR_WIDTH allows every loop, the model's and the profile's alike
+// (256: the AVX2 forms the 512-bit ones stand beside, 0: the plain loops); unset, any width.
+inline int WidthAllowed()
+{
+    const char* v = std::getenv("ORBALYX_VECTOR_WIDTH");
+    if (!v || !*v)
+        return 512;
+    const int asked = std::atoi(v);
+    return asked >= 512 ? 512 : asked >= 256 ? 256 : 0;
+}
+
 inline bool Avx2()
 {
 #if defined(__x86_64__)
-    static const bool on = __builtin_cpu_supports("avx2") && !PlainAsked();
+    static const bool on = __builtin_cpu_supports("avx2") && !PlainAsked() && WidthAllowed() >= 256;
     return on;
 #else
     return false;
@@ -35,13 +46,13 @@ inline bool Avx2Fma()
 }
 
 // The 512-bit units with the byte and word (BW), doubleword and quadword (DQ) and 128/256-bit
-// (VL) instructions, besides AVX2; ORBALYX_PLAIN_VECTORS=1 turns them off with the rest.
+// (VL) instructions, besides AVX2; ORBALYX_PLAIN_VECTORS=1 turns them off with the rest, ORBALYX_VECTOR_WIDTH=256 alone.
 inline bool Avx512()
 {
 #if defined(__x86_64__)
     static const bool on = Avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
-                           __builtin_cpu_supports("popcnt");
+                           __builtin_cpu_supports("popcnt") && WidthAllowed() >= 512;
     return on;
 #else
     return false;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 
 namespace pathloss {
 
@@ -12,15 +11,9 @@ namespace {
 
 int ProcessorWidth()
 {
-    int bits = vectorunits::Avx2Fma() ? 256 : 0;
-#if defined(__x86_64__)
-    if (bits == 256 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) bits = 512;
-#endif
-    if (const char* cap = std::getenv("ORBALYX_VECTOR_WIDTH"); cap && *cap) {
-        const int asked = std::atoi(cap);
-        bits = asked >= 512 ? bits : asked >= 256 ? std::min(bits, 256) : 0;
-    }
-    return bits;
+    // One choice for the server's loops and the model's: the processor's units, less what the
+    // environment caps (see VectorUnits.h).
+    return vectorunits::Avx512() ? 512 : vectorunits::Avx2Fma() ? 256 : 0;
 }
 
 std::atomic<int>& Cap()
