@@ -5,9 +5,12 @@
 // steps: a menu command, a button, a ticked list row, a pop-up item.
 #include "CrawlReach.h"
 #include "CrawlKeeps.h"
+#include "CrawlValues.h"
 
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ContourManagerCore.h"
+#include "app/contours/StationRecord.h"
+#include "app/contours/StationRule.h"
 #include "app/core/modGlobals.h"
 #include "app/contours/manager/ContourManagerCore.h"
 #include "app/contours/manager/frmContour.h"
@@ -22,6 +25,8 @@
 #include "app/am/windows/frmDispAMData.h"
 #include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
@@ -186,6 +191,8 @@ const std::vector<MustReach>& MustReachTable()
         {"frmAMAnt", kAM},
         // Over the crawl's own terrain (its FM and AM jobs lie off the shipped tiles).
         {"frmHAAT", kFM | kTV},
+        // A station of the FM job whose rule its row leaves undecided.
+        {"frm215Status", kFM},
         {"frmContourJCDetails", kFM},
         {"frmContourAsk", kFM},
         {"frmTVContourJCDetails", kTV},
@@ -207,11 +214,11 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
-        {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
-                         "directional antenna without a pattern number): every station of the crawl's job is decided"},
         {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
-                                "job's table, whose Add to Contour List lists it in the AM search results: the shipped "
-                                "FM database holds no AM stations, so the crawl's job has none"},
+                                "job (its am_data row, shown on the job's map, not in the FM station table), whose "
+                                "Add to Contour List lists it in the AM search results, whose pop-up asks this: the "
+                                "crawl's FM job holds such stations, but no road of the crawl picks one on the map "
+                                "yet (left: a road to make)"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the small modeless message window: no part of the program shows it (its one user is its own "
                        "unit test), so no road leads to it"},
@@ -479,6 +486,10 @@ private:
     void TranslatorScan();
     void TerrainRoads();
     void CityFileBuilder();
+    // In an FM job, a station whose rule its row leaves undecided chosen in
+    // the station table, Add to Contour List: the contour type answered with
+    // OK, the station's status asked.
+    void UndecidedStation();
     // Manage > Contours > Proposed: the first `answered` windows it asks
     // answered with OK, the next one looked at.
     void Proposed(int answered);
@@ -538,8 +549,11 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
     const auto subs = w_.mdiArea()->subWindowList();
     const QString where = QStringLiteral("mode %1 road %2").arg(mode_).arg(road);
     const std::size_t metBefore = meetings_;
+    std::vector<QWidget*> metHere;
+    crawlvalues::TakeLeftOpenEnded();
     auto meet = [&](QWidget* m, bool child) {
         met_.insert(m);
+        metHere.push_back(m);
         ++meetings_;
         QObject::connect(m, &QObject::destroyed, &connections_, [this, m] { met_.erase(m); });
         if (!use || !use(m))
@@ -588,6 +602,13 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
         if (t && t->isVisible() && !met_.count(t))
             meet(t, t->parentWidget() != nullptr);
     EXPECT_GT(meetings_, metBefore) << where.toStdString() << " opened no window";
+    // A window the bad numbers closed: the road walked again (the judge
+    // ends a window's table within a bound), its windows met afresh.
+    if (crawlvalues::TakeLeftOpenEnded()) {
+        for (QWidget* m : metHere)
+            met_.erase(m);
+        Road(road, act, use);
+    }
 }
 
 void Roads::TickPanelRow(modPanelState::PanelList list, const QString& row, bool on)
@@ -1250,6 +1271,38 @@ void Roads::CityFileBuilder()
     });
 }
 
+void Roads::UndecidedStation()
+{
+    if (mode_ != ModeFM)
+        return;
+    FrmDispGridOnly* table = nullptr;
+    for (FrmDispGridOnly* g : w_.findChildren<FrmDispGridOnly*>())
+        if (g->isStationTable() && g->isVisible())
+            table = g;
+    ASSERT_NE(table, nullptr) << "no station table in the FM job";
+    // The first row whose station's rule is undecided.
+    int row = -1;
+    for (int r = 0; r < table->Adodc1->rowCount() && row < 0; ++r) {
+        table->setCurrentRow(r);
+        const auto key = static_cast<std::int32_t>(table->cell(QStringLiteral("application_id")).toLongLong());
+        if (Status_Rule(ReadStationRecord(key, Globals().gJobDBPath), false) == 0)
+            row = r;
+    }
+    ASSERT_GE(row, 0) << "the FM job holds no station of an undecided rule: frm215Status has no road in it";
+    Road(QStringLiteral("a station of an undecided rule > Add to Contour List"),
+         [this, table, row] {
+             table->setCurrentRow(row);
+             table->DataGrid1_SelChange();
+             MenuCommand(QStringLiteral("mnuPUGridAddToContourList"));
+         },
+         [](QWidget* m) {
+             if (!Is(m, "frmContourAsk"))
+                 return false;
+             AnswerOK(m);
+             return true;
+         });
+}
+
 void Roads::WalkAll()
 {
     ASSERT_NO_FATAL_FAILURE(SearchResults());
@@ -1264,6 +1317,7 @@ void Roads::WalkAll()
     ASSERT_NO_FATAL_FAILURE(TranslatorScan());
     ASSERT_NO_FATAL_FAILURE(TerrainRoads());
     ASSERT_NO_FATAL_FAILURE(CityFileBuilder());
+    ASSERT_NO_FATAL_FAILURE(UndecidedStation());
 }
 
 }  // namespace
@@ -1367,12 +1421,34 @@ void ExpectTreeHoldsSkipReasons()
         << "frmMessage is used by the program now: its skip reason does not hold (make it a road)";
 }
 
+void ExpectSkipRoadsHeld()
+{
+    // frmContourAMinFMAsk has one road in: the AM contour of an FM job's
+    // own AM station, from the AM search results that station opens. A new
+    // caller of that road is a road the skip reason does not name.
+    const struct {
+        const char* word;
+        const char* files;
+        const char* road;
+    } roads[] = {
+        {"GetAMContourInfoFromFM", "app/am/modAMRequest.cpp, app/am/modAMRequest.h, app/shell/RegistrationsAm.cpp",
+         "frmContourAMinFMAsk"},
+        {"askInFMRequest", "app/am/modAMRequest.cpp, app/am/modAMRequest.h, app/shell/RegistrationsAm.cpp",
+         "frmContourAMinFMAsk"},
+        {"ListTheAMStationOfAnFMJob", "app/shell/RegistrationsAm.cpp", "frmContourAMinFMAsk"},
+    };
+    for (const auto& r : roads)
+        EXPECT_EQ(FilesNaming(QLatin1String(r.word)).join(QStringLiteral(", ")).toStdString(), r.files)
+            << r.word << " is named by another part of the program now: a new road to " << r.road
+            << ", which its skip reason does not name (make it a road)";
+}
+
 void ExpectSkipsHold(int mode, const QString& pass)
 {
     ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
     // Windows no road of the crawl's job opens: had one come, its road is
     // there to be walked.
-    for (const char* klass : {"frmKeyCoverage", "frm215Status", "frmContourAMinFMAsk", "frmError"})
+    for (const char* klass : {"frmKeyCoverage", "frmContourAMinFMAsk", "frmError"})
         EXPECT_EQ(Watch().shown[QLatin1String(klass)], 0)
             << "mode " << mode << " " << pass.toStdString() << ": " << klass
             << " opened in the crawl's job, so its skip reason does not hold (make it a road): "
@@ -1386,8 +1462,9 @@ void ExpectSkipsHold(int mode, const QString& pass)
     std::cout << "[ skip held ] mode " << mode << " " << pass.toStdString() << ": frmMessage shown "
               << Watch().shown[QStringLiteral("frmMessage")] << " times, frmProcessing "
               << Watch().shown[QStringLiteral("frmProcessing")]
-              << " times, each gone by the end of its step; frmKeyCoverage, frm215Status, "
-                 "frmContourAMinFMAsk, frmError never shown\n";
+              << " times, each gone by the end of its step; frmKeyCoverage, "
+                 "frmContourAMinFMAsk, frmError never shown; no coverage study made"
+              << "\n";
 }
 
 void ExpectReached(int mode, const std::set<QString>& reached, const QString& pass)

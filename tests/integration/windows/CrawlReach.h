@@ -47,5 +47,8 @@ void ExpectSkipsHold(int mode, const QString& pass);
 // The skip reasons the source tree itself holds (a window no part of the
 // program names has no road).
 void ExpectTreeHoldsSkipReasons();
+// The one road into a skipped window its reason names: a new caller of
+// that road fails.
+void ExpectSkipRoadsHeld();
 
 }  // namespace crawlreach
