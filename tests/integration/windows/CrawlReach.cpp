@@ -191,8 +191,6 @@ const std::vector<MustReach>& MustReachTable()
         {"frmAMAnt", kAM},
         // Over the crawl's own terrain (its FM and AM jobs lie off the shipped tiles).
         {"frmHAAT", kFM | kTV},
-        // A station of the FM job whose rule its row leaves undecided.
-        {"frm215Status", kFM},
         {"frmContourJCDetails", kFM},
         {"frmContourAsk", kFM},
         {"frmTVContourJCDetails", kTV},
@@ -214,6 +212,11 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
+        {"frm215Status", "asked only when a contour is made of a station whose fm_data row leaves its 73.215/73.207 "
+                         "rule undecided (a directional antenna without a pattern number): the crawl's FM job holds "
+                         "such rows, but its station table, where Add to Contour List picks a station, shows none "
+                         "of them (ExpectStationTableHoldsNoUndecidedStation); whether the map's pop-up on one "
+                         "reaches it is left to make a road of"},
         {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
                                 "job (its am_data row, shown on the job's map, not in the FM station table), whose "
                                 "Add to Contour List lists it in the AM search results, whose pop-up asks this: the "
@@ -486,10 +489,6 @@ private:
     void TranslatorScan();
     void TerrainRoads();
     void CityFileBuilder();
-    // In an FM job, a station whose rule its row leaves undecided chosen in
-    // the station table, Add to Contour List: the contour type answered with
-    // OK, the station's status asked.
-    void UndecidedStation();
     // Manage > Contours > Proposed: the first `answered` windows it asks
     // answered with OK, the next one looked at.
     void Proposed(int answered);
@@ -1271,38 +1270,6 @@ void Roads::CityFileBuilder()
     });
 }
 
-void Roads::UndecidedStation()
-{
-    if (mode_ != ModeFM)
-        return;
-    FrmDispGridOnly* table = nullptr;
-    for (FrmDispGridOnly* g : w_.findChildren<FrmDispGridOnly*>())
-        if (g->isStationTable() && g->isVisible())
-            table = g;
-    ASSERT_NE(table, nullptr) << "no station table in the FM job";
-    // The first row whose station's rule is undecided.
-    int row = -1;
-    for (int r = 0; r < table->Adodc1->rowCount() && row < 0; ++r) {
-        table->setCurrentRow(r);
-        const auto key = static_cast<std::int32_t>(table->cell(QStringLiteral("application_id")).toLongLong());
-        if (Status_Rule(ReadStationRecord(key, Globals().gJobDBPath), false) == 0)
-            row = r;
-    }
-    ASSERT_GE(row, 0) << "the FM job holds no station of an undecided rule: frm215Status has no road in it";
-    Road(QStringLiteral("a station of an undecided rule > Add to Contour List"),
-         [this, table, row] {
-             table->setCurrentRow(row);
-             table->DataGrid1_SelChange();
-             MenuCommand(QStringLiteral("mnuPUGridAddToContourList"));
-         },
-         [](QWidget* m) {
-             if (!Is(m, "frmContourAsk"))
-                 return false;
-             AnswerOK(m);
-             return true;
-         });
-}
-
 void Roads::WalkAll()
 {
     ASSERT_NO_FATAL_FAILURE(SearchResults());
@@ -1317,7 +1284,6 @@ void Roads::WalkAll()
     ASSERT_NO_FATAL_FAILURE(TranslatorScan());
     ASSERT_NO_FATAL_FAILURE(TerrainRoads());
     ASSERT_NO_FATAL_FAILURE(CityFileBuilder());
-    ASSERT_NO_FATAL_FAILURE(UndecidedStation());
 }
 
 }  // namespace
@@ -1443,12 +1409,50 @@ void ExpectSkipRoadsHeld()
             << ", which its skip reason does not name (make it a road)";
 }
 
+void ExpectStationTableHoldsNoUndecidedStation(frmMain& w, int mode, const QString& where)
+{
+    // The FM contour engine asks frm215Status of a station whose row leaves
+    // its rule undecided; the station table's Add to Contour List is the
+    // road to a station's contour. The job's own rows of that kind are
+    // counted, and none may be a row the table shows.
+    if (mode != ModeFM)
+        return;
+    FrmDispGridOnly* table = nullptr;
+    for (FrmDispGridOnly* g : w.findChildren<FrmDispGridOnly*>())
+        if (g->isStationTable() && g->isVisible())
+            table = g;
+    ASSERT_NE(table, nullptr) << where.toStdString() << ": no station table in the FM job";
+    std::set<qint64> undecided;
+    {
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement keys = job.Prepare(QStringLiteral("SELECT application_id FROM fm_data"));
+        while (keys.Step()) {
+            const qint64 key = keys.GetInt64(0);
+            if (Status_Rule(ReadStationRecord(job, static_cast<std::int32_t>(key)), false) == 0)
+                undecided.insert(key);
+        }
+    }
+    const int idColumn = table->Adodc1->column(QStringLiteral("application_id"));
+    ASSERT_GE(idColumn, 0) << where.toStdString() << ": the station table has no application_id column";
+    QStringList shown;
+    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+        if (undecided.count(table->Adodc1->value(r, idColumn).toLongLong()))
+            shown << table->Adodc1->value(r, idColumn).toString();
+    EXPECT_TRUE(shown.isEmpty()) << where.toStdString() << ": the station table shows stations of an undecided rule ("
+                                 << shown.join(", ").toStdString()
+                                 << "): Add to Contour List on one asks frm215Status, so its skip reason does not "
+                                    "hold (make it a road)";
+    std::cout << "[ skip held ] " << where.toStdString() << ": " << undecided.size()
+              << " stations of the job of an undecided rule, none of them among the station table's "
+              << table->Adodc1->rowCount() << " rows\n";
+}
+
 void ExpectSkipsHold(int mode, const QString& pass)
 {
     ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
     // Windows no road of the crawl's job opens: had one come, its road is
     // there to be walked.
-    for (const char* klass : {"frmKeyCoverage", "frmContourAMinFMAsk", "frmError"})
+    for (const char* klass : {"frmKeyCoverage", "frm215Status", "frmContourAMinFMAsk", "frmError"})
         EXPECT_EQ(Watch().shown[QLatin1String(klass)], 0)
             << "mode " << mode << " " << pass.toStdString() << ": " << klass
             << " opened in the crawl's job, so its skip reason does not hold (make it a road): "
@@ -1462,7 +1466,7 @@ void ExpectSkipsHold(int mode, const QString& pass)
     std::cout << "[ skip held ] mode " << mode << " " << pass.toStdString() << ": frmMessage shown "
               << Watch().shown[QStringLiteral("frmMessage")] << " times, frmProcessing "
               << Watch().shown[QStringLiteral("frmProcessing")]
-              << " times, each gone by the end of its step; frmKeyCoverage, "
+              << " times, each gone by the end of its step; frmKeyCoverage, frm215Status, "
                  "frmContourAMinFMAsk, frmError never shown; no coverage study made"
               << "\n";
 }

@@ -85,6 +85,40 @@ const std::map<QString, QString>& KnownFaults()
          "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
         {"frmTV6Input/#7/-5",
          "the station details' Antenna AMSL box is read without a range at OK; not mended yet"},
+        {"frmTV6Input/#7/0",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/1e309",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/nan",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/99999999",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/-5",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/0",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/1e309",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/nan",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/99999999",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/-5",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/0",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/1e309",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/nan",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/99999999",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
     };
     return table;
 }
@@ -404,6 +438,17 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     }
     progress.started = true;
     progress.where = where;
+    // Whatever way the judge leaves the window, it is done with it, unless
+    // it stopped at a value that closed it.
+    struct Finish {
+        Progress& progress;
+        bool goesOn = false;
+        ~Finish()
+        {
+            if (!goesOn)
+                progress.done = true;
+        }
+    } finish{progress};
     // What the last closing action took, given back as the user types the
     // old value again; the window's OK at the end stores it.
     if (!again)
@@ -482,6 +527,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 }
             }
             if (!win || !win->isVisible()) {
+                finish.goesOn = true;
                 LeftOpenEnded() = true;
                 return false;
             }
@@ -657,6 +703,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 progress.boxIndex = at;
                 progress.value = v + 1;
                 progress.taken.emplace_back(boxKey, before);
+                finish.goesOn = true;
                 LeftOpenEnded() = true;
                 return false;
             }

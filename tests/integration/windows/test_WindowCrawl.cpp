@@ -1836,6 +1836,8 @@ void WindowCrawl::CrawlJob(int mode)
         if (mode == ModeFM && !larger) {
             ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
+        crawlreach::ExpectStationTableHoldsNoUndecidedStation(
+            *w, mode, QStringLiteral("mode %1 %2").arg(mode).arg(larger ? "places saved larger" : "fresh"));
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
         crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
