@@ -5,9 +5,12 @@
 // steps: a menu command, a button, a ticked list row, a pop-up item.
 #include "CrawlReach.h"
 #include "CrawlKeeps.h"
+#include "CrawlValues.h"
 
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ContourManagerCore.h"
+#include "app/contours/StationRecord.h"
+#include "app/contours/StationRule.h"
 #include "app/core/modGlobals.h"
 #include "app/contours/manager/ContourManagerCore.h"
 #include "app/contours/manager/frmContour.h"
@@ -22,6 +25,8 @@
 #include "app/am/windows/frmDispAMData.h"
 #include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
@@ -207,11 +212,16 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
-        {"frm215Status", "asked only when a station's fm_data row leaves its 73.215/73.207 rule undecided (a "
-                         "directional antenna without a pattern number): every station of the crawl's job is decided"},
+        {"frm215Status", "asked only when a contour is made of a station whose fm_data row leaves its 73.215/73.207 "
+                         "rule undecided (a directional antenna without a pattern number): the crawl's FM job holds "
+                         "such rows, but its station table, where Add to Contour List picks a station, shows none "
+                         "of them (ExpectStationTableHoldsNoUndecidedStation); whether the map's pop-up on one "
+                         "reaches it is left to make a road of"},
         {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
-                                "job's table, whose Add to Contour List lists it in the AM search results: the shipped "
-                                "FM database holds no AM stations, so the crawl's job has none"},
+                                "job (its am_data row, shown on the job's map, not in the FM station table), whose "
+                                "Add to Contour List lists it in the AM search results, whose pop-up asks this: the "
+                                "crawl's FM job holds such stations, but no road of the crawl picks one on the map "
+                                "yet (left: a road to make)"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the small modeless message window: no part of the program shows it (its one user is its own "
                        "unit test), so no road leads to it"},
@@ -538,8 +548,11 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
     const auto subs = w_.mdiArea()->subWindowList();
     const QString where = QStringLiteral("mode %1 road %2").arg(mode_).arg(road);
     const std::size_t metBefore = meetings_;
+    std::vector<QWidget*> metHere;
+    crawlvalues::TakeLeftOpenEnded();
     auto meet = [&](QWidget* m, bool child) {
         met_.insert(m);
+        metHere.push_back(m);
         ++meetings_;
         QObject::connect(m, &QObject::destroyed, &connections_, [this, m] { met_.erase(m); });
         if (!use || !use(m))
@@ -588,6 +601,13 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
         if (t && t->isVisible() && !met_.count(t))
             meet(t, t->parentWidget() != nullptr);
     EXPECT_GT(meetings_, metBefore) << where.toStdString() << " opened no window";
+    // A window the bad numbers closed: the road walked again (the judge
+    // ends a window's table within a bound), its windows met afresh.
+    if (crawlvalues::TakeLeftOpenEnded()) {
+        for (QWidget* m : metHere)
+            met_.erase(m);
+        Road(road, act, use);
+    }
 }
 
 void Roads::TickPanelRow(modPanelState::PanelList list, const QString& row, bool on)
@@ -1367,6 +1387,66 @@ void ExpectTreeHoldsSkipReasons()
         << "frmMessage is used by the program now: its skip reason does not hold (make it a road)";
 }
 
+void ExpectSkipRoadsHeld()
+{
+    // frmContourAMinFMAsk has one road in: the AM contour of an FM job's
+    // own AM station, from the AM search results that station opens. A new
+    // caller of that road is a road the skip reason does not name.
+    const struct {
+        const char* word;
+        const char* files;
+        const char* road;
+    } roads[] = {
+        {"GetAMContourInfoFromFM", "app/am/modAMRequest.cpp, app/am/modAMRequest.h, app/shell/RegistrationsAm.cpp",
+         "frmContourAMinFMAsk"},
+        {"askInFMRequest", "app/am/modAMRequest.cpp, app/am/modAMRequest.h, app/shell/RegistrationsAm.cpp",
+         "frmContourAMinFMAsk"},
+        {"ListTheAMStationOfAnFMJob", "app/shell/RegistrationsAm.cpp", "frmContourAMinFMAsk"},
+    };
+    for (const auto& r : roads)
+        EXPECT_EQ(FilesNaming(QLatin1String(r.word)).join(QStringLiteral(", ")).toStdString(), r.files)
+            << r.word << " is named by another part of the program now: a new road to " << r.road
+            << ", which its skip reason does not name (make it a road)";
+}
+
+void ExpectStationTableHoldsNoUndecidedStation(frmMain& w, int mode, const QString& where)
+{
+    // The FM contour engine asks frm215Status of a station whose row leaves
+    // its rule undecided; the station table's Add to Contour List is the
+    // road to a station's contour. The job's own rows of that kind are
+    // counted, and none may be a row the table shows.
+    if (mode != ModeFM)
+        return;
+    FrmDispGridOnly* table = nullptr;
+    for (FrmDispGridOnly* g : w.findChildren<FrmDispGridOnly*>())
+        if (g->isStationTable() && g->isVisible())
+            table = g;
+    ASSERT_NE(table, nullptr) << where.toStdString() << ": no station table in the FM job";
+    std::set<qint64> undecided;
+    {
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement keys = job.Prepare(QStringLiteral("SELECT application_id FROM fm_data"));
+        while (keys.Step()) {
+            const qint64 key = keys.GetInt64(0);
+            if (Status_Rule(ReadStationRecord(job, static_cast<std::int32_t>(key)), false) == 0)
+                undecided.insert(key);
+        }
+    }
+    const int idColumn = table->Adodc1->column(QStringLiteral("application_id"));
+    ASSERT_GE(idColumn, 0) << where.toStdString() << ": the station table has no application_id column";
+    QStringList shown;
+    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+        if (undecided.count(table->Adodc1->value(r, idColumn).toLongLong()))
+            shown << table->Adodc1->value(r, idColumn).toString();
+    EXPECT_TRUE(shown.isEmpty()) << where.toStdString() << ": the station table shows stations of an undecided rule ("
+                                 << shown.join(", ").toStdString()
+                                 << "): Add to Contour List on one asks frm215Status, so its skip reason does not "
+                                    "hold (make it a road)";
+    std::cout << "[ skip held ] " << where.toStdString() << ": " << undecided.size()
+              << " stations of the job of an undecided rule, none of them among the station table's "
+              << table->Adodc1->rowCount() << " rows\n";
+}
+
 void ExpectSkipsHold(int mode, const QString& pass)
 {
     ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
@@ -1387,7 +1467,8 @@ void ExpectSkipsHold(int mode, const QString& pass)
               << Watch().shown[QStringLiteral("frmMessage")] << " times, frmProcessing "
               << Watch().shown[QStringLiteral("frmProcessing")]
               << " times, each gone by the end of its step; frmKeyCoverage, frm215Status, "
-                 "frmContourAMinFMAsk, frmError never shown\n";
+                 "frmContourAMinFMAsk, frmError never shown; no coverage study made"
+              << "\n";
 }
 
 void ExpectReached(int mode, const std::set<QString>& reached, const QString& pass)

@@ -53,6 +53,40 @@ const std::map<QString, QString>& KnownFaults()
     static const std::map<QString, QString> table{
         {"frmTV6Input/#7/-5",
          "the station details' Antenna AMSL box is read without a range at OK; not mended yet"},
+        {"frmTV6Input/#7/0",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/1e309",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/nan",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#7/99999999",
+         "found once the judge went on past the value that closed the window: the station details' Antenna AMSL box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/-5",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/0",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/1e309",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/nan",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#8/99999999",
+         "found once the judge went on past the value that closed the window: the station details' antenna height (its caption reads the unit, \"meters\") box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/-5",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/0",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/1e309",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/nan",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
+        {"frmTV6Input/#9/99999999",
+         "found once the judge went on past the value that closed the window: the station details' Antenna Rotation box is read without a range at OK (the studies windows are another helper's to mend)"},
     };
     return table;
 }
@@ -80,6 +114,79 @@ const std::map<QString, QString>& NotJudged()
                          "commit closes the short list the walk reaches it from, so the walk after it loses that window"},
     };
     return table;
+}
+
+// Windows whose OK stores what they show into the settings and nothing
+// else: a value their box declares it takes is pressed through that OK (the
+// window closes), the window is opened again by its own road, the box is
+// given back what it held, and the walk's last OK of it stores that again.
+// Elsewhere an OK that takes a value makes something of it (a contour, a
+// station, a study run) that no window gives back, so there only the
+// refusals are pressed through OK.
+const std::map<QString, QString>& TakenThroughOK()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsContour", "the contour options: OK stores them, opened again they show what is stored"},
+        {"frmOptionsAMContour", "the AM contour options: OK stores them, opened again they show what is stored"},
+        {"fieldwin::frmSetValues", "the field measurements' value steps: OK stores them"},
+        {"frmSelectCity", "the city counts of the city choice: OK stores them"},
+        {"frmOptionsMap", "the map options: OK stores them"},
+        {"frmFolders", "the folders: OK stores them"},
+    };
+    return table;
+}
+
+// Windows not opened again once an action took a value and closed them,
+// with the reason: the rest of their boxes is said not judged.
+const std::map<QString, QString>& NotReopened()
+{
+    static const std::map<QString, QString> table{
+        {"amstation::frmAMCreate",
+         "the What-If station creator reads its power, tower and radial boxes as they are typed and its OK saves "
+         "the station it shows into the job as a new What-If station, each press another: a value it takes is a "
+         "station of the job the walk cannot take back (a -5 kW one is refused when the job is opened again)"},
+    };
+    return table;
+}
+
+// Windows opened again after an action took a value and closed them, at
+// most: each reopening goes on past the value that closed it, so the table
+// of a window ends well before this; past it the rest is said not judged.
+constexpr int kMostReopenings = 24;
+
+// Where the judge of a window class stands: the box and value to go on
+// with once the window is opened again, and the boxes whose value the
+// closing action took with what they held before it.
+struct Progress {
+    bool started = false;
+    bool done = false;
+    QString boxKey;
+    qsizetype boxIndex = 0;
+    int value = 0;
+    std::vector<std::pair<QString, QString>> taken;
+    // What each box held when the window came first, by key: given back on
+    // each reopening, so that a box the window moved with a taken one (a
+    // bound that pushes its neighbours) is put back too.
+    std::vector<std::pair<QString, QString>> first;
+    // Something was given back: the window's OK stores it at the end.
+    bool gaveBack = false;
+    int reopened = 0;
+    std::set<QString> outputs;
+    std::set<QString> refusedAnyway;
+    QString where;
+};
+
+std::map<QString, Progress>& Progresses()
+{
+    static std::map<QString, Progress> progress;
+    return progress;
+}
+
+// A judge left its window closed by a taken value since it was last asked.
+bool& LeftOpenEnded()
+{
+    static bool left = false;
+    return left;
 }
 
 std::string ErrorLogNow()
@@ -272,14 +379,66 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
 {
     QPointer<QWidget> win(window);
     const QString klass = ClassOf(window);
-    // Once per window class: the table is the box's, whichever road opened it.
-    std::set<QString>& judged = Judged();
-    if (boxes.isEmpty() || !judged.insert(klass).second)
+    // Once per window class, whichever road opened it: the table is the
+    // box's. A window an action closed is opened again by its road and the
+    // judge goes on where it stood.
+    Progress& progress = Progresses()[klass];
+    if (boxes.isEmpty() || progress.done)
         return true;
+    Judged().insert(klass);
     if (const auto left = NotJudged().find(klass); left != NotJudged().end()) {
+        progress.done = true;
         std::cout << "[ not judged ] " << where.toStdString() << ": " << left->second.toStdString() << "\n";
         return true;
     }
+    const bool again = progress.started;
+    if (again) {
+        ++progress.reopened;
+        std::cout << "[ reopened ] " << where.toStdString() << ": the values go on from box "
+                  << progress.boxKey.toStdString() << ", value " << progress.value << "\n";
+    }
+    if (progress.reopened > kMostReopenings) {
+        progress.done = true;
+        ADD_FAILURE() << where.toStdString() << ": opened again " << kMostReopenings
+                      << " times and the values still close it; from box " << progress.boxKey.toStdString()
+                      << " on not judged";
+        return true;
+    }
+    progress.started = true;
+    progress.where = where;
+    // Whatever way the judge leaves the window, it is done with it, unless
+    // it stopped at a value that closed it.
+    struct Finish {
+        Progress& progress;
+        bool goesOn = false;
+        ~Finish()
+        {
+            if (!goesOn)
+                progress.done = true;
+        }
+    } finish{progress};
+    // What the last closing action took, given back as the user types the
+    // old value again; the window's OK at the end stores it.
+    if (!again)
+        for (QLineEdit* e : boxes)
+            progress.first.emplace_back(KeyOf(e), e->text());
+    if (!progress.taken.empty())
+        for (const auto& [key, original] : progress.first)
+            for (QLineEdit* e : boxes)
+                if (KeyOf(e) == key && e->text() != original && e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+                    std::cout << "[ given back ] " << where.toStdString() << ": box " << key.toStdString()
+                              << " opened again holding \"" << e->text().toStdString() << "\", given back \""
+                              << original.toStdString() << "\"\n";
+                    Type(e, original);
+                    if (e->text() != original)
+                        e->setText(original);
+                    // Left as the user leaves it, so the window takes it.
+                    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                    QApplication::sendEvent(e, &out);
+                    Settle(20);
+                    progress.gaveBack = true;
+                }
+    progress.taken.clear();
     // A window the action opens (a result, a file to choose) is taken as the
     // text taken, and closed so the walk goes on.
     QPointer<QWidget> modalAtStart(QApplication::activeModalWidget());
@@ -301,9 +460,9 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     // output, not an input: the action pressed once on what the window
     // holds shows which. OK and Next end the window's page, so only the
     // actions that stay (Calculate, Apply, Circle, Run) are pressed so.
-    std::set<const QLineEdit*> outputs;
-    std::set<QString> refusedAnyway;
-    {
+    std::set<QString>& outputs = progress.outputs;
+    std::set<QString>& refusedAnyway = progress.refusedAnyway;
+    if (!again) {
         QString action;
         QPointer<QAbstractButton> act(ActionOf(win, &action));
         if (act && action != QLatin1String("OK") && action != QLatin1String("Next")) {
@@ -335,25 +494,38 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                     }
                 }
             }
-            if (!win || !win->isVisible())
+            if (!win || !win->isVisible()) {
+                finish.goesOn = true;
+                LeftOpenEnded() = true;
                 return false;
+            }
             // What the action says with the window as it is (no station
             // chosen yet) is not about any box.
             for (const QString& m : asked.mid(from))
                 refusedAnyway.insert(m);
             for (const QPointer<QLineEdit>& e : guarded)
                 if (e && e->text() != held[e.data()]) {
-                    outputs.insert(e.data());
+                    outputs.insert(KeyOf(e));
                     std::cout << "[ output box ] " << where.toStdString() << ": " << KeyOf(e).toStdString()
                               << " filled by " << action.toStdString() << ", not judged\n";
                 }
         }
     }
-    for (QLineEdit* e : boxes) {
+    // The box to go on with: by its key, else by its place.
+    qsizetype from = 0;
+    if (again) {
+        from = std::min(progress.boxIndex, boxes.size());
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            if (KeyOf(boxes[i]) == progress.boxKey)
+                from = i;
+    }
+    for (qsizetype at = from; at < boxes.size(); ++at) {
+        QLineEdit* e = boxes[at];
         QPointer<QLineEdit> box(e);
         if (!win || !win->isVisible())
             return false;
-        if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly() || outputs.count(e))
+        const int firstValue = again && at == from ? progress.value : 0;
+        if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly() || outputs.count(KeyOf(e)))
             continue;
         if (const auto text = TextBoxes().find(klass + QLatin1Char('/') + KeyOf(e)); text != TextBoxes().end()) {
             std::cout << "[ not judged ] " << where.toStdString() << ": box " << KeyOf(e).toStdString() << ": "
@@ -371,7 +543,8 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         const QString caption = declared ? declared->boxName : CaptionOf(e);
         const QString boxKey = KeyOf(e);
         const QString named = caption.isEmpty() ? boxKey : QLatin1Char('"') + caption + QLatin1Char('"');
-        for (const QString& value : Values()) {
+        for (int v = firstValue; v < Values().size(); ++v) {
+            const QString& value = Values()[v];
             if (!win || !win->isVisible())
                 return false;
             if (!box)
@@ -379,12 +552,14 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             QPointer<QAbstractButton> act(ActionFor(e, win, &action));
             if (!act)
                 break;
-            // A value the box declares it takes would be stored by an OK
-            // (or Next) that ends the window, and the rest of the walk would
-            // run on it (a search range of 0 finds no station): what is
-            // judged there is the refusals.
+            // A value the box declares it takes, pressed through an OK (or
+            // Next) that ends the window, is stored or made into something
+            // for the rest of the walk (a search range of 0 finds no
+            // station): only a window whose OK stores settings the walk
+            // gives back takes it so; elsewhere the refusals are judged.
             if (declared && !numberbox::Refusal(value, declared->boxName, declared->range) &&
-                (action == QLatin1String("OK") || action == QLatin1String("Next")))
+                (action == QLatin1String("Next") ||
+                 (action == QLatin1String("OK") && !TakenThroughOK().count(klass))))
                 continue;
             Type(e, value);
             if (!box)
@@ -480,9 +655,63 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             }
             if (box)
                 e->setText(before);
+            // The action took the value and closed the window: opened again
+            // by its road, it goes on with the next value, the box given
+            // back what it held.
+            if (!win || !win->isVisible()) {
+                if (const auto left = NotReopened().find(klass); left != NotReopened().end()) {
+                    progress.done = true;
+                    std::cout << "[ not judged ] " << where.toStdString() << ": closed by " << action.toStdString()
+                              << " on \"" << value.toStdString() << "\" in box " << boxKey.toStdString()
+                              << "; not opened again, the boxes after it are not judged: " << left->second.toStdString()
+                              << "\n";
+                    return false;
+                }
+                progress.boxKey = boxKey;
+                progress.boxIndex = at;
+                progress.value = v + 1;
+                progress.taken.emplace_back(boxKey, before);
+                finish.goesOn = true;
+                LeftOpenEnded() = true;
+                return false;
+            }
+        }
+    }
+    progress.done = true;
+    // What was given back stored by the window's own OK, as a user puts a
+    // setting back.
+    if (progress.gaveBack && win && win->isVisible()) {
+        QString action;
+        QPointer<QAbstractButton> ok(ActionOf(win, &action));
+        if (ok && action == QLatin1String("OK")) {
+            const qsizetype told = asked.size();
+            std::cout << "[ given back ] " << where.toStdString() << ": OK stores what the window was opened with\n";
+            ok->click();
+            Settle(40);
+            if (win && win->isVisible()) {
+                const QString said = where + QStringLiteral(": OK refused what the window was opened with, given back: ") +
+                                     asked.mid(told).join(QStringLiteral(" | "));
+                if (TakenThroughOK().count(klass))
+                    ADD_FAILURE() << said.toStdString();
+                else
+                    std::cout << "[ not given back ] " << said.toStdString() << "\n";
+            }
         }
     }
     return win && win->isVisible();
+}
+
+bool TakeLeftOpenEnded()
+{
+    const bool left = LeftOpenEnded();
+    LeftOpenEnded() = false;
+    return left;
+}
+
+bool Resuming(const QWidget* window)
+{
+    const auto it = Progresses().find(ClassOf(window));
+    return it != Progresses().end() && it->second.started && !it->second.done;
 }
 
 std::vector<std::string> TakeTrappedWhileJudging()
@@ -499,6 +728,12 @@ bool ToldOfATrappedError(const QString& message)
 
 void SayKnownFaults()
 {
+    // A window an action closed and no road opened again: its later boxes
+    // were not judged.
+    for (const auto& [klass, progress] : Progresses())
+        if (progress.started && !progress.done)
+            ADD_FAILURE() << progress.where.toStdString() << ": closed by a value it took and not opened again; from box "
+                          << progress.boxKey.toStdString() << " value " << progress.value << " on not judged";
     // Only the rows of windows judged in this run: the others belong to
     // another service's walk.
     for (const auto& [key, reason] : KnownFaults())

@@ -27,8 +27,21 @@ bool JudgedHere();
 // Each of `boxes` (the number boxes the crawl already typed into) of `window`
 // given the table; `asked` is every message the program has shown so far.
 // False once the window has gone (an action took a text and closed it).
+// Where an action took a text and closed the window, the judge stops there
+// and TakeLeftOpenEnded() says so: the road that opened the window opens it
+// again, and the judge, handed it again, gives the box back what it held
+// and goes on with the next text; once every box is judged, what it gave
+// back is stored by the window's own OK.
 bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes,
                      const QStringList& asked);
+
+// True once, after a judge stopped at a window an action closed: the road
+// that opened it is to open it again.
+bool TakeLeftOpenEnded();
+
+// True for a window whose class the judge stopped at and goes on with: the
+// walk's other looks at it were taken the first time it came.
+bool Resuming(const QWidget* window);
 
 // What the error log took while the table was typed (each already judged
 // with its box), handed over once so the walk's own check of the log

@@ -872,9 +872,12 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         order = only;
 
     for (qsizetype at = 0; at < order.size(); ++at) {
-        // "<command>|<caption>": the command again, its window closed by that button.
+        // "<command>|<caption>": the command again, its window closed by
+        // that button; "<command>|<caption>|again": the same step once more,
+        // its window opened again for the bad numbers it was closed on.
         const QString name = order[at].section(QLatin1Char('|'), 0, 0);
-        pressing = order[at].section(QLatin1Char('|'), 1);
+        pressing = order[at].section(QLatin1Char('|'), 1, 1);
+        const bool again = order[at].section(QLatin1Char('|'), 2, 2) == QLatin1String("again");
         if (Skipped(name))
             continue;
         Keep(gLeft, sizeof gLeft,
@@ -910,7 +913,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // A job with changes, as the user has it while working.
         JobFiles().gJobChanged = true;
         const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +
-                              (pressing.isEmpty() ? QString() : QStringLiteral(" (closed by ") + pressing + QLatin1Char(')'));
+                              (pressing.isEmpty() ? QString() : QStringLiteral(" (closed by ") + pressing + QLatin1Char(')')) +
+                              (again ? QStringLiteral(" again") : QString());
+        crawlvalues::TakeLeftOpenEnded();
         closers.clear();
         // The walk's own OK step of this command comes after it (see the
         // end of this loop): the bad numbers wait for it.
@@ -1066,15 +1071,18 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
                 added.erase(at, judged.size());
         EXPECT_EQ(added.find("Error Number:"), std::string::npos) << where.toStdString() << ": " << added;
         EXPECT_EQ(added.find("ERate:"), std::string::npos) << where.toStdString() << ": " << added;
+        // A window the bad numbers closed: the step once more, right after.
+        if (crawlvalues::TakeLeftOpenEnded())
+            order.insert(at + 1, name + QLatin1Char('|') + pressing + QStringLiteral("|again"));
         // A settings window opened again keeps what OK took, and only that.
-        if (pass == 0 && pressing.isEmpty() && a && crawlkeeps::Judged(name)) {
+        if (!again && pass == 0 && pressing.isEmpty() && a && crawlkeeps::Judged(name)) {
             Say(where + QStringLiteral(" (what it keeps)"));
             crawlkeeps::Judge(where, [a] { a->trigger(); }, answers->asked);
         }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
         // that close or replace the job are left to their own walk).
-        if (pressing.isEmpty() && pass == 0 && !last.contains(name) && !toContourEditor && !fromEditor) {
+        if (!again && pressing.isEmpty() && pass == 0 && !last.contains(name) && !toContourEditor && !fromEditor) {
             qsizetype put = at + 1;
             for (const QString& caption : closers)
                 order.insert(put++, name + QLatin1Char('|') + caption);
@@ -1221,7 +1229,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         return;
     const QString where = command + QStringLiteral(": ") + NameOf(window);
     Say(where);
-    if (!Look(window, where, !pressing.isEmpty()))
+    // Opened again for the bad numbers an action took and closed it on:
+    // the other looks were taken when it came first.
+    const bool resumed = crawlvalues::Resuming(window);
+    if (!Look(window, where, !pressing.isEmpty() || resumed))
         return;
     // The bad numbers, each followed by the window's action: an OK that
     // takes one closes the window, so a window with an OK of its own is
@@ -1260,7 +1271,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         if (!win || !win->isVisible())
             return;
     }
-    if (pressing.isEmpty()) {
+    if (pressing.isEmpty() && !resumed) {
         if (!command.contains(QLatin1String(" > ")))
             for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
                 const QString t = b->text().remove(QLatin1Char('&'));
@@ -1272,11 +1283,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         if (!win || !win->isVisible())
             return;
     }
-    const bool okStepFollows = okStepAhead && pressing.isEmpty() && !command.contains(QLatin1String(" > ")) &&
+    const bool okStepFollows = okStepAhead && !resumed && pressing.isEmpty() && !command.contains(QLatin1String(" > ")) &&
                                closers.count(QStringLiteral("OK")) && ButtonOf(win, {QStringLiteral("OK")});
     // Apply where it is offered; Save As into a folder of the test's own.
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
-        if (!pressing.isEmpty())
+        if (!pressing.isEmpty() || resumed)
             break;
         if (!win || !b->isVisible() || !b->isEnabled())
             continue;
@@ -1298,7 +1309,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (!win || !win->isVisible())
         return;
     // Its own windows, reached once what was typed is applied.
-    if (pressing.isEmpty())
+    if (pressing.isEmpty() && !resumed)
         VisitOpenedFrom(win, where, byTitleBar);
     if (!win || !win->isVisible())
         return;
@@ -1516,7 +1527,12 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
     if (opens == OpensFrom().end())
         return;
     QPointer<QWidget> win(window);
-    for (const QString& caption : opens->second) {
+    // The windows the last press met, forgotten when it is pressed again
+    // (a window kept for the run comes back as the same one).
+    std::set<const QWidget*> metByLast;
+    int pressedAgain = 0;
+    for (qsizetype i = 0; i < opens->second.size(); ++i) {
+        const QString& caption = opens->second[i];
         if (!win || !win->isVisible())
             return;
         QAbstractButton* button = nullptr;
@@ -1538,6 +1554,10 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             continue;
         }
         const QString from = where + QStringLiteral(" > ") + caption;
+        for (const QWidget* m : metByLast)
+            visited.erase(m);
+        const std::set<const QWidget*> visitedBefore = visited;
+        crawlvalues::TakeLeftOpenEnded();
         std::set<QWidget*> before;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible())
@@ -1572,6 +1592,15 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             }
         EXPECT_GT(visited.size(), opened) << from.toStdString() << " opened no window; messages: "
                                           << answers->asked.mid(asked).join(" | ").toStdString();
+        metByLast.clear();
+        for (const QWidget* m : visited)
+            if (!visitedBefore.count(m))
+                metByLast.insert(m);
+        // A window the bad numbers closed: the button pressed again.
+        if (crawlvalues::TakeLeftOpenEnded() && ++pressedAgain <= 30)
+            --i;
+        else
+            metByLast.clear();
     }
 }
 
@@ -1807,6 +1836,8 @@ void WindowCrawl::CrawlJob(int mode)
         if (mode == ModeFM && !larger) {
             ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
+        crawlreach::ExpectStationTableHoldsNoUndecidedStation(
+            *w, mode, QStringLiteral("mode %1 %2").arg(mode).arg(larger ? "places saved larger" : "fresh"));
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
         crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
@@ -1846,3 +1877,5 @@ TEST_F(WindowCrawl, AMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeAM); })
 
 // The skip reasons the crawl cannot meet on its walk, held by the tree.
 TEST(WindowCrawlSkips, TheMessageWindowIsShownByNoPartOfTheProgram) { crawlreach::ExpectTreeHoldsSkipReasons(); }
+// The AM contour of an FM job's station comes by one road only.
+TEST(WindowCrawlSkips, TheAMContourOfAnFMJobComesByOneRoad) { crawlreach::ExpectSkipRoadsHeld(); }
