@@ -85,6 +85,12 @@ double LeadingNumber(const QString& text)
     return 0;
 }
 
+// Pen widths of one to eight pixels, as the map draws them.
+constexpr numberbox::Range kPenWeight{1, 8, false, true};
+
+// A typed weight a pen has (what the box's refusal takes).
+bool TakenWeight(const QString& text) { return !numberbox::Refusal(text, QString(), kPenWeight); }
+
 QString BoolText(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -166,6 +172,7 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     lg->addWidget(headBox, 1, 1);
     auto* weightBox = new QGroupBox(QStringLiteral("Line Weight:"), lines);
     tbxLineWeight[0] = new QLineEdit(weightBox);
+    numberbox::Declare(tbxLineWeight[0], QStringLiteral("Line Weight"), kPenWeight);
     (new QVBoxLayout(weightBox))->addWidget(tbxLineWeight[0]);
     lg->addWidget(weightBox, 0, 2);
     frTab->addWidget(lines);
@@ -196,8 +203,7 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     pg->addWidget(reports, 2, 0);
     auto* pw = new QGroupBox(QStringLiteral("Line Weight:"), polys);
     tbxLineWeight[1] = new QLineEdit(QStringLiteral("1"), pw);
-    // Pen widths of one to eight pixels, as the map draws them.
-    numberbox::Declare(tbxLineWeight[1], QStringLiteral("Line Weight"), {1, 8, false, true});
+    numberbox::Declare(tbxLineWeight[1], QStringLiteral("Line Weight"), kPenWeight);
     (new QVBoxLayout(pw))->addWidget(tbxLineWeight[1]);
     pg->addWidget(pw, 0, 2);
     auto* pc = new QGroupBox(QStringLiteral("Line Color:"), polys);
@@ -235,6 +241,16 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     connect(tbxHeadSize, &QLineEdit::textChanged, this, [this] {
         UpdatePreview();
         cmdSave_Click();
+    });
+    // A line is drawn on the map with the weight last stored: leaving the
+    // box (for the map, most often) with a weight no pen has is refused by
+    // name, and that weight is never stored.
+    connect(tbxLineWeight[0], &QLineEdit::editingFinished, this, [this] {
+        if (refusingWeight_ || loading_)
+            return;
+        refusingWeight_ = true;
+        numberbox::Read(tbxLineWeight[0]);
+        refusingWeight_ = false;
     });
     for (int i = 0; i < 2; ++i) {
         connect(tbxLineWeight[i], &QLineEdit::textChanged, this, [this] {
@@ -321,7 +337,11 @@ void frmDrawing::UpdatePreview()
         QPainter p(&pix);
         const int row = IC1->currentRow();
         const int style = row < 0 ? 0 : 4 - row;
-        const int weight = style == 0 ? std::max(1, static_cast<int>(std::lround(LeadingNumber(tbxLineWeight[0]->text())))) : 1;
+        // A weight being typed that no pen has is not drawn: the one stored is.
+        const QString typed = tbxLineWeight[0]->text();
+        const double taken = TakenWeight(typed) ? typed.trimmed().toDouble()
+                                                : LeadingNumber(MapSetting("ArrowWeight", QStringLiteral("1")));
+        const int weight = style == 0 ? std::clamp(static_cast<int>(taken), 1, 8) : 1;
         const QColor c = ToQColor(colour_[0]);
         const double w = pix.width(), h = pix.height();
         const QPointF left(0.1 * w, 0.5 * h), right(0.9 * w, 0.5 * h);
@@ -356,7 +376,8 @@ void frmDrawing::cmdSave_Click()
     try {
         const int row = IC1->currentRow();
         SaveMap("ArrowStyle", QString::number(row < 0 ? 0 : 4 - row));
-        SaveMap("ArrowWeight", tbxLineWeight[0]->text());
+        if (TakenWeight(tbxLineWeight[0]->text()))
+            SaveMap("ArrowWeight", tbxLineWeight[0]->text().trimmed());
         SaveMap("ArrowColor", QString::number(colour_[0]));
         SaveMap("ArrowHead", tbxHeadSize->text());
         SaveMap("ArrowStart", BoolText(cbxArrowHead[0]->isChecked()));

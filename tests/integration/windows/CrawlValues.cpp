@@ -83,8 +83,6 @@ const std::map<QString, QString>& KnownFaults()
          "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
         {"frmEditMultiContour/#5/nan",
          "the FM multiple edit of a hand-drawn contour shows its ERP as 0; once the walk has typed into the ERP box and given its 0 back, the window reads it as edited and refuses that 0 (naming ERP) at each later OK; the box typed is not reached"},
-        {"frmTV6Input/#7/-5",
-         "the station details' Antenna AMSL box is read without a range at OK; not mended yet"},
     };
     return table;
 }

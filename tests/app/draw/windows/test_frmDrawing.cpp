@@ -501,3 +501,36 @@ TEST_F(DrawingToolTest, PolygonLineWeightOutOfRangeIsRefusedNamingTheBox)
         f->close();
     }
 }
+
+// An arrow weight no pen has, typed and left (for the map, where the line is
+// drawn with the weight stored): refused naming the box, never stored, so the
+// map does not clamp it into 1..8 without a word; 1 and 8 are stored as typed.
+TEST_F(DrawingToolTest, ArrowLineWeightOutOfRangeIsRefusedNamingTheBox)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;   // nullptr: refused, the weight before kept
+    };
+    const Case cases[] = {{"-5", nullptr}, {"0", nullptr},        {"", nullptr},  {"1e309", nullptr},
+                          {"nan", nullptr}, {"99999999", nullptr}, {"12", nullptr}, {"2.5", nullptr},
+                          {"3 px", nullptr}, {"1", "1"},           {"8", "8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetMapSetting("ArrowWeight", QStringLiteral("3"));
+        frmDrawing* f = Open();
+        msg->Clear();
+        f->tbxLineWeight[0]->setText(QString::fromLatin1(c.typed));
+        emit f->tbxLineWeight[0]->editingFinished();   // the user leaves the box
+        if (!c.stored) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Line Weight")))
+                << msg->asked()[0].text.toStdString();
+            EXPECT_EQ(MapSetting("ArrowWeight"), QStringLiteral("3"));
+            EXPECT_EQ(f->tbxLineWeight[0]->text(), QString::fromLatin1(c.typed));
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_EQ(MapSetting("ArrowWeight"), QString::fromLatin1(c.stored));
+        }
+        f->close();
+    }
+}

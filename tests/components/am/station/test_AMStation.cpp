@@ -120,8 +120,12 @@ TEST_F(AMStationTest, DefaultStationAndTheoreticalRms)
     EXPECT_NEAR(M().gAntSys.rms_Theoretical.ToDouble(), 302.3, 0.05);
     e.tbxNumRad->setText(QStringLiteral("89"));
     EXPECT_EQ(e.tbxRMS->text(), QStringLiteral(".0"));
-    e.tbxNumRad_Validate();
-    EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("90"));
+    // Fewer radials than the corrections cover are refused by name, not raised to 90.
+    EXPECT_FALSE(e.tbxNumRad_Validate());
+    EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("89"));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked().back().text.contains(QLatin1String("Number of Radials")));
+    boxes->Clear();
 
     // A typed frequency off the band or its raster is refused, not moved; the
     // box keeps what was typed.
@@ -258,6 +262,86 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
                                                                : std::get<1>(saved).dLon.ToDouble();
             const double had = std::string(c.box) == "txtLatD" ? lat : lon;
             EXPECT_NEAR(std::fabs(got), std::fabs(had) - std::trunc(std::fabs(had)), 1e-6);   // the degrees gone, the rest kept
+        }
+    }
+}
+
+// OK reads the frequency, the power and the omni tower's boxes (those its
+// type uses) by their captions: a bad one is refused by name and nothing goes
+// to the host; a good one goes as typed.
+TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
+{
+    enum Box { Freq, Power, Height, ParamA, ParamB, ParamD, NumRad, LenRad };
+    struct Case {
+        int type;   // the tower type chosen
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: saved
+        double kept;         // what the host is given, where the box is saved
+    };
+    const Case cases[] = {
+        {0, Freq, "", "Freq (kHz)", 0},           {0, Freq, "nan", "Freq (kHz)", 0},
+        {0, Freq, "1e309", "Freq (kHz)", 0},      {0, Freq, "-5", "Freq (kHz)", 0},
+        {0, Freq, "1000 kHz", "Freq (kHz)", 0},   {0, Power, "-5", "Power (kW)", 0},
+        {0, Power, "0", "Power (kW)", 0},         {0, Power, "", "Power (kW)", 0},
+        {0, Power, "1e309", "Power (kW)", 0},     {0, Power, "nan", "Power (kW)", 0},
+        {0, Power, "99999999", "Power (kW)", 0},  {0, Power, "5 kW", "Power (kW)", 0},
+        {0, Height, "-5", "Electrical Height (degrees)", 0},
+        {0, Height, "", "Electrical Height (degrees)", 0},
+        {0, Height, "nan", "Electrical Height (degrees)", 0},
+        {0, Height, "400", "Electrical Height (degrees)", 0},
+        {1, ParamA, "1e309", "Electrical Height (degrees)", 0},
+        {1, ParamB, "", "Top Loading Height (degrees)", 0},
+        {5, ParamD, "nan", "Current Ratio", 0},
+        {0, NumRad, "89", "Number of Radials", 0},  {0, NumRad, "", "Number of Radials", 0},
+        {0, NumRad, "120.5", "Number of Radials", 0}, {0, NumRad, "99999999", "Number of Radials", 0},
+        {0, LenRad, "0.1", "Radial Length", 0},   {0, LenRad, "0", "Radial Length", 0},
+        {0, LenRad, "nan", "Radial Length", 0},
+        {0, Freq, "1230", nullptr, 1230},         {0, Power, "0.25", nullptr, 0.25},
+        {0, Power, "1e3", nullptr, 1000},         {0, Height, "120", nullptr, 120},
+        {1, ParamA, "135", nullptr, 135},         {1, ParamB, "0", nullptr, 0},
+        {5, ParamD, "1.5", nullptr, 1.5},         {0, NumRad, "100", nullptr, 0},
+        {0, LenRad, "0.5", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " type " + std::to_string(c.type) + " \"" + c.text +
+                     "\"");
+        saves = 0;
+        boxes->Clear();
+        host->Show();
+        frmAMCreate& e = Editor();
+        e.cboFormulaTower1->setCurrentIndex(c.type);
+        QLineEdit* const all[] = {e.tbxFreq,           e.tbxPower,          e.tbxTower1Height,
+                                  e.tbxTower1Param[0], e.tbxTower1Param[1], e.tbxTower1Param[3],
+                                  e.tbxNumRad,         e.tbxLenRad};
+        QLineEdit* box = all[c.box];
+        ASSERT_TRUE(box->isEnabled());
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromLatin1(c.text));
+        e.cmdApply->click();
+        if (c.named) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked().front().text.contains(QLatin1String(c.named)))
+                << boxes->asked().front().text.toStdString();
+            EXPECT_EQ(saves, 0);
+            ASSERT_NE(AMStation::Editor(), nullptr);
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+            e.cmdClose->click();
+            continue;
+        }
+        EXPECT_TRUE(boxes->asked().empty());
+        ASSERT_EQ(saves, 1);
+        const AmTower_Type& tower = std::get<2>(saved).at(0);
+        switch (c.box) {
+        case Freq: EXPECT_EQ(std::get<0>(saved).fac_frequency.ToDouble(), c.kept); break;
+        case Power: EXPECT_DOUBLE_EQ(std::get<1>(saved).Power.ToDouble(), c.kept); break;
+        case Height: EXPECT_DOUBLE_EQ(tower.elec_hgt_deg.ToDouble(), c.kept); break;
+        case ParamA: EXPECT_DOUBLE_EQ(tower.topload_a.ToDouble(), c.kept); break;
+        case ParamB: EXPECT_DOUBLE_EQ(tower.topload_b.ToDouble(), c.kept); break;
+        case ParamD: EXPECT_DOUBLE_EQ(tower.topload_d.ToDouble(), c.kept); break;
+        case NumRad:
+        case LenRad: break;   // they only shape the theoretical RMS
         }
     }
 }
@@ -668,7 +752,9 @@ TEST_F(AMStationTest, TypedFrequencyIsKeptOrRefusedNeverMoved)
         EXPECT_EQ(saves, 0) << c.typed;
         ASSERT_FALSE(boxes->asked().empty()) << c.typed;
         EXPECT_EQ(boxes->asked().front().text,
-                  QString::fromLatin1(c.typed) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
+                  QStringLiteral("Freq (kHz) \"") + QString::fromLatin1(c.typed) + QStringLiteral("\" is not taken: ") +
+                      QString::fromLatin1(c.typed) +
+                      QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."));
         EXPECT_EQ(Editor().tbxFreq->text(), QString::fromLatin1(c.typed)) << "the typed text stays to be mended";
         Editor().cmdClose->click();
     }
