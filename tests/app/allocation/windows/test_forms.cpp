@@ -39,6 +39,18 @@ QString MakeJob(const QTemporaryDir& dir)
     return path;
 }
 
+// What-If opened on a point clicked on the job's map (31 N, 98 W, channel 260).
+WhatIfContext MapPointContext(const QTemporaryDir& dir)
+{
+    WhatIfContext ctx;
+    ctx.jobDbPath = MakeJob(dir);
+    ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
+    ctx.clickLat = 31.0;
+    ctx.clickLon = -98.0;
+    ctx.jobChan = 260;
+    return ctx;
+}
+
 int Count(const QString& path)
 {
     db::Database d(path, db::OpenMode::ReadOnly);
@@ -50,12 +62,7 @@ int Count(const QString& path)
 TEST(frmWhatIf, MapPointOpeningAddsAStation)
 {
     QTemporaryDir dir;
-    WhatIfContext ctx;
-    ctx.jobDbPath = MakeJob(dir);
-    ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
-    ctx.clickLat = 31.0;
-    ctx.clickLon = -98.0;
-    ctx.jobChan = 260;
+    WhatIfContext ctx = MapPointContext(dir);
     ctx.panelClass = QStringLiteral("A");
     ctx.panelIClass = QStringLiteral("A");
     int notified = 0;
@@ -130,12 +137,7 @@ TEST(frmWhatIf, AddRefusesABadSiteErpOrAmslByTheBoxsName)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
         QTemporaryDir dir;
-        WhatIfContext ctx;
-        ctx.jobDbPath = MakeJob(dir);
-        ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
-        ctx.clickLat = 31.0;
-        ctx.clickLon = -98.0;
-        ctx.jobChan = 260;
+        const WhatIfContext ctx = MapPointContext(dir);
         auto box = std::make_shared<ScriptedMsgBoxService>();
         ScopedMsgBoxService scoped(box);
         frmWhatIf f(ctx);

@@ -97,6 +97,25 @@ protected:
     }
     double theoreticalRms = 302.0;   // mV/m at 1 km, as the database holds it
 
+    // The user's steps: the box's text replaced by `text` as typed, then OK.
+    static void TypeThenOk(frmAMCreate& e, QLineEdit* box, const char* text)
+    {
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromLatin1(text));
+        e.cmdApply->click();
+    }
+    // OK said one refusal, naming `named` first, and gave the host nothing;
+    // the editor is still up.
+    void ExpectRefusedNaming(const char* named)
+    {
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(named)))
+            << boxes->asked().front().text.toStdString();
+        EXPECT_EQ(saves, 0);
+        EXPECT_NE(AMStation::Editor(), nullptr);
+    }
+
     std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scopedBoxes{boxes};
     std::unique_ptr<AMStation> host;
@@ -244,16 +263,9 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
         auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);
         const double lat = e.LatLon->LatDDeg(), lon = e.LatLon->LonDDeg();
-        box->setFocus();
-        box->selectAll();
-        box->insert(QString::fromLatin1(c.text));
-        e.cmdApply->click();
+        TypeThenOk(e, box, c.text);
         if (c.named) {
-            ASSERT_EQ(boxes->asked().size(), 1u);
-            EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(c.named)))
-                << boxes->asked().front().text.toStdString();
-            EXPECT_EQ(saves, 0);
-            EXPECT_NE(AMStation::Editor(), nullptr);
+            ExpectRefusedNaming(c.named);
             e.cmdClose->click();
         } else {
             EXPECT_TRUE(boxes->asked().empty());
@@ -316,15 +328,9 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
                                   e.tbxNumRad,         e.tbxLenRad};
         QLineEdit* box = all[c.box];
         ASSERT_TRUE(box->isEnabled());
-        box->setFocus();
-        box->selectAll();
-        box->insert(QString::fromLatin1(c.text));
-        e.cmdApply->click();
+        TypeThenOk(e, box, c.text);
         if (c.named) {
-            ASSERT_EQ(boxes->asked().size(), 1u);
-            EXPECT_TRUE(boxes->asked().front().text.contains(QLatin1String(c.named)))
-                << boxes->asked().front().text.toStdString();
-            EXPECT_EQ(saves, 0);
+            ExpectRefusedNaming(c.named);
             ASSERT_NE(AMStation::Editor(), nullptr);
             EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
             e.cmdClose->click();
