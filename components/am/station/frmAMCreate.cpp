@@ -581,6 +581,12 @@ void frmAMCreate::UpdateAntDisp() { AntForm().UpdateList(); }
 
 float frmAMCreate::UpdateTheoRMS()
 {
+    // A ground system the corrections do not cover, or a count no 16-bit
+    // number holds, has no theoretical RMS while it is typed (OK refuses it
+    // by name): it is not an overflow to trap.
+    if (numberbox::Refusal(tbxNumRad->text(), QString(), kRadialCount) ||
+        numberbox::Refusal(tbxLenRad->text(), QString(), kRadialWavelengths))
+        return 0;
     try {
         return TheoRms1kW(LeadingNumber(tbxTower1Height->text()), CInt(LeadingNumber(tbxNumRad->text())),
                           static_cast<float>(LeadingNumber(tbxLenRad->text())));

@@ -9,6 +9,7 @@
 #include "components/am/station/modCreateAMStation.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/FileTools.h"
+#include "platform/trap/ComponentErrTrap.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -26,7 +27,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 #include <QGroupBox>
@@ -145,6 +148,24 @@ TEST_F(AMStationTest, DefaultStationAndTheoreticalRms)
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_TRUE(boxes->asked().back().text.contains(QLatin1String("Number of Radials")));
     boxes->Clear();
+    // More radials than a 16-bit count holds, or a length no correction
+    // covers, typed: no theoretical RMS, and no overflow trapped.
+    const auto log = [] {
+        std::ifstream in(ComponentErrTrap::ErrorLogPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::size_t logged = log().size();
+    for (const auto& [count, length] : {std::pair{"99999", "0.2500"}, std::pair{"1e309", "0.2500"},
+                                        std::pair{"120", "0.1"}, std::pair{"120", "nan"}}) {
+        e.tbxLenRad->setText(QString::fromLatin1(length));
+        e.tbxNumRad->setText(QString::fromLatin1(count));
+        EXPECT_EQ(e.tbxRMS->text(), QStringLiteral(".0")) << count << " " << length;
+    }
+    EXPECT_TRUE(boxes->asked().empty());
+    EXPECT_EQ(log().find("UpdateTheoRMS", logged), std::string::npos) << log().substr(logged);
+    e.tbxLenRad->setText(QStringLiteral("0.2500"));
 
     // A typed frequency off the band or its raster is refused, not moved; the
     // box keeps what was typed.
