@@ -291,6 +291,10 @@ void frmWhatIf::ReadHAT()
 
 bool frmWhatIf::Taken(const QLineEdit* box)
 {
+    // An emptied box is followed (the HAAT shown is then the one of no
+    // height), so that what the window shows matches the box; Add refuses it.
+    if (box->text().trimmed().isEmpty())
+        return true;
     const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
     return d && !numberbox::Refusal(box->text(), d->boxName, d->range);
 }

@@ -95,7 +95,8 @@ private:
     // Add's and Replace's reading of the site, ERP and AMSL boxes; false: one
     // was refused and said.
     bool ReadBoxes();
-    // The box holds a number its reading at Add takes.
+    // The box holds a number its reading at Add takes, or nothing: what the
+    // window works out as it is typed.
     static bool Taken(const QLineEdit* box);
     bool HaatSettled(void (frmWhatIf::*again)());
     void ShowHAAT();
