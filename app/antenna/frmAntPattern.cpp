@@ -10,6 +10,7 @@
 #include "app/terrain/patterns/AntPatterns.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -153,9 +153,7 @@ bool frmAntPattern::InitLocalData()
     if (ddlbAntPat->count() == 0) {
         // A database with no pattern says so in its list, greyed so it is
         // never picked; a number can still be typed.
-        ddlbAntPat->addItem(QStringLiteral("No patterns: %1 holds none").arg(QFileInfo(dbPath_).fileName()));
-        if (auto* items = qobject_cast<QStandardItemModel*>(ddlbAntPat->model()))
-            items->item(0)->setEnabled(false);
+        noneline::Add(ddlbAntPat, QStringLiteral("No patterns: %1 holds none").arg(QFileInfo(dbPath_).fileName()));
     }
     cmdDelete->setVisible(antpick::IsLocalPatternFile(dbPath_));
     loaded_ = true;

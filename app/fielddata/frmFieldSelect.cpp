@@ -4,6 +4,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QDir>
 #include <QEvent>
@@ -120,10 +121,7 @@ void frmSelect::UpdateWindowList()
 
 void frmSelect::SayIfNoneAvailable()
 {
-    for (int i = lstData->count() - 1; i >= 0; --i)
-        if (!(lstData->item(i)->flags() & Qt::ItemIsSelectable))
-            delete lstData->takeItem(i);
-    if (lstData->count() > 0)
+    if (noneline::Remove(lstData) > 0)
         return;
     // Said in the list itself, greyed: nothing can pick it, so Add and OK
     // never take it for a data set.
@@ -131,9 +129,7 @@ void frmSelect::SayIfNoneAvailable()
                         : files_ == unread_  ? QStringLiteral("No measurement data set of this job could be read")
                         : lstSelected->count() > 0 ? QStringLiteral("No other measurement data set in the map view")
                                                    : QStringLiteral("No measurement data set in the map view");
-    auto* none = new QListWidgetItem(why);
-    none->setFlags(Qt::NoItemFlags);
-    lstData->addItem(none);
+    noneline::Add(lstData, why);
 }
 
 void frmSelect::UpdateFieldData()

@@ -4,6 +4,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "components/mapdata/underlay/UserUnderlay.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -62,19 +63,14 @@ void frmSelect::UpdateLists()
 
 void frmSelect::SayIfNoneAvailable()
 {
-    for (int i = lstUnderlays->count() - 1; i >= 0; --i)
-        if (!(lstUnderlays->item(i)->flags() & Qt::ItemIsSelectable))
-            delete lstUnderlays->takeItem(i);
-    if (lstUnderlays->count() > 0)
+    if (noneline::Remove(lstUnderlays) > 0)
         return;
     // Said in the list itself, greyed: nothing can pick it, so Add and OK
     // never take it for an underlay.
     const QString why = State().userList.empty() ? QStringLiteral("No user underlays registered")
                         : lstSelected->count() > 0 ? QStringLiteral("No other user underlay in the map view")
                                                    : QStringLiteral("No user underlay in the map view");
-    auto* none = new QListWidgetItem(why);
-    none->setFlags(Qt::NoItemFlags);
-    lstUnderlays->addItem(none);
+    noneline::Add(lstUnderlays, why);
 }
 
 void frmSelect::cmdAdd_Click()

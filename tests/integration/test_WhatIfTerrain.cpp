@@ -205,6 +205,10 @@ TEST_F(WhatIfTerrain, AddClickedBeforeTheTerrainIsReadStoresTheHaatOfTheSiteType
     QString atNewSite, atOldSite;
     bool added = false;
     OnWhatIf(*w, [&](frmWhatIf& d) {
+        // The new station's power and height, which Add reads with the site
+        // (the job centre's opening leaves them blank).
+        TypeUnhurried(d.txtERP, QStringLiteral("6"));
+        TypeUnhurried(d.txtAMSL, QStringLiteral("600"));
         atOldSite = d.txtHAAT->text();
         QLineEdit* minutes = BoxNamed(d, "txtLatM");
         ASSERT_NE(minutes, nullptr);

@@ -1,6 +1,7 @@
 #include "app/allocation/windows/frmWhatIf.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
 #include "platform/tools/DatumShift.h"
@@ -107,6 +108,14 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     // The saved frame corner; the size is the dialog's own.
     modUtilForm::RestoreFormPosn(this, "frmWhatIf", false);
     modUtilForm::UpdateFormList("frmWhatIf", "load");
+
+    // What Add and Replace read: the site, an FM power above 0 up to the
+    // 100 kW of 47 CFR 73.211, and the radiation centre in the whole metres
+    // the station's row holds, from below the lowest ground of North America
+    // (86 m below sea level) to above its highest (6190 m) with a tall mast.
+    QVXLatLon1->DeclareBoxes(QStringLiteral("Site"));
+    numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), {0, 100, true});
+    numberbox::Declare(txtAMSL, QStringLiteral("AMSL (meters)"), {-100, 7000, false, true});
 
     FormLoad();
 
@@ -280,6 +289,34 @@ void frmWhatIf::ReadHAT()
     ShowHAAT();
 }
 
+bool frmWhatIf::Taken(const QLineEdit* box)
+{
+    // An emptied box is followed (the HAAT shown is then the one of no
+    // height), so that what the window shows matches the box; Add refuses it.
+    if (box->text().trimmed().isEmpty())
+        return true;
+    const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
+    return d && !numberbox::Refusal(box->text(), d->boxName, d->range);
+}
+
+bool frmWhatIf::ReadBoxes()
+{
+    // The site as shown, each box read through the one refusal; a site of no
+    // box at all is refused at its first box.
+    const std::optional<bool> typed = QVXLatLon1->ReadBoxes();
+    if (!typed || (!*typed && !numberbox::Read(QVXLatLon1->txtLatD)))
+        return false;
+    const std::optional<double> erp = numberbox::Read(txtERP);
+    if (!erp)
+        return false;
+    const std::optional<double> amsl = numberbox::Read(txtAMSL);
+    if (!amsl)
+        return false;
+    s_.erp = static_cast<float>(*erp);
+    s_.amsl = static_cast<std::int16_t>(*amsl);
+    return true;
+}
+
 bool frmWhatIf::HaatSettled(void (frmWhatIf::*again)())
 {
     if (closed_)
@@ -319,6 +356,9 @@ void frmWhatIf::txtCallSign_LostFocus() { s_.callSign = txtCallSign->text().trim
 
 void frmWhatIf::txtERP_Change()
 {
+    // A text Add would refuse is left to Add, which names the box.
+    if (!Taken(txtERP))
+        return;
     try {
         s_.erp = modWhatIf::ParseERP(txtERP->text());
     } catch (const std::exception& e) {
@@ -328,6 +368,8 @@ void frmWhatIf::txtERP_Change()
 
 void frmWhatIf::txtAMSL_Change()
 {
+    if (!Taken(txtAMSL))
+        return;
     try {
         s_.amsl = modWhatIf::ParseAMSL(txtAMSL->text());
         // A read under way or waiting shows the HAAT with this height: the
@@ -369,7 +411,7 @@ modWhatIf::DatumToNad83 frmWhatIf::ToNad83() const
 void frmWhatIf::cmdAdd_Click()
 {
     try {
-        if (!HaatSettled(&frmWhatIf::cmdAdd_Click))
+        if (!ReadBoxes() || !HaatSettled(&frmWhatIf::cmdAdd_Click))
             return;
         if (!QFileInfo(ctx_.jobDbPath).isFile())
             return;
@@ -387,7 +429,7 @@ void frmWhatIf::cmdAdd_Click()
 void frmWhatIf::cmdReplace_Click()
 {
     try {
-        if (!HaatSettled(&frmWhatIf::cmdReplace_Click))
+        if (!ReadBoxes() || !HaatSettled(&frmWhatIf::cmdReplace_Click))
             return;
         const int answer = MsgBox(QStringLiteral("Replace Current Record with Modified Data?"), vbYesNoCancel, QString());
         if (answer == vbNo)

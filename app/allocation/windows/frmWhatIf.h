@@ -92,6 +92,12 @@ private:
     // of the site stored (a read still owed is made now). While a read is
     // under way beneath the click, the click is taken again after it, and
     // false.
+    // Add's and Replace's reading of the site, ERP and AMSL boxes; false: one
+    // was refused and said.
+    bool ReadBoxes();
+    // The box holds a number its reading at Add takes, or nothing: what the
+    // window works out as it is typed.
+    static bool Taken(const QLineEdit* box);
     bool HaatSettled(void (frmWhatIf::*again)());
     void ShowHAAT();
     void ShowSite();

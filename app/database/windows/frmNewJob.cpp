@@ -212,6 +212,7 @@ void frmNewJob::BuildUi()
         Frame8 = new QGroupBox(QStringLiteral("Latitude - Longitude NAD-83"));
         auto* f8 = new QVBoxLayout(Frame8);
         QVXLatLon1 = new QVXLatLon(Frame8);
+        QVXLatLon1->DeclareBoxes(QStringLiteral("Job Center"));
         f8->addWidget(QVXLatLon1);
         auto* resRow = new QHBoxLayout;
         const char* rc[3] = {"Sec", "Min", "Deg"};
@@ -780,6 +781,14 @@ void frmNewJob::btnNext_Click()
         // Leaving frame 2 validates the radius box, as its focus moving would.
         if (s.CurFrame == 2 && !tbxScanRange_Validate())
             return;
+        // The centre as shown, each box read through the one refusal (a
+        // centre of no box at all is refused at its first box): a box
+        // emptied or holding letters is not left to keep its last value.
+        if (s.CurFrame == 1) {
+            const std::optional<bool> typed = QVXLatLon1->ReadBoxes();
+            if (!typed || (!*typed && !numberbox::Read(QVXLatLon1->txtLatD)))
+                return;
+        }
         // The AM channel count (0: co-channel only) and the radius the
         // base-map layers are cut to: refused as they are left, not read as
         // some other number when the job is built. The AM band holds 117

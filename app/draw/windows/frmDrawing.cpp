@@ -85,6 +85,19 @@ double LeadingNumber(const QString& text)
     return 0;
 }
 
+// Pen widths of one to eight pixels, as the map draws them.
+constexpr numberbox::Range kPenWeight{1, 8, false, true};
+
+// The arrow head's size, in the whole steps of 100 twips the map draws it in.
+constexpr numberbox::Range kHeadSize{0, 3, false, true};
+
+// The box holds what its refusal takes.
+bool Taken(const QLineEdit* box)
+{
+    const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
+    return d && !numberbox::Refusal(box->text(), d->boxName, d->range);
+}
+
 QString BoolText(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -158,6 +171,7 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     auto* headBox = new QGroupBox(QStringLiteral("Arrow Head:"), lines);
     auto* hl = new QVBoxLayout(headBox);
     tbxHeadSize = new QLineEdit(headBox);
+    numberbox::Declare(tbxHeadSize, QStringLiteral("Arrow Head"), kHeadSize);
     cbxArrowHead[0] = new QCheckBox(QStringLiteral("At Start of Line"), headBox);
     cbxArrowHead[1] = new QCheckBox(QStringLiteral("At End of Line"), headBox);
     hl->addWidget(tbxHeadSize);
@@ -166,6 +180,7 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     lg->addWidget(headBox, 1, 1);
     auto* weightBox = new QGroupBox(QStringLiteral("Line Weight:"), lines);
     tbxLineWeight[0] = new QLineEdit(weightBox);
+    numberbox::Declare(tbxLineWeight[0], QStringLiteral("Line Weight"), kPenWeight);
     (new QVBoxLayout(weightBox))->addWidget(tbxLineWeight[0]);
     lg->addWidget(weightBox, 0, 2);
     frTab->addWidget(lines);
@@ -196,8 +211,7 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     pg->addWidget(reports, 2, 0);
     auto* pw = new QGroupBox(QStringLiteral("Line Weight:"), polys);
     tbxLineWeight[1] = new QLineEdit(QStringLiteral("1"), pw);
-    // Pen widths of one to eight pixels, as the map draws them.
-    numberbox::Declare(tbxLineWeight[1], QStringLiteral("Line Weight"), {1, 8, false, true});
+    numberbox::Declare(tbxLineWeight[1], QStringLiteral("Line Weight"), kPenWeight);
     (new QVBoxLayout(pw))->addWidget(tbxLineWeight[1]);
     pg->addWidget(pw, 0, 2);
     auto* pc = new QGroupBox(QStringLiteral("Line Color:"), polys);
@@ -236,6 +250,17 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
         UpdatePreview();
         cmdSave_Click();
     });
+    // A line is drawn on the map with the weight and head size last stored:
+    // leaving the box (for the map, most often) with a number the map cannot
+    // draw is refused by name, and that number is never stored.
+    for (QLineEdit* box : {tbxLineWeight[0], tbxHeadSize})
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            if (refusing_ || loading_)
+                return;
+            refusing_ = true;
+            numberbox::Read(box);
+            refusing_ = false;
+        });
     for (int i = 0; i < 2; ++i) {
         connect(tbxLineWeight[i], &QLineEdit::textChanged, this, [this] {
             UpdatePreview();
@@ -321,7 +346,10 @@ void frmDrawing::UpdatePreview()
         QPainter p(&pix);
         const int row = IC1->currentRow();
         const int style = row < 0 ? 0 : 4 - row;
-        const int weight = style == 0 ? std::max(1, static_cast<int>(std::lround(LeadingNumber(tbxLineWeight[0]->text())))) : 1;
+        // A weight being typed that no pen has is not drawn: the one stored is.
+        const double taken = Taken(tbxLineWeight[0]) ? tbxLineWeight[0]->text().trimmed().toDouble()
+                                                     : LeadingNumber(MapSetting("ArrowWeight", QStringLiteral("1")));
+        const int weight = style == 0 ? std::clamp(static_cast<int>(taken), 1, 8) : 1;
         const QColor c = ToQColor(colour_[0]);
         const double w = pix.width(), h = pix.height();
         const QPointF left(0.1 * w, 0.5 * h), right(0.9 * w, 0.5 * h);
@@ -329,7 +357,9 @@ void frmDrawing::UpdatePreview()
         p.drawLine(left, right);
         p.setPen(QPen(c, weight, Qt::SolidLine));
         // 100 twips of head per unit of head size, as on the map.
-        const double size = LeadingNumber(tbxHeadSize->text()) * 100.0 / 1440.0 * logicalDpiX();
+        const double headSize = Taken(tbxHeadSize) ? tbxHeadSize->text().trimmed().toDouble()
+                                                   : std::clamp(LeadingNumber(MapSetting("ArrowHead", QStringLiteral("2"))), 0.0, 3.0);
+        const double size = headSize * 100.0 / 1440.0 * logicalDpiX();
         const auto head = [&](QPointF from, QPointF tip) {
             float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
             modMapping::ArrowHead(static_cast<float>(size), 15.0f, static_cast<float>(from.x()),
@@ -356,9 +386,11 @@ void frmDrawing::cmdSave_Click()
     try {
         const int row = IC1->currentRow();
         SaveMap("ArrowStyle", QString::number(row < 0 ? 0 : 4 - row));
-        SaveMap("ArrowWeight", tbxLineWeight[0]->text());
+        if (Taken(tbxLineWeight[0]))
+            SaveMap("ArrowWeight", tbxLineWeight[0]->text().trimmed());
         SaveMap("ArrowColor", QString::number(colour_[0]));
-        SaveMap("ArrowHead", tbxHeadSize->text());
+        if (Taken(tbxHeadSize))
+            SaveMap("ArrowHead", tbxHeadSize->text().trimmed());
         SaveMap("ArrowStart", BoolText(cbxArrowHead[0]->isChecked()));
         SaveMap("ArrowEnd", BoolText(cbxArrowHead[1]->isChecked()));
         SaveMap("ArrowPoly", tabKey_);

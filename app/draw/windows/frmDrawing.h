@@ -79,4 +79,6 @@ private:
     std::int32_t chosen_[2] = {0, 0};
     std::int32_t colour_[2] = {0, 0xFF0000};
     bool closed_ = false;
+    // An arrow box's refusal is under way (its message takes the focus).
+    bool refusing_ = false;
 };

@@ -9,6 +9,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/map/CityBoundaries.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -126,12 +127,9 @@ void frmEditCityLic::Init(const std::vector<std::int32_t>& stateCounty, const st
             // Said in the list, greyed: it cannot be picked, so Add, Apply
             // and OK never take it for a place.
             const QFileInfo file(placesFile_);
-            auto* none = new QListWidgetItem(
-                file.isFile() && file.isReadable()
-                    ? QStringLiteral("No city boundaries: %1 lists none").arg(file.fileName())
-                    : QStringLiteral("No city boundaries: %1 could not be read").arg(file.fileName()));
-            none->setFlags(Qt::NoItemFlags);
-            lstCity->addItem(none);
+            noneline::Add(lstCity, file.isFile() && file.isReadable()
+                                       ? QStringLiteral("No city boundaries: %1 lists none").arg(file.fileName())
+                                       : QStringLiteral("No city boundaries: %1 could not be read").arg(file.fileName()));
         }
     } catch (...) {
         Trap("Init");

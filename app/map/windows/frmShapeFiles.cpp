@@ -5,6 +5,7 @@
 #include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -77,18 +78,9 @@ void frmShapeFiles::cmdOK_Click()
 // written; it goes as soon as a file is listed.
 void frmShapeFiles::SayIfEmpty()
 {
-    int files = 0;
-    for (int i = lstFiles->count() - 1; i >= 0; --i) {
-        if (lstFiles->item(i)->flags() & Qt::ItemIsSelectable)
-            ++files;
-        else
-            delete lstFiles->takeItem(i);
-    }
-    if (files > 0)
+    if (noneline::Remove(lstFiles) > 0)
         return;
-    auto* none = new QListWidgetItem(QStringLiteral("No shape files registered"));
-    none->setFlags(Qt::NoItemFlags);
-    lstFiles->addItem(none);
+    noneline::Add(lstFiles, QStringLiteral("No shape files registered"));
 }
 
 void ShowShapeFileManager(QWidget* parent)

@@ -1,7 +1,5 @@
 #include "app/studies/windows/frmFM_DU.h"
 
-#include "platform/tools/NumericLocale.h"
-
 #include "app/contours/ContourStudies.h"
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
@@ -52,6 +50,17 @@ float NumberOf(const QString& text, bool* ok = nullptr)
 
 QString OneDecimal(float v) { return QString::number(v, 'f', 1); }
 
+// The limits, read at Calculate: a field strength in dBu from 0 to 120, a
+// D/U ratio in dB either way (a second-adjacent ratio is -40 dB), and the
+// threshold they make (the protected limit less the ratio).
+constexpr numberbox::Range kFieldDbu{0, 120};
+constexpr numberbox::Range kRatioDb{-100, 100};
+constexpr numberbox::Range kThresholdDbu{kFieldDbu.least - kRatioDb.most, kFieldDbu.most - kRatioDb.least};
+
+// The box holds a number, whatever its range (what the linked boxes are
+// worked out from as they are typed).
+bool IsNumber(const QLineEdit* box) { return !numberbox::Refusal(box->text(), QString(), {-1e300, 1e300}); }
+
 }  // namespace
 
 frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
@@ -75,6 +84,9 @@ frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
     tbxDU->setToolTip(QStringLiteral("The Desired Signal must exceed the Interfering Signal by this value."));
     tbxInterdBu->setToolTip(QStringLiteral("Interference Threshold at the Protected Limit."));
     tbxPRes->setToolTip(QStringLiteral("Distance between study points in seconds of arc."));
+    numberbox::Declare(tbxProtdBu, QStringLiteral("Protected Limit (dBu)"), kFieldDbu);
+    numberbox::Declare(tbxDU, QStringLiteral("D/U Ratio (dB)"), kRatioDb);
+    numberbox::Declare(tbxInterdBu, QStringLiteral("Interference Thld (dBu)"), kThresholdDbu);
     auto withUnit = [limits](QLineEdit* box, const char* unit) {
         auto* row = new QHBoxLayout;
         row->addWidget(box);
@@ -102,11 +114,12 @@ frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
     connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
-    // Shown to one decimal as it is left; a number typed with a comma is
-    // left for the program's watch over number boxes to refuse, not
-    // rewritten as the digits before the comma.
+    // Shown to one decimal as it is left; a text that is no number (one
+    // typed with a comma among them) is left for Calculate, or the watch over
+    // number boxes, to refuse, not rewritten as 0 or as the digits before
+    // the comma.
     connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] {
-        if (!HasDecimalComma(tbxProtdBu->text()))
+        if (IsNumber(tbxProtdBu))
             tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text())));
     });
 
@@ -169,7 +182,7 @@ std::int32_t frmFM_DU::PolygonColor() const
 
 void frmFM_DU::tbxDU_Change()
 {
-    if (syncing_ || HasDecimalComma(tbxDU->text()))
+    if (syncing_ || !IsNumber(tbxDU) || !IsNumber(tbxProtdBu))
         return;
     syncing_ = true;
     tbxInterdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
@@ -178,7 +191,7 @@ void frmFM_DU::tbxDU_Change()
 
 void frmFM_DU::tbxInterdBu_Change()
 {
-    if (syncing_ || HasDecimalComma(tbxInterdBu->text()))
+    if (syncing_ || !IsNumber(tbxInterdBu) || !IsNumber(tbxProtdBu))
         return;
     syncing_ = true;
     tbxDU->setText(OneDecimal(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
@@ -223,8 +236,11 @@ bool frmFM_DU::ReadStudy()
     const auto typedRes = numberbox::Read(tbxPRes, QStringLiteral("Study Resolution (s)"), {0.1, 30, false});
     if (!typedRes)
         return false;
+    const std::optional<double> protectedDbu = numberbox::Read(tbxProtdBu);
+    if (!protectedDbu || !numberbox::Read(tbxDU) || !numberbox::Read(tbxInterdBu))
+        return false;
     res_ = static_cast<float>(*typedRes);
-    gFMDUStudy().ProtdBu = NumberOf(tbxProtdBu->text());
+    gFMDUStudy().ProtdBu = static_cast<float>(*protectedDbu);
     return true;
 }
 

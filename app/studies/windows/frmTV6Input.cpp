@@ -65,6 +65,19 @@ double Leading(const QString& text)
 // Seconds run up to, not including, 60 (to the thousandth the boxes show at most).
 constexpr double kBelowSixty = 59.999;
 
+// The antenna's radiation centre above mean sea level: from below the lowest
+// ground of North America (Badwater Basin, 86 m below sea level; a site by the
+// Salton Sea or in Death Valley sits below 0) to above its highest ground
+// (Denali, 6190 m) with a tall mast on it.
+constexpr numberbox::Range kAmslMeters{-100, 7000};
+// Above 0 (a station radiating nothing is no station to study) up to the
+// largest ERP an FM station (47 CFR 73.211) or a low-VHF TV station such as
+// channel 6 (47 CFR 73.614) may have.
+constexpr numberbox::Range kErpKw{0, 100, true};
+// Whole degrees as a 16-bit rotation holds them; the pattern is turned by the
+// rotation modulo 360, so 450 is the bearing 90.
+constexpr numberbox::Range kRotation{-32767, 32767, false, true};
+
 // Up to 7 significant digits, no trailing zeros.
 QString Short(float v) { return QString::number(static_cast<double>(v), 'g', 7); }
 
@@ -80,14 +93,33 @@ int WholeDegrees(double deg)
 // A rotation as the box shows it: three digits ("045").
 QString RotationText(float deg) { return QStringLiteral("%1").arg(WholeDegrees(deg), 3, 10, QLatin1Char('0')); }
 
-// The box's text as a rotation; none for a text that is no number of degrees.
+// The box's text as a rotation; none for a text that is no whole number of
+// degrees a rotation holds (its pattern is turned in whole degrees, so a
+// fraction is refused rather than rounded).
 std::optional<int> RotationOf(const QString& text)
 {
-    bool ok = false;
-    const double rot = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(rot) || std::abs(rot) > 32767)
+    if (numberbox::Refusal(text, QString(), kRotation))
         return std::nullopt;
-    return WholeDegrees(std::nearbyint(rot));
+    return WholeDegrees(text.trimmed().toDouble());
+}
+
+// The box's text read at OK, the box's own unit (as its label shows it) allowed
+// after the number: "4.5 kW" in the ERP box is 4.5 kW. Any other text after the
+// number is refused with the whole text, so "4.5 MW" or "4.5 dBk" is never read
+// as 4.5 kW.
+std::optional<double> ReadWithUnit(QLineEdit* box, std::initializer_list<const char*> units)
+{
+    const QString t = box->text().trimmed();
+    const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
+    for (const char* unit : units) {
+        const QString u = QString::fromLatin1(unit);
+        if (!d || !t.endsWith(u, Qt::CaseInsensitive))
+            continue;
+        const QString number = t.chopped(u.size()).trimmed();
+        if (!number.isEmpty() && !numberbox::Refusal(number, d->boxName, d->range))
+            return number.toDouble();
+    }
+    return numberbox::Read(box);
 }
 
 QGroupBox* Framed(const QString& title, QWidget* inner, QWidget* parent, const QString& unit = QString())
@@ -163,9 +195,11 @@ void frmTV6Input::BuildStationColumn(QGridLayout* grid)
     grid->addWidget(fraLocation, 1, 0);
     tbxAntAMSL = new QLineEdit(QStringLiteral("100"), this);
     tbxAntAMSL->setAlignment(Qt::AlignCenter);
+    numberbox::Declare(tbxAntAMSL, QStringLiteral("Antenna AMSL (meters)"), kAmslMeters);
     grid->addWidget(Framed(QStringLiteral("Antenna AMSL"), tbxAntAMSL, this, QStringLiteral("meters")), 2, 0);
     tbxERP = new QLineEdit(QStringLiteral("100"), this);
     tbxERP->setAlignment(Qt::AlignCenter);
+    numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kErpKw);
     grid->addWidget(Framed(QStringLiteral("ERP:"), tbxERP, this, QStringLiteral("kW")), 3, 0);
 }
 
@@ -194,6 +228,7 @@ void frmTV6Input::BuildFMPanel(QGridLayout* grid)
     auto* fl = new QVBoxLayout(frFMDat);
     tbxAntRot = new QLineEdit(QStringLiteral("000"), frFMDat);
     tbxAntRot->setAlignment(Qt::AlignCenter);
+    numberbox::Declare(tbxAntRot, QStringLiteral("Antenna Rotation (degrees)"), kRotation);
     FrAntRot = Framed(QStringLiteral("Antenna Rotation"), tbxAntRot, frFMDat, QStringLiteral("degrees"));
     fl->addWidget(FrAntRot);
     DispChan = new QSpinBox(frFMDat);
@@ -316,9 +351,11 @@ void frmTV6Input::WireControls()
         Edit([&](auto& st) { st.fac_callsign = t; });
     });
     connect(tbxAntAMSL, &QLineEdit::textEdited, this, [this](const QString& t) {
+        amslEdited_ = true;
         Edit([&](auto& st) { st.rcamsl = static_cast<float>(Leading(t)); });
     });
     connect(tbxERP, &QLineEdit::textEdited, this, [this](const QString& t) {
+        erpEdited_ = true;
         Edit([&](auto& st) { st.ERP = static_cast<float>(Leading(t)); });
     });
     connect(tbxAntRot, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -326,6 +363,7 @@ void frmTV6Input::WireControls()
         // degrees leaves the rotation as it was.
         if (staType_ == kTV6TV)
             return;
+        rotEdited_ = true;
         if (const std::optional<int> r = RotationOf(t)) {
             Edit([&](auto& st) { st.ant_rotation = static_cast<float>(*r); });
             ShowPattern();
@@ -426,12 +464,13 @@ void frmTV6Input::cmdAntReset_Click()
 void frmTV6Input::cmdEdit_Click()
 {
     try {
-        // The rotation first: a text that is no whole number of degrees loads nothing.
-        const std::optional<int> rot = RotationOf(tbxAntRot->text());
-        if (!rot) {
-            MsgBox(QStringLiteral("The antenna rotation must be a number of degrees."), vbOKOnly, windowTitle());
+        // The rotation first: a text that is no whole number of degrees is
+        // refused by name and loads nothing.
+        if (!numberbox::Read(tbxAntRot))
             return;
-        }
+        const std::optional<int> rot = RotationOf(tbxAntRot->text());
+        if (!rot)
+            return;
         const std::int32_t number = antpat::CurrentPattern().gAntPatNum;
         const std::string key = "frmTV6Input/LoadAPFFile";
         FileDialogOptions o;
@@ -473,6 +512,29 @@ void frmTV6Input::cmdSave_Click()
                            LatLon->txtLonS})
         if (box->isVisibleTo(this) && box->isEnabled() && !box->isReadOnly() && !numberbox::Read(box))
             return;
+    // A box typed into is read here, the rotation before the height and the
+    // power: the figure kept is the one read ("1e3" is 1000 m, where the
+    // leading number the typing kept is 1). A box left as the station showed
+    // it keeps the station's own figure, exactly as stored.
+    std::optional<int> rot;
+    if (rotEdited_ && tbxAntRot->isVisibleTo(this)) {
+        if (!numberbox::Read(tbxAntRot))
+            return;
+        rot = RotationOf(tbxAntRot->text());
+    }
+    std::optional<double> amsl, erp;
+    if (amslEdited_ && !(amsl = ReadWithUnit(tbxAntAMSL, {"meters", "meter", "m"})))
+        return;
+    if (erpEdited_ && !(erp = ReadWithUnit(tbxERP, {"kW"})))
+        return;
+    Edit([&](auto& st) {
+        if (amsl)
+            st.rcamsl = static_cast<float>(*amsl);
+        if (erp)
+            st.ERP = static_cast<float>(*erp);
+        if (rot)
+            st.ant_rotation = static_cast<float>(*rot);
+    });
     if (staType_ == kFMDU)
         gFMDUStudyEdit() = du_;
     else

@@ -89,6 +89,8 @@ private:
     bool fmProtected_ = true;
     TV6Int_Type tv6_;
     FMDUStudy_Type du_;
+    // The boxes typed into since the station was shown; OK reads those.
+    bool amslEdited_ = false, erpEdited_ = false, rotEdited_ = false;
 };
 
 // The callers' contract: the study record into its exchange copy, the

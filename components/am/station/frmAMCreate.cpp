@@ -42,6 +42,22 @@ namespace {
 
 std::function<void(const QString&)> gOpenDocument;
 
+// The frequency box's caption and the band it takes, whole kHz (the 10 kHz
+// raster is checked after, in the job check's words).
+const QString kFreqCaption = QStringLiteral("Freq (kHz)");
+constexpr numberbox::Range kFreqKhz{530, 1700, false, true};
+// Above 0 up to the largest power any AM station of the continent holds.
+constexpr numberbox::Range kPowerKw{0, 1000, true};
+// A tower's heights in electrical degrees (a top-loading height of 0 is a
+// plain tower), and its ratios and factors, numbers of no unit.
+constexpr numberbox::Range kTowerDegrees{0, 360};
+constexpr numberbox::Range kTowerRatio{-1000, 1000};
+// The ground system of the theoretical RMS: 47 CFR 73.190 Figure 8 with its
+// corrections, which run from 90 radials and from radials just over 0.15
+// wavelengths long; shorter or fewer have no correction to give.
+constexpr numberbox::Range kRadialCount{90, 32767, false, true};
+constexpr numberbox::Range kRadialWavelengths{0.1501, 2};
+
 // Twips of the window's design to pixels. The design's 8-point captions are
 // smaller than today's desktop fonts, so the layout is drawn a third larger
 // than 15 twips to the pixel would give.
@@ -290,6 +306,10 @@ void frmAMCreate::BuildControls()
                 {LatLon->txtLonS, "Longitude seconds", {0, 59.9}}};
     for (const auto& b : site)
         numberbox::Declare(b.box, QString::fromLatin1(b.caption), b.range);
+    numberbox::Declare(tbxFreq, kFreqCaption, kFreqKhz);
+    numberbox::Declare(tbxPower, QStringLiteral("Power (kW)"), kPowerKw);
+    numberbox::Declare(tbxNumRad, QStringLiteral("Number of Radials"), kRadialCount);
+    numberbox::Declare(tbxLenRad, QStringLiteral("Radial Length (wavelengths)"), kRadialWavelengths);
     connect(LatLon, &QVXLatLon::LatChange, this, &frmAMCreate::LatLon_LatChange);
     connect(LatLon, &QVXLatLon::LonChange, this, &frmAMCreate::LatLon_LonChange);
     // The number boxes are read as they are typed: a decimal comma is refused at the key.
@@ -297,12 +317,16 @@ void frmAMCreate::BuildControls()
                            tbxRMSUserStd, tbxRMSUserAug, tbxRMSUserTheoPower, tbxTower1Param[0], tbxTower1Param[1],
                            tbxTower1Param[2], tbxTower1Param[3]})
         GuardDecimalComma(box, windowTitle());
+    // OK reads the boxes typed into; one the station filled and the user left
+    // keeps the station's own figure (a database station may hold none).
+    for (QLineEdit* box : {tbxPower, tbxTower1Height, tbxNumRad, tbxLenRad, tbxTower1Param[0], tbxTower1Param[1],
+                           tbxTower1Param[2], tbxTower1Param[3]})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { typed_.insert(box); });
     connect(tbxPower, &QLineEdit::textChanged, this, &frmAMCreate::tbxPower_Change);
     connect(tbxCustomQ, &QLineEdit::textChanged, this, &frmAMCreate::tbxCustomQ_Change);
     connect(tbxCustomQ, &QLineEdit::editingFinished, this, &frmAMCreate::tbxCustomQ_Validate);
     connect(tbxTower1Height, &QLineEdit::textChanged, this, &frmAMCreate::tbxTower1Height_Change);
     connect(tbxNumRad, &QLineEdit::textChanged, this, &frmAMCreate::tbxNumRad_Change);
-    connect(tbxNumRad, &QLineEdit::editingFinished, this, &frmAMCreate::tbxNumRad_Validate);
     connect(tbxLenRad, &QLineEdit::textChanged, this, &frmAMCreate::tbxLenRad_Change);
     connect(tbxRMS, &QLineEdit::textChanged, this, &frmAMCreate::tbxRMS_Change);
     connect(tbxRMSUser, &QLineEdit::textChanged, this, &frmAMCreate::tbxRMS_Change);
@@ -451,6 +475,8 @@ void frmAMCreate::cmdApply_Click()
     if (tbxFreq->text() != FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")) &&
         !tbxFreq_Validate())
         return;
+    if (!ReadPowerAndTower())
+        return;
     // Only a sound station goes to the host: counts that fit the arrays,
     // towers numbered in order and numbers where numbers belong.
     if (const QString why = CheckStation(m.gAntSys, m.gTowers, m.gAugs); !why.isEmpty()) {
@@ -555,6 +581,12 @@ void frmAMCreate::UpdateAntDisp() { AntForm().UpdateList(); }
 
 float frmAMCreate::UpdateTheoRMS()
 {
+    // A ground system the corrections do not cover, or a count no 16-bit
+    // number holds, has no theoretical RMS while it is typed (OK refuses it
+    // by name): it is not an overflow to trap.
+    if (numberbox::Refusal(tbxNumRad->text(), QString(), kRadialCount) ||
+        numberbox::Refusal(tbxLenRad->text(), QString(), kRadialWavelengths))
+        return 0;
     try {
         return TheoRms1kW(LeadingNumber(tbxTower1Height->text()), CInt(LeadingNumber(tbxNumRad->text())),
                           static_cast<float>(LeadingNumber(tbxLenRad->text())));
@@ -742,6 +774,13 @@ void frmAMCreate::cboFormulaTower1_Click()
             QLabel* unit = in.input == 0 ? lbT1u : lbParamUnit[static_cast<std::size_t>(in.input - 1)];
             label->setText(QString::fromLatin1(in.label));
             unit->setText(QString::fromLatin1(in.unit));
+            // Read at OK under the caption and unit the type gives it.
+            QString caption = QString::fromLatin1(in.label).trimmed();
+            while (caption.endsWith(QLatin1Char(':')))
+                caption.chop(1);
+            const bool degrees = QString::fromLatin1(in.unit).startsWith(QLatin1String("deg"));
+            numberbox::Declare(box, degrees ? caption + QStringLiteral(" (degrees)") : caption,
+                               degrees ? kTowerDegrees : kTowerRatio);
         }
         if (M().gEditable && !M().gTowers.empty())
             M().gTowers[0].top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(type));
@@ -763,14 +802,23 @@ bool frmAMCreate::tbxFreq_Validate()
 {
     if (!M().gEditable)
         return true;
-    const double typed = LeadingNumber(tbxFreq->text());
+    // A text that is no number ("", "nan", "1000 kHz") is refused by the box's
+    // name; a number off the band or its raster in the job check's words.
+    const QString text = tbxFreq->text().trimmed();
+    if (numberbox::Refusal(text, kFreqCaption, {-1e300, 1e300})) {
+        numberbox::Read(tbxFreq);
+        return false;
+    }
+    const double typed = text.toDouble();
     if (const std::optional<float> f = FrequencyOnRaster(typed)) {
         M().gFacility.fac_frequency = AmVariant::FromSingle(*f);
         return true;
     }
     // Refused as the job check would refuse it, never moved to a carrier the
     // user did not type; the typed text stays to be mended, so OK refuses it too.
-    MsgBox(AMFrequencyProblem(typed), vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+    MsgBox(kFreqCaption + QStringLiteral(" \"") + text + QStringLiteral("\" is not taken: ") + AMFrequencyProblem(typed) +
+               QLatin1Char('.'),
+           vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
     tbxFreq->setFocus();
     tbxFreq->selectAll();
     return false;
@@ -794,15 +842,60 @@ void frmAMCreate::tbxPower_Change()
         ModuleState& m = M();
         if (!IsNumeric(tbxPower->text()) || !m.gEditable)
             return;
-        const double x = LeadingNumber(tbxPower->text());
-        if (m.gDirectional && m.gDA)
-            m.gDA->PkW(x);
-        else if (m.gND)
-            m.gND->PkW(x);
-        m.gAntSys.Power = AmVariant::FromDouble(x);
+        TakePower(LeadingNumber(tbxPower->text()));
     } catch (...) {
         TrapCurrent("Form; frmAMCreate: tbxPower_Change Line:0");
     }
+}
+
+void frmAMCreate::TakePower(double kW)
+{
+    ModuleState& m = M();
+    if (m.gDirectional && m.gDA)
+        m.gDA->PkW(kW);
+    else if (m.gND)
+        m.gND->PkW(kW);
+    m.gAntSys.Power = AmVariant::FromDouble(kW);
+}
+
+bool frmAMCreate::ReadPowerAndTower()
+{
+    ModuleState& m = M();
+    // The power is read whichever value frame is in front; a refused one is
+    // brought forward, so the user sees the box the message names.
+    if (typed_.count(tbxPower) && !tbxPower->isReadOnly()) {
+        const std::optional<double> kW = numberbox::Read(tbxPower);
+        if (!kW) {
+            optDisp_Click(0);
+            tbxPower->setFocus();
+            return false;
+        }
+        TakePower(*kW);
+    }
+    // The omni tower's boxes, those its type uses; a directional station's
+    // towers are its tower table's.
+    if (!frTower1->isVisibleTo(this))
+        return true;
+    if (typed_.count(tbxNumRad) && !tbxNumRad_Validate())
+        return false;
+    if (typed_.count(tbxLenRad) && !numberbox::Read(tbxLenRad))
+        return false;
+    std::array<std::optional<double>, 5> typed{};
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit* box = i == 0 ? tbxTower1Height : tbxTower1Param[static_cast<std::size_t>(i - 1)];
+        if (!typed_.count(box) || !box->isEnabled() || box->isReadOnly())
+            continue;
+        if (!(typed[static_cast<std::size_t>(i)] = numberbox::Read(box)))
+            return false;
+    }
+    if (!m.gTowers.empty()) {
+        AmTower_Type& t = m.gTowers[0];
+        AmVariant* fields[] = {&t.elec_hgt_deg, &t.topload_a, &t.topload_b, &t.topload_c, &t.topload_d};
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            if (typed[i])
+                *fields[i] = AmVariant::FromDouble(*typed[i]);
+    }
+    return true;
 }
 
 void frmAMCreate::tbxCustomQ_Change()
@@ -847,16 +940,10 @@ void frmAMCreate::tbxNumRad_Change()
 
 void frmAMCreate::tbxLenRad_Change() { tbxNumRad_Change(); }
 
-void frmAMCreate::tbxNumRad_Validate()
+bool frmAMCreate::tbxNumRad_Validate()
 {
-    try {
-        std::int16_t n = CInt(LeadingNumber(tbxNumRad->text()));
-        if (n < 90)
-            n = 90;
-        tbxNumRad->setText(QString::number(n));
-    } catch (...) {
-        TrapCurrent("frmAMCreate:tbxNumRad_Validate:0");
-    }
+    // Fewer radials than the corrections cover are refused, not raised to 90.
+    return numberbox::Read(tbxNumRad).has_value();
 }
 
 void frmAMCreate::tbxTower1Param_Change(int param)

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <set>
 
 class QButtonGroup;
 class QCheckBox;
@@ -89,7 +90,7 @@ public:
     void tbxTower1Height_Change();
     void tbxNumRad_Change();
     void tbxLenRad_Change();
-    void tbxNumRad_Validate();
+    bool tbxNumRad_Validate();   // false: refused and said
     void tbxTower1Param_Change(int param);  // 0..3 for A..D
     void tbxRMS_Change();
     void tbxRMSUserStd_Change();
@@ -162,12 +163,19 @@ private:
     void BuildControls();
     void Form_Load();
     void UpdateAntDisp();
+    // The power into the engine and the record.
+    void TakePower(double kW);
+    // OK's reading of the power and the omni tower's boxes; false: one was
+    // refused and said.
+    bool ReadPowerAndTower();
     void ShowCompanion(QWidget* w);
     void SetTypeOption(int index);  // -1 clears all three
     int ChosenType() const;
     // Ends the editor: Save or Cancel raised, then every window closed.
     bool ending_ = false;
     bool unloaded_ = false;
+    // The number boxes the user has typed into.
+    std::set<const QLineEdit*> typed_;
 };
 
 }  // namespace amstation

@@ -2,6 +2,7 @@
 
 #include "platform/trap/ComponentErrTrap.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,10 +189,7 @@ void frmSelect::UpdateWindowList()
 
 void frmSelect::SayIfNoCities()
 {
-    for (int i = lstCities->count() - 1; i >= 0; --i)
-        if (!(lstCities->item(i)->flags() & Qt::ItemIsSelectable))
-            delete lstCities->takeItem(i);
-    if (lstCities->count() > 0)
+    if (noneline::Remove(lstCities) > 0)
         return;
     // Said in the list itself, greyed: nothing can pick it, so Add and OK
     // never take it for a city.
@@ -201,9 +199,7 @@ void frmSelect::SayIfNoCities()
                         : !s.ChosenPlaces.empty() || lstSelected->count() > 0
                             ? QStringLiteral("No other city of %1 in the map view").arg(file)
                             : QStringLiteral("No city of %1 in the map view").arg(file);
-    auto* none = new QListWidgetItem(why);
-    none->setFlags(Qt::NoItemFlags);
-    lstCities->addItem(none);
+    noneline::Add(lstCities, why);
 }
 
 void frmSelect::lstCities_GotFocus()

@@ -12,6 +12,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/NoneLine.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -631,11 +632,9 @@ void frmPropManager::Init()
         // Said in the list itself, greyed: nothing can select it, so no
         // command of the list acts on it.
         const QString folder = QDir::toNativeSeparators(s.pathLossFolder);
-        auto* none = new QListWidgetItem(QDir(s.pathLossFolder).exists()
-                                             ? QStringLiteral("No path loss files in %1").arg(folder)
-                                             : QStringLiteral("No path loss files: %1 was not found").arg(folder));
-        none->setFlags(Qt::NoItemFlags);
-        List_Prop->addItem(none);
+        noneline::Add(List_Prop, QDir(s.pathLossFolder).exists()
+                                     ? QStringLiteral("No path loss files in %1").arg(folder)
+                                     : QStringLiteral("No path loss files: %1 was not found").arg(folder));
     }
     List_Prop->blockSignals(false);
     SelectFile(gPLFiles.empty() ? -1 : 0);

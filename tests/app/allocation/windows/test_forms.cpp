@@ -39,6 +39,18 @@ QString MakeJob(const QTemporaryDir& dir)
     return path;
 }
 
+// What-If opened on a point clicked on the job's map (31 N, 98 W, channel 260).
+WhatIfContext MapPointContext(const QTemporaryDir& dir)
+{
+    WhatIfContext ctx;
+    ctx.jobDbPath = MakeJob(dir);
+    ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
+    ctx.clickLat = 31.0;
+    ctx.clickLon = -98.0;
+    ctx.jobChan = 260;
+    return ctx;
+}
+
 int Count(const QString& path)
 {
     db::Database d(path, db::OpenMode::ReadOnly);
@@ -50,12 +62,7 @@ int Count(const QString& path)
 TEST(frmWhatIf, MapPointOpeningAddsAStation)
 {
     QTemporaryDir dir;
-    WhatIfContext ctx;
-    ctx.jobDbPath = MakeJob(dir);
-    ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
-    ctx.clickLat = 31.0;
-    ctx.clickLon = -98.0;
-    ctx.jobChan = 260;
+    WhatIfContext ctx = MapPointContext(dir);
     ctx.panelClass = QStringLiteral("A");
     ctx.panelIClass = QStringLiteral("A");
     int notified = 0;
@@ -78,7 +85,16 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
     f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
     EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
     f.txtERP->setText(QStringLiteral("25"));
+    // The row holds whole metres: a fraction is refused by name at Add, not rounded.
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
     f.txtAMSL->setText(QStringLiteral("313.5"));
+    f.cmdAdd_Click();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("AMSL (meters)")));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Count(ctx.jobDbPath), 1);
+    f.txtAMSL->setText(QStringLiteral("314"));
     EXPECT_EQ(f.station().amsl, 314);
     EXPECT_TRUE(modUtilForm::IsFormLoaded("frmWhatIf"));
     f.cmdAdd_Click();
@@ -94,6 +110,53 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
                   98 * 14400);
     }
     modWhatIf::SetJobStationsChangedHook(nullptr);
+}
+
+// Add reads the site, the ERP and the AMSL through the one refusal: a bad
+// number is refused naming its box and no station is added; the ends of each
+// range are taken.
+TEST(frmWhatIf, AddRefusesABadSiteErpOrAmslByTheBoxsName)
+{
+    enum Box { LatD, LonS, ERP, AMSL };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: added
+    };
+    const Case cases[] = {
+        {LatD, "", "Site latitude degrees"},  {LatD, "91", "Site latitude degrees"},
+        {LatD, "nan", "Site latitude degrees"}, {LonS, "60", "Site longitude seconds"},
+        {ERP, "-5", "ERP (kW)"},              {ERP, "0", "ERP (kW)"},
+        {ERP, "", "ERP (kW)"},                {ERP, "1e309", "ERP (kW)"},
+        {ERP, "nan", "ERP (kW)"},             {ERP, "99999999", "ERP (kW)"},
+        {AMSL, "-101", "AMSL (meters)"},      {AMSL, "", "AMSL (meters)"},
+        {AMSL, "1e309", "AMSL (meters)"},     {AMSL, "nan", "AMSL (meters)"},
+        {AMSL, "99999999", "AMSL (meters)"},  {AMSL, "12.5", "AMSL (meters)"},
+        {ERP, "100", nullptr},                {AMSL, "-86", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        QTemporaryDir dir;
+        const WhatIfContext ctx = MapPointContext(dir);
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(box);
+        frmWhatIf f(ctx);
+        f.txtERP->setText(QStringLiteral("25"));
+        f.txtAMSL->setText(QStringLiteral("300"));
+        QLineEdit* const boxes[] = {f.QVXLatLon1->txtLatD, f.QVXLatLon1->txtLonS, f.txtERP, f.txtAMSL};
+        boxes[c.box]->setText(QString::fromLatin1(c.text));
+        f.cmdAdd_Click();
+        if (c.named) {
+            ASSERT_EQ(box->asked().size(), 1u);
+            EXPECT_TRUE(box->asked()[0].text.startsWith(QLatin1String(c.named))) << box->asked()[0].text.toStdString();
+            EXPECT_NE(f.result(), QDialog::Accepted);
+            EXPECT_EQ(Count(ctx.jobDbPath), 1);
+        } else {
+            EXPECT_TRUE(box->asked().empty());
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            EXPECT_EQ(Count(ctx.jobDbPath), 2);
+        }
+    }
 }
 
 TEST(frmWhatIf, ReplaceAsksFirst)

@@ -143,6 +143,49 @@ TEST_F(NewJobTest, RefusedCentresTouchNoFile)
     }
 }
 
+// Next from the centre reads its boxes through the one refusal: a box
+// emptied or holding what it cannot take is refused naming it and the wizard
+// stays on the centre; a good position goes on.
+TEST_F(NewJobTest, ABadCentreNumberIsRefusedAtNextNamingTheBox)
+{
+    enum Box { LatD, LatM, LatS, LonD, LonS };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {LatD, "", "Job Center latitude degrees"},      {LatD, "-5", "Job Center latitude degrees"},
+        {LatD, "91", "Job Center latitude degrees"},    {LatD, "nan", "Job Center latitude degrees"},
+        {LatM, "60", "Job Center latitude minutes"},    {LatS, "1e309", "Job Center latitude seconds"},
+        {LonD, "99999999", "Job Center longitude degrees"}, {LonS, "", "Job Center longitude seconds"},
+        {LatD, "42", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
+        frmNewJob* w = frmNewJob::Load();
+        w->optSelectionMethod_Click(1);
+        w->btnNext_Click();
+        w->tbxJName->setText(QStringLiteral("Gamma"));
+        w->EnterCentre(41.25, -75.5);
+        QLineEdit* const boxes[] = {w->QVXLatLon1->txtLatD, w->QVXLatLon1->txtLatM, w->QVXLatLon1->txtLatS,
+                                    w->QVXLatLon1->txtLonD, w->QVXLatLon1->txtLonS};
+        boxes[c.box]->setText(QString::fromLatin1(c.text));
+        msg->Clear();
+        w->btnNext->click();
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QLatin1String(c.named))) << msg->asked()[0].text.toStdString();
+            EXPECT_EQ(WizardState().CurFrame, 1);
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_EQ(WizardState().CurFrame, 2);
+            EXPECT_NEAR(WizardState().CenterLat, 42.25, 1e-9);
+        }
+        w->close();
+    }
+}
+
 TEST_F(NewJobTest, ScanRadiusIsHeldToTheServiceLimits)
 {
     struct Case {

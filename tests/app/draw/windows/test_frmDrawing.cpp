@@ -501,3 +501,43 @@ TEST_F(DrawingToolTest, PolygonLineWeightOutOfRangeIsRefusedNamingTheBox)
         f->close();
     }
 }
+
+// An arrow weight no pen has or a head size the map cannot draw, typed and
+// left (for the map, where the line is drawn with what is stored): refused
+// naming the box, never stored, so the map does not clamp or round it without
+// a word; the ends of each range are stored as typed.
+TEST_F(DrawingToolTest, ArrowLineWeightOrHeadOutOfRangeIsRefusedNamingTheBox)
+{
+    struct Case {
+        bool head;   // the head size box, else the line weight
+        const char* typed;
+        const char* stored;   // nullptr: refused, the number before kept
+    };
+    const Case cases[] = {{false, "-5", nullptr},  {false, "0", nullptr},  {false, "", nullptr},
+                          {false, "1e309", nullptr}, {false, "nan", nullptr}, {false, "99999999", nullptr},
+                          {false, "12", nullptr},  {false, "2.5", nullptr}, {false, "3 px", nullptr},
+                          {false, "1", "1"},       {false, "8", "8"},       {true, "-5", nullptr},
+                          {true, "", nullptr},     {true, "nan", nullptr},  {true, "5", nullptr},
+                          {true, "1.5", nullptr},  {true, "0", "0"},        {true, "3", "3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.head ? "head " : "weight ") + c.typed);
+        const char* key = c.head ? "ArrowHead" : "ArrowWeight";
+        SetMapSetting(key, QStringLiteral("2"));
+        frmDrawing* f = Open();
+        QLineEdit* box = c.head ? f->tbxHeadSize : f->tbxLineWeight[0];
+        msg->Clear();
+        box->setText(QString::fromLatin1(c.typed));
+        emit box->editingFinished();   // the user leaves the box
+        if (!c.stored) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(c.head ? QStringLiteral("Arrow Head") : QStringLiteral("Line Weight")))
+                << msg->asked()[0].text.toStdString();
+            EXPECT_EQ(MapSetting(key), QStringLiteral("2"));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_EQ(MapSetting(key), QString::fromLatin1(c.stored));
+        }
+        f->close();
+    }
+}

@@ -139,6 +139,51 @@ TEST_F(FMDUWindow, AStudyResolutionThatIsNoStepIsRefusedNamingTheBox)
     }
 }
 
+// The limits are read at Calculate by their captions: a text that is no
+// number or lies outside its range is refused naming the box and nothing runs;
+// a text that is no number neither turns into 0 as it is left nor moves the
+// box linked to it.
+TEST_F(FMDUWindow, ALimitThatIsNoNumberIsRefusedAtCalculateNamingTheBox)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* named;
+        bool number;   // a number out of range: shown to one decimal, the linked box following it
+    };
+    const Case cases[] = {
+        {"tbxProtdBu", "", "Protected Limit", false},       {"tbxProtdBu", "nan", "Protected Limit", false},
+        {"tbxProtdBu", "-5", "Protected Limit", true},      {"tbxProtdBu", "1e309", "Protected Limit", false},
+        {"tbxProtdBu", "abc", "Protected Limit", false},    {"tbxDU", "", "D/U Ratio", false},
+        {"tbxDU", "nan", "D/U Ratio", false},               {"tbxDU", "99999999", "D/U Ratio", true},
+        {"tbxInterdBu", "", "Interference Thld", false},    {"tbxInterdBu", "1e309", "Interference Thld", false},
+        {"tbxInterdBu", "40 dBu", "Interference Thld", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+        frmFM_DU w;
+        gFMDUStudy().Protected.ERP = 6;
+        gFMDUStudy().Interfering.ERP = 3;
+        auto* box = w.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        const QString du = w.tbxDU->text(), threshold = w.tbxInterdBu->text();
+        box->setText(QString::fromLatin1(c.typed));
+        emit box->textEdited(box->text());
+        emit box->editingFinished();   // the user leaves the box
+        if (!c.number) {
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(w.tbxDU->text(), box == w.tbxDU ? box->text() : du);
+            EXPECT_EQ(w.tbxInterdBu->text(), box == w.tbxInterdBu ? box->text() : threshold);
+        }
+        msg->Clear();
+        w.cmdGo[0]->click();
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.startsWith(QLatin1String(c.named))) << msg->asked()[0].text.toStdString();
+        EXPECT_NE(w.lblStatus->text(), QStringLiteral("Working..."));
+        EXPECT_TRUE(w.cmdGo[0]->isEnabled());
+    }
+}
+
 // TV6's Step By of 0 or below is refused naming the box: the up arrow never
 // lowers the value.
 TEST_F(FMDUWindow, ChannelSixStepByOfZeroOrBelowIsRefusedNamingTheBox)

@@ -272,6 +272,93 @@ TEST_F(StationEditor, OKRefusesABadLocationNumberByTheBoxsName)
     }
 }
 
+// OK reads the height, the power and the rotation typed by their captions: a
+// bad one keeps the window open and keeps nothing; a good one is kept as
+// read, the box's own unit after it allowed.
+TEST_F(StationEditor, OKRefusesABadHeightPowerOrRotationByTheBoxsName)
+{
+    enum Box { AMSL, ERP, Rot };
+    struct Case {
+        int type;
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken
+        float kept;          // what the station holds after OK when taken
+    };
+    const Case cases[] = {
+        {frmTV6Input::kTV6TV, AMSL, "-101", "Antenna AMSL", 0},
+        {frmTV6Input::kTV6TV, AMSL, "", "Antenna AMSL", 0},
+        {frmTV6Input::kTV6TV, AMSL, "abc", "Antenna AMSL", 0},
+        {frmTV6Input::kFMDU, AMSL, "1e309", "Antenna AMSL", 0},
+        {frmTV6Input::kFMDU, AMSL, "nan", "Antenna AMSL", 0},
+        {frmTV6Input::kTV6FM, AMSL, "99999999", "Antenna AMSL", 0},
+        {frmTV6Input::kTV6FM, AMSL, "300 ft", "Antenna AMSL", 0},
+        {frmTV6Input::kTV6TV, ERP, "-5", "ERP (kW)", 0},
+        {frmTV6Input::kTV6TV, ERP, "0", "ERP (kW)", 0},
+        {frmTV6Input::kFMDU, ERP, "", "ERP (kW)", 0},
+        {frmTV6Input::kFMDU, ERP, "1e309", "ERP (kW)", 0},
+        {frmTV6Input::kTV6FM, ERP, "nan", "ERP (kW)", 0},
+        {frmTV6Input::kTV6FM, ERP, "100.5", "ERP (kW)", 0},
+        {frmTV6Input::kFMDU, ERP, "4.5 MW", "ERP (kW)", 0},
+        {frmTV6Input::kFMDU, ERP, "4.5 dBk", "ERP (kW)", 0},
+        {frmTV6Input::kFMDU, Rot, "", "Antenna Rotation", 0},
+        {frmTV6Input::kTV6FM, Rot, "nan", "Antenna Rotation", 0},
+        {frmTV6Input::kTV6FM, Rot, "99999999", "Antenna Rotation", 0},
+        {frmTV6Input::kTV6FM, Rot, "12.5", "Antenna Rotation", 0},
+        {frmTV6Input::kTV6TV, AMSL, "-86", nullptr, -86},
+        {frmTV6Input::kFMDU, AMSL, "1e3", nullptr, 1000},
+        {frmTV6Input::kTV6FM, AMSL, "4300 m", nullptr, 4300},
+        {frmTV6Input::kTV6TV, ERP, "4.5 kW", nullptr, 4.5f},
+        {frmTV6Input::kFMDU, ERP, "100", nullptr, 100},
+        {frmTV6Input::kFMDU, Rot, "-5", nullptr, 355},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box) + " of kind " + std::to_string(c.type));
+        ResetStudyRecords();
+        FMStudyStation_Type& du = gFMDUStudyEdit().Interfering;
+        du.rcamsl = 250;
+        du.ERP = 6;
+        du.ant_rotation = 30;
+        TV6DataEdit().FM = du;
+        TV6DataEdit().TV.rcamsl = 250;
+        TV6DataEdit().TV.ERP = 6;
+        const FMDUStudy_Type duBefore = gFMDUStudyEdit();
+        const TV6Int_Type tvBefore = TV6DataEdit();
+        frmTV6Input w(c.type, false);
+        QLineEdit* box = c.box == AMSL ? w.tbxAntAMSL : c.box == ERP ? w.tbxERP : w.tbxAntRot;
+        box->setText(QString::fromLatin1(c.text));
+        emit box->textEdited(box->text());
+        const std::size_t told = msg->asked().size();
+        w.cmdSave->click();
+        float rcamsl = 0, erp = 0, rotation = 0;
+        auto held = [&](const auto& st) {
+            rcamsl = st.rcamsl;
+            erp = st.ERP;
+            rotation = st.ant_rotation;
+        };
+        if (c.type == frmTV6Input::kFMDU)
+            held(gFMDUStudyEdit().Interfering);
+        else if (c.type == frmTV6Input::kTV6TV)
+            held(TV6DataEdit().TV);
+        else
+            held(TV6DataEdit().FM);
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), told + 1);
+            EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String(c.named)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_NE(w.result(), QDialog::Accepted);
+            EXPECT_FLOAT_EQ(rcamsl, 250);
+            EXPECT_FLOAT_EQ(erp, 6);
+            EXPECT_EQ(gFMDUStudyEdit().Interfering.ant_rotation, duBefore.Interfering.ant_rotation);
+            EXPECT_EQ(TV6DataEdit().FM.ant_rotation, tvBefore.FM.ant_rotation);
+        } else {
+            EXPECT_EQ(msg->asked().size(), told);
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+            EXPECT_FLOAT_EQ(c.box == AMSL ? rcamsl : c.box == ERP ? erp : rotation, c.kept);
+        }
+    }
+}
+
 TEST_F(StationEditor, ChangeHorizontalTurnsTheFMPatternButNotTheTVOne)
 {
     const QString file = PatternFile();
@@ -351,11 +438,19 @@ TEST_F(StationEditor, TheStoredRotationIsShownAndTurnsThePatternOnce)
         EXPECT_FLOAT_EQ(gFMDUStudyEdit().Protected.ant_rotation, 45.0f);
     }
     {
-        // The box changed; a text that is no number leaves the rotation.
+        // The box changed; a text that is no number is refused at OK by the
+        // box's name and keeps nothing, the number typed again is kept.
         frmTV6Input w(frmTV6Input::kFMDU, true);
         w.tbxAntRot->setText(QStringLiteral("120"));
         emit w.tbxAntRot->textEdited(w.tbxAntRot->text());
         w.tbxAntRot->setText(QStringLiteral("east"));
+        emit w.tbxAntRot->textEdited(w.tbxAntRot->text());
+        const std::size_t told = msg->asked().size();
+        w.cmdSave_Click();
+        ASSERT_EQ(msg->asked().size(), told + 1);
+        EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("Antenna Rotation")));
+        EXPECT_EQ(peakOf(gFMDUStudyEdit().Protected), 45);
+        w.tbxAntRot->setText(QStringLiteral("120"));
         emit w.tbxAntRot->textEdited(w.tbxAntRot->text());
         w.cmdSave_Click();
         EXPECT_EQ(peakOf(gFMDUStudyEdit().Protected), 120);

@@ -9,6 +9,7 @@
 #include "components/am/station/modCreateAMStation.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/FileTools.h"
+#include "platform/trap/ComponentErrTrap.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -26,7 +27,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 #include <QGroupBox>
@@ -97,6 +100,25 @@ protected:
     }
     double theoreticalRms = 302.0;   // mV/m at 1 km, as the database holds it
 
+    // The user's steps: the box's text replaced by `text` as typed, then OK.
+    static void TypeThenOk(frmAMCreate& e, QLineEdit* box, const char* text)
+    {
+        box->setFocus();
+        box->selectAll();
+        box->insert(QString::fromLatin1(text));
+        e.cmdApply->click();
+    }
+    // OK said one refusal, naming `named` first, and gave the host nothing;
+    // the editor is still up.
+    void ExpectRefusedNaming(const char* named)
+    {
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(named)))
+            << boxes->asked().front().text.toStdString();
+        EXPECT_EQ(saves, 0);
+        EXPECT_NE(AMStation::Editor(), nullptr);
+    }
+
     std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scopedBoxes{boxes};
     std::unique_ptr<AMStation> host;
@@ -120,8 +142,30 @@ TEST_F(AMStationTest, DefaultStationAndTheoreticalRms)
     EXPECT_NEAR(M().gAntSys.rms_Theoretical.ToDouble(), 302.3, 0.05);
     e.tbxNumRad->setText(QStringLiteral("89"));
     EXPECT_EQ(e.tbxRMS->text(), QStringLiteral(".0"));
-    e.tbxNumRad_Validate();
-    EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("90"));
+    // Fewer radials than the corrections cover are refused by name, not raised to 90.
+    EXPECT_FALSE(e.tbxNumRad_Validate());
+    EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("89"));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked().back().text.contains(QLatin1String("Number of Radials")));
+    boxes->Clear();
+    // More radials than a 16-bit count holds, or a length no correction
+    // covers, typed: no theoretical RMS, and no overflow trapped.
+    const auto log = [] {
+        std::ifstream in(ComponentErrTrap::ErrorLogPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::size_t logged = log().size();
+    for (const auto& [count, length] : {std::pair{"99999", "0.2500"}, std::pair{"1e309", "0.2500"},
+                                        std::pair{"120", "0.1"}, std::pair{"120", "nan"}}) {
+        e.tbxLenRad->setText(QString::fromLatin1(length));
+        e.tbxNumRad->setText(QString::fromLatin1(count));
+        EXPECT_EQ(e.tbxRMS->text(), QStringLiteral(".0")) << count << " " << length;
+    }
+    EXPECT_TRUE(boxes->asked().empty());
+    EXPECT_EQ(log().find("UpdateTheoRMS", logged), std::string::npos) << log().substr(logged);
+    e.tbxLenRad->setText(QStringLiteral("0.2500"));
 
     // A typed frequency off the band or its raster is refused, not moved; the
     // box keeps what was typed.
@@ -240,16 +284,9 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
         auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);
         const double lat = e.LatLon->LatDDeg(), lon = e.LatLon->LonDDeg();
-        box->setFocus();
-        box->selectAll();
-        box->insert(QString::fromLatin1(c.text));
-        e.cmdApply->click();
+        TypeThenOk(e, box, c.text);
         if (c.named) {
-            ASSERT_EQ(boxes->asked().size(), 1u);
-            EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(c.named)))
-                << boxes->asked().front().text.toStdString();
-            EXPECT_EQ(saves, 0);
-            EXPECT_NE(AMStation::Editor(), nullptr);
+            ExpectRefusedNaming(c.named);
             e.cmdClose->click();
         } else {
             EXPECT_TRUE(boxes->asked().empty());
@@ -258,6 +295,80 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
                                                                : std::get<1>(saved).dLon.ToDouble();
             const double had = std::string(c.box) == "txtLatD" ? lat : lon;
             EXPECT_NEAR(std::fabs(got), std::fabs(had) - std::trunc(std::fabs(had)), 1e-6);   // the degrees gone, the rest kept
+        }
+    }
+}
+
+// OK reads the frequency, the power and the omni tower's boxes (those its
+// type uses) by their captions: a bad one is refused by name and nothing goes
+// to the host; a good one goes as typed.
+TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
+{
+    enum Box { Freq, Power, Height, ParamA, ParamB, ParamD, NumRad, LenRad };
+    struct Case {
+        int type;   // the tower type chosen
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: saved
+        double kept;         // what the host is given, where the box is saved
+    };
+    const Case cases[] = {
+        {0, Freq, "", "Freq (kHz)", 0},           {0, Freq, "nan", "Freq (kHz)", 0},
+        {0, Freq, "1e309", "Freq (kHz)", 0},      {0, Freq, "-5", "Freq (kHz)", 0},
+        {0, Freq, "1000 kHz", "Freq (kHz)", 0},   {0, Power, "-5", "Power (kW)", 0},
+        {0, Power, "0", "Power (kW)", 0},         {0, Power, "", "Power (kW)", 0},
+        {0, Power, "1e309", "Power (kW)", 0},     {0, Power, "nan", "Power (kW)", 0},
+        {0, Power, "99999999", "Power (kW)", 0},  {0, Power, "5 kW", "Power (kW)", 0},
+        {0, Height, "-5", "Electrical Height (degrees)", 0},
+        {0, Height, "", "Electrical Height (degrees)", 0},
+        {0, Height, "nan", "Electrical Height (degrees)", 0},
+        {0, Height, "400", "Electrical Height (degrees)", 0},
+        {1, ParamA, "1e309", "Electrical Height (degrees)", 0},
+        {1, ParamB, "", "Top Loading Height (degrees)", 0},
+        {5, ParamD, "nan", "Current Ratio", 0},
+        {0, NumRad, "89", "Number of Radials", 0},  {0, NumRad, "", "Number of Radials", 0},
+        {0, NumRad, "120.5", "Number of Radials", 0}, {0, NumRad, "99999999", "Number of Radials", 0},
+        {0, LenRad, "0.1", "Radial Length", 0},   {0, LenRad, "0", "Radial Length", 0},
+        {0, LenRad, "nan", "Radial Length", 0},
+        {0, Freq, "1230", nullptr, 1230},         {0, Power, "0.25", nullptr, 0.25},
+        {0, Power, "1e3", nullptr, 1000},         {0, Height, "120", nullptr, 120},
+        {1, ParamA, "135", nullptr, 135},         {1, ParamB, "0", nullptr, 0},
+        {5, ParamD, "1.5", nullptr, 1.5},         {0, NumRad, "100", nullptr, 0},
+        {0, LenRad, "0.5", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " type " + std::to_string(c.type) + " \"" + c.text +
+                     "\"");
+        saves = 0;
+        boxes->Clear();
+        host->Show();
+        frmAMCreate& e = Editor();
+        e.cboFormulaTower1->setCurrentIndex(c.type);
+        QLineEdit* const all[] = {e.tbxFreq,           e.tbxPower,          e.tbxTower1Height,
+                                  e.tbxTower1Param[0], e.tbxTower1Param[1], e.tbxTower1Param[3],
+                                  e.tbxNumRad,         e.tbxLenRad};
+        QLineEdit* box = all[c.box];
+        ASSERT_TRUE(box->isEnabled());
+        TypeThenOk(e, box, c.text);
+        if (c.named) {
+            ExpectRefusedNaming(c.named);
+            ASSERT_NE(AMStation::Editor(), nullptr);
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+            e.cmdClose->click();
+            continue;
+        }
+        EXPECT_TRUE(boxes->asked().empty());
+        ASSERT_EQ(saves, 1);
+        const AmTower_Type& tower = std::get<2>(saved).at(0);
+        switch (c.box) {
+        case Freq: EXPECT_EQ(std::get<0>(saved).fac_frequency.ToDouble(), c.kept); break;
+        case Power: EXPECT_DOUBLE_EQ(std::get<1>(saved).Power.ToDouble(), c.kept); break;
+        case Height: EXPECT_DOUBLE_EQ(tower.elec_hgt_deg.ToDouble(), c.kept); break;
+        case ParamA: EXPECT_DOUBLE_EQ(tower.topload_a.ToDouble(), c.kept); break;
+        case ParamB: EXPECT_DOUBLE_EQ(tower.topload_b.ToDouble(), c.kept); break;
+        case ParamD: EXPECT_DOUBLE_EQ(tower.topload_d.ToDouble(), c.kept); break;
+        case NumRad:
+        case LenRad: break;   // they only shape the theoretical RMS
         }
     }
 }
@@ -668,7 +779,9 @@ TEST_F(AMStationTest, TypedFrequencyIsKeptOrRefusedNeverMoved)
         EXPECT_EQ(saves, 0) << c.typed;
         ASSERT_FALSE(boxes->asked().empty()) << c.typed;
         EXPECT_EQ(boxes->asked().front().text,
-                  QString::fromLatin1(c.typed) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
+                  QStringLiteral("Freq (kHz) \"") + QString::fromLatin1(c.typed) + QStringLiteral("\" is not taken: ") +
+                      QString::fromLatin1(c.typed) +
+                      QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)."));
         EXPECT_EQ(Editor().tbxFreq->text(), QString::fromLatin1(c.typed)) << "the typed text stays to be mended";
         Editor().cmdClose->click();
     }
