@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "platform/db/Database.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 #include <exception>
 
 namespace {
@@ -168,6 +170,11 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     txtHAAT = decimal(4);
     txtAMSL = decimal(6);
     txtERP = decimal(5);
+    // An FM station's power and heights: a height is stored in whole metres,
+    // so a fraction is refused rather than rounded.
+    numberbox::Declare(txtHAAT, QStringLiteral("HAAT (m)"), {0, 9999, false, true});
+    numberbox::Declare(txtAMSL, QStringLiteral("AMSL (m)"), {-100, 7000, false, true});
+    numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), {0, 100, true});
     txtLat = new QDoubleSpinBox(this);
     txtLat->setRange(-90, 90);
     txtLat->setDecimals(6);
@@ -214,11 +221,18 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
 
     // The two heights keep the terrain height between them.
     const double hat = std::nearbyint(read_.amsl) - std::nearbyint(read_.haat);
+    // A text that is no height moves nothing: the box typed is the one told at OK.
     connect(txtHAAT, &QLineEdit::textEdited, this, [this, hat](const QString& t) {
-        txtAMSL->setText(QString::number(std::nearbyint(t.toDouble()) + hat));
+        bool ok = false;
+        const double h = t.toDouble(&ok);
+        if (ok)
+            txtAMSL->setText(QString::number(std::nearbyint(h) + hat));
     });
     connect(txtAMSL, &QLineEdit::textEdited, this, [this, hat](const QString& t) {
-        txtHAAT->setText(QString::number(std::nearbyint(t.toDouble()) - hat));
+        bool ok = false;
+        const double h = t.toDouble(&ok);
+        if (ok)
+            txtHAAT->setText(QString::number(std::nearbyint(h) - hat));
     });
     connect(cboClass, &QComboBox::textActivated, this, [this](const QString& c) {
         if (!syncing_)
@@ -253,8 +267,25 @@ ShortStationValues frmEditShort::Held() const
     return v;
 }
 
+bool frmEditShort::ReadEditedBoxes()
+{
+    const std::pair<QLineEdit*, QString> shown[] = {
+        {txtHAAT, QString::number(std::nearbyint(read_.haat))},
+        {txtAMSL, QString::number(std::nearbyint(read_.amsl))},
+        {txtERP, read_.erp ? QString::number(*read_.erp, 'g', 6) : QString()},
+    };
+    for (const auto& [box, was] : shown)
+        if (box->text() != was && !numberbox::Read(box))
+            return false;
+    return true;
+}
+
 void frmEditShort::cmdReplace_Click()
 {
+    // An emptied height was stored as 0 m and an emptied power kept silently:
+    // every changed box is read before the commit is offered.
+    if (!ReadEditedBoxes())
+        return;
     const int answer = MsgBox(QStringLiteral("Commit Modified Data to this Job?"), vbYesNoCancel, Globals().AppTitle);
     if (answer == vbCancel) {
         reject();

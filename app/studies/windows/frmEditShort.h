@@ -59,6 +59,10 @@ protected:
     void done(int r) override;
 
 private:
+    // Each height or power box the user changed, read through its declared
+    // range; false (the box told and given the focus) when one is no value.
+    bool ReadEditedBoxes();
+
     QString db_;
     std::int32_t recKey_;
     ShortStationValues read_;

@@ -115,4 +115,36 @@ TEST_F(EditShort, DialogCommitsErpUnderANewKeyOnlyOnYes)
     EXPECT_EQ(msg->asked().back().text, QStringLiteral("Record not found error!"));
 }
 
+// A changed height or power that is no value of its box is refused naming
+// the box before the commit is offered, and nothing is written: an emptied
+// HAAT was stored as 0 m, a fraction rounded, an emptied ERP dropped.
+TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* named;
+    } cases[] = {
+        {"HAAT", "", "HAAT"},   {"AMSL", "313.5", "AMSL"}, {"HAAT", ".", "HAAT"},
+        {"AMSL", "", "AMSL"},   {"AMSL", "9999", "AMSL"},  {"ERP", "", "ERP"},
+        {"ERP", "0", "ERP"},    {"ERP", "250", "ERP"},     {"ERP", "1.2.3", "ERP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+        frmEditShort d(db, 57);
+        QLineEdit* box = std::string(c.box) == "HAAT" ? d.txtHAAT : std::string(c.box) == "AMSL" ? d.txtAMSL : d.txtERP;
+        box->setText(QString::fromLatin1(c.typed));
+        emit box->textEdited(box->text());
+        msg->Clear();
+        d.cmdReplace_Click();
+        ASSERT_EQ(msg->asked().size(), 1u) << msg->asked().back().text.toStdString();
+        EXPECT_TRUE(msg->asked()[0].text.contains(QLatin1String(c.named))) << msg->asked()[0].text.toStdString();
+        EXPECT_NE(msg->asked()[0].text, QStringLiteral("Commit Modified Data to this Job?"));
+        EXPECT_EQ(d.RecKey(), 57);
+    }
+    EXPECT_DOUBLE_EQ(Col(57, "vert_erp").toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(Col(57, "haat_horiz_rc_mtr").toDouble(), 100.0);
+    EXPECT_EQ(Col(100000001, "vert_erp").toString(), QStringLiteral("<no row>"));
+}
+
 }  // namespace
