@@ -47,22 +47,9 @@ void FlatOffsets(double lat0_deg, double lon0_deg, double lat_deg, double lon_de
 void SphereRangeBearing(double lat1_deg, double lon1_deg, double lat2_deg, double lon2_deg,
                         double& dist_km, double& bearing_deg)
 {
-    const double p1 = lat1_deg * kDeg;
-    const double p2 = lat2_deg * kDeg;
-    const double dl = LonDelta(lon1_deg, lon2_deg) * kDeg;
-    // Haversine: well conditioned for short paths.
-    const double sdp = std::sin((p2 - p1) / 2.0);
-    const double sdl = std::sin(dl / 2.0);
-    double a = sdp * sdp + std::cos(p1) * std::cos(p2) * sdl * sdl;
-    a = std::clamp(a, 0.0, 1.0);
-    dist_km = GeoCalc::EarthRadiusKm * 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
-    if (dist_km == 0.0) {
-        bearing_deg = 0.0;
-        return;
-    }
-    const double y = std::sin(dl) * std::cos(p2);
-    const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
-    bearing_deg = BearingFromAtan2(y, x);
+    GeoCalc::SphereRangeBearingOfTerms(GeoCalc::SphereLatitudeTerms(lat1_deg, lat2_deg),
+                                       GeoCalc::SphereLongitudeTerms(lon1_deg, lon2_deg), dist_km,
+                                       bearing_deg);
 }
 
 void SphereDestination(double lat_deg, double lon_deg, double dist_km, double bearing_deg,
@@ -81,6 +68,37 @@ void SphereDestination(double lat_deg, double lon_deg, double dist_km, double be
 }
 
 } // namespace
+
+GeoCalc::SphereLatitudes GeoCalc::SphereLatitudeTerms(double lat1_deg, double lat2_deg)
+{
+    const double p1 = lat1_deg * kDeg;
+    const double p2 = lat2_deg * kDeg;
+    return {std::sin((p2 - p1) / 2.0), std::sin(p1), std::cos(p1), std::sin(p2), std::cos(p2)};
+}
+
+GeoCalc::SphereLongitude GeoCalc::SphereLongitudeTerms(double lon1_deg, double lon2_deg)
+{
+    const double dl = LonDelta(lon1_deg, lon2_deg) * kDeg;
+    return {std::sin(dl / 2.0), std::sin(dl), std::cos(dl)};
+}
+
+void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
+                                        double& dist_km, double& bearing_deg)
+{
+    // Haversine: well conditioned for short paths.
+    const double sdp = lats.half_dp_sin;
+    const double sdl = lon.half_dl_sin;
+    double a = sdp * sdp + lats.cos1 * lats.cos2 * sdl * sdl;
+    a = std::clamp(a, 0.0, 1.0);
+    dist_km = EarthRadiusKm * 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
+    if (dist_km == 0.0) {
+        bearing_deg = 0.0;
+        return;
+    }
+    const double y = lon.sin_dl * lats.cos2;
+    const double x = lats.cos1 * lats.sin2 - lats.sin1 * lats.cos2 * lon.cos_dl;
+    bearing_deg = BearingFromAtan2(y, x);
+}
 
 GeoCalc& GeoCalc::Instance()
 {
@@ -187,6 +205,11 @@ void GeoCalc::LocalToLatLon(double origin_lat_deg, double origin_lon_deg, double
 void GeoCalc::RangeBearing(double latA_deg, double lonB_deg, double latB_deg, double lonA_deg,
                            double& dist_km, double& bearing_deg) const
 {
+    if (SphericalEarth()) {
+        // LatLonToKm's distance and bearing, without the plane offsets it would go on to.
+        SphereRangeBearing(latA_deg, lonA_deg, latB_deg, lonB_deg, dist_km, bearing_deg);
+        return;
+    }
     double north = 0.0, west = 0.0, bearing = 0.0;
     const double dist = LatLonToKm(latA_deg, lonA_deg, latB_deg, lonB_deg, north, west, bearing);
     dist_km = dist;

@@ -88,6 +88,22 @@ public:
     void RangeBearing(double latA_deg, double lonB_deg, double latB_deg, double lonA_deg,
                       double& dist_km, double& bearing_deg) const;
 
+    // The sphere's range and bearing in parts, for many points about one site: a grid repeats
+    // its latitudes along its rows and its longitude differences down its columns, so their
+    // sines and cosines can be taken once each. SphereLatitudeTerms(site, point) and
+    // SphereLongitudeTerms(site, point) give them, SphereRangeBearingOfTerms the distance and
+    // bearing from the site: the very values RangeBearing gives on the spherical earth.
+    struct SphereLatitudes {
+        double half_dp_sin, sin1, cos1, sin2, cos2;
+    };
+    struct SphereLongitude {
+        double half_dl_sin, sin_dl, cos_dl;
+    };
+    static SphereLatitudes SphereLatitudeTerms(double lat1_deg, double lat2_deg);
+    static SphereLongitude SphereLongitudeTerms(double lon1_deg, double lon2_deg);
+    static void SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
+                                          double& dist_km, double& bearing_deg);
+
     // Distance in km between two points (either order). The six-argument
     // form also gives point 2's offsets from point 1 (north, west), as
     // LatLonToKm does.

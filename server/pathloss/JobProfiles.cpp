@@ -21,6 +21,23 @@ namespace pathloss {
 
 namespace {
 
+// The sine and cosine of the site's latitude (radians), which every path of a job starts from:
+// kept per thread for the last latitude (compared bit for bit), so a job takes them once.
+void SiteSinCos(double p1, double& sp1, double& cp1)
+{
+    struct Last {
+        double p1 = NAN, sp1 = 0, cp1 = 0;
+    };
+    thread_local Last last;
+    if (std::memcmp(&p1, &last.p1, sizeof p1) != 0) {
+        last.sp1 = std::sin(p1);
+        last.cp1 = std::cos(p1);
+        last.p1 = p1;
+    }
+    sp1 = last.sp1;
+    cp1 = last.cp1;
+}
+
 // The profile's point count and spacing: n + 1 points, two per bin width (10 to 1000 intervals).
 struct ProfileSteps {
     double dist_km = 0, bearing = 0, step_km = 0;
@@ -217,7 +234,9 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
         ts[i] = ts[i - kRuns] * cr + tc[i - kRuns] * sr;
     }
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
-    const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
+    double sp1 = 0, cp1 = 0;
+    SiteSinCos(p1, sp1, cp1);
+    const double ct = std::cos(t), st = std::sin(t);
     const double bin = site.BinSize;
     const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
     const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
@@ -537,7 +556,9 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
     if (!(step * static_cast<double>(n) < kShortAngle)) return false;
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
-    const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
+    double sp1 = 0, cp1 = 0;
+    SiteSinCos(p1, sp1, cp1);
+    const double ct = std::cos(t), st = std::sin(t);
     const double whole = step * p.intervals;
     // The first-order parts, per point.
     const double latPer = ct * step, lonPer = st / cp1 * step;
@@ -693,10 +714,25 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
 }
 
 void CellValues(const JobContext& ctx, double lat, std::span<const double> lons, ProfileScratch* scratch,
-                std::span<std::int16_t> out, ProfileWay way)
+                std::span<std::int16_t> out, ProfileWay way, const GeoCalc::SphereLongitude* lonTerms)
 {
     const auto& h = ctx.head;
     const std::size_t count = std::min({lons.size(), out.size(), kCellBatch});
+    const bool terms = lonTerms != nullptr && ctx.geo.SphericalEarth();
+    // The row's latitude terms, kept per thread for the last site and row (compared bit for bit).
+    struct LastRow {
+        double lats[2] = {NAN, NAN};
+        GeoCalc::SphereLatitudes terms{};
+    };
+    thread_local LastRow lastRow;
+    if (terms) {
+        const double lats[2] = {h.Site.Lat, lat};
+        if (std::memcmp(lats, lastRow.lats, sizeof lats) != 0) {
+            lastRow.terms = GeoCalc::SphereLatitudeTerms(h.Site.Lat, lat);
+            std::memcpy(lastRow.lats, lats, sizeof lats);
+        }
+    }
+    const GeoCalc::SphereLatitudes& rowTerms = lastRow.terms;
     double spacing[kCellBatch] = {};
     bool path[kCellBatch] = {};
     ProfileScratch* pending[kCellBatch];
@@ -704,7 +740,8 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
     for (std::size_t k = 0; k < count; ++k) {
         out[k] = kNoValue;
         double dist_km = 0, bearing = 0;
-        ctx.geo.RangeBearing(h.Site.Lat, lons[k], lat, h.Site.Lon, dist_km, bearing);
+        if (terms) GeoCalc::SphereRangeBearingOfTerms(rowTerms, lonTerms[k], dist_km, bearing);
+        else ctx.geo.RangeBearing(h.Site.Lat, lons[k], lat, h.Site.Lon, dist_km, bearing);
         if (dist_km >= kMaxDistanceKm) continue;
         // Only the Longley-Rice model is computed; other model codes hold no value.
         if (h.ModelCode() != 0) continue;

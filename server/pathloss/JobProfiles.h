@@ -45,9 +45,13 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
 
 // CellValue for up to kCellBatch cells of one row at once (the longitudes of the cells, a
 // scratch for each, their values into out); each value is the one CellValue gives. The
-// neighbours' heights are asked of the surface together.
+// neighbours' heights are asked of the surface together. lonTerms, when given on the spherical
+// earth, holds each cell's longitude terms from the site (GeoCalc::SphereLongitudeTerms of the
+// site's longitude and the cell's, which a job takes once a column): each cell's distance and
+// bearing are then finished from them, the very values RangeBearing gives.
 inline constexpr std::size_t kCellBatch = 4;
 void CellValues(const JobContext& ctx, double lat, std::span<const double> lons, ProfileScratch* scratch,
-                std::span<std::int16_t> out, ProfileWay way = ProfileWay::Stepped);
+                std::span<std::int16_t> out, ProfileWay way = ProfileWay::Stepped,
+                const GeoCalc::SphereLongitude* lonTerms = nullptr);
 
 }  // namespace pathloss

@@ -268,12 +268,19 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     std::vector<double> lats;
     for (double lat = rowLat; lats.size() + done < static_cast<std::size_t>(rows); lat -= ctx.head.Site.BinSize)
         lats.push_back(lat);
+    const auto columnLon = [&](std::size_t c) { return static_cast<double>(c) * ctx.head.Site.BinSize + ctx.head.West; };
+    // Every column's longitude terms from the site, taken once for the job rather than once a cell.
+    std::vector<GeoCalc::SphereLongitude> lonTerms;
+    if (ctx.geo.SphericalEarth()) {
+        lonTerms.reserve(cols);
+        for (std::size_t c = 0; c < cols; ++c) lonTerms.push_back(GeoCalc::SphereLongitudeTerms(ctx.head.Site.Lon, columnLon(c)));
+    }
     RowWorkers workers(nthreads, [&](double lat, std::size_t c, std::size_t count, ProfileScratch* scratch,
                                      std::int16_t* out) {
         double lons[kCellBatch];
-        for (std::size_t k = 0; k < count; ++k) lons[k] = (c + k) * ctx.head.Site.BinSize + ctx.head.West;
+        for (std::size_t k = 0; k < count; ++k) lons[k] = columnLon(c + k);
         CellValues(ctx, lat, std::span<const double>(lons, count), scratch, std::span<std::int16_t>(out, count),
-                   control.profiles);
+                   control.profiles, lonTerms.empty() ? nullptr : lonTerms.data() + c);
     }, std::move(lats), cols);
     try {
         for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +127,65 @@ TEST(GeoCalc, SphericalEarthUsesMeanRadius)
     EXPECT_NEAR(geo.KmPerDegLon(60.0), arc / 2.0, 1e-3);
     // A quarter of the globe, pole to equator.
     EXPECT_NEAR(geo.Distance(0.0, 0.0, 90.0, 0.0), arc * 90.0, kKm);
+}
+
+// The sphere's distance and bearing as haversine and initial course put them, step by step: the
+// reference the parts (taken once a row and once a column by the path-loss server) must give
+// bit for bit.
+void ReferenceSphereRangeBearing(double lat1, double lon1, double lat2, double lon2, double& dist_km,
+                                 double& bearing_deg)
+{
+    const double rad = GeoCalc::DegToRad();
+    const double p1 = lat1 * rad, p2 = lat2 * rad;
+    const double dl = std::remainder(lon2 - lon1, 360.0) * rad;
+    const double sdp = std::sin((p2 - p1) / 2.0);
+    const double sdl = std::sin(dl / 2.0);
+    double a = sdp * sdp + std::cos(p1) * std::cos(p2) * sdl * sdl;
+    a = std::clamp(a, 0.0, 1.0);
+    dist_km = GeoCalc::EarthRadiusKm * 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
+    bearing_deg = 0.0;
+    if (dist_km == 0.0) return;
+    const double y = std::sin(dl) * std::cos(p2);
+    const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
+    if (y == 0.0 && x == 0.0) return;
+    bearing_deg = std::atan2(y, x) / rad;
+    if (bearing_deg < 0.0) bearing_deg += 360.0;
+    if (bearing_deg >= 360.0) bearing_deg -= 360.0;
+}
+
+TEST(GeoCalc, SphereRangeBearingOfTermsGivesRangeBearingsBits)
+{
+    const GeoCalc geo(true);
+    struct Pair {
+        double lat1, lon1, lat2, lon2;
+    };
+    std::vector<Pair> pairs = {
+        {46.5, -121.5, 46.5, -121.5},        // the site itself
+        {46.5, -121.5, 46.5, -121.2},        // due east
+        {46.5, -121.5, 46.3, -121.5},        // due south
+        {-33.9, 18.4, -34.2, 18.1},          // south and west
+        {0.0, 179.9, 0.1, -179.8},           // across the antimeridian
+        {89.95, 10.0, 89.9, -170.0},         // over the pole
+        {12.0, -60.0, -20.0, 100.0},         // far apart
+    };
+    // A 3" grid's worth of points about an off-centre site, on a step that meets few round values.
+    for (int i = -40; i <= 40; ++i)
+        for (int j = -30; j <= 50; ++j)
+            pairs.push_back({46.51234, -121.48765, 46.51234 + i * 0.0057123, -121.48765 + j * 0.0083917});
+    for (const Pair& p : pairs) {
+        double want_d = 0, want_b = 0, d = 0, b = 0, range_d = 0, range_b = 0, plane_b = 0, north = 0, west = 0;
+        ReferenceSphereRangeBearing(p.lat1, p.lon1, p.lat2, p.lon2, want_d, want_b);
+        GeoCalc::SphereRangeBearingOfTerms(GeoCalc::SphereLatitudeTerms(p.lat1, p.lat2),
+                                           GeoCalc::SphereLongitudeTerms(p.lon1, p.lon2), d, b);
+        geo.RangeBearing(p.lat1, p.lon2, p.lat2, p.lon1, range_d, range_b);
+        const double plane_d = geo.LatLonToKm(p.lat1, p.lon1, p.lat2, p.lon2, north, west, plane_b);
+        for (const double got_d : {d, range_d, plane_d})
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got_d), std::bit_cast<std::uint64_t>(want_d))
+                << p.lat1 << " " << p.lon1 << " to " << p.lat2 << " " << p.lon2;
+        for (const double got_b : {b, range_b, plane_b})
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got_b), std::bit_cast<std::uint64_t>(want_b))
+                << p.lat1 << " " << p.lon1 << " to " << p.lat2 << " " << p.lon2;
+    }
 }
 
 TEST(GeoCalc, DueNorthIsZeroAndDueEastIsNinety)
