@@ -461,6 +461,8 @@ TEST_F(FieldWindows, ValueRangesKeepEveryBoundTypedOnTheUsersRoad)
         {"rows 7 and 4, Cancel", 0, 3, "105", "66", Close::Cancel},
         {"rows 7 and 4 typed where the focus is not, OK", 0, 3, "105", "66", Close::OkClicked, false},
         {"rows 4 and 1 typed where the focus is not, Enter", 3, 6, "95", "12", Close::Enter, false},
+        {"row 6 lowered past the rows below, row 1 typed, where the focus is not, OK", 1, 6, "45", "30",
+         Close::OkClicked, false},
     };
     const ValueKeyType start = State().ValueKey;
     for (const Case& c : cases) {
