@@ -99,6 +99,10 @@ frmSetValues::frmSetValues(QWidget* parent) : QDialog(parent)
     cmdOK->setToolTip(QStringLiteral("Save changes and Exit"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"));
     cmdCancel->setToolTip(QStringLiteral("Exit without setting changes"));
+    // Enter in a box is OK, not the first button of the column.
+    for (QPushButton* b : {cmdDefault, cmdLoad, cmdSaveAs, cmdCancel})
+        b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdDefault);
     buttons->addStretch();
@@ -249,16 +253,23 @@ void frmSetValues::cmdOK_Click()
     for (QLineEdit* box : tbxGreaterThan)
         if (!numberbox::Read(box))
             return;
-    // Taken as leaving it does, the box typed in and not yet left: a box
-    // left already shows the table, and taking it again would undo what the
-    // typed one pushed.
-    for (int i = 0; i < 7; ++i)
-        if (tbxGreaterThan[static_cast<std::size_t>(i)]->text().trimmed() !=
-                QString::number(Working.GreaterThan[static_cast<std::size_t>(i)]) &&
-            !tbxGreaterThan_Validate(i)) {
-            tbxGreaterThan[static_cast<std::size_t>(i)]->setFocus();
+    // Every box is taken as it stands, as leaving it does: a box left
+    // already shows the table; any other (the one OK or Enter was pressed
+    // from) pushes its neighbours now. The texts are all read before any is
+    // taken, since taking one shows the table in every box.
+    // A box is typed in when it differs from the table as it was, before
+    // the pushes of the boxes taken here.
+    const std::array<std::int16_t, 7> shown = Working.GreaterThan;
+    std::array<QString, 7> typed;
+    for (std::size_t k = 0; k < 7; ++k)
+        typed[k] = tbxGreaterThan[k]->text().trimmed();
+    for (int i = 0; i < 7; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (typed[k] != QString::number(shown[k]) && !SetBound(Working.GreaterThan, i, typed[k])) {
+            tbxGreaterThan[k]->setFocus();
             return;
         }
+    }
     State().ValueKey = Working;
     accept();
 }

@@ -1,6 +1,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
@@ -83,13 +84,16 @@ void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool colu
     }
 }
 
-UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<Choice> curves)
+UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<Choice> curves,
+                       const QString& caption)
 {
     UserLevel u;
     u.curveFrame = new QGroupBox(QStringLiteral("Curve F-50:"), parent);
     AddChoices(u.curveFrame, curves, false);
     u.dBuFrame = new QGroupBox(QStringLiteral("dBu"), parent);
     u.dBu = new QLineEdit(QStringLiteral("70"), u.dBuFrame);
+    // A field strength the F(50,50), F(50,10) and F(50,90) curves reach.
+    numberbox::Declare(u.dBu, caption, {0, 150});
     (new QHBoxLayout(u.dBuFrame))->addWidget(u.dBu);
     into->addWidget(u.curveFrame);
     into->addWidget(u.dBuFrame);

@@ -102,13 +102,16 @@ void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool colu
 
 // The user-defined level of the FM and TV "Add Contour Type:" dialogs: a
 // "Curve F-50:" frame of option buttons in one row, then a "dBu" frame whose
-// box starts at "70", both created on `parent` and added to `into`.
+// box starts at "70", both created on `parent` and added to `into`. The box
+// is declared under `caption` with the levels the curves reach, so that OK
+// reads it through the one refusal of a number box.
 struct UserLevel {
     QGroupBox* curveFrame = nullptr;
     QGroupBox* dBuFrame = nullptr;
     QLineEdit* dBu = nullptr;
 };
-UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<Choice> curves);
+UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<Choice> curves,
+                       const QString& caption);
 
 // A T built from `args`; nullptr, with the reason told under `title`, when
 // it cannot be (a printer that will not open, say).

@@ -51,9 +51,6 @@ bool SettingBool(const char* key, bool def)
 void Save(const char* key, const QString& value) { SaveContourSetting(QString::fromLatin1(key), value); }
 void Save(const char* key, int value) { Save(key, QString::number(value)); }
 
-// A field strength the F(50,50)/F(50,10) curves reach.
-constexpr numberbox::Range kAskUserDbu{0, 150};
-
 // The include boxes: the page they stand on, caption, setting and its default.
 struct AskIncludeBox {
     std::size_t frame;
@@ -128,11 +125,11 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     opt(3, 0, "User Defined");
     auto* user = new QHBoxLayout;
     const companion::UserLevel level =
-        companion::AddUserLevel(Frame1[0], user, {{&optCurve[0], "50"}, {&optCurve[1], "10"}});
+        companion::AddUserLevel(Frame1[0], user, {{&optCurve[0], "50"}, {&optCurve[1], "10"}},
+                                QStringLiteral("User Defined dBu"));
     Frame2 = level.curveFrame;
     Frame3 = level.dBuFrame;
     tbxUserdBu = level.dBu;
-    numberbox::Declare(tbxUserdBu, QStringLiteral("User Defined dBu"), kAskUserDbu);
     lay[0]->addLayout(user);
     // Mexican
     opt(8, 1, pairP);

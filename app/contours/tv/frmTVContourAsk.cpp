@@ -3,6 +3,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/manager/ContourCompanion.h"
+#include "app/core/windows/NumberBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -82,7 +83,8 @@ frmTVContourAsk::frmTVContourAsk(QWidget* parent) : QDialog(parent)
         user->addLayout(checks);
         QRadioButton** curve = &optCurve[static_cast<std::size_t>(3 * t)];
         const companion::UserLevel userLevel =
-            companion::AddUserLevel(page, user, {{&curve[0], "10"}, {&curve[1], "50"}, {&curve[2], "90"}});
+            companion::AddUserLevel(page, user, {{&curve[0], "10"}, {&curve[1], "50"}, {&curve[2], "90"}},
+                                    QString::fromLatin1(pages[t].tab) + QStringLiteral(": User Defined dBu"));
         tbxUserdBu[static_cast<std::size_t>(t)] = userLevel.dBu;
         userLevel.dBu->setValidator(new QRegularExpressionValidator(level, userLevel.dBuFrame));
         l->addLayout(user);
@@ -195,7 +197,7 @@ void frmTVContourAsk::InitMe()
     optMask[static_cast<std::size_t>(MaskIndex)]->setChecked(true);
 }
 
-void frmTVContourAsk::UpdateMe()
+void frmTVContourAsk::UpdateMe(const std::array<double, 3>& levels)
 {
     std::int64_t fixed = 0, user = 0, curves = 0;
     for (int b = 0; b < 12; ++b)
@@ -210,12 +212,9 @@ void frmTVContourAsk::UpdateMe()
     SaveContourSetting(QStringLiteral("Con_TVContours"), QString::number(fixed));
     SaveContourSetting(QStringLiteral("Con_DTVUserDefined"), QString::number(user));
     SaveContourSetting(QStringLiteral("Con_TVoptCurve"), QString::number(curves));
-    for (int t = 0; t < 3; ++t) {
-        const QString text = tbxUserdBu[static_cast<std::size_t>(t)]->text().trimmed();
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        SaveContourSetting(QStringLiteral("Con_tbxUserdBu") + QString::number(t), ok ? QString::number(v) : QStringLiteral("0"));
-    }
+    for (int t = 0; t < 3; ++t)
+        SaveContourSetting(QStringLiteral("Con_tbxUserdBu") + QString::number(t),
+                           QString::number(levels[static_cast<std::size_t>(t)]));
     std::int64_t inter = (std::int64_t{1} << BandIndex) | (std::int64_t{1} << (3 + ProtectIndex)) |
                          (std::int64_t{1} << (6 + InterfereIndex));
     for (int r = 0; r < 12; ++r)
@@ -239,7 +238,20 @@ void frmTVContourAsk::cmdClear_Click()
 
 void frmTVContourAsk::cmdOK_Click()
 {
-    UpdateMe();
+    // Each page's level is kept for the next showing, ticked or not, so each
+    // must be a level; a refused one is shown on its page.
+    std::array<double, 3> levels{};
+    for (int t = 0; t < 3; ++t) {
+        QLineEdit* box = tbxUserdBu[static_cast<std::size_t>(t)];
+        const auto declared = numberbox::DeclaredOf(box);
+        if (declared && numberbox::Refusal(box->text(), declared->boxName, declared->range))
+            TabStrip1->setCurrentIndex(t);
+        const auto level = numberbox::Read(box);
+        if (!level)
+            return;
+        levels[static_cast<std::size_t>(t)] = *level;
+    }
+    UpdateMe(levels);
     accept();
 }
 

@@ -20,7 +20,7 @@ public:
     explicit frmTVContourAsk(QWidget* parent = nullptr);
 
     void InitMe();     // the stored choices into the controls
-    void UpdateMe();   // the controls into the settings
+    void UpdateMe(const std::array<double, 3>& levels);   // the controls, with the levels read, into the settings
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdClear_Click();

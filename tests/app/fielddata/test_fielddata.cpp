@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,11 @@ protected:
         return path;
     }
     QString Folder() const { return State().FieldMeasFolder; }
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    }
 
     QTemporaryDir cfg, home;
     std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
@@ -428,6 +434,72 @@ TEST_F(FieldWindows, ValueRangesOkRefusesABadBoundByItsRow)
             EXPECT_EQ(State().ValueKey.GreaterThan[static_cast<std::size_t>(c.box)],
                       QString::fromLatin1(c.text).toInt());
         }
+    }
+    State().ValueKey = start;
+}
+
+// The user's roads through the value ranges: a box clicked, its text
+// selected and a bound typed key by key, a second box the same, then OK
+// clicked, Enter pressed, or Cancel. OK and Enter keep every bound as typed
+// (each pushing its neighbours as leaving its box does), however the focus
+// went (keys typed into a box of a window not yet active move it nowhere);
+// Cancel keeps none. Enter writes no default table.
+TEST_F(FieldWindows, ValueRangesKeepEveryBoundTypedOnTheUsersRoad)
+{
+    enum class Close { OkClicked, Enter, Cancel };
+    struct Case {
+        const char* road;
+        int first, second;                 // boxes, 0 the top range
+        const char *firstText, *secondText;
+        Close close;
+        bool clicked = true;   // each box clicked before it is typed into
+    };
+    const Case cases[] = {
+        {"rows 7 and 4, OK", 0, 3, "105", "66", Close::OkClicked},
+        {"rows 4 and 7, OK", 3, 0, "66", "105", Close::OkClicked},
+        {"rows 2 and 6, Enter", 5, 1, "38", "91", Close::Enter},
+        {"rows 7 and 4, Cancel", 0, 3, "105", "66", Close::Cancel},
+        {"rows 7 and 4 typed where the focus is not, OK", 0, 3, "105", "66", Close::OkClicked, false},
+        {"rows 4 and 1 typed where the focus is not, Enter", 3, 6, "95", "12", Close::Enter, false},
+        {"row 6 lowered past the rows below, row 1 typed, where the focus is not, OK", 1, 6, "45", "30",
+         Close::OkClicked, false},
+    };
+    const ValueKeyType start = State().ValueKey;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        State().ValueKey = start;
+        boxes->Clear();
+        const QByteArray defaultTable = ReadAll(DefaultKeyPath());
+        fieldwin::frmSetValues w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const auto type = [&](int i, const char* text) {
+            QLineEdit* box = w.tbxGreaterThan[static_cast<std::size_t>(i)];
+            if (c.clicked)
+                QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        };
+        type(c.first, c.firstText);
+        type(c.second, c.secondText);
+        if (c.close == Close::OkClicked)
+            QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        else if (c.close == Close::Enter)
+            QTest::keyClick(w.tbxGreaterThan[static_cast<std::size_t>(c.second)], Qt::Key_Return);
+        else
+            QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(boxes->asked().empty());
+        EXPECT_TRUE(ReadAll(DefaultKeyPath()) == defaultTable) << "the default table was written";
+        std::array<std::int16_t, 7> expected = start.GreaterThan;
+        if (c.close != Close::Cancel) {
+            ASSERT_TRUE(SetBound(expected, c.first, QString::fromLatin1(c.firstText)));
+            ASSERT_TRUE(SetBound(expected, c.second, QString::fromLatin1(c.secondText)));
+            EXPECT_EQ(State().ValueKey.GreaterThan[static_cast<std::size_t>(c.second)],
+                      QString::fromLatin1(c.secondText).toInt());
+        }
+        EXPECT_EQ(State().ValueKey.GreaterThan, expected);
     }
     State().ValueKey = start;
 }

@@ -54,6 +54,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTableWidget>
@@ -63,6 +64,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <tuple>
@@ -213,15 +215,16 @@ const std::map<QString, QString>& SkipTable()
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
         {"frm215Status", "asked only when a contour is made of a station whose fm_data row leaves its 73.215/73.207 "
-                         "rule undecided (a directional antenna without a pattern number): the crawl's FM job holds "
-                         "such rows, but its station table, where Add to Contour List picks a station, shows none "
-                         "of them (ExpectStationTableHoldsNoUndecidedStation); whether the map's pop-up on one "
-                         "reaches it is left to make a road of"},
-        {"frmContourAMinFMAsk", "an AM station's contour in an FM job: its road starts at an AM station of the FM "
-                                "job (its am_data row, shown on the job's map, not in the FM station table), whose "
-                                "Add to Contour List lists it in the AM search results, whose pop-up asks this: the "
-                                "crawl's FM job holds such stations, but no road of the crawl picks one on the map "
-                                "yet (left: a road to make)"},
+                         "rule undecided (a directional antenna without a pattern number). The crawl's FM job holds "
+                         "five such rows; the station table shows none at the job's range, but a user who widens "
+                         "the Job Control range (\"Set Range to:\") sees them, and Add to Contour List on one asks "
+                         "this (ExpectStationTableHoldsNoUndecidedStation checks both). Not walked yet: the stations "
+                         "lie off the crawl's terrain tile and its OK writes the row into the job (left: a road to "
+                         "make)"},
+        {"frmContourAMinFMAsk", "an AM station's contour in an FM job: View > Show AM Stations lists the job's AM "
+                                "stations in the station table (checked at the end of each FM pass); Add to Contour "
+                                "List on one lists it in the AM search results (an AM database chosen first when "
+                                "none is open), whose pop-up asks this. Not walked yet (left: a road to make)"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the small modeless message window: no part of the program shows it (its one user is its own "
                        "unit test), so no road leads to it"},
@@ -1445,6 +1448,60 @@ void ExpectStationTableHoldsNoUndecidedStation(frmMain& w, int mode, const QStri
     std::cout << "[ skip held ] " << where.toStdString() << ": " << undecided.size()
               << " stations of the job of an undecided rule, none of them among the station table's "
               << table->Adodc1->rowCount() << " rows\n";
+
+    // The user's road to them: the Job Control panel's range widened
+    // ("Set Range to:" on its slider) and View > Show AM Stations. Each
+    // brings the rows a skip reason names into the table, where Add to
+    // Contour List picks a station: the reasons say the road is there.
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    std::set<qint64> am;
+    {
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement keys = job.Prepare(QStringLiteral("SELECT application_id FROM am_data"));
+        while (keys.Step())
+            am.insert(keys.GetInt64(0));
+    }
+    const auto rowsOf = [&](const std::set<qint64>& keys) {
+        QStringList ids;
+        for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+            if (keys.count(table->Adodc1->value(r, idColumn).toLongLong()))
+                ids << table->Adodc1->value(r, idColumn).toString();
+        return ids;
+    };
+    const auto settleUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000)
+            SettleFor(100);
+    };
+    const int range = panel->sliderClearance->value(), most = panel->sliderClearance->maximum();
+    panel->ApplyRangeEntry(QStringLiteral("750"));
+    settleUntil([&] { return !rowsOf(undecided).isEmpty(); });
+    const QStringList wide = rowsOf(undecided);
+    QAction* showAM = w.menuItem(QStringLiteral("mnuAM"));
+    ASSERT_NE(showAM, nullptr);
+    // The item toggles: pressed twice when the AM stations are hidden.
+    const bool amShown = !rowsOf(am).isEmpty();
+    if (!amShown) {
+        showAM->trigger();
+        settleUntil([&] { return !rowsOf(am).isEmpty(); });
+    }
+    const QStringList amRows = rowsOf(am);
+    if (!amShown)
+        showAM->trigger();
+    panel->sliderClearance->setMaximum(most);
+    panel->SetRange(range);
+    settleUntil([&] { return rowsOf(am).isEmpty() == !amShown && rowsOf(undecided).isEmpty(); });
+    EXPECT_FALSE(wide.isEmpty()) << where.toStdString()
+                                 << ": at a range of 750 km the station table shows no station of an undecided rule: "
+                                    "frm215Status has no road in the crawl's job (say so in its skip reason)";
+    EXPECT_FALSE(amRows.isEmpty()) << where.toStdString()
+                                   << ": with AM stations shown the station table holds no AM station: "
+                                      "frmContourAMinFMAsk has no road in the crawl's job (say so in its skip reason)";
+    std::cout << "[ skip left ] " << where.toStdString() << ": at 750 km the station table shows "
+              << wide.join(", ").toStdString() << " of an undecided rule; with AM stations shown, "
+              << amRows.size() << " AM stations: both skipped windows have a user's road (see their reasons)\n";
 }
 
 void ExpectSkipsHold(int mode, const QString& pass)

@@ -40,6 +40,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <deque>
 
@@ -294,6 +295,65 @@ TEST_F(TVManagerTest, ContourTypeDialogStoresItsChoices)
     EXPECT_TRUE(again.Int_Contours[1]->isChecked());
     again.cmdCancel_Click();
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVCancel"), "x"), "True");
+}
+
+// The user-defined levels, typed key by key on a page's box, then OK
+// clicked from the first page: a level the curves reach is kept as typed; a
+// text that is no level (what the box's keys let through: "", "-", ".",
+// a negative, past the curves) is refused naming the page's box, shown on
+// its page, and nothing is stored. Cancel keeps nothing typed.
+TEST_F(TVManagerTest, ContourTypeLevelsAreTakenAsTypedOrRefusedByName)
+{
+    struct Case {
+        int page;
+        const char* typed;
+        const char* refusedAs;   // nullptr: taken
+        bool cancel = false;
+    };
+    const Case cases[] = {
+        {1, "", "Digital LP, C, Xlator: User Defined dBu"},
+        {2, "-", "Analog LP, C, Xlator: User Defined dBu"},
+        {0, ".", "Digital TV: User Defined dBu"},
+        {1, "-5", "Digital LP, C, Xlator: User Defined dBu"},
+        {2, "150.5", "Analog LP, C, Xlator: User Defined dBu"},
+        {1, "62.5", nullptr},
+        {2, "0", nullptr},
+        {0, "150", nullptr},
+        {2, "41.25", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("page ") + std::to_string(c.page) + " \"" + c.typed + "\"");
+        const QString key = QStringLiteral("Con_tbxUserdBu") + QString::number(c.page);
+        SaveContourSetting(key, QStringLiteral("44"));
+        msg->Clear();
+        frmTVContourAsk d;
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.TabStrip1->setCurrentIndex(c.page);
+        QLineEdit* box = d.tbxUserdBu[static_cast<std::size_t>(c.page)];
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        ASSERT_EQ(box->text(), QString::fromLatin1(c.typed));
+        d.TabStrip1->setCurrentIndex(0);
+        if (c.refusedAs)
+            msg->QueueAnswer(vbOK);
+        QTest::mouseClick(c.cancel ? d.cmdCancel : d.cmdOK, Qt::LeftButton);
+        if (c.refusedAs) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.contains(QString::fromLatin1(c.refusedAs)))
+                << msg->asked()[0].text.toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.TabStrip1->currentIndex(), c.page);
+            EXPECT_EQ(ContourSetting(key, "x"), "44");
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(ContourSetting(key, "x"), c.cancel ? "44" : c.typed);
+        }
+    }
 }
 
 // The relations open for each protected service and band: analog LP, class A
