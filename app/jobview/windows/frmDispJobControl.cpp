@@ -7,6 +7,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVAffected.h"
 #include "app/jobs/JobHooks.h"
@@ -1118,22 +1119,28 @@ void frmDispJobControl::sliderClearance_Change()
     }
 }
 
+namespace {
+
+// The range a user may type: whole kilometres up to the mode's design
+// maximum (4500 km AM, 750 km FM and TV).
+numberbox::Range TypedRange(int mode)
+{
+    return {0, mode == ModeAM ? 4500.0 : 750.0, false, true};
+}
+
+}  // namespace
+
 std::optional<frmDispJobControl::RangeEntry> frmDispJobControl::RangeFromEntry(const QString& answer, int mode)
 {
-    bool ok = false;
-    const double v = answer.trimmed().toDouble(&ok);
-    if (!ok)
+    // A negative, fractional or too large range was once turned into some
+    // other range without a word (-5 became 5, 1000 became 750, 12.5 became
+    // 12); it is refused by the caller, and only a range as typed is taken.
+    if (numberbox::Refusal(answer.trimmed(), QString(), TypedRange(mode)))
         return std::nullopt;
-    long km = std::labs(HalfEven(v));
+    const int km = static_cast<int>(answer.trimmed().toDouble());
     RangeEntry e;
-    if (mode == ModeAM) {
-        km = std::min(km, 4500L);
-        e.maximum = static_cast<int>(std::max(km, 500L));
-    } else {
-        km = std::min(km, 750L);
-        e.maximum = static_cast<int>(std::max(km, 100L));
-    }
-    e.value = static_cast<int>(km);
+    e.value = km;
+    e.maximum = std::max(km, mode == ModeAM ? 500 : 100);
     return e;
 }
 
@@ -1141,8 +1148,13 @@ void frmDispJobControl::ApplyRangeEntry(const QString& answer)
 {
     try {
         const auto e = RangeFromEntry(answer, Globals().gProgramMode);
-        if (!e)
+        if (!e) {
+            // Said, not dropped: the slider keeps its range.
+            if (const auto said = numberbox::Refusal(answer.trimmed(), QStringLiteral("Set Range to"),
+                                                     TypedRange(Globals().gProgramMode)))
+                MsgBox(*said, vbExclamation + vbOKOnly, QStringLiteral("New Range:"));
             return;
+        }
         sliderClearance->setMaximum(e->maximum);
         SetRange(e->value);
     } catch (...) {

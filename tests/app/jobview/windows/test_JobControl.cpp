@@ -11,13 +11,17 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/testmain/WidgetTree.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSlider>
-#include <QCheckBox>
+#include <QTimer>
 #include <QWidget>
 
 using modPanelState::Panel;
@@ -180,6 +184,47 @@ TEST_F(JobControlTest, StoredRangeAndTowerTextsAreTakenAsTheRulesSay)
     frmDispJobControl* p = Open(ModeFM);
     EXPECT_FALSE(p->ckASRTerm->isChecked());
     EXPECT_EQ(p->tbxMinASRHt->text(), QStringLiteral("ten"));
+}
+
+// The user's road to a typed range: a right click on the range slider, the
+// "New Range:" box answered. A range the slider cannot take as typed (-5
+// once became 5, 1000 became 750, 12.5 became 12, a word did nothing) is
+// told naming the box and the range stays; one it can take is taken.
+TEST_F(JobControlTest, ATypedRangeIsTakenAsTypedOrToldAndTheRangeStays)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    p->show();
+    p->SetRange(40);
+    struct Case {
+        const char* typed;
+        int range;   // after the answer
+        bool told;
+    } cases[] = {{"-5", 40, true}, {"1000", 40, true}, {"12.5", 40, true}, {"ten", 40, true}, {"", 40, true},
+                 {"650", 650, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msg->Clear();
+        QTimer::singleShot(0, [&c] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QInputDialog*>(w); box && box->isVisible()) {
+                    EXPECT_EQ(box->labelText(), QStringLiteral("Set Range to:"));
+                    box->setTextValue(QString::fromLatin1(c.typed));
+                    box->accept();
+                    return;
+                }
+            ADD_FAILURE() << "no New Range box";
+        });
+        const QPoint at = p->sliderClearance->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, p->sliderClearance->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(p->sliderClearance, &press);
+        EXPECT_EQ(Panel().MapRange, c.range);
+        EXPECT_EQ(p->sliderClearance->value(), c.range);
+        ASSERT_EQ(msg->asked().size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Set Range to"))) << msg->asked()[0].text.toStdString();
+        }
+    }
 }
 
 TEST_F(JobControlTest, TowerHeightsAreStoredOnlyInOrder)
@@ -403,7 +448,7 @@ TEST_F(JobControlTest, StatusRowsAskForARebuildOnceTheRunnerHasEnded)
 
 namespace {
 
-TEST(RangeEntry, AnswersBecomeWholeRangesWithinTheModesBounds)
+TEST(RangeEntry, AnswersAreTakenAsTypedWithinTheModesBounds)
 {
     struct Case {
         const char* answer;
@@ -412,9 +457,11 @@ TEST(RangeEntry, AnswersBecomeWholeRangesWithinTheModesBounds)
         int maximum;
     };
     const Case cases[] = {
-        {"abc", ModeFM, std::nullopt, 0}, {"", ModeFM, std::nullopt, 0}, {"-20.5", ModeFM, 20, 100},
-        {"5000", ModeFM, 750, 750},       {"300", ModeAM, 300, 500},     {"4600", ModeAM, 4500, 4500},
-        {"150", ModeTV, 150, 150},
+        {"abc", ModeFM, std::nullopt, 0}, {"", ModeFM, std::nullopt, 0},     {"-20.5", ModeFM, std::nullopt, 0},
+        {"-5", ModeFM, std::nullopt, 0},  {"12.5", ModeFM, std::nullopt, 0}, {"5000", ModeFM, std::nullopt, 0},
+        {"750", ModeFM, 750, 750},        {"0", ModeTV, 0, 100},             {"300", ModeAM, 300, 500},
+        {"4600", ModeAM, std::nullopt, 0}, {"4500", ModeAM, 4500, 4500},     {"150", ModeTV, 150, 150},
+        {"751", ModeTV, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         const auto e = frmDispJobControl::RangeFromEntry(QString::fromLatin1(c.answer), c.mode);
