@@ -29,9 +29,6 @@
 
 namespace {
 
-// The protected value a user types: no curve answers above 120 dBu.
-constexpr numberbox::Range kProtected_dBu{0, 120};
-
 const studywin::CalculatorRule kTV6Rule{
     "frmTV6Int",
     "TV Channel 6 Interference Analyzer",
@@ -88,7 +85,6 @@ frmTV6Int::frmTV6Int(QWidget* parent) : StudyCalculatorWindow(kTV6Rule, parent)
     auto* pl = new QHBoxLayout(prot);
     tbxProtdBu = new QLineEdit(QStringLiteral("47.0"), prot);
     tbxProtdBu->setObjectName(QStringLiteral("tbxProtdBu"));
-    numberbox::Declare(tbxProtdBu, QStringLiteral("TV Protected Contour (dBu)"), kProtected_dBu);
     UpDown1Up = new QToolButton(prot);
     UpDown1Up->setArrowType(Qt::UpArrow);
     UpDown1Down = new QToolButton(prot);
@@ -157,8 +153,6 @@ frmTV6Int::frmTV6Int(QWidget* parent) : StudyCalculatorWindow(kTV6Rule, parent)
         connect(ckShowContour[static_cast<std::size_t>(i)], &QCheckBox::toggled, this,
                 [this, i] { ckShowContour_Click(i); });
     connect(tbxProtdBu, &QLineEdit::textChanged, this, &frmTV6Int::tbxProtdBu_Change);
-    // A text that is no protected value is told as the box is left; until then it stands as typed.
-    connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] { numberbox::Read(tbxProtdBu); });
     connect(UpDown1Up, &QToolButton::clicked, this, &frmTV6Int::UpDown1_UpClick);
     connect(UpDown1Down, &QToolButton::clicked, this, &frmTV6Int::UpDown1_DownClick);
     for (int i = 0; i < 2; ++i)
@@ -229,15 +223,11 @@ void frmTV6Int::tbxProtdBu_Change()
 {
     if (updating_)
         return;
-    // Above 120 dBu no curve answers; a typed value below 47 is accepted
-    // (only the down arrow stops at the Grade B level). A text that is no
-    // value of that span is left as typed and changes nothing: it is told
-    // when the box is left, never taken as the nearest value or as 0.
-    if (numberbox::Refusal(tbxProtdBu->text(), QString(), kProtected_dBu))
-        return;
     updating_ = true;
     const int caret = tbxProtdBu->cursorPosition();
-    const float v = LeadingValue(tbxProtdBu->text());
+    // Above 120 dBu no curve answers; a typed value below 47 is accepted
+    // (only the down arrow stops at the Grade B level).
+    const float v = std::min(LeadingValue(tbxProtdBu->text()), 120.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
     tbxProtdBu->setCursorPosition(std::min(caret, static_cast<int>(tbxProtdBu->text().size())));
     TV6Data().ProtdBu = v;
@@ -259,10 +249,7 @@ void frmTV6Int::UpDown1_UpClick()
     const auto step = numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB);
     if (!step)
         return;
-    const auto now = numberbox::Read(tbxProtdBu);
-    if (!now)
-        return;
-    const float v = std::min(static_cast<float>(*now) + static_cast<float>(*step), 120.0f);
+    const float v = std::min(LeadingValue(tbxProtdBu->text()) + static_cast<float>(*step), 120.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 
@@ -271,10 +258,7 @@ void frmTV6Int::UpDown1_DownClick()
     const auto step = numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB);
     if (!step)
         return;
-    const auto now = numberbox::Read(tbxProtdBu);
-    if (!now)
-        return;
-    const float v = std::max(static_cast<float>(*now) - static_cast<float>(*step), 47.0f);
+    const float v = std::max(LeadingValue(tbxProtdBu->text()) - static_cast<float>(*step), 47.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 
