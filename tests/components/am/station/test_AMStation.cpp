@@ -373,6 +373,75 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
     }
 }
 
+// The value frames' database RMS and custom Q boxes, typed as the user
+// does (the frame brought forward, its database button chosen): a text that
+// is no value of its box is refused at OK by the box's name and enters no
+// record (a leading-number reading took "12x" as 12 and "abc" as 0); a value
+// it takes reaches the host as typed.
+TEST_F(AMStationTest, OkRefusesABadDatabaseRmsOrCustomQByName)
+{
+    enum Box { Theo, Std, Q, TheoPower, Aug };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: saved
+        double kept;         // the record's field the host is given
+    };
+    const Case cases[] = {
+        {Theo, "abc", "Theo RMS@1kW Database Value", 0},   {Theo, "12x", "Theo RMS@1kW Database Value", 0},
+        {Theo, "0", "Theo RMS@1kW Database Value", 0},     {Theo, "-5", "Theo RMS@1kW Database Value", 0},
+        {Theo, "", "Theo RMS@1kW Database Value", 0},      {Theo, "1e309", "Theo RMS@1kW Database Value", 0},
+        {Std, "12x", "Standard RMS Database Value", 0},    {Std, "nan", "Standard RMS Database Value", 0},
+        {Std, "99999", "Standard RMS Database Value", 0},  {Aug, "abc", "Augmented RMS Database Value", 0},
+        {Aug, "", "Augmented RMS Database Value", 0},      {TheoPower, "12x", "Theo RMS@00kW Database Value", 0},
+        {Q, "abc", "Custom Q", 0},                         {Q, "12x", "Custom Q", 0},
+        {Q, "", "Custom Q", 0},                            {Q, "-1e30", "Custom Q", 0},
+        {Q, "99999", "Custom Q", 0},
+        {Theo, "412.5", nullptr, 412.5},                   {Std, "1234.5", nullptr, 1234.5},
+        {Aug, "618.25", nullptr, 618.25},                  {Q, "12.5", nullptr, 12.5},
+        {Q, "0", nullptr, 0},                              {Q, "-5", nullptr, -9999},
+        {TheoPower, "700", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " \"" + c.text + "\"");
+        saves = 0;
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        frmAMCreate& e = Editor();
+        // Standard (the station's own) for its RMS and Q; augmented for its RMS.
+        if (c.box == Aug)
+            e.optType[2]->click();
+        const int frame[] = {1, 2, 3, 4, 5};
+        QLineEdit* const box[] = {e.tbxRMSUser, e.tbxRMSUserStd, e.tbxCustomQ, e.tbxRMSUserTheoPower, e.tbxRMSUserAug};
+        QRadioButton* const database[] = {e.opRMSTheo[1], e.opRMSStd[1], e.optQo[1], e.opRMSTheo[3], e.opRMSAug[1]};
+        AmVariant* const field[] = {&M().gAntSys.rms_Theoretical, &M().gAntSys.rms_Standard, &M().gAntSys.q_Factor,
+                                    nullptr, &M().gAntSys.rms_Augmented};
+        e.optDisp[frame[c.box]]->click();
+        ASSERT_TRUE(box[c.box]->isVisible());
+        database[c.box]->click();
+        const double before = field[c.box] ? field[c.box]->ToDouble() : 0;
+        TypeThenOk(e, box[c.box], c.text);
+        if (c.named) {
+            ExpectRefusedNaming(c.named);
+            EXPECT_EQ(box[c.box]->text(), QString::fromLatin1(c.text));
+            EXPECT_TRUE(box[c.box]->isVisible());
+            if (field[c.box]) {
+                EXPECT_EQ(field[c.box]->ToDouble(), before);
+            }
+            e.cmdClose->click();
+            continue;
+        }
+        EXPECT_TRUE(boxes->asked().empty());
+        ASSERT_EQ(saves, 1);
+        const AmAntSys_Type& s = std::get<1>(saved);
+        const AmVariant* const got[] = {&s.rms_Theoretical, &s.rms_Standard, &s.q_Factor, nullptr, &s.rms_Augmented};
+        if (got[c.box]) {
+            EXPECT_DOUBLE_EQ(got[c.box]->ToDouble(), c.kept);
+        }
+    }
+}
+
 TEST_F(AMStationTest, OkRefusesAStationWhoseCountsDoNotFit)
 {
     host->Show();
