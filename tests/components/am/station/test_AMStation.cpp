@@ -646,6 +646,70 @@ TEST_F(AMStationTest, RotationStaysABearingAndRemovalKeepsADirectionalArray)
     EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
 }
 
+// A number written too large for any double ("1e309") typed into a cell of
+// the tower or augmentation table: refused by its column and row, the cell
+// and the record as they were (it was stored as the cell's text and read 0).
+TEST_F(AMStationTest, ACellNumberTooLargeIsRefusedNamingColumnAndRow)
+{
+    struct Case {
+        bool augmentation;
+        int col;     // the table's column, 1-based
+        int editor;  // its editor box
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {false, frmTower::Phase, 3, "1e309", "Phase, row 2:"},
+        {false, frmTower::Spacing, 2, "-1e309", "Space, row 2:"},
+        {false, frmTower::FieldRatio, 4, "1e400", "F Ratio, row 2:"},
+        {true, 2, 0, "1e309", "Azimuth, row 2:"},
+        {true, 3, 1, "-1e309", "Radiation, row 2:"},
+        {true, 4, 2, "1e999", "Span, row 2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        QString before;
+        AmTowerArray towers;
+        AmAugArray augs;
+        if (c.augmentation) {
+            Editor().optType_Click(2);
+            frmAugment& a = AugmentForm();
+            a.NewAug[0]->setText(QStringLiteral("45"));
+            a.AddAugToGrid();
+            ASSERT_EQ(a.Rows(), 2);
+            before = a.Cell(2, c.col);
+            towers = M().gTowers;
+            augs = M().gAugs;
+            ASSERT_TRUE(a.GridAugment_RequestEdit(2, c.col));
+            a.NewAug[static_cast<std::size_t>(c.editor)]->setText(QString::fromLatin1(c.text));
+            a.EndEdit();
+            EXPECT_EQ(a.Cell(2, c.col), before);
+        } else {
+            frmTower& t = TowerForm();
+            before = t.Cell(2, c.col);
+            towers = M().gTowers;
+            ASSERT_TRUE(t.GridTower_RequestEdit(2, c.col));
+            t.NewTower[static_cast<std::size_t>(c.editor)]->setText(QString::fromLatin1(c.text));
+            t.EndEdit();
+            EXPECT_EQ(t.Cell(2, c.col), before);
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QLatin1String(c.named))) << boxes->asked()[0].text.toStdString();
+        EXPECT_TRUE(boxes->asked()[0].text.contains(QLatin1String(c.text)));
+        EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("Bad Data:"));
+        for (std::size_t i = 0; i < towers.size(); ++i)
+            for (std::size_t f = 0; f < towers[i].Fields().size(); ++f)
+                EXPECT_EQ(*M().gTowers.at(i).Fields()[f], *towers[i].Fields()[f]);
+        for (std::size_t i = 0; i < augs.size(); ++i)
+            for (std::size_t f = 0; f < augs[i].Fields().size(); ++f)
+                EXPECT_EQ(*M().gAugs.at(i).Fields()[f], *augs[i].Fields()[f]);
+        UnloadForms();
+    }
+}
+
 TEST_F(AMStationTest, AugmentationRemoveTakesTheHighlightedRow)
 {
     LoadTwoTowers();
