@@ -57,6 +57,27 @@ constexpr numberbox::Range kTowerRatio{-1000, 1000};
 // wavelengths long; shorter or fewer have no correction to give.
 constexpr numberbox::Range kRadialCount{90, 32767, false, true};
 constexpr numberbox::Range kRadialWavelengths{0.1501, 2};
+// An RMS field in mV/m at 1 km: above 0, up to past what any station can
+// radiate. The most efficient tower gives 441 mV/m at 1 kW (73.190 Fig. 8),
+// about 13.9 V/m at the 1000 kW the power box takes; 20 V/m leaves room for
+// the standard pattern's 1.05 and its Q.
+constexpr numberbox::Range kRmsMvm{0, 20000, true};
+// A custom Q, the quadrature field of the standard pattern (73.150), in mV/m
+// at 1 km: 0 or more is the Q used, as large as the fields above; a negative
+// number means none, the engine's own Q (-9999 is the records' own mark for
+// it, the least the box takes).
+constexpr numberbox::Range kCustomQ{-9999, 20000};
+
+// The number in `box` when it is one the box takes, else nothing: what is
+// typed enters the records and the engine only once it is a number of its
+// box (OK refuses the rest by the box's name).
+std::optional<double> TakenNumber(const QLineEdit* box)
+{
+    const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
+    if (!d || numberbox::Refusal(box->text(), d->boxName, d->range))
+        return std::nullopt;
+    return box->text().trimmed().toDouble();
+}
 
 // Twips of the window's design to pixels. The design's 8-point captions are
 // smaller than today's desktop fonts, so the layout is drawn a third larger
@@ -310,6 +331,11 @@ void frmAMCreate::BuildControls()
     numberbox::Declare(tbxPower, QStringLiteral("Power (kW)"), kPowerKw);
     numberbox::Declare(tbxNumRad, QStringLiteral("Number of Radials"), kRadialCount);
     numberbox::Declare(tbxLenRad, QStringLiteral("Radial Length (wavelengths)"), kRadialWavelengths);
+    numberbox::Declare(tbxRMSUser, QStringLiteral("Theo RMS@1kW Database Value (mV/m)"), kRmsMvm);
+    numberbox::Declare(tbxRMSUserStd, QStringLiteral("Standard RMS Database Value (mV/m)"), kRmsMvm);
+    numberbox::Declare(tbxCustomQ, QStringLiteral("Custom Q (mV/m)"), kCustomQ);
+    numberbox::Declare(tbxRMSUserTheoPower, QStringLiteral("Theo RMS@00kW Database Value (mV/m)"), kRmsMvm);
+    numberbox::Declare(tbxRMSUserAug, QStringLiteral("Augmented RMS Database Value (mV/m)"), kRmsMvm);
     connect(LatLon, &QVXLatLon::LatChange, this, &frmAMCreate::LatLon_LatChange);
     connect(LatLon, &QVXLatLon::LonChange, this, &frmAMCreate::LatLon_LonChange);
     // The number boxes are read as they are typed: a decimal comma is refused at the key.
@@ -320,7 +346,8 @@ void frmAMCreate::BuildControls()
     // OK reads the boxes typed into; one the station filled and the user left
     // keeps the station's own figure (a database station may hold none).
     for (QLineEdit* box : {tbxPower, tbxTower1Height, tbxNumRad, tbxLenRad, tbxTower1Param[0], tbxTower1Param[1],
-                           tbxTower1Param[2], tbxTower1Param[3]})
+                           tbxTower1Param[2], tbxTower1Param[3], tbxRMSUser, tbxRMSUserStd, tbxCustomQ,
+                           tbxRMSUserTheoPower, tbxRMSUserAug})
         connect(box, &QLineEdit::textEdited, this, [this, box] { typed_.insert(box); });
     connect(tbxPower, &QLineEdit::textChanged, this, &frmAMCreate::tbxPower_Change);
     connect(tbxCustomQ, &QLineEdit::textChanged, this, &frmAMCreate::tbxCustomQ_Change);
@@ -475,7 +502,7 @@ void frmAMCreate::cmdApply_Click()
     if (tbxFreq->text() != FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")) &&
         !tbxFreq_Validate())
         return;
-    if (!ReadPowerAndTower())
+    if (!ReadPowerAndTower() || !ReadValueBoxes())
         return;
     // Only a sound station goes to the host: counts that fit the arrays,
     // towers numbered in order and numbers where numbers belong.
@@ -564,11 +591,12 @@ void frmAMCreate::Recalculate()
         tbxRMSStd->setText(FormatPicture(rmsStd, QStringLiteral("#####.0")));
         tbxRMSAug->setText(FormatPicture(rmsAug, QStringLiteral("#####.0")));
         tbxCalcedQ->setText(FormatPicture(m.gQo, QStringLiteral("##0.00")));
-        m.gAntSys.rms_Standard =
-            AmVariant::FromDouble(opRMSStd[0]->isChecked() ? rmsStd : LeadingNumber(tbxRMSUserStd->text()));
+        // A database value that is no RMS of its box leaves the record as it was.
+        if (const std::optional<double> v = opRMSStd[0]->isChecked() ? rmsStd : TakenNumber(tbxRMSUserStd))
+            m.gAntSys.rms_Standard = AmVariant::FromDouble(*v);
         // The augmented RMS follows its own frame's choice.
-        m.gAntSys.rms_Augmented =
-            AmVariant::FromDouble(opRMSAug[0]->isChecked() ? rmsAug : LeadingNumber(tbxRMSUserAug->text()));
+        if (const std::optional<double> v = opRMSAug[0]->isChecked() ? rmsAug : TakenNumber(tbxRMSUserAug))
+            m.gAntSys.rms_Augmented = AmVariant::FromDouble(*v);
         // The pattern window's RMS is that of the pattern it shows.
         m.gRMS = PatternType == 1 ? rmsStd : PatternType == 2 ? rmsAug : m.gDA->RMS();
         UpdateAntDisp();
@@ -733,8 +761,10 @@ void frmAMCreate::opRMSTheo_Click(int index)
 {
     if (!M().gEditable)
         return;
-    M().gAntSys.rms_Theoretical =
-        AmVariant::FromDouble(LeadingNumber(index == 0 ? tbxRMS->text() : tbxRMSUser->text()));
+    if (index == 0)
+        M().gAntSys.rms_Theoretical = AmVariant::FromDouble(LeadingNumber(tbxRMS->text()));
+    else if (const std::optional<double> v = TakenNumber(tbxRMSUser))
+        M().gAntSys.rms_Theoretical = AmVariant::FromDouble(*v);
 }
 
 void frmAMCreate::opRMSStd_Click(int) { tbxRMSUserStd_Change(); }
@@ -898,12 +928,37 @@ bool frmAMCreate::ReadPowerAndTower()
     return true;
 }
 
+bool frmAMCreate::ReadValueBoxes()
+{
+    // The database values and the custom Q the user typed, each in its value
+    // frame; a refused one is brought forward with its frame. A frame its
+    // pattern type does not offer is not read: what it holds is not used.
+    const struct {
+        QLineEdit* box;
+        int frame;
+    } boxes[] = {{tbxRMSUser, 1}, {tbxRMSUserStd, 2}, {tbxCustomQ, 3}, {tbxRMSUserTheoPower, 4}, {tbxRMSUserAug, 5}};
+    for (const auto& b : boxes) {
+        if (!typed_.count(b.box) || !optDisp[b.frame]->isEnabled() || b.box->isReadOnly())
+            continue;
+        if (!numberbox::Read(b.box)) {
+            optDisp_Click(b.frame);
+            b.box->setFocus();
+            b.box->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
 void frmAMCreate::tbxCustomQ_Change()
 {
     ModuleState& m = M();
     if (!m.gEditable)
         return;
-    double q = LeadingNumber(tbxCustomQ->text());
+    const std::optional<double> typed = TakenNumber(tbxCustomQ);
+    if (!typed)
+        return;
+    double q = *typed;
     if (q < 0)
         q = -9999;
     m.gAntSys.q_Factor = AmVariant::FromDouble(q);
@@ -917,7 +972,9 @@ void frmAMCreate::tbxCustomQ_Change()
 
 void frmAMCreate::tbxCustomQ_Validate()
 {
-    if (LeadingNumber(tbxCustomQ->text()) < 0)
+    // Any negative Q means none, written as -1; a text the box does not take
+    // is left as typed, for OK to refuse by name.
+    if (const std::optional<double> q = TakenNumber(tbxCustomQ); q && *q < 0)
         tbxCustomQ->setText(QStringLiteral("-1"));
 }
 
@@ -960,24 +1017,27 @@ void frmAMCreate::tbxRMS_Change()
 {
     if (!M().gEditable)
         return;
-    M().gAntSys.rms_Theoretical =
-        AmVariant::FromDouble(LeadingNumber(opRMSTheo[0]->isChecked() ? tbxRMS->text() : tbxRMSUser->text()));
+    opRMSTheo_Click(opRMSTheo[0]->isChecked() ? 0 : 1);
 }
 
 void frmAMCreate::tbxRMSUserStd_Change()
 {
     if (!M().gEditable || (!optType[1]->isChecked() && !optType[2]->isChecked()))
         return;
-    M().gAntSys.rms_Standard =
-        AmVariant::FromDouble(LeadingNumber(opRMSStd[0]->isChecked() ? tbxRMSStd->text() : tbxRMSUserStd->text()));
+    const std::optional<double> v =
+        opRMSStd[0]->isChecked() ? std::optional<double>(LeadingNumber(tbxRMSStd->text())) : TakenNumber(tbxRMSUserStd);
+    if (v)
+        M().gAntSys.rms_Standard = AmVariant::FromDouble(*v);
 }
 
 void frmAMCreate::tbxRMSUserAug_Change()
 {
     if (!M().gEditable || !optType[2]->isChecked())
         return;
-    M().gAntSys.rms_Augmented =
-        AmVariant::FromDouble(LeadingNumber(opRMSAug[0]->isChecked() ? tbxRMSAug->text() : tbxRMSUserAug->text()));
+    const std::optional<double> v =
+        opRMSAug[0]->isChecked() ? std::optional<double>(LeadingNumber(tbxRMSAug->text())) : TakenNumber(tbxRMSUserAug);
+    if (v)
+        M().gAntSys.rms_Augmented = AmVariant::FromDouble(*v);
 }
 
 // --- Transfer -------------------------------------------------------------------------------------

@@ -168,6 +168,8 @@ private:
     // OK's reading of the power and the omni tower's boxes; false: one was
     // refused and said.
     bool ReadPowerAndTower();
+    // OK's reading of the value frames' database RMS and custom Q boxes.
+    bool ReadValueBoxes();
     void ShowCompanion(QWidget* w);
     void SetTypeOption(int index);  // -1 clears all three
     int ChosenType() const;

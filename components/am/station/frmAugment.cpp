@@ -152,7 +152,7 @@ void frmAugment::EndEdit()
         return;
     ending_ = true;
     const int index = editIndex;
-    if (IsNumeric(NewAug[static_cast<std::size_t>(index)]->text()))
+    if (IsFiniteNumeric(NewAug[static_cast<std::size_t>(index)]->text()))
         SetCell(editRow_, editCol_, NewAug[static_cast<std::size_t>(index)]->text());
     CancelEdit();
     NewAug_Validate(index);
@@ -174,15 +174,18 @@ bool frmAugment::NewAug_Validate(int index)
 {
     try {
         QLineEdit* box = NewAug[static_cast<std::size_t>(index)];
-        if (IsNumeric(box->text())) {
+        if (IsFiniteNumeric(box->text())) {
             if (frmAMCreate* editor = Forms().create) {
                 editor->RefreshArraysFromGrids();
                 editor->Recalculate();
             }
             return true;
         }
-        MsgBox(QStringLiteral("Numeric value required."), vbOKOnly + vbCritical, QStringLiteral("Bad Data:"));
         const int row = M().gEditRow;
+        MsgBox(IsNumeric(box->text())
+                   ? TooLargeForCell(GridAugment->horizontalHeaderItem(index + 1)->text(), row, box->text())
+                   : QStringLiteral("Numeric value required."),
+               vbOKOnly + vbCritical, QStringLiteral("Bad Data:"));
         // A row added since the last transfer has no record: its cell's value comes back.
         if (row >= 1 && row <= static_cast<int>(M().gAugs.size()))
             box->setText(M().gAugs[static_cast<std::size_t>(row - 1)].Fields()[static_cast<std::size_t>(index)]->ToText());

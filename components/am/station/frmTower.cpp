@@ -70,10 +70,19 @@ const AmVariant& FieldOf(const AmTower_Type& t, int index)
 bool SpacingOutOfRange(int index, const QString& text)
 {
     constexpr double kMaxSpacing_deg = 9999.9;
-    if (index != 2 || !IsNumeric(text))
+    if (index != 2 || !IsFiniteNumeric(text))
         return false;
     const double v = LeadingNumber(text);
     return !(v >= 0 && v <= kMaxSpacing_deg);
+}
+
+// The header of the column whose cells the NewTower box `index` edits.
+QString ColumnOfEditor(int index)
+{
+    for (const ColumnDef& c : kColumns)
+        if (c.editor == index)
+            return QString::fromLatin1(c.header);
+    return QString();
 }
 
 QString Formatted(const QString& text, const char* picture)
@@ -457,7 +466,7 @@ void frmTower::EndEdit()
     // list's name, the Y/N flag always).
     if (index == 10)
         SetCell(editRow_, editCol_, cboFormula->currentText());
-    else if (index == 9 || (IsNumeric(NewTower[static_cast<std::size_t>(index)]->text()) &&
+    else if (index == 9 || (IsFiniteNumeric(NewTower[static_cast<std::size_t>(index)]->text()) &&
                             !SpacingOutOfRange(index, NewTower[static_cast<std::size_t>(index)]->text())))
         SetCell(editRow_, editCol_, NewTower[static_cast<std::size_t>(index)]->text());
     CancelEdit();
@@ -487,16 +496,19 @@ bool frmTower::NewTower_Validate(int index)
     try {
         QLineEdit* box = NewTower[static_cast<std::size_t>(index)];
         const bool spacingOut = SpacingOutOfRange(index, box->text());
-        if (index == 9 || (IsNumeric(box->text()) && !spacingOut)) {
+        if (index == 9 || (IsFiniteNumeric(box->text()) && !spacingOut)) {
             AfterTableChange(false);
             if ((index == 1 || index == 2 || index == 9) && Forms().map && Forms().map->isVisible())
                 TowerMapForm().LoadStations(M().gTowers, M().gFacility);
             return true;
         }
-        MsgBox(spacingOut ? QStringLiteral("Spacing: enter electrical degrees from 0 to 9999.9.")
-                          : QStringLiteral("Numeric value required."),
-               vbOKOnly + vbCritical, QStringLiteral("Bad Data:"));
         const int row = M().gEditRow;
+        QString why = QStringLiteral("Numeric value required.");
+        if (spacingOut)
+            why = QStringLiteral("Spacing: enter electrical degrees from 0 to 9999.9.");
+        else if (IsNumeric(box->text()))
+            why = TooLargeForCell(ColumnOfEditor(index), row, box->text());
+        MsgBox(why, vbOKOnly + vbCritical, QStringLiteral("Bad Data:"));
         if (row >= 1 && row <= static_cast<int>(M().gTowers.size()))
             box->setText(FieldOf(M().gTowers[static_cast<std::size_t>(row - 1)], index).ToText());
         // Back into the box, over its cell, until a number is entered.

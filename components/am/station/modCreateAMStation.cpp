@@ -90,6 +90,19 @@ bool IsNumeric(const QString& text)
     return re.match(text.trimmed()).hasMatch();
 }
 
+bool IsFiniteNumeric(const QString& text)
+{
+    return IsNumeric(text) && std::isfinite(QString(text.trimmed()).remove(QLatin1Char(',')).toDouble());
+}
+
+QString TooLargeForCell(const QString& column, int row, const QString& text)
+{
+    return QStringLiteral("%1, row %2: \"%3\" is not taken: no number that large.")
+        .arg(column)
+        .arg(row)
+        .arg(text.trimmed());
+}
+
 std::int16_t CInt(double v)
 {
     const double r = std::nearbyint(v);

@@ -65,6 +65,12 @@ void TrapCurrent(const std::string& location, bool ask = true);
 double LeadingNumber(const QString& text);
 // The whole text (blanks around it allowed) is one number.
 bool IsNumeric(const QString& text);
+// IsNumeric, and its number one a double holds: "1e309" is written as a
+// number but reads as nothing (LeadingNumber gives 0), so no cell takes it.
+bool IsFiniteNumeric(const QString& text);
+// What a table cell's editor says of a text IsNumeric takes that no double
+// holds, naming the column and the row: "Spacing, row 2: ...".
+QString TooLargeForCell(const QString& column, int row, const QString& text);
 // Rounds to a 16-bit whole number, halves to even; throws std::overflow_error.
 std::int16_t CInt(double v);
 // A picture format: "0" a digit always shown, "#" a digit shown when

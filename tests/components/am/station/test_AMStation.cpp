@@ -373,6 +373,75 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
     }
 }
 
+// The value frames' database RMS and custom Q boxes, typed as the user
+// does (the frame brought forward, its database button chosen): a text that
+// is no value of its box is refused at OK by the box's name and enters no
+// record (a leading-number reading took "12x" as 12 and "abc" as 0); a value
+// it takes reaches the host as typed.
+TEST_F(AMStationTest, OkRefusesABadDatabaseRmsOrCustomQByName)
+{
+    enum Box { Theo, Std, Q, TheoPower, Aug };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: saved
+        double kept;         // the record's field the host is given
+    };
+    const Case cases[] = {
+        {Theo, "abc", "Theo RMS@1kW Database Value", 0},   {Theo, "12x", "Theo RMS@1kW Database Value", 0},
+        {Theo, "0", "Theo RMS@1kW Database Value", 0},     {Theo, "-5", "Theo RMS@1kW Database Value", 0},
+        {Theo, "", "Theo RMS@1kW Database Value", 0},      {Theo, "1e309", "Theo RMS@1kW Database Value", 0},
+        {Std, "12x", "Standard RMS Database Value", 0},    {Std, "nan", "Standard RMS Database Value", 0},
+        {Std, "99999", "Standard RMS Database Value", 0},  {Aug, "abc", "Augmented RMS Database Value", 0},
+        {Aug, "", "Augmented RMS Database Value", 0},      {TheoPower, "12x", "Theo RMS@00kW Database Value", 0},
+        {Q, "abc", "Custom Q", 0},                         {Q, "12x", "Custom Q", 0},
+        {Q, "", "Custom Q", 0},                            {Q, "-1e30", "Custom Q", 0},
+        {Q, "99999", "Custom Q", 0},
+        {Theo, "412.5", nullptr, 412.5},                   {Std, "1234.5", nullptr, 1234.5},
+        {Aug, "618.25", nullptr, 618.25},                  {Q, "12.5", nullptr, 12.5},
+        {Q, "0", nullptr, 0},                              {Q, "-5", nullptr, -9999},
+        {TheoPower, "700", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("box ") + std::to_string(c.box) + " \"" + c.text + "\"");
+        saves = 0;
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        frmAMCreate& e = Editor();
+        // Standard (the station's own) for its RMS and Q; augmented for its RMS.
+        if (c.box == Aug)
+            e.optType[2]->click();
+        const int frame[] = {1, 2, 3, 4, 5};
+        QLineEdit* const box[] = {e.tbxRMSUser, e.tbxRMSUserStd, e.tbxCustomQ, e.tbxRMSUserTheoPower, e.tbxRMSUserAug};
+        QRadioButton* const database[] = {e.opRMSTheo[1], e.opRMSStd[1], e.optQo[1], e.opRMSTheo[3], e.opRMSAug[1]};
+        AmVariant* const field[] = {&M().gAntSys.rms_Theoretical, &M().gAntSys.rms_Standard, &M().gAntSys.q_Factor,
+                                    nullptr, &M().gAntSys.rms_Augmented};
+        e.optDisp[frame[c.box]]->click();
+        ASSERT_TRUE(box[c.box]->isVisible());
+        database[c.box]->click();
+        const double before = field[c.box] ? field[c.box]->ToDouble() : 0;
+        TypeThenOk(e, box[c.box], c.text);
+        if (c.named) {
+            ExpectRefusedNaming(c.named);
+            EXPECT_EQ(box[c.box]->text(), QString::fromLatin1(c.text));
+            EXPECT_TRUE(box[c.box]->isVisible());
+            if (field[c.box]) {
+                EXPECT_EQ(field[c.box]->ToDouble(), before);
+            }
+            e.cmdClose->click();
+            continue;
+        }
+        EXPECT_TRUE(boxes->asked().empty());
+        ASSERT_EQ(saves, 1);
+        const AmAntSys_Type& s = std::get<1>(saved);
+        const AmVariant* const got[] = {&s.rms_Theoretical, &s.rms_Standard, &s.q_Factor, nullptr, &s.rms_Augmented};
+        if (got[c.box]) {
+            EXPECT_DOUBLE_EQ(got[c.box]->ToDouble(), c.kept);
+        }
+    }
+}
+
 TEST_F(AMStationTest, OkRefusesAStationWhoseCountsDoNotFit)
 {
     host->Show();
@@ -575,6 +644,70 @@ TEST_F(AMStationTest, RotationStaysABearingAndRemovalKeepsADirectionalArray)
     EXPECT_TRUE(Editor().optDirectional[0]->isChecked());
     EXPECT_EQ(M().gAntSys.ant_dir_ind.ToText(), QStringLiteral("N"));
     EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
+}
+
+// A number written too large for any double ("1e309") typed into a cell of
+// the tower or augmentation table: refused by its column and row, the cell
+// and the record as they were (it was stored as the cell's text and read 0).
+TEST_F(AMStationTest, ACellNumberTooLargeIsRefusedNamingColumnAndRow)
+{
+    struct Case {
+        bool augmentation;
+        int col;     // the table's column, 1-based
+        int editor;  // its editor box
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {false, frmTower::Phase, 3, "1e309", "Phase, row 2:"},
+        {false, frmTower::Spacing, 2, "-1e309", "Space, row 2:"},
+        {false, frmTower::FieldRatio, 4, "1e400", "F Ratio, row 2:"},
+        {true, 2, 0, "1e309", "Azimuth, row 2:"},
+        {true, 3, 1, "-1e309", "Radiation, row 2:"},
+        {true, 4, 2, "1e999", "Span, row 2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        QString before;
+        AmTowerArray towers;
+        AmAugArray augs;
+        if (c.augmentation) {
+            Editor().optType_Click(2);
+            frmAugment& a = AugmentForm();
+            a.NewAug[0]->setText(QStringLiteral("45"));
+            a.AddAugToGrid();
+            ASSERT_EQ(a.Rows(), 2);
+            before = a.Cell(2, c.col);
+            towers = M().gTowers;
+            augs = M().gAugs;
+            ASSERT_TRUE(a.GridAugment_RequestEdit(2, c.col));
+            a.NewAug[static_cast<std::size_t>(c.editor)]->setText(QString::fromLatin1(c.text));
+            a.EndEdit();
+            EXPECT_EQ(a.Cell(2, c.col), before);
+        } else {
+            frmTower& t = TowerForm();
+            before = t.Cell(2, c.col);
+            towers = M().gTowers;
+            ASSERT_TRUE(t.GridTower_RequestEdit(2, c.col));
+            t.NewTower[static_cast<std::size_t>(c.editor)]->setText(QString::fromLatin1(c.text));
+            t.EndEdit();
+            EXPECT_EQ(t.Cell(2, c.col), before);
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QLatin1String(c.named))) << boxes->asked()[0].text.toStdString();
+        EXPECT_TRUE(boxes->asked()[0].text.contains(QLatin1String(c.text)));
+        EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("Bad Data:"));
+        for (std::size_t i = 0; i < towers.size(); ++i)
+            for (std::size_t f = 0; f < towers[i].Fields().size(); ++f)
+                EXPECT_EQ(*M().gTowers.at(i).Fields()[f], *towers[i].Fields()[f]);
+        for (std::size_t i = 0; i < augs.size(); ++i)
+            for (std::size_t f = 0; f < augs[i].Fields().size(); ++f)
+                EXPECT_EQ(*M().gAugs.at(i).Fields()[f], *augs[i].Fields()[f]);
+        UnloadForms();
+    }
 }
 
 TEST_F(AMStationTest, AugmentationRemoveTakesTheHighlightedRow)
