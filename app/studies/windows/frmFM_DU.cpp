@@ -52,6 +52,13 @@ float NumberOf(const QString& text, bool* ok = nullptr)
 
 QString OneDecimal(float v) { return QString::number(v, 'f', 1); }
 
+// The limits a study is made with: a protected field the curves answer for;
+// a ratio either way (the FCC's run from -40 dB on second adjacents to 20 dB
+// co-channel); the threshold is what the other two make.
+constexpr numberbox::Range kProtected_dBu{0, 150};
+constexpr numberbox::Range kRatio_dB{-100, 100};
+constexpr numberbox::Range kThreshold_dBu{-100, 250};
+
 }  // namespace
 
 frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
@@ -102,12 +109,16 @@ frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
     connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
-    // Shown to one decimal as it is left; a number typed with a comma is
-    // left for the program's watch over number boxes to refuse, not
-    // rewritten as the digits before the comma.
+    numberbox::Declare(tbxProtdBu, QStringLiteral("Protected Limit (dBu)"), kProtected_dBu);
+    numberbox::Declare(tbxDU, QStringLiteral("D/U Ratio (dB)"), kRatio_dB);
+    numberbox::Declare(tbxInterdBu, QStringLiteral("Interference Thld (dBu)"), kThreshold_dBu);
+    // Shown to one decimal as it is left. A text the box cannot take stays
+    // as typed (not shown as "0.0" and taken): Calculate refuses it by name,
+    // and a decimal comma is the program's watch over number boxes to refuse.
     connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] {
-        if (!HasDecimalComma(tbxProtdBu->text()))
-            tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text())));
+        const QString typed = tbxProtdBu->text();
+        if (!numberbox::Refusal(typed, QString(), kProtected_dBu))
+            tbxProtdBu->setText(OneDecimal(NumberOf(typed)));
     });
 
     // Each opening starts a fresh collection of D/U polygons for the map.
@@ -219,12 +230,15 @@ bool frmFM_DU::StationsChosen() const
 
 bool frmFM_DU::ReadStudy()
 {
+    const auto prot = numberbox::Read(tbxProtdBu);
+    if (!prot || !numberbox::Read(tbxDU) || !numberbox::Read(tbxInterdBu))
+        return false;
     // The study grid steps from a tenth of a second to 30 seconds of arc.
     const auto typedRes = numberbox::Read(tbxPRes, QStringLiteral("Study Resolution (s)"), {0.1, 30, false});
     if (!typedRes)
         return false;
     res_ = static_cast<float>(*typedRes);
-    gFMDUStudy().ProtdBu = NumberOf(tbxProtdBu->text());
+    gFMDUStudy().ProtdBu = static_cast<float>(*prot);
     return true;
 }
 
