@@ -6,6 +6,8 @@
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/windows/frmLPFMGrid.h"
 #include "app/core/modGlobals.h"
+#include "app/studies/StudyRecords.h"
+#include "app/studies/windows/frmTV6Int.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/JobSchema.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -295,3 +298,51 @@ TEST_F(UserFaultRoads, NewJobScanRadiusTypedAndLeftByTabOrEnterIsRefused)
     }
 }
 
+
+// Analysis > "TV Channel 6" opens the analyser. The protected contour typed
+// key by key was rewritten at each key into the number it began with and
+// held to 120 ("-5" became 5.0, "abc" 0.0, "150" 120.0) and the contours
+// drawn at that level; it stays as typed, the level drawn stays the last one
+// taken, and the arrows refuse it naming the box.
+TEST_F(UserFaultRoads, TV6ProtectedContourTypedKeyByKeyIsTakenAsTypedOrRefusedByName)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    Tick(modPanelState::PanelList::LbAnalysisA, QStringLiteral("TV Channel 6"));
+    auto* tv6 = TopLevel<frmTV6Int>();
+    ASSERT_NE(tv6, nullptr);
+    tv6->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tv6));
+    ASSERT_FLOAT_EQ(TV6Data().ProtdBu, 47.0f);
+    // The level drawn: the last text on the way the box took ("15" of "150").
+    const struct {
+        const char* typed;
+        float drawn;
+    } cases[] = {{"-5", 47.0f}, {"abc", 47.0f}, {"150", 15.0f}};
+    for (const auto& c : cases) {
+        const char* typed = c.typed;
+        SCOPED_TRACE(typed);
+        TV6Data().ProtdBu = 47.0f;
+        run.boxes->Clear();
+        Type(tv6->tbxProtdBu, QString::fromLatin1(typed));
+        QTest::keyClick(tv6->tbxProtdBu, Qt::Key_Tab);
+        EXPECT_EQ(tv6->tbxProtdBu->text(), QString::fromLatin1(typed));
+        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, c.drawn);
+        EXPECT_TRUE(run.boxes->asked().empty()) << Shown().join(" | ").toStdString();
+        tv6->UpDown1Up->click();
+        ASSERT_EQ(run.boxes->asked().size(), 1u);
+        EXPECT_TRUE(run.boxes->asked()[0].text.contains(QStringLiteral("TV Protected Contour")))
+            << run.boxes->asked()[0].text.toStdString();
+        EXPECT_EQ(tv6->tbxProtdBu->text(), QString::fromLatin1(typed));
+        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, c.drawn);
+    }
+    // A level the box takes is drawn as typed and shown to one decimal as it is left.
+    Type(tv6->tbxProtdBu, QStringLiteral("64"));
+    QTest::keyClick(tv6->tbxProtdBu, Qt::Key_Tab);
+    EXPECT_EQ(tv6->tbxProtdBu->text(), QStringLiteral("64.0"));
+    EXPECT_FLOAT_EQ(TV6Data().ProtdBu, 64.0f);
+    tv6->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RunItem("CloseJob");
+}
