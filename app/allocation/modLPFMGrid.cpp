@@ -48,7 +48,10 @@ MarketList InitArbitron(const QString& path, double centreLat, double centreLon)
     int n = 0;
     while (n < kMarketCount && !in.atEnd()) {
         const QString line = in.readLine();
-        LPFMMarket_Type& m = list.markets[static_cast<std::size_t>(n)];
+        // A line is taken whole or not at all: a name kept from a line whose
+        // place could not be read would list a market at 0 N 0 E.
+        LPFMMarket_Type m;
+        const int at = n;
         ++n;
         const QStringList f = line.split(QLatin1Char('|'));
         try {
@@ -63,6 +66,7 @@ MarketList InitArbitron(const QString& path, double centreLat, double centreLon)
             m.Reserved = 0;
             double north = 0, west = 0;
             m.Distance = GeoCalc::Instance().LatLonToKm(m.Lat, m.Lon, centreLat, centreLon, north, west);
+            list.markets[static_cast<std::size_t>(at)] = m;
         } catch (const std::exception& e) {
             list.error = QStringLiteral("Line %1 of %2: %3").arg(n).arg(path, QString::fromUtf8(e.what()));
             return list;  // entries read so far stay; the list is not sorted

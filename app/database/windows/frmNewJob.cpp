@@ -928,17 +928,8 @@ bool frmNewJob::tbxScanRange_Validate()
     const numberbox::Range limits{s.MinScanRange, s.MaxScanRange, false, true};
     const QString caption = QStringLiteral("Station Scan Radius (km)");
     const QString text = tbxScanRange->text();
-    if (numberbox::Refusal(text, caption, limits)) {
-        if (text == scanRangeTold_) {
-            tbxScanRange->setFocus();
-            tbxScanRange->selectAll();
-            return false;
-        }
-        scanRangeTold_ = text;
-        numberbox::Read(tbxScanRange, caption, limits);
+    if (!numberbox::Read(tbxScanRange, caption, limits))
         return false;
-    }
-    scanRangeTold_.clear();
     const int v = static_cast<int>(text.trimmed().toDouble());
     tbxScanRange->setText(QString::number(v));
     Put(mode_ == ModeAM ? "AMRange" : "ScanRange", QString::number(v));
@@ -995,10 +986,14 @@ bool frmNewJob::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // Judged as the user leaves the box for another of the wizard's boxes,
-    // not as the wizard itself loses the focus (another window, a message).
+    // not as the wizard itself loses the focus (another window, a message),
+    // nor as the focus goes to the wizard's buttons: Next judges the box
+    // itself, once for each press, and Back and Cancel read nothing.
+    const QWidget* to = QApplication::focusWidget();
     if (watched == tbxScanRange && event->type() == QEvent::FocusOut && isVisible() &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && to != btnNext && to != btnBack &&
+        to != btnCancel)
         tbxScanRange_Validate();
     return QDialog::eventFilter(watched, event);
 }

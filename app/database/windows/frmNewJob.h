@@ -161,9 +161,6 @@ protected:
     void reject() override;
 
 private:
-    // The scan radius text last refused with a message: refused again
-    // quietly when the focus leaving the box and Next both judge it.
-    QString scanRangeTold_;
     void BuildUi();
     void initCommon();
     void initFM();

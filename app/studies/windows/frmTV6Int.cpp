@@ -44,6 +44,10 @@ const studywin::CalculatorRule kTV6Rule{
     "modTV6Int:MakeTV6IntFile:17",
     AnalysisKind::TV6};
 
+// The protected contour: no curve answers above 120 dBu; a level typed
+// below the Grade B 47 dBu is taken (only the down arrow stops there).
+constexpr numberbox::Range kTV6Protected_dBu{0, 120};
+
 QString Option0()
 {
     return Settings().GetSetting(Globals().AppTitle, QStringLiteral("TV6"), QStringLiteral("0"), QStringLiteral("0"));
@@ -152,7 +156,14 @@ frmTV6Int::frmTV6Int(QWidget* parent) : StudyCalculatorWindow(kTV6Rule, parent)
     for (int i = 0; i < 4; ++i)
         connect(ckShowContour[static_cast<std::size_t>(i)], &QCheckBox::toggled, this,
                 [this, i] { ckShowContour_Click(i); });
+    numberbox::Declare(tbxProtdBu, QStringLiteral("TV Protected Contour (dBu)"), kTV6Protected_dBu);
     connect(tbxProtdBu, &QLineEdit::textChanged, this, &frmTV6Int::tbxProtdBu_Change);
+    // Shown to one decimal as it is left, when the box takes it.
+    connect(tbxProtdBu, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = tbxProtdBu->text();
+        if (!numberbox::Refusal(typed, QString(), kTV6Protected_dBu))
+            tbxProtdBu->setText(QString::number(typed.trimmed().toDouble(), 'f', 1));
+    });
     connect(UpDown1Up, &QToolButton::clicked, this, &frmTV6Int::UpDown1_UpClick);
     connect(UpDown1Down, &QToolButton::clicked, this, &frmTV6Int::UpDown1_DownClick);
     for (int i = 0; i < 2; ++i)
@@ -163,26 +174,6 @@ frmTV6Int::frmTV6Int(QWidget* parent) : StudyCalculatorWindow(kTV6Rule, parent)
     TV6Data().ProtdBu = 47.0f;
     Init();
 }
-
-namespace {
-
-// A text's value as the boxes read it: the number it begins with, else 0.
-float LeadingValue(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
-        ++n;
-    for (; n > 0; --n) {
-        bool ok = false;
-        const float v = t.left(n).toFloat(&ok);
-        if (ok)
-            return v;
-    }
-    return 0.0f;
-}
-
-}  // namespace
 
 void frmTV6Int::Init()
 {
@@ -223,14 +214,15 @@ void frmTV6Int::tbxProtdBu_Change()
 {
     if (updating_)
         return;
+    // A level the box takes is drawn as it is typed. Any other text stays as
+    // typed (not rewritten at each key into the number it begins with, nor
+    // held to 120) with the contours of the last level taken, and the arrows
+    // and Calculate refuse it by name.
+    const QString typed = tbxProtdBu->text();
+    if (numberbox::Refusal(typed, QString(), kTV6Protected_dBu))
+        return;
     updating_ = true;
-    const int caret = tbxProtdBu->cursorPosition();
-    // Above 120 dBu no curve answers; a typed value below 47 is accepted
-    // (only the down arrow stops at the Grade B level).
-    const float v = std::min(LeadingValue(tbxProtdBu->text()), 120.0f);
-    tbxProtdBu->setText(QString::number(v, 'f', 1));
-    tbxProtdBu->setCursorPosition(std::min(caret, static_cast<int>(tbxProtdBu->text().size())));
-    TV6Data().ProtdBu = v;
+    TV6Data().ProtdBu = typed.trimmed().toFloat();
     Init();
     updating_ = false;
 }
@@ -246,19 +238,21 @@ constexpr numberbox::Range kStep_dB{0, 73, true};
 
 void frmTV6Int::UpDown1_UpClick()
 {
-    const auto step = numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB);
+    const auto level = numberbox::Read(tbxProtdBu);
+    const auto step = level ? numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB) : std::nullopt;
     if (!step)
         return;
-    const float v = std::min(LeadingValue(tbxProtdBu->text()) + static_cast<float>(*step), 120.0f);
+    const float v = std::min(static_cast<float>(*level + *step), 120.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 
 void frmTV6Int::UpDown1_DownClick()
 {
-    const auto step = numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB);
+    const auto level = numberbox::Read(tbxProtdBu);
+    const auto step = level ? numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB) : std::nullopt;
     if (!step)
         return;
-    const float v = std::max(LeadingValue(tbxProtdBu->text()) - static_cast<float>(*step), 47.0f);
+    const float v = std::max(static_cast<float>(*level - *step), 47.0f);
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 
@@ -353,6 +347,10 @@ bool frmTV6Int::StationsChosen() const
 
 bool frmTV6Int::ReadStudy()
 {
+    const auto level = numberbox::Read(tbxProtdBu);
+    if (!level)
+        return false;
+    TV6Data().ProtdBu = static_cast<float>(*level);
     TV6Data().TRes = TV6ContourStep();
     return true;
 }

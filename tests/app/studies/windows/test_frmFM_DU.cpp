@@ -198,7 +198,8 @@ TEST_F(FMDUWindow, ChannelSixStepByOfZeroOrBelowIsRefusedNamingTheBox)
             (arrow > 0 ? w.UpDown1Up : w.UpDown1Down)->click();
             ASSERT_EQ(msg->asked().size(), 1u);
             EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Step By")));
-            EXPECT_EQ(w.tbxProtdBu->text(), QStringLiteral("60.0"));
+            EXPECT_EQ(w.tbxProtdBu->text(), QStringLiteral("60"));   // as typed: it was not left
+            EXPECT_FLOAT_EQ(TV6Data().ProtdBu, 60.0f);
         }
     }
 }
@@ -416,15 +417,17 @@ TEST_F(FMDUWindow, ChannelSixProtectedValueStepsAndReadOuts)
         int arrow;           // +1 up, -1 down
         const char* inc;
         const char* shown;
+        float level;         // the level the contours are drawn at
     } steps[] = {
-        {"130", 0, "1", "120.0"},   // nothing above 120 dBu
-        {nullptr, +1, "1", "120.0"},
-        {"47.5", 0, "1", "47.5"},
-        {nullptr, -1, "1", "47.0"},  // the down arrow stops at Grade B
-        {nullptr, -1, "1", "47.0"},
-        {nullptr, +1, "0.5", "47.5"},
-        {"40", 0, "1", "40.0"},      // a typed value below 47 is kept
-        {"abc", 0, "1", "0.0"},
+        {"130", 0, "1", "130", 47.0f},   // nothing above 120 dBu: not taken, not held to 120
+        {"120", 0, "1", "120", 120.0f},
+        {nullptr, +1, "1", "120.0", 120.0f},
+        {"47.5", 0, "1", "47.5", 47.5f},
+        {nullptr, -1, "1", "47.0", 47.0f},  // the down arrow stops at Grade B
+        {nullptr, -1, "1", "47.0", 47.0f},
+        {nullptr, +1, "0.5", "47.5", 47.5f},
+        {"40", 0, "1", "40", 40.0f},      // a typed value below 47 is kept
+        {"abc", 0, "1", "abc", 40.0f},    // stays as typed; the contours keep the last level
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed ? s.typed : (s.arrow > 0 ? "up" : "down"));
@@ -436,7 +439,7 @@ TEST_F(FMDUWindow, ChannelSixProtectedValueStepsAndReadOuts)
         else
             w.UpDown1_DownClick();
         EXPECT_EQ(w.tbxProtdBu->text(), QString::fromLatin1(s.shown));
-        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, w.tbxProtdBu->text().toFloat());
+        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, s.level);
     }
 
     // "FM Interfering" for an FM station on channel 201: 47 CFR 73.525(e)(ii)

@@ -1,0 +1,348 @@
+// Faults a user met by hand, replayed as the user's own steps through the
+// running program (frmMain with every registration, a job opened from its
+// file): the panel's rows and buttons, keys typed into the boxes one by one,
+// a box left by Tab, and the window's own button.
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/windows/frmLPFMGrid.h"
+#include "app/core/modGlobals.h"
+#include "app/studies/StudyRecords.h"
+#include "app/studies/windows/frmTV6Int.h"
+#include "app/database/windows/frmNewJob.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobs/JobSchema.h"
+#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "app/studies/windows/frmFM_DU.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class UserFaultRoads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir r(root.path());
+        run = programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeFM);
+        modMinSep::ResetForTests();
+        modMinSep::SetLogSink([](const std::string&) {});
+        modMinSep::SetCZasC0Reader([] { return false; });
+        ASSERT_TRUE(
+            modMinSep::LoadMinSeps(std::filesystem::path(ORBALYX_DATA_DIR) / "separations", std::filesystem::path()).ok());
+    }
+    void TearDown() override
+    {
+        programtest::EndProgramTest();
+        modMinSep::ResetForTests();
+    }
+
+    // An FM job on channel 250 at 40.5 N, 75.25 W with two licensed stations
+    // near its centre, WAAA (11) and WBBB (12, channel 251).
+    QString MakeJob()
+    {
+        QDir r(root.path());
+        const QString db = r.filePath("build/Roads.tdb");
+        EXPECT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, -75.25, 'A', 'A', 0, 0, "
+                   "100, '{00000000-0000-0000-0000-000000000000}')");
+            d.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
+            d.Exec("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, "
+                   "fm_dom_status, station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, "
+                   "app_service, haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state) VALUES (11, 1, 583560, 1083600, "
+                   "'WAAA', '', 'LIC', 250, 'A', 6, 6, 1, 'FM', 'FM', 100, 300, 'Town', 'PA')");
+            d.Exec("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, "
+                   "fm_dom_status, station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, "
+                   "app_service, haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state) VALUES (12, 1, 584100, 1084500, "
+                   "'WBBB', '', 'LIC', 251, 'A', 3, 3, 2, 'FM', 'FM', 90, 280, 'Ville', 'PA')");
+        }
+        const QString job = r.filePath("jobs/Roads.fmj");
+        Archiver().Pack(job, {db});
+        return job;
+    }
+    frmMain& Program()
+    {
+        RegisterEverything();
+        EXPECT_NE(MainWindow(), nullptr);
+        frmMain& w = *MainForm();
+        w.initMainButtons();
+        w.show();
+        return w;
+    }
+    QStringList Shown() const
+    {
+        QStringList out;
+        for (const auto& a : run.boxes->asked())
+            out << a.text;
+        return out;
+    }
+    template <class W>
+    static W* TopLevel()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<W*>(w); f && f->isVisible())
+                return f;
+        return nullptr;
+    }
+    // The user's click on a row of the panel's list.
+    static void Tick(modPanelState::PanelList list, const QString& row)
+    {
+        QListWidget* l = frmDispJobControl::Instance()->list(list);
+        const auto found = l->findItems(row, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << row.toStdString();
+        found.front()->setCheckState(Qt::Checked);
+        QCoreApplication::processEvents();
+    }
+    // Keys typed into a box over what it held, as the user types them.
+    static void Type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, text);
+    }
+
+    QTemporaryDir root;
+    programtest::ProgramTestRun run;
+};
+
+}  // namespace
+
+// Job Control's "X" button opens the LPFM grid over the resource folder's
+// market file. A market file with a damaged line lists the markets read
+// before it and no entry for the damaged one: the line's name came before
+// its place, and choosing it put the grid at 0 E.
+TEST_F(UserFaultRoads, AMarketFileWithADamagedLineListsNoMarketWithoutAPlace)
+{
+    {
+        QFile markets(QDir(Globals().gResourceFolder).filePath(QStringLiteral("LPFM_Official_Coordinates.csv")));
+        ASSERT_TRUE(markets.open(QIODevice::WriteOnly));
+        markets.write("41|41|Lincoln|40-48-00|96-42-00|x\n77|77|Omaha|41-15-00|95-5x-00|x\n"
+                      "88|88|Topeka|39-03-00|95-41-00|x\n");
+    }
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    run.boxes->Clear();
+    frmDispJobControl::Instance()->cmdTest->click();
+    auto* grid = TopLevel<frmLPFMGrid>();
+    ASSERT_NE(grid, nullptr);
+    QStringList items;
+    for (int i = 0; i < grid->Combo1->count(); ++i)
+        items << grid->Combo1->itemText(i);
+    EXPECT_TRUE(items.contains(QStringLiteral("41 - Lincoln"))) << items.join(" | ").toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("77 - Omaha"))) << items.join(" | ").toStdString();
+    // Every market listed puts the grid somewhere on the map, never on 0 E.
+    for (int i = 2; i < grid->Combo1->count(); ++i) {
+        grid->Combo1->setCurrentIndex(i);
+        EXPECT_NE(grid->QVXLatLon1->LonDDeg(), 0.0) << items.value(i).toStdString();
+    }
+    frmMain::UnloadRegisteredForm(QStringLiteral("frmLPFMGrid"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RunItem("CloseJob");
+}
+
+// Analysis > "Desired/Undesired" opens the D/U calculator; both stations
+// come from the station table's pop-up. A limit typed key by key and left by
+// Tab stays as typed (it was shown as "0.0" and taken), and Calculate
+// refuses it naming its box, as it does the Study Resolution.
+TEST_F(UserFaultRoads, DULimitsTypedAndLeftByTabAreRefusedByNameAtCalculate)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    Tick(modPanelState::PanelList::LbAnalysisB, QStringLiteral("Desired/Undesired"));
+    auto* du = TopLevel<frmFM_DU>();
+    ASSERT_NE(du, nullptr);
+    modPanelState::Panel().gSelAppID = 11;
+    run.boxes->QueueAnswer(vbYes);   // "Is this The Protected Station?"
+    w.RunItem("AddToFMDU");
+    modPanelState::Panel().gSelAppID = 12;
+    run.boxes->QueueAnswer(vbNo);
+    w.RunItem("AddToFMDU");
+    ASSERT_EQ(du->lblProt->text(), QStringLiteral("WAAA")) << Shown().join(" | ").toStdString();
+    ASSERT_EQ(du->lblIntr->text(), QStringLiteral("WBBB"));
+    du->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(du));
+
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* caption;
+    } cases[] = {
+        {du->tbxProtdBu, "abc", "Protected Limit"}, {du->tbxProtdBu, "", "Protected Limit"},
+        {du->tbxProtdBu, "-5", "Protected Limit"},  {du->tbxProtdBu, "1e309", "Protected Limit"},
+        {du->tbxProtdBu, "nan", "Protected Limit"}, {du->tbxDU, "abc", "D/U Ratio"},
+        {du->tbxDU, "", "D/U Ratio"},               {du->tbxDU, "99999", "D/U Ratio"},
+        {du->tbxInterdBu, "abc", "Interference Thld"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " \"" + c.typed + "\"");
+        du->tbxProtdBu->setText(QStringLiteral("60.0"));
+        du->tbxDU->setText(QStringLiteral("20.0"));
+        du->tbxInterdBu->setText(QStringLiteral("40.0"));
+        run.boxes->Clear();
+        Type(c.box, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.typed));
+        du->cmdGo[0]->click();
+        ASSERT_EQ(run.boxes->asked().size(), 1u) << Shown().join(" | ").toStdString();
+        EXPECT_TRUE(run.boxes->asked()[0].text.contains(QString::fromLatin1(c.caption)))
+            << run.boxes->asked()[0].text.toStdString();
+        EXPECT_NE(du->lblStatus->text(), QStringLiteral("Working..."));
+        EXPECT_TRUE(du->cmdGo[0]->isEnabled());
+    }
+    du->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RunItem("CloseJob");
+}
+
+// File > New Job... (and the toolbar's New Job), in each service: a Station
+// Scan Radius typed key by key and left by Tab, or ended by Enter, is refused
+// naming the box and the wizard stays on its page.
+TEST_F(UserFaultRoads, NewJobScanRadiusTypedAndLeftByTabOrEnterIsRefused)
+{
+    for (const int mode : {ModeFM, ModeTV, ModeAM}) {
+        SCOPED_TRACE(mode);
+        Globals().gProgramMode = mode;
+        const QString work = QDir(root.path()).filePath(QStringLiteral("build/work%1.db").arg(mode));
+        QFile(work).open(QIODevice::WriteOnly);
+        DbState().gFMWorkDBPath = DbState().gTVWorkDBPath = DbState().gAMWorkDBPath = work;
+        frmMain& w = Program();
+        for (const char* road : {"mnuFileNewJob", "NewJob"}) {
+            SCOPED_TRACE(road);
+            QAction* a = w.findChild<QAction*>(QString::fromLatin1(road));
+            if (!a)
+                continue;   // not on this service's toolbar
+            a->trigger();
+            QCoreApplication::processEvents();
+            frmNewJob* nj = frmNewJob::Loaded();
+            ASSERT_NE(nj, nullptr);
+            nj->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(nj));
+            nj->optSelectionMethod[1]->click();
+            nj->btnNext->click();
+            Type(nj->tbxJName, QStringLiteral("Gamma"));
+            nj->EnterCentre(40.7, -75.3);
+            nj->btnNext->click();
+            ASSERT_EQ(WizardState().CurFrame, 2);
+            for (const char* typed : {"-5", "0", "99999"}) {
+                for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+                    SCOPED_TRACE(std::string(typed) + (key == Qt::Key_Tab ? " Tab" : " Enter"));
+                    run.boxes->Clear();
+                    Type(nj->tbxScanRange, QString::fromLatin1(typed));
+                    QTest::keyClick(nj->tbxScanRange, key);
+                    if (key == Qt::Key_Tab)
+                        nj->btnNext->click();
+                    EXPECT_EQ(WizardState().CurFrame, 2);
+                    ASSERT_GE(run.boxes->asked().size(), 1u);
+                    EXPECT_TRUE(run.boxes->asked()[0].text.contains("Station Scan Radius"))
+                        << run.boxes->asked()[0].text.toStdString();
+                    EXPECT_EQ(nj->tbxScanRange->text(), QString::fromLatin1(typed));
+                }
+            }
+            if (mode == ModeAM) {
+                run.boxes->Clear();
+                Type(nj->tbxScanRange, QStringLiteral("600"));
+                Type(nj->tbxUserChans, QStringLiteral("-5"));
+                QTest::keyClick(nj->tbxUserChans, Qt::Key_Return);
+                EXPECT_EQ(WizardState().CurFrame, 2);
+                EXPECT_EQ(run.boxes->asked().size(), 1u) << Shown().join(" | ").toStdString();
+                Type(nj->tbxUserChans, QStringLiteral("3"));
+            } else {
+                Type(nj->tbxScanRange, QStringLiteral("300"));
+            }
+            run.boxes->Clear();
+            QTest::keyClick(nj->tbxScanRange, Qt::Key_Return);
+            ASSERT_EQ(WizardState().CurFrame, 3) << Shown().join(" | ").toStdString();
+            for (const char* typed : {"-5", "0"}) {
+                SCOPED_TRACE(std::string("vectors ") + typed);
+                run.boxes->Clear();
+                Type(nj->tbxVectors, QString::fromLatin1(typed));
+                QTest::keyClick(nj->tbxVectors, Qt::Key_Tab);
+                nj->btnNext->click();
+                EXPECT_EQ(WizardState().CurFrame, 3);
+                ASSERT_GE(run.boxes->asked().size(), 1u);
+                EXPECT_TRUE(run.boxes->asked()[0].text.contains("Vector Scan Radius"));
+            }
+            nj->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        programtest::EndProgramTest();
+        run = programtest::StartProgramTest(QDir(root.path()), {"user"}, 14400, ModeFM);
+    }
+}
+
+
+// Analysis > "TV Channel 6" opens the analyser. The protected contour typed
+// key by key was rewritten at each key into the number it began with and
+// held to 120 ("-5" became 5.0, "abc" 0.0, "150" 120.0) and the contours
+// drawn at that level; it stays as typed, the level drawn stays the last one
+// taken, and the arrows refuse it naming the box.
+TEST_F(UserFaultRoads, TV6ProtectedContourTypedKeyByKeyIsTakenAsTypedOrRefusedByName)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    Tick(modPanelState::PanelList::LbAnalysisA, QStringLiteral("TV Channel 6"));
+    auto* tv6 = TopLevel<frmTV6Int>();
+    ASSERT_NE(tv6, nullptr);
+    tv6->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tv6));
+    ASSERT_FLOAT_EQ(TV6Data().ProtdBu, 47.0f);
+    // The level drawn: the last text on the way the box took ("15" of "150").
+    const struct {
+        const char* typed;
+        float drawn;
+    } cases[] = {{"-5", 47.0f}, {"abc", 47.0f}, {"150", 15.0f}};
+    for (const auto& c : cases) {
+        const char* typed = c.typed;
+        SCOPED_TRACE(typed);
+        TV6Data().ProtdBu = 47.0f;
+        run.boxes->Clear();
+        Type(tv6->tbxProtdBu, QString::fromLatin1(typed));
+        QTest::keyClick(tv6->tbxProtdBu, Qt::Key_Tab);
+        EXPECT_EQ(tv6->tbxProtdBu->text(), QString::fromLatin1(typed));
+        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, c.drawn);
+        EXPECT_TRUE(run.boxes->asked().empty()) << Shown().join(" | ").toStdString();
+        tv6->UpDown1Up->click();
+        ASSERT_EQ(run.boxes->asked().size(), 1u);
+        EXPECT_TRUE(run.boxes->asked()[0].text.contains(QStringLiteral("TV Protected Contour")))
+            << run.boxes->asked()[0].text.toStdString();
+        EXPECT_EQ(tv6->tbxProtdBu->text(), QString::fromLatin1(typed));
+        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, c.drawn);
+    }
+    // A level the box takes is drawn as typed and shown to one decimal as it is left.
+    Type(tv6->tbxProtdBu, QStringLiteral("64"));
+    QTest::keyClick(tv6->tbxProtdBu, Qt::Key_Tab);
+    EXPECT_EQ(tv6->tbxProtdBu->text(), QStringLiteral("64.0"));
+    EXPECT_FLOAT_EQ(TV6Data().ProtdBu, 64.0f);
+    tv6->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RunItem("CloseJob");
+}
