@@ -194,12 +194,13 @@ TEST_F(UserFaultRoads, DULimitsTypedAndLeftByTabAreRefusedByNameAtCalculate)
         QLineEdit* box;
         const char* typed;
         const char* caption;
+        const char* left;   // the box once left: a number is shown to one decimal, any other text as typed
     } cases[] = {
-        {du->tbxProtdBu, "abc", "Protected Limit"}, {du->tbxProtdBu, "", "Protected Limit"},
-        {du->tbxProtdBu, "-5", "Protected Limit"},  {du->tbxProtdBu, "1e309", "Protected Limit"},
-        {du->tbxProtdBu, "nan", "Protected Limit"}, {du->tbxDU, "abc", "D/U Ratio"},
-        {du->tbxDU, "", "D/U Ratio"},               {du->tbxDU, "99999", "D/U Ratio"},
-        {du->tbxInterdBu, "abc", "Interference Thld"},
+        {du->tbxProtdBu, "abc", "Protected Limit", "abc"}, {du->tbxProtdBu, "", "Protected Limit", ""},
+        {du->tbxProtdBu, "-5", "Protected Limit", "-5.0"}, {du->tbxProtdBu, "1e309", "Protected Limit", "1e309"},
+        {du->tbxProtdBu, "nan", "Protected Limit", "nan"}, {du->tbxDU, "abc", "D/U Ratio", "abc"},
+        {du->tbxDU, "", "D/U Ratio", ""},                  {du->tbxDU, "99999", "D/U Ratio", "99999"},
+        {du->tbxInterdBu, "abc", "Interference Thld", "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " \"" + c.typed + "\"");
@@ -209,7 +210,7 @@ TEST_F(UserFaultRoads, DULimitsTypedAndLeftByTabAreRefusedByNameAtCalculate)
         run.boxes->Clear();
         Type(c.box, QString::fromLatin1(c.typed));
         QTest::keyClick(c.box, Qt::Key_Tab);
-        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.left));
         du->cmdGo[0]->click();
         ASSERT_EQ(run.boxes->asked().size(), 1u) << Shown().join(" | ").toStdString();
         EXPECT_TRUE(run.boxes->asked()[0].text.contains(QString::fromLatin1(c.caption)))
