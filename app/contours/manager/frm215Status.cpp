@@ -5,6 +5,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 
@@ -62,6 +63,10 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
     // Digits only (Backspace too is refused by the original key filter; editing
     // by selection still works here).
     tbxAntPatNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbxAntPatNo));
+    // A pattern number is a pattern's key: 0 is none, and a number is never
+    // read in part.
+    numberbox::Declare(tbxAntPatNo, QStringLiteral("Antenna Pattern Number"),
+                       {1, static_cast<double>(std::numeric_limits<std::int32_t>::max()), false, true});
     auto* lu = new QVBoxLayout(user);
     lu->addWidget(contourmgr::Framed(user, "Station authorized under rule:", {optRule[0], optRule[1], optRule[2]}));
     lu->addWidget(contourmgr::Framed(user, "Station Antenna Pattern is:", {optOmni[0], optOmni[1]}));
@@ -209,8 +214,31 @@ void frm215Status::cmdViewAnts_Click()
     }
 }
 
+// The row's own pattern number, as the database shows it: a number other
+// than 0 and -1 (the rule reads those as no pattern).
+bool frm215Status::RowHasPattern() const
+{
+    bool ok = false;
+    const double n = lblAntPatNo->text().trimmed().toDouble(&ok);
+    return ok && n != 0 && n != -1;
+}
+
 void frm215Status::cmdOK_Click()
 {
+    // A directional station needs its pattern: the number typed is read
+    // whole, and an empty box is taken only where the row has its own (a
+    // directional row without one would be asked again at once).
+    if (tbxAntPatNo->isEnabled() && directional_ == QLatin1String("Y")) {
+        if (RowHasPattern() && tbxAntPatNo->text().trimmed().isEmpty()) {
+            patternEntered_ = false;
+        } else {
+            const auto number = numberbox::Read(tbxAntPatNo);
+            if (!number)
+                return;
+            patternNumber_ = static_cast<std::int32_t>(*number);
+            patternEntered_ = true;
+        }
+    }
     try {
         uncertain_ = false;
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);

@@ -49,6 +49,8 @@ protected:
     void reject() override;
 
 private:
+    bool RowHasPattern() const;
+
     QString rule_;         // "Y" 73.215, "N" 73.207, "" none
     QString directional_;  // "Y", "N", ""
     std::int32_t patternNumber_ = -1;

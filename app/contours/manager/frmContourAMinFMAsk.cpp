@@ -5,6 +5,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
@@ -24,6 +25,9 @@ namespace {
 
 const QString kSection = QStringLiteral("AMContour");
 
+// As the AM contour request's own user levels.
+constexpr numberbox::Range kLevelMvm{0, 1000, true};
+
 QString Read(const char* key, const QString& def)
 {
     return Settings().GetSetting(Globals().AppTitle, kSection, QString::fromLatin1(key), def);
@@ -42,6 +46,10 @@ frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tbxContourVal = new QLineEdit;
     tbxContourVal->setFixedWidth(modUtilForm::PxX(855));
+    // The level the AM contour is drawn at: read whole at OK, never by its
+    // leading digits ("-5" was stored as typed and the request then said
+    // only that no contour could be made).
+    numberbox::Declare(tbxContourVal, QStringLiteral("Contour Value (mV/m)"), kLevelMvm);
     lb = new QLabel(QStringLiteral(" mV\\m"));
     lbColor = new QLabel;
     lbColor->setAutoFillBackground(true);
@@ -123,7 +131,12 @@ void frmContourAMinFMAsk::lbColor_DblClick()
     }
 }
 
-void frmContourAMinFMAsk::cmdOK_Click() { Finish(false, "cmdOK_Click"); }
+void frmContourAMinFMAsk::cmdOK_Click()
+{
+    if (!numberbox::Read(tbxContourVal))
+        return;
+    Finish(false, "cmdOK_Click");
+}
 
 void frmContourAMinFMAsk::cmdCancel_Click() { Finish(true, "cmdCancel_Click"); }
 

@@ -12,6 +12,8 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmContourAsk.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/studies/windows/frmFM_DU.h"
@@ -30,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,7 +62,7 @@ protected:
 
     // An FM job on channel 250 at 40.5 N, 75.25 W with two licensed stations
     // near its centre, WAAA (11) and WBBB (12, channel 251).
-    QString MakeJob()
+    QString MakeJob(const QString& moreRows = QString())
     {
         QDir r(root.path());
         const QString db = r.filePath("build/Roads.tdb");
@@ -78,6 +81,8 @@ protected:
                    "fm_dom_status, station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, "
                    "app_service, haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state) VALUES (12, 1, 584100, 1084500, "
                    "'WBBB', '', 'LIC', 251, 'A', 3, 3, 2, 'FM', 'FM', 90, 280, 'Ville', 'PA')");
+            if (!moreRows.isEmpty())
+                d.Exec(moreRows);
         }
         const QString job = r.filePath("jobs/Roads.fmj");
         Archiver().Pack(job, {db});
@@ -345,5 +350,88 @@ TEST_F(UserFaultRoads, TV6ProtectedContourTypedKeyByKeyIsTakenAsTypedOrRefusedBy
     EXPECT_FLOAT_EQ(TV6Data().ProtdBu, 64.0f);
     tv6->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RunItem("CloseJob");
+}
+
+// The station table's "Add to Contour List" on a directional station whose
+// row gives no pattern number asks its rule and pattern. A pattern number
+// of 0, or none, with OK was written into the row and the same question came
+// back at once without a word; it is refused naming the box, the window
+// stays, and Cancel leaves the row as it was and adds no contour.
+TEST_F(UserFaultRoads, AnUndecidedStationsPatternNumberThatIsNoPatternIsRefusedByName)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob(QStringLiteral(
+        "INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, fm_dom_status, "
+        "station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, app_service, "
+        "haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state, rule_73_215_req_ind, da_ind) VALUES (13, 1, "
+        "583380, 1083900, 'WCCC', '', 'LIC', 250, 'A', 4, 4, 3, 'FM', 'FM', 95, 290, 'Burg', 'PA', 'Y', 'Y')")));
+    // WCCC picked in the station table, as the pop-up's other roads pick it.
+    modPanelState::Panel().gSelAppID = 13;
+
+    // Each text typed into the pattern number, then OK; the window's answer
+    // seen before the next; Cancel at the end.
+    const QStringList typed{QStringLiteral("0"), QString(), QStringLiteral("000")};
+    struct Seen {
+        bool stayed = false;
+        QString told;
+    };
+    std::vector<Seen> seen;
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        // The contours asked for first: the dialog's own choice, with OK.
+        if (auto* which = qobject_cast<frmContourAsk*>(QApplication::activeModalWidget())) {
+            which->cmdOK->click();
+            return;
+        }
+        auto* ask = qobject_cast<frm215Status*>(QApplication::activeModalWidget());
+        if (!ask || !ask->isVisible())
+            return;
+        // Asked again: the answers did not stay; Cancel ends the request.
+        if (++asked > 1) {
+            ask->cmdCancel->click();
+            return;
+        }
+        answer.stop();
+        struct Restart {
+            QTimer& t;
+            ~Restart() { t.start(); }
+        } restart{answer};
+        for (const QString& t : typed) {
+            run.boxes->Clear();
+            Type(ask->tbxAntPatNo, t);
+            QTest::keyClick(ask->tbxAntPatNo, Qt::Key_Tab);
+            QPointer<frm215Status> live(ask);
+            ask->cmdOK->click();
+            QCoreApplication::processEvents();
+            seen.push_back(Seen{live && live->isVisible(), Shown().join(" | ")});
+            if (!live || !live->isVisible())
+                return;   // the question came back or went: the rest is judged below
+        }
+        ask->cmdCancel->click();
+    });
+    answer.start();
+    run.boxes->Clear();
+    w.RunItem(QStringLiteral("AddToContourList"));
+    answer.stop();
+
+    EXPECT_EQ(asked, 1) << "the question came back";
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(typed.size()));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("typed \"" + typed[static_cast<qsizetype>(i)].toStdString() + "\"");
+        EXPECT_TRUE(seen[i].stayed);
+        EXPECT_TRUE(seen[i].told.contains(QLatin1String("Antenna Pattern Number"))) << seen[i].told.toStdString();
+    }
+    {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral(
+            "SELECT rule_73_215_req_ind, da_ind, antenna_id FROM fm_data WHERE application_id = 13"));
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.GetText(0), QStringLiteral("Y"));
+        EXPECT_EQ(st.GetText(1), QStringLiteral("Y"));
+        EXPECT_TRUE(st.IsNull(2)) << st.GetText(2).toStdString();
+    }
     w.RunItem("CloseJob");
 }

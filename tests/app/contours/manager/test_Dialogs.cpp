@@ -386,6 +386,45 @@ TEST_F(ManagerTest, Status215WritesOnlyTheStationsRow)
     EXPECT_TRUE(d.Status_Uncertain());
 }
 
+// A directional row without a pattern number: OK reads the number typed
+// whole and writes it; an empty box or 0 is refused naming the box (OK
+// wrote the row unchanged, or with pattern 0, and the same question came
+// back at once), and the row is left as it was.
+TEST_F(ManagerTest, Status215RefusesAPatternNumberThatIsNoPatternByTheBoxsName)
+{
+    ctest::FmRow r;
+    r.key = 4;
+    r.r215 = QStringLiteral("Y");
+    r.da = QStringLiteral("Y");
+    AddFm(r);
+    auto pattern = [this] {
+        db::Database d(jobDb, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT antenna_id FROM fm_data WHERE application_id = 4"));
+        EXPECT_TRUE(st.Step());
+        return st.IsNull(0) ? QStringLiteral("NULL") : st.GetText(0);
+    };
+    frm215Status d;
+    QStringList told;
+    Drive<frm215Status>([&told](frm215Status& s) {
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        for (const char* typed : {"", "0", "00"}) {
+            s.tbxAntPatNo->setText(QString::fromLatin1(typed));
+            s.cmdOK_Click();
+        }
+        for (const auto& a : script->asked())
+            told << a.text;
+        s.tbxAntPatNo->setText(QStringLiteral("4321"));
+        s.cmdOK_Click();
+    });
+    d.InitMe(4);
+    ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
+    for (const QString& t : told)
+        EXPECT_TRUE(t.contains(QLatin1String("Antenna Pattern Number"))) << t.toStdString();
+    EXPECT_FALSE(d.Status_Uncertain());
+    EXPECT_EQ(pattern(), "4321");
+}
+
 // ---- Add AM Contour -------------------------------------------------------------------
 
 TEST_F(ManagerTest, AmContourDialogPassesThroughTheSettings)
@@ -418,6 +457,37 @@ TEST_F(ManagerTest, AmContourDialogPassesThroughTheSettings)
     EXPECT_EQ(read("InFMCVal"), "2.5");
     frmContourAMinFMAsk again;
     EXPECT_EQ(again.tbxContourVal->text(), "2.500");
+}
+
+// OK reads the level as a number above 0 and at most 1000 mV/m: anything
+// else is refused naming the box, the window stays and nothing is stored
+// (the request used to read "-5" or "1e309" by its leading number later).
+TEST_F(ManagerTest, AmContourDialogRefusesALevelThatIsNoLevelByTheBoxsName)
+{
+    auto read = [](const char* key) {
+        return Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMContour"), QString::fromLatin1(key),
+                                     QStringLiteral("<none>"));
+    };
+    for (const char* typed : {"-5", "0", "", "1e309", "nan", "1000.5"}) {
+        SCOPED_TRACE(typed);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("InFMCVal"),
+                               QStringLiteral("0.5"));
+        frmContourAMinFMAsk d;
+        d.tbxContourVal->setText(QString::fromLatin1(typed));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        d.cmdOK_Click();
+        ASSERT_EQ(script->asked().size(), 1u);
+        EXPECT_TRUE(script->asked().front().text.contains(QLatin1String("Contour Value")))
+            << script->asked().front().text.toStdString();
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(read("InFMCVal"), "0.5");
+    }
+    frmContourAMinFMAsk d;
+    d.tbxContourVal->setText(QStringLiteral("1000"));
+    d.cmdOK_Click();
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    EXPECT_EQ(read("InFMCVal"), "1000");
 }
 
 // ---- Edit Multiple Contours -------------------------------------------------------------
