@@ -141,7 +141,12 @@ QString frmFM_DU::StationCallsign(int slot) const
 void frmFM_DU::ShowPairContours()
 {
     const FMDUStudy_Type& st = gFMDUStudy();
-    if (st.Protected.ERP > 0 && st.Interfering.ERP > 0) {
+    // The pair is drawn at the limits the boxes hold, never at a text read
+    // as 0 dBu ("abc" drew the protected contour at 0 dBu, far past the map):
+    // until both are numbers in range it waits, as Calculate refuses them.
+    const bool limits = !numberbox::Refusal(tbxProtdBu->text(), QString(), kFieldDbu) &&
+                        !numberbox::Refusal(tbxDU->text(), QString(), kRatioDb);
+    if (st.Protected.ERP > 0 && st.Interfering.ERP > 0 && limits) {
         FMDUPair pair;
         pair.Protected = studywin::ContourStation(st.Protected, st.Protected.station_channel);
         pair.Interfering = studywin::ContourStation(st.Interfering, st.Interfering.station_channel);

@@ -5,6 +5,8 @@
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/windows/frmLPFMGrid.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourStudies.h"
 #include "app/core/modGlobals.h"
 #include "app/studies/StudyRecords.h"
 #include "app/studies/windows/frmTV6Int.h"
@@ -17,7 +19,9 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/studies/windows/frmFM_DU.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/db/Database.h"
+#include "platform/geodata/TerrainReader.h"
 #include "platform/tools/Archiver.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
@@ -434,4 +438,53 @@ TEST_F(UserFaultRoads, AnUndecidedStationsPatternNumberThatIsNoPatternIsRefusedB
         EXPECT_TRUE(st.IsNull(2)) << st.GetText(2).toStdString();
     }
     w.RunItem("CloseJob");
+}
+
+// D/U: a Protected Limit typed as "abc" and left, then both stations taken
+// from the station table's pop-up: the pair's contours were drawn at 0 dBu
+// (the text read as 0), far past the map. They wait for a limit that is a
+// number, and come at that limit once one is typed and a station taken again.
+TEST_F(UserFaultRoads, DUPairContoursAreNotDrawnAtALimitThatIsNoNumber)
+{
+    // Two stations over the shipped 3" tile (N44W072), so that their
+    // contours can be drawn: WDDD (21) and WEEE (22, channel 251).
+    auto tiles = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tiles->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    modPropagation::SetTerrainReader(2, tiles);
+    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
+    frmMain& w = Program();
+    const char* row = "INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, "
+                      "fm_dom_status, station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, "
+                      "app_service, haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state) VALUES ";
+    w.RunItem("OpenJob", MakeJob(QString::fromLatin1(row) +
+                                 "(21, 1, 638640, 1029600, 'WDDD', '', 'LIC', 250, 'A', 6, 6, 21, 'FM', 'FM', 100, "
+                                 "500, 'Lisbon', 'NH'), (22, 1, 639360, 1028880, 'WEEE', '', 'LIC', 251, 'A', 3, 3, "
+                                 "22, 'FM', 'FM', 90, 480, 'Bath', 'NH')"));
+    Tick(modPanelState::PanelList::LbAnalysisB, QStringLiteral("Desired/Undesired"));
+    auto* du = TopLevel<frmFM_DU>();
+    ASSERT_NE(du, nullptr);
+    du->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(du));
+    Type(du->tbxProtdBu, QStringLiteral("abc"));
+    QTest::keyClick(du->tbxProtdBu, Qt::Key_Tab);
+    const auto take = [&](int key, int answer) {
+        modPanelState::Panel().gSelAppID = key;
+        run.boxes->QueueAnswer(answer);   // "Is this The Protected Station?"
+        w.RunItem("AddToFMDU");
+    };
+    take(21, vbYes);
+    take(22, vbNo);
+    ASSERT_EQ(du->lblIntr->text(), QStringLiteral("WEEE")) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(gFMDUContours()[0].Visible, 0) << "protected contour drawn at " << gFMDUContours()[0].dBu << " dBu";
+    EXPECT_EQ(gFMDUContours()[1].Visible, 0);
+
+    Type(du->tbxProtdBu, QStringLiteral("54"));
+    QTest::keyClick(du->tbxProtdBu, Qt::Key_Tab);
+    take(22, vbNo);
+    EXPECT_NE(gFMDUContours()[0].Visible, 0) << Shown().join(" | ").toStdString();
+    EXPECT_FLOAT_EQ(gFMDUContours()[0].dBu, 54.0f);
+    du->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.RunItem("CloseJob");
+    modPropagation::SetTerrainReader(2, nullptr);
 }
