@@ -182,12 +182,17 @@ void frmDispData::NewSearch(const QString& dbPath, const modSrch::Query& query, 
         resultFromJob_ = !Globals().gJobDBPath.isEmpty() &&
                          QFileInfo(dbPath).absoluteFilePath() == QFileInfo(Globals().gJobDBPath).absoluteFilePath();
         line = 2;
+        // The file the user knows for what is searched: the open job's own
+        // for a search of the job (the station table's details), else the
+        // station database chosen, whose unpacked copy is searched.
+        const QString packed = service_ == Service::TV ? DbState().gTVDBPath : Globals().gFMDBPath;
+        const QString searched = resultFromJob_ && !Globals().gJobFilePath.isEmpty() ? Globals().gJobFilePath : packed;
         if (service_ == Service::TV) {
             if (modSrch::FillTVResult(dbPath, query) < 1)
                 return;
-            ShowSearching(DbState().gTVDBPath);
+            ShowSearching(searched);
         } else {
-            ShowSearching(Globals().gFMDBPath);
+            ShowSearching(searched);
             QCoreApplication::processEvents();
             line = 3;
             modSrch::FillFMResult(dbPath, query, columnDefinition);

@@ -247,6 +247,26 @@ TEST_F(SearchTest, LookupByKeyShowsThatRecord)
     EXPECT_TRUE(untouched.isEmpty());
 }
 
+// The station table's details search the open job: the panel names the
+// job's file, not the station database it was not searching.
+TEST_F(SearchTest, ALookupInTheOpenJobNamesTheJobsFile)
+{
+    MakeFMMaster();
+    const QString job = path("Alpha.tdb");
+    ASSERT_TRUE(QFile::copy(DbState().gFMWorkDBPath, job));
+    Globals().gJobDBPath = job;
+    Globals().gJobFilePath = path("jobs/Alpha.fmj");
+    modSrch::FMSearchByKey(12, job);
+    frmDispData* w = frmDispData::Loaded(Service::FM);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Calls(w), QStringList{"WBBB"});
+    EXPECT_EQ(w->statusText(1), "Searching Alpha.fmj");
+    modSrch::FMSearchByKey(12, DbState().gFMWorkDBPath);
+    EXPECT_EQ(w->statusText(1), "Searching 2024_Jan_01.fmd");
+    Globals().gJobDBPath.clear();
+    Globals().gJobFilePath.clear();
+}
+
 TEST_F(SearchTest, CsvHoldsEveryColumnQuotedWhereNeeded)
 {
     MakeFMMaster();
