@@ -24,6 +24,7 @@
 #include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -32,6 +33,7 @@
 #include <QInputDialog>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -137,10 +139,51 @@ void ListTheAMStationOfAnFMJob(std::int32_t applicationId)
     const QString db = DbState().gAMWorkDBPath;
     if (db.isEmpty())
         return;
+    // A station of CDBS keeps its application's number in the FM job's AM
+    // table, but one filed in LMS only is numbered there apart from the AM
+    // database: it is found by its call sign among the AM database's
+    // facilities, and a station the database lacks is said, not listed as
+    // an empty search.
+    std::optional<long long> facility;
+    QString call;
+    try {
+        db::Database am(db, db::OpenMode::ReadOnly);
+        if (!am.QueryValue(QStringLiteral("SELECT 1 FROM application WHERE application_id = ?1"),
+                           static_cast<qint64>(applicationId))) {
+            {
+                db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+                if (const auto v = job.QueryValue(
+                        QStringLiteral("SELECT fac_callsign FROM am_data WHERE application_id = ?1"),
+                        static_cast<qint64>(applicationId)))
+                    call = v->toString().trimmed();
+            }
+            if (const auto v = call.isEmpty() ? std::nullopt
+                                              : am.QueryValue(QStringLiteral("SELECT facility_id FROM facility WHERE "
+                                                                             "TRIM(fac_callsign) = ?1 ORDER BY facility_id"),
+                                                              call);
+                v && !v->isNull())
+                facility = v->toLongLong();
+            if (!facility) {
+                MsgBox(QStringLiteral("%1 is not in the AM database %2: its AM contour cannot be listed. Choose the AM "
+                                      "database that holds it (Tools > Select Database...).")
+                           .arg(call.isEmpty() ? QStringLiteral("The AM station") : call,
+                                QFileInfo(DbState().gAMDBPath.isEmpty() ? db : DbState().gAMDBPath).fileName()),
+                       vbOKOnly + vbInformation);
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        bool show = true;
+        modErrorTrap::ErrTrap("modAM:ListTheAMStationOfAnFMJob:", show, e);
+        return;
+    }
     frmDispAMData* w = frmDispAMData::Get();
     w->hide();
     w->setEnabled(true);
-    w->NewAMSearch(applicationId, db);
+    if (facility)
+        w->NewAMSearchByFacility(*facility, db);
+    else
+        w->NewAMSearch(applicationId, db);
 }
 
 // The station table's "Add to Contour List" on an AM job's station.

@@ -131,12 +131,21 @@ void NewGridData()
         // TV: application_id) or the last but one (AM: ant_sys_id).
         const int keyCol = g->Adodc1->columnCount() - (mode == ModeAM ? 2 : 1);
         const long keep = mode == ModeAM ? p.gSelAntSysID : p.gSelAppID;
-        int current = 0;
+        int current = -1;
         for (int r = 0; r < rows; ++r) {
             if (g->Adodc1->value(r, keyCol).toLongLong() == keep) {
                 current = r;
                 break;
             }
+        }
+        // A station the table no longer shows (the AM stations hidden, the
+        // range narrowed) is no longer the one in focus: the first row is,
+        // as the table shows it, so that the pop-up's items act on a station
+        // the user sees (they looked the gone one up and met no record).
+        if (current < 0) {
+            current = 0;
+            if (rows > 0 && mode != ModeAM)
+                p.gSelAppID = static_cast<std::int32_t>(g->Adodc1->value(0, keyCol).toLongLong());
         }
         step = 6;
         const int cols = g->Adodc1->columnCount();

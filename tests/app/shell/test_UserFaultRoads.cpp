@@ -4,6 +4,9 @@
 // a box left by Tab, and the window's own button.
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
+#include "app/am/jobdb/modAMJobDb.h"
+#include "app/am/modAM.h"
+#include "app/am/windows/frmDispAMData.h"
 #include "app/allocation/windows/frmLPFMGrid.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourStudies.h"
@@ -13,7 +16,10 @@
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/JobSchema.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/jobview/windows/modStationGrid.h"
+#include "app/allocation/modStationList.h"
 #include "app/contours/manager/frm215Status.h"
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/shell/Registrations.h"
@@ -64,7 +70,8 @@ protected:
         modMinSep::ResetForTests();
     }
 
-    // An FM job on channel 250 at 40.5 N, 75.25 W with two licensed stations
+    // An FM job on channel 250 at 40.5 N, 75.25 W (the job keeps west longitudes
+    // positive) with two licensed stations
     // near its centre, WAAA (11) and WBBB (12, channel 251).
     QString MakeJob(const QString& moreRows = QString())
     {
@@ -74,7 +81,7 @@ protected:
         {
             db::Database d(db, db::OpenMode::ReadWrite);
             d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
-                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, -75.25, 'A', 'A', 0, 0, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
                    "100, '{00000000-0000-0000-0000-000000000000}')");
             d.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
             d.Exec("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, "
@@ -134,6 +141,30 @@ protected:
             QTest::keyClick(box, Qt::Key_Delete);
         else
             QTest::keyClicks(box, text);
+    }
+
+    // The user's click on the station table's row of `call`; false when the
+    // table does not show it.
+    static bool PickRow(const QString& call)
+    {
+        FrmDispGridOnly* table = stationgrid::gFMGrid().data();
+        if (!table)
+            return false;
+        for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+            if (table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed() == call) {
+                table->setCurrentRow(r);
+                table->DataGrid1_SelChange();
+                return true;
+            }
+        return false;
+    }
+    static QStringList TableCalls()
+    {
+        QStringList calls;
+        if (FrmDispGridOnly* table = stationgrid::gFMGrid().data())
+            for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+                calls << table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed();
+        return calls;
     }
 
     QTemporaryDir root;
@@ -370,8 +401,7 @@ TEST_F(UserFaultRoads, AnUndecidedStationsPatternNumberThatIsNoPatternIsRefusedB
         "station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, app_service, "
         "haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state, rule_73_215_req_ind, da_ind) VALUES (13, 1, "
         "583380, 1083900, 'WCCC', '', 'LIC', 250, 'A', 4, 4, 3, 'FM', 'FM', 95, 290, 'Burg', 'PA', 'Y', 'Y')")));
-    // WCCC picked in the station table, as the pop-up's other roads pick it.
-    modPanelState::Panel().gSelAppID = 13;
+    ASSERT_TRUE(PickRow(QStringLiteral("WCCC"))) << TableCalls().join(", ").toStdString();
 
     // Each text typed into the pattern number, then OK; the window's answer
     // seen before the next; Cancel at the end.
@@ -488,3 +518,83 @@ TEST_F(UserFaultRoads, DUPairContoursAreNotDrawnAtALimitThatIsNoNumber)
     w.RunItem("CloseJob");
     modPropagation::SetTerrainReader(2, nullptr);
 }
+
+// View > Show AM Stations lists the FM job's AM stations; Add to Contour
+// List on one lists its facility in the AM search results, whose pop-up
+// adds its contour. A station filed in LMS only is numbered apart in the
+// FM database's AM table: the results came up empty. It is found by its
+// call sign; a station the AM database lacks is said, and no empty results
+// window comes up.
+TEST_F(UserFaultRoads, AnFMJobsAMStationIsListedFromTheAMDatabaseByItsCallSign)
+{
+    const QString stations = QDir(root.path()).filePath(QStringLiteral("build/stations.db"));
+    modAMJobDb::CreateEmptyAMJobDB(stations);
+    AmFacility_Type fac;
+    AmAntSys_Type sys;
+    AmTowerArray towers;
+    AmAugArray augs;
+    modAM::InitNewAMFac(fac, 1240);
+    modAM::InitNewAMAnt(sys, towers, augs, 40.52, -75.31, modAM::State().gAMGWave);
+    fac.fac_callsign = AmVariant::FromText("KXYZ");
+    const int key = modAMJobDb::AddEditedRecordToAMJob(stations, fac, sys, towers, augs);
+    ASSERT_NE(key, 555);
+    DbState().gAMWorkDBPath = DbState().gAMDBPath = stations;
+
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob(QStringLiteral(
+        "INSERT INTO am_data (application_id, comm_city, comm_state, party_id, ant_mode, lat, lon, fac_callsign) "
+        "VALUES (555, 'Burg', 'PA', 1, 'DAY', 583488, 1084464, 'KXYZ'), "
+        "(556, 'Ville', 'PA', 1, 'DAY', 583200, 1083000, 'KQQQ')")));
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+
+    // View > Show AM Stations, KXYZ's row picked.
+    QAction* showAM = w.menuItem(QStringLiteral("mnuAM"));
+    ASSERT_NE(showAM, nullptr);
+    showAM->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return TableCalls().contains(QStringLiteral("KXYZ")); }, 5000));
+    ASSERT_TRUE(PickRow(QStringLiteral("KXYZ"))) << TableCalls().join(", ").toStdString();
+    run.boxes->Clear();
+    w.RunItem(QStringLiteral("AddToContourList"));
+    frmDispAMData* results = frmDispAMData::Loaded();
+    ASSERT_NE(results, nullptr) << Shown().join(" | ").toStdString();
+    ASSERT_GT(results->DataGrid1->rowCount(), 0) << Shown().join(" | ").toStdString();
+    QStringList cells;
+    for (int c = 0; c < results->DataGrid1->columnCount(); ++c)
+        if (const QTableWidgetItem* it = results->DataGrid1->item(0, c))
+            cells << it->text().trimmed();
+    EXPECT_TRUE(cells.contains(QStringLiteral("KXYZ"))) << cells.join(" | ").toStdString();
+    results->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(PickRow(QStringLiteral("KQQQ"))) << TableCalls().join(", ").toStdString();
+    run.boxes->Clear();
+    w.RunItem(QStringLiteral("AddToContourList"));
+    ASSERT_EQ(run.boxes->asked().size(), 1u) << Shown().join(" | ").toStdString();
+    EXPECT_TRUE(run.boxes->asked()[0].text.startsWith(QStringLiteral("KQQQ is not in the AM database stations.db")))
+        << run.boxes->asked()[0].text.toStdString();
+    const frmDispAMData* again = frmDispAMData::Loaded();
+    EXPECT_TRUE(!again || !again->isVisible()) << "an empty search results window came up";
+
+    // The AM stations hidden again with KQQQ picked: the row the table
+    // shows in focus is the one its pop-up acts on (Hide looked the hidden
+    // station up among the FM stations and met no record).
+    showAM->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !TableCalls().contains(QStringLiteral("KQQQ")); }, 5000));
+    ASSERT_FALSE(TableCalls().contains(QStringLiteral("KQQQ"))) << TableCalls().join(", ").toStdString();
+    run.boxes->Clear();
+    QAction* hide = w.menuItem(QStringLiteral("mnuPUGridHide"));
+    ASSERT_NE(hide, nullptr);
+    const QStringList before = TableCalls();
+    hide->trigger();
+    EXPECT_TRUE(Shown().filter(QStringLiteral("No current record")).isEmpty()) << Shown().join(" | ").toStdString();
+    {
+        // The station of the row in focus is the one marked hidden.
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        const auto marked = d.QueryValue(QStringLiteral("SELECT fac_callsign FROM fm_data WHERE fac_callsign LIKE ?1"),
+                                         QStringLiteral("%") + before.value(0));
+        ASSERT_TRUE(marked.has_value());
+        EXPECT_EQ(marked->toString().trimmed(), (Globals().gHiddenMark + before.value(0)).trimmed());
+    }
+    w.RunItem("CloseJob");
+}
+

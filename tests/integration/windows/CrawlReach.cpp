@@ -199,6 +199,9 @@ const std::vector<MustReach>& MustReachTable()
         {"frmRadProfile", kFM},
         {"frmProfile", kAll},
         {"placedb::frmSelect", kAll},
+        // From the station table with the Job Control range widened and the AM stations shown.
+        {"frm215Status", kFM},
+        {"frmContourAMinFMAsk", kFM},
     };
     return table;
 }
@@ -214,17 +217,6 @@ const std::map<QString, QString>& SkipTable()
         {"frmDispJobMap", "the job's map: always open, the ground of the map's roads"},
         // Windows whose road needs what the crawl's jobs do not hold yet.
         {"frmKeyCoverage", "the coverage underlay's key: needs a coverage study run first (minutes of path loss)"},
-        {"frm215Status", "asked only when a contour is made of a station whose fm_data row leaves its 73.215/73.207 "
-                         "rule undecided (a directional antenna without a pattern number). The crawl's FM job holds "
-                         "five such rows; the station table shows none at the job's range, but a user who widens "
-                         "the Job Control range (\"Set Range to:\") sees them, and Add to Contour List on one asks "
-                         "this (ExpectStationTableHoldsNoUndecidedStation checks both). Not walked yet: the stations "
-                         "lie off the crawl's terrain tile and its OK writes the row into the job (left: a road to "
-                         "make)"},
-        {"frmContourAMinFMAsk", "an AM station's contour in an FM job: View > Show AM Stations lists the job's AM "
-                                "stations in the station table (checked at the end of each FM pass); Add to Contour "
-                                "List on one lists it in the AM search results (an AM database chosen first when "
-                                "none is open), whose pop-up asks this. Not walked yet (left: a road to make)"},
         {"frmTV6Options", "its one button, the channel 6 analyser's Options..., is hidden: no road a user takes"},
         {"frmMessage", "the small modeless message window: no part of the program shows it (its one user is its own "
                        "unit test), so no road leads to it"},
@@ -492,6 +484,11 @@ private:
     void TranslatorScan();
     void TerrainRoads();
     void CityFileBuilder();
+    // In an FM job, the station table's Add to Contour List on the stations
+    // a user brings into it: one whose row leaves its rule undecided (the
+    // Job Control range widened) and an AM station (View > Show AM
+    // Stations), whose AM search results' pop-up asks the AM contour.
+    void StationTableContours();
     // Manage > Contours > Proposed: the first `answered` windows it asks
     // answered with OK, the next one looked at.
     void Proposed(int answered);
@@ -1273,6 +1270,104 @@ void Roads::CityFileBuilder()
     });
 }
 
+void Roads::StationTableContours()
+{
+    if (mode_ != ModeFM)
+        return;
+    FrmDispGridOnly* table = nullptr;
+    for (FrmDispGridOnly* g : w_.findChildren<FrmDispGridOnly*>())
+        if (g->isStationTable() && g->isVisible())
+            table = g;
+    ASSERT_NE(table, nullptr) << "no station table in the FM job";
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    const int idColumn = table->Adodc1->column(QStringLiteral("application_id"));
+    ASSERT_GE(idColumn, 0) << "the station table has no application_id column";
+    // The job's stations of an undecided rule and its AM stations, by key.
+    std::set<qint64> undecided, am;
+    {
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement keys = job.Prepare(QStringLiteral("SELECT application_id FROM fm_data"));
+        while (keys.Step())
+            if (const qint64 key = keys.GetInt64(0);
+                Status_Rule(ReadStationRecord(job, static_cast<std::int32_t>(key)), false) == 0)
+                undecided.insert(key);
+        db::Statement amKeys = job.Prepare(QStringLiteral("SELECT application_id FROM am_data"));
+        while (amKeys.Step())
+            am.insert(amKeys.GetInt64(0));
+    }
+    const auto rowOf = [&](const std::set<qint64>& keys) {
+        for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+            if (keys.count(table->Adodc1->value(r, idColumn).toLongLong()))
+                return r;
+        return -1;
+    };
+    const auto settleUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000)
+            SettleFor(100);
+    };
+    // The user's pick of a row, as a click on it.
+    const auto pick = [&](int row) {
+        table->setCurrentRow(row);
+        table->DataGrid1_SelChange();
+        SettleFor(50);
+    };
+    const int range = panel->sliderClearance->value(), most = panel->sliderClearance->maximum();
+    panel->ApplyRangeEntry(QStringLiteral("750"));
+    settleUntil([&] { return rowOf(undecided) >= 0; });
+    const int undecidedRow = rowOf(undecided);
+    EXPECT_GE(undecidedRow, 0) << "at a range of 750 km the station table shows none of the job's "
+                               << undecided.size() << " stations of an undecided rule";
+    if (undecidedRow >= 0) {
+        pick(undecidedRow);
+        // The contours asked for first are taken as offered; the rule and
+        // pattern are the question looked at (its Cancel ends the request:
+        // the station lies off the crawl's terrain).
+        Road(QStringLiteral("Job Control > Set Range to: 750 > a station of an undecided rule > Add to Contour List"),
+             [this] { w_.RunItem(QStringLiteral("AddToContourList")); },
+             [this](QWidget* m) { return Is(m, "frmContourAsk") && AnsweredOnTheWay(m, mode_, 3); });
+    }
+    QAction* showAM = w_.menuItem(QStringLiteral("mnuAM"));
+    ASSERT_NE(showAM, nullptr);
+    // The item toggles: pressed again after when the AM stations were hidden.
+    const bool amShown = rowOf(am) >= 0;
+    if (!amShown) {
+        showAM->trigger();
+        settleUntil([&] { return rowOf(am) >= 0; });
+    }
+    const int amRow = rowOf(am);
+    EXPECT_GE(amRow, 0) << "with AM stations shown the station table holds none of the job's " << am.size()
+                        << " AM stations";
+    if (amRow >= 0) {
+        pick(amRow);
+        Road(QStringLiteral("View > Show AM Stations > an AM station > Add to Contour List"),
+             [this] { w_.RunItem(QStringLiteral("AddToContourList")); },
+             [this](QWidget* m) {
+                 if (!Is(m, "frmDispAMData"))
+                     return false;
+                 QPointer<frmDispAMData> results(static_cast<frmDispAMData*>(m));
+                 EXPECT_GT(results->DataGrid1->rowCount(), 0) << "the AM search results list no facility";
+                 if (results->DataGrid1->rowCount() > 0) {
+                     results->DataGrid1->setCurrentCell(0, 0);
+                     SettleFor(50);
+                     // The pop-up's one item picked, as the user picks it.
+                     Road(QStringLiteral("AM search results > Add to Contour List"),
+                          [&] { results->DataGrid1_MouseDown(Qt::RightButton, [] { return true; }); });
+                 }
+                 if (results && results->isVisible())
+                     look_(results, QStringLiteral("mode %1 road View > Show AM Stations").arg(mode_), true);
+                 return true;
+             });
+    }
+    if (!amShown)
+        showAM->trigger();
+    panel->sliderClearance->setMaximum(most);
+    panel->SetRange(range);
+    settleUntil([&] { return (rowOf(am) >= 0) == amShown && rowOf(undecided) < 0; });
+}
+
 void Roads::WalkAll()
 {
     ASSERT_NO_FATAL_FAILURE(SearchResults());
@@ -1287,6 +1382,7 @@ void Roads::WalkAll()
     ASSERT_NO_FATAL_FAILURE(TranslatorScan());
     ASSERT_NO_FATAL_FAILURE(TerrainRoads());
     ASSERT_NO_FATAL_FAILURE(CityFileBuilder());
+    ASSERT_NO_FATAL_FAILURE(StationTableContours());
 }
 
 }  // namespace
@@ -1390,126 +1486,12 @@ void ExpectTreeHoldsSkipReasons()
         << "frmMessage is used by the program now: its skip reason does not hold (make it a road)";
 }
 
-void ExpectSkipRoadsHeld()
-{
-    // frmContourAMinFMAsk has one road in: the AM contour of an FM job's
-    // own AM station, from the AM search results that station opens. A new
-    // caller of that road is a road the skip reason does not name.
-    const struct {
-        const char* word;
-        const char* files;
-        const char* road;
-    } roads[] = {
-        {"GetAMContourInfoFromFM", "app/am/modAMRequest.cpp, app/am/modAMRequest.h, app/shell/RegistrationsAm.cpp",
-         "frmContourAMinFMAsk"},
-        {"askInFMRequest", "app/am/modAMRequest.cpp, app/am/modAMRequest.h, app/shell/RegistrationsAm.cpp",
-         "frmContourAMinFMAsk"},
-        {"ListTheAMStationOfAnFMJob", "app/shell/RegistrationsAm.cpp", "frmContourAMinFMAsk"},
-    };
-    for (const auto& r : roads)
-        EXPECT_EQ(FilesNaming(QLatin1String(r.word)).join(QStringLiteral(", ")).toStdString(), r.files)
-            << r.word << " is named by another part of the program now: a new road to " << r.road
-            << ", which its skip reason does not name (make it a road)";
-}
-
-void ExpectStationTableHoldsNoUndecidedStation(frmMain& w, int mode, const QString& where)
-{
-    // The FM contour engine asks frm215Status of a station whose row leaves
-    // its rule undecided; the station table's Add to Contour List is the
-    // road to a station's contour. The job's own rows of that kind are
-    // counted, and none may be a row the table shows.
-    if (mode != ModeFM)
-        return;
-    FrmDispGridOnly* table = nullptr;
-    for (FrmDispGridOnly* g : w.findChildren<FrmDispGridOnly*>())
-        if (g->isStationTable() && g->isVisible())
-            table = g;
-    ASSERT_NE(table, nullptr) << where.toStdString() << ": no station table in the FM job";
-    std::set<qint64> undecided;
-    {
-        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
-        db::Statement keys = job.Prepare(QStringLiteral("SELECT application_id FROM fm_data"));
-        while (keys.Step()) {
-            const qint64 key = keys.GetInt64(0);
-            if (Status_Rule(ReadStationRecord(job, static_cast<std::int32_t>(key)), false) == 0)
-                undecided.insert(key);
-        }
-    }
-    const int idColumn = table->Adodc1->column(QStringLiteral("application_id"));
-    ASSERT_GE(idColumn, 0) << where.toStdString() << ": the station table has no application_id column";
-    QStringList shown;
-    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
-        if (undecided.count(table->Adodc1->value(r, idColumn).toLongLong()))
-            shown << table->Adodc1->value(r, idColumn).toString();
-    EXPECT_TRUE(shown.isEmpty()) << where.toStdString() << ": the station table shows stations of an undecided rule ("
-                                 << shown.join(", ").toStdString()
-                                 << "): Add to Contour List on one asks frm215Status, so its skip reason does not "
-                                    "hold (make it a road)";
-    std::cout << "[ skip held ] " << where.toStdString() << ": " << undecided.size()
-              << " stations of the job of an undecided rule, none of them among the station table's "
-              << table->Adodc1->rowCount() << " rows\n";
-
-    // The user's road to them: the Job Control panel's range widened
-    // ("Set Range to:" on its slider) and View > Show AM Stations. Each
-    // brings the rows a skip reason names into the table, where Add to
-    // Contour List picks a station: the reasons say the road is there.
-    frmDispJobControl* panel = frmDispJobControl::Instance();
-    ASSERT_NE(panel, nullptr);
-    std::set<qint64> am;
-    {
-        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
-        db::Statement keys = job.Prepare(QStringLiteral("SELECT application_id FROM am_data"));
-        while (keys.Step())
-            am.insert(keys.GetInt64(0));
-    }
-    const auto rowsOf = [&](const std::set<qint64>& keys) {
-        QStringList ids;
-        for (int r = 0; r < table->Adodc1->rowCount(); ++r)
-            if (keys.count(table->Adodc1->value(r, idColumn).toLongLong()))
-                ids << table->Adodc1->value(r, idColumn).toString();
-        return ids;
-    };
-    const auto settleUntil = [](const std::function<bool()>& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < 10000)
-            SettleFor(100);
-    };
-    const int range = panel->sliderClearance->value(), most = panel->sliderClearance->maximum();
-    panel->ApplyRangeEntry(QStringLiteral("750"));
-    settleUntil([&] { return !rowsOf(undecided).isEmpty(); });
-    const QStringList wide = rowsOf(undecided);
-    QAction* showAM = w.menuItem(QStringLiteral("mnuAM"));
-    ASSERT_NE(showAM, nullptr);
-    // The item toggles: pressed twice when the AM stations are hidden.
-    const bool amShown = !rowsOf(am).isEmpty();
-    if (!amShown) {
-        showAM->trigger();
-        settleUntil([&] { return !rowsOf(am).isEmpty(); });
-    }
-    const QStringList amRows = rowsOf(am);
-    if (!amShown)
-        showAM->trigger();
-    panel->sliderClearance->setMaximum(most);
-    panel->SetRange(range);
-    settleUntil([&] { return rowsOf(am).isEmpty() == !amShown && rowsOf(undecided).isEmpty(); });
-    EXPECT_FALSE(wide.isEmpty()) << where.toStdString()
-                                 << ": at a range of 750 km the station table shows no station of an undecided rule: "
-                                    "frm215Status has no road in the crawl's job (say so in its skip reason)";
-    EXPECT_FALSE(amRows.isEmpty()) << where.toStdString()
-                                   << ": with AM stations shown the station table holds no AM station: "
-                                      "frmContourAMinFMAsk has no road in the crawl's job (say so in its skip reason)";
-    std::cout << "[ skip left ] " << where.toStdString() << ": at 750 km the station table shows "
-              << wide.join(", ").toStdString() << " of an undecided rule; with AM stations shown, "
-              << amRows.size() << " AM stations: both skipped windows have a user's road (see their reasons)\n";
-}
-
 void ExpectSkipsHold(int mode, const QString& pass)
 {
     ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
     // Windows no road of the crawl's job opens: had one come, its road is
     // there to be walked.
-    for (const char* klass : {"frmKeyCoverage", "frm215Status", "frmContourAMinFMAsk", "frmError"})
+    for (const char* klass : {"frmKeyCoverage", "frmError"})
         EXPECT_EQ(Watch().shown[QLatin1String(klass)], 0)
             << "mode " << mode << " " << pass.toStdString() << ": " << klass
             << " opened in the crawl's job, so its skip reason does not hold (make it a road): "
@@ -1523,8 +1505,8 @@ void ExpectSkipsHold(int mode, const QString& pass)
     std::cout << "[ skip held ] mode " << mode << " " << pass.toStdString() << ": frmMessage shown "
               << Watch().shown[QStringLiteral("frmMessage")] << " times, frmProcessing "
               << Watch().shown[QStringLiteral("frmProcessing")]
-              << " times, each gone by the end of its step; frmKeyCoverage, frm215Status, "
-                 "frmContourAMinFMAsk, frmError never shown; no coverage study made"
+              << " times, each gone by the end of its step; frmKeyCoverage, frmError never shown; no coverage "
+                 "study made"
               << "\n";
 }
 

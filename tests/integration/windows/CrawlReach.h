@@ -44,15 +44,8 @@ void ExpectReached(int mode, const std::set<QString>& reached, const QString& pa
 void WatchSkipped();
 void ExpectPassingWindowsGone(const QString& where);
 void ExpectSkipsHold(int mode, const QString& pass);
-// In an FM job, no row of the station table (where Add to Contour List
-// picks a station) is a station whose rule its row leaves undecided: the
-// cause of frm215Status out of the table's reach.
-void ExpectStationTableHoldsNoUndecidedStation(frmMain& w, int mode, const QString& where);
 // The skip reasons the source tree itself holds (a window no part of the
 // program names has no road).
 void ExpectTreeHoldsSkipReasons();
-// The one road into a skipped window its reason names: a new caller of
-// that road fails.
-void ExpectSkipRoadsHeld();
 
 }  // namespace crawlreach

@@ -1836,8 +1836,6 @@ void WindowCrawl::CrawlJob(int mode)
         if (mode == ModeFM && !larger) {
             ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
-        crawlreach::ExpectStationTableHoldsNoUndecidedStation(
-            *w, mode, QStringLiteral("mode %1 %2").arg(mode).arg(larger ? "places saved larger" : "fresh"));
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
         crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
@@ -1877,5 +1875,3 @@ TEST_F(WindowCrawl, AMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeAM); })
 
 // The skip reasons the crawl cannot meet on its walk, held by the tree.
 TEST(WindowCrawlSkips, TheMessageWindowIsShownByNoPartOfTheProgram) { crawlreach::ExpectTreeHoldsSkipReasons(); }
-// The AM contour of an FM job's station comes by one road only.
-TEST(WindowCrawlSkips, TheAMContourOfAnFMJobComesByOneRoad) { crawlreach::ExpectSkipRoadsHeld(); }
