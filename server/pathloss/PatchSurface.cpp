@@ -189,6 +189,56 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
     return beyond;
 }
 
+#if defined(__x86_64__)
+// PatchSurfaceLocate four points at a time, giving its very cells and places: the whole cells
+// kept as doubles (truncated in place, exact whole numbers far below 2^53), the node's number
+// worked out from them exactly and converted once. Truncating to integers and converting back,
+// as the plain loop does, is four conversions of four where this takes two roundings and one
+// conversion, and those steps wait their turn with the bicubics' multiplications. The points
+// from m up to whole fours are padding: read as 0 (never from memory), counted nowhere, their
+// values dropped.
+__attribute__((target("avx2"))) long PatchSurfaceLocateAvx2(const PatchSurfaceAxes& a, const double* __restrict u,
+                                                           const double* __restrict v, std::size_t m,
+                                                           std::uint32_t* __restrict at, double* __restrict s,
+                                                           double* __restrict t)
+{
+    const __m256d X0 = _mm256_set1_pd(a.x0), XN = _mm256_set1_pd(a.xN), Y0 = _mm256_set1_pd(a.y0);
+    const __m256d YN = _mm256_set1_pd(a.yN), XC = _mm256_set1_pd(a.xCells), YC = _mm256_set1_pd(a.yCells);
+    const __m256d lastX = _mm256_set1_pd(a.cellsX - 1), lastY = _mm256_set1_pd(a.cellsY - 1);
+    const __m256d nodesX = _mm256_set1_pd(a.nodesX);
+    long beyond = 0;
+    const __m256i lanes = _mm256_setr_epi64x(0, 1, 2, 3);
+    for (std::size_t k = 0; k < m; k += 4) {
+        __m256d U, V;
+        int counted = 0xF;
+        if (k + 4 <= m) {
+            U = _mm256_loadu_pd(u + k);
+            V = _mm256_loadu_pd(v + k);
+        } else {
+            const __m256i live = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(m - k)), lanes);
+            U = _mm256_maskload_pd(u + k, live);
+            V = _mm256_maskload_pd(v + k, live);
+            counted = _mm256_movemask_pd(_mm256_castsi256_pd(live));
+        }
+        const __m256d inU = _mm256_and_pd(_mm256_cmp_pd(U, X0, _CMP_GE_OQ), _mm256_cmp_pd(U, XN, _CMP_LE_OQ));
+        const __m256d inV = _mm256_and_pd(_mm256_cmp_pd(V, Y0, _CMP_GE_OQ), _mm256_cmp_pd(V, YN, _CMP_LE_OQ));
+        const __m256d in = _mm256_and_pd(inU, inV);   // PatchSurfaceInside
+        beyond += __builtin_popcount(static_cast<unsigned>(counted & ~_mm256_movemask_pd(in)));
+        const __m256d gx = _mm256_mul_pd(_mm256_sub_pd(U, X0), XC), gy = _mm256_mul_pd(_mm256_sub_pd(V, Y0), YC);
+        // The plain loop's min(trunc(g), last) for every point within a million cells of the
+        // grid (its conversions are exact there); a point beyond is dropped whatever it gives.
+        // The node's number is below 2^31 on every grid a job holds.
+        const __m256d si = _mm256_min_pd(_mm256_round_pd(gx, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), lastX);
+        const __m256d sj = _mm256_min_pd(_mm256_round_pd(gy, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), lastY);
+        _mm256_store_pd(s + k, _mm256_sub_pd(gx, si));
+        _mm256_store_pd(t + k, _mm256_sub_pd(gy, sj));
+        const __m256d cell = _mm256_and_pd(_mm256_add_pd(_mm256_mul_pd(sj, nodesX), si), in);  // beyond: +0
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + k), _mm256_cvttpd_epi32(cell));
+    }
+    return beyond;
+}
+#endif
+
 // The cell's bicubic at (s, t) from its four corners' height, slopes and twist (the Hermite
 // form): along each of the cell's edges of constant t, the cubic in s of the height and of the
 // y slope; then the cubic in t between the edges. hx, hy: the cell's width along each axis.
@@ -432,20 +482,19 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
     else
 #endif
     {
-        beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
 #if defined(__x86_64__)
         if (width >= 256) {
-            // The stretch filled up to whole fours with the first cell's corner, so that every
-            // point of a path is worked out by the same operations.
+            // The stretch run in whole fours, so that every point of a path is worked out by the
+            // same operations.
             const std::size_t whole = (m + 3) & ~std::size_t{3};
-            for (std::size_t k = m; k < whole; ++k) {
-                at[k] = 0;
-                s[k] = t[k] = 0.0;
-            }
+            beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
             PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
         } else
 #endif
+        {
+            beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
             PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+        }
     }
     if (beyond != 0)
         for (std::size_t k = 0; k < m; ++k)
@@ -454,6 +503,31 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
     if (!path.out.empty()) std::copy_n(value, m, path.out.data() + k0);
     else
         for (std::size_t k = 0; k < m; ++k) path.rounded[k0 + k] = static_cast<float>(value[k]);
+}
+
+long PatchSurface::Cells(std::span<const double> u, std::span<const double> v, bool vectors,
+                         std::span<std::uint32_t> at, std::span<double> s, std::span<double> t) const
+{
+    if (!even_) throw std::logic_error("PatchSurface::Cells: the axes are not even");
+    const PatchSurfaceAxes axes{x_.front(), x_.back(), y_.front(), y_.back(), xCells_, yCells_, cellsX_, cellsY_,
+                                static_cast<std::uint32_t>(x_.size())};
+    long beyond = 0;
+    // A stretch at a time into the aligned rooms (whole fours) the kernels write, as ValuesEven's.
+    for (std::size_t k0 = 0; k0 < u.size(); k0 += kStretch) {
+        const std::size_t m = std::min(kStretch, u.size() - k0);
+        alignas(32) std::uint32_t at_k[kStretch];
+        alignas(32) double s_k[kStretch], t_k[kStretch];
+#if defined(__x86_64__)
+        if (vectors && VectorWidth() >= 256)
+            beyond += PatchSurfaceLocateAvx2(axes, u.data() + k0, v.data() + k0, m, at_k, s_k, t_k);
+        else
+#endif
+            beyond += PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, at_k, s_k, t_k);
+        std::copy_n(at_k, m, at.begin() + k0);
+        std::copy_n(s_k, m, s.begin() + k0);
+        std::copy_n(t_k, m, t.begin() + k0);
+    }
+    return beyond;
 }
 
 void PatchSurface::ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const

@@ -49,6 +49,15 @@ public:
     // overflow it by the time the path ends).
     void Values(std::span<const Path> paths) const;
 
+    // On even axes, each point's cell as the values are worked out from it: the number of its
+    // south-west node (0 for a point beyond the outer nodes) into at, its place across the cell
+    // into s and t; gives the number of points beyond. vectors: by the AVX2 form where the
+    // processor has it and the vector width allows it (else, and with false, the plain loop):
+    // both give the same numbers for every point within a million cells of the grid. The spans
+    // are of equal size.
+    long Cells(std::span<const double> u, std::span<const double> v, bool vectors, std::span<std::uint32_t> at,
+               std::span<double> s, std::span<double> t) const;
+
     // Patches whose coefficients have been worked out so far, and all the grid has (none on even
     // axes).
     std::size_t PatchesBuilt() const { return built_.load(std::memory_order_relaxed); }

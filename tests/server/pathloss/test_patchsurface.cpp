@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <thread>
 #include <vector>
@@ -206,4 +208,50 @@ TEST(PatchSurface, EveryVectorWidthGivesTheNarrowerFormsValues)
             ASSERT_NEAR(avx2[p][k], plain[p][k], 1e-9) << "path " << p << " point " << k;
             ASSERT_NEAR(plain[p][k], surface.Value(u[p][k], v[p][k]), 1e-6) << "path " << p << " point " << k;
         }
+}
+
+// The AVX2 form of finding each point's cell and its place across it against the plain loop it
+// replaces, number for number: on a grid wider than high, points inside cells, on nodes, on the
+// outer nodes' lines (where the last cell is kept), beyond each side by up to a few cells and
+// far beyond, in paths of every length to past two stretches, so that every remainder of four
+// and of a stretch occurs.
+TEST(PatchSurface, CellsOfTheAvx2FormAreThoseOfThePlainLoop)
+{
+    if (pathloss::VectorWidth() < 256) GTEST_SKIP() << "the processor has no AVX2, or the vector width is capped";
+    const Terrain t(83, 59);
+    const AkimaGrid surface(t.x, t.y, t.z);
+    const PatchSurface patches(surface, t.x, t.y);
+    std::mt19937 rng(4417);
+    std::uniform_real_distribution<double> along(-0.07, 1.04);
+    const double width = t.x.back() - t.x.front(), height = t.y.back() - t.y.front();
+    long beyond_seen = 0;
+    for (std::size_t length = 0; length <= 140; length += (length < 70 ? 1 : 9)) {
+        std::vector<double> u, v;
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t i = (length * 5 + k * 3) % t.x.size(), j = (length + k * 7) % t.y.size();
+            switch ((k + length) % 7) {
+            case 0: u.push_back(t.x[i]); v.push_back(t.y[j]); break;                         // a node
+            case 1: u.push_back(t.x.back()); v.push_back(t.y.front() + along(rng) * height); break;
+            case 2: u.push_back(t.x.front() + along(rng) * width); v.push_back(t.y.back()); break;
+            case 3: u.push_back(t.x.front() - 40.0 * width); v.push_back(t.y[j]); break;       // far beyond
+            default: u.push_back(t.x.front() + along(rng) * width); v.push_back(t.y.front() + along(rng) * height);
+            }
+        }
+        std::vector<std::uint32_t> at_plain(length, 7), at_avx2(length, 9);
+        std::vector<double> s_plain(length, 7.0), s_avx2(length, 9.0), t_plain(length, 7.0), t_avx2(length, 9.0);
+        const long beyond_plain = patches.Cells(u, v, false, at_plain, s_plain, t_plain);
+        const long beyond_avx2 = patches.Cells(u, v, true, at_avx2, s_avx2, t_avx2);
+        ASSERT_EQ(beyond_avx2, beyond_plain) << length << " points";
+        beyond_seen += beyond_plain;
+        for (std::size_t k = 0; k < length; ++k) {
+            ASSERT_EQ(at_avx2[k], at_plain[k]) << length << " points, point " << k;
+            const bool inside = u[k] >= t.x.front() && u[k] <= t.x.back() && v[k] >= t.y.front() && v[k] <= t.y.back();
+            if (!inside) continue;   // the place of a point beyond is never used
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(s_avx2[k]), std::bit_cast<std::uint64_t>(s_plain[k]))
+                << length << " points, point " << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(t_avx2[k]), std::bit_cast<std::uint64_t>(t_plain[k]))
+                << length << " points, point " << k;
+        }
+    }
+    EXPECT_GT(beyond_seen, 0);
 }
