@@ -55,8 +55,11 @@ frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
     lbColor->setAutoFillBackground(true);
     lbColor->setFixedSize(modUtilForm::PxX(750), modUtilForm::PxY(255));
     lbColor->installEventFilter(this);
+    tbxContourVal->setObjectName(QStringLiteral("tbxContourVal"));
     tbxIdent = new QLineEdit;
+    tbxIdent->setObjectName(QStringLiteral("tbxIdent"));
     tbxDescript = new QLineEdit;
+    tbxDescript->setObjectName(QStringLiteral("tbxDescript"));
     // The buttons come first in the tab order.
     auto* buttons = new QVBoxLayout;
     companion::AddOkCancel(this, buttons, {&cmdOK, "OK", [this] { cmdOK_Click(); }},

@@ -21,6 +21,7 @@
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/allocation/modStationList.h"
 #include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmContourAMinFMAsk.h"
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -563,7 +564,24 @@ TEST_F(UserFaultRoads, AnFMJobsAMStationIsListedFromTheAMDatabaseByItsCallSign)
         if (const QTableWidgetItem* it = results->DataGrid1->item(0, c))
             cells << it->text().trimmed();
     EXPECT_TRUE(cells.contains(QStringLiteral("KXYZ"))) << cells.join(" | ").toStdString();
-    results->close();
+    // The results' pop-up, "Add to Contour List": the AM contour's level is asked.
+    QString asked;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* ask = qobject_cast<frmContourAMinFMAsk*>(QApplication::activeModalWidget())) {
+            asked = ask->windowTitle();
+            ask->cmdCancel->click();
+        }
+    });
+    answer.start();
+    results->DataGrid1->setCurrentCell(0, 0);
+    run.boxes->Clear();
+    results->DataGrid1_MouseDown(Qt::RightButton, [] { return true; });
+    answer.stop();
+    EXPECT_EQ(asked, QStringLiteral("Add AM Contour:")) << Shown().join(" | ").toStdString();
+    if (frmDispAMData* r = frmDispAMData::Loaded())
+        r->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ASSERT_TRUE(PickRow(QStringLiteral("KQQQ"))) << TableCalls().join(", ").toStdString();

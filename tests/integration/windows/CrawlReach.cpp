@@ -1337,20 +1337,48 @@ void Roads::StationTableContours()
         showAM->trigger();
         settleUntil([&] { return rowOf(am) >= 0; });
     }
-    const int amRow = rowOf(am);
+    // A station whose AM database rows give a non-directional system: the
+    // shipped database holds no towers of the directional ones, whose
+    // contour the program refuses, saying why.
+    std::set<qint64> ndSystems;
+    std::set<QString> ndCalls;
+    {
+        db::Database amDb(DbState().gAMWorkDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = amDb.Prepare(QStringLiteral(
+            "SELECT a.ant_sys_id, TRIM(f.fac_callsign) FROM am_ant_sys a JOIN application p ON p.application_id = "
+            "a.application_id JOIN facility f ON f.facility_id = p.facility_id WHERE a.ant_dir_ind = 'N'"));
+        while (st.Step()) {
+            ndSystems.insert(st.GetInt64(0));
+            ndCalls.insert(st.GetText(1));
+        }
+    }
+    int amRow = -1;
+    const int callColumn = table->Adodc1->column(QStringLiteral("Callsign"));
+    for (int r = 0; r < table->Adodc1->rowCount() && amRow < 0; ++r)
+        if (am.count(table->Adodc1->value(r, idColumn).toLongLong()) &&
+            ndCalls.count(table->Adodc1->value(r, callColumn).toString().trimmed()))
+            amRow = r;
     EXPECT_GE(amRow, 0) << "with AM stations shown the station table holds none of the job's " << am.size()
-                        << " AM stations";
+                        << " AM stations with a non-directional system in the AM database";
     if (amRow >= 0) {
         pick(amRow);
         Road(QStringLiteral("View > Show AM Stations > an AM station > Add to Contour List"),
              [this] { w_.RunItem(QStringLiteral("AddToContourList")); },
-             [this](QWidget* m) {
+             [this, &ndSystems](QWidget* m) {
                  if (!Is(m, "frmDispAMData"))
                      return false;
                  QPointer<frmDispAMData> results(static_cast<frmDispAMData*>(m));
-                 EXPECT_GT(results->DataGrid1->rowCount(), 0) << "the AM search results list no facility";
-                 if (results->DataGrid1->rowCount() > 0) {
-                     results->DataGrid1->setCurrentCell(0, 0);
+                 QTableWidget* grid = results->DataGrid1;
+                 EXPECT_GT(grid->rowCount(), 0) << "the AM search results list no facility";
+                 // Its non-directional system's row (the key is the last column).
+                 int row = -1;
+                 for (int r = 0; r < grid->rowCount() && row < 0; ++r)
+                     if (const QTableWidgetItem* it = grid->item(r, grid->columnCount() - 1);
+                         it && ndSystems.count(it->text().toLongLong()))
+                         row = r;
+                 EXPECT_GE(row, 0) << "the AM search results list no non-directional system";
+                 if (row >= 0) {
+                     grid->setCurrentCell(row, 0);
                      SettleFor(50);
                      // The pop-up's one item picked, as the user picks it.
                      Road(QStringLiteral("AM search results > Add to Contour List"),

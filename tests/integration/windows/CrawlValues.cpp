@@ -66,6 +66,8 @@ const std::map<QString, QString>& TextBoxes()
         {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
         {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
+        {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
+        {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
     };
     return table;
 }

@@ -1549,6 +1549,15 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
                 if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
                     tabs->setCurrentWidget(p);
         SettleFor(50);
+        // An omni station's contour edits its antenna once the user has
+        // chosen "Directional" beside the button.
+        if (!button->isEnabled() && caption == QLatin1String("Edit Antenna"))
+            for (QRadioButton* r : win->findChildren<QRadioButton*>())
+                if (r->text() == QLatin1String("Directional") && r->isVisible() && r->isEnabled()) {
+                    Say(where + QStringLiteral(" > Directional"));
+                    r->click();
+                    SettleFor(50);
+                }
         if (!button->isVisible() || !button->isEnabled()) {
             ADD_FAILURE() << where.toStdString() << ": \"" << caption.toStdString() << "\" not to be pressed";
             continue;
