@@ -145,11 +145,11 @@ void ListTheAMStationOfAnFMJob(std::int32_t applicationId)
     // facilities, and a station the database lacks is said, not listed as
     // an empty search.
     std::optional<long long> facility;
-    QString call;
     try {
         db::Database am(db, db::OpenMode::ReadOnly);
         if (!am.QueryValue(QStringLiteral("SELECT 1 FROM application WHERE application_id = ?1"),
                            static_cast<qint64>(applicationId))) {
+            QString call;
             {
                 db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
                 if (const auto v = job.QueryValue(
@@ -157,12 +157,13 @@ void ListTheAMStationOfAnFMJob(std::int32_t applicationId)
                         static_cast<qint64>(applicationId)))
                     call = v->toString().trimmed();
             }
-            if (const auto v = call.isEmpty() ? std::nullopt
-                                              : am.QueryValue(QStringLiteral("SELECT facility_id FROM facility WHERE "
-                                                                             "TRIM(fac_callsign) = ?1 ORDER BY facility_id"),
-                                                              call);
-                v && !v->isNull())
-                facility = v->toLongLong();
+            if (!call.isEmpty())
+                if (const auto v = am.QueryValue(
+                        QStringLiteral("SELECT facility_id FROM facility WHERE TRIM(fac_callsign) = ?1 "
+                                       "ORDER BY facility_id"),
+                        call);
+                    v && !v->isNull())
+                    facility = v->toLongLong();
             if (!facility) {
                 MsgBox(QStringLiteral("%1 is not in the AM database %2: its AM contour cannot be listed. Choose the AM "
                                       "database that holds it (Tools > Select Database...).")

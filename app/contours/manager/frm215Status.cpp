@@ -106,6 +106,7 @@ void frm215Status::InitMe(std::int32_t applicationId)
         directional_.clear();
         patternNumber_ = -1;
         patternEntered_ = false;
+        rowHasPattern_ = false;
         uncertain_ = true;
         {
             const QSignalBlocker quiet(tbxAntPatNo);
@@ -155,6 +156,10 @@ void frm215Status::InitMe(std::int32_t applicationId)
                 else {
                     const QString ant = st.GetText(2).trimmed().toUpper();
                     lblAntPatNo->setText(ant.isEmpty() ? QStringLiteral("None") : ant);
+                    // A number other than 0 and -1: the rule reads those as no pattern.
+                    bool number = false;
+                    const double n = ant.toDouble(&number);
+                    rowHasPattern_ = number && n != 0 && n != -1;
                 }
             }
         }
@@ -214,22 +219,13 @@ void frm215Status::cmdViewAnts_Click()
     }
 }
 
-// The row's own pattern number, as the database shows it: a number other
-// than 0 and -1 (the rule reads those as no pattern).
-bool frm215Status::RowHasPattern() const
-{
-    bool ok = false;
-    const double n = lblAntPatNo->text().trimmed().toDouble(&ok);
-    return ok && n != 0 && n != -1;
-}
-
 void frm215Status::cmdOK_Click()
 {
     // A directional station needs its pattern: the number typed is read
     // whole, and an empty box is taken only where the row has its own (a
     // directional row without one would be asked again at once).
     if (tbxAntPatNo->isEnabled() && directional_ == QLatin1String("Y")) {
-        if (RowHasPattern() && tbxAntPatNo->text().trimmed().isEmpty()) {
+        if (rowHasPattern_ && tbxAntPatNo->text().trimmed().isEmpty()) {
             patternEntered_ = false;
         } else {
             const auto number = numberbox::Read(tbxAntPatNo);

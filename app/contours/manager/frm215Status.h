@@ -49,12 +49,11 @@ protected:
     void reject() override;
 
 private:
-    bool RowHasPattern() const;
-
     QString rule_;         // "Y" 73.215, "N" 73.207, "" none
     QString directional_;  // "Y", "N", ""
     std::int32_t patternNumber_ = -1;
     bool patternEntered_ = false;   // the user typed, copied or picked a number
+    bool rowHasPattern_ = false;    // the row gives a pattern number of its own
     bool uncertain_ = true;
     std::int32_t key_ = 0;
 };

@@ -45,6 +45,7 @@ frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmContourAMinFMAsk"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tbxContourVal = new QLineEdit;
+    tbxContourVal->setObjectName(QStringLiteral("tbxContourVal"));
     tbxContourVal->setFixedWidth(modUtilForm::PxX(855));
     // The level the AM contour is drawn at: read whole at OK, never by its
     // leading digits ("-5" was stored as typed and the request then said
@@ -55,7 +56,6 @@ frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
     lbColor->setAutoFillBackground(true);
     lbColor->setFixedSize(modUtilForm::PxX(750), modUtilForm::PxY(255));
     lbColor->installEventFilter(this);
-    tbxContourVal->setObjectName(QStringLiteral("tbxContourVal"));
     tbxIdent = new QLineEdit;
     tbxIdent->setObjectName(QStringLiteral("tbxIdent"));
     tbxDescript = new QLineEdit;
