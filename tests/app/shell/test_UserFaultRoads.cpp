@@ -599,19 +599,27 @@ TEST_F(UserFaultRoads, AnFMJobsAMStationIsListedFromTheAMDatabaseByItsCallSign)
     showAM->trigger();
     EXPECT_TRUE(QTest::qWaitFor([] { return !TableCalls().contains(QStringLiteral("KQQQ")); }, 5000));
     ASSERT_FALSE(TableCalls().contains(QStringLiteral("KQQQ"))) << TableCalls().join(", ").toStdString();
+    FrmDispGridOnly* table = stationgrid::gFMGrid().data();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->currentRow(), 0);
+    EXPECT_EQ(modPanelState::Panel().gSelAppID,
+              table->Adodc1->value(table->currentRow(), QStringLiteral("application_id")).toLongLong())
+        << "the station in focus is not the row the table shows in focus";
     run.boxes->Clear();
     QAction* hide = w.menuItem(QStringLiteral("mnuPUGridHide"));
     ASSERT_NE(hide, nullptr);
-    const QStringList before = TableCalls();
+    const QString before0 = table->Adodc1->value(table->currentRow(), QStringLiteral("Callsign")).toString().trimmed();
+    // The mark the program's start-up sets.
+    Globals().gHiddenMark = QString(QChar(0x00A4));
     hide->trigger();
     EXPECT_TRUE(Shown().filter(QStringLiteral("No current record")).isEmpty()) << Shown().join(" | ").toStdString();
     {
         // The station of the row in focus is the one marked hidden.
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
         const auto marked = d.QueryValue(QStringLiteral("SELECT fac_callsign FROM fm_data WHERE fac_callsign LIKE ?1"),
-                                         QStringLiteral("%") + before.value(0));
+                                         QStringLiteral("%") + before0);
         ASSERT_TRUE(marked.has_value());
-        EXPECT_EQ(marked->toString().trimmed(), (Globals().gHiddenMark + before.value(0)).trimmed());
+        EXPECT_EQ(marked->toString().trimmed(), Globals().gHiddenMark + before0);
     }
     w.RunItem("CloseJob");
 }
