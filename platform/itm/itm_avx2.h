@@ -1,7 +1,7 @@
 // The AVX2 kernels of the profile loops, each in the file of the step it speeds with "_avx2"
 // added (itm_elevation_avx2.cpp beside itm_elevation.cpp, and so on). Each gives the bits of the
 // plain loop it stands for: the same operations on the same values in the same order, passing
-// over only what cannot change them (the horizon search's blocks of posts well below the ray).
+// over only what cannot change them (the horizon search's posts whose angle cannot be the largest).
 // Only built for x86-64, and called only when the processor has AVX2 (itm_loops.h).
 #pragma once
 

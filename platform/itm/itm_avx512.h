@@ -27,13 +27,6 @@ namespace itm::model {
 #define ITM_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,popcnt")))
 ITM_AVX512 double HeightSumAvx512(const float* z_m, int n);
 ITM_AVX512 LineSums InnerLineSumsAvx512(const float* z_m, int n, double x);
-template <bool kFromTransmitter>
-ITM_AVX512 int SearchRayAvx512(const float* z_m, int begin, int end, double spacing_m, double distance_m,
-                               double half_curvature_per_m, double terminal_m, double& slope_rad, double& horizon_m);
-extern template ITM_AVX512 int SearchRayAvx512<true>(const float*, int, int, double, double, double, double, double&,
-                                                     double&);
-extern template ITM_AVX512 int SearchRayAvx512<false>(const float*, int, int, double, double, double, double,
-                                                      double&, double&);
 ITM_AVX512 void DeviationsAvx512(const float* s_m, int n, double z0_m, double slope_m, double* dev_m, double& lo_m,
                                  double& hi_m);
 ITM_AVX512 int BinNumbersAvx512(const double* v, int n, double lo, double scale, std::uint8_t* bin);

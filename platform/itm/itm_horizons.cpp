@@ -1,6 +1,6 @@
 // Horizon distances and elevation angles of both terminals over the profile (Hufford's hzns),
 // seen over the curved earth of the path.
-#include "platform/itm/itm_avx512.h"
+#include "platform/itm/itm_avx2.h"
 #include "platform/itm/itm_model.h"
 
 #include <algorithm>
@@ -9,10 +9,15 @@ namespace itm::model {
 
 // One terminal's horizon: the posts begin..end-1 are taken from the terminal outwards (the
 // transmitter's at distances i spacing, from begin up; the receiver's at distance - i spacing,
-// from end - 1 down), and each that rises above the terminal's ray so far (slope slope_rad from
-// height terminal_m: at distance s the ray stands (half_curvature s + slope) s above the
-// terminal) becomes its horizon, raising the ray to pass over it and setting horizon_m to its
-// distance. Gives the post nearest the transmitter that became a horizon, or end when none did.
+// from end - 1 down), and each whose elevation angle over the curved earth (RayAngle) is above
+// the terminal's ray so far (slope slope_rad) becomes its horizon: the ray takes its angle and
+// horizon_m its distance. The ray ends at the largest angle, the horizon at the post nearest the
+// terminal that has it. Gives the post nearest the transmitter that became a horizon, or end
+// when none did.
+//
+// Hufford's loop raises the ray by each post's height above it, th += (z - (qc s + th) s - zt)
+// / s, the same angle in exact arithmetic; taking the angle itself leaves no post waiting on the
+// one before, so that the vector forms need only look for the largest angle (itm_horizons_avx2.cpp).
 template <bool kFromTransmitter>
 int SearchRay(const float* z_m, int begin, int end, double spacing_m, double distance_m, double half_curvature_per_m,
               double terminal_m, double& slope_rad, double& horizon_m)
@@ -21,9 +26,9 @@ int SearchRay(const float* z_m, int begin, int end, double spacing_m, double dis
     for (int k = 0; k < end - begin; ++k) {
         const int i = kFromTransmitter ? begin + k : end - 1 - k;
         const double s_m = kFromTransmitter ? i * spacing_m : distance_m - i * spacing_m;
-        const double above_m = z_m[i] - (half_curvature_per_m * s_m + slope_rad) * s_m - terminal_m;
-        if (above_m > 0.0) {
-            slope_rad += above_m / s_m;
+        const double angle = RayAngle(z_m[i], s_m, half_curvature_per_m, terminal_m);
+        if (angle > slope_rad) {
+            slope_rad = angle;
             horizon_m = s_m;
             nearest = std::min(nearest, i);
         }
@@ -41,10 +46,8 @@ int Search(const Profile& pf, int begin, int end, double distance_m, double half
            double& slope_rad, double& horizon_m)
 {
 #if defined(__x86_64__)
-    if (pf.loops == Loops::Avx512)
-        return SearchRayAvx512<kFromTransmitter>(pf.z_m, begin, end, pf.spacing_m, distance_m, half_curvature_per_m,
-                                                 terminal_m, slope_rad, horizon_m);
-    if (pf.loops == Loops::Avx2)
+    // The wider registers would gain little here: the search is one pass of eight posts a step.
+    if (pf.loops != Loops::Plain)
         return SearchRayAvx2<kFromTransmitter>(pf.z_m, begin, end, pf.spacing_m, distance_m, half_curvature_per_m,
                                                terminal_m, slope_rad, horizon_m);
 #endif

@@ -1,9 +1,10 @@
-// The horizon search on the 256-bit vector units (itm_horizons.cpp has the plain loop). Most
-// posts lie below the terminal's ray, so eight are held against the ray as it stands at once,
-// and only where some rise above it are they taken one by one as the plain loop takes them: the
-// rays, horizons and the post nearest the transmitter that the plain loop gives come out the same.
-// Names as in itm_horizons_blocks.h, which holds the block held against the ray.
-#include "platform/itm/itm_horizons_blocks.h"
+// The horizon search on the 256-bit vector units (itm_horizons.cpp has the plain loop). The ray
+// ends at the largest of the posts' angles, so no post waits on the one before: every post's
+// angle is bounded in single precision, eight posts an instruction, and only the few whose
+// bounds reach the largest lower bound (and, from the transmitter, the first that may lie above
+// the ray it starts from) have their angle worked out as the plain loop does, in double
+// precision: the slope, horizon and post nearest the transmitter come out the same.
+#include "platform/itm/itm_avx2.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,71 +12,163 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace itm::model {
 namespace {
 
-// Whether a post of the block at at8 (the posts' numbers as floats) comes within M of the ray,
-// looked at in single precision.
-template <bool kFromTransmitter>
-ITM_AVX2 inline int NearRay(const float* z, __m256 at8, __m256 xi8, __m256 dist8, __m256 qc8,
-                            __m256 zt8, __m256 th8, __m256 below8)
+// The posts whose bounds are kept for the second look (longer searches bound their posts again
+// there).
+constexpr int kKept = 2048;
+
+// The bounds of one terminal's posts. Post j spacings from the terminal (1 <= j < 2^24, a whole
+// number, exact as a float) has the angle a = (z - zt - qc s^2) / s, s = j xi. In floats, with
+// u = 2^-24 and T = |z| + |zt| + qc s^2, the height z - zt - qc s^2 comes out within 8 u T of
+// the exact one and 1 / s within 3 u of its own, so a within 12.1 u T / s; the double angle
+// the plain loop takes is within 1e-8 T / s of the exact one (s there differs from j xi by
+// 5e-9 s at most). The bound e = 32 u T / s, itself rounded a few times and each of a - e and
+// a + e once, still leaves the double angle strictly between them; 2^-100 more covers the
+// roundings of numbers too small for a float's full precision (with a spacing of a millimetre
+// or more and a curvature of 0 or at least 1e-20, no more than some 2^-140).
+struct Bounds {
+    __m256 xi, qc, zt, abs_zt, slack, tiny;
+};
+
+ITM_AVX2 inline void BoundPosts(const Bounds& b, __m256 j, __m256 z, __m256& lower, __m256& upper)
 {
-    __m256 s8 = _mm256_mul_ps(at8, xi8);
-    if (!kFromTransmitter) s8 = _mm256_sub_ps(dist8, s8);
-    const __m256 ray = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(qc8, s8), th8), s8);
-    const __m256 h8 = _mm256_sub_ps(_mm256_sub_ps(_mm256_loadu_ps(z), ray), zt8);
-    return _mm256_movemask_ps(_mm256_cmp_ps(h8, below8, _CMP_GT_OQ));
+    const __m256 s = _mm256_mul_ps(j, b.xi);
+    const __m256 curve = _mm256_mul_ps(_mm256_mul_ps(b.qc, s), s);
+    const __m256 height = _mm256_sub_ps(_mm256_sub_ps(z, b.zt), curve);
+    const __m256 per_s = _mm256_div_ps(_mm256_set1_ps(1.0f), s);
+    const __m256 angle = _mm256_mul_ps(height, per_s);
+    const __m256 abs_z = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), z);
+    const __m256 t = _mm256_add_ps(_mm256_add_ps(abs_z, b.abs_zt), curve);
+    const __m256 e = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(t, per_s), b.slack), b.tiny);
+    lower = _mm256_sub_ps(angle, e);
+    upper = _mm256_add_ps(angle, e);
+}
+
+// The largest float not above x.
+inline float FloatAtMost(double x)
+{
+    const float f = static_cast<float>(x);
+    return static_cast<double>(f) <= x ? f : std::nextafter(f, -HUGE_VALF);
 }
 
 }  // namespace
 
-// Most blocks lie well below the ray, and are passed over after a look in single precision,
-// eight posts in one instruction; only a block that comes within the look's error bound M of
-// the ray is held against it as the model does, in double precision. With u = 2^-24 and the
-// distance S = dist bounding every distance s, the look's height of a post above the ray
-// (worked out from the post's number, the spacing, the path distance, the curvature qc, the
-// ray's slope th and the terminal's height zt, each rounded to a float, and the float height z)
-// is within 17 u T + 2 u |z| + 2 u |zt| of the exact one, T = (qc S + |th|) S; a post whose
-// double-precision height is above 0 (itself within 10 * 2^-53 (T + |z| + |zt|) of the exact
-// one) has |z| <= 2 (T + |zt|) unless it stands more than T + |zt| above the ray, where the
-// look sees it above too. M = 2^-19 (T + |zt|) is then more than the error, so no post that
-// the model takes as a horizon is passed over.
 template <bool kFromTransmitter>
-ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist,
-                           double qc, double zt, double& th, double& dl)
+ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double dist, double qc, double zt,
+                           double& th, double& dl)
 {
+    const int count = end - begin;
+    // The posts counted from the terminal: j = i from the transmitter, N - i from the receiver,
+    // N = dist / xi, which must be a whole number for the bounds to hold.
+    const double n_posts = std::nearbyint(dist / xi);
+    const bool bounded = count >= 8 && begin >= 1 && xi >= 1e-3 && xi < 1e20 && (qc == 0.0 || (qc >= 1e-20 && qc < 1e20)) &&
+                         std::abs(zt) < 1e30 && std::abs(th) < 1e30 &&
+                         (kFromTransmitter ? end < (1 << 24)
+                                           : std::abs(dist / xi - n_posts) <= 1e-9 && end <= n_posts && n_posts < (1 << 24));
+    if (!bounded) return SearchRay<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
+    const Bounds b{_mm256_set1_ps(static_cast<float>(xi)), _mm256_set1_ps(static_cast<float>(qc)),
+                   _mm256_set1_ps(static_cast<float>(zt)), _mm256_set1_ps(std::abs(static_cast<float>(zt))),
+                   _mm256_set1_ps(0x1p-19f), _mm256_set1_ps(0x1p-100f)};
+    // Post begin + k: the lanes of block k / 8; j rises with k from the transmitter, falls from
+    // the receiver.
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const float j0 = kFromTransmitter ? static_cast<float>(begin) : static_cast<float>(n_posts - begin);
+    const __m256 j_first = kFromTransmitter ? _mm256_add_ps(_mm256_set1_ps(j0), lane)
+                                            : _mm256_sub_ps(_mm256_set1_ps(j0), lane);
+    const __m256 j_step = _mm256_set1_ps(kFromTransmitter ? 8.0f : -8.0f);
+    const int whole = count & ~7;
+    const __m256i tail_live =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const auto block = [&](int k, __m256 j, __m256& lower, __m256& upper) ITM_AVX2 {
+        if (k < whole) {
+            BoundPosts(b, j, _mm256_loadu_ps(z + begin + k), lower, upper);
+            return;
+        }
+        BoundPosts(b, j, _mm256_maskload_ps(z + begin + k, tail_live), lower, upper);
+        const __m256 dead = _mm256_castsi256_ps(tail_live);
+        lower = _mm256_blendv_ps(_mm256_set1_ps(-HUGE_VALF), lower, dead);
+        upper = _mm256_blendv_ps(_mm256_set1_ps(-HUGE_VALF), upper, dead);
+    };
+
+    // The first look: the largest lower bound, every post's upper bound kept, and whether any
+    // bound is not a number (a height that is none, or bounds beyond the floats' range).
+    alignas(32) float kept[kKept];
+    const bool keep = count <= kKept;
+    __m256 most = _mm256_set1_ps(-HUGE_VALF), unordered = _mm256_setzero_ps();
+    __m256 j = j_first;
+    for (int k = 0; k < count; k += 8, j = _mm256_add_ps(j, j_step)) {
+        __m256 lower, upper;
+        block(k, j, lower, upper);
+        most = _mm256_max_ps(most, lower);
+        unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(lower, upper, _CMP_UNORD_Q));
+        if (keep) _mm256_store_ps(kept + k, upper);
+    }
+    if (_mm256_movemask_ps(unordered)) return SearchRay<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
+    __m128 m4 = _mm_max_ps(_mm256_castps256_ps128(most), _mm256_extractf128_ps(most, 1));
+    m4 = _mm_max_ps(m4, _mm_movehl_ps(m4, m4));
+    m4 = _mm_max_ss(m4, _mm_shuffle_ps(m4, m4, 1));
+    const float largest_lower = _mm_cvtss_f32(m4);
+
+    // The second look: the posts whose upper bound passes a float, block by block from the
+    // terminal, as bits in the plain loop's order (lowest first from the transmitter).
+    const auto above = [&](int k, __m256 j, float floor) ITM_AVX2 {
+        __m256 upper;
+        if (keep) {
+            upper = _mm256_load_ps(kept + k);
+        } else {
+            __m256 lower;
+            block(k, j, lower, upper);
+        }
+        return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(upper, _mm256_set1_ps(floor), _CMP_GT_OQ)));
+    };
+    const auto distance = [&](int i) { return kFromTransmitter ? i * xi : dist - i * xi; };
+    const int blocks = (count + 7) / 8;
+    const auto block_k = [&](int step) { return 8 * (kFromTransmitter ? step : blocks - 1 - step); };
+    const auto block_j = [&](int k) ITM_AVX2 { return _mm256_add_ps(j_first, _mm256_set1_ps(kFromTransmitter ? k : -k)); };
+    const auto next_bit = [](unsigned& bits) {
+        const int u = kFromTransmitter ? std::countr_zero(bits) : 31 - std::countl_zero(bits);
+        bits &= ~(1u << u);
+        return u;
+    };
     int nearest = end;
-    const __m256d xi4 = _mm256_set1_pd(xi), dist4 = _mm256_set1_pd(dist), qc4 = _mm256_set1_pd(qc);
-    const __m256d zt4 = _mm256_set1_pd(zt);
-    const int blocks = (end - begin) / 8;
-    constexpr int kNext = kFromTransmitter ? 8 : -8;
-    // The eight posts of a block: lo..lo+7, the block nearest the terminal first.
-    const int lo0 = kFromTransmitter ? begin : end - 8;
-    int b = 0, lo = lo0;
-    const bool looks = CanLook(dist, qc, zt);
-    if (looks) {
-        // Two blocks looked at together; where either comes near the ray, both are held against it
-        // in turn. The posts' numbers are carried from block to block as floats (whole numbers
-        // below 2^24, exact).
-        const __m256 xi8 = _mm256_set1_ps(static_cast<float>(xi)), dist8 = _mm256_set1_ps(static_cast<float>(dist));
-        const __m256 qc8 = _mm256_set1_ps(static_cast<float>(qc)), zt8 = _mm256_set1_ps(static_cast<float>(zt));
-        const __m256 next8 = _mm256_set1_ps(static_cast<float>(kNext));
-        __m256 at8 = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo0)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
-        __m256 th8, below8;  // the ray's slope, and -M
-        LookAtRay(qc, dist, th, zt, th8, below8);
-        for (; b + 2 <= blocks; b += 2, lo += 2 * kNext, at8 = _mm256_add_ps(at8, _mm256_add_ps(next8, next8))) {
-            const int near = NearRay<kFromTransmitter>(z + lo, at8, xi8, dist8, qc8, zt8, th8, below8) |
-                             NearRay<kFromTransmitter>(z + lo + kNext, _mm256_add_ps(at8, next8), xi8, dist8, qc8,
-                                                       zt8, th8, below8);
-            if (!near) continue;
-            // The nearer block first: the farther one is held against the ray the nearer left.
-            bool raised = RaiseOverBlock<kFromTransmitter>(z, lo, xi4, dist4, qc4, zt4, th, dl, nearest);
-            if (RaiseOverBlock<kFromTransmitter>(z, lo + kNext, xi4, dist4, qc4, zt4, th, dl, nearest)) raised = true;
-            if (raised) LookAtRay(qc, dist, th, zt, th8, below8);
+    // From the transmitter the nearest post to become a horizon is the first whose angle is
+    // above the ray it starts from; from the receiver it is the horizon itself.
+    int from_step = 0;
+    if (kFromTransmitter) {
+        const float floor = FloatAtMost(th);
+        for (; from_step < blocks && nearest == end; ++from_step) {
+            const int k = block_k(from_step);
+            for (unsigned bits = above(k, block_j(k), floor); bits && nearest == end;) {
+                const int i = begin + k + next_bit(bits);
+                if (RayAngle(z[i], distance(i), qc, zt) > th) nearest = i;
+            }
+        }
+        if (nearest == end) return end;
+        --from_step;
+    }
+    // The largest angle: among the posts whose upper bound passes the largest lower bound (the
+    // largest angle's post among them), the first in the plain loop's order to have it.
+    double best = -HUGE_VAL;
+    int best_i = end;
+    for (int step = from_step; step < blocks; ++step) {
+        const int k = block_k(step);
+        for (unsigned bits = above(k, block_j(k), largest_lower); bits;) {
+            const int i = begin + k + next_bit(bits);
+            const double angle = RayAngle(z[i], distance(i), qc, zt);
+            if (angle > best) {
+                best = angle;
+                best_i = i;
+            }
         }
     }
-    return FinishSearch<kFromTransmitter>(z, begin, end, b, lo, xi, dist, qc, zt, th, dl, nearest);
+    if (!(best > th)) return nearest;
+    th = best;
+    dl = distance(best_i);
+    return kFromTransmitter ? nearest : best_i;
 }
 
 template ITM_AVX2 int SearchRayAvx2<true>(const float*, int, int, double, double, double, double, double&, double&);

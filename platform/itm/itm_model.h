@@ -90,8 +90,17 @@ void FindHorizons(const Profile& pf, Path& p);
 // Terrain irregularity Delta h between x1_m and x2_m.
 double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m);
 
-// One terminal's horizon search over posts begin..end-1 (itm_horizons.cpp), the form the AVX2
-// kernel falls back on for the posts its blocks leave.
+// A post's elevation angle from a terminal of height terminal_m (m), s_m away over an earth of
+// half curvature qc (1/m): the slope of the straight line to it less half the curvature times
+// the distance. Inline in every form of the search, each built without fused multiply-add, so
+// that each gives these bits.
+inline double RayAngle(float z_m, double s_m, double qc, double terminal_m)
+{
+    return (z_m - qc * s_m * s_m - terminal_m) / s_m;
+}
+
+// One terminal's horizon search over posts begin..end-1 (itm_horizons.cpp), the form the vector
+// kernel falls back on.
 template <bool kFromTransmitter>
 int SearchRay(const float* z_m, int begin, int end, double spacing_m, double distance_m, double half_curvature_per_m,
               double terminal_m, double& slope_rad, double& horizon_m);

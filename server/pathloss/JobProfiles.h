@@ -49,7 +49,7 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
 // earth, holds each cell's longitude terms from the site (GeoCalc::SphereLongitudeTerms of the
 // site's longitude and the cell's, which a job takes once a column): each cell's distance and
 // bearing are then finished from them, the very values RangeBearing gives.
-inline constexpr std::size_t kCellBatch = 4;
+inline constexpr std::size_t kCellBatch = 8;
 void CellValues(const JobContext& ctx, double lat, std::span<const double> lons, ProfileScratch* scratch,
                 std::span<std::int16_t> out, ProfileWay way = ProfileWay::Stepped,
                 const GeoCalc::SphereLongitude* lonTerms = nullptr);

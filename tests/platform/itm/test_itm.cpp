@@ -244,6 +244,72 @@ TEST(ItmLoops, DecileBinsOfTheKernelAreThoseOfCountingEveryBin)
                 }
             }
 }
+
+TEST(ItmLoops, HorizonKernelFindsThePlainLoopsHorizonAmongPostsOnOneRay)
+{
+    // The kernel passes over the posts whose angle, bounded in floats, cannot be the largest.
+    // Posts placed on one ray from the terminal (each height rounded to a float, so their
+    // angles differ in the last places a float cannot tell apart), exact ties on a straight
+    // slope, and a ray no post reaches: the plain loop's slope, horizon and nearest post,
+    // searched from either terminal over every remainder of the kernel's eights and over more
+    // posts than its first look keeps. The ray starts far below the posts, or on the ray they
+    // stand on (the nearer half a hair below it, the farther half on either side).
+    if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    enum Kind { kOnRay, kAtRay, kTies, kBelowRay };
+    struct Case { Kind kind; int posts; double spacing_m, half_curvature; };
+    const Case cases[] = {
+        {kOnRay, 9, 46.3, 5.9e-8},   {kOnRay, 37, 46.3, 5.9e-8},  {kOnRay, 414, 46.3, 5.9e-8},
+        {kOnRay, 3001, 30.0, 5.9e-8}, {kOnRay, 203, 91.7, 0.0},   {kTies, 13, 1.0, 0.0},
+        {kTies, 414, 1.0, 0.0},       {kTies, 2601, 1.0, 0.0},    {kBelowRay, 414, 46.3, 5.9e-8},
+        {kAtRay, 414, 46.3, 5.9e-8},  {kAtRay, 3001, 30.0, 5.9e-8},
+    };
+    for (const Case& c : cases)
+        for (const bool from_tx : {true, false}) {
+            const int np = c.posts - 1;
+            const double dist = np * c.spacing_m;
+            const double zt = c.kind == kTies ? 0.0 : 1842.53;
+            std::vector<float> z(static_cast<std::size_t>(c.posts));
+            for (int i = 0; i <= np; ++i) {
+                const double s = from_tx ? i * c.spacing_m : dist - i * c.spacing_m;
+                // On one ray of slope -0.031 (every post a candidate), on the slope of 1 (angles
+                // equal to the bit), or 5 m below that ray.
+                const double ray = c.kind == kTies ? s : zt - 0.031 * s + c.half_curvature * s * s;
+                float& post = z[static_cast<std::size_t>(i)];
+                post = static_cast<float>(c.kind == kBelowRay ? ray - 5.0 : ray);
+                // On the ray: the nearer half a hair below it.
+                if (c.kind == kAtRay && 2 * (from_tx ? i : np - i) < np && post > ray)
+                    post = std::nextafter(post, -HUGE_VALF);
+            }
+            const double th0 = c.kind == kBelowRay || c.kind == kAtRay ? -0.031 : -1e3;
+            double th_plain = th0, dl_plain = dist, th_kernel = th0, dl_kernel = dist;
+            int near_plain = 0, near_kernel = 0;
+            if (from_tx) {
+                near_plain = itm::model::SearchRay<true>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature, zt,
+                                                         th_plain, dl_plain);
+                near_kernel = itm::model::SearchRayAvx2<true>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature,
+                                                              zt, th_kernel, dl_kernel);
+            } else {
+                near_plain = itm::model::SearchRay<false>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature, zt,
+                                                          th_plain, dl_plain);
+                near_kernel = itm::model::SearchRayAvx2<false>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature,
+                                                               zt, th_kernel, dl_kernel);
+            }
+            const std::string what = std::to_string(c.kind) + ", " + std::to_string(c.posts) + " posts, from the " +
+                                     (from_tx ? "transmitter" : "receiver");
+            EXPECT_EQ(bits(th_kernel), bits(th_plain)) << what;
+            EXPECT_EQ(bits(dl_kernel), bits(dl_plain)) << what;
+            EXPECT_EQ(near_kernel, near_plain) << what;
+            // Ties go to the post nearest the terminal; a ray no post reaches stays as it was.
+            if (c.kind == kTies) {
+                EXPECT_EQ(dl_plain, c.spacing_m) << what;
+            }
+            if (c.kind == kBelowRay) {
+                EXPECT_EQ(near_plain, np) << what;
+                EXPECT_EQ(th_plain, th0) << what;
+            }
+        }
+}
 #endif
 
 TEST(Itm, PublishedAreaVectorsAgree)
