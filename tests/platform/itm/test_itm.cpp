@@ -251,9 +251,10 @@ TEST(ItmLoops, HorizonKernelFindsThePlainLoopsHorizonAmongPostsOnOneRay)
     // Posts placed on one ray from the terminal (each height rounded to a float, so their
     // angles differ in the last places a float cannot tell apart), exact ties on a straight
     // slope, and a ray no post reaches: the plain loop's slope, horizon and nearest post,
-    // searched from either terminal over every remainder of the kernel's eights and over more
-    // posts than its first look keeps. The ray starts far below the posts, or on the ray they
-    // stand on (the nearer half a hair below it, the farther half on either side).
+    // searched from either terminal, with one, three, four or seven posts past the kernel's
+    // blocks of eight, and over more posts than its first look keeps (and over seven, which the
+    // plain loop takes). The ray starts far below the posts, or on the ray they stand on (the
+    // nearer half a hair below it, the farther half on either side).
     if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
     enum Kind { kOnRay, kAtRay, kTies, kBelowRay };
