@@ -65,10 +65,12 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     // The posts counted from the terminal: j = i from the transmitter, N - i from the receiver,
     // N = dist / xi, which must be a whole number for the bounds to hold.
     const double n_posts = std::nearbyint(dist / xi);
-    const bool bounded = count >= 8 && begin >= 1 && xi >= 1e-3 && xi < 1e20 && (qc == 0.0 || (qc >= 1e-20 && qc < 1e20)) &&
-                         std::abs(zt) < 1e30 && std::abs(th) < 1e30 &&
-                         (kFromTransmitter ? end < (1 << 24)
-                                           : std::abs(dist / xi - n_posts) <= 1e-9 && end <= n_posts && n_posts < (1 << 24));
+    const bool whole_posts = kFromTransmitter ? end < (1 << 24)
+                                              : std::abs(dist / xi - n_posts) <= 1e-9 && end <= n_posts &&
+                                                    n_posts < (1 << 24);
+    const bool bounded = count >= 8 && begin >= 1 && xi >= 1e-3 && xi < 1e20 &&
+                         (qc == 0.0 || (qc >= 1e-20 && qc < 1e20)) && std::abs(zt) < 1e30 && std::abs(th) < 1e30 &&
+                         whole_posts;
     if (!bounded) return SearchRay<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
     const Bounds b{_mm256_set1_ps(static_cast<float>(xi)), _mm256_set1_ps(static_cast<float>(qc)),
                    _mm256_set1_ps(static_cast<float>(zt)), _mm256_set1_ps(std::abs(static_cast<float>(zt))),
@@ -89,9 +91,10 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
             return;
         }
         BoundPosts(b, j, _mm256_maskload_ps(z + begin + k, tail_live), lower, upper);
-        const __m256 dead = _mm256_castsi256_ps(tail_live);
-        lower = _mm256_blendv_ps(_mm256_set1_ps(-HUGE_VALF), lower, dead);
-        upper = _mm256_blendv_ps(_mm256_set1_ps(-HUGE_VALF), upper, dead);
+        // The lanes past the last post: bounds of -infinity, never the largest nor passing one.
+        const __m256 live = _mm256_castsi256_ps(tail_live);
+        lower = _mm256_blendv_ps(_mm256_set1_ps(-HUGE_VALF), lower, live);
+        upper = _mm256_blendv_ps(_mm256_set1_ps(-HUGE_VALF), upper, live);
     };
 
     // The first look: the largest lower bound, every post's upper bound kept, and whether any
@@ -128,7 +131,9 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     const auto distance = [&](int i) { return kFromTransmitter ? i * xi : dist - i * xi; };
     const int blocks = (count + 7) / 8;
     const auto block_k = [&](int step) { return 8 * (kFromTransmitter ? step : blocks - 1 - step); };
-    const auto block_j = [&](int k) ITM_AVX2 { return _mm256_add_ps(j_first, _mm256_set1_ps(kFromTransmitter ? k : -k)); };
+    const auto block_j = [&](int k) ITM_AVX2 {
+        return _mm256_add_ps(j_first, _mm256_set1_ps(static_cast<float>(kFromTransmitter ? k : -k)));
+    };
     const auto next_bit = [](unsigned& bits) {
         const int u = kFromTransmitter ? std::countr_zero(bits) : 31 - std::countl_zero(bits);
         bits &= ~(1u << u);
