@@ -9,10 +9,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 
 namespace itm::model {
 namespace {
