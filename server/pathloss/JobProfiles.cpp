@@ -542,10 +542,10 @@ __attribute__((target("avx2"))) bool CurveRestsAvx2(const double* x, double whol
 #undef CURVE_MUL
 #endif
 
-// SteppedPointsShort's points for a path of kCurvePoints or more whose every point lies within
-// kShortAngle of the site, off the poles, in the grid's bounds, on a grid without voids; false
-// (nothing decided) for any other path.
-bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScratch& scratch, bool& inside)
+// The curve of SteppedPointsShort's points for a path of kCurvePoints or more whose every point
+// lies within kShortAngle of the site, off the poles, on a grid without voids; false (nothing
+// decided) for any other path.
+bool PlanCurve(const JobContext& ctx, const ProfileSteps& p, CurveTerms& terms)
 {
     const auto& site = ctx.head.Site;
     const HeightArray& g = ctx.grid;
@@ -597,16 +597,27 @@ bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScr
         latC[k] = a * scale;
         lonC[k] = b * scale;
     }
+    const double bin = site.BinSize;
+    const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
+    const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
+    terms = CurveTerms{{latC[0], latC[1], latC[2], latC[3], latC[4], latC[5], latC[6]},
+                       {lonC[0], lonC[1], lonC[2], lonC[3], lonC[4], lonC[5], lonC[6]},
+                       latPer, lonPer, p1, site.Lon, south, north, west, east};
+    return true;
+}
+
+// SteppedPointsShort's points for a path PlanCurve takes, by its curve; false (nothing decided)
+// for any other path.
+bool SteppedPointsCurve(const JobContext& ctx, const ProfileSteps& p, ProfileScratch& scratch, bool& inside)
+{
+    CurveTerms terms;
+    if (!PlanCurve(ctx, p, terms)) return false;
+    const auto& site = ctx.head.Site;
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
     scratch.lats.resize(n);
     scratch.lons.resize(n);
     double* __restrict lat = scratch.lats.data();
     double* __restrict lon = scratch.lons.data();
-    const double bin = site.BinSize;
-    const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
-    const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
-    const CurveTerms terms{{latC[0], latC[1], latC[2], latC[3], latC[4], latC[5], latC[6]},
-                           {lonC[0], lonC[1], lonC[2], lonC[3], lonC[4], lonC[5], lonC[6]},
-                           latPer, lonPer, p1, site.Lon, south, north, west, east};
     long outside = 0, far = 0;
 #if defined(__x86_64__)
     if (const int width = VectorWidth(); width >= 512) CurvePointsAvx512(terms, lat, lon, static_cast<int>(n), outside, far);
@@ -628,11 +639,14 @@ namespace {
 
 // The profile's points for a point at that distance and bearing from the site, and their
 // heights where the way finds them a point at a time. Path with pending set: the points lie in
-// scratch.lats and scratch.lons, their heights still to be asked of the surface (AskHeights).
+// scratch.lats and scratch.lons, their heights still to be asked of the surface (AskHeights);
+// or, with curve given and curved set, the path's curve lies there, its heights still to be
+// worked out along it (PatchSurface::CurveValues), which decides whether the path is one.
 Profile PlaceProfile(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
-                     ProfileWay way, bool& pending)
+                     ProfileWay way, bool& pending, PatchSurface::Curve* curve = nullptr, bool* curved = nullptr)
 {
     pending = false;
+    if (curved) *curved = false;
     ProfileSteps p;
     if (!PlanProfile(ctx, dist_km, bearing, p)) return Profile::Site;
     std::vector<float>& heights = scratch.heights;
@@ -641,6 +655,16 @@ Profile PlaceProfile(const JobContext& ctx, double dist_km, double bearing, Prof
     spacing_m = p.step_km * 1000.0;
     if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
     const bool reference = way == ProfileWay::SteppedPointByPoint;
+    CurveTerms terms;
+    if (!reference && curve && curved && ctx.patches && ctx.patches->Even() && PlanCurve(ctx, p, terms)) {
+        *curve = PatchSurface::Curve{{terms.lon[0], terms.lon[1], terms.lon[2], terms.lon[3], terms.lon[4], terms.lon[5], terms.lon[6]},
+                                     {terms.lat[0], terms.lat[1], terms.lat[2], terms.lat[3], terms.lat[4], terms.lat[5], terms.lat[6]},
+                                     terms.lonPer, terms.latPer, ctx.head.Site.Lon, ctx.head.Site.Lat, n,
+                                     terms.south, terms.north, terms.west, terms.east, 180.0, {}, heights};
+        *curved = true;
+        pending = true;
+        return Profile::Path;
+    }
     bool inside = true;
     if (reference || (!SteppedPointsCurve(ctx, p, scratch, inside) && !SteppedPointsShort(ctx, p, scratch, inside))) {
         inside = SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Path;
@@ -675,12 +699,36 @@ void AskHeights(const JobContext& ctx, ProfileScratch* const* pending, std::size
     }
 }
 
-// BuildProfile for a point at that distance and bearing from the site.
+// BuildProfile for a point at that distance and bearing from the site: the heights as the grid
+// takes them, their unrounded values in scratch.values and the points in scratch.lats and
+// scratch.lons.
 Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
                        ProfileWay way)
 {
-    bool pending = false;
-    const Profile made = PlaceProfile(ctx, dist_km, bearing, scratch, spacing_m, way, pending);
+    bool pending = false, curved = false;
+    PatchSurface::Curve curve;
+    const Profile made = PlaceProfile(ctx, dist_km, bearing, scratch, spacing_m, way, pending, &curve, &curved);
+    if (curved) {
+        scratch.values.resize(scratch.heights.size());
+        curve.out = scratch.values;
+        PatchSurface::CurveFit fit = PatchSurface::CurveFit::Far;
+        ctx.patches->CurveValues(std::span<const PatchSurface::Curve>(&curve, 1), std::span<PatchSurface::CurveFit>(&fit, 1));
+        if (fit == PatchSurface::CurveFit::Inside) {
+            for (std::size_t i = 0; i < scratch.heights.size(); ++i) scratch.heights[i] = static_cast<float>(scratch.values[i]);
+            // The points themselves, for the record.
+            ProfileSteps p;
+            bool inside = true;
+            PlanProfile(ctx, dist_km, bearing, p);
+            SteppedPointsCurve(ctx, p, scratch, inside);
+            return Profile::Path;
+        }
+        if (fit == PatchSurface::CurveFit::Outside) return Profile::Void;
+        // A curve that passed the far longitude: the stepped ways.
+        const Profile again = PlaceProfile(ctx, dist_km, bearing, scratch, spacing_m, way, pending);
+        ProfileScratch* const one = &scratch;
+        if (pending) AskHeights(ctx, &one, 1, true);
+        return again;
+    }
     ProfileScratch* const one = &scratch;
     if (pending) AskHeights(ctx, &one, 1, true);
     return made;
@@ -733,10 +781,13 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
         }
     }
     const GeoCalc::SphereLatitudes& rowTerms = lastRow.terms;
-    double spacing[kCellBatch] = {};
+    double spacing[kCellBatch] = {}, dist[kCellBatch] = {}, bearings[kCellBatch] = {};
     bool path[kCellBatch] = {};
     ProfileScratch* pending[kCellBatch];
     std::size_t waiting = 0;
+    PatchSurface::Curve curves[kCellBatch];
+    std::size_t curveCell[kCellBatch];
+    std::size_t curving = 0;
     for (std::size_t k = 0; k < count; ++k) {
         out[k] = kNoValue;
         double dist_km = 0, bearing = 0;
@@ -745,10 +796,28 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
         if (dist_km >= kMaxDistanceKm) continue;
         // Only the Longley-Rice model is computed; other model codes hold no value.
         if (h.ModelCode() != 0) continue;
+        dist[k] = dist_km;
+        bearings[k] = bearing;
         // The site cell has no path; a path over missing terrain has no loss.
-        bool asks = false;
-        path[k] = PlaceProfile(ctx, dist_km, bearing, scratch[k], spacing[k], way, asks) == Profile::Path;
-        if (asks) pending[waiting++] = &scratch[k];
+        bool asks = false, curved = false;
+        path[k] = PlaceProfile(ctx, dist_km, bearing, scratch[k], spacing[k], way, asks, &curves[curving], &curved) ==
+                  Profile::Path;
+        if (curved) curveCell[curving++] = k;
+        else if (asks) pending[waiting++] = &scratch[k];
+    }
+    if (curving != 0) {
+        PatchSurface::CurveFit fits[kCellBatch];
+        ctx.patches->CurveValues(std::span<const PatchSurface::Curve>(curves, curving),
+                                 std::span<PatchSurface::CurveFit>(fits, curving));
+        for (std::size_t q = 0; q < curving; ++q) {
+            const std::size_t k = curveCell[q];
+            if (fits[q] == PatchSurface::CurveFit::Outside) path[k] = false;
+            if (fits[q] != PatchSurface::CurveFit::Far) continue;
+            // A curve that passed the far longitude: the stepped ways.
+            bool asks = false;
+            path[k] = PlaceProfile(ctx, dist[k], bearings[k], scratch[k], spacing[k], way, asks) == Profile::Path;
+            if (asks) pending[waiting++] = &scratch[k];
+        }
     }
     if (waiting != 0) AskHeights(ctx, pending, waiting);
     for (std::size_t k = 0; k < count; ++k)

@@ -1,9 +1,13 @@
 #include "server/pathloss/PatchSurface.h"
 #include "server/pathloss/VectorWidth.h"
 
+#include "platform/tools/GeoCalc.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -144,9 +148,6 @@ inline double PatchSurfaceHorner(const double* c, double s, double t)
     return ((q[3] * t + q[2]) * t + q[1]) * t + q[0];
 }
 
-// The most points PatchSurface asks of its kernels at once.
-constexpr std::size_t kStretchPoints = 64;
-
 struct PatchSurfaceAxes {
     double x0, xN, y0, yN, xCells, yCells;
     int cellsX, cellsY;
@@ -242,7 +243,8 @@ __attribute__((target("avx2"))) long PatchSurfaceLocateAvx2(const PatchSurfaceAx
 // The cell's bicubic at (s, t) from its four corners' height, slopes and twist (the Hermite
 // form): along each of the cell's edges of constant t, the cubic in s of the height and of the
 // y slope; then the cubic in t between the edges. hx, hy: the cell's width along each axis.
-// The vector form below takes the same terms in the same order, each product fused into its sum.
+// The vector form (PatchSurfaceRunAvx2) takes the same terms grouped by node, its products fused
+// into its sums.
 inline double PatchSurfaceFromNodes(const double* sw, const double* nw, double s, double t, double hx, double hy)
 {
     const double s2 = s * s, t2 = t * t;
@@ -271,37 +273,25 @@ void PatchSurfaceRunPlain(const double* nodes, std::size_t nodesX, const std::ui
 }
 
 #if defined(__x86_64__)
-// One corner node's numbers for four points, as four vectors (height, x slope, y slope, twist).
-struct PatchSurfaceQuad {
-    __m256d z, zx, zy, zxy;
-};
-
-__attribute__((target("avx2"))) inline void PatchSurfaceLoadQuad(const double* p0, const double* p1, const double* p2,
-                                                                 const double* p3, PatchSurfaceQuad& q)
-{
-    const __m256d r0 = _mm256_loadu_pd(p0), r1 = _mm256_loadu_pd(p1);
-    const __m256d r2 = _mm256_loadu_pd(p2), r3 = _mm256_loadu_pd(p3);
-    const __m256d lo01 = _mm256_unpacklo_pd(r0, r1), hi01 = _mm256_unpackhi_pd(r0, r1);
-    const __m256d lo23 = _mm256_unpacklo_pd(r2, r3), hi23 = _mm256_unpackhi_pd(r2, r3);
-    q.z = _mm256_permute2f128_pd(lo01, lo23, 0x20);
-    q.zx = _mm256_permute2f128_pd(hi01, hi23, 0x20);
-    q.zy = _mm256_permute2f128_pd(lo01, lo23, 0x31);
-    q.zxy = _mm256_permute2f128_pd(hi01, hi23, 0x31);
-}
-
-// Four points' values at once, one point a lane: PatchSurfaceFromNodes's terms, each product
-// added by a fused multiply-add (a rounding less a term; the values move by some 1e-13 m, far
-// below the float the profile keeps). m is a multiple of 4.
+// Four points' values at once, each node's four numbers kept as they lie in memory (height, x
+// slope, y slope, twist): a point's value is the sum over its cell's corners of the corner's
+// numbers times their weights, the weight of a corner's number the product of its factor
+// across the cell (the height's or the slope's cubic in s) and its factor up it (in t). So each
+// point takes, per edge of constant t, the west node times its factors in s plus the east node
+// times theirs, then the two edges times their factors in t, and the four lanes' sum: the nodes
+// need no turning into one vector a number, only the factors, which are shared by the four
+// numbers of a node. The same terms as PatchSurfaceFromNodes in another order (the values move
+// by some 1e-12 m, far below the float the profile keeps), into doubles or rounded to floats.
+// m is a multiple of 4.
+template <typename Value>
 __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes, std::size_t nodesX,
                                                              const std::uint32_t* at, const double* s, const double* t,
-                                                             double hx, double hy, double* out, std::size_t m)
+                                                             double hx, double hy, Value* out, std::size_t m)
 {
     const __m256d one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
     const __m256d HX = _mm256_set1_pd(hx), HY = _mm256_set1_pd(hy);
     const std::size_t up = 4 * nodesX;
     for (std::size_t k = 0; k < m; k += 4) {
-        const double* p[4];
-        for (std::size_t q = 0; q < 4; ++q) p[q] = nodes + 4 * std::size_t{at[k + q]};
         const __m256d S = _mm256_load_pd(s + k), T = _mm256_load_pd(t + k);
         const __m256d s2 = _mm256_mul_pd(S, S), t2 = _mm256_mul_pd(T, T);
         const __m256d v1s = _mm256_mul_pd(s2, _mm256_sub_pd(three, _mm256_add_pd(S, S)));
@@ -314,18 +304,38 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
         const __m256d omt = _mm256_sub_pd(one, T);
         const __m256d s0t = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(T, omt), omt), HY);
         const __m256d s1t = _mm256_mul_pd(_mm256_mul_pd(t2, _mm256_sub_pd(T, one)), HY);
-        __m256d height[2], rise[2];
-        for (std::size_t edge = 0; edge < 2; ++edge) {
-            const std::size_t o = edge * up;
-            PatchSurfaceQuad w, e;
-            PatchSurfaceLoadQuad(p[0] + o, p[1] + o, p[2] + o, p[3] + o, w);
-            PatchSurfaceLoadQuad(p[0] + o + 4, p[1] + o + 4, p[2] + o + 4, p[3] + o + 4, e);
-            height[edge] = _mm256_fmadd_pd(e.zx, s1s, _mm256_fmadd_pd(w.zx, s0s, _mm256_fmadd_pd(e.z, v1s, _mm256_mul_pd(w.z, v0s))));
-            rise[edge] = _mm256_fmadd_pd(e.zxy, s1s, _mm256_fmadd_pd(w.zxy, s0s, _mm256_fmadd_pd(e.zy, v1s, _mm256_mul_pd(w.zy, v0s))));
+        // Across: points 0 and 2 in the low pairs, 1 and 3 in the high ones, of (height, slope)
+        // for the west node (w) and the east one (e).
+        const __m256d w02 = _mm256_unpacklo_pd(v0s, s0s), w13 = _mm256_unpackhi_pd(v0s, s0s);
+        const __m256d e02 = _mm256_unpacklo_pd(v1s, s1s), e13 = _mm256_unpackhi_pd(v1s, s1s);
+        // Up: points 0 and 1 (then 2 and 3) of the height's factor in the low half, the
+        // slope's in the high, for the south edge (a) and the north one (b).
+        const __m256d a01 = _mm256_permute2f128_pd(v0t, s0t, 0x20), a23 = _mm256_permute2f128_pd(v0t, s0t, 0x31);
+        const __m256d b01 = _mm256_permute2f128_pd(v1t, s1t, 0x20), b23 = _mm256_permute2f128_pd(v1t, s1t, 0x31);
+        __m256d sum[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            const double* p = nodes + 4 * std::size_t{at[k + q]};
+            const __m256d w = q == 0 ? _mm256_permute4x64_pd(w02, 0x44)
+                            : q == 1 ? _mm256_permute4x64_pd(w13, 0x44)
+                            : q == 2 ? _mm256_permute4x64_pd(w02, 0xEE)
+                                     : _mm256_permute4x64_pd(w13, 0xEE);
+            const __m256d e = q == 0 ? _mm256_permute4x64_pd(e02, 0x44)
+                            : q == 1 ? _mm256_permute4x64_pd(e13, 0x44)
+                            : q == 2 ? _mm256_permute4x64_pd(e02, 0xEE)
+                                     : _mm256_permute4x64_pd(e13, 0xEE);
+            const __m256d ab = q < 2 ? a01 : a23, bb = q < 2 ? b01 : b23;
+            const __m256d a = q % 2 == 0 ? _mm256_permute_pd(ab, 0x0) : _mm256_permute_pd(ab, 0xF);
+            const __m256d b = q % 2 == 0 ? _mm256_permute_pd(bb, 0x0) : _mm256_permute_pd(bb, 0xF);
+            const __m256d south = _mm256_fmadd_pd(_mm256_loadu_pd(p + 4), e, _mm256_mul_pd(_mm256_loadu_pd(p), w));
+            const __m256d north = _mm256_fmadd_pd(_mm256_loadu_pd(p + up + 4), e, _mm256_mul_pd(_mm256_loadu_pd(p + up), w));
+            sum[q] = _mm256_fmadd_pd(north, b, _mm256_mul_pd(south, a));
         }
-        const __m256d value = _mm256_fmadd_pd(
-            rise[1], s1t, _mm256_fmadd_pd(rise[0], s0t, _mm256_fmadd_pd(height[1], v1t, _mm256_mul_pd(height[0], v0t))));
-        _mm256_store_pd(out + k, value);
+        // Each point's four lanes added.
+        const __m256d h01 = _mm256_hadd_pd(sum[0], sum[1]), h23 = _mm256_hadd_pd(sum[2], sum[3]);
+        const __m256d value = _mm256_add_pd(_mm256_permute2f128_pd(h01, h23, 0x20), _mm256_permute2f128_pd(h01, h23, 0x31));
+        if constexpr (std::is_same_v<Value, float>) _mm_store_ps(out + k, _mm256_cvtpd_ps(value));
+        else _mm256_store_pd(out + k, value);
     }
     // The compiler leaves the vector registers' upper halves set on a tail call, and the plain
     // code after (the model's included) then runs at a fraction of its speed.
@@ -333,89 +343,121 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
 }
 #endif
 
-#if defined(__x86_64__)
-// (The masked forms of some instructions below, with every lane on, are the plain instructions;
-// the compiler's own unmasked forms warn of an undefined value they start from.)
-// PatchSurfaceLocate and PatchSurfaceRunAvx2 together, eight points at once, one point a lane:
-// each point's cell, its place across it and its value by the very operations of those two
-// (the same products fused into the same sums), so the same bits. Points k >= m are padding:
-// their cell is the first, their place 0, their value dropped. Gives the number of points
-// (below m) beyond the outer nodes, whose values are then replaced. out holds m rounded up to
-// eights.
-__attribute__((target("avx512f,avx512vl"))) long PatchSurfaceEvenAvx512(const PatchSurfaceAxes& a, const double* nodes,
-                                                               const double* u, const double* v, std::size_t m,
-                                                               double hx, double hy, double* out)
+// A curve's polynomials in the grid's cells: column x(i) = xSite + (xPer i + sum of x[k] i^k),
+// row y(i) likewise.
+struct PatchSurfaceCurveCells {
+    double x[7], y[7];
+    double xPer, yPer, xSite, ySite;
+};
+
+// The smallest and largest column and row of a curve's points so far, and whether one was no
+// number (which no extreme holds).
+struct PatchSurfaceExtremes {
+    double xLow = HUGE_VAL, xHigh = -HUGE_VAL, yLow = HUGE_VAL, yHigh = -HUGE_VAL;
+    bool missing = false;
+};
+
+// The cells of a curve's points 0 to m - 1, m a multiple of 4: each point's place from the
+// polynomials, the number of its cell's south-west node into at and its place across the cell
+// into s and t, for PatchSurfaceRun*. Checked: a point beyond the outer nodes (or no number) is
+// put in the nearest cell, its value then replaced, and the extremes of the places of points 0
+// to n - 1 are widened to them; unchecked, every point must lie within the outer nodes and
+// short of the last ones (CurveValues makes sure of it), and no extreme is kept.
+template <bool kChecked>
+void PatchSurfaceCurveCellsPlain(const PatchSurfaceCurveCells& c, std::size_t nodesX, double lastX, double lastY,
+                                 std::size_t n, std::size_t m, std::uint32_t* at, double* s, double* t,
+                                 PatchSurfaceExtremes& e)
 {
-    const __m512d one = _mm512_set1_pd(1.0), three = _mm512_set1_pd(3.0);
-    const __m512d HX = _mm512_set1_pd(hx), HY = _mm512_set1_pd(hy);
-    const std::size_t up = 4 * std::size_t{a.nodesX};
-    long beyond = 0;
-    // First every point's cell and place, so that the nodes' loads below wait on nothing but
-    // these stores (the processor then has many points' loads under way at once).
-    alignas(64) std::uint32_t at[kStretchPoints];
-    alignas(64) double s[kStretchPoints], t[kStretchPoints];
-    {
-        const __m512d X0 = _mm512_set1_pd(a.x0), XN = _mm512_set1_pd(a.xN), Y0 = _mm512_set1_pd(a.y0);
-        const __m512d YN = _mm512_set1_pd(a.yN), XC = _mm512_set1_pd(a.xCells), YC = _mm512_set1_pd(a.yCells);
-        const __m256i lastX = _mm256_set1_epi32(a.cellsX - 1), lastY = _mm256_set1_epi32(a.cellsY - 1);
-        const __m256i nodesX = _mm256_set1_epi32(static_cast<int>(a.nodesX));
-        for (std::size_t k = 0; k < m; k += 8) {
-            const __mmask8 live = m - k >= 8 ? 0xFF : static_cast<__mmask8>((1u << (m - k)) - 1);
-            const __m512d U = _mm512_maskz_loadu_pd(live, u + k), V = _mm512_maskz_loadu_pd(live, v + k);
-            const __mmask8 in = live & _mm512_cmp_pd_mask(U, X0, _CMP_GE_OQ) & _mm512_cmp_pd_mask(U, XN, _CMP_LE_OQ) &
-                                _mm512_cmp_pd_mask(V, Y0, _CMP_GE_OQ) & _mm512_cmp_pd_mask(V, YN, _CMP_LE_OQ);
-            beyond += __builtin_popcount(static_cast<unsigned>(live & ~in));
-            const __m512d gx = _mm512_mul_pd(_mm512_sub_pd(U, X0), XC), gy = _mm512_mul_pd(_mm512_sub_pd(V, Y0), YC);
-            const __m256i si = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(0xFF, gx), lastX);
-            const __m256i sj = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(0xFF, gy), lastY);
-            _mm512_store_pd(s + k, _mm512_maskz_sub_pd(live, gx, _mm512_maskz_cvtepi32_pd(0xFF, si)));
-            _mm512_store_pd(t + k, _mm512_maskz_sub_pd(live, gy, _mm512_maskz_cvtepi32_pd(0xFF, sj)));
-            const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(sj, nodesX), si);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at + k), _mm256_maskz_mov_epi32(in, cell));
+    for (std::size_t i = 0; i < m; ++i) {
+        const double di = static_cast<double>(i);
+        double a = c.y[6], b = c.x[6];
+        for (int q = 5; q >= 0; --q) {
+            a = a * di + c.y[q];
+            b = b * di + c.x[q];
         }
-    }
-    for (std::size_t k = 0; k < m; k += 8) {
-        const __m512d S = _mm512_load_pd(s + k), T = _mm512_load_pd(t + k);
-        const __m512d s2 = _mm512_mul_pd(S, S), t2 = _mm512_mul_pd(T, T);
-        const __m512d v1s = _mm512_mul_pd(s2, _mm512_sub_pd(three, _mm512_add_pd(S, S)));
-        const __m512d v0s = _mm512_sub_pd(one, v1s);
-        const __m512d oms = _mm512_sub_pd(one, S);
-        const __m512d s0s = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(S, oms), oms), HX);
-        const __m512d s1s = _mm512_mul_pd(_mm512_mul_pd(s2, _mm512_sub_pd(S, one)), HX);
-        const __m512d v1t = _mm512_mul_pd(t2, _mm512_sub_pd(three, _mm512_add_pd(T, T)));
-        const __m512d v0t = _mm512_sub_pd(one, v1t);
-        const __m512d omt = _mm512_sub_pd(one, T);
-        const __m512d s0t = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(T, omt), omt), HY);
-        const __m512d s1t = _mm512_mul_pd(_mm512_mul_pd(t2, _mm512_sub_pd(T, one)), HY);
-        __m512d height[2], rise[2];
-        for (std::size_t edge = 0; edge < 2; ++edge) {
-            // Each point's two nodes of the edge (height, x slope, y slope, twist of the west one,
-            // then of the east one: 64 bytes in a row), turned into one vector a number.
-            __m512d r[8];
-            for (std::size_t q = 0; q < 8; ++q) r[q] = _mm512_loadu_pd(nodes + 4 * std::size_t{at[k + q]} + edge * up);
-            __m512d lo[4], hi[4];
-            for (std::size_t q = 0; q < 4; ++q) {
-                lo[q] = _mm512_maskz_unpacklo_pd(0xFF, r[2 * q], r[2 * q + 1]);
-                hi[q] = _mm512_maskz_unpackhi_pd(0xFF, r[2 * q], r[2 * q + 1]);
+        const double gy = c.ySite + (c.yPer * di + a), gx = c.xSite + (c.xPer * di + b);
+        double si = std::trunc(gx), sj = std::trunc(gy);
+        if constexpr (kChecked) {
+            if (i < n) {
+                e.xLow = std::min(e.xLow, gx);
+                e.xHigh = std::max(e.xHigh, gx);
+                e.yLow = std::min(e.yLow, gy);
+                e.yHigh = std::max(e.yHigh, gy);
+                e.missing = e.missing || std::isnan(gx) || std::isnan(gy);
             }
-            // Numbers 0 and 4, 2 and 6 (from lo), 1 and 5, 3 and 7 (from hi), points 0-3 and 4-7.
-            const __m512d a04 = _mm512_maskz_shuffle_f64x2(0xFF, lo[0], lo[1], 0x88), a26 = _mm512_maskz_shuffle_f64x2(0xFF, lo[0], lo[1], 0xDD);
-            const __m512d a15 = _mm512_maskz_shuffle_f64x2(0xFF, hi[0], hi[1], 0x88), a37 = _mm512_maskz_shuffle_f64x2(0xFF, hi[0], hi[1], 0xDD);
-            const __m512d b04 = _mm512_maskz_shuffle_f64x2(0xFF, lo[2], lo[3], 0x88), b26 = _mm512_maskz_shuffle_f64x2(0xFF, lo[2], lo[3], 0xDD);
-            const __m512d b15 = _mm512_maskz_shuffle_f64x2(0xFF, hi[2], hi[3], 0x88), b37 = _mm512_maskz_shuffle_f64x2(0xFF, hi[2], hi[3], 0xDD);
-            const __m512d wz = _mm512_maskz_shuffle_f64x2(0xFF, a04, b04, 0x88), ez = _mm512_maskz_shuffle_f64x2(0xFF, a04, b04, 0xDD);
-            const __m512d wzy = _mm512_maskz_shuffle_f64x2(0xFF, a26, b26, 0x88), ezy = _mm512_maskz_shuffle_f64x2(0xFF, a26, b26, 0xDD);
-            const __m512d wzx = _mm512_maskz_shuffle_f64x2(0xFF, a15, b15, 0x88), ezx = _mm512_maskz_shuffle_f64x2(0xFF, a15, b15, 0xDD);
-            const __m512d wzxy = _mm512_maskz_shuffle_f64x2(0xFF, a37, b37, 0x88), ezxy = _mm512_maskz_shuffle_f64x2(0xFF, a37, b37, 0xDD);
-            height[edge] = _mm512_fmadd_pd(ezx, s1s, _mm512_fmadd_pd(wzx, s0s, _mm512_fmadd_pd(ez, v1s, _mm512_mul_pd(wz, v0s))));
-            rise[edge] = _mm512_fmadd_pd(ezxy, s1s, _mm512_fmadd_pd(wzxy, s0s, _mm512_fmadd_pd(ezy, v1s, _mm512_mul_pd(wzy, v0s))));
+            si = si >= 0.0 ? std::min(si, lastX) : 0.0;
+            sj = sj >= 0.0 ? std::min(sj, lastY) : 0.0;
         }
-        const __m512d value = _mm512_fmadd_pd(
-            rise[1], s1t, _mm512_fmadd_pd(rise[0], s0t, _mm512_fmadd_pd(height[1], v1t, _mm512_mul_pd(height[0], v0t))));
-        _mm512_storeu_pd(out + k, value);
+        at[i] = static_cast<std::uint32_t>(sj * static_cast<double>(nodesX) + si);
+        s[i] = gx - si;
+        t[i] = gy - sj;
     }
-    _mm256_zeroupper();
-    return beyond;
+}
+
+#if defined(__x86_64__)
+// PatchSurfaceCurveCellsPlain four points at once, one point a lane, the polynomials' products
+// fused into their sums (as the curve's own AVX2 loop fuses them).
+template <bool kChecked>
+__attribute__((target("avx2,fma"))) void PatchSurfaceCurveCellsAvx2(const PatchSurfaceCurveCells& c, std::size_t nodesX,
+                                                                    double lastX, double lastY, std::size_t n,
+                                                                    std::size_t m, std::uint32_t* at, double* s,
+                                                                    double* t, PatchSurfaceExtremes& e)
+{
+    __m256d X[7], Y[7];
+    for (int k = 0; k < 7; ++k) {
+        X[k] = _mm256_set1_pd(c.x[k]);
+        Y[k] = _mm256_set1_pd(c.y[k]);
+    }
+    const __m256d xPer = _mm256_set1_pd(c.xPer), yPer = _mm256_set1_pd(c.yPer);
+    const __m256d xSite = _mm256_set1_pd(c.xSite), ySite = _mm256_set1_pd(c.ySite);
+    const __m256d four = _mm256_set1_pd(4.0), row = _mm256_set1_pd(static_cast<double>(nodesX));
+    const __m256d steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    [[maybe_unused]] const __m256d LASTX = _mm256_set1_pd(lastX), LASTY = _mm256_set1_pd(lastY);
+    [[maybe_unused]] const __m256d zero = _mm256_setzero_pd(), ends = _mm256_set1_pd(static_cast<double>(n));
+    [[maybe_unused]] const __m256d low = _mm256_set1_pd(HUGE_VAL), high = _mm256_set1_pd(-HUGE_VAL);
+    [[maybe_unused]] __m256d xLow = low, xHigh = high, yLow = low, yHigh = high, missing = zero;
+    __m256d di = steps;
+    for (std::size_t i = 0; i < m; i += 4, di = _mm256_add_pd(di, four)) {
+        __m256d a = Y[6], b = X[6];
+        for (int q = 5; q >= 0; --q) {
+            a = _mm256_fmadd_pd(a, di, Y[q]);
+            b = _mm256_fmadd_pd(b, di, X[q]);
+        }
+        const __m256d gy = _mm256_add_pd(ySite, _mm256_fmadd_pd(yPer, di, a));
+        const __m256d gx = _mm256_add_pd(xSite, _mm256_fmadd_pd(xPer, di, b));
+        __m256d si = _mm256_round_pd(gx, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        __m256d sj = _mm256_round_pd(gy, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        if constexpr (kChecked) {
+            // The points from n on are padding, in no extreme.
+            const __m256d live = _mm256_cmp_pd(di, ends, _CMP_LT_OQ);
+            xLow = _mm256_min_pd(_mm256_blendv_pd(low, gx, live), xLow);
+            xHigh = _mm256_max_pd(_mm256_blendv_pd(high, gx, live), xHigh);
+            yLow = _mm256_min_pd(_mm256_blendv_pd(low, gy, live), yLow);
+            yHigh = _mm256_max_pd(_mm256_blendv_pd(high, gy, live), yHigh);
+            missing = _mm256_or_pd(missing, _mm256_and_pd(live, _mm256_cmp_pd(gx, gy, _CMP_UNORD_Q)));
+            // The larger of a number and 0 is 0 when it is no number.
+            si = _mm256_min_pd(_mm256_max_pd(si, zero), LASTX);
+            sj = _mm256_min_pd(_mm256_max_pd(sj, zero), LASTY);
+        }
+        _mm256_store_pd(s + i, _mm256_sub_pd(gx, si));
+        _mm256_store_pd(t + i, _mm256_sub_pd(gy, sj));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + i), _mm256_cvttpd_epi32(_mm256_fmadd_pd(sj, row, si)));
+    }
+    if constexpr (kChecked) {
+        alignas(32) double x[2][4], y[2][4];
+        _mm256_store_pd(x[0], xLow);
+        _mm256_store_pd(x[1], xHigh);
+        _mm256_store_pd(y[0], yLow);
+        _mm256_store_pd(y[1], yHigh);
+        e.missing = e.missing || _mm256_movemask_pd(missing) != 0;
+        _mm256_zeroupper();
+        e.xLow = std::min(std::min(x[0][0], x[0][1]), std::min(x[0][2], x[0][3]));
+        e.xHigh = std::max(std::max(x[1][0], x[1][1]), std::max(x[1][2], x[1][3]));
+        e.yLow = std::min(std::min(y[0][0], y[0][1]), std::min(y[0][2], y[0][3]));
+        e.yHigh = std::max(std::max(y[1][0], y[1][1]), std::max(y[1][2], y[1][3]));
+    } else {
+        _mm256_zeroupper();
+    }
 }
 #endif
 
@@ -475,26 +517,19 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
     // nothing: a path's nodes are mostly still cached from its neighbour's.)
     alignas(32) std::uint32_t at[kStretch];
     alignas(32) double s[kStretch], t[kStretch], value[kStretch];
-    const int width = VectorWidth();
     long beyond = 0;
 #if defined(__x86_64__)
-    if (width >= 512) beyond = PatchSurfaceEvenAvx512(axes, nodes, u, v, m, hx, hy, value);
-    else
+    if (VectorWidth() >= 256) {
+        // The stretch run in whole fours, so that every point of a path is worked out by the
+        // same operations.
+        const std::size_t whole = (m + 3) & ~std::size_t{3};
+        beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
+        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+    } else
 #endif
     {
-#if defined(__x86_64__)
-        if (width >= 256) {
-            // The stretch run in whole fours, so that every point of a path is worked out by the
-            // same operations.
-            const std::size_t whole = (m + 3) & ~std::size_t{3};
-            beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
-            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
-        } else
-#endif
-        {
-            beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
-            PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
-        }
+        beyond = PatchSurfaceLocate(axes, u, v, m, at, s, t);
+        PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
     }
     if (beyond != 0)
         for (std::size_t k = 0; k < m; ++k)
@@ -503,6 +538,168 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
     if (!path.out.empty()) std::copy_n(value, m, path.out.data() + k0);
     else
         for (std::size_t k = 0; k < m; ++k) path.rounded[k0 + k] = static_cast<float>(value[k]);
+}
+
+void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit> fits) const
+{
+    const std::size_t count = std::min(curves.size(), fits.size());
+    // Every node's number must convert from a double to a signed 32-bit number.
+    if (!even_ || static_cast<double>(x_.size()) * static_cast<double>(y_.size()) >= 0x1p31) {
+        std::fill_n(fits.begin(), count, CurveFit::Far);
+        return;
+    }
+    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
+    const double x0 = x_.front(), y0 = y_.front();
+    const double* nodes = &surface_.Node(0, 0).z;
+    const std::size_t nodesX = x_.size();
+    const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
+    const double lastX = cellsX_ - 1, lastY = cellsY_ - 1;
+    const auto column = [&](double lon) { return (lon - x0) * xCells_; };
+    const auto row = [&](double lat) { return (lat - y0) * yCells_; };
+    const int width = VectorWidth();
+    double sitePlace[2] = {NAN, NAN}, site = 0.0;
+    // Each curve's cells and places, the whole curve at once (the polynomials' terms taken once
+    // a curve), in rooms each thread keeps: a curve of whole fours from the start of a room.
+    constexpr std::size_t kMost = 8;
+    struct Rooms {
+        std::vector<double> bytes;
+        std::uint32_t* at[kMost];
+        double *s[kMost], *t[kMost];
+    };
+    thread_local Rooms rooms;
+    for (std::size_t first = 0; first < count; first += kMost) {
+        const std::size_t batch = std::min(kMost, count - first);
+        std::size_t longest = 0;
+        for (std::size_t q = 0; q < batch; ++q) longest = std::max(longest, curves[first + q].points);
+        const std::size_t whole = (longest + 3) & ~std::size_t{3};
+        // Per curve: at (whole fours of 32 bits, padded to whole doubles), s and t; 32-byte aligned.
+        const std::size_t room = (whole / 2 + 2 * whole + 3) & ~std::size_t{3};
+        if (rooms.bytes.size() < kMost * room + 4) rooms.bytes.assign(kMost * room + 4, 0.0);
+        double* base = rooms.bytes.data();
+        base += (32 - reinterpret_cast<std::uintptr_t>(base) % 32) % 32 / sizeof(double);
+        for (std::size_t q = 0; q < batch; ++q) {
+            rooms.s[q] = base + q * room;
+            rooms.t[q] = rooms.s[q] + whole;
+            rooms.at[q] = reinterpret_cast<std::uint32_t*>(rooms.t[q] + whole);
+        }
+        PatchSurfaceExtremes extremes[kMost];
+        bool checked[kMost] = {};
+        for (std::size_t q = 0; q < batch; ++q) {
+            const Curve& c = curves[first + q];
+            if (c.points < 4) continue;
+            PatchSurfaceCurveCells g;
+            const double fx = kPerRad * xCells_, fy = kPerRad * yCells_;
+            for (int k = 0; k < 7; ++k) {
+                g.x[k] = c.lon[k] * fx;
+                g.y[k] = c.lat[k] * fy;
+            }
+            g.xPer = c.lonPer * fx;
+            g.yPer = c.latPer * fy;
+            g.xSite = column(c.lonSite);
+            g.ySite = row(c.latSite);
+            // Whether every point (whole fours of them) lies within the outer nodes and short
+            // of the last ones, as the polynomials bound it: its linear part between its ends,
+            // the rest no larger than the sum of its terms' sizes at the last point, with room
+            // for the roundings (a few units in the last place of numbers below 2^31).
+            const std::size_t m = (c.points + 3) & ~std::size_t{3};
+            const double last = static_cast<double>(m - 1);
+            const auto reach = [&](const double* k) {
+                double r = 0.0, power = 1.0;
+                for (int q = 0; q < 7; ++q, power *= last) r += std::abs(k[q]) * power;
+                return r * (1.0 + 1e-9) + 1e-6;
+            };
+            const double rx = reach(g.x), ry = reach(g.y);
+            const double xEnd = g.xSite + g.xPer * last, yEnd = g.ySite + g.yPer * last;
+            const bool within = std::min(g.xSite, xEnd) - rx >= 0.0 && std::max(g.xSite, xEnd) + rx < cellsX_ &&
+                                std::min(g.ySite, yEnd) - ry >= 0.0 && std::max(g.ySite, yEnd) + ry < cellsY_ &&
+                                column(-c.farLon) <= 0.0 && column(c.farLon) >= cellsX_ && column(c.west) <= 0.0 &&
+                                column(c.east) >= cellsX_ && row(c.south) <= 0.0 && row(c.north) >= cellsY_;
+            checked[q] = !within;
+#if defined(__x86_64__)
+            if (width >= 256) {
+                if (within) PatchSurfaceCurveCellsAvx2<false>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
+                else PatchSurfaceCurveCellsAvx2<true>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
+            } else
+#endif
+            {
+                if (within) PatchSurfaceCurveCellsPlain<false>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
+                else PatchSurfaceCurveCellsPlain<true>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
+            }
+        }
+        // The values, a stretch of each curve in turn, the curves' k-th stretches together (as
+        // Values takes paths).
+        for (std::size_t k0 = 0; k0 < longest; k0 += kStretch)
+            for (std::size_t q = 0; q < batch; ++q) {
+                const Curve& c = curves[first + q];
+                if (c.points < 4 || k0 >= c.points) continue;
+                const std::size_t m = std::min(kStretch, c.points - k0);
+                const std::uint32_t* at = rooms.at[q] + k0;
+                const double *s = rooms.s[q] + k0, *t = rooms.t[q] + k0;
+                alignas(32) double value[kStretch];
+                alignas(32) float rounded[kStretch];
+#if defined(__x86_64__)
+                if (width >= 256) {
+                    const std::size_t whole = (m + 3) & ~std::size_t{3};
+                    if (!c.out.empty()) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+                    else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rounded, whole);
+                } else
+#endif
+                {
+                    PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+                    for (std::size_t k = 0; k < m; ++k) rounded[k] = static_cast<float>(value[k]);
+                }
+                if (!c.out.empty()) std::copy_n(value, m, c.out.data() + k0);
+                else std::copy_n(rounded, m, c.rounded.data() + k0);
+            }
+        for (std::size_t q = 0; q < batch; ++q) {
+            const Curve& c = curves[first + q];
+            const PatchSurfaceExtremes& e = extremes[q];
+            CurveFit& fit = fits[first + q];
+            fit = CurveFit::Inside;
+            if (c.points < 4) {
+                fit = CurveFit::Far;
+                continue;
+            }
+            const auto put = [&](std::size_t i, double value) {
+                if (!c.out.empty()) c.out[i] = value;
+                else c.rounded[i] = static_cast<float>(value);
+            };
+            if (checked[q]) {
+                if (e.missing || !(e.xLow >= column(-c.farLon) && e.xHigh <= column(c.farLon))) {
+                    fit = CurveFit::Far;
+                    continue;
+                }
+                if (!(e.xLow >= column(c.west) && e.xHigh <= column(c.east) && e.yLow >= row(c.south) &&
+                      e.yHigh <= row(c.north))) {
+                    fit = CurveFit::Outside;
+                    continue;
+                }
+                // Points beyond the outer nodes: the surface's linear continuation, at the
+                // point's place in degrees.
+                if (!(e.xLow >= 0.0 && e.xHigh <= cellsX_ && e.yLow >= 0.0 && e.yHigh <= cellsY_))
+                    for (std::size_t i = 0; i < c.points; ++i) {
+                        const double di = static_cast<double>(i);
+                        double a = c.lat[6], b = c.lon[6];
+                        for (int k = 5; k >= 0; --k) {
+                            a = a * di + c.lat[k];
+                            b = b * di + c.lon[k];
+                        }
+                        const double lat = c.latSite + (c.latPer * di + a) * kPerRad;
+                        const double lon = c.lonSite + (c.lonPer * di + b) * kPerRad;
+                        if (!(lon >= x_.front() && lon <= x_.back() && lat >= y_.front() && lat <= y_.back()))
+                            put(i, surface_.Value(lon, lat));
+                    }
+            }
+            // The first point is the site itself (the curves of one site ask it once).
+            const double place[2] = {c.lonSite, c.latSite};
+            if (std::memcmp(place, sitePlace, sizeof place) != 0) {
+                Values(std::span<const double>(&c.lonSite, 1), std::span<const double>(&c.latSite, 1),
+                       std::span<double>(&site, 1));
+                std::memcpy(sitePlace, place, sizeof place);
+            }
+            put(0, site);
+        }
+    }
 }
 
 long PatchSurface::Cells(std::span<const double> u, std::span<const double> v, bool vectors,

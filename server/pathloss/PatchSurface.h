@@ -49,6 +49,29 @@ public:
     // overflow it by the time the path ends).
     void Values(std::span<const Path> paths) const;
 
+    // A path whose points follow polynomials in the point's number i (0 to points - 1): the
+    // longitude lonSite + (lonPer i + sum of lon[k] i^k) / degree and the latitude latSite +
+    // (latPer i + sum of lat[k] i^k) / degree, degrees, the terms in radians (a great circle's
+    // points fitted near the site). Where its values go, as Path's; bounds (degrees) no point
+    // may pass (south, north, west, east), and the longitude no point may pass either way.
+    struct Curve {
+        double lon[7], lat[7];
+        double lonPer, latPer, lonSite, latSite;
+        std::size_t points;
+        double south, north, west, east, farLon;
+        std::span<double> out;
+        std::span<float> rounded;
+    };
+    // What became of a curve: every value worked out; a point passed the bounds (the values are
+    // not all the surface's); a point passed the far longitude or is no number (nothing decided).
+    enum class CurveFit { Inside, Outside, Far };
+    // The values of each curve's points, found and worked out in one pass on even axes (no
+    // point's place is stored on the way), stretches of the curves in turn as Values takes
+    // paths. Every value is the surface's own to within some 1e-12 m, as Values gives it. On
+    // axes that are not even every curve is Far.
+    void CurveValues(std::span<const Curve> curves, std::span<CurveFit> fits) const;
+    bool Even() const { return even_; }
+
     // On even axes, each point's cell as the values are worked out from it: the number of its
     // south-west node (0 for a point beyond the outer nodes) into at, its place across the cell
     // into s and t; gives the number of points beyond. vectors: by the AVX2 form where the

@@ -255,3 +255,118 @@ TEST(PatchSurface, CellsOfTheAvx2FormAreThoseOfThePlainLoop)
     }
     EXPECT_GT(beyond_seen, 0);
 }
+
+// Curves of points (a run from a site with a bend, as a great circle's points are fitted near
+// the site) against their points asked of the surface one place at a time: every value within
+// rounding of the value at the point's place in degrees, for each width, taken together (more
+// curves than the kernels hold at once) and alone; curves of 4 to 150 points (every remainder
+// of four and of a stretch) inside the grid, ending just short of the outer nodes, running beyond
+// them within the bounds, and passing a bound (Outside) or the far longitude or holding no
+// number (Far).
+TEST(PatchSurface, CurvesGetTheValuesOfTheirPointsAskedOneByOne)
+{
+    using Fit = PatchSurface::CurveFit;
+    const Terrain t(83, 59);
+    const AkimaGrid surface(t.x, t.y, t.z);
+    const PatchSurface patches(surface, t.x, t.y);
+    constexpr double kPerRad = 180.0 / 3.14159265358979323846;
+    const double cell = t.x[1] - t.x[0];
+    struct Case {
+        double u0, v0;         // the site, in cells from the south-west node
+        double du, dv;         // cells a point
+        double bend;           // cells a point squared, across the run
+        std::size_t points;
+        double farLon;
+        Fit want;
+    };
+    const double nan = std::nan("");
+    std::vector<Case> cases = {
+        {11.3, 7.7, 0.31, 0.19, 2e-5, 150, 180.0, Fit::Inside},
+        {70.2, 50.1, -0.23, -0.17, -3e-5, 97, 180.0, Fit::Inside},
+        {40.5, 3.2, 0.05, 0.37, 1e-4, 65, 180.0, Fit::Inside},
+        {81.6, 29.4, 0.29, 0.02, 0.0, 4, 180.0, Fit::Inside},           // beyond the east nodes
+        {3.1, 55.0, -0.013, 0.071, 4e-6, 61, 180.0, Fit::Inside},       // beyond the north nodes
+        {5.2, 20.3, 0.7695, 0.0, 0.0, 101, 180.0, Fit::Inside},         // ends just short of them
+        {40.0, 10.0, 0.41, -0.33, 0.0, 80, 180.0, Fit::Outside},        // past the south bound
+        {40.0, 30.0, 0.2, 0.1, 0.0, 50, 121.79, Fit::Far},              // past the far longitude
+        {40.0, 30.0, 0.2, 0.1, nan, 50, 180.0, Fit::Far},               // no number
+    };
+    for (std::size_t n = 5; n <= 13; ++n) cases.push_back({20.0 + n, 10.0 + n, 0.17, 0.23, 1e-5, n, 180.0, Fit::Inside});
+    const auto curveOf = [&](const Case& c) {
+        PatchSurface::Curve curve{};
+        curve.lonSite = t.x.front() + c.u0 * cell;
+        curve.latSite = t.y.front() + c.v0 * cell;
+        // The bend across the run (a square term) and a cube's trace along it.
+        curve.lonPer = c.du * cell / kPerRad;
+        curve.latPer = c.dv * cell / kPerRad;
+        curve.lon[2] = -c.bend * c.dv * cell / kPerRad;
+        curve.lat[2] = c.bend * c.du * cell / kPerRad;
+        curve.lon[3] = 1e-3 * curve.lon[2] / static_cast<double>(c.points);
+        curve.lat[0] = 1e-12 * cell / kPerRad;
+        curve.points = c.points;
+        curve.south = t.y.front() - 2 * cell;
+        curve.north = t.y.back() + 2 * cell;
+        curve.west = t.x.front() - 2 * cell;
+        curve.east = t.x.back() + 2 * cell;
+        curve.farLon = c.farLon;
+        return curve;
+    };
+    const auto place = [&](const PatchSurface::Curve& c, std::size_t i, double& lon, double& lat) {
+        const double di = static_cast<double>(i);
+        double a = 0.0, b = 0.0;
+        for (int k = 6; k >= 0; --k) {
+            a = a * di + c.lat[k];
+            b = b * di + c.lon[k];
+        }
+        lon = c.lonSite + (c.lonPer * di + b) * kPerRad;
+        lat = c.latSite + (c.latPer * di + a) * kPerRad;
+    };
+    for (const int bits : {512, 256, 0}) {
+        SCOPED_TRACE(bits);
+        pathloss::LimitVectorWidth(bits);
+        std::vector<PatchSurface::Curve> curves;
+        std::vector<std::vector<double>> together(cases.size()), alone(cases.size());
+        std::vector<std::vector<float>> rounded(cases.size());
+        std::vector<Fit> fits(cases.size(), Fit::Inside);
+        for (std::size_t q = 0; q < cases.size(); ++q) {
+            together[q].assign(cases[q].points, -1.0);
+            alone[q].assign(cases[q].points, -2.0);
+            rounded[q].assign(cases[q].points, -3.0f);
+            curves.push_back(curveOf(cases[q]));
+            curves.back().out = together[q];
+        }
+        patches.CurveValues(curves, fits);
+        bool beyond = false;
+        for (std::size_t q = 0; q < cases.size(); ++q) {
+            SCOPED_TRACE(testing::Message() << "curve " << q << " of " << cases[q].points << " points");
+            ASSERT_EQ(fits[q], cases[q].want);
+            PatchSurface::Curve one = curves[q];
+            one.out = alone[q];
+            Fit fit = Fit::Far;
+            patches.CurveValues(std::span<const PatchSurface::Curve>(&one, 1), std::span<Fit>(&fit, 1));
+            ASSERT_EQ(fit, cases[q].want);
+            one.out = {};
+            one.rounded = rounded[q];
+            patches.CurveValues(std::span<const PatchSurface::Curve>(&one, 1), std::span<Fit>(&fit, 1));
+            if (cases[q].want != Fit::Inside) continue;
+            for (std::size_t i = 0; i < cases[q].points; ++i) {
+                double lon = 0, lat = 0;
+                place(curves[q], i, lon, lat);
+                if (i == 0) {
+                    lon = curves[q].lonSite;
+                    lat = curves[q].latSite;
+                }
+                beyond = beyond || lon > t.x.back() || lat > t.y.back();
+                double want = 0;
+                patches.Values(std::span<const double>(&lon, 1), std::span<const double>(&lat, 1), std::span<double>(&want, 1));
+                // The places agree to some 1e-11 of a cell, on slopes here of up to 300 m a cell.
+                ASSERT_NEAR(together[q][i], want, 1e-8) << "point " << i;
+                ASSERT_NEAR(together[q][i], surface.Value(lon, lat), 1e-6) << "point " << i;
+                ASSERT_EQ(alone[q][i], together[q][i]) << "point " << i;
+                ASSERT_EQ(rounded[q][i], static_cast<float>(together[q][i])) << "point " << i;
+            }
+        }
+        EXPECT_TRUE(beyond);
+    }
+    pathloss::LimitVectorWidth(512);
+}
