@@ -275,14 +275,16 @@ void PatchSurfaceRunPlain(const double* nodes, std::size_t nodesX, const std::ui
 #if defined(__x86_64__)
 // Four points' values at once, each node's four numbers kept as they lie in memory (height, x
 // slope, y slope, twist): a point's value is the sum over its cell's corners of the corner's
-// numbers times their weights, the weight of a corner's number the product of its factor
-// across the cell (the height's or the slope's cubic in s) and its factor up it (in t). So each
-// point takes, per edge of constant t, the west node times its factors in s plus the east node
-// times theirs, then the two edges times their factors in t, and the four lanes' sum: the nodes
-// need no turning into one vector a number, only the factors, which are shared by the four
-// numbers of a node. The same terms as PatchSurfaceFromNodes in another order (the values move
-// by some 1e-12 m, far below the float the profile keeps), into doubles or rounded to floats.
-// m is a multiple of 4.
+// numbers times their weights, the weight of a corner's number the product of its factor across
+// the cell (the height's or the slope's cubic in s) and its factor up it (in t). Each point takes,
+// along each edge of constant t, the west node times its factors in s (height's, slope's,
+// height's, slope's) plus the east node times theirs: lanes 0 and 1 add up to the edge's cubic
+// of the height, lanes 2 and 3 to that of the y slope. Those pairs added, four points' edges lie
+// one point a lane, and the cubics in t join them as in PatchSurfaceFromNodes. So the nodes need
+// no turning into one vector a number: only each point's two pairs of factors in s, which are
+// stored and read back doubled. The same terms as PatchSurfaceFromNodes in another order (the
+// values move by some 1e-12 m, far below the float the profile keeps), into doubles or rounded
+// to floats. m is a multiple of 4.
 template <typename Value>
 __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes, std::size_t nodesX,
                                                              const std::uint32_t* at, const double* s, const double* t,
@@ -291,6 +293,10 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
     const __m256d one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
     const __m256d HX = _mm256_set1_pd(hx), HY = _mm256_set1_pd(hy);
     const std::size_t up = 4 * nodesX;
+    // Each point's factors in s for the west node and the east one, a pair a point: points 0
+    // and 2 in the first four numbers, 1 and 3 in the next.
+    alignas(32) double west[8], east[8];
+    constexpr int kPair[4] = {0, 4, 2, 6};
     for (std::size_t k = 0; k < m; k += 4) {
         const __m256d S = _mm256_load_pd(s + k), T = _mm256_load_pd(t + k);
         const __m256d s2 = _mm256_mul_pd(S, S), t2 = _mm256_mul_pd(T, T);
@@ -304,36 +310,31 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
         const __m256d omt = _mm256_sub_pd(one, T);
         const __m256d s0t = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(T, omt), omt), HY);
         const __m256d s1t = _mm256_mul_pd(_mm256_mul_pd(t2, _mm256_sub_pd(T, one)), HY);
-        // Across: points 0 and 2 in the low pairs, 1 and 3 in the high ones, of (height, slope)
-        // for the west node (w) and the east one (e).
-        const __m256d w02 = _mm256_unpacklo_pd(v0s, s0s), w13 = _mm256_unpackhi_pd(v0s, s0s);
-        const __m256d e02 = _mm256_unpacklo_pd(v1s, s1s), e13 = _mm256_unpackhi_pd(v1s, s1s);
-        // Up: points 0 and 1 (then 2 and 3) of the height's factor in the low half, the
-        // slope's in the high, for the south edge (a) and the north one (b).
-        const __m256d a01 = _mm256_permute2f128_pd(v0t, s0t, 0x20), a23 = _mm256_permute2f128_pd(v0t, s0t, 0x31);
-        const __m256d b01 = _mm256_permute2f128_pd(v1t, s1t, 0x20), b23 = _mm256_permute2f128_pd(v1t, s1t, 0x31);
-        __m256d sum[4];
+        _mm256_store_pd(west, _mm256_unpacklo_pd(v0s, s0s));
+        _mm256_store_pd(west + 4, _mm256_unpackhi_pd(v0s, s0s));
+        _mm256_store_pd(east, _mm256_unpacklo_pd(v1s, s1s));
+        _mm256_store_pd(east + 4, _mm256_unpackhi_pd(v1s, s1s));
+        __m256d south[4], north[4];
 #pragma GCC unroll 4
         for (int q = 0; q < 4; ++q) {
-            const double* p = nodes + 4 * std::size_t{at[k + q]};
-            const __m256d w = q == 0 ? _mm256_permute4x64_pd(w02, 0x44)
-                            : q == 1 ? _mm256_permute4x64_pd(w13, 0x44)
-                            : q == 2 ? _mm256_permute4x64_pd(w02, 0xEE)
-                                     : _mm256_permute4x64_pd(w13, 0xEE);
-            const __m256d e = q == 0 ? _mm256_permute4x64_pd(e02, 0x44)
-                            : q == 1 ? _mm256_permute4x64_pd(e13, 0x44)
-                            : q == 2 ? _mm256_permute4x64_pd(e02, 0xEE)
-                                     : _mm256_permute4x64_pd(e13, 0xEE);
-            const __m256d ab = q < 2 ? a01 : a23, bb = q < 2 ? b01 : b23;
-            const __m256d a = q % 2 == 0 ? _mm256_permute_pd(ab, 0x0) : _mm256_permute_pd(ab, 0xF);
-            const __m256d b = q % 2 == 0 ? _mm256_permute_pd(bb, 0x0) : _mm256_permute_pd(bb, 0xF);
-            const __m256d south = _mm256_fmadd_pd(_mm256_loadu_pd(p + 4), e, _mm256_mul_pd(_mm256_loadu_pd(p), w));
-            const __m256d north = _mm256_fmadd_pd(_mm256_loadu_pd(p + up + 4), e, _mm256_mul_pd(_mm256_loadu_pd(p + up), w));
-            sum[q] = _mm256_fmadd_pd(north, b, _mm256_mul_pd(south, a));
+            const double* p = nodes + 4 * std::size_t{at[k + static_cast<std::size_t>(q)]};
+            const __m256d w = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(west + kPair[q]));
+            const __m256d e = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(east + kPair[q]));
+            south[q] = _mm256_fmadd_pd(_mm256_loadu_pd(p + 4), e, _mm256_mul_pd(_mm256_loadu_pd(p), w));
+            north[q] = _mm256_fmadd_pd(_mm256_loadu_pd(p + up + 4), e, _mm256_mul_pd(_mm256_loadu_pd(p + up), w));
         }
-        // Each point's four lanes added.
-        const __m256d h01 = _mm256_hadd_pd(sum[0], sum[1]), h23 = _mm256_hadd_pd(sum[2], sum[3]);
-        const __m256d value = _mm256_add_pd(_mm256_permute2f128_pd(h01, h23, 0x20), _mm256_permute2f128_pd(h01, h23, 0x31));
+        // An edge's lanes added in pairs: its cubics of the height and of the y slope, a point a
+        // lane.
+        __m256d height[2], rise[2];
+        for (int edge = 0; edge < 2; ++edge) {
+            const __m256d* v = edge == 0 ? south : north;
+            const __m256d x01 = _mm256_add_pd(_mm256_unpacklo_pd(v[0], v[1]), _mm256_unpackhi_pd(v[0], v[1]));
+            const __m256d x23 = _mm256_add_pd(_mm256_unpacklo_pd(v[2], v[3]), _mm256_unpackhi_pd(v[2], v[3]));
+            height[edge] = _mm256_permute2f128_pd(x01, x23, 0x20);
+            rise[edge] = _mm256_permute2f128_pd(x01, x23, 0x31);
+        }
+        const __m256d value = _mm256_fmadd_pd(
+            rise[1], s1t, _mm256_fmadd_pd(rise[0], s0t, _mm256_fmadd_pd(height[1], v1t, _mm256_mul_pd(height[0], v0t))));
         if constexpr (std::is_same_v<Value, float>) _mm_store_ps(out + k, _mm256_cvtpd_ps(value));
         else _mm256_store_pd(out + k, value);
     }
