@@ -565,7 +565,8 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
     struct Rooms {
         std::vector<double> bytes;
         std::uint32_t* at[kMost];
-        double *s[kMost], *t[kMost];
+        double *s[kMost], *t[kMost], *value[kMost];
+        float* rounded[kMost];
     };
     thread_local Rooms rooms;
     for (std::size_t first = 0; first < count; first += kMost) {
@@ -573,15 +574,18 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         std::size_t longest = 0;
         for (std::size_t q = 0; q < batch; ++q) longest = std::max(longest, curves[first + q].points);
         const std::size_t whole = (longest + 3) & ~std::size_t{3};
-        // Per curve: at (whole fours of 32 bits, padded to whole doubles), s and t; 32-byte aligned.
-        const std::size_t room = (whole / 2 + 2 * whole + 3) & ~std::size_t{3};
+        // Per curve: s, t and the values (whole fours of doubles), at and the values rounded
+        // (whole fours of 32 bits); 32-byte aligned.
+        const std::size_t room = 3 * whole + whole;
         if (rooms.bytes.size() < kMost * room + 4) rooms.bytes.assign(kMost * room + 4, 0.0);
         double* base = rooms.bytes.data();
         base += (32 - reinterpret_cast<std::uintptr_t>(base) % 32) % 32 / sizeof(double);
         for (std::size_t q = 0; q < batch; ++q) {
             rooms.s[q] = base + q * room;
             rooms.t[q] = rooms.s[q] + whole;
-            rooms.at[q] = reinterpret_cast<std::uint32_t*>(rooms.t[q] + whole);
+            rooms.value[q] = rooms.t[q] + whole;
+            rooms.at[q] = reinterpret_cast<std::uint32_t*>(rooms.value[q] + whole);
+            rooms.rounded[q] = reinterpret_cast<float*>(rooms.value[q] + whole + whole / 2);
         }
         PatchSurfaceExtremes extremes[kMost];
         bool checked[kMost] = {};
@@ -628,30 +632,32 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
             }
         }
         // The values, a stretch of each curve in turn, the curves' k-th stretches together (as
-        // Values takes paths).
-        for (std::size_t k0 = 0; k0 < longest; k0 += kStretch)
+        // Values takes paths), into the rooms' values (whole fours) and then the curves'.
+        constexpr std::size_t kCurveStretch = 2 * kStretch;
+        for (std::size_t k0 = 0; k0 < longest; k0 += kCurveStretch)
             for (std::size_t q = 0; q < batch; ++q) {
                 const Curve& c = curves[first + q];
                 if (c.points < 4 || k0 >= c.points) continue;
-                const std::size_t m = std::min(kStretch, c.points - k0);
+                const std::size_t m = std::min(kCurveStretch, c.points - k0);
                 const std::uint32_t* at = rooms.at[q] + k0;
                 const double *s = rooms.s[q] + k0, *t = rooms.t[q] + k0;
-                alignas(32) double value[kStretch];
-                alignas(32) float rounded[kStretch];
 #if defined(__x86_64__)
                 if (width >= 256) {
                     const std::size_t whole = (m + 3) & ~std::size_t{3};
-                    if (!c.out.empty()) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
-                    else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rounded, whole);
-                } else
-#endif
-                {
-                    PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
-                    for (std::size_t k = 0; k < m; ++k) rounded[k] = static_cast<float>(value[k]);
+                    if (!c.out.empty()) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, whole);
+                    else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rooms.rounded[q] + k0, whole);
+                    continue;
                 }
-                if (!c.out.empty()) std::copy_n(value, m, c.out.data() + k0);
-                else std::copy_n(rounded, m, c.rounded.data() + k0);
+#endif
+                PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, m);
+                for (std::size_t k = k0; k < k0 + m; ++k) rooms.rounded[q][k] = static_cast<float>(rooms.value[q][k]);
             }
+        for (std::size_t q = 0; q < batch; ++q) {
+            const Curve& c = curves[first + q];
+            if (c.points < 4) continue;
+            if (!c.out.empty()) std::copy_n(rooms.value[q], c.points, c.out.data());
+            else std::copy_n(rooms.rounded[q], c.points, c.rounded.data());
+        }
         for (std::size_t q = 0; q < batch; ++q) {
             const Curve& c = curves[first + q];
             const PatchSurfaceExtremes& e = extremes[q];
