@@ -335,7 +335,7 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
         }
         const __m256d value = _mm256_fmadd_pd(
             rise[1], s1t, _mm256_fmadd_pd(rise[0], s0t, _mm256_fmadd_pd(height[1], v1t, _mm256_mul_pd(height[0], v0t))));
-        if constexpr (std::is_same_v<Value, float>) _mm_store_ps(out + k, _mm256_cvtpd_ps(value));
+        if constexpr (std::is_same_v<Value, float>) _mm_storeu_ps(out + k, _mm256_cvtpd_ps(value));
         else _mm256_store_pd(out + k, value);
     }
     // The compiler leaves the vector registers' upper halves set on a tail call, and the plain
@@ -574,8 +574,8 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         std::size_t longest = 0;
         for (std::size_t q = 0; q < batch; ++q) longest = std::max(longest, curves[first + q].points);
         const std::size_t whole = (longest + 3) & ~std::size_t{3};
-        // Per curve: s, t and the values (whole fours of doubles), at and the values rounded
-        // (whole fours of 32 bits); 32-byte aligned.
+        // Per curve: s, t and the values (whole fours of doubles), at and room for the values
+        // rounded (whole fours of 32 bits); 32-byte aligned.
         const std::size_t room = 3 * whole + whole;
         if (rooms.bytes.size() < kMost * room + 4) rooms.bytes.assign(kMost * room + 4, 0.0);
         double* base = rooms.bytes.data();
@@ -643,20 +643,29 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
                 const double *s = rooms.s[q] + k0, *t = rooms.t[q] + k0;
 #if defined(__x86_64__)
                 if (width >= 256) {
-                    const std::size_t whole = (m + 3) & ~std::size_t{3};
-                    if (!c.out.empty()) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, whole);
-                    else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rooms.rounded[q] + k0, whole);
+                    if (!c.out.empty()) {
+                        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, (m + 3) & ~std::size_t{3});
+                        continue;
+                    }
+                    // Floats straight into the heights, the last few short of four by way of
+                    // the room's.
+                    const std::size_t fours = m & ~std::size_t{3};
+                    if (fours != 0) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, c.rounded.data() + k0, fours);
+                    if (fours != m) {
+                        float* last = rooms.rounded[q] + k0 + fours;
+                        PatchSurfaceRunAvx2(nodes, nodesX, at + fours, s + fours, t + fours, hx, hy, last, 4);
+                        for (std::size_t k = fours; k < m; ++k) c.rounded[k0 + k] = last[k - fours];
+                    }
                     continue;
                 }
 #endif
                 PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, m);
-                for (std::size_t k = k0; k < k0 + m; ++k) rooms.rounded[q][k] = static_cast<float>(rooms.value[q][k]);
+                if (c.out.empty())
+                    for (std::size_t k = k0; k < k0 + m; ++k) c.rounded[k] = static_cast<float>(rooms.value[q][k]);
             }
         for (std::size_t q = 0; q < batch; ++q) {
             const Curve& c = curves[first + q];
-            if (c.points < 4) continue;
-            if (!c.out.empty()) std::copy_n(rooms.value[q], c.points, c.out.data());
-            else std::copy_n(rooms.rounded[q], c.points, c.rounded.data());
+            if (c.points >= 4 && !c.out.empty()) std::copy_n(rooms.value[q], c.points, c.out.data());
         }
         for (std::size_t q = 0; q < batch; ++q) {
             const Curve& c = curves[first + q];
