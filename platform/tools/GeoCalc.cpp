@@ -100,6 +100,21 @@ void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const Spher
     bearing_deg = BearingFromAtan2(y, x);
 }
 
+void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
+                                        double& dist_km, double& bearing_deg, double& cos_bearing,
+                                        double& sin_bearing)
+{
+    SphereRangeBearingOfTerms(lats, lon, dist_km, bearing_deg);
+    const double y = lon.sin_dl * lats.cos2;
+    const double x = lats.cos1 * lats.sin2 - lats.sin1 * lats.cos2 * lon.cos_dl;
+    const double length = std::sqrt(x * x + y * y);
+    cos_bearing = 1.0;
+    sin_bearing = 0.0;
+    if (dist_km == 0.0 || !(length > 0.0)) return;
+    cos_bearing = x / length;
+    sin_bearing = y / length;
+}
+
 GeoCalc& GeoCalc::Instance()
 {
     static GeoCalc instance;

@@ -103,6 +103,11 @@ public:
     static SphereLongitude SphereLongitudeTerms(double lon1_deg, double lon2_deg);
     static void SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
                                           double& dist_km, double& bearing_deg);
+    // The same, with the bearing's cosine and sine (from the same terms, without a library call:
+    // within a few units in the last place of those of the bearing; 1 and 0 for no distance).
+    static void SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
+                                          double& dist_km, double& bearing_deg, double& cos_bearing,
+                                          double& sin_bearing);
 
     // Distance in km between two points (either order). The six-argument
     // form also gives point 2's offsets from point 1 (north, west), as

@@ -39,16 +39,31 @@ void SiteSinCos(double p1, double& sp1, double& cp1)
 }
 
 // The profile's point count and spacing: n + 1 points, two per bin width (10 to 1000 intervals).
+// With turn, the bearing's cosine and sine as the cell's distance and bearing were found with
+// them (else worked out from the bearing where they are needed).
 struct ProfileSteps {
     double dist_km = 0, bearing = 0, step_km = 0;
     int intervals = 0;
+    bool turn = false;
+    double cosBearing = 1, sinBearing = 0;
+};
+
+// The bearing's cosine and sine.
+struct BearingTurn {
+    double cos, sin;
 };
 
 // From the point's distance and bearing from the site.
-bool PlanProfile(const JobContext& ctx, double dist_km, double bearing, ProfileSteps& p)
+bool PlanProfile(const JobContext& ctx, double dist_km, double bearing, ProfileSteps& p,
+                 const BearingTurn* turn = nullptr)
 {
     p.dist_km = dist_km;
     p.bearing = bearing;
+    p.turn = turn != nullptr;
+    if (turn) {
+        p.cosBearing = turn->cos;
+        p.sinBearing = turn->sin;
+    }
     if (!(p.dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(p.dist_km > 0.0)) return false;
     const double n = std::clamp(std::nearbyint(p.dist_km / ctx.binWidthKm * 2.0), 10.0, 1000.0);
     p.intervals = static_cast<int>(n);
@@ -236,7 +251,7 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     double sp1 = 0, cp1 = 0;
     SiteSinCos(p1, sp1, cp1);
-    const double ct = std::cos(t), st = std::sin(t);
+    const double ct = p.turn ? p.cosBearing : std::cos(t), st = p.turn ? p.sinBearing : std::sin(t);
     const double bin = site.BinSize;
     const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
     const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
@@ -558,7 +573,7 @@ bool PlanCurve(const JobContext& ctx, const ProfileSteps& p, CurveTerms& terms)
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     double sp1 = 0, cp1 = 0;
     SiteSinCos(p1, sp1, cp1);
-    const double ct = std::cos(t), st = std::sin(t);
+    const double ct = p.turn ? p.cosBearing : std::cos(t), st = p.turn ? p.sinBearing : std::sin(t);
     const double whole = step * p.intervals;
     // The first-order parts, per point.
     const double latPer = ct * step, lonPer = st / cp1 * step;
@@ -643,12 +658,13 @@ namespace {
 // or, with curve given and curved set, the path's curve lies there, its heights still to be
 // worked out along it (PatchSurface::CurveValues), which decides whether the path is one.
 Profile PlaceProfile(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
-                     ProfileWay way, bool& pending, PatchSurface::Curve* curve = nullptr, bool* curved = nullptr)
+                     ProfileWay way, bool& pending, PatchSurface::Curve* curve = nullptr, bool* curved = nullptr,
+                     const BearingTurn* turn = nullptr)
 {
     pending = false;
     if (curved) *curved = false;
     ProfileSteps p;
-    if (!PlanProfile(ctx, dist_km, bearing, p)) return Profile::Site;
+    if (!PlanProfile(ctx, dist_km, bearing, p, way == ProfileWay::Stepped ? turn : nullptr)) return Profile::Site;
     std::vector<float>& heights = scratch.heights;
     const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
     heights.resize(n);
@@ -782,6 +798,7 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
     }
     const GeoCalc::SphereLatitudes& rowTerms = lastRow.terms;
     double spacing[kCellBatch] = {}, dist[kCellBatch] = {}, bearings[kCellBatch] = {};
+    BearingTurn turns[kCellBatch] = {};
     bool path[kCellBatch] = {};
     ProfileScratch* pending[kCellBatch];
     std::size_t waiting = 0;
@@ -791,7 +808,8 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
     for (std::size_t k = 0; k < count; ++k) {
         out[k] = kNoValue;
         double dist_km = 0, bearing = 0;
-        if (terms) GeoCalc::SphereRangeBearingOfTerms(rowTerms, lonTerms[k], dist_km, bearing);
+        if (terms)
+            GeoCalc::SphereRangeBearingOfTerms(rowTerms, lonTerms[k], dist_km, bearing, turns[k].cos, turns[k].sin);
         else ctx.geo.RangeBearing(h.Site.Lat, lons[k], lat, h.Site.Lon, dist_km, bearing);
         if (dist_km >= kMaxDistanceKm) continue;
         // Only the Longley-Rice model is computed; other model codes hold no value.
@@ -800,8 +818,8 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
         bearings[k] = bearing;
         // The site cell has no path; a path over missing terrain has no loss.
         bool asks = false, curved = false;
-        path[k] = PlaceProfile(ctx, dist_km, bearing, scratch[k], spacing[k], way, asks, &curves[curving], &curved) ==
-                  Profile::Path;
+        path[k] = PlaceProfile(ctx, dist_km, bearing, scratch[k], spacing[k], way, asks, &curves[curving], &curved,
+                               terms ? &turns[k] : nullptr) == Profile::Path;
         if (curved) curveCell[curving++] = k;
         else if (asks) pending[waiting++] = &scratch[k];
     }
@@ -815,7 +833,8 @@ void CellValues(const JobContext& ctx, double lat, std::span<const double> lons,
             if (fits[q] != PatchSurface::CurveFit::Far) continue;
             // A curve that passed the far longitude: the stepped ways.
             bool asks = false;
-            path[k] = PlaceProfile(ctx, dist[k], bearings[k], scratch[k], spacing[k], way, asks) == Profile::Path;
+            path[k] = PlaceProfile(ctx, dist[k], bearings[k], scratch[k], spacing[k], way, asks, nullptr, nullptr,
+                                   terms ? &turns[k] : nullptr) == Profile::Path;
             if (asks) pending[waiting++] = &scratch[k];
         }
     }
