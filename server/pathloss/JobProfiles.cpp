@@ -655,7 +655,7 @@ namespace {
 // The profile's points for a point at that distance and bearing from the site, and their
 // heights where the way finds them a point at a time. Path with pending set: the points lie in
 // scratch.lats and scratch.lons, their heights still to be asked of the surface (AskHeights);
-// or, with curve given and curved set, the path's curve lies there, its heights still to be
+// or, with curve given and curved set, the path's curve is in *curve*, its heights still to be
 // worked out along it (PatchSurface::CurveValues), which decides whether the path is one.
 Profile PlaceProfile(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
                      ProfileWay way, bool& pending, PatchSurface::Curve* curve = nullptr, bool* curved = nullptr,

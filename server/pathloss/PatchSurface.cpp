@@ -632,7 +632,8 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
             }
         }
         // The values, a stretch of each curve in turn, the curves' k-th stretches together (as
-        // Values takes paths), into the rooms' values (whole fours) and then the curves'.
+        // Values takes paths): rounded, straight into the curve's floats; unrounded, into the
+        // room's values (whole fours) and then the curve's.
         constexpr std::size_t kCurveStretch = 2 * kStretch;
         for (std::size_t k0 = 0; k0 < longest; k0 += kCurveStretch)
             for (std::size_t q = 0; q < batch; ++q) {

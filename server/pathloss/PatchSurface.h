@@ -50,9 +50,9 @@ public:
     void Values(std::span<const Path> paths) const;
 
     // A path whose points follow polynomials in the point's number i (0 to points - 1): the
-    // longitude lonSite + (lonPer i + sum of lon[k] i^k) / degree and the latitude latSite +
-    // (latPer i + sum of lat[k] i^k) / degree, degrees, the terms in radians (a great circle's
-    // points fitted near the site). Where its values go, as Path's; bounds (degrees) no point
+    // longitude lonSite plus lonPer i + sum of lon[k] i^k, and the latitude latSite plus latPer i
+    // + sum of lat[k] i^k, the sites in degrees and the terms in radians (a great circle's points
+    // fitted near the site). Where its values go, as Path's; bounds (degrees) no point
     // may pass (south, north, west, east), and the longitude no point may pass either way.
     struct Curve {
         double lon[7], lat[7];
@@ -65,10 +65,11 @@ public:
     // What became of a curve: every value worked out; a point passed the bounds (the values are
     // not all the surface's); a point passed the far longitude or is no number (nothing decided).
     enum class CurveFit { Inside, Outside, Far };
-    // The values of each curve's points, found and worked out in one pass on even axes (no
-    // point's place is stored on the way), stretches of the curves in turn as Values takes
-    // paths. Every value is the surface's own to within some 1e-12 m, as Values gives it. On
-    // axes that are not even every curve is Far.
+    // The values of each curve's points on even axes, each point's cell and place across it
+    // straight from the polynomials (no latitude or longitude worked out on the way), the values
+    // a stretch of each curve in turn as Values takes paths. Every value is within rounding of the one Values gives at the point's place in
+    // degrees (the places agree to some 1e-11 of a cell). On axes that are not even every curve
+    // is Far.
     void CurveValues(std::span<const Curve> curves, std::span<CurveFit> fits) const;
     bool Even() const { return even_; }
 
