@@ -52,8 +52,9 @@ public:
     // A path whose points follow polynomials in the point's number i (0 to points - 1): the
     // longitude lonSite plus lonPer i + sum of lon[k] i^k, and the latitude latSite plus latPer i
     // + sum of lat[k] i^k, the sites in degrees and the terms in radians (a great circle's points
-    // fitted near the site). Where its values go, as Path's; bounds (degrees) no point
-    // may pass (south, north, west, east), and the longitude no point may pass either way.
+    // fitted near the site). Where its values go, as Path's (out or rounded holding `points`
+    // values); bounds (degrees) no point may pass (south, north, west, east), and the longitude
+    // no point may pass either way.
     struct Curve {
         double lon[7], lat[7];
         double lonPer, latPer, lonSite, latSite;
