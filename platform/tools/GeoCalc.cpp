@@ -33,6 +33,14 @@ double BearingFromAtan2(double east, double north)
     return b;
 }
 
+// The two terms a sphere's initial bearing is the arc tangent of (east, then north).
+void SphereBearingTerms(const GeoCalc::SphereLatitudes& lats, const GeoCalc::SphereLongitude& lon, double& east,
+                        double& north)
+{
+    east = lon.sin_dl * lats.cos2;
+    north = lats.cos1 * lats.sin2 - lats.sin1 * lats.cos2 * lon.cos_dl;
+}
+
 // 47 CFR 73.208(c) steps (2) to (6) with the origin as the first point:
 // offsets of the point from the origin, north and EAST, in km.
 void FlatOffsets(double lat0_deg, double lon0_deg, double lat_deg, double lon_deg,
@@ -95,8 +103,8 @@ void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const Spher
         bearing_deg = 0.0;
         return;
     }
-    const double y = lon.sin_dl * lats.cos2;
-    const double x = lats.cos1 * lats.sin2 - lats.sin1 * lats.cos2 * lon.cos_dl;
+    double y = 0, x = 0;
+    SphereBearingTerms(lats, lon, y, x);
     bearing_deg = BearingFromAtan2(y, x);
 }
 
@@ -105,8 +113,8 @@ void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const Spher
                                         double& sin_bearing)
 {
     SphereRangeBearingOfTerms(lats, lon, dist_km, bearing_deg);
-    const double y = lon.sin_dl * lats.cos2;
-    const double x = lats.cos1 * lats.sin2 - lats.sin1 * lats.cos2 * lon.cos_dl;
+    double y = 0, x = 0;
+    SphereBearingTerms(lats, lon, y, x);
     const double length = std::sqrt(x * x + y * y);
     cos_bearing = 1.0;
     sin_bearing = 0.0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -39,18 +40,17 @@ void SiteSinCos(double p1, double& sp1, double& cp1)
 }
 
 // The profile's point count and spacing: n + 1 points, two per bin width (10 to 1000 intervals).
+// The bearing's cosine and sine.
+struct BearingTurn {
+    double cos, sin;
+};
+
 // With turn, the bearing's cosine and sine as the cell's distance and bearing were found with
 // them (else worked out from the bearing where they are needed).
 struct ProfileSteps {
     double dist_km = 0, bearing = 0, step_km = 0;
     int intervals = 0;
-    bool turn = false;
-    double cosBearing = 1, sinBearing = 0;
-};
-
-// The bearing's cosine and sine.
-struct BearingTurn {
-    double cos, sin;
+    std::optional<BearingTurn> turn;
 };
 
 // From the point's distance and bearing from the site.
@@ -59,11 +59,7 @@ bool PlanProfile(const JobContext& ctx, double dist_km, double bearing, ProfileS
 {
     p.dist_km = dist_km;
     p.bearing = bearing;
-    p.turn = turn != nullptr;
-    if (turn) {
-        p.cosBearing = turn->cos;
-        p.sinBearing = turn->sin;
-    }
+    if (turn) p.turn = *turn;
     if (!(p.dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(p.dist_km > 0.0)) return false;
     const double n = std::clamp(std::nearbyint(p.dist_km / ctx.binWidthKm * 2.0), 10.0, 1000.0);
     p.intervals = static_cast<int>(n);
@@ -251,7 +247,7 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     double sp1 = 0, cp1 = 0;
     SiteSinCos(p1, sp1, cp1);
-    const double ct = p.turn ? p.cosBearing : std::cos(t), st = p.turn ? p.sinBearing : std::sin(t);
+    const double ct = p.turn ? p.turn->cos : std::cos(t), st = p.turn ? p.turn->sin : std::sin(t);
     const double bin = site.BinSize;
     const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
     const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
@@ -573,7 +569,7 @@ bool PlanCurve(const JobContext& ctx, const ProfileSteps& p, CurveTerms& terms)
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     double sp1 = 0, cp1 = 0;
     SiteSinCos(p1, sp1, cp1);
-    const double ct = p.turn ? p.cosBearing : std::cos(t), st = p.turn ? p.sinBearing : std::sin(t);
+    const double ct = p.turn ? p.turn->cos : std::cos(t), st = p.turn ? p.turn->sin : std::sin(t);
     const double whole = step * p.intervals;
     // The first-order parts, per point.
     const double latPer = ct * step, lonPer = st / cp1 * step;
