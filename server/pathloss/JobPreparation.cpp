@@ -140,12 +140,6 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
 
 namespace {
 
-// On an uneven terrain grid a cell's polynomial costs about as much to work out as a dozen
-// heights asked of the nodes: worth it where the job's paths cross each terrain cell more often
-// than this (bins as fine as the terrain's spacing); a coarse job asks the nodes themselves. An
-// even grid (every terrain source's) needs no polynomials at all.
-constexpr double kPatchWorthPoints = 16.0;
-
 // About how many profile points of the job fall in each cell of its terrain grid: the cells'
 // mean profile length from an 8 x 8 sample of the box.
 double ProfilePointsPerTerrainCell(const JobContext& ctx)
@@ -285,7 +279,7 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     if (ctx.grid.nRows >= 2 && ctx.grid.nCols >= 2)
         ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
                                                      std::span<const double>(ctx.grid.Lats),
-                                                     ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints);
+                                                     ProfilePointsPerTerrainCell(ctx), threads);
 }
 
 bool SlopesIntact(const JobContext& ctx)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -48,7 +49,7 @@ inline int PatchSurfaceCellOf(const std::vector<double>& axis, int last, double 
 }  // namespace
 
 PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y,
-                           bool uneven_table)
+                           double crossings, int threads)
     : surface_(surface), x_(x.begin(), x.end()), y_(y.begin(), y.end())
 {
     if (x_.size() != surface.nx() || y_.size() != surface.ny() || x_.size() < 2 || y_.size() < 2)
@@ -68,10 +69,32 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
         even_ = even_ && std::abs((x_[k] - x_.front()) * xCells_ - static_cast<double>(k)) <= 1e-9;
     for (std::size_t k = 0; k < y_.size(); ++k)
         even_ = even_ && std::abs((y_[k] - y_.front()) * yCells_ - static_cast<double>(k)) <= 1e-9;
-    // On even axes a point's value comes from its cell's corner nodes themselves, which the
-    // surface holds already: no table to fill (fresh memory, zeroed by the system page by page,
-    // cost a 25 km grid of 3" cells more than its polynomials saved).
-    if (even_ || !uneven_table) return;
+    if (even_) {
+        // Only the AVX2 form evaluates the table; the plain loops take the nodes.
+        tableCells_ = static_cast<std::size_t>(cellsY_) * x_.size();
+        if (!(crossings >= kEvenTableWorth) || VectorWidth() < 256 || tableCells_ * sizeof(Cell) > kMaxTableBytes) {
+            tableCells_ = 0;
+            return;
+        }
+        try {
+            table_ = static_cast<Cell*>(AllocateLargeTable(tableCells_ * sizeof(Cell)));
+        } catch (const std::bad_alloc&) {   // the nodes serve
+            tableCells_ = 0;
+            return;
+        }
+        // Bands of rows on their own threads: the system zeroing the fresh pages takes most of
+        // the time.
+        const auto rows = [this](int j0, int j1) {
+            for (int j = j0; j < j1; ++j)
+                for (int i = 0; i < cellsX_; ++i) Polynomial(i, j, table_[static_cast<std::size_t>(j) * x_.size() + i]);
+        };
+        const int bands = std::clamp(threads, 1, std::max(1, cellsY_ / 16));
+        std::vector<std::jthread> pool;
+        for (int b = 1; b < bands; ++b) pool.emplace_back(rows, cellsY_ * b / bands, cellsY_ * (b + 1) / bands);
+        rows(0, cellsY_ / bands);
+        return;
+    }
+    if (!(crossings >= kUnevenTableWorth)) return;
     patches_ = std::vector<std::atomic<unsigned char>>(static_cast<std::size_t>(patchesX_) * patchesY_);
     cellCount_ = patches_.size() * kPatch * kPatch;
     if (cellCount_ * sizeof(Cell) > kMaxTableBytes) {
@@ -84,6 +107,31 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
 PatchSurface::~PatchSurface()
 {
     if (cells_) FreeLargeTable(cells_, cellCount_ * sizeof(Cell));
+    if (table_) FreeLargeTable(table_, tableCells_ * sizeof(Cell));
+}
+
+void PatchSurface::Polynomial(int i, int j, Cell& cell) const
+{
+    const double hx = x_[static_cast<std::size_t>(i) + 1] - x_[static_cast<std::size_t>(i)];
+    const double hy = y_[static_cast<std::size_t>(j) + 1] - y_[static_cast<std::size_t>(j)];
+    const auto node = [&](int a, int b) -> const AkimaGrid::NodeSlopes& {
+        return surface_.Node(static_cast<std::size_t>(i + a), static_cast<std::size_t>(j + b));
+    };
+    // The bicubic is a cubic in t whose four coefficients are cubics in s: first, along each of
+    // the cell's two edges of constant t, the cubic of the height (from the heights and x slopes
+    // of its ends) and of the y slope (from the y slopes and twists); then, for each power of s,
+    // the cubic in t between the two edges.
+    PatchSurfaceCubic height[2], rise[2];
+    for (int b = 0; b < 2; ++b) {
+        const AkimaGrid::NodeSlopes& w = node(0, b);
+        const AkimaGrid::NodeSlopes& e = node(1, b);
+        height[b] = PatchSurfaceHermite(w.z, e.z, w.zx * hx, e.zx * hx);
+        rise[b] = PatchSurfaceHermite(w.zy * hy, e.zy * hy, w.zxy * hx * hy, e.zxy * hx * hy);
+    }
+    for (int p = 0; p < 4; ++p) {
+        const PatchSurfaceCubic inT = PatchSurfaceHermite(height[0].k[p], height[1].k[p], rise[0].k[p], rise[1].k[p]);
+        for (int q = 0; q < 4; ++q) cell.c[p][q] = inT.k[q];
+    }
 }
 
 void PatchSurface::BuildPatch(int pi, int pj) const
@@ -99,32 +147,8 @@ void PatchSurface::BuildPatch(int pi, int pj) const
     Cell* cells = cells_ + index * kPatch * kPatch;
     const int i0 = pi * kPatch, j0 = pj * kPatch;
     const int i1 = std::min(cellsX_, i0 + kPatch), j1 = std::min(cellsY_, j0 + kPatch);
-    for (int j = j0; j < j1; ++j) {
-        const double hy = y_[static_cast<std::size_t>(j) + 1] - y_[static_cast<std::size_t>(j)];
-        for (int i = i0; i < i1; ++i) {
-            const double hx = x_[static_cast<std::size_t>(i) + 1] - x_[static_cast<std::size_t>(i)];
-            const auto node = [&](int a, int b) -> const AkimaGrid::NodeSlopes& {
-                return surface_.Node(static_cast<std::size_t>(i + a), static_cast<std::size_t>(j + b));
-            };
-            // The bicubic is a cubic in t whose four coefficients are cubics in s: first, along
-            // each of the cell's two edges of constant t, the cubic of the height (from the
-            // heights and x slopes of its ends) and of the y slope (from the y slopes and twists);
-            // then, for each power of s, the cubic in t between the two edges.
-            PatchSurfaceCubic height[2], rise[2];
-            for (int b = 0; b < 2; ++b) {
-                const AkimaGrid::NodeSlopes& w = node(0, b);
-                const AkimaGrid::NodeSlopes& e = node(1, b);
-                height[b] = PatchSurfaceHermite(w.z, e.z, w.zx * hx, e.zx * hx);
-                rise[b] = PatchSurfaceHermite(w.zy * hy, e.zy * hy, w.zxy * hx * hy, e.zxy * hx * hy);
-            }
-            Cell& cell = cells[static_cast<std::size_t>(j - j0) * kPatch + (i - i0)];
-            for (int p = 0; p < 4; ++p) {
-                const PatchSurfaceCubic inT =
-                    PatchSurfaceHermite(height[0].k[p], height[1].k[p], rise[0].k[p], rise[1].k[p]);
-                for (int q = 0; q < 4; ++q) cell.c[p][q] = inT.k[q];
-            }
-        }
-    }
+    for (int j = j0; j < j1; ++j)
+        for (int i = i0; i < i1; ++i) Polynomial(i, j, cells[static_cast<std::size_t>(j - j0) * kPatch + (i - i0)]);
     built_.fetch_add(1, std::memory_order_relaxed);
     state.store(2, std::memory_order_release);
     state.notify_all();
@@ -342,6 +366,40 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
     // code after (the model's included) then runs at a fraction of its speed.
     _mm256_zeroupper();
 }
+
+// Four points' values at once from their cells' coefficients in the table (each cell's
+// c[p][q], of s^p t^q, in a row of sixteen): for each point, the four polynomials in s (one for
+// each power of t) side by side, by Horner's rule in s; those four points' sums turned so that
+// each power of t lies in one vector a point a lane, then Horner's rule in t. PatchSurfaceHorner's
+// operations with each product fused into its sum, into doubles or rounded to floats. m is a
+// multiple of 4.
+template <typename Value>
+__attribute__((target("avx2,fma"))) void PatchSurfaceTableAvx2(const double* table, const std::uint32_t* at,
+                                                               const double* s, const double* t, Value* out,
+                                                               std::size_t m)
+{
+    for (std::size_t k = 0; k < m; k += 4) {
+        __m256d inS[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            const double* c = table + 16 * std::size_t{at[k + static_cast<std::size_t>(q)]};
+            const __m256d S = _mm256_broadcast_sd(s + k + q);
+            __m256d a = _mm256_fmadd_pd(_mm256_load_pd(c + 12), S, _mm256_load_pd(c + 8));
+            a = _mm256_fmadd_pd(a, S, _mm256_load_pd(c + 4));
+            inS[q] = _mm256_fmadd_pd(a, S, _mm256_load_pd(c));
+        }
+        // inS[q] lane b (point q's coefficient of t^b) into power[b] lane q.
+        const __m256d l01 = _mm256_unpacklo_pd(inS[0], inS[1]), h01 = _mm256_unpackhi_pd(inS[0], inS[1]);
+        const __m256d l23 = _mm256_unpacklo_pd(inS[2], inS[3]), h23 = _mm256_unpackhi_pd(inS[2], inS[3]);
+        const __m256d power0 = _mm256_permute2f128_pd(l01, l23, 0x20), power1 = _mm256_permute2f128_pd(h01, h23, 0x20);
+        const __m256d power2 = _mm256_permute2f128_pd(l01, l23, 0x31), power3 = _mm256_permute2f128_pd(h01, h23, 0x31);
+        const __m256d T = _mm256_load_pd(t + k);
+        const __m256d value = _mm256_fmadd_pd(_mm256_fmadd_pd(_mm256_fmadd_pd(power3, T, power2), T, power1), T, power0);
+        if constexpr (std::is_same_v<Value, float>) _mm_storeu_ps(out + k, _mm256_cvtpd_ps(value));
+        else _mm256_store_pd(out + k, value);
+    }
+    _mm256_zeroupper();   // as PatchSurfaceRunAvx2
+}
 #endif
 
 // A curve's polynomials in the grid's cells: column x(i) = xSite + (xPer i + sum of x[k] i^k),
@@ -525,7 +583,8 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
         // same operations.
         const std::size_t whole = (m + 3) & ~std::size_t{3};
         beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
-        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+        if (table_) PatchSurfaceTableAvx2(&table_->c[0][0], at, s, t, value, whole);
+        else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
     } else
 #endif
     {
@@ -635,6 +694,12 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         // Values takes paths): rounded, straight into the curve's floats; unrounded, into the
         // room's values (whole fours) and then the curve's.
         constexpr std::size_t kCurveStretch = 2 * kStretch;
+#if defined(__x86_64__)
+        const auto bicubic = [&](const std::uint32_t* at, const double* s, const double* t, auto* out, std::size_t m) {
+            if (table_) PatchSurfaceTableAvx2(&table_->c[0][0], at, s, t, out, m);
+            else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out, m);
+        };
+#endif
         for (std::size_t k0 = 0; k0 < longest; k0 += kCurveStretch)
             for (std::size_t q = 0; q < batch; ++q) {
                 const Curve& c = curves[first + q];
@@ -645,16 +710,16 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
 #if defined(__x86_64__)
                 if (width >= 256) {
                     if (!c.out.empty()) {
-                        PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, (m + 3) & ~std::size_t{3});
+                        bicubic(at, s, t, rooms.value[q] + k0, (m + 3) & ~std::size_t{3});
                         continue;
                     }
                     // Floats straight into the heights, the last few short of four by way of
                     // the room's.
                     const std::size_t fours = m & ~std::size_t{3};
-                    if (fours != 0) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, c.rounded.data() + k0, fours);
+                    if (fours != 0) bicubic(at, s, t, c.rounded.data() + k0, fours);
                     if (fours != m) {
                         float* last = rooms.rounded[q] + k0 + fours;
-                        PatchSurfaceRunAvx2(nodes, nodesX, at + fours, s + fours, t + fours, hx, hy, last, 4);
+                        bicubic(at + fours, s + fours, t + fours, last, 4);
                         for (std::size_t k = fours; k < m; ++k) c.rounded[k0 + k] = last[k - fours];
                     }
                     continue;

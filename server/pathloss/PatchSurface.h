@@ -1,9 +1,11 @@
 // The terrain surface of a job, evaluated a path at a time. On even axes (a terrain grid's) a
-// point costs one multiplication per axis to find its cell and the Hermite form of the cell's
-// bicubic from its four corner nodes (height, both slopes and twist, as the surface holds
-// them), four points at once where the processor can. On uneven axes each cell's sixteen
-// polynomial coefficients are worked out the first time any worker's path enters the patch of
-// cells around it, and then shared by every path through that patch.
+// point costs one multiplication per axis to find its cell and the bicubic of the cell, four
+// points at once where the processor can: from the cell's sixteen polynomial coefficients where
+// the job's paths cross each cell often enough to pay for working them all out first (a table of
+// 128 bytes a cell, filled on the job's threads before any path), else in the Hermite form from
+// its four corner nodes (height, both slopes and twist, as the surface holds them). On uneven
+// axes each cell's coefficients are worked out the first time any worker's path enters the patch
+// of cells around it, and then shared by every path through that patch.
 //
 // The values are the surface's own (AkimaGrid::Value) to within rounding: a few nanometres on
 // terrain of some thousand metres. Points beyond the grid's outer nodes, which the surface
@@ -14,6 +16,7 @@
 #include "platform/akima/itplbv.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,10 +27,14 @@ namespace pathloss {
 class PatchSurface {
 public:
     // x: the grid's longitudes (ascending), y: its latitudes (ascending), the surface built on them.
-    // Both outlive this. uneven_table: whether uneven axes get the table of polynomials (worth it
-    // where paths cross each cell many times), else their points are asked of the surface.
+    // Both outlive this. crossings: about how many of the job's path points fall in a terrain
+    // cell (all its paths' points over the grid's cells). Uneven axes get their patches of
+    // polynomials from kUnevenTableWorth (else their points are asked of the surface), even
+    // axes the table of every cell's from kEvenTableWorth on a processor with AVX2, which
+    // evaluates them four points at once (else their values come from the nodes); the table is
+    // filled on `threads` threads.
     PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y,
-                 bool uneven_table = true);
+                 double crossings = HUGE_VAL, int threads = 1);
     ~PatchSurface();
     PatchSurface(const PatchSurface&) = delete;
     PatchSurface& operator=(const PatchSurface&) = delete;
@@ -88,9 +95,20 @@ public:
     std::size_t PatchesBuilt() const { return built_.load(std::memory_order_relaxed); }
     std::size_t PatchCount() const { return patches_.size(); }
 
+    // Whether the even axes' values come from the table of every cell's polynomials.
+    bool CellTable() const { return table_ != nullptr; }
+
     // A patch is kPatch x kPatch cells.
     static constexpr int kPatch = 16;
     static constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
+    // An uneven grid's cell polynomial costs about as much to work out as a dozen heights asked
+    // of the nodes: worth it where paths cross each terrain cell more often than this (bins as
+    // fine as the terrain's spacing). On an even grid a height from the polynomial saves about a
+    // nanosecond against one from the nodes, and a cell of the table costs some 180 (most of it
+    // the system giving and zeroing its fresh memory): worth it from this many points a cell
+    // (a 25 km job of 3" bins over 3" terrain has some 500, one of 6" bins some 60).
+    static constexpr double kUnevenTableWorth = 16.0;
+    static constexpr double kEvenTableWorth = 128.0;
 
 private:
     // Coefficient c[p][q] of s^p t^q (s, t the point's place across the cell, 0 to 1).
@@ -100,6 +118,8 @@ private:
     // The patch's cells, kPatch rows of kPatch, worked out first if no worker has yet.
     const Cell* Patch(int pi, int pj) const;
     void BuildPatch(int pi, int pj) const;
+    // Cell (i, j)'s coefficients from its corner nodes.
+    void Polynomial(int i, int j, Cell& cell) const;
     // Values on even axes of points k0 to k0 + m - 1 of a path (m at most kStretch).
     static constexpr std::size_t kStretch = 64;
     void ValuesEven(const Path& path, std::size_t k0, std::size_t m) const;
@@ -115,6 +135,10 @@ private:
     // it memory as patches are first written.
     Cell* cells_ = nullptr;
     std::size_t cellCount_ = 0;
+    // Even axes: cell (i, j) at table_[j * nodes across + i], so that a point's south-west node
+    // numbers its cell (the last of each row unused).
+    Cell* table_ = nullptr;
+    std::size_t tableCells_ = 0;
     // Per patch: 0 not built, 1 being built, 2 ready.
     mutable std::vector<std::atomic<unsigned char>> patches_;
     mutable std::atomic<std::size_t> built_{0};

@@ -40,11 +40,14 @@ struct Terrain {
 
 TEST(PatchSurface, EqualsTheSurfaceInsideOnEdgesAndBeyond)
 {
-  for (const double uneven : {0.0, 1e-7}) {
-    SCOPED_TRACE(uneven);
+  // Even axes with the table of the cells' polynomials and without it (the nodes), uneven ones
+  // with their patches.
+  for (const auto& [uneven, crossings] : {std::pair{0.0, HUGE_VAL}, {0.0, 0.0}, {1e-7, HUGE_VAL}}) {
+    SCOPED_TRACE(testing::Message() << "uneven " << uneven << " crossings " << crossings);
     const Terrain t(53, 41, uneven);   // patches of 16 cells: the last row and column of patches are partial
     const AkimaGrid surface(t.x, t.y, t.z);
-    const PatchSurface patches(surface, t.x, t.y);
+    const PatchSurface patches(surface, t.x, t.y, crossings);
+    EXPECT_EQ(patches.CellTable(), uneven == 0.0 && crossings > 0.0 && pathloss::VectorWidth() >= 256);
     std::vector<double> u, v;
     std::mt19937 rng(57);
     std::uniform_real_distribution<double> along(-0.1, 1.1);
@@ -73,7 +76,8 @@ TEST(PatchSurface, ManyThreadsBuildEachPatchOnceAndAgree)
     SCOPED_TRACE(uneven);
     const Terrain t(70, 66, uneven);
     const AkimaGrid surface(t.x, t.y, t.z);
-    const PatchSurface patches(surface, t.x, t.y);
+    // Even axes: the table filled on three threads, bands of rows of unequal heights.
+    const PatchSurface patches(surface, t.x, t.y, HUGE_VAL, 3);
     // Every thread walks the same diagonal path, so all want the same patches at once.
     std::vector<double> u, v;
     for (int k = 0; k <= 900; ++k) {
@@ -90,9 +94,10 @@ TEST(PatchSurface, ManyThreadsBuildEachPatchOnceAndAgree)
         for (const auto& g : got) ASSERT_NEAR(g[k], want, 1e-6) << "point " << k;
     }
     if (uneven == 0.0) {
-        // Even axes: every value from the corner nodes, no table.
+        // Even axes: no patches, the whole table at once.
         EXPECT_EQ(patches.PatchCount(), 0u);
         EXPECT_EQ(patches.PatchesBuilt(), 0u);
+        EXPECT_EQ(patches.CellTable(), pathloss::VectorWidth() >= 256);
     } else {
         // The path crosses patches (0..3, 0..3) along the diagonal only.
         EXPECT_LT(patches.PatchesBuilt(), patches.PatchCount());
@@ -106,7 +111,7 @@ TEST(PatchSurface, UnevenAxesWithoutTheTableAskTheSurface)
 {
     const Terrain t(37, 29, 1e-7);
     const AkimaGrid surface(t.x, t.y, t.z);
-    const PatchSurface patches(surface, t.x, t.y, false);
+    const PatchSurface patches(surface, t.x, t.y, PatchSurface::kUnevenTableWorth / 2);
     EXPECT_EQ(patches.PatchCount(), 0u);
     std::vector<double> u, v;
     for (int k = 0; k < 333; ++k) {
@@ -119,20 +124,19 @@ TEST(PatchSurface, UnevenAxesWithoutTheTableAskTheSurface)
 }
 
 // Several paths asked at once, a stretch of each in turn: each path's values are the very bits
-// it gets alone, into doubles or rounded to floats, on even axes, uneven ones with the table and
-// uneven ones without; paths of unequal lengths (longer and shorter than a stretch, one point,
+// it gets alone, into doubles or rounded to floats, on even and uneven axes with their tables
+// and without; paths of unequal lengths (longer and shorter than a stretch, one point,
 // none), some leaving the grid.
 TEST(PatchSurface, PathsTogetherGetTheValuesEachGetsAlone)
 {
     struct Case {
-        double uneven;
-        bool table;
+        double uneven, crossings;
     };
-    for (const Case c : {Case{0.0, true}, Case{1e-7, true}, Case{1e-7, false}}) {
-        SCOPED_TRACE(testing::Message() << "uneven " << c.uneven << " table " << c.table);
+    for (const Case c : {Case{0.0, HUGE_VAL}, Case{0.0, 0.0}, Case{1e-7, HUGE_VAL}, Case{1e-7, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << "uneven " << c.uneven << " crossings " << c.crossings);
         const Terrain t(61, 47, c.uneven);
         const AkimaGrid surface(t.x, t.y, t.z);
-        const PatchSurface patches(surface, t.x, t.y, c.table);
+        const PatchSurface patches(surface, t.x, t.y, c.crossings);
         const std::size_t lengths[] = {131, 7, 200, 64, 1, 0, 65};
         const std::size_t count = std::size(lengths);
         std::vector<std::vector<double>> u(count), v(count), alone(count), out(count);
@@ -175,9 +179,13 @@ TEST(PatchSurface, PathsTogetherGetTheValuesEachGetsAlone)
 // plain loops' (which fuse no product into a sum) and of the surface's own value.
 TEST(PatchSurface, EveryVectorWidthGivesTheNarrowerFormsValues)
 {
+  // The vector forms from the table of the cells' polynomials (the plain loops from the nodes)
+  // and from the nodes.
+  for (const double crossings : {HUGE_VAL, 0.0}) {
+    SCOPED_TRACE(crossings);
     const Terrain t(83, 59);
     const AkimaGrid surface(t.x, t.y, t.z);
-    const PatchSurface patches(surface, t.x, t.y);
+    const PatchSurface patches(surface, t.x, t.y, crossings);
     std::mt19937 rng(91);
     std::uniform_real_distribution<double> along(-0.05, 1.05);
     std::vector<std::vector<double>> u, v;
@@ -208,6 +216,7 @@ TEST(PatchSurface, EveryVectorWidthGivesTheNarrowerFormsValues)
             ASSERT_NEAR(avx2[p][k], plain[p][k], 1e-9) << "path " << p << " point " << k;
             ASSERT_NEAR(plain[p][k], surface.Value(u[p][k], v[p][k]), 1e-6) << "path " << p << " point " << k;
         }
+  }
 }
 
 // The AVX2 form of finding each point's cell and its place across it against the plain loop it
@@ -268,7 +277,8 @@ TEST(PatchSurface, CurvesGetTheValuesOfTheirPointsAskedOneByOne)
     using Fit = PatchSurface::CurveFit;
     const Terrain t(83, 59);
     const AkimaGrid surface(t.x, t.y, t.z);
-    const PatchSurface patches(surface, t.x, t.y);
+    // With the table of the cells' polynomials and without it.
+    const PatchSurface withTable(surface, t.x, t.y), withNodes(surface, t.x, t.y, 0.0);
     constexpr double kPerRad = 180.0 / 3.14159265358979323846;
     const double cell = t.x[1] - t.x[0];
     struct Case {
@@ -321,8 +331,10 @@ TEST(PatchSurface, CurvesGetTheValuesOfTheirPointsAskedOneByOne)
         lon = c.lonSite + (c.lonPer * di + b) * kPerRad;
         lat = c.latSite + (c.latPer * di + a) * kPerRad;
     };
+    for (const PatchSurface* surfaces : {&withTable, &withNodes})
     for (const int bits : {512, 256, 0}) {
-        SCOPED_TRACE(bits);
+        SCOPED_TRACE(testing::Message() << (surfaces == &withTable ? "table" : "nodes") << " width " << bits);
+        const PatchSurface& patches = *surfaces;
         pathloss::LimitVectorWidth(bits);
         std::vector<PatchSurface::Curve> curves;
         std::vector<std::vector<double>> together(cases.size()), alone(cases.size());

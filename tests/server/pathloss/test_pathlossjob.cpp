@@ -450,7 +450,9 @@ TEST(PathLossJob, EveryCellOfTheGridEqualsItsProfileAskedPointByPoint)
 // against every cell computed alone point by point: every cell the same bits, on jobs whose site lies off the box's centre and whose box crosses tile edges, over the
 // shipped tile and copies of it as its neighbours to the north and east (no tile at the
 // north-east: missing terrain in one corner), and over full terrain, where paths take the
-// fitted curve. On a processor without the wider units every width runs the same loops.
+// fitted curve, at bins coarser than the terrain's spacing and at bins as fine (where the
+// vector forms take the heights from the table of the cells' polynomials, the plain loops from
+// the nodes). On a processor without the wider units every width runs the same loops.
 TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
 {
     QTemporaryDir terrain;
@@ -466,6 +468,12 @@ TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
     PathLossHead_Type full = Request(46.962, -121.473, 8, 161.5f, "KFUL");
     full.Site.BinSize = 4.0 / 3600.0;
     full.West -= 0.06;
+    // Bins as fine as the terrain's spacing: paths cross each terrain cell often enough for the
+    // table of the cells' polynomials, which the AVX2 forms evaluate (the plain loops ask the
+    // nodes).
+    PathLossHead_Type dense = Request(46.941, -121.618, 9, 98.1f, "KDNS");
+    dense.Site.BinSize = 3.0 / 3600.0;
+    dense.East += 0.02;
     struct Width {
         int bits;
         const char* name;
@@ -475,7 +483,7 @@ TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
         PathLossHead_Type req;
         bool missingCorner;
     };
-    for (const Job& job : {Job{corner, true}, Job{full, false}}) {
+    for (const Job& job : {Job{corner, true}, Job{full, false}, Job{dense, false}}) {
         const PathLossHead_Type& req = job.req;
         SCOPED_TRACE(req.Site.ID.trimmed());
         std::vector<std::vector<std::int16_t>> grids;
