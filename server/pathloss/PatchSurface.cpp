@@ -221,16 +221,18 @@ long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
 // as the plain loop does, is four conversions of four where this takes two roundings and one
 // conversion, and those steps wait their turn with the bicubics' multiplications. The points
 // from m up to whole fours are padding: read as 0 (never from memory), counted nowhere, their
-// values dropped.
+// values dropped. unit: at holds the node's number times it (1, or the bytes of a cell of the
+// table, whose kernel then adds it to the table's start as it is; exact, and below 2^31 on a
+// table of at most kMaxTableBytes).
 __attribute__((target("avx2"))) long PatchSurfaceLocateAvx2(const PatchSurfaceAxes& a, const double* __restrict u,
                                                            const double* __restrict v, std::size_t m,
                                                            std::uint32_t* __restrict at, double* __restrict s,
-                                                           double* __restrict t)
+                                                           double* __restrict t, double unit = 1.0)
 {
     const __m256d X0 = _mm256_set1_pd(a.x0), XN = _mm256_set1_pd(a.xN), Y0 = _mm256_set1_pd(a.y0);
     const __m256d YN = _mm256_set1_pd(a.yN), XC = _mm256_set1_pd(a.xCells), YC = _mm256_set1_pd(a.yCells);
     const __m256d lastX = _mm256_set1_pd(a.cellsX - 1), lastY = _mm256_set1_pd(a.cellsY - 1);
-    const __m256d nodesX = _mm256_set1_pd(a.nodesX);
+    const __m256d nodesX = _mm256_set1_pd(a.nodesX * unit), units = _mm256_set1_pd(unit);
     long beyond = 0;
     const __m256i lanes = _mm256_setr_epi64x(0, 1, 2, 3);
     for (std::size_t k = 0; k < m; k += 4) {
@@ -257,7 +259,7 @@ __attribute__((target("avx2"))) long PatchSurfaceLocateAvx2(const PatchSurfaceAx
         const __m256d sj = _mm256_min_pd(_mm256_round_pd(gy, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), lastY);
         _mm256_store_pd(s + k, _mm256_sub_pd(gx, si));
         _mm256_store_pd(t + k, _mm256_sub_pd(gy, sj));
-        const __m256d cell = _mm256_and_pd(_mm256_add_pd(_mm256_mul_pd(sj, nodesX), si), in);  // beyond: +0
+        const __m256d cell = _mm256_and_pd(_mm256_add_pd(_mm256_mul_pd(sj, nodesX), _mm256_mul_pd(si, units)), in);  // beyond: +0
         _mm_store_si128(reinterpret_cast<__m128i*>(at + k), _mm256_cvttpd_epi32(cell));
     }
     return beyond;
@@ -371,18 +373,21 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceRunAvx2(const double* nodes
 // c[p][q], of s^p t^q, in a row of sixteen): for each point, the four polynomials in s (one for
 // each power of t) side by side, by Horner's rule in s; those four points' sums turned so that
 // each power of t lies in one vector a point a lane, then Horner's rule in t. PatchSurfaceHorner's
-// operations with each product fused into its sum, into doubles or rounded to floats. m is a
+// operations with each product fused into its sum, into doubles or rounded to floats. at: each
+// point's cell as its byte offset into the table (which the loads take as it is). m is a
 // multiple of 4.
-template <typename Value>
-__attribute__((target("avx2,fma"))) void PatchSurfaceTableAvx2(const double* table, const std::uint32_t* at,
+template <typename Value, typename Cell>
+__attribute__((target("avx2,fma"))) void PatchSurfaceTableAvx2(const Cell* table, const std::uint32_t* at,
                                                                const double* s, const double* t, Value* out,
                                                                std::size_t m)
 {
+    static_assert(sizeof(Cell) == 16 * sizeof(double), "a cell is its sixteen coefficients");
+    const char* bytes = reinterpret_cast<const char*>(table);
     for (std::size_t k = 0; k < m; k += 4) {
         __m256d inS[4];
 #pragma GCC unroll 4
         for (int q = 0; q < 4; ++q) {
-            const double* c = table + 16 * std::size_t{at[k + static_cast<std::size_t>(q)]};
+            const double* c = reinterpret_cast<const double*>(bytes + at[k + static_cast<std::size_t>(q)]);
             const __m256d S = _mm256_broadcast_sd(s + k + q);
             __m256d a = _mm256_fmadd_pd(_mm256_load_pd(c + 12), S, _mm256_load_pd(c + 8));
             a = _mm256_fmadd_pd(a, S, _mm256_load_pd(c + 4));
@@ -455,12 +460,13 @@ void PatchSurfaceCurveCellsPlain(const PatchSurfaceCurveCells& c, std::size_t no
 
 #if defined(__x86_64__)
 // PatchSurfaceCurveCellsPlain four points at once, one point a lane, the polynomials' products
-// fused into their sums (as the curve's own AVX2 loop fuses them).
+// fused into their sums (as the curve's own AVX2 loop fuses them); at holds the node's number
+// times unit, as PatchSurfaceLocateAvx2's.
 template <bool kChecked>
 __attribute__((target("avx2,fma"))) void PatchSurfaceCurveCellsAvx2(const PatchSurfaceCurveCells& c, std::size_t nodesX,
                                                                     double lastX, double lastY, std::size_t n,
                                                                     std::size_t m, std::uint32_t* at, double* s,
-                                                                    double* t, PatchSurfaceExtremes& e)
+                                                                    double* t, PatchSurfaceExtremes& e, double unit)
 {
     __m256d X[7], Y[7];
     for (int k = 0; k < 7; ++k) {
@@ -469,7 +475,8 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceCurveCellsAvx2(const PatchS
     }
     const __m256d xPer = _mm256_set1_pd(c.xPer), yPer = _mm256_set1_pd(c.yPer);
     const __m256d xSite = _mm256_set1_pd(c.xSite), ySite = _mm256_set1_pd(c.ySite);
-    const __m256d four = _mm256_set1_pd(4.0), row = _mm256_set1_pd(static_cast<double>(nodesX));
+    const __m256d four = _mm256_set1_pd(4.0), row = _mm256_set1_pd(static_cast<double>(nodesX) * unit);
+    const __m256d units = _mm256_set1_pd(unit);
     const __m256d steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
     [[maybe_unused]] const __m256d LASTX = _mm256_set1_pd(lastX), LASTY = _mm256_set1_pd(lastY);
     [[maybe_unused]] const __m256d zero = _mm256_setzero_pd(), ends = _mm256_set1_pd(static_cast<double>(n));
@@ -500,7 +507,7 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceCurveCellsAvx2(const PatchS
         }
         _mm256_store_pd(s + i, _mm256_sub_pd(gx, si));
         _mm256_store_pd(t + i, _mm256_sub_pd(gy, sj));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at + i), _mm256_cvttpd_epi32(_mm256_fmadd_pd(sj, row, si)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + i), _mm256_cvttpd_epi32(_mm256_fmadd_pd(sj, row, _mm256_mul_pd(si, units))));
     }
     if constexpr (kChecked) {
         alignas(32) double x[2][4], y[2][4];
@@ -582,9 +589,13 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
         // The stretch run in whole fours, so that every point of a path is worked out by the
         // same operations.
         const std::size_t whole = (m + 3) & ~std::size_t{3};
-        beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
-        if (table_) PatchSurfaceTableAvx2(&table_->c[0][0], at, s, t, value, whole);
-        else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+        if (table_) {
+            beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t, sizeof(Cell));
+            PatchSurfaceTableAvx2(table_, at, s, t, value, whole);
+        } else {
+            beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
+            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
+        }
     } else
 #endif
     {
@@ -617,6 +628,8 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
     const auto column = [&](double lon) { return (lon - x0) * xCells_; };
     const auto row = [&](double lat) { return (lat - y0) * yCells_; };
     const int width = VectorWidth();
+    // The vector forms' cells: byte offsets into the table, else the nodes' numbers.
+    const double unit = table_ ? sizeof(Cell) : 1.0;
     double sitePlace[2] = {NAN, NAN}, site = 0.0;
     // Each curve's cells and places, the whole curve at once (the polynomials' terms taken once
     // a curve), in rooms each thread keeps: a curve of whole fours from the start of a room.
@@ -681,8 +694,8 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
             checked[q] = !within;
 #if defined(__x86_64__)
             if (width >= 256) {
-                if (within) PatchSurfaceCurveCellsAvx2<false>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
-                else PatchSurfaceCurveCellsAvx2<true>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
+                if (within) PatchSurfaceCurveCellsAvx2<false>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q], unit);
+                else PatchSurfaceCurveCellsAvx2<true>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q], unit);
             } else
 #endif
             {
@@ -696,7 +709,7 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         constexpr std::size_t kCurveStretch = 2 * kStretch;
 #if defined(__x86_64__)
         const auto bicubic = [&](const std::uint32_t* at, const double* s, const double* t, auto* out, std::size_t m) {
-            if (table_) PatchSurfaceTableAvx2(&table_->c[0][0], at, s, t, out, m);
+            if (table_) PatchSurfaceTableAvx2(table_, at, s, t, out, m);
             else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out, m);
         };
 #endif
