@@ -705,19 +705,21 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         }
         // The values, a stretch of each curve in turn, the curves' k-th stretches together (as
         // Values takes paths): rounded, straight into the curve's floats; unrounded, into the
-        // room's values (whole fours) and then the curve's.
-        constexpr std::size_t kCurveStretch = 2 * kStretch;
+        // room's values (whole fours) and then the curve's. A stretch of 128 points over the
+        // nodes (32 bytes a node, shared by the cells around it), of 64 over the table (128
+        // bytes a cell), so that the cells of the batch's stretches stay in the nearest cache.
+        const std::size_t curveStretch = table_ && width >= 256 ? kStretch : 2 * kStretch;
 #if defined(__x86_64__)
         const auto bicubic = [&](const std::uint32_t* at, const double* s, const double* t, auto* out, std::size_t m) {
             if (table_) PatchSurfaceTableAvx2(table_, at, s, t, out, m);
             else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out, m);
         };
 #endif
-        for (std::size_t k0 = 0; k0 < longest; k0 += kCurveStretch)
+        for (std::size_t k0 = 0; k0 < longest; k0 += curveStretch)
             for (std::size_t q = 0; q < batch; ++q) {
                 const Curve& c = curves[first + q];
                 if (c.points < 4 || k0 >= c.points) continue;
-                const std::size_t m = std::min(kCurveStretch, c.points - k0);
+                const std::size_t m = std::min(curveStretch, c.points - k0);
                 const std::uint32_t* at = rooms.at[q] + k0;
                 const double *s = rooms.s[q] + k0, *t = rooms.t[q] + k0;
 #if defined(__x86_64__)
