@@ -470,10 +470,11 @@ TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
     full.West -= 0.06;
     // Bins as fine as the terrain's spacing: paths cross each terrain cell often enough for the
     // table of the cells' polynomials, which the AVX2 forms evaluate (the plain loops ask the
-    // nodes).
-    PathLossHead_Type dense = Request(46.941, -121.618, 9, 98.1f, "KDNS");
+    // nodes); off the box's centre, across both tile edges, the north-east tile missing.
+    PathLossHead_Type dense = Request(46.957, -121.046, 9, 98.1f, "KDNS");
     dense.Site.BinSize = 3.0 / 3600.0;
     dense.East += 0.02;
+    dense.South += 0.01;
     struct Width {
         int bits;
         const char* name;
@@ -483,7 +484,7 @@ TEST(PathLossJob, EveryVectorWidthGivesTheSameCells)
         PathLossHead_Type req;
         bool missingCorner;
     };
-    for (const Job& job : {Job{corner, true}, Job{full, false}, Job{dense, false}}) {
+    for (const Job& job : {Job{corner, true}, Job{full, false}, Job{dense, true}}) {
         const PathLossHead_Type& req = job.req;
         SCOPED_TRACE(req.Site.ID.trimmed());
         std::vector<std::vector<std::int16_t>> grids;
