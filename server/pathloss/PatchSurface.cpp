@@ -72,7 +72,7 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
     if (even_) {
         // Only the AVX2 form evaluates the table; the plain loops take the nodes.
         tableCells_ = static_cast<std::size_t>(cellsY_) * x_.size();
-        if (!(crossings >= kEvenTableWorth) || VectorWidth() < 256 || tableCells_ * sizeof(Cell) > kMaxTableBytes) {
+        if (!(crossings >= kEvenTableWorth) || VectorWidth() < 256 || tableCells_ * sizeof(Cell) > kMaxEvenTableBytes) {
             tableCells_ = 0;
             return;
         }

@@ -109,6 +109,10 @@ public:
     // (a 25 km job of 3" bins over 3" terrain has some 500, one of 6" bins some 60).
     static constexpr double kUnevenTableWorth = 16.0;
     static constexpr double kEvenTableWorth = 128.0;
+    // The even grid's table is a server's own, four times the nodes it stands for: beyond this
+    // (a box of some 110 km each side at 3") the nodes serve, so that several servers of a
+    // machine on large jobs do not each hold a gigabyte.
+    static constexpr std::size_t kMaxEvenTableBytes = std::size_t{1} << 28;
 
 private:
     // Coefficient c[p][q] of s^p t^q (s, t the point's place across the cell, 0 to 1).
