@@ -90,35 +90,46 @@ GeoCalc::SphereLongitude GeoCalc::SphereLongitudeTerms(double lon1_deg, double l
     return {std::sin(dl / 2.0), std::sin(dl), std::cos(dl)};
 }
 
-void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
-                                        double& dist_km, double& bearing_deg)
+namespace {
+
+// The haversine distance (well conditioned for short paths) and, for any but none, the two terms
+// the initial bearing is the arc tangent of; false for no distance.
+bool SphereRangeAndBearingTerms(const GeoCalc::SphereLatitudes& lats, const GeoCalc::SphereLongitude& lon,
+                                double& dist_km, double& east, double& north)
 {
-    // Haversine: well conditioned for short paths.
     const double sdp = lats.half_dp_sin;
     const double sdl = lon.half_dl_sin;
     double a = sdp * sdp + lats.cos1 * lats.cos2 * sdl * sdl;
     a = std::clamp(a, 0.0, 1.0);
-    dist_km = EarthRadiusKm * 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
-    if (dist_km == 0.0) {
-        bearing_deg = 0.0;
-        return;
-    }
+    dist_km = GeoCalc::EarthRadiusKm * 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
+    if (dist_km == 0.0) return false;
+    SphereBearingTerms(lats, lon, east, north);
+    return true;
+}
+
+}  // namespace
+
+void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
+                                        double& dist_km, double& bearing_deg)
+{
     double y = 0, x = 0;
-    SphereBearingTerms(lats, lon, y, x);
-    bearing_deg = BearingFromAtan2(y, x);
+    bearing_deg = SphereRangeAndBearingTerms(lats, lon, dist_km, y, x) ? BearingFromAtan2(y, x) : 0.0;
 }
 
 void GeoCalc::SphereRangeBearingOfTerms(const SphereLatitudes& lats, const SphereLongitude& lon,
                                         double& dist_km, double& bearing_deg, double& cos_bearing,
                                         double& sin_bearing)
 {
-    SphereRangeBearingOfTerms(lats, lon, dist_km, bearing_deg);
-    double y = 0, x = 0;
-    SphereBearingTerms(lats, lon, y, x);
-    const double length = std::sqrt(x * x + y * y);
     cos_bearing = 1.0;
     sin_bearing = 0.0;
-    if (dist_km == 0.0 || !(length > 0.0)) return;
+    double y = 0, x = 0;
+    if (!SphereRangeAndBearingTerms(lats, lon, dist_km, y, x)) {
+        bearing_deg = 0.0;
+        return;
+    }
+    bearing_deg = BearingFromAtan2(y, x);
+    const double length = std::sqrt(x * x + y * y);
+    if (!(length > 0.0)) return;
     cos_bearing = x / length;
     sin_bearing = y / length;
 }

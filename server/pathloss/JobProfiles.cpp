@@ -39,18 +39,24 @@ void SiteSinCos(double p1, double& sp1, double& cp1)
     cp1 = last.cp1;
 }
 
-// The profile's point count and spacing: n + 1 points, two per bin width (10 to 1000 intervals).
 // The bearing's cosine and sine.
 struct BearingTurn {
     double cos, sin;
 };
 
+// The profile's point count and spacing: n + 1 points, two per bin width (10 to 1000 intervals).
 // With turn, the bearing's cosine and sine as the cell's distance and bearing were found with
-// them (else worked out from the bearing where they are needed).
+// them (else worked out from the bearing where they are needed: Turn).
 struct ProfileSteps {
     double dist_km = 0, bearing = 0, step_km = 0;
     int intervals = 0;
     std::optional<BearingTurn> turn;
+    BearingTurn Turn() const
+    {
+        if (turn) return *turn;
+        const double t = bearing * GeoCalc::DegToRad();
+        return {std::cos(t), std::sin(t)};
+    }
 };
 
 // From the point's distance and bearing from the site.
@@ -244,10 +250,10 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
         tc[i] = tc[i - kRuns] * cr - ts[i - kRuns] * sr;
         ts[i] = ts[i - kRuns] * cr + tc[i - kRuns] * sr;
     }
-    const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
+    const double p1 = site.Lat * kDeg;
     double sp1 = 0, cp1 = 0;
     SiteSinCos(p1, sp1, cp1);
-    const double ct = p.turn ? p.turn->cos : std::cos(t), st = p.turn ? p.turn->sin : std::sin(t);
+    const auto [ct, st] = p.Turn();
     const double bin = site.BinSize;
     const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
     const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
@@ -566,10 +572,10 @@ bool PlanCurve(const JobContext& ctx, const ProfileSteps& p, CurveTerms& terms)
     constexpr double kDeg = GeoCalc::DegToRad();
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
     if (!(step * static_cast<double>(n) < kShortAngle)) return false;
-    const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
+    const double p1 = site.Lat * kDeg;
     double sp1 = 0, cp1 = 0;
     SiteSinCos(p1, sp1, cp1);
-    const double ct = p.turn ? p.turn->cos : std::cos(t), st = p.turn ? p.turn->sin : std::sin(t);
+    const auto [ct, st] = p.Turn();
     const double whole = step * p.intervals;
     // The first-order parts, per point.
     const double latPer = ct * step, lonPer = st / cp1 * step;

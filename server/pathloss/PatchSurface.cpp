@@ -71,17 +71,14 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
         even_ = even_ && std::abs((y_[k] - y_.front()) * yCells_ - static_cast<double>(k)) <= 1e-9;
     if (even_) {
         // Only the AVX2 form evaluates the table; the plain loops take the nodes.
-        tableCells_ = static_cast<std::size_t>(cellsY_) * x_.size();
-        if (!(crossings >= kEvenTableWorth) || VectorWidth() < 256 || tableCells_ * sizeof(Cell) > kMaxEvenTableBytes) {
-            tableCells_ = 0;
-            return;
-        }
+        const std::size_t cells = static_cast<std::size_t>(cellsY_) * x_.size();
+        if (!(crossings >= kEvenTableWorth) || VectorWidth() < 256 || cells * sizeof(Cell) > kMaxEvenTableBytes) return;
         try {
-            table_ = static_cast<Cell*>(AllocateLargeTable(tableCells_ * sizeof(Cell)));
+            table_ = static_cast<Cell*>(AllocateLargeTable(cells * sizeof(Cell)));
         } catch (const std::bad_alloc&) {   // the nodes serve
-            tableCells_ = 0;
             return;
         }
+        tableCells_ = cells;
         // Bands of rows on their own threads: the system zeroing the fresh pages takes most of
         // the time.
         const auto rows = [this](int j0, int j1) {
@@ -589,13 +586,9 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
         // The stretch run in whole fours, so that every point of a path is worked out by the
         // same operations.
         const std::size_t whole = (m + 3) & ~std::size_t{3};
-        if (table_) {
-            beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t, sizeof(Cell));
-            PatchSurfaceTableAvx2(table_, at, s, t, value, whole);
-        } else {
-            beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t);
-            PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
-        }
+        beyond = PatchSurfaceLocateAvx2(axes, u, v, m, at, s, t, table_ ? sizeof(Cell) : 1.0);
+        if (table_) PatchSurfaceTableAvx2(table_, at, s, t, value, whole);
+        else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, value, whole);
     } else
 #endif
     {
