@@ -9,8 +9,10 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace itm::model {
 namespace {
@@ -100,37 +102,102 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     alignas(32) float kept[kKept];
     const bool keep = count <= kKept;
     __m256 most = _mm256_set1_ps(-HUGE_VALF), unordered = _mm256_setzero_ps();
-    __m256 j = j_first;
-    for (int k = 0; k < count; k += 8, j = _mm256_add_ps(j, j_step)) {
-        __m256 lower, upper;
-        block(k, j, lower, upper);
-        most = _mm256_max_ps(most, lower);
-        unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(lower, upper, _CMP_UNORD_Q));
-        if (keep) _mm256_store_ps(kept + k, upper);
+    const auto block_j = [&](int k) ITM_AVX2 {
+        return _mm256_add_ps(j_first, _mm256_set1_ps(static_cast<float>(kFromTransmitter ? k : -k)));
+    };
+    const auto bound_blocks = [&](int k_begin, int k_end) ITM_AVX2 {
+        __m256 j = block_j(k_begin);
+        for (int k = k_begin; k < k_end; k += 8, j = _mm256_add_ps(j, j_step)) {
+            __m256 lower, upper;
+            block(k, j, lower, upper);
+            most = _mm256_max_ps(most, lower);
+            unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(lower, upper, _CMP_UNORD_Q));
+            if (keep) _mm256_store_ps(kept + k, upper);
+        }
+    };
+    const auto largest = [](__m256 v) ITM_AVX2 {
+        __m128 m4 = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+        m4 = _mm_max_ps(m4, _mm_movehl_ps(m4, m4));
+        return _mm_cvtss_f32(_mm_max_ss(m4, _mm_shuffle_ps(m4, m4, 1)));
+    };
+    const auto distance = [&](int i) { return kFromTransmitter ? i * xi : dist - i * xi; };
+    // Where the first look keeps every bound, it passes over segments of posts whose angles
+    // cannot reach the largest lower bound so far. Each segment's reach, the largest angle a
+    // post of it could have (its highest post at its nearest distance, or at its farthest for a
+    // height below the terminal, less the curve at its nearest), is worked out first, and the
+    // highest-reaching segment bounded first. The second look passes over a segment only where
+    // its reach stays at or below the floor it looks for (else it bounds the segment's posts
+    // then): each post it passes over lies below a post it does look at (the one whose lower
+    // bound is the largest), and below the transmitter's ray when it looks for the first post
+    // above that, so the horizon and that post come out the same whichever segments the first
+    // look passed over.
+    constexpr int kSegment = 64;
+    constexpr int kMostSegments = kKept / kSegment;
+    double reach[kMostSegments];
+    std::uint32_t passed = 0;  // bit g: segment g passed over
+    const auto segment_of = [](int k) { return k / kSegment; };
+    if (keep) {
+        const int segments = (count + kSegment - 1) / kSegment;
+        const double per_spacing = 1.0 / xi;
+        int highest = 0;
+        for (int g = 0; g < segments; ++g) {
+            const int k_begin = g * kSegment, k_end = std::min(count, k_begin + kSegment);
+            // The highest post: one that is no number is passed by (the plain loop never takes
+            // it either), the lanes past the last post are 0 (a reach too high costs only time).
+            __m256 top = _mm256_set1_ps(-HUGE_VALF);
+            for (int k = k_begin; k < k_end; k += 8)
+                top = _mm256_max_ps(k < whole ? _mm256_loadu_ps(z + begin + k)
+                                              : _mm256_maskload_ps(z + begin + k, tail_live),
+                                    top);
+            const int i_first = begin + k_begin, i_last = begin + k_end - 1;
+            const double near_m = kFromTransmitter ? distance(i_first) : distance(i_last);
+            const double far_m = kFromTransmitter ? distance(i_last) : distance(i_first);
+            const double height = static_cast<double>(largest(top)) - zt;
+            // Above the exact angle by far more than the plain loop's roundings (no post lies
+            // nearer than a spacing).
+            const double slack = 0x1p-30 * (std::abs(height) + std::abs(zt) + qc * far_m * far_m) * per_spacing;
+            reach[g] = height / (height >= 0.0 ? near_m : far_m) - qc * near_m + (slack + 0x1p-100);
+            highest = reach[g] > reach[highest] ? g : highest;
+        }
+        bound_blocks(highest * kSegment, std::min(count, (highest + 1) * kSegment));
+        float so_far = largest(most);
+        for (int g = 0; g < segments; ++g) {
+            if (g == highest) continue;
+            if (reach[g] < so_far) {
+                passed |= 1u << g;
+                continue;
+            }
+            bound_blocks(g * kSegment, std::min(count, (g + 1) * kSegment));
+            so_far = largest(most);
+        }
+    } else {
+        bound_blocks(0, count);
     }
     if (_mm256_movemask_ps(unordered)) return SearchRay<kFromTransmitter>(z, begin, end, xi, dist, qc, zt, th, dl);
-    __m128 m4 = _mm_max_ps(_mm256_castps256_ps128(most), _mm256_extractf128_ps(most, 1));
-    m4 = _mm_max_ps(m4, _mm_movehl_ps(m4, m4));
-    m4 = _mm_max_ss(m4, _mm_shuffle_ps(m4, m4, 1));
-    const float largest_lower = _mm_cvtss_f32(m4);
+    const float largest_lower = largest(most);
 
     // The second look: the posts whose upper bound passes a float, block by block from the
     // terminal, as bits in the plain loop's order (lowest first from the transmitter).
     const auto above = [&](int k, __m256 j, float floor) ITM_AVX2 {
         __m256 upper;
-        if (keep) {
+        if (keep && (passed >> segment_of(k) & 1u) == 0) {
             upper = _mm256_load_ps(kept + k);
-        } else {
+        } else {  // a segment passed over in the first look, or bounds not kept
             __m256 lower;
             block(k, j, lower, upper);
         }
         return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(upper, _mm256_set1_ps(floor), _CMP_GT_OQ)));
     };
-    const auto distance = [&](int i) { return kFromTransmitter ? i * xi : dist - i * xi; };
     const int blocks = (count + 7) / 8;
     const auto block_k = [&](int step) { return 8 * (kFromTransmitter ? step : blocks - 1 - step); };
-    const auto block_j = [&](int k) ITM_AVX2 {
-        return _mm256_add_ps(j_first, _mm256_set1_ps(static_cast<float>(kFromTransmitter ? k : -k)));
+    // A segment passed over whose reach stays at or below a floor holds no post above it: the
+    // scans go on from the step of its last block in their order.
+    const auto passes_by = [&](int k, float floor) {
+        return keep && (passed >> segment_of(k) & 1u) != 0 && !(reach[segment_of(k)] > floor);
+    };
+    const auto segment_end = [&](int k) {
+        const int first_block = segment_of(k) * (kSegment / 8);
+        return kFromTransmitter ? std::min(blocks, first_block + kSegment / 8) - 1 : blocks - 1 - first_block;
     };
     const auto next_bit = [](unsigned& bits) {
         const int u = kFromTransmitter ? std::countr_zero(bits) : 31 - std::countl_zero(bits);
@@ -145,6 +212,10 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
         const float floor = FloatAtMost(th);
         for (; from_step < blocks && nearest == end; ++from_step) {
             const int k = block_k(from_step);
+            if (passes_by(k, floor)) {
+                from_step = segment_end(k);
+                continue;
+            }
             for (unsigned bits = above(k, block_j(k), floor); bits && nearest == end;) {
                 const int i = begin + k + next_bit(bits);
                 if (RayAngle(z[i], distance(i), qc, zt) > th) nearest = i;
@@ -159,6 +230,10 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     int best_i = end;
     for (int step = from_step; step < blocks; ++step) {
         const int k = block_k(step);
+        if (passes_by(k, largest_lower)) {
+            step = segment_end(k);
+            continue;
+        }
         for (unsigned bits = above(k, block_j(k), largest_lower); bits;) {
             const int i = begin + k + next_bit(bits);
             const double angle = RayAngle(z[i], distance(i), qc, zt);

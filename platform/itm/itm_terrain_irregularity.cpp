@@ -131,6 +131,25 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
     FinishDeviations(s_m, j, n, z0_m, slope_m, dev_m, lo_m, hi_m);
 }
 
+// The value that lies r-th (from 0) of v[0..n) in the order `first` (the value a selection
+// gives; v's order is lost). A bin holds a few values: those are sorted by insertion, which
+// costs less than a selection's partitions; a crowded bin is selected from.
+template <typename First>
+double Select(double* v, int n, int r, First first)
+{
+    if (n > 16) {
+        std::nth_element(v, v + r, v + n, first);
+        return v[r];
+    }
+    for (int i = 1; i < n; ++i) {
+        const double x = v[i];
+        int j = i;
+        for (; j > 0 && first(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+    return v[r];
+}
+
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
@@ -233,12 +252,8 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
                 pick_bottom[n_pick_bottom++] = v[i + std::countr_zero(hit) / 8];
         }
     }
-    std::nth_element(pick_top.begin(), pick_top.begin() + (k - above - 1), pick_top.begin() + n_pick_top,
-                     std::greater<>());
-    kth_largest = pick_top[k - above - 1];
-    std::nth_element(pick_bottom.begin(), pick_bottom.begin() + (k - below - 1), pick_bottom.begin() + n_pick_bottom,
-                     std::less<>());
-    kth_smallest = pick_bottom[k - below - 1];
+    kth_largest = Select(pick_top.data(), n_pick_top, k - above - 1, std::greater<>());
+    kth_smallest = Select(pick_bottom.data(), n_pick_bottom, k - below - 1, std::less<>());
 }
 
 }  // namespace

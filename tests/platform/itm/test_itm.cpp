@@ -311,6 +311,99 @@ TEST(ItmLoops, HorizonKernelFindsThePlainLoopsHorizonAmongPostsOnOneRay)
             }
         }
 }
+
+TEST(ItmLoops, HorizonKernelPassingOverLowPostsFindsThePlainLoopsHorizon)
+{
+    // The kernel passes over the stretches of posts whose angles cannot reach the largest found
+    // so far. Rough ground falling away from a terminal high above it, the horizon a ridge far
+    // off; from the transmitter its first post above its ray (a knoll near it) lies in such a
+    // stretch; a void (no number), an infinite pit or peak, ground below sea level, every
+    // remainder of the kernel's blocks of eight. And a low terminal whose horizon is a hill just
+    // past a spike that stands higher but farther back within its stretch (the stretch that may
+    // reach highest is not the horizon's, and the hill's may reach little above the spike). The
+    // plain loop's slope, horizon and nearest post from either terminal, bit for bit.
+    if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    enum Odd { kNone, kVoidFar, kVoidNear, kPit, kPeak, kBelowSea, kSpikeAndHill };
+    struct Case { int posts; Odd odd; bool knoll; };
+    const Case cases[] = {
+        {415, kNone, false}, {415, kNone, true},  {418, kNone, true},  {471, kNone, true}, {129, kNone, true},
+        {415, kVoidFar, true}, {415, kVoidNear, true}, {415, kPit, true}, {415, kPeak, true},
+        {415, kBelowSea, true}, {2049, kNone, true}, {1000, kNone, false}, {258, kSpikeAndHill, false},
+    };
+    constexpr double kSpacing = 46.3, kHalfCurvature = 5.9e-8;
+    for (const Case& c : cases)
+        for (const bool from_tx : {true, false}) {
+            const int np = c.posts - 1;
+            const double dist = np * kSpacing;
+            const bool hills = c.odd == kSpikeAndHill;
+            const double ground = c.odd == kBelowSea ? -60.0 : 1842.0;
+            const double zt = hills ? ground + 50.0 : ground + 158.0;
+            std::vector<float> z(static_cast<std::size_t>(c.posts));
+            std::uint32_t draw = 2654435761u;
+            for (int i = 0; i <= np; ++i) {
+                draw = draw * 1664525u + 1013904223u;
+                const double s = from_tx ? i * kSpacing : dist - i * kSpacing;
+                const double rough = static_cast<double>(draw >> 8) / 16777216.0 * (hills ? 5.0 : 30.0);
+                double h = ground + rough;
+                if (!hills) {
+                    // Falling 60 m a kilometre, a ridge some four fifths of the way out.
+                    h -= 0.06 * s;
+                    const double ridge = s - 0.8 * dist;
+                    if (std::abs(ridge) < 400.0) h += 0.9 * (400.0 - std::abs(ridge)) + 0.045 * s;
+                }
+                // A knoll 500 m out, above the terminal's starting ray but far below the ridge's.
+                if (c.knoll && std::abs(s - 500.0) < 60.0) h = zt - 25.0;
+                z[static_cast<std::size_t>(i)] = static_cast<float>(h);
+            }
+            // The post `spacings` out from the terminal.
+            const auto out = [&](int spacings) -> float& {
+                return z[static_cast<std::size_t>(from_tx ? spacings : np - spacings)];
+            };
+            if (hills) {
+                // The last post of one stretch of 64 and the first of the next: the spike's
+                // stretch may reach twice its angle (at the stretch's near end), the hill's
+                // its own angle, a little above the spike's.
+                out(128) = static_cast<float>(zt + 300.0);
+                out(129) = static_cast<float>(zt + 310.0);
+            }
+            const auto at = [&](double fraction) -> float& { return out(static_cast<int>(fraction * np)); };
+            if (c.odd == kVoidFar) at(0.45) = NAN;
+            if (c.odd == kVoidNear) at(0.02) = NAN;
+            if (c.odd == kPit) at(0.3) = -HUGE_VALF;
+            if (c.odd == kPeak) at(0.6) = HUGE_VALF;
+            // The starting ray well below the knoll: the slope to a terminal low at the far end.
+            const double th0 = (ground - 0.06 * dist + 9.0 - zt) / dist - kHalfCurvature * dist;
+            double th_plain = th0, dl_plain = dist, th_kernel = th0, dl_kernel = dist;
+            int near_plain = 0, near_kernel = 0;
+            if (from_tx) {
+                near_plain = itm::model::SearchRay<true>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt, th_plain,
+                                                         dl_plain);
+                near_kernel = itm::model::SearchRayAvx2<true>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt,
+                                                              th_kernel, dl_kernel);
+            } else {
+                near_plain = itm::model::SearchRay<false>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt,
+                                                          th_plain, dl_plain);
+                near_kernel = itm::model::SearchRayAvx2<false>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt,
+                                                               th_kernel, dl_kernel);
+            }
+            const std::string what = std::to_string(c.posts) + " posts, odd " + std::to_string(c.odd) +
+                                     (c.knoll ? ", knoll" : "") + ", from the " + (from_tx ? "transmitter" : "receiver");
+            EXPECT_EQ(bits(th_kernel), bits(th_plain)) << what;
+            EXPECT_EQ(bits(dl_kernel), bits(dl_plain)) << what;
+            EXPECT_EQ(near_kernel, near_plain) << what;
+            // The ground is as meant: the horizon is the ridge's (the hill's), and from the
+            // transmitter the first post above its ray is the knoll's.
+            if (hills) {
+                EXPECT_NEAR(dl_plain, 129 * kSpacing, 1.0) << what;
+            } else if (c.odd != kPeak) {
+                EXPECT_NEAR(dl_plain, 0.8 * dist, 450.0) << what;
+            }
+            if (from_tx && c.knoll) {
+                EXPECT_NEAR(near_plain * kSpacing, 440.0, 50.0) << what;
+            }
+        }
+}
 #endif
 
 TEST(Itm, PublishedAreaVectorsAgree)
