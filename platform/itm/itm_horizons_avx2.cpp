@@ -121,6 +121,7 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
         return _mm_cvtss_f32(_mm_max_ss(m4, _mm_shuffle_ps(m4, m4, 1)));
     };
     const auto distance = [&](int i) { return kFromTransmitter ? i * xi : dist - i * xi; };
+    const float ray_floor = FloatAtMost(th);
     // Where the first look keeps every bound, it passes over segments of posts whose angles
     // cannot reach the largest lower bound so far. Each segment's reach, the largest angle a
     // post of it could have (its highest post at its nearest distance, or at its farthest for a
@@ -152,18 +153,24 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
             const int i_first = begin + k_begin, i_last = begin + k_end - 1;
             const double near_m = kFromTransmitter ? distance(i_first) : distance(i_last);
             const double far_m = kFromTransmitter ? distance(i_last) : distance(i_first);
-            const double height = static_cast<double>(largest(top)) - zt;
+            const float highest_post = largest(top);
+            const double height = static_cast<double>(highest_post) - zt;
             // Above the exact angle by far more than the plain loop's roundings (no post lies
             // nearer than a spacing).
             const double slack = 0x1p-30 * (std::abs(height) + std::abs(zt) + qc * far_m * far_m) * per_spacing;
             reach[g] = height / (height >= 0.0 ? near_m : far_m) - qc * near_m + (slack + 0x1p-100);
+            // A segment of voids and bottomless pits holds no post that counts.
+            if (highest_post == -HUGE_VALF) reach[g] = -HUGE_VAL;
             highest = reach[g] > reach[highest] ? g : highest;
         }
+        // No post that stays at or below the terminal's ray counts: where none may rise above
+        // it, the ray and its horizon stay as they are.
+        if (!(reach[highest] > ray_floor)) return end;
         bound_blocks(highest * kSegment, std::min(count, (highest + 1) * kSegment));
         float so_far = largest(most);
         for (int g = 0; g < segments; ++g) {
             if (g == highest) continue;
-            if (reach[g] < so_far) {
+            if (reach[g] < so_far || !(reach[g] > ray_floor)) {
                 passed |= 1u << g;
                 continue;
             }
@@ -209,14 +216,13 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     // above the ray it starts from; from the receiver it is the horizon itself.
     int from_step = 0;
     if (kFromTransmitter) {
-        const float floor = FloatAtMost(th);
         for (; from_step < blocks && nearest == end; ++from_step) {
             const int k = block_k(from_step);
-            if (passes_by(k, floor)) {
+            if (passes_by(k, ray_floor)) {
                 from_step = segment_end(k);
                 continue;
             }
-            for (unsigned bits = above(k, block_j(k), floor); bits && nearest == end;) {
+            for (unsigned bits = above(k, block_j(k), ray_floor); bits && nearest == end;) {
                 const int i = begin + k + next_bit(bits);
                 if (RayAngle(z[i], distance(i), qc, zt) > th) nearest = i;
             }

@@ -324,12 +324,13 @@ TEST(ItmLoops, HorizonKernelPassingOverLowPostsFindsThePlainLoopsHorizon)
     // plain loop's slope, horizon and nearest post from either terminal, bit for bit.
     if (!itm::Avx2LoopsOnThisThread()) GTEST_SKIP() << "the processor has no AVX2, or ORBALYX_PLAIN_VECTORS is set";
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    enum Odd { kNone, kVoidFar, kVoidNear, kPit, kPeak, kBelowSea, kSpikeAndHill };
+    enum Odd { kNone, kVoidFar, kVoidNear, kPit, kPeak, kBelowSea, kSpikeAndHill, kVoidStretch, kAllBelowRay };
     struct Case { int posts; Odd odd; bool knoll; };
     const Case cases[] = {
         {415, kNone, false}, {415, kNone, true},  {418, kNone, true},  {471, kNone, true}, {129, kNone, true},
         {415, kVoidFar, true}, {415, kVoidNear, true}, {415, kPit, true}, {415, kPeak, true},
         {415, kBelowSea, true}, {2049, kNone, true}, {1000, kNone, false}, {258, kSpikeAndHill, false},
+        {415, kVoidStretch, false}, {415, kAllBelowRay, false},
     };
     constexpr double kSpacing = 46.3, kHalfCurvature = 5.9e-8;
     for (const Case& c : cases)
@@ -372,8 +373,14 @@ TEST(ItmLoops, HorizonKernelPassingOverLowPostsFindsThePlainLoopsHorizon)
             if (c.odd == kVoidNear) at(0.02) = NAN;
             if (c.odd == kPit) at(0.3) = -HUGE_VALF;
             if (c.odd == kPeak) at(0.6) = HUGE_VALF;
+            // The kernel's first stretch of 64 posts void.
+            if (c.odd == kVoidStretch) std::fill(z.begin() + 1, z.begin() + 65, NAN);
+            // Every post below the terminal, the ray level: none rises above it.
+            if (c.odd == kAllBelowRay)
+                for (float& post : z) post = std::min(post, static_cast<float>(zt - 0.1));
             // The starting ray well below the knoll: the slope to a terminal low at the far end.
-            const double th0 = (ground - 0.06 * dist + 9.0 - zt) / dist - kHalfCurvature * dist;
+            const double th0 =
+                c.odd == kAllBelowRay ? 0.0 : (ground - 0.06 * dist + 9.0 - zt) / dist - kHalfCurvature * dist;
             double th_plain = th0, dl_plain = dist, th_kernel = th0, dl_kernel = dist;
             int near_plain = 0, near_kernel = 0;
             if (from_tx) {
@@ -396,6 +403,9 @@ TEST(ItmLoops, HorizonKernelPassingOverLowPostsFindsThePlainLoopsHorizon)
             // transmitter the first post above its ray is the knoll's.
             if (hills) {
                 EXPECT_NEAR(dl_plain, 129 * kSpacing, 1.0) << what;
+            } else if (c.odd == kAllBelowRay) {
+                EXPECT_EQ(th_plain, th0) << what;
+                EXPECT_EQ(near_plain, np) << what;
             } else if (c.odd != kPeak) {
                 EXPECT_NEAR(dl_plain, 0.8 * dist, 450.0) << what;
             }
