@@ -132,8 +132,9 @@ void Deviations(const float* s_m, int n, double z0_m, double slope_m, double* de
 }
 
 // The value that lies r-th (from 0) of v[0..n) in the order `first` (the value a selection
-// gives; v's order is lost). A bin holds a few values: those are sorted by insertion, which
-// costs less than a selection's partitions; a crowded bin is selected from.
+// gives, though of a +0 and a -0 either may come out; v's order is lost). A bin holds a few
+// values: those are sorted by insertion, which costs less than a selection's partitions; a
+// crowded bin is selected from.
 template <typename First>
 double Select(double* v, int n, int r, First first)
 {
