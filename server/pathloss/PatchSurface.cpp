@@ -409,6 +409,20 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceTableAvx2(const Cell* table
 struct PatchSurfaceCurveCells {
     double x[7], y[7];
     double xPer, yPer, xSite, ySite;
+    // The polynomials' coefficients with the site's column and row and the steps along the
+    // curve taken into the first two: a point's place by Horner's rule alone (within some 1e-12
+    // of a cell of the sum above, which moves no height's float but once in some 10^7 points).
+    void Whole(double (&wx)[7], double (&wy)[7]) const
+    {
+        for (int k = 0; k < 7; ++k) {
+            wx[k] = x[k];
+            wy[k] = y[k];
+        }
+        wx[0] += xSite;
+        wy[0] += ySite;
+        wx[1] += xPer;
+        wy[1] += yPer;
+    }
 };
 
 // The smallest and largest column and row of a curve's points so far, and whether one was no
@@ -429,14 +443,15 @@ void PatchSurfaceCurveCellsPlain(const PatchSurfaceCurveCells& c, std::size_t no
                                  std::size_t n, std::size_t m, std::uint32_t* at, double* s, double* t,
                                  PatchSurfaceExtremes& e)
 {
+    double wx[7], wy[7];
+    c.Whole(wx, wy);
     for (std::size_t i = 0; i < m; ++i) {
         const double di = static_cast<double>(i);
-        double a = c.y[6], b = c.x[6];
+        double gy = wy[6], gx = wx[6];
         for (int q = 5; q >= 0; --q) {
-            a = a * di + c.y[q];
-            b = b * di + c.x[q];
+            gy = gy * di + wy[q];
+            gx = gx * di + wx[q];
         }
-        const double gy = c.ySite + (c.yPer * di + a), gx = c.xSite + (c.xPer * di + b);
         double si = std::trunc(gx), sj = std::trunc(gy);
         if constexpr (kChecked) {
             if (i < n) {
@@ -465,13 +480,13 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceCurveCellsAvx2(const PatchS
                                                                     std::size_t m, std::uint32_t* at, double* s,
                                                                     double* t, PatchSurfaceExtremes& e, double unit)
 {
+    double wx[7], wy[7];
+    c.Whole(wx, wy);
     __m256d X[7], Y[7];
     for (int k = 0; k < 7; ++k) {
-        X[k] = _mm256_set1_pd(c.x[k]);
-        Y[k] = _mm256_set1_pd(c.y[k]);
+        X[k] = _mm256_set1_pd(wx[k]);
+        Y[k] = _mm256_set1_pd(wy[k]);
     }
-    const __m256d xPer = _mm256_set1_pd(c.xPer), yPer = _mm256_set1_pd(c.yPer);
-    const __m256d xSite = _mm256_set1_pd(c.xSite), ySite = _mm256_set1_pd(c.ySite);
     const __m256d four = _mm256_set1_pd(4.0), row = _mm256_set1_pd(static_cast<double>(nodesX) * unit);
     const __m256d units = _mm256_set1_pd(unit);
     const __m256d steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
@@ -481,13 +496,11 @@ __attribute__((target("avx2,fma"))) void PatchSurfaceCurveCellsAvx2(const PatchS
     [[maybe_unused]] __m256d xLow = low, xHigh = high, yLow = low, yHigh = high, missing = zero;
     __m256d di = steps;
     for (std::size_t i = 0; i < m; i += 4, di = _mm256_add_pd(di, four)) {
-        __m256d a = Y[6], b = X[6];
+        __m256d gy = Y[6], gx = X[6];
         for (int q = 5; q >= 0; --q) {
-            a = _mm256_fmadd_pd(a, di, Y[q]);
-            b = _mm256_fmadd_pd(b, di, X[q]);
+            gy = _mm256_fmadd_pd(gy, di, Y[q]);
+            gx = _mm256_fmadd_pd(gx, di, X[q]);
         }
-        const __m256d gy = _mm256_add_pd(ySite, _mm256_fmadd_pd(yPer, di, a));
-        const __m256d gx = _mm256_add_pd(xSite, _mm256_fmadd_pd(xPer, di, b));
         __m256d si = _mm256_round_pd(gx, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         __m256d sj = _mm256_round_pd(gy, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         if constexpr (kChecked) {
