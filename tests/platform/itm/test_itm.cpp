@@ -245,6 +245,37 @@ TEST(ItmLoops, DecileBinsOfTheKernelAreThoseOfCountingEveryBin)
             }
 }
 
+namespace {
+
+// One terminal's horizon over the posts between the terminals (z holds np + 1 heights, the ray
+// starting at th0 and the horizon at the far end), by the plain loop and by the AVX2 kernel.
+struct HorizonFound {
+    double th, dl;
+    int nearest;
+};
+std::pair<HorizonFound, HorizonFound> PlainAndKernelHorizons(const std::vector<float>& z, double spacing_m,
+                                                             double half_curvature, double zt, double th0,
+                                                             bool from_tx)
+{
+    const int np = static_cast<int>(z.size()) - 1;
+    const double dist = np * spacing_m;
+    HorizonFound plain{th0, dist, 0}, kernel{th0, dist, 0};
+    if (from_tx) {
+        plain.nearest =
+            itm::model::SearchRay<true>(z.data(), 1, np, spacing_m, dist, half_curvature, zt, plain.th, plain.dl);
+        kernel.nearest =
+            itm::model::SearchRayAvx2<true>(z.data(), 1, np, spacing_m, dist, half_curvature, zt, kernel.th, kernel.dl);
+    } else {
+        plain.nearest =
+            itm::model::SearchRay<false>(z.data(), 1, np, spacing_m, dist, half_curvature, zt, plain.th, plain.dl);
+        kernel.nearest = itm::model::SearchRayAvx2<false>(z.data(), 1, np, spacing_m, dist, half_curvature, zt,
+                                                          kernel.th, kernel.dl);
+    }
+    return {plain, kernel};
+}
+
+}  // namespace
+
 TEST(ItmLoops, HorizonKernelFindsThePlainLoopsHorizonAmongPostsOnOneRay)
 {
     // The kernel passes over the posts whose angle, bounded in floats, cannot be the largest.
@@ -283,31 +314,19 @@ TEST(ItmLoops, HorizonKernelFindsThePlainLoopsHorizonAmongPostsOnOneRay)
                     post = std::nextafter(post, -HUGE_VALF);
             }
             const double th0 = c.kind == kBelowRay || c.kind == kAtRay ? -0.031 : -1e3;
-            double th_plain = th0, dl_plain = dist, th_kernel = th0, dl_kernel = dist;
-            int near_plain = 0, near_kernel = 0;
-            if (from_tx) {
-                near_plain = itm::model::SearchRay<true>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature, zt,
-                                                         th_plain, dl_plain);
-                near_kernel = itm::model::SearchRayAvx2<true>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature,
-                                                              zt, th_kernel, dl_kernel);
-            } else {
-                near_plain = itm::model::SearchRay<false>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature, zt,
-                                                          th_plain, dl_plain);
-                near_kernel = itm::model::SearchRayAvx2<false>(z.data(), 1, np, c.spacing_m, dist, c.half_curvature,
-                                                               zt, th_kernel, dl_kernel);
-            }
+            const auto [plain, kernel] = PlainAndKernelHorizons(z, c.spacing_m, c.half_curvature, zt, th0, from_tx);
             const std::string what = std::to_string(c.kind) + ", " + std::to_string(c.posts) + " posts, from the " +
                                      (from_tx ? "transmitter" : "receiver");
-            EXPECT_EQ(bits(th_kernel), bits(th_plain)) << what;
-            EXPECT_EQ(bits(dl_kernel), bits(dl_plain)) << what;
-            EXPECT_EQ(near_kernel, near_plain) << what;
+            EXPECT_EQ(bits(kernel.th), bits(plain.th)) << what;
+            EXPECT_EQ(bits(kernel.dl), bits(plain.dl)) << what;
+            EXPECT_EQ(kernel.nearest, plain.nearest) << what;
             // Ties go to the post nearest the terminal; a ray no post reaches stays as it was.
             if (c.kind == kTies) {
-                EXPECT_EQ(dl_plain, c.spacing_m) << what;
+                EXPECT_EQ(plain.dl, c.spacing_m) << what;
             }
             if (c.kind == kBelowRay) {
-                EXPECT_EQ(near_plain, np) << what;
-                EXPECT_EQ(th_plain, th0) << what;
+                EXPECT_EQ(plain.nearest, np) << what;
+                EXPECT_EQ(plain.th, th0) << what;
             }
         }
 }
@@ -381,36 +400,25 @@ TEST(ItmLoops, HorizonKernelPassingOverLowPostsFindsThePlainLoopsHorizon)
             // The starting ray well below the knoll: the slope to a terminal low at the far end.
             const double th0 =
                 c.odd == kAllBelowRay ? 0.0 : (ground - 0.06 * dist + 9.0 - zt) / dist - kHalfCurvature * dist;
-            double th_plain = th0, dl_plain = dist, th_kernel = th0, dl_kernel = dist;
-            int near_plain = 0, near_kernel = 0;
-            if (from_tx) {
-                near_plain = itm::model::SearchRay<true>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt, th_plain,
-                                                         dl_plain);
-                near_kernel = itm::model::SearchRayAvx2<true>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt,
-                                                              th_kernel, dl_kernel);
-            } else {
-                near_plain = itm::model::SearchRay<false>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt,
-                                                          th_plain, dl_plain);
-                near_kernel = itm::model::SearchRayAvx2<false>(z.data(), 1, np, kSpacing, dist, kHalfCurvature, zt,
-                                                               th_kernel, dl_kernel);
-            }
+            const auto [plain, kernel] = PlainAndKernelHorizons(z, kSpacing, kHalfCurvature, zt, th0, from_tx);
             const std::string what = std::to_string(c.posts) + " posts, odd " + std::to_string(c.odd) +
-                                     (c.knoll ? ", knoll" : "") + ", from the " + (from_tx ? "transmitter" : "receiver");
-            EXPECT_EQ(bits(th_kernel), bits(th_plain)) << what;
-            EXPECT_EQ(bits(dl_kernel), bits(dl_plain)) << what;
-            EXPECT_EQ(near_kernel, near_plain) << what;
+                                     (c.knoll ? ", knoll" : "") + ", from the " +
+                                     (from_tx ? "transmitter" : "receiver");
+            EXPECT_EQ(bits(kernel.th), bits(plain.th)) << what;
+            EXPECT_EQ(bits(kernel.dl), bits(plain.dl)) << what;
+            EXPECT_EQ(kernel.nearest, plain.nearest) << what;
             // The ground is as meant: the horizon is the ridge's (the hill's), and from the
             // transmitter the first post above its ray is the knoll's.
             if (hills) {
-                EXPECT_NEAR(dl_plain, 129 * kSpacing, 1.0) << what;
+                EXPECT_NEAR(plain.dl, 129 * kSpacing, 1.0) << what;
             } else if (c.odd == kAllBelowRay) {
-                EXPECT_EQ(th_plain, th0) << what;
-                EXPECT_EQ(near_plain, np) << what;
+                EXPECT_EQ(plain.th, th0) << what;
+                EXPECT_EQ(plain.nearest, np) << what;
             } else if (c.odd != kPeak) {
-                EXPECT_NEAR(dl_plain, 0.8 * dist, 450.0) << what;
+                EXPECT_NEAR(plain.dl, 0.8 * dist, 450.0) << what;
             }
             if (from_tx && c.knoll) {
-                EXPECT_NEAR(near_plain * kSpacing, 440.0, 50.0) << what;
+                EXPECT_NEAR(plain.nearest * kSpacing, 440.0, 50.0) << what;
             }
         }
 }
