@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 using namespace pathloss;
 
@@ -87,6 +88,23 @@ TEST(ServerProgram, TheServerNeedsNoWidgetLibraryAndItsWindowProgramDoes)
     EXPECT_FALSE(NamesWidgets(server));
     ASSERT_TRUE(fs::is_regular_file(kWindowProgram)) << kWindowProgram;
     EXPECT_TRUE(NamesWidgets(NeededLibraries(kWindowProgram)));
+}
+
+TEST(ServerProgram, TheServerNeedsOnlyTheLibrariesTheReadmeListsForAComputeNode)
+{
+    // What a node must install besides the program: Qt's core and network libraries, Clipper,
+    // minizip and the C++ run-time (and a sanitizer's own, in such a build). The painting,
+    // serial-port, database and download libraries the platform's other code calls are not
+    // among them, nor loaded at every start.
+    const char* const allowed[] = {"libQt6Core.so", "libQt6Network.so", "libpolyclipping.so", "libminizip.so",
+                                   "libz.so", "libstdc++.so", "libm.so", "libgcc_s.so", "libc.so",
+                                   "ld-linux", "libasan.so", "libubsan.so"};
+    const std::vector<std::string> server = NeededLibraries(QUELLBOX_EXE);
+    ASSERT_FALSE(server.empty());
+    for (const std::string& library : server)
+        EXPECT_TRUE(std::any_of(std::begin(allowed), std::end(allowed),
+                                [&](const char* a) { return library.rfind(a, 0) == 0; }))
+            << library;
 }
 
 TEST(ServerProgram, BatchWorksAJobWhereTheWidgetLibraryCannotLoad)
