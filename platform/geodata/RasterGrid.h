@@ -107,6 +107,12 @@ public:
     // The value of the cell holding the point: elevation in metres for
     // terrain, a land-use class code 1..24, a person count for population.
     virtual std::optional<double> ValueAt(double lat_deg, double lon_deg) const = 0;
+    // ValueAt for a caller that asks this one value of the area (a site's ground): a reader
+    // that would otherwise read and hold the whole file around it may read the value alone.
+    virtual std::optional<double> SingleValueAt(double lat_deg, double lon_deg) const
+    {
+        return ValueAt(lat_deg, lon_deg);
+    }
 
     // The same read, telling a void apart from a point outside the data set.
     // The default takes a point inside Bounds() without a value as a void;

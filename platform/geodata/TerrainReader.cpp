@@ -484,11 +484,53 @@ struct TerrainFolderReader::Impl {
         const Mapping* m = Mapped(tile);
         if (!m)
             return std::nullopt;
+        return Decode(tile, m->data() + SampleOffset(tiles[static_cast<std::size_t>(tile)], r, c));
+    }
+
+    static std::size_t SampleOffset(const Tile& t, int r, int c)
+    {
+        return (static_cast<std::size_t>(r) * static_cast<std::size_t>(t.cols) + static_cast<std::size_t>(c)) *
+               static_cast<std::size_t>(SampleBytes(t.type));
+    }
+
+    // A post node's value read alone from its tile's file, for a caller that asks no other node
+    // of the tile: kVoid or the whole-metre sample, as PostNode gives it once the tile is held.
+    // nullopt where it cannot answer so (no post tile there, the tile held or tried already, a
+    // zipped tile, a file shorter than its tile, one that cannot be read, or one that changed
+    // during the read): PostNode then reads the tile whole, with everything that reports.
+    std::optional<std::int32_t> PostNodeAlone(std::int64_t i, std::int64_t j, int spacing) const
+    {
+        const int tile = PostTile(i, j, spacing);
+        if (tile < 0 || state[static_cast<std::size_t>(tile)].tried.load(std::memory_order_acquire))
+            return std::nullopt;
         const Tile& t = tiles[static_cast<std::size_t>(tile)];
-        const std::size_t off = (static_cast<std::size_t>(r) * static_cast<std::size_t>(t.cols) +
-                                 static_cast<std::size_t>(c)) *
-                                static_cast<std::size_t>(SampleBytes(t.type));
-        const std::uint8_t* p = m->data() + off;
+        if (t.zipped)
+            return std::nullopt;
+        const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
+                                 static_cast<std::size_t>(SampleBytes(t.type));
+        const std::size_t off = SampleOffset(t, static_cast<int>(t.northIdx - i), static_cast<int>(j - t.westIdx));
+        const int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        std::uint8_t bytes[4] = {};
+        const auto size = static_cast<std::size_t>(SampleBytes(t.type));
+        struct stat before {}, after {};
+        const bool read = ::fstat(fd, &before) == 0 && before.st_size > 0 &&
+                          static_cast<std::size_t>(before.st_size) >= need &&
+                          ::pread(fd, bytes, size, static_cast<off_t>(off)) == static_cast<ssize_t>(size) &&
+                          ::fstat(fd, &after) == 0 && FileIdentity::Of(before) == FileIdentity::Of(after);
+        ::close(fd);
+        if (!read)
+            return std::nullopt;
+        const auto v = Decode(tile, bytes);
+        return v ? static_cast<std::int32_t>(std::nearbyint(*v)) : kVoid;
+    }
+
+    // The value of a tile's sample lying at p: value, or nullopt for a void (a height no land
+    // has among them, its tile then reported once as damaged).
+    std::optional<double> Decode(int tile, const std::uint8_t* p) const
+    {
+        const Tile& t = tiles[static_cast<std::size_t>(tile)];
         double v = 0;
         switch (t.type) {
         case SampleType::I16BE: {
@@ -1015,6 +1057,19 @@ GridSample TerrainFolderReader::SampleAt(double lat_deg, double lon_deg) const
     if (v == kVoid)
         return {GridSample::Void, 0};
     return {GridSample::Value, static_cast<double>(v)};
+}
+
+std::optional<double> TerrainFolderReader::SingleValueAt(double lat_deg, double lon_deg) const
+{
+    if (d_->open && PositionOnGlobe(lat_deg, lon_deg)) {
+        const double k = 3600.0 / spacing_;
+        const auto i = static_cast<std::int64_t>(std::nearbyint(lat_deg * k));
+        const auto j = static_cast<std::int64_t>(std::nearbyint(lon_deg * k));
+        if (NodeOnGlobe(i, j, spacing_))
+            if (const auto v = d_->PostNodeAlone(i, j, spacing_))
+                return *v == kVoid ? std::nullopt : std::optional<double>(*v);
+    }
+    return ValueAt(lat_deg, lon_deg);
 }
 
 std::optional<double> TerrainFolderReader::ValueAt(double lat_deg, double lon_deg) const

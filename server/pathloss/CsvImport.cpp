@@ -229,7 +229,7 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
             std::optional<double> ground;
             for (int code : {static_cast<int>(h->Site.TerrainCode), 9, 2, 3, 1})
                 if (!ground)
-                    if (auto r = open(code)) ground = r->ValueAt(h->Site.Lat, h->Site.Lon);
+                    if (auto r = open(code)) ground = r->SingleValueAt(h->Site.Lat, h->Site.Lon);
             if (!ground) {
                 LogToFile(log, "Terrain Not Found in line #" + nText);
                 ++report.rejected;

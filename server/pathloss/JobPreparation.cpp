@@ -227,10 +227,10 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     std::unique_ptr<RasterGrid> reader = open(code);
     // The site's ground: the job's own terrain first, then the others, finest first.
     std::optional<double> ground;
-    if (reader) ground = reader->ValueAt(h.Site.Lat, h.Site.Lon);
+    if (reader) ground = reader->SingleValueAt(h.Site.Lat, h.Site.Lon);
     for (int other : {9, 2, 3, 1}) {
         if (ground || other == code) continue;
-        if (auto r = open(other)) ground = r->ValueAt(h.Site.Lat, h.Site.Lon);
+        if (auto r = open(other)) ground = r->SingleValueAt(h.Site.Lat, h.Site.Lon);
     }
     if (reader)
         if (const fs::path tile = reader->UnsteadyFile(); !tile.empty()) throw TerrainChanged(tile);

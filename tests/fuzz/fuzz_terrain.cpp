@@ -93,14 +93,17 @@ void ReadHgt(const QByteArray& b)
         tile.append(b.left(kTile - tile.size()));
     const QString full = fuzz::FreshScratchFolder(QStringLiteral("hgtfull"));
     fuzz::ScratchFile(QStringLiteral("hgtfull/N40W105.hgt"), tile);
-    TerrainReader2 reader;
-    if (!reader.Open(full.toStdString(), {}))
+    TerrainReader2 reader, alone;
+    if (!reader.Open(full.toStdString(), {}) || !alone.Open(full.toStdString(), {}))
         return;
     for (int k = 0; k <= 8; ++k) {
         const std::int32_t v = reader.ElevationAt(40.0 + k / 8.0, -105.0 + k / 8.0);
         if (v != terrain_marks::kVoid && v != terrain_marks::kOutside && (v < -500 || v > 9000))
             qFatal("fuzz: a height no land has was read as terrain");
         CheckPostTile(reader, 40.0 + k / 8.0, -105.0 + k / 8.0, 3);
+        // A value read alone (a site's ground) is the one the held tile gives.
+        if (alone.SingleValueAt(40.0 + k / 8.0, -105.0 + k / 8.0) != reader.ValueAt(40.0 + k / 8.0, -105.0 + k / 8.0))
+            qFatal("fuzz: a value read alone differs from the tile's");
     }
 }
 

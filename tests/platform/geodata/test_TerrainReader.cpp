@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iomanip>
 #include <iterator>
+#include <optional>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -824,4 +825,59 @@ TEST_F(TerrainReaderTest, SourceStampMovesWithEveryChangeToTheTilesOfTheArea)
     EXPECT_EQ(reader.ElevationAt(46.3, -121.6), 310);
     EXPECT_EQ(reader.SourceStamp(area), first);
     EXPECT_TRUE(reader.UnsteadyFile().empty());
+}
+
+// A site's ground, asked alone, is read alone and answers as ValueAt does: nearest nodes off
+// the posts, a void, a height no land has (reported once), the edge shared with the next tile,
+// a zipped tile (read whole, as ever) and a point no tile covers. The tile is not held: a post
+// written into the file afterwards reads as written.
+TEST_F(TerrainReaderTest, ASingleValueIsReadAloneAndAnswersAsValueAtDoes)
+{
+    const fs::path f = Folder("single");
+    WriteHgt(f / "N10E020.hgt", 1201, [](int r, int c) {
+        if (r == 412 && c == 37)
+            return static_cast<std::int16_t>(-32768);
+        if (r == 1000 && c == 3)
+            return static_cast<std::int16_t>(9500);
+        return Global3(13200 - r, 24000 + c);
+    });
+    WriteHgt(f / "N10E021.hgt", 1201, [](int r, int c) { return Global3(13200 - r, 25200 + c); });
+    WriteHgt(f / "N11E020.hgt", 1201, [](int r, int c) { return Global3(14400 - r, 24000 + c); });
+    ZipTile(f / "N11E020.hgt", f / "N11E020.hgt.zip", "N11E020.hgt");
+    const double s = 1.0 / 1200;
+    struct Case {
+        double lat, lon;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {10.0 + 1100.4 * s, 20.0 + 211.45 * s, Global3(12000 + 1100, 24000 + 211)},
+        {10.0 + 1100.6 * s, 20.0 + 211.55 * s, Global3(12000 + 1101, 24000 + 212)},
+        {11.0 - 412 * s, 20.0 + 37 * s, std::nullopt},   // the void
+        {11.0 - 1000 * s, 20.0 + 3 * s, std::nullopt},   // 9,500 m
+        {10.0 + 17 * s, 21.0, Global3(12017, 25200)},     // the edge both tiles hold
+        {10.0, 20.0, Global3(12000, 24000)},              // the south-west corner
+        {11.0 + 250 * s, 20.0 + 901 * s, Global3(13450, 24901)},  // the zipped tile
+        {9.5, 20.5, std::nullopt},                        // no tile
+    };
+    for (const Case& c : cases) {
+        ProblemLog log;
+        TerrainReader2 alone, whole;
+        ASSERT_TRUE(alone.Open(f, {}));
+        ASSERT_TRUE(whole.Open(f, {}));
+        EXPECT_EQ(alone.SingleValueAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
+        // (A problem is reported once a run.)
+        EXPECT_EQ(log.Count("N10E020.hgt"), c.lon < 20.01 && c.lat < 10.2 && c.lat > 10.1 ? 1 : 0)
+            << c.lat << " " << c.lon << ": only the height no land has is reported";
+        EXPECT_EQ(whole.ValueAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
+    }
+
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+    ASSERT_EQ(reader.SingleValueAt(10.5, 20.5), Global3(12600, 24600));
+    {
+        std::fstream tile(f / "N10E020.hgt", std::ios::in | std::ios::out | std::ios::binary);
+        tile.seekp((600 * 1201 + 700) * 2);
+        tile.write(Int16(1234, true).data(), 2);
+    }
+    EXPECT_EQ(reader.ValueAt(10.5, 20.0 + 700 * s), 1234.0) << "the tile was held after one value";
 }
