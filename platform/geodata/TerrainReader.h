@@ -141,7 +141,7 @@ public:
     // PostTileAt, which must answer as these do.
     std::optional<double> ValueAt(double lat_deg, double lon_deg) const final;
     GridSample SampleAt(double lat_deg, double lon_deg) const final;
-    // ValueAt's answer; a node of a plain post tile not yet held is read alone (two bytes,
+    // ValueAt's answer; a node of a plain post tile not yet held is read alone (its sample's bytes,
     // where ValueAt reads the 2.9 MB of a 3" tile), the tile left unread.
     std::optional<double> SingleValueAt(double lat_deg, double lon_deg) const final;
     double CellSize_deg() const override { return spacing_ / 3600.0; }

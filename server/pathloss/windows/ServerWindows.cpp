@@ -24,7 +24,7 @@ ServerWindows::ServerWindows(Communications& server, SettingsStore& store, QObje
         ElevationLookup lookup = [open](double lat, double lon, int& code) -> std::optional<double> {
             for (int c : {code, 9, 2, 3, 1}) {
                 if (auto r = open(c)) {
-                    if (auto h = r->ValueAt(lat, lon)) {
+                    if (auto h = r->SingleValueAt(lat, lon)) {
                         code = c;
                         return h;
                     }

@@ -4,13 +4,18 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/geodata/TerrainReader.h"
 #include "server/pathloss/QueueControl.h"
+#include "server/pathloss/RequestInfo.h"
 #include "server/pathloss/windows/ServerWindows.h"
+#include "server/pathloss/windows/frmAdd.h"
 #include "server/pathloss/windows/StatusWindows.h"
 #include "server/pathloss/windows/frmPropQueue.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -258,6 +263,41 @@ TEST_F(QueueWindowTest, TheServersCommandsOpenAndCloseItsWindows)
     windows.EndProcessing();
     QCoreApplication::processEvents();
     EXPECT_FALSE(windows.StatusWindow());
+}
+
+// The server's own Add window (its queue's Add command) opens on the client's request with the
+// site's ground from the server's terrain: a site off the terrain's nodes takes its nearest node,
+// as the server's job start reads it.
+TEST_F(QueueWindowTest, TheServersAddWindowTakesTheSitesGroundFromItsTerrain)
+{
+    BatchOptions o;
+    o.queue = f.queue;
+    o.output = f.output;
+    o.cache = f.cache;
+    o.terrain = {{2, f.TerrainFolder()}};
+    o.threads = 1;
+    Communications server(o);
+    server.SetClientApp(QStringLiteral("QueueTest"));
+    ServerWindows windows(server, store);
+    const double lat = 46.61237, lon = -121.29846;
+    UpdateCurrentInfo(store, QStringLiteral("QueueTest"), Request(lat, lon, 10, 98.1f, "KGND"));
+    std::optional<float> ground;
+    int code = 0;
+    QTimer::singleShot(0, [&] {
+        auto* add = qobject_cast<frmAdd*>(QApplication::activeModalWidget());
+        if (!add) return;
+        ground = add->site.SiteElevation;
+        code = add->site.TerrainCode;
+        add->Cancel();
+    });
+    windows.runAddDialog(nullptr, nullptr, false);
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f.TerrainFolder(), f.cache));
+    const std::optional<double> want = reader.ValueAt(lat, lon);
+    ASSERT_TRUE(want);
+    ASSERT_TRUE(ground) << "the Add window did not open";
+    EXPECT_EQ(*ground, static_cast<float>(*want));
+    EXPECT_EQ(code, 2);
 }
 
 // A queued job a server gave back, and a held job, say why they wait.
