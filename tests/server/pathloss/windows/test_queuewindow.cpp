@@ -283,14 +283,23 @@ TEST_F(QueueWindowTest, TheServersAddWindowTakesTheSitesGroundFromItsTerrain)
     UpdateCurrentInfo(store, QStringLiteral("QueueTest"), Request(lat, lon, 10, 98.1f, "KGND"));
     std::optional<float> ground;
     int code = 0;
-    QTimer::singleShot(0, [&] {
-        auto* add = qobject_cast<frmAdd*>(QApplication::activeModalWidget());
-        if (!add) return;
-        ground = add->site.SiteElevation;
-        code = add->site.TerrainCode;
-        add->Cancel();
+    // The window runs modal: it is looked for from its own event loop, and closed once seen.
+    QTimer look;
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* add = qobject_cast<frmAdd*>(w); add && add->isVisible()) {
+                look.stop();
+                ground = add->site.SiteElevation;
+                code = add->site.TerrainCode;
+                add->Cancel();
+                return;
+            }
+        if (++looks == 500) look.stop();
     });
+    look.start(10);
     windows.runAddDialog(nullptr, nullptr, false);
+    look.stop();
     TerrainReader2 reader;
     ASSERT_TRUE(reader.Open(f.TerrainFolder(), f.cache));
     const std::optional<double> want = reader.ValueAt(lat, lon);
