@@ -198,7 +198,11 @@ TEST_F(FipsFixture, StatesOfSeveralRingsAndThePointLookup)
 TEST(FipsShipped, SeattleJob)
 {
     const QString folder = JobMapFiles::NationalMapFolder();
-    const QString names = QDir(folder).filePath(QStringLiteral("NCES_FIPS.mdb"));
+    // The names database copied for this test alone: other tests running at the same time open
+    // the shipped one too, and its opens would count here.
+    QTemporaryDir own;
+    const QString names = own.filePath(QStringLiteral("NCES_FIPS.mdb"));
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("NCES_FIPS.mdb")), names));
     OpenCounter counter(names);
     const auto counties = modFIPS::MakeCountyPolyCollection(QDir(folder).filePath(QStringLiteral("comapH.dat")), names);
     const auto states = modFIPS::MakeStatePolyCollection(QDir(folder).filePath(QStringLiteral("stmapH.dat")), names);
