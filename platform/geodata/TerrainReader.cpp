@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -51,6 +52,13 @@ struct Tile {
     bool zipped = false;
     zipped_tile::Member member;
 };
+
+// The bytes of a tile's samples.
+std::size_t TileBytes(const Tile& t)
+{
+    return static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
+           static_cast<std::size_t>(SampleBytes(t.type));
+}
 
 // What a file was when it was read: a file written into or replaced since differs in one of
 // these (a copy over it moves its times, a rename over it its inode).
@@ -89,9 +97,9 @@ struct WholeRead {
     bool complete = false;  // read to its size, and nothing moved meanwhile
 };
 
-// Reads `need` bytes (the tile's samples; a longer file's rest is not the tile's), or the whole
-// file where it is shorter.
-WholeRead ReadOnce(const fs::path& file, std::size_t need)
+// Reads `need` bytes from `offset` (the tile's samples, or one of them; a longer file's rest is
+// not the tile's), or up to the file's end where it is shorter.
+WholeRead ReadOnce(const fs::path& file, std::size_t need, std::size_t offset = 0)
 {
     WholeRead r;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -105,14 +113,16 @@ WholeRead ReadOnce(const fs::path& file, std::size_t need)
     r.before = FileIdentity::Of(st);
     std::size_t done = 0;
     try {
-        r.bytes.resize(std::min(static_cast<std::size_t>(st.st_size), need));
+        const auto size = static_cast<std::size_t>(st.st_size);
+        r.bytes.resize(size > offset ? std::min(size - offset, need) : 0);
     } catch (const std::bad_alloc&) {
         ::close(fd);
         r.bytes.clear();
         return r;
     }
     while (done < r.bytes.size()) {
-        const ssize_t n = ::pread(fd, r.bytes.data() + done, r.bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, r.bytes.data() + done, r.bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -442,8 +452,7 @@ struct TerrainFolderReader::Impl {
             std::lock_guard lock(mapMutex);
             if (!st.tried.load(std::memory_order_relaxed)) {
                 const Tile& t = tiles[static_cast<std::size_t>(tile)];
-                const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
-                                         static_cast<std::size_t>(SampleBytes(t.type));
+                const std::size_t need = TileBytes(t);
                 std::unique_ptr<Mapping> m;
                 if (t.zipped) {
                     // Its area reads as outside, as that of a tile that is not there.
@@ -506,23 +515,12 @@ struct TerrainFolderReader::Impl {
         const Tile& t = tiles[static_cast<std::size_t>(tile)];
         if (t.zipped)
             return std::nullopt;
-        const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
-                                 static_cast<std::size_t>(SampleBytes(t.type));
-        const std::size_t off = SampleOffset(t, static_cast<int>(t.northIdx - i), static_cast<int>(j - t.westIdx));
-        const int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const std::size_t size = static_cast<std::size_t>(SampleBytes(t.type));
+        const WholeRead r = ReadOnce(
+            t.file, size, SampleOffset(t, static_cast<int>(t.northIdx - i), static_cast<int>(j - t.westIdx)));
+        if (!r.complete || r.bytes.size() != size || r.before.size < TileBytes(t))
             return std::nullopt;
-        std::uint8_t bytes[4] = {};
-        const auto size = static_cast<std::size_t>(SampleBytes(t.type));
-        struct stat before {}, after {};
-        const bool read = ::fstat(fd, &before) == 0 && before.st_size > 0 &&
-                          static_cast<std::size_t>(before.st_size) >= need &&
-                          ::pread(fd, bytes, size, static_cast<off_t>(off)) == static_cast<ssize_t>(size) &&
-                          ::fstat(fd, &after) == 0 && FileIdentity::Of(before) == FileIdentity::Of(after);
-        ::close(fd);
-        if (!read)
-            return std::nullopt;
-        const auto v = Decode(tile, bytes);
+        const auto v = Decode(tile, r.bytes.data());
         return v ? static_cast<std::int32_t>(std::nearbyint(*v)) : kVoid;
     }
 
@@ -1003,6 +1001,13 @@ bool NodeOnGlobe(std::int64_t latIndex, std::int64_t lonIndex, int spacing)
     const std::int64_t perDeg = 3600 / std::max(1, spacing) + 1;
     return latIndex >= -90 * perDeg && latIndex <= 90 * perDeg && lonIndex >= -180 * perDeg && lonIndex <= 360 * perDeg;
 }
+
+// The node (lat index, lon index) nearest a position, at the spacing.
+std::pair<std::int64_t, std::int64_t> NearestNode(double lat_deg, double lon_deg, int spacing)
+{
+    const double k = 3600.0 / spacing;
+    return {static_cast<std::int64_t>(std::nearbyint(lat_deg * k)), static_cast<std::int64_t>(std::nearbyint(lon_deg * k))};
+}
 }  // namespace
 
 std::int32_t TerrainFolderReader::NodeValue(std::int64_t latIndex, std::int64_t lonIndex) const
@@ -1044,9 +1049,8 @@ std::int32_t TerrainFolderReader::ElevationAt(double lat_deg, double lon_deg) co
 {
     if (!PositionOnGlobe(lat_deg, lon_deg))
         return kOutside;
-    const double k = 3600.0 / spacing_;
-    return NodeValue(static_cast<std::int64_t>(std::nearbyint(lat_deg * k)),
-                     static_cast<std::int64_t>(std::nearbyint(lon_deg * k)));
+    const auto [i, j] = NearestNode(lat_deg, lon_deg, spacing_);
+    return NodeValue(i, j);
 }
 
 GridSample TerrainFolderReader::SampleAt(double lat_deg, double lon_deg) const
@@ -1062,9 +1066,7 @@ GridSample TerrainFolderReader::SampleAt(double lat_deg, double lon_deg) const
 std::optional<double> TerrainFolderReader::SingleValueAt(double lat_deg, double lon_deg) const
 {
     if (d_->open && PositionOnGlobe(lat_deg, lon_deg)) {
-        const double k = 3600.0 / spacing_;
-        const auto i = static_cast<std::int64_t>(std::nearbyint(lat_deg * k));
-        const auto j = static_cast<std::int64_t>(std::nearbyint(lon_deg * k));
+        const auto [i, j] = NearestNode(lat_deg, lon_deg, spacing_);
         if (NodeOnGlobe(i, j, spacing_))
             if (const auto v = d_->PostNodeAlone(i, j, spacing_))
                 return *v == kVoid ? std::nullopt : std::optional<double>(*v);

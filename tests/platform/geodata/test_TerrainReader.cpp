@@ -848,16 +848,17 @@ TEST_F(TerrainReaderTest, ASingleValueIsReadAloneAndAnswersAsValueAtDoes)
     struct Case {
         double lat, lon;
         std::optional<double> want;
+        int reports = 0;  // of N10E020.hgt (a problem is reported once a run)
     };
     const Case cases[] = {
         {10.0 + 1100.4 * s, 20.0 + 211.45 * s, Global3(12000 + 1100, 24000 + 211)},
         {10.0 + 1100.6 * s, 20.0 + 211.55 * s, Global3(12000 + 1101, 24000 + 212)},
-        {11.0 - 412 * s, 20.0 + 37 * s, std::nullopt},   // the void
-        {11.0 - 1000 * s, 20.0 + 3 * s, std::nullopt},   // 9,500 m
-        {10.0 + 17 * s, 21.0, Global3(12017, 25200)},     // the edge both tiles hold
-        {10.0, 20.0, Global3(12000, 24000)},              // the south-west corner
+        {11.0 - 412 * s, 20.0 + 37 * s, std::nullopt},      // the void
+        {11.0 - 1000 * s, 20.0 + 3 * s, std::nullopt, 1},   // 9,500 m
+        {10.0 + 17 * s, 21.0, Global3(12017, 25200)},        // the edge both tiles hold
+        {10.0, 20.0, Global3(12000, 24000)},                 // the south-west corner
         {11.0 + 250 * s, 20.0 + 901 * s, Global3(13450, 24901)},  // the zipped tile
-        {9.5, 20.5, std::nullopt},                        // no tile
+        {9.5, 20.5, std::nullopt},                           // no tile
     };
     for (const Case& c : cases) {
         ProblemLog log;
@@ -865,9 +866,7 @@ TEST_F(TerrainReaderTest, ASingleValueIsReadAloneAndAnswersAsValueAtDoes)
         ASSERT_TRUE(alone.Open(f, {}));
         ASSERT_TRUE(whole.Open(f, {}));
         EXPECT_EQ(alone.SingleValueAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
-        // (A problem is reported once a run.)
-        EXPECT_EQ(log.Count("N10E020.hgt"), c.lon < 20.01 && c.lat < 10.2 && c.lat > 10.1 ? 1 : 0)
-            << c.lat << " " << c.lon << ": only the height no land has is reported";
+        EXPECT_EQ(log.Count("N10E020.hgt"), c.reports) << c.lat << " " << c.lon << ": only the height no land has is reported";
         EXPECT_EQ(whole.ValueAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
     }
 
@@ -880,4 +879,13 @@ TEST_F(TerrainReaderTest, ASingleValueIsReadAloneAndAnswersAsValueAtDoes)
         tile.write(Int16(1234, true).data(), 2);
     }
     EXPECT_EQ(reader.ValueAt(10.5, 20.0 + 700 * s), 1234.0) << "the tile was held after one value";
+
+    // A tile cut short after the folder was opened reads as outside either way, though the post
+    // asked for still lies in what is left of the file.
+    TerrainReader2 cut;
+    ASSERT_TRUE(cut.Open(f, {}));
+    fs::resize_file(f / "N10E021.hgt", 1201 * 1201);
+    ProblemLog log;
+    EXPECT_EQ(cut.SingleValueAt(11.0 - 12 * s, 21.3), std::nullopt);
+    EXPECT_EQ(log.Count("N10E021.hgt"), 1) << "the short tile is reported";
 }
