@@ -47,6 +47,16 @@ struct QueueWindowTest : ::testing::Test {
             jobs.push_back(f.Queue(Request(46.5, -121.5, 10, freq, id)));
         RestampQueue(jobs);
     }
+    // A one-thread server's options over the test's folders.
+    BatchOptions Options() const
+    {
+        BatchOptions o;
+        o.queue = f.queue;
+        o.output = f.output;
+        o.cache = f.cache;
+        o.threads = 1;
+        return o;
+    }
     std::unique_ptr<frmPropQueue> Open()
     {
         return std::make_unique<frmPropQueue>(f.queue, f.output, QStringLiteral("QueueTest"), store, nullptr);
@@ -237,12 +247,7 @@ TEST_F(QueueWindowTest, RunningJobsAreListedApartWithTheirHost)
 
 TEST_F(QueueWindowTest, TheServersCommandsOpenAndCloseItsWindows)
 {
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.threads = 1;
-    Communications server(o);
+    Communications server(Options());
     server.SetClientApp(QStringLiteral("QueueTest"));
     server.availableBytes = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
     ServerWindows windows(server, store);
@@ -270,12 +275,8 @@ TEST_F(QueueWindowTest, TheServersCommandsOpenAndCloseItsWindows)
 // as the server's job start reads it.
 TEST_F(QueueWindowTest, TheServersAddWindowTakesTheSitesGroundFromItsTerrain)
 {
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
+    BatchOptions o = Options();
     o.terrain = {{2, f.TerrainFolder()}};
-    o.threads = 1;
     Communications server(o);
     server.SetClientApp(QStringLiteral("QueueTest"));
     ServerWindows windows(server, store);
