@@ -16,11 +16,15 @@
 #
 # Not run by CI: it takes a few minutes, and its figures mean something only side by side.
 #
-#   bench/compare-splat.sh [BUILD_DIR] [REPEATS] [REFERENCE]      (defaults: build-rel, 3, none)
+#   bench/compare-splat.sh [BUILD_DIR] [REPEATS] [REFERENCE]      (defaults: build, 3, none)
 #
-# BUILD_DIR holds a Release build of Quellbox01:
+# BUILD_DIR holds the Quellbox01 to measure, by default that of the README's own build
+# (scripts/build into build/: the server scripts/run starts and an install or package from that
+# build puts in place), so that the figures are those of the server a user runs. A Release build
+# comes within some 2 % of it (the server's engine, the model and the surface are compiled at -O3
+# in both):
 #   ORBALYX_BUILD_DIR=$PWD/build-rel ORBALYX_BUILD_TYPE=Release scripts/build Quellbox01
-# REFERENCE, when given, is another Quellbox01 (a Release build of the method a change replaces,
+# REFERENCE, when given, is another Quellbox01 (a build of the method a change replaces,
 # say main's before it): each round then runs its 1-thread jobs too, alternated with the
 # server's, and ends with both ratios against SPLAT! side by side and the two servers' grids
 # compared cell by cell (cells that differ, those more than one unit of 0.01 dB apart, and
@@ -31,7 +35,7 @@
 # processor that has them without a second build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(cd "${1:-$root/build-rel}" && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
 reps="${2:-3}"
 server="$build/server/pathloss/Quellbox01"
 reference=""

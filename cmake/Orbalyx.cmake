@@ -391,6 +391,16 @@ function(orbalyx_library name)
   endif()
 endfunction()
 
+# orbalyx_optimise_fully(TARGET): the target compiled at the Release build's -O3 in the
+# README's build (RelWithDebInfo) too, for the libraries whose loops run for every point of a
+# path-loss grid. At -O2 the compiler leaves short fixed loops rolled (a path point's
+# polynomials, the horizon search's steps) and a grid of bench/compare-splat.sh took some 7 %
+# more CPU time than the same code at -O3; the cells are the same. The rest of the tree keeps
+# -O2, which compiles faster.
+function(orbalyx_optimise_fully name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
+endfunction()
+
 # The libraries `target` links, directly and through them, into `out_var`.
 function(orbalyx_linked_closure target out_var)
   set(seen "")
