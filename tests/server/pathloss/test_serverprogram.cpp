@@ -10,10 +10,17 @@
 #include <elf.h>
 #include <sys/stat.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 
 using namespace pathloss;
 
@@ -105,6 +112,40 @@ TEST(ServerProgram, TheServerNeedsOnlyTheLibrariesTheReadmeListsForAComputeNode)
         EXPECT_TRUE(std::any_of(std::begin(allowed), std::end(allowed),
                                 [&](const char* a) { return library.rfind(a, 0) == 0; }))
             << library;
+}
+
+// The server a user runs is the README's own build (scripts/build, what scripts/run starts and an
+// install from that build puts in place), and the figures against SPLAT! are of a build that
+// optimises the loops run for every point of a grid fully: the model's, the surface's and the
+// engine's sources are compiled at -O3 in that build as in a Release one (at -O2 the server took
+// some 7 % more CPU time). Read from the build's own compile commands: the last optimisation
+// option of each of their compiles.
+TEST(ServerProgram, TheReadmesBuildCompilesTheServersLoopsAsTheReleaseBuildDoes)
+{
+    const std::string type = ORBALYX_BUILD_CONFIG;
+    if (type != "RelWithDebInfo" && type != "Release") GTEST_SKIP() << "an unoptimised build: " << type;
+    QFile file(QString::fromStdString(ORBALYX_COMPILE_COMMANDS));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << ORBALYX_COMPILE_COMMANDS;
+    const QJsonArray commands = QJsonDocument::fromJson(file.readAll()).array();
+    // The target a compile belongs to, from its object's folder (an -include of the precompiled
+    // header names another target's folder first).
+    const std::regex target_dir(R"(\s-o\s+\S*CMakeFiles/([A-Za-z0-9_]+)\.dir/)"), level(R"((^|\s)-O([0-9s]|fast)?(?=\s|$))");
+    std::map<std::string, int> compiles;
+    for (const QJsonValue& entry : commands) {
+        const std::string command = entry.toObject().value("command").toString().toStdString();
+        std::smatch t;
+        if (!std::regex_search(command, t, target_dir)) continue;
+        const std::string target = t[1];
+        if (target != "orbalyx_platform_itm" && target != "orbalyx_platform_akima" && target != "orbalyx_pathloss") continue;
+        ++compiles[target];
+        std::string last;
+        for (auto it = std::sregex_iterator(command.begin(), command.end(), level); it != std::sregex_iterator(); ++it)
+            last = (*it)[0].str();
+        last.erase(0, last.find('-'));
+        EXPECT_EQ(last, "-O3") << target << ": " << entry.toObject().value("file").toString().toStdString();
+    }
+    for (const char* target : {"orbalyx_platform_itm", "orbalyx_platform_akima", "orbalyx_pathloss"})
+        EXPECT_GT(compiles[target], 0) << target << " has no compile among the build's commands";
 }
 
 TEST(ServerProgram, BatchWorksAJobWhereTheWidgetLibraryCannotLoad)
