@@ -21,8 +21,8 @@
 # BUILD_DIR holds the Quellbox01 to measure, by default that of the README's own build
 # (scripts/build into build/: the server scripts/run starts and an install or package from that
 # build puts in place), so that the figures are those of the server a user runs. A Release build
-# comes within some 2 % of it (the server's engine, the model and the surface are compiled at -O3
-# in both):
+# gives the same within the noise (the server's engine, the model and the surface are compiled
+# at -O3 in both):
 #   ORBALYX_BUILD_DIR=$PWD/build-rel ORBALYX_BUILD_TYPE=Release scripts/build Quellbox01
 # REFERENCE, when given, is another Quellbox01 (a build of the method a change replaces,
 # say main's before it): each round then runs its 1-thread jobs too, alternated with the

@@ -396,9 +396,12 @@ endfunction()
 # path-loss grid. At -O2 the compiler leaves short fixed loops rolled (a path point's
 # polynomials, the horizon search's steps) and a grid of bench/compare-splat.sh took some 7 %
 # more CPU time than the same code at -O3; the cells are the same. The rest of the tree keeps
-# -O2, which compiles faster.
+# -O2, which compiles faster. Such a target takes no shared precompiled header: compiled over
+# the one made at -O2, with -O3 on their command line, the engine's loops stayed as -O2 leaves
+# them (GCC took the header's optimisation).
 function(orbalyx_optimise_fully name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
+  set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The libraries `target` links, directly and through them, into `out_var`.

@@ -118,8 +118,9 @@ TEST(ServerProgram, TheServerNeedsOnlyTheLibrariesTheReadmeListsForAComputeNode)
 // install from that build puts in place), and the figures against SPLAT! are of a build that
 // optimises the loops run for every point of a grid fully: the model's, the surface's and the
 // engine's sources are compiled at -O3 in that build as in a Release one (at -O2 the server took
-// some 7 % more CPU time). Read from the build's own compile commands: the last optimisation
-// option of each of their compiles.
+// some 7 % more CPU time), without the precompiled header the rest of the build shares (made at
+// -O2, which the compiler then keeps). Read from the build's own compile commands: the last
+// optimisation option of each of their compiles, and no precompiled header.
 TEST(ServerProgram, TheReadmesBuildCompilesTheServersLoopsAsTheReleaseBuildDoes)
 {
     const std::string type = ORBALYX_BUILD_CONFIG;
@@ -143,6 +144,9 @@ TEST(ServerProgram, TheReadmesBuildCompilesTheServersLoopsAsTheReleaseBuildDoes)
             last = (*it)[0].str();
         last.erase(0, last.find('-'));
         EXPECT_EQ(last, "-O3") << target << ": " << entry.toObject().value("file").toString().toStdString();
+        // A header precompiled at the build's -O2 would bring its optimisation with it.
+        EXPECT_EQ(command.find("cmake_pch"), std::string::npos)
+            << target << " compiles with a precompiled header: " << entry.toObject().value("file").toString().toStdString();
     }
     for (const char* target : {"orbalyx_platform_itm", "orbalyx_platform_akima", "orbalyx_pathloss"})
         EXPECT_GT(compiles[target], 0) << target << " has no compile among the build's commands";
