@@ -131,25 +131,24 @@ TEST(ServerProgram, TheReadmesBuildCompilesTheServersLoopsAsTheReleaseBuildDoes)
     // The target a compile belongs to, from its object's folder (an -include of the precompiled
     // header names another target's folder first).
     const std::regex target_dir(R"(\s-o\s+\S*CMakeFiles/([A-Za-z0-9_]+)\.dir/)"), level(R"((^|\s)-O([0-9s]|fast)?(?=\s|$))");
-    std::map<std::string, int> compiles;
+    std::map<std::string, int> compiles = {{"orbalyx_platform_itm", 0}, {"orbalyx_platform_akima", 0}, {"orbalyx_pathloss", 0}};
     for (const QJsonValue& entry : commands) {
         const std::string command = entry.toObject().value("command").toString().toStdString();
+        const std::string file = entry.toObject().value("file").toString().toStdString();
         std::smatch t;
         if (!std::regex_search(command, t, target_dir)) continue;
-        const std::string target = t[1];
-        if (target != "orbalyx_platform_itm" && target != "orbalyx_platform_akima" && target != "orbalyx_pathloss") continue;
-        ++compiles[target];
+        const auto counted = compiles.find(t[1]);
+        if (counted == compiles.end()) continue;
+        ++counted->second;
         std::string last;
         for (auto it = std::sregex_iterator(command.begin(), command.end(), level); it != std::sregex_iterator(); ++it)
             last = (*it)[0].str();
         last.erase(0, last.find('-'));
-        EXPECT_EQ(last, "-O3") << target << ": " << entry.toObject().value("file").toString().toStdString();
+        EXPECT_EQ(last, "-O3") << counted->first << ": " << file;
         // A header precompiled at the build's -O2 would bring its optimisation with it.
-        EXPECT_EQ(command.find("cmake_pch"), std::string::npos)
-            << target << " compiles with a precompiled header: " << entry.toObject().value("file").toString().toStdString();
+        EXPECT_EQ(command.find("cmake_pch"), std::string::npos) << counted->first << " compiles with a precompiled header: " << file;
     }
-    for (const char* target : {"orbalyx_platform_itm", "orbalyx_platform_akima", "orbalyx_pathloss"})
-        EXPECT_GT(compiles[target], 0) << target << " has no compile among the build's commands";
+    for (const auto& [target, count] : compiles) EXPECT_GT(count, 0) << target << " has no compile among the build's commands";
 }
 
 TEST(ServerProgram, BatchWorksAJobWhereTheWidgetLibraryCannotLoad)
