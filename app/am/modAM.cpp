@@ -324,6 +324,13 @@ AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers,
             Require(t.phasing_deg, id, QStringLiteral("phasing") + which, "phasing_deg");
         }
     }
+    if (kind == qvxAMGWave::modAMAnt::kAugmented) {
+        // An augmentation over no span is none: refused by name, not drawn as
+        // a pattern that is no number where it stands.
+        for (int j = 0; j < Count(given.aug_count) && j < static_cast<int>(augs.size()); ++j)
+            if (const QString fault = AmAugmentationFault(augs[static_cast<std::size_t>(j)], j + 1); !fault.isEmpty())
+                throw std::runtime_error(QStringLiteral("Antenna system %1: %2").arg(id, fault).toStdString());
+    }
     AmPattern_Type p = AmPattern_Type::WithAzimuths();
     if (!am.IDF1(given, towers, augs, kind, p))
         throw std::runtime_error(QStringLiteral("Antenna system %1: its pattern cannot be computed").arg(id).toStdString());

@@ -37,6 +37,17 @@ QVariant Value(const AmVariant& v)
     }
 }
 
+// A value for a numeric column: one that is no number (a NaN, which the
+// database would keep as no value, or a text that reads as none) is refused
+// naming the column, so no such station is ever saved.
+QVariant Number(const AmVariant& v, const QString& column)
+{
+    if (AmHoldsNoNumber(v))
+        throw std::runtime_error(
+            QStringLiteral("The station is not saved: its %1 is not a number (%2).").arg(column, v.ToText()).toStdString());
+    return Value(v);
+}
+
 }  // namespace
 
 const QStringList& StationTables()
@@ -155,33 +166,42 @@ int AddEditedRecordToAMJob(const QString& path, const AmFacility_Type& fac, cons
                    "rms_theoretical, rms_standard, rms_augmented, am_dom_status, ant_dir_ind, grandfathered_ind, "
                    "tower_count, power, specified_hrs_range) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
                    "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"),
-               K, Value(s.ant_mode), Value(s.aug_count), Value(s.domestic_pattern), Value(s.bad_data_switch),
-               Value(s.dLat), Value(s.dLon), Value(s.q_Factor), Value(s.q_factor_custom_ind),
-               Value(s.dummy_data_switch), Value(s.hours_operation).isNull() ? QVariant(QString()) : Value(s.hours_operation),
-               Value(s.rms_Theoretical), Value(s.rms_Standard), Value(s.rms_Augmented), Value(s.am_dom_status),
-               Value(s.ant_dir_ind), Value(s.grandfathered_ind), Value(s.tower_count), Value(s.Power),
+               K, Value(s.ant_mode), Number(s.aug_count, "aug_count"), Value(s.domestic_pattern),
+               Value(s.bad_data_switch), Number(s.dLat, "dlat"), Number(s.dLon, "dlon"), Number(s.q_Factor, "q_factor"),
+               Value(s.q_factor_custom_ind), Value(s.dummy_data_switch),
+               Value(s.hours_operation).isNull() ? QVariant(QString()) : Value(s.hours_operation),
+               Number(s.rms_Theoretical, "rms_theoretical"), Number(s.rms_Standard, "rms_standard"),
+               Number(s.rms_Augmented, "rms_augmented"), Value(s.am_dom_status), Value(s.ant_dir_ind),
+               Value(s.grandfathered_ind), Number(s.tower_count, "tower_count"), Number(s.Power, "power"),
                Value(s.specified_hrs_range));
     db.Execute(QStringLiteral("INSERT INTO facility (comm_city, comm_state, fac_callsign, fac_city, fac_country, "
                               "fac_frequency, fac_state, fac_status, facility_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                               "?8, ?9)"),
                Value(fac.comm_city), Value(fac.comm_state), Value(fac.fac_callsign), Value(fac.fac_city),
-               Value(fac.fac_country), Value(fac.fac_frequency), Value(fac.fac_state), Value(fac.fac_status), K);
+               Value(fac.fac_country), Number(fac.fac_frequency, "fac_frequency"), Value(fac.fac_state),
+               Value(fac.fac_status), K);
     for (int i = 0; i < towerCount; ++i) {
         const AmTower_Type& t = towers[static_cast<std::size_t>(i)];
+        const QString of = QStringLiteral(" of tower %1").arg(i + 1);
         db.Execute(QStringLiteral("INSERT INTO am_towers (ant_sys_id, asrn_id, elec_hgt_deg, field_ratio, "
                                   "orientation_deg, phasing_deg, rad_hgt_deg, spacing_deg, top_loaded_switch, "
                                   "topload_a, topload_b, topload_c, topload_d, tower_num, tower_ref_switch, "
                                   "topload_apparent_hgt) VALUES (?1, 0, ?2, ?3, ?4, ?5, 0, ?6, ?7, ?8, ?9, ?10, ?11, "
                                   "?12, ?13, 0)"),
-                   K, Value(t.elec_hgt_deg), Value(t.field_ratio), Value(t.orientation_deg), Value(t.phasing_deg),
-                   Value(t.spacing_deg), Value(t.top_loaded_switch), Value(t.topload_a), Value(t.topload_b),
-                   Value(t.topload_c), Value(t.topload_d), Value(t.tower_num), Value(t.tower_ref_switch));
+                   K, Number(t.elec_hgt_deg, "elec_hgt_deg" + of), Number(t.field_ratio, "field_ratio" + of),
+                   Number(t.orientation_deg, "orientation_deg" + of), Number(t.phasing_deg, "phasing_deg" + of),
+                   Number(t.spacing_deg, "spacing_deg" + of), Value(t.top_loaded_switch),
+                   Number(t.topload_a, "topload_a" + of), Number(t.topload_b, "topload_b" + of),
+                   Number(t.topload_c, "topload_c" + of), Number(t.topload_d, "topload_d" + of),
+                   Number(t.tower_num, "tower_num" + of), Value(t.tower_ref_switch));
     }
     for (int i = 0; i < augCount; ++i) {
         const AmAug_Type& a = augs[static_cast<std::size_t>(i)];
         db.Execute(QStringLiteral("INSERT INTO am_augs (ant_sys_id, aug_id, azimuth_deg, radiation_aug, span_deg) "
                                   "VALUES (?1, ?2, ?3, ?4, ?5)"),
-                   K, i + 1, Value(a.azimuth_deg), Value(a.radiation_aug), Value(a.span_deg));
+                   K, i + 1, Number(a.azimuth_deg, QStringLiteral("azimuth_deg of augmentation %1").arg(i + 1)),
+                   Number(a.radiation_aug, QStringLiteral("radiation_aug of augmentation %1").arg(i + 1)),
+                   Number(a.span_deg, QStringLiteral("span_deg of augmentation %1").arg(i + 1)));
     }
     const QString star = QStringLiteral("*");
     db.Execute(QStringLiteral("INSERT INTO intl_tracking (application_id, can_coord_status, hours_operation, "

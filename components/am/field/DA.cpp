@@ -75,6 +75,7 @@ bool DA::EnsureAngle()
 double DA::Erss() { return EnsurePattern() ? erss_ : 0; }
 double DA::Konst() { return EnsurePattern() ? k_ : 0; }
 double DA::RMS() { return EnsurePattern() ? rms_ : 0; }
+double DA::RMStheo() { return EnsurePattern() ? rmsTheo_ : 0; }
 double DA::RMSstd() { return EnsurePattern() ? rmsStd_ : 0; }
 double DA::RMSaug() { return EnsurePattern() ? rmsAug_ : 0; }
 double DA::Qo()
@@ -124,6 +125,12 @@ void DA::CalcAll()
     }
     qo_ = CalcQo(erss_, pkW_, g_);
     augValues_.clear();
+    for (std::size_t i = 0; i < augs_.size(); ++i) {
+        if (const QString fault = AmAugmentationFault(augs_[i], static_cast<int>(i + 1)); !fault.isEmpty()) {
+            reason_ = fault.toStdString();
+            return;
+        }
+    }
     if (!augs_.empty()) {
         augValues_ = CalcAugA(augs_, towers_, k_, customQ_ ? customQValue_ : qo_, g_);
         if (augValues_.size() != augs_.size()) {
@@ -140,13 +147,15 @@ void DA::RecalcRMS()
 {
     const double az = azimuth_, el = elevation_;
     elevation_ = 0;
-    double sumStd = 0, sumAug = 0;
+    double sumTheo = 0, sumStd = 0, sumAug = 0;
     for (int i = 0; i < 72; ++i) {
         azimuth_ = 5.0 * i;
         CalcAng();
+        sumTheo += etheo_ * etheo_;
         sumStd += estd_ * estd_;
         sumAug += eaug_ * eaug_;
     }
+    rmsTheo_ = std::sqrt(sumTheo / 72);
     rmsStd_ = std::sqrt(sumStd / 72);
     rmsAug_ = std::sqrt(sumAug / 72);
     azimuth_ = az;

@@ -22,6 +22,11 @@ public:
     bool CustomQ() const { return customQ_; }
     void CustomQ(bool on);
     double RMS();
+    // The theoretical pattern's RMS in the horizontal plane, mV/m at 1 km for
+    // the nominal power, sampled at the 72 azimuths RMSstd and RMSaug are: the
+    // figure 47 CFR 73.150(b)(1) scales the theoretical pattern to, which a
+    // directional station's row keeps as rms_theoretical.
+    double RMStheo();
     double RMSstd();
     double RMSaug();
     double PkW() const { return pkW_; }
@@ -55,7 +60,7 @@ private:
     bool patternStale_ = true;
     bool elChanged_ = true;
     bool azChanged_ = true;
-    double erss_ = 0, k_ = 0, rms_ = 0, pkW_ = 0, rmsStd_ = 0, rmsAug_ = 0, g_ = 0;
+    double erss_ = 0, k_ = 0, rms_ = 0, pkW_ = 0, rmsTheo_ = 0, rmsStd_ = 0, rmsAug_ = 0, g_ = 0;
     AmTowerArray towers_;
     AmAugArray augs_;
     std::vector<double> augValues_;

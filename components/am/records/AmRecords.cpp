@@ -16,6 +16,36 @@ bool AmIsAbsent(const AmVariant& v)
     return v.vt == AmVariant::Empty || v.vt == AmVariant::Null || (v.vt == AmVariant::String && v.s.trimmed().isEmpty());
 }
 
+bool AmHoldsNoNumber(const AmVariant& v)
+{
+    switch (v.vt) {
+    case AmVariant::Single:
+    case AmVariant::Double:
+    case AmVariant::Date:
+        return !std::isfinite(v.d);
+    case AmVariant::String: {
+        if (AmIsAbsent(v))
+            return false;
+        bool ok = false;
+        const double d = QString::fromLatin1(v.s).trimmed().toDouble(&ok);
+        return !ok || !std::isfinite(d);
+    }
+    default:
+        return false;
+    }
+}
+
+QString AmAugmentationFault(const AmAug_Type& aug, int number)
+{
+    if (!AmHoldsNoNumber(aug.span_deg) && !AmIsAbsent(aug.span_deg) && aug.span_deg.ToDouble() > 0)
+        return QString();
+    const QString span = AmIsAbsent(aug.span_deg) ? QStringLiteral("no span")
+                                                  : QStringLiteral("a span of %1 degrees").arg(aug.span_deg.ToText());
+    return QStringLiteral("Augmentation %1 (azimuth %2 degrees) has %3: an augmentation needs a span above 0 degrees.")
+        .arg(number)
+        .arg(aug.azimuth_deg.ToText(), span);
+}
+
 double AmVariant::ToDouble() const
 {
     switch (vt) {

@@ -88,6 +88,16 @@ using AmTowerArray = std::vector<AmTower_Type>;
 bool AmIsAbsent(const AmVariant& value);
 using AmAugArray = std::vector<AmAug_Type>;
 
+// Whether a field meant to hold a number holds something else: a number that
+// is no number (NaN, an infinity) or a text that does not read as one. A field
+// with no value (AmIsAbsent) is not such a field.
+bool AmHoldsNoNumber(const AmVariant& value);
+// Why augmentation `number` (1 for the first) is no augmentation: the cos^2
+// taper of 47 CFR 73.150(b)(2) spreads it over its span, so a span of 0 degrees
+// or less, or one that is no number, spreads it over nothing. Empty when its
+// span is above 0.
+QString AmAugmentationFault(const AmAug_Type& aug, int number);
+
 // The horizontal pattern of an antenna system at the 72 azimuths 0, 5, ..., 355
 // degrees (element i is azimuth 5 i): theoretical (ET), standard (EO) and
 // augmented (EA) field in mV/m at 1 km, with the pattern's root-sum-square

@@ -57,7 +57,12 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     UpDownEld = new QSpinBox(elevFrame);
     UpDownEld->setGeometry(1000 / 15, 200 / 15, 500 / 15, 330 / 15);
     UpDownEld->setRange(0, 89);
-    UpDownEld->setValue(1);
+    // The pattern starts in the horizontal plane, the one the station's RMS
+    // and its contours are of, and the label says so; at 1 degree, under a
+    // label reading 0.0, every field shown stood some 0.02 % off the array's
+    // horizontal field.
+    UpDownEld->setValue(0);
+    lbEld->setText(QStringLiteral("0"));
     connect(UpDownEld, &QSpinBox::valueChanged, this, &frmAMAnt::UpDownEld_Change);
     lbRMS = figure("RMS", 1680, 1215).second;
     lbRSS = figure("RSS", 2880, 1215).second;

@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 #include <functional>
 
@@ -371,6 +372,7 @@ void frmAMCreate::BuildControls()
 void frmAMCreate::Form_Load()
 {
     ModuleState& m = M();
+    ownTheoRms_ = m.gAntSys.rms_Theoretical;
     RefreshBusy = false;
     TypeBusy = false;
     if (modUtilForm::HasScrnPosn("frmAMCreate"))
@@ -559,12 +561,11 @@ void frmAMCreate::Recalculate()
         m.gDA->Towers(m.gTowers);
         m.gDA->PkW(FieldNumber(m.gAntSys.Power));
         m.gDA->Elevation(AntForm().Eld());
-        if (PatternType == 2) {
-            if (FieldNumber(m.gAntSys.aug_count) > 0)
-                m.gDA->Augs(m.gAugs);
-            else
-                PatternType = 1;
-        }
+        if (PatternType == 2 && !(FieldNumber(m.gAntSys.aug_count) > 0))
+            PatternType = 1;
+        // Only the augmented pattern is computed with the augmentations: one
+        // the user has not yet mended must not stop the others.
+        m.gDA->Augs(PatternType == 2 ? m.gAugs : AmAugArray{});
         m.gErss = m.gDA->Erss();
         m.gQo = m.gDA->Qo();
         for (int i = 0; i < 72; ++i) {
@@ -597,8 +598,17 @@ void frmAMCreate::Recalculate()
         // The augmented RMS follows its own frame's choice.
         if (const std::optional<double> v = opRMSAug[0]->isChecked() ? rmsAug : TakenNumber(tbxRMSUserAug))
             m.gAntSys.rms_Augmented = AmVariant::FromDouble(*v);
+        // The theoretical RMS is the array's own (the engine's 47 CFR 73.150
+        // multiplying constant for the nominal power): the box shows it per
+        // kW as its caption says, the station's row keeps it at the nominal
+        // power, the figure its contour's pattern is scaled to.
+        const double rmsTheo = m.gDA->RMStheo();
+        const double power = FieldNumber(m.gAntSys.Power);
+        tbxRMS->setText(FormatPicture(power > 0 ? rmsTheo / std::sqrt(power) : 0.0, QStringLiteral("#####.0")));
+        tbxRMSTheoPower->setText(FormatPicture(rmsTheo, QStringLiteral("#####.0")));
+        opRMSTheo_Click(opRMSTheo[0]->isChecked() ? 0 : 1);
         // The pattern window's RMS is that of the pattern it shows.
-        m.gRMS = PatternType == 1 ? rmsStd : PatternType == 2 ? rmsAug : m.gDA->RMS();
+        m.gRMS = PatternType == 1 ? rmsStd : PatternType == 2 ? rmsAug : rmsTheo;
         UpdateAntDisp();
     } catch (...) {
         TrapCurrent("Form; frmAMCreate: Recalculate Line:0");
@@ -646,6 +656,8 @@ void frmAMCreate::optDirectional_Click(int index)
             m.gAntSys.tower_count = AmVariant::FromInt16(1);
             m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("N"));
             optDirectional[0]->setChecked(true);
+            // The omni tower's RMS again, in place of the array's.
+            tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("#####.0")));
             optType_Click(0);
             optDisp_Click(0);
         } else if (index == 1) {
@@ -668,6 +680,9 @@ void frmAMCreate::optDirectional_Click(int index)
                 AmVariant::FromInt16(static_cast<std::int16_t>(Max(static_cast<double>(m.gTowers.size()), 2)));
             m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("Y"));
             optDirectional[1]->setChecked(true);
+            // The array's windows open as their boxes ask and its pattern is
+            // computed at once, as a pattern type's click does.
+            optType_Click(ChosenType());
             optDisp_Click(0);
         }
     } catch (...) {
@@ -761,7 +776,13 @@ void frmAMCreate::opRMSTheo_Click(int index)
 {
     if (!M().gEditable)
         return;
-    if (index == 0)
+    ModuleState& m = M();
+    // A directional station's calculated RMS is its array's, at the nominal
+    // power (as the station tables keep it), taken whole, not as the box
+    // rounds it; an omni tower's is the box's figure per kW.
+    if (index == 0 && m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y") && m.gDA)
+        m.gAntSys.rms_Theoretical = AmVariant::FromDouble(m.gDA->RMStheo());
+    else if (index == 0)
         M().gAntSys.rms_Theoretical = AmVariant::FromDouble(LeadingNumber(tbxRMS->text()));
     else if (const std::optional<double> v = TakenNumber(tbxRMSUser))
         M().gAntSys.rms_Theoretical = AmVariant::FromDouble(*v);
@@ -1107,7 +1128,12 @@ void frmAMCreate::RefreshGridsFromArrays()
         LatLon->setLonDDeg(FieldNumber(m.gAntSys.dLon));
         tbxPower->setText(m.gAntSys.Power.ToText());
         tbxCustomQ->setText(m.gAntSys.q_Factor.ToText());
-        tbxRMSUser->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Theoretical), QStringLiteral("#####.0")));
+        // The database box shows the station's own figure, and after that
+        // the record's only while the record takes it from the box.
+        if (ownTheoRms_ || opRMSTheo[1]->isChecked())
+            tbxRMSUser->setText(FormatPicture(FieldNumber(ownTheoRms_ ? *ownTheoRms_ : m.gAntSys.rms_Theoretical),
+                                              QStringLiteral("#####.0")));
+        ownTheoRms_.reset();
         tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("#####.0")));
         tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("#####.0")));
         int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
@@ -1219,6 +1245,7 @@ void frmAMCreate::ReadFromAMStationFile(QString path)
         }
         m.gFacility = read.fac;
         m.gAntSys = read.sta;
+        ownTheoRms_ = m.gAntSys.rms_Theoretical;
         m.gTowers = read.twrs;
         m.gAugs = read.augs;
     } catch (...) {

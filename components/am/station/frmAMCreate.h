@@ -8,11 +8,14 @@
 // be followed from its description to its code; tests call them directly.
 #pragma once
 
+#include "components/am/records/AmRecords.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <set>
 
 class QButtonGroup;
@@ -178,6 +181,10 @@ private:
     bool unloaded_ = false;
     // The number boxes the user has typed into.
     std::set<const QLineEdit*> typed_;
+    // The station's own theoretical RMS as it came (from the host or a file),
+    // until the "Database Value" box has shown it: the record may meanwhile
+    // have taken the calculated figure.
+    std::optional<AmVariant> ownTheoRms_;
 };
 
 }  // namespace amstation

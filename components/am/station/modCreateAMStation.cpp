@@ -265,10 +265,27 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
     const QString dir = sta.ant_dir_ind.ToText().trimmed();
     if (dir == QLatin1String("Y") && nTwr < 2)
         return QStringLiteral("A directional station needs at least two towers.");
-    // An empty or null database value reads as 0; a text must be a number.
+    // An empty or null database value reads as 0; a text must be a number,
+    // and a number one (a NaN would be kept as no value at all).
     auto numeric = [](const AmVariant& v) {
-        return v.vt != AmVariant::String || IsNumeric(QString::fromLatin1(v.s));
+        if (v.vt == AmVariant::String)
+            return IsNumeric(QString::fromLatin1(v.s));
+        return !AmHoldsNoNumber(v);
     };
+    const struct {
+        const AmVariant& value;
+        const char* what;
+    } system[] = {{sta.dLat, "latitude (dlat)"},
+                  {sta.dLon, "longitude (dlon)"},
+                  {sta.Power, "power"},
+                  {sta.q_Factor, "Q factor (q_factor)"},
+                  {sta.rms_Theoretical, "theoretical RMS (rms_theoretical)"},
+                  {sta.rms_Standard, "standard RMS (rms_standard)"},
+                  {sta.rms_Augmented, "augmented RMS (rms_augmented)"}};
+    for (const auto& f : system)
+        if (!numeric(f.value))
+            return QStringLiteral("The station's %1 is not a number: %2.")
+                .arg(QString::fromLatin1(f.what), f.value.ToText());
     for (int i = 1; i <= nTwr; ++i) {
         const AmTower_Type& t = twrs[static_cast<std::size_t>(i - 1)];
         const std::array<const AmVariant*, 10> values{&t.elec_hgt_deg, &t.field_ratio, &t.orientation_deg,
@@ -290,6 +307,8 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
         for (const AmVariant* v : a.Fields())
             if (!numeric(*v))
                 return QStringLiteral("Augmentation %1 holds a value that is not a number.").arg(i);
+        if (const QString fault = AmAugmentationFault(a, i); !fault.isEmpty())
+            return fault;
     }
     return QString();
 }

@@ -92,7 +92,8 @@ void LoadDummyRec(const SettingsStore& settings);
 QString CheckCounts(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
 // Why a station cannot be sent to the host: the counts, no tower, a
 // directional station with one tower, a tower number out of place, a text
-// where a number belongs, an unknown tower type; empty when sound.
+// where a number belongs or a number that is none (NaN), an unknown tower
+// type, an augmentation without a span; empty when sound.
 QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
 // The larger of a and b (b when equal).
 double Max(double a, double b);

@@ -108,6 +108,17 @@ protected:
         box->insert(QString::fromLatin1(text));
         e.cmdApply->click();
     }
+    // "Augmented" adds an augmentation of no span, which is refused until
+    // the user gives it one: 40 degrees typed into its Span cell.
+    void GiveTheAugmentationASpan()
+    {
+        frmAugment& a = AugmentForm();
+        ASSERT_TRUE(a.GridAugment_RequestEdit(1, 4));
+        a.NewAug[2]->setText(QStringLiteral("40"));
+        a.EndEdit();
+        ASSERT_EQ(M().gAugs.at(0).span_deg.ToDouble(), 40);
+        boxes->Clear();
+    }
     // OK said one refusal, naming `named` first, and gave the host nothing;
     // the editor is still up.
     void ExpectRefusedNaming(const char* named)
@@ -409,9 +420,12 @@ TEST_F(AMStationTest, OkRefusesABadDatabaseRmsOrCustomQByName)
         LoadTwoTowers();
         host->Show();
         frmAMCreate& e = Editor();
-        // Standard (the station's own) for its RMS and Q; augmented for its RMS.
-        if (c.box == Aug)
+        // Standard (the station's own) for its RMS and Q; augmented for its
+        // RMS, its augmentation given the span it is refused without.
+        if (c.box == Aug) {
             e.optType[2]->click();
+            GiveTheAugmentationASpan();
+        }
         const int frame[] = {1, 2, 3, 4, 5};
         QLineEdit* const box[] = {e.tbxRMSUser, e.tbxRMSUserStd, e.tbxCustomQ, e.tbxRMSUserTheoPower, e.tbxRMSUserAug};
         QRadioButton* const database[] = {e.opRMSTheo[1], e.opRMSStd[1], e.optQo[1], e.opRMSTheo[3], e.opRMSAug[1]};
@@ -676,6 +690,7 @@ TEST_F(AMStationTest, ACellNumberTooLargeIsRefusedNamingColumnAndRow)
         AmAugArray augs;
         if (c.augmentation) {
             Editor().optType_Click(2);
+            GiveTheAugmentationASpan();
             frmAugment& a = AugmentForm();
             a.NewAug[0]->setText(QStringLiteral("45"));
             a.AddAugToGrid();
@@ -943,8 +958,14 @@ TEST_F(AMStationTest, TheoreticalOfADirectionalStationKeepsItsWindows)
             EXPECT_EQ(Forms().augment->isVisible(), type == 2);
         }
     }
+    // The theoretical pattern's RMS in mV/m, at the station's 1 kW: the RMS of
+    // the 72 fields the window shows, not the array's relative RMS.
     e.optType[0]->click();
-    EXPECT_NEAR(M().gRMS, M().gDA->RMS(), 1e-9);   // the theoretical pattern's RMS
+    double sum = 0;
+    for (const float f : M().gPatField)
+        sum += static_cast<double>(f) * f;
+    EXPECT_NEAR(M().gRMS, std::sqrt(sum / 72), 1e-3);
+    EXPECT_GT(M().gRMS, 100);
 }
 
 // A phase typed into a tower's cell, negative or not, closes the cell's box
