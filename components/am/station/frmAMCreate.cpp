@@ -907,6 +907,10 @@ void frmAMCreate::TakePower(double kW)
     else if (m.gND)
         m.gND->PkW(kW);
     m.gAntSys.Power = AmVariant::FromDouble(kW);
+    // An array's fields and RMS are of its power: shown, and kept for OK,
+    // at the power just typed.
+    if (m.gDirectional)
+        Recalculate();
 }
 
 bool frmAMCreate::ReadPowerAndTower()
