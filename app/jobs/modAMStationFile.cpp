@@ -282,6 +282,8 @@ void AMsta_Save(const AmFacility_Type& fac, const AmAntSys_Type& sta, const AmTo
         if (then && key > 0)
             then(key);
     } catch (...) {
+        // The editor has closed whatever failed: it may be opened again.
+        gAMstaActive = false;
         Trap("AMsta_Save", line);
     }
 }

@@ -29,6 +29,9 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramJob.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/components/am/station/FourTowerArray.h"
+#include "app/jobs/modAMStationFile.h"
+#include "platform/db/Statement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +59,43 @@ void SettleMapCenter()
     loop.exec();
 }
 
+// The contour request answered as the user would, whenever it comes up: the
+// first proposed contour. `requests` counts the times it was asked.
+struct ContourAnswer {
+    int requests = 0;
+    QTimer timer;
+    ContourAnswer()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget())) {
+                a->TabStrip1->setCurrentIndex(1);
+                for (QCheckBox* c : a->cbxContourProp)
+                    c->setChecked(false);
+                a->cbxContourProp[0]->setChecked(true);
+                ++requests;
+                a->cmdOK->click();
+            }
+        });
+        timer.start();
+    }
+};
+
+std::size_t ContourCount()
+{
+    return AMContours().gAMContourGroup ? AMContours().gAMContourGroup->GetGroup().size() : 0;
+}
+
+// OK pressed in the open editor, and the program left to settle.
+void PressOk()
+{
+    amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+    ASSERT_NE(editor, nullptr) << "no station editor";
+    editor->cmdApply->click();
+    for (int i = 0; i < 5; ++i)
+        SettleMapCenter();
+}
+
 }  // namespace
 
 TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
@@ -76,8 +116,7 @@ TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
         ASSERT_FALSE(table.isNull());
         SettleMapCenter();
         const int rowsBefore = table->Adodc1->rowCount();
-        const std::size_t contoursBefore =
-            AMContours().gAMContourGroup ? AMContours().gAMContourGroup->GetGroup().size() : 0;
+        const std::size_t contoursBefore = ContourCount();
 
         w.RunItem("Contours");
         QPointer<frmContourAM> manager = frmContourAM::Instance();
@@ -86,27 +125,12 @@ TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
         amstation::frmAMCreate* editor = amstation::AMStation::Editor();
         ASSERT_NE(editor, nullptr) << "no station editor";
         const QString call = editor->tbxSiteID->text().trimmed();
-        // The contour request is answered as the user would: the first
-        // proposed contour.
-        int requests = 0;
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget())) {
-                a->TabStrip1->setCurrentIndex(1);
-                for (QCheckBox* c : a->cbxContourProp)
-                    c->setChecked(false);
-                a->cbxContourProp[0]->setChecked(true);
-                ++requests;
-                a->cmdOK->click();
-            }
-        });
-        answer.start();
+        ContourAnswer answer;
         editor->cmdApply->click();
         for (int i = 0; i < 5; ++i)
             SettleMapCenter();
 
-        answer.stop();
+        answer.timer.stop();
         QStringList shown;
         for (const auto& a : run.boxes->asked())
             shown << a.text;
@@ -118,11 +142,105 @@ TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
             for (int c = 0; c < m.columnCount(); ++c)
                 listed = listed || m.value(i, c).toString().trimmed() == call;
         EXPECT_TRUE(listed) << call.toStdString();
-        const std::size_t contoursAfter =
-            AMContours().gAMContourGroup ? AMContours().gAMContourGroup->GetGroup().size() : 0;
+        const std::size_t contoursAfter = ContourCount();
         const bool toldWhy = std::any_of(shown.begin(), shown.end(),
                                          [](const QString& t) { return t.contains(QStringLiteral("contour")); });
-        EXPECT_TRUE(contoursAfter > contoursBefore || toldWhy) << requests << " " << shown.join(" | ").toStdString();
+        EXPECT_TRUE(contoursAfter > contoursBefore || toldWhy) << answer.requests << " " << shown.join(" | ").toStdString();
+        w.RunItem("CloseJob");
+    }
+    programtest::EndProgramTest();
+}
+
+// The four-tower array made at Map Center (FourTowerArray.h): the row the job
+// keeps and the contour made from it are of the pattern the window showed,
+// the hand's; the contour is Map Center's new station's alone: a later save
+// of another station of the job, or a save after an add that failed, makes
+// none.
+TEST(AmMapCenterStation, TheArraysContourIsOfItsPatternAndIsMadeOnce)
+{
+    QTemporaryDir root;
+    QDir r(root.path());
+    const auto run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeAM);
+    const QString job = programtest::MakeKiloAMJob(r);
+    frmMain* program = programtest::OpenJobInProgram(job);
+    {
+        ASSERT_NE(program, nullptr);
+        frmMain& w = *program;
+        QPointer<FrmDispGridOnly> table = stationgrid::gAMGrid();
+        ASSERT_FALSE(table.isNull());
+        SettleMapCenter();
+        ContourAnswer answer;
+        w.RunItem("Contours");
+        QPointer<frmContourAM> manager = frmContourAM::Instance();
+        ASSERT_FALSE(manager.isNull());
+        // A station of the job, the first listed under `call`, opened in the
+        // editor through What If.
+        auto edit = [&](const QString& call) {
+            ASSERT_FALSE(table.isNull());
+            const StationTableModel& m = *table->Adodc1;
+            int row = -1;
+            for (int i = 0; i < m.rowCount() && row < 0; ++i)
+                for (int c = 0; c < m.columnCount(); ++c)
+                    if (m.value(i, c).toString().trimmed() == call)
+                        row = i;
+            ASSERT_GE(row, 0) << call.toStdString();
+            table->DataGrid1->selectRow(row);
+            table->DataGrid1_SelChange();
+            w.RunItem("WhatIf");
+            ASSERT_NE(amstation::AMStation::Editor(), nullptr);
+        };
+
+        // Map Center's array: one contour, of the window's pattern.
+        const std::size_t before = ContourCount();
+        manager->cmdAddCenter_Click();
+        amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+        ASSERT_NE(editor, nullptr);
+        const QString call = editor->tbxSiteID->text().trimmed();
+        editor->optDirectional[1]->click();
+        editor->tbxPower->setFocus();
+        editor->tbxPower->selectAll();
+        editor->tbxPower->insert(QStringLiteral("5"));
+        fourtowers::TypeTowers(amstation::TowerForm());
+        PressOk();
+        EXPECT_EQ(answer.requests, 1);
+        ASSERT_EQ(ContourCount(), before + 1);
+        const AMContourInfo made = AMContours().gAMContourGroup->GetGroup().back();
+        // A directional station's contour is of its standard pattern
+        // (47 CFR 73.185(a)(2)).
+        EXPECT_NEAR(made.Pattern[0], fourtowers::kStd0, 0.005);
+        EXPECT_NEAR(made.Pattern[25], fourtowers::kStd125, 0.005);
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+            db::Statement st = d.Prepare(QStringLiteral("SELECT rms_theoretical, power FROM am_ant_sys WHERE "
+                                                        "ant_sys_id = ?1"));
+            st.Bind(1, made.AntSys_ID);
+            ASSERT_TRUE(st.Step());
+            EXPECT_NEAR(st.GetValue(0).toDouble(), fourtowers::kRmsTheo, 0.005);
+            EXPECT_EQ(st.GetValue(1).toDouble(), fourtowers::kPowerKw);
+        }
+
+        // A station of the job saved again: the contour list gains nothing.
+        edit(call);
+        PressOk();
+        EXPECT_EQ(answer.requests, 1);
+        EXPECT_EQ(ContourCount(), before + 1);
+
+        // Map Center whose station the job refuses: no contour, then or at
+        // the next save.
+        modAMStationFile::AMEditorHooks& hooks = modAMStationFile::AMEditor();
+        const auto add = hooks.addEditedRecordToAMJob;
+        hooks.addEditedRecordToAMJob = [](const QString&, const AmFacility_Type&, const AmAntSys_Type&,
+                                          const AmTowerArray&, const AmAugArray&) -> int {
+            throw std::runtime_error("the job database is locked");
+        };
+        manager->cmdAddCenter_Click();
+        PressOk();
+        hooks.addEditedRecordToAMJob = add;
+        edit(call);
+        PressOk();
+        EXPECT_EQ(answer.requests, 1);
+        EXPECT_EQ(ContourCount(), before + 1);
         w.RunItem("CloseJob");
     }
     programtest::EndProgramTest();

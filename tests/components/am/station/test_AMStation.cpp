@@ -7,6 +7,7 @@
 #include "components/am/station/frmTower.h"
 #include "components/am/station/frmTowerMap.h"
 #include "components/am/station/modCreateAMStation.h"
+#include "tests/components/am/station/FourTowerArray.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/FileTools.h"
 #include "platform/trap/ComponentErrTrap.h"
@@ -1000,15 +1001,8 @@ TEST_F(AMStationTest, ATakenPhaseClosesTheCellsBox)
 
 // The four-tower array as a user builds it: DA opens the windows its boxes
 // tick, the towers typed cell by cell, 5 kW; every figure the window shows
-// and the row OK gives the host are of the one pattern. The hand figures are
-// 47 CFR 73.150(b)(1): E(az) = K |sum F_i f_i exp(j(phase_i + S_i cos(az - O_i)))|,
-// f_i the typical tower factor of 73.160(b)(1), K set so that 5 kW less a
-// 1 ohm loss at each tower (base current for 90 degrees and below, loop
-// current above, I = E / (60 (1 - cos G)) with 60 = eta0 / 2 pi) fills the
-// hemisphere's RMS (the elevation sum at 0.5 degree steps, 3600 azimuths an
-// elevation), Erss = K sqrt(sum F^2), Q = max(0.025 Erss, 10 sqrt(P)), the
-// standard field 1.05 sqrt(E^2 + Q^2); worked with a short script of those
-// formulas alone: K 412.9837, Q 22.3607.
+// and the row OK gives the host are of the one pattern, the hand's
+// (FourTowerArray.h).
 TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
 {
     host->Show();
@@ -1024,34 +1018,7 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
     w.tbxPower->insert(QStringLiteral("5"));
     ASSERT_EQ(FieldNumber(M().gAntSys.Power), 5);
 
-    struct Tower {
-        const char *height, *ratio, *phase, *spacing, *orientation;
-    };
-    const Tower towers[] = {{"90", "1", "0", "0", "0"},
-                            {"85", "0.85", "105", "90", "35"},
-                            {"95", "0.6", "-80", "120", "170"},
-                            {"100", "0.4", "30", "75", "290"}};
-    frmTower& t = TowerForm();
-    for (int row = 1; row <= 4; ++row) {
-        if (row > t.Rows())
-            t.cmdAddTower_Click();
-        const Tower& tw = towers[row - 1];
-        const struct {
-            int col;
-            std::size_t editor;
-            const char* text;
-        } cells[] = {{frmTower::E_height, 0, tw.height},
-                     {frmTower::FieldRatio, 4, tw.ratio},
-                     {frmTower::Phase, 3, tw.phase},
-                     {frmTower::Spacing, 2, tw.spacing},
-                     {frmTower::Orientation, 1, tw.orientation}};
-        for (const auto& c : cells) {
-            ASSERT_TRUE(t.GridTower_RequestEdit(row, c.col)) << row << " " << c.col;
-            t.NewTower[c.editor]->setText(QString::fromLatin1(c.text));
-            t.EndEdit();
-        }
-    }
-    ASSERT_EQ(t.Rows(), 4);
+    fourtowers::TypeTowers(TowerForm());
     ASSERT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.toStdString();
 
     struct Shown {
@@ -1059,7 +1026,8 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
         double at0, at125;   // the fields at 0 and 125 degrees (mV/m)
         const char* rms;     // the pattern window's RMS
     };
-    const Shown shown[] = {{0, 235.5715, 734.2790, "705.4"}, {1, 248.4619, 771.3504, "741.0"}};
+    using namespace fourtowers;
+    const Shown shown[] = {{0, kTheo0, kTheo125, "705.4"}, {1, kStd0, kStd125, "741.0"}};
     for (const Shown& s : shown) {
         SCOPED_TRACE(s.type);
         w.optType[s.type]->click();
@@ -1068,7 +1036,7 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
         EXPECT_EQ(AntForm().lbRMS->text(), QString::fromLatin1(s.rms));
         EXPECT_EQ(AntForm().lbRSS->text(), QStringLiteral("618.4"));
         EXPECT_EQ(AntForm().lbQo->text(), QStringLiteral("22.36"));
-        // "Theo RMS@1kW:" per kW, as its caption says: 705.3647 / sqrt(5).
+        // "Theo RMS@1kW:" per kW, as its caption says: kRmsTheo / sqrt(5).
         EXPECT_EQ(w.tbxRMS->text(), QStringLiteral("315.4"));
     }
     w.cmdApply->click();
@@ -1076,9 +1044,9 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
     const AmAntSys_Type& row = std::get<1>(saved);
     // The row keeps the array's theoretical RMS at its 5 kW, as the station
     // tables keep a directional station's, not the omni tower's 305.5.
-    EXPECT_NEAR(row.rms_Theoretical.ToDouble(), 705.3647, 0.005);
-    EXPECT_NEAR(row.rms_Standard.ToDouble(), 741.0049, 0.005);
-    EXPECT_EQ(FieldNumber(row.Power), 5);
+    EXPECT_NEAR(row.rms_Theoretical.ToDouble(), kRmsTheo, 0.005);
+    EXPECT_NEAR(row.rms_Standard.ToDouble(), kRmsStd, 0.005);
+    EXPECT_EQ(FieldNumber(row.Power), kPowerKw);
     EXPECT_EQ(FieldNumber(row.tower_count), 4);
 }
 
