@@ -157,3 +157,41 @@ TEST(CalcAMField, AnEmptyValueThePatternNeedsIsNamed)
         }
     }
 }
+
+// An augmentation over no span (a span of 0, below 0 or none) is no
+// augmentation: the augmented pattern is refused naming the system, the
+// augmentation and its span, never drawn as a NaN where it stands.
+TEST(CalcAMField, AnAugmentationWithoutASpanIsNamed)
+{
+    using namespace calcamfield;
+    struct Case {
+        AmVariant span;
+        const char* said;
+    };
+    const Case cases[] = {{AmVariant::FromDouble(0), "a span of 0 degrees"},
+                          {AmVariant::FromDouble(-20), "a span of -20 degrees"},
+                          {AmVariant::MakeNull(), "no span"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        AmAntSys_Type sys = System(true, 2);
+        const AmTowerArray towers = {Tower(1, 1, 0, 0), Tower(2, 1, -90, 90)};
+        AmAug_Type sound;
+        sound.azimuth_deg = AmVariant::FromDouble(110);
+        sound.span_deg = AmVariant::FromDouble(60);
+        sound.radiation_aug = AmVariant::FromDouble(50);
+        AmAug_Type none = sound;
+        none.azimuth_deg = AmVariant::FromDouble(215);
+        none.span_deg = c.span;
+        qvxAMGWave::AM am;
+        try {
+            modAM::CalcAMField(sys, towers, {sound, none}, am);
+            ADD_FAILURE() << "computed";
+        } catch (const std::runtime_error& e) {
+            const QString what = QString::fromStdString(e.what());
+            EXPECT_TRUE(what.contains(QLatin1String("4711")) &&
+                        what.contains(QLatin1String("Augmentation 2 (azimuth 215 degrees)")) &&
+                        what.contains(QLatin1String(c.said)))
+                << e.what();
+        }
+    }
+}

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 using db::Database;
@@ -125,4 +127,54 @@ TEST(modAMJobDb, ShortListsAndDamagedJobsAreRefused)
     { Database db(fm); db.Exec("CREATE TABLE fm_eng_data (x int)"); }
     EXPECT_FALSE(modAMJobDb::ValidAMJobFile(fm));
     EXPECT_FALSE(modAMJobDb::ValidAMJobFile(dir.filePath("missing.tdb")));
+}
+
+// A station whose numeric column holds no number is not saved at all (a NaN
+// would be kept as no value, a text as a text), and the refusal names the
+// column; every table of the station is left without it.
+TEST(modAMJobDb, AValueThatIsNoNumberIsNotSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("job.tdb");
+    modAMJobDb::CreateEmptyAMJobDB(path);
+    qvxAMGWave::AM am;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* column;
+        std::function<void(UserStation&)> spoil;
+    };
+    const Case cases[] = {
+        {"rms_augmented", [&](UserStation& s) { s.sys.rms_Augmented = AmVariant::FromDouble(nan); }},
+        {"rms_theoretical", [&](UserStation& s) { s.sys.rms_Theoretical = AmVariant::FromText("abc"); }},
+        {"power", [](UserStation& s) { s.sys.Power = AmVariant::FromDouble(std::numeric_limits<double>::infinity()); }},
+        {"dlon", [&](UserStation& s) { s.sys.dLon = AmVariant::FromSingle(static_cast<float>(nan)); }},
+        {"fac_frequency", [&](UserStation& s) { s.fac.fac_frequency = AmVariant::FromDouble(nan); }},
+        {"field_ratio of tower 1", [&](UserStation& s) { s.towers[0].field_ratio = AmVariant::FromDouble(nan); }},
+        {"span_deg of augmentation 2",
+         [&](UserStation& s) {
+             AmAug_Type a;
+             a.azimuth_deg = AmVariant::FromDouble(45);
+             a.radiation_aug = AmVariant::FromDouble(300);
+             a.span_deg = AmVariant::FromDouble(40);
+             s.augs = {a, a};
+             s.augs[1].span_deg = AmVariant::FromDouble(nan);
+             s.sys.aug_count = AmVariant::FromInt16(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        UserStation s = NewStation(am, "KNAN");
+        c.spoil(s);
+        try {
+            modAMJobDb::AddEditedRecordToAMJob(path, s.fac, s.sys, s.towers, s.augs);
+            ADD_FAILURE() << "saved";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(QLatin1String(c.column))) << e.what();
+        }
+        for (const char* table : {"am_ant_sys", "facility", "am_towers", "am_augs", "application"})
+            EXPECT_EQ(Rows(path, table, 20000000), 0) << table;
+    }
+    // The same station whole is saved.
+    const UserStation sound = NewStation(am, "KNAN");
+    EXPECT_EQ(modAMJobDb::AddEditedRecordToAMJob(path, sound.fac, sound.sys, sound.towers, sound.augs), 20000000);
 }
