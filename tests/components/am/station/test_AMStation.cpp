@@ -1,6 +1,7 @@
 // The component as a host uses it: Show, edit, OK or Cancel (or the close
 // box), the tables, the pattern, the station file and the tower map.
 #include "components/am/station/AMStation.h"
+#include "components/am/station/AmStationFile.h"
 #include "components/am/station/frmAMAnt.h"
 #include "components/am/station/frmAMCreate.h"
 #include "components/am/station/frmAugment.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -1080,4 +1082,25 @@ TEST_F(AMStationTest, AnAugmentationWithoutASpanIsRefusedByName)
         EXPECT_TRUE(std::isfinite(v->ToDouble()));
         EXPECT_GT(v->ToDouble(), 0);
     }
+}
+
+// A station file whose Q factor is a NaN, imported and OK pressed: refused
+// naming the value, nothing handed to the host (the job would keep the NaN as
+// no value at all).
+TEST_F(AMStationTest, AnImportedValueThatIsNoNumberIsRefusedAtOk)
+{
+    LoadTwoTowers();
+    host->Show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KNAN.amsd"));
+    StationRecords r{M().gFacility, M().gAntSys, M().gTowers, M().gAugs};
+    r.sta.q_Factor = AmVariant::FromDouble(std::numeric_limits<double>::quiet_NaN());
+    FileTools::WriteFileAtomic(path, EncodeEditorStation(r, path));
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    dialogs->Queue(path);
+    Editor().cmdOpen_Click();
+    boxes->Clear();
+    Editor().cmdApply->click();
+    ExpectRefusedNaming("The station's Q factor (q_factor) is not a number");
 }
