@@ -96,25 +96,37 @@ void PressOk()
         SettleMapCenter();
 }
 
-}  // namespace
-
-TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
-{
-    QTemporaryDir root;
-    QDir r(root.path());
-    const auto run =
-        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeAM);
-
-    // The AM job of one licensed station, WTST on 660 kHz.
-    const QString job = programtest::MakeKiloAMJob(r);
-
-    frmMain* program = programtest::OpenJobInProgram(job);
+// The program with the AM job of one licensed station, WTST on 660 kHz, open.
+class AmMapCenterStation : public ::testing::Test {
+protected:
+    void SetUp() override
     {
+        program = programtest::OpenJobInProgram(programtest::MakeKiloAMJob(r));
         ASSERT_NE(program, nullptr);
-        frmMain& w = *program;
-        QPointer<FrmDispGridOnly> table = stationgrid::gAMGrid();
+        table = stationgrid::gAMGrid();
         ASSERT_FALSE(table.isNull());
         SettleMapCenter();
+    }
+    void TearDown() override
+    {
+        if (program)
+            program->RunItem("CloseJob");
+        programtest::EndProgramTest();
+    }
+    QTemporaryDir root;
+    QDir r{root.path()};
+    const programtest::ProgramTestRun run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeAM);
+    frmMain* program = nullptr;
+    QPointer<FrmDispGridOnly> table;
+};
+
+}  // namespace
+
+TEST_F(AmMapCenterStation, OkKeepsTheStationAndItsContour)
+{
+    {
+        frmMain& w = *program;
         const int rowsBefore = table->Adodc1->rowCount();
         const std::size_t contoursBefore = ContourCount();
 
@@ -146,9 +158,7 @@ TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
         const bool toldWhy = std::any_of(shown.begin(), shown.end(),
                                          [](const QString& t) { return t.contains(QStringLiteral("contour")); });
         EXPECT_TRUE(contoursAfter > contoursBefore || toldWhy) << answer.requests << " " << shown.join(" | ").toStdString();
-        w.RunItem("CloseJob");
     }
-    programtest::EndProgramTest();
 }
 
 // The four-tower array made at Map Center (FourTowerArray.h): the row the job
@@ -156,20 +166,10 @@ TEST(AmMapCenterStation, OkKeepsTheStationAndItsContour)
 // the hand's; the contour is Map Center's new station's alone: a later save
 // of another station of the job, or a save after an add that failed, makes
 // none.
-TEST(AmMapCenterStation, TheArraysContourIsOfItsPatternAndIsMadeOnce)
+TEST_F(AmMapCenterStation, TheArraysContourIsOfItsPatternAndIsMadeOnce)
 {
-    QTemporaryDir root;
-    QDir r(root.path());
-    const auto run =
-        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeAM);
-    const QString job = programtest::MakeKiloAMJob(r);
-    frmMain* program = programtest::OpenJobInProgram(job);
     {
-        ASSERT_NE(program, nullptr);
         frmMain& w = *program;
-        QPointer<FrmDispGridOnly> table = stationgrid::gAMGrid();
-        ASSERT_FALSE(table.isNull());
-        SettleMapCenter();
         ContourAnswer answer;
         w.RunItem("Contours");
         QPointer<frmContourAM> manager = frmContourAM::Instance();
@@ -241,7 +241,5 @@ TEST(AmMapCenterStation, TheArraysContourIsOfItsPatternAndIsMadeOnce)
         PressOk();
         EXPECT_EQ(answer.requests, 1);
         EXPECT_EQ(ContourCount(), before + 1);
-        w.RunItem("CloseJob");
     }
-    programtest::EndProgramTest();
 }

@@ -851,8 +851,8 @@ void Roads::ButtonsInWindows()
 }
 
 // In an AM job, the station table's pop-up "Add New Station...": the
-// creator, made directional ("DA"), then its Standard and Augmented types,
-// each of which brings the companions its Show/Hide boxes name.
+// creator made directional ("DA"), which brings the companions its Show/Hide
+// boxes name, then its Augmented type, which adds the augmentation table.
 void Roads::AMCreatorTypes()
 {
     if (mode_ != ModeAM)
@@ -867,12 +867,10 @@ void Roads::AMCreatorTypes()
              if (!Is(m, "frmAMCreate"))
                  return false;
              QPointer<QWidget> creator(m);
-             Press(creator, QStringLiteral("DA"));
-             SettleFor(100);
-             for (const char* type : {"Standard", "Augmented"})
-                 if (creator)
-                     Road(QStringLiteral("Create an AM Station > DA > ") + QLatin1String(type),
-                          [&] { Press(creator, QString::fromLatin1(type)); });
+             Road(QStringLiteral("Create an AM Station > DA"), [&] { Press(creator, QStringLiteral("DA")); });
+             if (creator)
+                 Road(QStringLiteral("Create an AM Station > DA > Augmented"),
+                      [&] { Press(creator, QStringLiteral("Augmented")); });
              if (creator)
                  look_(creator, QStringLiteral("mode %1 road Station table > Add New Station...").arg(mode_), false);
              if (creator && creator->isVisible())
