@@ -605,8 +605,8 @@ void frmAMCreate::Recalculate()
         const double rmsTheo = m.gDA->RMStheo();
         const double power = FieldNumber(m.gAntSys.Power);
         tbxRMS->setText(FormatPicture(power > 0 ? rmsTheo / std::sqrt(power) : 0.0, QStringLiteral("#####.0")));
-        tbxRMSTheoPower->setText(FormatPicture(rmsTheo, QStringLiteral("#####.0")));
         opRMSTheo_Click(opRMSTheo[0]->isChecked() ? 0 : 1);
+        ShowTheoRmsAtPower();
         // The pattern window's RMS is that of the pattern it shows.
         m.gRMS = PatternType == 1 ? rmsStd : PatternType == 2 ? rmsAug : rmsTheo;
         UpdateAntDisp();
@@ -616,6 +616,17 @@ void frmAMCreate::Recalculate()
 }
 
 void frmAMCreate::UpdateAntDisp() { AntForm().UpdateList(); }
+
+void frmAMCreate::ShowTheoRmsAtPower()
+{
+    // The array's own figure, or the omni tower's per kW at the power.
+    ModuleState& m = M();
+    const double power = FieldNumber(m.gAntSys.Power);
+    const double rms = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y") && m.gDA
+                           ? m.gDA->RMStheo()
+                           : LeadingNumber(tbxRMS->text()) * std::sqrt(std::max(power, 0.0));
+    tbxRMSTheoPower->setText(FormatPicture(rms, QStringLiteral("#####.0")));
+}
 
 float frmAMCreate::UpdateTheoRMS()
 {
@@ -911,6 +922,8 @@ void frmAMCreate::TakePower(double kW)
     // at the power just typed.
     if (m.gDirectional)
         Recalculate();
+    else
+        ShowTheoRmsAtPower();
 }
 
 bool frmAMCreate::ReadPowerAndTower()
@@ -1040,6 +1053,7 @@ void frmAMCreate::tbxTower1Param_Change(int param)
 
 void frmAMCreate::tbxRMS_Change()
 {
+    ShowTheoRmsAtPower();
     if (!M().gEditable)
         return;
     opRMSTheo_Click(opRMSTheo[0]->isChecked() ? 0 : 1);

@@ -166,6 +166,8 @@ private:
     void BuildControls();
     void Form_Load();
     void UpdateAntDisp();
+    // "Theo RMS@00kW:"'s calculated box: the theoretical RMS at the station's power.
+    void ShowTheoRmsAtPower();
     // The power into the engine and the record.
     void TakePower(double kW);
     // OK's reading of the power and the omni tower's boxes; false: one was

@@ -1009,15 +1009,19 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
 {
     host->Show();
     frmAMCreate& w = Editor();
+    // The omni tower first: its 305.5 mV/m per kW (47 CFR 73.190 Figure 8 for
+    // a quarter wave over 120 radials) is 305.5 sqrt(5) = 683.1 at 5 kW.
+    w.tbxPower->setFocus();
+    w.tbxPower->selectAll();
+    w.tbxPower->insert(QStringLiteral("5"));
+    EXPECT_EQ(w.tbxRMS->text(), QStringLiteral("305.5"));
+    EXPECT_EQ(w.tbxRMSTheoPower->text(), QStringLiteral("683.1"));
     // DA: the tower table, the pattern and the tower map open as their boxes ask.
     w.optDirectional[1]->click();
     EXPECT_TRUE(TowerForm().isVisible());
     EXPECT_TRUE(AntForm().isVisible());
     ASSERT_NE(Forms().map, nullptr);
     EXPECT_TRUE(Forms().map->isVisible());
-    w.tbxPower->setFocus();
-    w.tbxPower->selectAll();
-    w.tbxPower->insert(QStringLiteral("5"));
     ASSERT_EQ(FieldNumber(M().gAntSys.Power), 5);
 
     fourtowers::TypeTowers(TowerForm());
@@ -1038,8 +1042,10 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
         EXPECT_EQ(AntForm().lbRMS->text(), QString::fromLatin1(s.rms));
         EXPECT_EQ(AntForm().lbRSS->text(), QStringLiteral("618.4"));
         EXPECT_EQ(AntForm().lbQo->text(), QStringLiteral("22.36"));
-        // "Theo RMS@1kW:" per kW, as its caption says: kRmsTheo / sqrt(5).
+        // "Theo RMS@1kW:" per kW, as its caption says: kRmsTheo / sqrt(5);
+        // "Theo RMS@00kW:" at the station's power.
         EXPECT_EQ(w.tbxRMS->text(), QStringLiteral("315.4"));
+        EXPECT_EQ(w.tbxRMSTheoPower->text(), QStringLiteral("705.4"));
     }
     w.cmdApply->click();
     ASSERT_EQ(saves, 1);
