@@ -512,6 +512,14 @@ void frmAMCreate::cmdApply_Click()
         MsgBox(why, vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
         return;
     }
+    // An array whose pattern cannot be computed has no RMS to keep: its
+    // contour would be of a field of 0.
+    if (m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y") && m.gDA && opRMSTheo[0]->isChecked() &&
+        !(m.gDA->RMStheo() > 0)) {
+        MsgBox(QStringLiteral("The directional pattern cannot be computed: ") + QString::fromStdString(m.gDA->Reason()),
+               vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+        return;
+    }
     ending_ = true;
     if (AMStation* host = CurrentAMStation())
         host->StationSave(m.gFacility, m.gAntSys, m.gTowers, m.gAugs);
@@ -794,9 +802,9 @@ void frmAMCreate::opRMSTheo_Click(int index)
     if (index == 0 && m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y") && m.gDA)
         m.gAntSys.rms_Theoretical = AmVariant::FromDouble(m.gDA->RMStheo());
     else if (index == 0)
-        M().gAntSys.rms_Theoretical = AmVariant::FromDouble(LeadingNumber(tbxRMS->text()));
+        m.gAntSys.rms_Theoretical = AmVariant::FromDouble(LeadingNumber(tbxRMS->text()));
     else if (const std::optional<double> v = TakenNumber(tbxRMSUser))
-        M().gAntSys.rms_Theoretical = AmVariant::FromDouble(*v);
+        m.gAntSys.rms_Theoretical = AmVariant::FromDouble(*v);
 }
 
 void frmAMCreate::opRMSStd_Click(int) { tbxRMSUserStd_Change(); }

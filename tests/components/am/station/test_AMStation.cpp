@@ -1110,3 +1110,18 @@ TEST_F(AMStationTest, AnImportedValueThatIsNoNumberIsRefusedAtOk)
     Editor().cmdApply->click();
     ExpectRefusedNaming("The station's Q factor (q_factor) is not a number");
 }
+
+// Two towers typed onto one site: the array has no pattern, so no RMS for
+// its row; OK says why and hands the host nothing.
+TEST_F(AMStationTest, AnArrayWithoutAPatternIsNotSaved)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Spacing));
+    t.NewTower[2]->setText(QStringLiteral("0"));
+    t.EndEdit();
+    boxes->Clear();
+    Editor().cmdApply->click();
+    ExpectRefusedNaming("The directional pattern cannot be computed: Towers 2 and 1 are too close together.");
+}
