@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTimeZone>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace JobLock {
@@ -25,6 +27,8 @@ constexpr qint64 kMaxLockBytes = 4096;
 // that was given the holder's number (the boot time the system states, from
 // which the start is counted, is whole seconds).
 constexpr qint64 kStartSlackMs = 2000;
+
+HardLinkCall gHardLink = nullptr;
 
 QString LoginName()
 {
@@ -116,7 +120,7 @@ bool CreateExclusive(const QString& lock, const QByteArray& text)
     }
     // A hard link is made only where no file is: of two programs linking at
     // one moment, one fails with EEXIST.
-    int rc = ::link(scratchName.constData(), lockName.constData());
+    int rc = (gHardLink ? gHardLink : ::link)(scratchName.constData(), lockName.constData());
     int err = errno;
     if (rc != 0 && err != EEXIST) {
         // A file system without hard links: an exclusive create, written
@@ -137,15 +141,59 @@ bool CreateExclusive(const QString& lock, const QByteArray& text)
     return rc == 0;
 }
 
+// What lies under the lock's name.
+enum class Found { Nothing, Lock, Empty, Other };
+
+bool IsPlainFile(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QByteArray LockBytes(const QString& lock)
 {
     try {
-        if (QFileInfo(lock).size() > kMaxLockBytes)
+        if (!IsPlainFile(lock) || QFileInfo(lock).size() > kMaxLockBytes)
             return {};
         return FileTools::ReadFile(lock);
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// True when every line is empty or one of a holder's four, beginning with
+// its host line, and at least one holder is named.
+bool IsLockText(const QByteArray& bytes)
+{
+    static const QStringList keys{QStringLiteral("host"), QStringLiteral("pid"), QStringLiteral("user"),
+                                  QStringLiteral("since")};
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return false;   // not UTF-8 text
+    bool begun = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(eq).trimmed();
+        if (eq < 0 || !keys.contains(key) || (!begun && key != keys.front()))
+            return false;
+        begun = true;
+    }
+    return begun;
+}
+
+Found Look(const QString& lock, QByteArray* bytes)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(lock).constData(), &st) != 0)
+        return Found::Nothing;
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxLockBytes)
+        return Found::Other;
+    *bytes = LockBytes(lock);
+    if (bytes->isEmpty())
+        return QFileInfo(lock).size() == 0 ? Found::Empty : Found::Other;
+    return IsLockText(*bytes) ? Found::Lock : Found::Other;
 }
 
 std::vector<Holder> Parse(const QByteArray& bytes)
@@ -184,16 +232,31 @@ std::vector<Holder> Parse(const QByteArray& bytes)
 
 QString LockPathOf(const QString& jobFile)
 {
-    const QFileInfo f(jobFile);
-    return f.absolutePath() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".lock");
+    QString file;
+    try {
+        file = FileTools::WriteTarget(jobFile);
+    } catch (const FileError&) {
+        file = QFileInfo(jobFile).absoluteFilePath();   // a loop of links: no job opens through it
+    }
+    const QFileInfo f(file);
+    return f.path() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".lock");
 }
+
+QString LockedFileOf(const QString& fileName)
+{
+    static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.lock(\\.[0-9]+\\.new)?$"));
+    const QRegularExpressionMatch m = lockName.match(fileName);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void SetHardLinkCall(HardLinkCall call) { gHardLink = call; }
 
 std::vector<Holder> ReadHolders(const QString& jobFile)
 {
-    const QString lock = LockPathOf(jobFile);
-    if (!QFileInfo(lock).isFile())
+    QByteArray bytes;
+    if (Look(LockPathOf(jobFile), &bytes) != Found::Lock)
         return {};
-    return Parse(LockBytes(lock));
+    return Parse(bytes);
 }
 
 std::optional<Holder> ReadHolder(const QString& jobFile)
@@ -254,7 +317,12 @@ Outcome Acquire(const QString& jobFile, std::vector<Holder>* others)
             return Outcome::Taken;
         if (errno != EEXIST)
             return Outcome::CannotWrite;
-        const QByteArray seen = LockBytes(lock);
+        QByteArray seen;
+        const Found found = Look(lock, &seen);
+        if (found == Found::Other)
+            return Outcome::NotALock;
+        if (found == Found::Nothing)
+            continue;   // released meanwhile
         std::vector<Holder> live;
         bool ours = false;
         for (const Holder& h : Parse(seen)) {
@@ -272,13 +340,13 @@ Outcome Acquire(const QString& jobFile, std::vector<Holder>* others)
             return Outcome::Taken;
         // An empty lock may be one being written by a program without hard
         // links: it is held.
-        if (seen.isEmpty() && QFileInfo(lock).size() == 0) {
+        if (found == Found::Empty) {
             if (others)
                 others->clear();
             return Outcome::HeldElsewhere;
         }
         // Every holder is dead; the lock goes unless it changed meanwhile.
-        if (LockBytes(lock) == seen)
+        if (QByteArray now; Look(lock, &now) == Found::Lock && now == seen)
             QFile::remove(lock);
     }
     return Outcome::CannotWrite;
@@ -288,6 +356,8 @@ bool Take(const QString& jobFile) { return Acquire(jobFile) == Outcome::Taken; }
 
 bool Join(const QString& jobFile)
 {
+    if (QByteArray bytes; Look(LockPathOf(jobFile), &bytes) == Found::Other)
+        return false;
     std::vector<Holder> holders;
     for (const Holder& h : ReadHolders(jobFile))
         if (!IsOurs(h) && IsAlive(h))

@@ -17,6 +17,14 @@
 // is told. A user who opens the job anyway joins the holders, so a later
 // opener is told of whichever of them still runs.
 //
+// Nothing but such text is taken for a lock: a file of the lock's name that
+// holds anything else (a job saved under that name), or that is a link or no
+// plain file, is never written over or removed.
+//
+// A job file reached through a symbolic link is locked beside the file the
+// link names, so a program opening the job by either path is told of the
+// other.
+//
 // A holder is dead when its process no longer runs on this host, when the
 // process of that number is another program, or when it started after the
 // holder's time (the number was given again to a later process). A holder of
@@ -38,7 +46,12 @@ struct Holder {
     QString since;
 };
 
+// ".<name>.lock" beside the job file, the file a link names for a link.
 QString LockPathOf(const QString& jobFile);
+// The job file whose lock a file of this name would be (".JOB.fmj.lock" and
+// the ".JOB.fmj.lock.<pid>.new" a lock is made through give "JOB.fmj"); ""
+// for a name no lock has.
+QString LockedFileOf(const QString& fileName);
 // The holders the lock names, in order; none when there is no lock or it does
 // not read.
 std::vector<Holder> ReadHolders(const QString& jobFile);
@@ -60,6 +73,7 @@ enum class Outcome {
     Taken,        // this program holds the lock (made now, or held already)
     HeldElsewhere,// another program that runs holds it; nothing written
     CannotWrite,  // the lock cannot be made (a read-only folder)
+    NotALock,     // a file that is no lock has the lock's name; left as it is
 };
 // Makes the lock naming this program by an exclusive create; a lock whose
 // holders are all dead is removed first. The live holders of another program
@@ -71,6 +85,11 @@ bool Take(const QString& jobFile);
 // The user opens a job held elsewhere: this program is added to the holders
 // that still run. False when the lock cannot be written.
 bool Join(const QString& jobFile);
+// The hard link through which a lock is made (::link by default). A test
+// stands in a file system without hard links with one that fails as EPERM
+// would; nullptr puts ::link back.
+using HardLinkCall = int (*)(const char* existing, const char* made);
+void SetHardLinkCall(HardLinkCall call);
 // Takes this program out of the holders; the lock goes when no live holder
 // is left. A lock this program is not among is left as it is.
 void Release(const QString& jobFile);

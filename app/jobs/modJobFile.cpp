@@ -10,6 +10,7 @@
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/KeptNames.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
@@ -61,13 +62,11 @@ void Log(const QString& text) { modErrorTrap::WriteErrorLog(text.toStdString());
 QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 // The name less its extension (everything after the last dot).
 QString BaseNameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
-// The job file's name less its last four characters (".fmj" and the like).
-QString JobBaseOf(const QString& jobFile)
-{
-    QString name = QFileInfo(jobFile).fileName();
-    name.chop(4);
-    return name;
-}
+// The job file's name less its last ending (".fmj" and the like), as the map
+// and the other readers of the job's files take it: a name chosen with another
+// ending (".JOB.fmj.lock", "Survey.v2") would else give the database a base
+// under which they find none of its layers.
+QString JobBaseOf(const QString& jobFile) { return QFileInfo(jobFile).completeBaseName(); }
 
 void Pump()
 {
@@ -267,6 +266,17 @@ bool LockForOpen(const QString& jobFile, bool asked, bool record)
     const JobLock::Outcome got = JobLock::Acquire(jobFile, &others);
     if (got == JobLock::Outcome::CannotWrite) {
         Log(QStringLiteral("frmMain:OpenJob: no lock could be made beside ") + jobFile);
+        return true;
+    }
+    if (got == JobLock::Outcome::NotALock) {
+        const QString lock = JobLock::LockPathOf(jobFile);
+        Log(QStringLiteral("frmMain:OpenJob: the lock's name is taken by a file that is no lock: ") + lock);
+        if (!asked)
+            MsgBox(lock + kCrLf + QStringLiteral("This file has the name of the job's lock but is no lock, so the job "
+                                                 "opens without one and another program opening it is not told. The "
+                                                 "file is left as it is: it may be a job saved under that name. Move "
+                                                 "or rename it, then open the job again to lock it."),
+                   vbOKOnly + vbExclamation, QStringLiteral("Job Not Locked"));
         return true;
     }
     if (got == JobLock::Outcome::HeldElsewhere) {
@@ -652,6 +662,8 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     // asked here.
     const bool checked = CheckedForOpen() == path;
     CheckedForOpen().clear();
+    if (!checked && !KeptNames::MayOpenJob(path))
+        return;
     if (!ResourcesForOpen(path)) {
         if (checked)
             JobLock::Release(path);
@@ -782,7 +794,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
 
 bool CheckJobFileForOpen(const QString& path)
 {
-    if (!ResourcesForOpen(path))
+    if (!KeptNames::MayOpenJob(path) || !ResourcesForOpen(path))
         return false;
     QString scratch;
     const auto dropScratch = [&] {
@@ -1248,6 +1260,8 @@ QString SaveJobDialog(QString fileName)
                 MsgBox(name + kCrLf + QStringLiteral("The above filename is invalid"));
                 continue;
             }
+            if (!KeptNames::MaySaveJobAs(name))
+                continue;
             break;
         }
         if (name.size() > 200)

@@ -62,6 +62,15 @@ int makeTemporary(const QString& target, QString& temp)
     return fd;
 }
 
+// What follows ".NAME.tmp" in a temporary's name: the writer's mark and mkstemp's suffix (six
+// letters or digits), or that suffix alone (a temporary named before temporaries named their
+// writer).
+const QRegularExpression& temporarySuffix()
+{
+    static const QRegularExpression suffix(QStringLiteral("^(~[^~/]+~[0-9]+~)?[A-Za-z0-9]{6}$"));
+    return suffix;
+}
+
 }  // namespace
 
 FileError::FileError(const QString& message, const QString& path)
@@ -71,7 +80,7 @@ FileError::FileError(const QString& message, const QString& path)
 
 // ---------------------------------------------------------------- AtomicFile
 
-AtomicFile::AtomicFile(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath())
+AtomicFile::AtomicFile(const QString& targetPath) : target_(FileTools::WriteTarget(targetPath))
 {
     QFileInfo info(target_);
     if (info.isDir())
@@ -125,7 +134,7 @@ void AtomicFile::Commit()
 
 // ------------------------------------------------------------------ SaveFile
 
-SaveFile::SaveFile(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath()) {}
+SaveFile::SaveFile(const QString& targetPath) : target_(FileTools::WriteTarget(targetPath)) {}
 
 SaveFile::~SaveFile() { discard(); }
 
@@ -201,15 +210,12 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
     QDir dir(info.absolutePath());
     if (info.fileName().isEmpty() || !dir.exists())
         return 0;
-    // The writer's mark and mkstemp's suffix (six letters or digits), or that suffix alone (a
-    // temporary named before temporaries named their writer).
-    static const QRegularExpression suffix(QStringLiteral("^(~[^~/]+~[0-9]+~)?[A-Za-z0-9]{6}$"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     int removed = 0;
     const QStringList names =
         dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!name.startsWith(prefix) || !suffix.match(name.mid(prefix.size())).hasMatch())
+        if (!name.startsWith(prefix) || !temporarySuffix().match(name.mid(prefix.size())).hasMatch())
             continue;
         struct stat st {};
         const QByteArray file = native(dir.filePath(name));
@@ -245,6 +251,47 @@ QStringList FileTools::TemporariesOf(const QString& path)
                                              QDir::Files | QDir::Hidden | QDir::System))
         out << dir.filePath(name);
     return out;
+}
+
+QString FileTools::TemporaryTarget(const QString& fileName)
+{
+    if (!fileName.startsWith(QLatin1Char('.')))
+        return QString();
+    // The target's own name may hold ".tmp": every place it could end is tried.
+    for (qsizetype at = fileName.indexOf(QLatin1String(".tmp"), 2); at > 1;
+         at = fileName.indexOf(QLatin1String(".tmp"), at + 1))
+        if (temporarySuffix().match(fileName.mid(at + 4)).hasMatch())
+            return fileName.mid(1, at - 1);
+    return QString();
+}
+
+QString FileTools::WriteTarget(const QString& path)
+{
+    // The folder's own links and ".." resolved by the system, so that a name made beside the
+    // file (its temporary, its lock) lands in the folder the system writes the file in.
+    const auto settled = [](const QString& file) {
+        const QFileInfo f(file);
+        const QString folder = QFileInfo(f.path()).canonicalFilePath();
+        return folder.isEmpty() ? f.absoluteFilePath() : folder + QLatin1Char('/') + f.fileName();
+    };
+    // The system follows at most 40 links in one path; a longer chain is a loop.
+    constexpr int kMaxLinks = 40;
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(native(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return settled(at);
+        QByteArray to(std::max<qsizetype>(st.st_size, 4096) + 1, '\0');
+        const ssize_t n = ::readlink(native(at).constData(), to.data(), static_cast<size_t>(to.size()));
+        if (n <= 0 || n >= to.size())
+            return settled(at);   // changed meanwhile: the write replaces what is there now
+        to.truncate(n);
+        // A relative link counts from the link's own folder; ".." in it is left to the system,
+        // as the folder may itself be reached through a link.
+        at = to.startsWith('/') ? QFile::decodeName(to)
+                                : QFileInfo(settled(at)).path() + QLatin1Char('/') + QFile::decodeName(to);
+    }
+    throw FileError(QStringLiteral("Too many symbolic links in a row"), path);
 }
 
 bool FileTools::FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }

@@ -26,8 +26,9 @@ private:
     QString path_;
 };
 
-// A file being written under a temporary name beside its target. Write through
-// device(); Commit() flushes, syncs and renames it into place. Destroyed without
+// A file being written under a temporary name beside its target (the file a
+// symbolic link names, for a path that is one: FileTools::WriteTarget). Write
+// through device(); Commit() flushes, syncs and renames it into place. Destroyed without
 // Commit() (an exception on the way), the temporary file is removed and the
 // target is untouched.
 class AtomicFile {
@@ -53,9 +54,9 @@ private:
 // Qt's QSaveFile way of writing a file whole (open, write, commit), through a temporary named
 // for its writer like AtomicFile's (".NAME.tmp~HOST~PID~XXXXXX" beside the target), so that
 // what a killed writer left is known as such and removed at the file's next save or opening.
-// commit() flushes, syncs and renames the temporary into place; destroyed uncommitted (or
-// after cancelWriting()), the temporary is removed and the target untouched. fileName() is
-// the target's.
+// commit() flushes, syncs and renames the temporary into place (through a symbolic link, as
+// AtomicFile); destroyed uncommitted (or after cancelWriting()), the temporary is removed and
+// the target untouched. fileName() is the file written.
 class SaveFile : public QFile {
 public:
     explicit SaveFile(const QString& targetPath);
@@ -100,6 +101,14 @@ public:
     static QString TemporaryPath(const QString& path);
     // The temporaries of the file that lie beside it, of any writer (full paths).
     static QStringList TemporariesOf(const QString& path);
+    // The name of the file whose temporary a file of this name is (".NAME.tmp~HOST~PID~XXXXXX"
+    // or ".NAME.tmpXXXXXX" gives "NAME"); "" for a name no temporary has.
+    static QString TemporaryTarget(const QString& fileName);
+    // The file a write of the path lands on: the path itself (absolute), or where its last
+    // part is a symbolic link, or a chain of them, the file the last link names (which need
+    // not exist yet). A file saved through a link is so written where the link points and the
+    // link stays a link. Throws FileError for a chain that does not end (a loop).
+    static QString WriteTarget(const QString& path);
     static constexpr qint64 kStaleTemporarySeconds = 120;
     // Makes sure the folder exists, creating missing parents; throws FileError
     // when it cannot be created.

@@ -16,7 +16,8 @@ using JobLimitsTest = JobFileTest;
 }  // namespace
 
 // A lock of 4,096 bytes is read (its holder, on another host, is said); one
-// byte more is no lock of this program's and is taken over.
+// byte more is no lock of this program's: the job opens without a lock, the
+// user is told, and the file is left as it was.
 TEST_F(JobLimitsTest, ALockIsReadUpTo4096Bytes)
 {
     const QString job = MakeFMJobFile("Kilo");
@@ -34,8 +35,12 @@ TEST_F(JobLimitsTest, ALockIsReadUpTo4096Bytes)
         msg->Clear();
         modJobFile::OpenJob(job);   // No to a box
         EXPECT_EQ(modJobFile::JobIsOpen(), !c.read);
-        EXPECT_EQ(shown().size(), c.read ? 1 : 0) << shown().join(" | ").toStdString();
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_TRUE(shown()[0].contains(c.read ? "This job is open in another program: process 4711"
+                                               : "This file has the name of the job's lock but is no lock"))
+            << shown()[0].toStdString();
         modJobFile::CloseJob(true);
+        EXPECT_EQ(FileTools::ReadFile(JobLock::LockPathOf(job)), text);
         QFile::remove(JobLock::LockPathOf(job));
     }
 }

@@ -35,6 +35,13 @@ bool WaitForFile(const QString& file, int boundMs)
 
 void Touch(const QString& file) { FileTools::WriteFileAtomic(file, QByteArray("x")); }
 
+// A file system without hard links: the link step fails as it would there.
+int NoHardLink(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
 // What a child program met: whether the job opened, and the boxes it showed.
 struct Met {
     bool opened = false;
@@ -48,10 +55,12 @@ struct Met {
 // its quit file appears and then closes it.
 class OtherProgram {
 public:
-    OtherProgram(const QString& folder, const QString& name, const QString& job, int answer)
+    OtherProgram(const QString& folder, const QString& name, const QString& job, int answer, bool hardLinks = true)
         : folder_(folder), name_(name)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!hardLinks)
+            env.insert("ORBALYX_OTHER_NO_HARD_LINKS", "1");
         env.insert("ORBALYX_OTHER_DIR", folder);
         env.insert("ORBALYX_OTHER_NAME", name);
         env.insert("ORBALYX_OTHER_JOB", job);
@@ -99,10 +108,16 @@ private:
 class JobLockProgramsTest : public JobFileTest {
 protected:
     QString Talk() const { return path("talk"); }
-    std::unique_ptr<OtherProgram> Other(const QString& name, const QString& job, int answer = vbNo)
+    void TearDown() override
+    {
+        JobLock::SetHardLinkCall(nullptr);
+        JobFileTest::TearDown();
+    }
+    std::unique_ptr<OtherProgram> Other(const QString& name, const QString& job, int answer = vbNo,
+                                        bool hardLinks = true)
     {
         QDir().mkpath(Talk());
-        auto o = std::make_unique<OtherProgram>(Talk(), name, job, answer);
+        auto o = std::make_unique<OtherProgram>(Talk(), name, job, answer, hardLinks);
         EXPECT_TRUE(o->Ready()) << name.toStdString();
         return o;
     }
@@ -140,6 +155,8 @@ TEST_F(JobLockProgramsTest, DISABLED_OtherProgram)
     const QString name = qEnvironmentVariable("ORBALYX_OTHER_NAME");
     const QString job = qEnvironmentVariable("ORBALYX_OTHER_JOB");
     const auto file = [&](const QString& what) { return QDir(folder).filePath(name + "." + what); };
+    if (qEnvironmentVariableIsSet("ORBALYX_OTHER_NO_HARD_LINKS"))
+        JobLock::SetHardLinkCall(NoHardLink);
     Touch(file("ready"));
     ASSERT_TRUE(WaitForFile(QDir(folder).filePath("go"), kBoundMs));
     msg->QueueAnswer(qEnvironmentVariableIntValue("ORBALYX_OTHER_ANSWER"));
@@ -289,4 +306,33 @@ TEST_F(JobLockProgramsTest, ALockIsHeldUnlessItsProcessIsGoneAnotherProgramOrLat
     sleeper.waitForFinished(kBoundMs);
     Go();
     EXPECT_TRUE(copy->Done());
+}
+
+// On a file system without hard links the lock is made by an exclusive
+// create: this program opens the job and holds its lock; another program on
+// the same file system then is told of this one and, answering No, does not
+// open it, and this program's lock is as this program wrote it.
+TEST_F(JobLockProgramsTest, WithoutHardLinksTheSecondOpenerIsToldAndTheFirstLockStays)
+{
+    const QString job = MakeFMJobFile("Kans");
+    JobLock::SetHardLinkCall(NoHardLink);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    const QByteArray ours = FileTools::ReadFile(JobLock::LockPathOf(job));
+    ASSERT_EQ(HolderPids(job), std::vector<qint64>{QCoreApplication::applicationPid()});
+
+    auto second = Other("second", job, vbNo, false);
+    Go();
+    ASSERT_TRUE(second->Done());
+    const Met m = second->Result();
+    EXPECT_FALSE(m.opened);
+    ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
+    EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+    EXPECT_EQ(FileTools::ReadFile(JobLock::LockPathOf(job)), ours);
+    EXPECT_TRUE(second->Quit());
+    EXPECT_EQ(FileTools::ReadFile(JobLock::LockPathOf(job)), ours);
+
+    modJobFile::CloseJob(true);
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
 }
