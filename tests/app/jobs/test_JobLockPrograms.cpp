@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -335,4 +336,102 @@ TEST_F(JobLockProgramsTest, WithoutHardLinksTheSecondOpenerIsToldAndTheFirstLock
 
     modJobFile::CloseJob(true);
     EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+}
+
+// A job opened through a symbolic link to its file is held at the file the
+// link names: a program opening it by the other path, the real one or the
+// link, is told. Saved through the link, the file the link names holds the
+// save and the link stays a link.
+TEST_F(JobLockProgramsTest, AJobOpenedThroughAFileLinkIsHeldAndSavedAtTheFileTheLinkNames)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Kans");
+    QDir().mkpath(path("links"));
+    const QString link = path("links/link.fmj");
+    ASSERT_TRUE(QFile::link("../jobs/Kans.fmj", link));
+    struct Case {
+        const char* what;
+        QString mine, theirs;
+    };
+    const Case cases[] = {{"this program has the link, the other the job", link, job},
+                          {"this program has the job, the other the link", job, link}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        modJobFile::OpenJob(c.mine);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+        auto other = Other(QFileInfo(c.theirs).completeBaseName(), c.theirs);
+        Go();
+        ASSERT_TRUE(other->Done());
+        const Met m = other->Result();
+        EXPECT_FALSE(m.opened);
+        ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
+        EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+        EXPECT_TRUE(other->Quit());
+        modJobFile::CloseJob(true);
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+        EXPECT_FALSE(QFileInfo::exists(path("links/.link.fmj.lock")));
+        QFile::remove(QDir(Talk()).filePath("go"));
+    }
+
+    msg->Clear();
+    modJobFile::OpenJob(link);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    draw.labels = QStringList{"saved through the link"};
+    SetJobChanged();
+    msg->QueueAnswer(vbOK);   // "Replace"
+    ASSERT_TRUE(modJobFile::SaveJob(false));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(job).absoluteFilePath());
+    EXPECT_TRUE(Entries(job).contains("link.mlf")) << Entries(job).join(", ").toStdString();
+    modJobFile::CloseJob(true);
+
+    // The job file the link names opens with the save in it.
+    draw.labels.clear();
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_EQ(draw.labels, QStringList{"saved through the link"});
+    modJobFile::CloseJob(true);
+}
+
+// A file under the job lock's name that is no lock (a job saved under that
+// name, a link, notes) is never written over or removed: the job opens
+// without a lock, the user is told so, and the file is as it was after the
+// close.
+TEST_F(JobLockProgramsTest, AFileUnderTheLocksNameThatIsNoLockIsLeftAsItIs)
+{
+    const QString job = MakeFMJobFile("Kans");
+    const QString lock = JobLock::LockPathOf(job);
+    const QString other = MakeFMJobFile("Other");
+    const QString deadLock = path("jobs/dead.lock");
+    FileTools::WriteFileAtomic(deadLock, QByteArray("host=") + QSysInfo::machineHostName().toUtf8() +
+                                             "\npid=999999999\nuser=x\nsince=2020-01-01T00:00:00.000Z\n");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a job saved under the lock's name", [&] { ASSERT_TRUE(QFile::copy(other, lock)); }},
+        {"notes", [&] { FileTools::WriteFileAtomic(lock, "call the site owner\nhost=later\n"); }},
+        {"a link to a dead lock", [&] { ASSERT_TRUE(QFile::link(deadLock, lock)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        c.make();
+        const QByteArray before = FileTools::ReadFile(lock);
+        const bool wasLink = QFileInfo(lock).isSymLink();
+        modJobFile::OpenJob(job);
+        EXPECT_TRUE(modJobFile::JobIsOpen());
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_TRUE(shown()[0].startsWith(lock + "\r\nThis file has the name of the job's lock but is no lock"))
+            << shown()[0].toStdString();
+        modJobFile::CloseJob(true);
+        EXPECT_EQ(FileTools::ReadFile(lock), before);
+        EXPECT_EQ(QFileInfo(lock).isSymLink(), wasLink);
+        QFile::remove(lock);
+    }
+    EXPECT_TRUE(QFileInfo::exists(deadLock));
 }
