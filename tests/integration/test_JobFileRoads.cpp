@@ -1,0 +1,255 @@
+// Job files by the user's roads where a name is not what it seems: a job
+// reached through a symbolic link to its file, by File > Open Job, the recent
+// list, the command line and Save As onto the link, for an FM, a TV and an AM
+// job; names the program keeps for its own files, chosen at Save As or met at
+// Open; and a job saved under a name of another ending, whose map keeps its
+// county lines.
+#include "app/allocation/modJobLayers.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/core/modStartup.h"
+#include "app/database/windows/frmNewJob.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
+#include "app/shell/frmMain.h"
+#include "platform/tools/FileTools.h"
+#include "tests/integration/ProgramFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace integration {
+namespace {
+
+class JobFileRoads : public ProgramFixture {
+protected:
+    void Trigger(frmMain& w, const char* item)
+    {
+        QAction* a = w.menuItem(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+        Settle(300);
+    }
+    // Waits for the job to be open from `job`.
+    void ExpectOpen(const QString& job, qsizetype told)
+    {
+        ASSERT_TRUE(WaitFor([&] { return !Globals().gJobDBPath.isEmpty() && Globals().gJobFilePath == job; }, 60000))
+            << "not opened: " << job.toStdString()
+            << "; the boxes said: " << Asked().mid(told).join(QStringLiteral(" | ")).toStdString();
+        Settle(300);
+    }
+    void CloseJob(frmMain& w)
+    {
+        ASSERT_NO_FATAL_FAILURE(Trigger(w, "mnuFileCloseJob"));
+        ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+    }
+    static std::vector<qint64> HolderPids(const QString& job)
+    {
+        std::vector<qint64> pids;
+        for (const JobLock::Holder& h : JobLock::ReadHolders(job))
+            pids.push_back(h.pid);
+        return pids;
+    }
+    static ino_t Inode(const QString& file)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    }
+};
+
+// An FM, a TV and an AM job, each reached through a link in another folder
+// ("links/<name> link.<ext>" naming "../<name>.<ext>"): opened by File > Open
+// Job, the recent list and the command line, the job's lock lies beside the
+// job file, where a program opening the job by its own path looks, and none
+// beside the link; Save, and Save As onto the link from the job itself,
+// write the job file the link names, and the link stays a link.
+TEST_F(JobFileRoads, AJobReachedThroughALinkIsLockedAndSavedWhereTheLinkPoints)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    const TypedSite lisbon{QStringLiteral("Lisbon"), QStringLiteral("N44:12:41.0"), QStringLiteral("W071:54:37.0"), 237};
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, lisbon));
+    ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+    const struct {
+        const char* what;
+        TypedSite site;
+        QString job;
+        int mode;
+    } builds[] = {
+        {"TV", {QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31},
+         path(QStringLiteral("jobs/Bath.tvj")), ModeTV},
+        {"AM", {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340},
+         path(QStringLiteral("jobs/Gorham.amj")), ModeAM},
+    };
+    for (const auto& b : builds) {
+        SCOPED_TRACE(b.what);
+        // The mode button, pressed until it shows the service.
+        for (int k = 0; k < 3 && Globals().gProgramMode != b.mode; ++k) {
+            w->toolAction(QStringLiteral("PgmMode"))->trigger();
+            Settle(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, b.mode);
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, b.site));
+        BuildWizardJob(*wizard, b.job);
+        ASSERT_TRUE(QFileInfo::exists(b.job));
+        ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+    }
+
+    QDir().mkpath(path(QStringLiteral("jobs/links")));
+    const qint64 us = QCoreApplication::applicationPid();
+    for (const QString& job : {path(QStringLiteral("jobs/Lisbon.fmj")), builds[0].job, builds[1].job}) {
+        const QFileInfo real(job);
+        SCOPED_TRACE(real.fileName().toStdString());
+        const QString link =
+            path(QStringLiteral("jobs/links/") + real.completeBaseName() + QStringLiteral(" link.") + real.suffix());
+        ASSERT_TRUE(QFile::link(QStringLiteral("../") + real.fileName(), link));
+        const auto heldAtTheJobFile = [&] {
+            EXPECT_EQ(HolderPids(job), std::vector<qint64>{us});
+            EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job).replace(real.path(), QFileInfo(link).path())));
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(QFileInfo(link).symLinkTarget(), real.absoluteFilePath());
+        };
+
+        // File > Open Job, the link's name typed; then Save.
+        qsizetype told = Asked().size();
+        dialogs->Queue(link);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileOpenJob"));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(link, told));
+        heldAtTheJobFile();
+        const ino_t beforeSave = Inode(job);
+        SetJobChanged();
+        boxes->QueueAnswer(vbOK);   // "Replace"
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveJob"));
+        EXPECT_FALSE(JobFiles().gJobChanged) << Asked().mid(told).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_NE(Inode(job), beforeSave);   // the job file written anew
+        heldAtTheJobFile();
+        ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+
+        // The recent list, the link at its head.
+        told = Asked().size();
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileMRU(1)"));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(link, told));
+        heldAtTheJobFile();
+        ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+
+        // The command line, read as start-up reads it.
+        told = Asked().size();
+        const CommandLine cmd = ParseCommandLine({link});
+        ASSERT_EQ(cmd.jobFile, QFileInfo(link).absoluteFilePath());
+        w->RunItem(QStringLiteral("OpenJob"), cmd.jobFile);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(link, told));
+        heldAtTheJobFile();
+        ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+
+        // Save As onto the link, from the job opened by its own name.
+        told = Asked().size();
+        dialogs->Queue(job);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileOpenJob"));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(job, told));
+        const ino_t beforeSaveAs = Inode(job);
+        dialogs->Queue(link);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveAs"));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(link, told));
+        EXPECT_TRUE(Asked().mid(told).contains(QStringLiteral("Job Saved.")))
+            << Asked().mid(told).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_NE(Inode(job), beforeSaveAs);
+        heldAtTheJobFile();
+        ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+    }
+}
+
+// Names the program keeps for its own files: chosen at File > Save As, each is
+// refused with its file named and the dialog shown again, nothing is written
+// under it and the job stays open as it was; a job file under such a name is
+// refused at File > Open Job and from the recent list, and left as it is. A
+// name of another ending than ".fmj" is no kept name: the job saved under it
+// reopens with its county lines.
+TEST_F(JobFileRoads, NamesTheProgramKeepsAreRefusedAtSaveAsAndOpen)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    const TypedSite lisbon{QStringLiteral("Lisbon"), QStringLiteral("N44:12:41.0"), QStringLiteral("W071:54:37.0"), 237};
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, lisbon));
+    const QString job = path(QStringLiteral("jobs/Lisbon.fmj"));
+    ASSERT_EQ(Globals().gJobFilePath, job);
+    ASSERT_TRUE(modJobLayers::Layers().layers[modJobLayers::Counties].ok);
+    const std::int32_t counties = modJobLayers::Layers().layers[modJobLayers::Counties].count;
+    ASSERT_GT(counties, 2);
+    const QByteArray lock = FileTools::ReadFile(JobLock::LockPathOf(job));
+
+    const struct {
+        QString name;
+        QString use;
+    } kept[] = {
+        {QStringLiteral(".Lisbon.fmj.lock"), QStringLiteral("the lock of the job Lisbon.fmj")},
+        {QStringLiteral(".Lisbon.fmj.lock.4711.new"), QStringLiteral("the lock of the job Lisbon.fmj")},
+        {QStringLiteral(".Lisbon.fmj.tmp~tower~4711~a1B2c3"), QStringLiteral("the temporary of Lisbon.fmj")},
+        {QStringLiteral(".Lisbon.fmj.tmpa1B2c3"), QStringLiteral("the temporary of Lisbon.fmj")},
+        {QStringLiteral("orbalyx-a1B2c3"), QStringLiteral("a work folder of its own")},
+    };
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.name.toStdString());
+        const QString chosen = path(QStringLiteral("jobs/") + k.name);
+        const qsizetype told = Asked().size();
+        dialogs->Queue(chosen);
+        dialogs->QueueCancel();
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveAs"));
+        const QStringList said = Asked().mid(told);
+        ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(said[0].startsWith(chosen + QStringLiteral("\r\nThis name is kept by the program for ") + k.use))
+            << said[0].toStdString();
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+        if (k.name != QStringLiteral(".Lisbon.fmj.lock")) {
+            EXPECT_FALSE(QFileInfo::exists(chosen));
+        }
+    }
+    EXPECT_EQ(FileTools::ReadFile(JobLock::LockPathOf(job)), lock);
+
+    // A job file under another job's lock name, by the open dialog and the
+    // recent list.
+    const QString underLock = path(QStringLiteral("jobs/.Other.fmj.lock"));
+    ASSERT_TRUE(QFile::copy(job, underLock));
+    const QByteArray copied = FileTools::ReadFile(underLock);
+    UpdateMRU(underLock);
+    for (const char* road : {"mnuFileOpenJob", "mnuFileMRU(1)"}) {
+        SCOPED_TRACE(road);
+        const qsizetype told = Asked().size();
+        if (QLatin1String(road) == QLatin1String("mnuFileOpenJob"))
+            dialogs->Queue(underLock);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, road));
+        const QStringList said = Asked().mid(told);
+        ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(said[0].startsWith(underLock +
+                                       QStringLiteral("\r\nThis name is kept by the program for the lock of the job "
+                                                      "Other.fmj, so no job is opened under it.")))
+            << said[0].toStdString();
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+    }
+    EXPECT_EQ(FileTools::ReadFile(underLock), copied);
+
+    // Another ending: the layers are found under the name the map looks for.
+    const QString survey = path(QStringLiteral("jobs/Lisbon survey.v2"));
+    const qsizetype told = Asked().size();
+    dialogs->Queue(survey);
+    ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveAs"));
+    ASSERT_NO_FATAL_FAILURE(ExpectOpen(survey, told));
+    EXPECT_TRUE(modJobLayers::Layers().layers[modJobLayers::Counties].ok);
+    EXPECT_EQ(modJobLayers::Layers().layers[modJobLayers::Counties].count, counties);
+    ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+}
+
+}  // namespace
+}  // namespace integration
