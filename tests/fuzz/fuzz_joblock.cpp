@@ -1,5 +1,6 @@
 // The lock beside a job file, as another program (or a damaged copy of one)
-// left it: read, judged alive or dead, described, and released.
+// left it, or a file of another kind under its name: read, judged alive or
+// dead, described, taken and released.
 #include "FuzzTarget.h"
 
 #include "app/jobs/JobLock.h"
@@ -14,7 +15,8 @@ std::vector<QByteArray> JobLockSeeds()
 {
     return {QByteArray("host=tower\npid=4711\nuser=jane\nsince=2026-12-28T10:00:00Z\n"),
             QByteArray("host=\npid=-3\n"), QByteArray("pid=99999999999999999999\nhost=x=y\n"),
-            QByteArray("host=a\npid=1\nsince=x\nhost=b\npid=2\nuser=u\nsince=2026-12-28T10:00:00.123Z\n")};
+            QByteArray("host=a\npid=1\nsince=x\nhost=b\npid=2\nuser=u\nsince=2026-12-28T10:00:00.123Z\n"),
+            QByteArray("PK\x03\x04\x14\x00\x00\x00host=x\npid=1\n", 21), QByteArray("host=\xff\npid=1\n")};
 }
 
 }  // namespace
@@ -28,6 +30,7 @@ ORBALYX_FUZZ_TARGET({"joblock",
                              (void)JobLock::Describe(h);
                              (void)JobLock::IsAlive(h);   // signal 0 only asks
                          }
+                         (void)JobLock::Acquire(job);
                          JobLock::Release(job);
                          QFile::remove(JobLock::LockPathOf(job));
                      },

@@ -338,3 +338,46 @@ TEST(FileTools, SaveFileWritesWholeThroughATemporaryNamedForItsWriter)
     EXPECT_FALSE(none.errorString().isEmpty());
 }
 
+
+// A file written whole through a symbolic link lands where the link points,
+// through a chain of links and links relative to a folder reached by a link;
+// the links stay links and no temporary is left beside them. A link to no
+// file yet makes the file it names; a loop of links is refused, nothing
+// written.
+TEST(FileTools, AWriteThroughALinkLandsWhereItPointsAndLeavesTheLink)
+{
+    QTemporaryDir tmp;
+    const QDir d(tmp.path());
+    QDir().mkpath(d.filePath("real"));
+    QDir().mkpath(d.filePath("jobs"));
+    ASSERT_TRUE(QFile::link(d.filePath("real"), d.filePath("linked")));
+    writeRaw(d.filePath("real/JOB.fmj"), "old");
+    struct Case {
+        const char* what;
+        QString link, points;   // the link's name, what it holds
+        QString lands;          // the file that holds the write
+    };
+    const Case cases[] = {
+        {"relative", d.filePath("jobs/a.fmj"), "../real/JOB.fmj", d.filePath("real/JOB.fmj")},
+        {"a link to a link", d.filePath("jobs/b.fmj"), "a.fmj", d.filePath("real/JOB.fmj")},
+        {"relative, in a folder reached by a link", d.filePath("linked/c.fmj"), "JOB.fmj", d.filePath("real/JOB.fmj")},
+        {"to no file yet", d.filePath("jobs/d.fmj"), "../real/New.fmj", d.filePath("real/New.fmj")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::link(c.points, c.link));
+        const QByteArray text = QByteArray("through ") + c.what;
+        FileTools::WriteFileAtomic(c.link, text);
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+        EXPECT_EQ(readAll(c.lands), text);
+        AtomicFile copy(c.link);
+        EXPECT_EQ(copy.targetPath(), QFileInfo(c.lands).canonicalFilePath());
+    }
+    EXPECT_EQ(entries(d.filePath("real")), (QStringList{"JOB.fmj", "New.fmj", "c.fmj"}));
+    EXPECT_EQ(entries(d.filePath("jobs")), (QStringList{"a.fmj", "b.fmj", "d.fmj"}));
+
+    ASSERT_TRUE(QFile::link("loop2.fmj", d.filePath("jobs/loop1.fmj")));
+    ASSERT_TRUE(QFile::link("loop1.fmj", d.filePath("jobs/loop2.fmj")));
+    EXPECT_THROW(FileTools::WriteFileAtomic(d.filePath("jobs/loop1.fmj"), QByteArray("x")), FileError);
+    EXPECT_TRUE(QFileInfo(d.filePath("jobs/loop1.fmj")).isSymLink());
+}
