@@ -136,6 +136,16 @@ protected:
     {
         return QStringLiteral("This job is open in another program: process %1").arg(pid);
     }
+    // The other program, once done, has not opened the job: it was told of
+    // this one.
+    static void ExpectToldOfThisProgram(OtherProgram& other)
+    {
+        ASSERT_TRUE(other.Done());
+        const Met m = other.Result();
+        EXPECT_FALSE(m.opened);
+        ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
+        EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+    }
     std::vector<qint64> HolderPids(const QString& job)
     {
         std::vector<qint64> pids;
@@ -215,11 +225,7 @@ TEST_F(JobLockProgramsTest, AProgramThatOpensAJobAnywayIsNamedToTheNextOpener)
     EXPECT_EQ(HolderPids(job), std::vector<qint64>{QCoreApplication::applicationPid()});
 
     auto third = Other("third", job);
-    ASSERT_TRUE(third->Done());
-    const Met m = third->Result();
-    EXPECT_FALSE(m.opened);
-    ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
-    EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+    ExpectToldOfThisProgram(*third);
     EXPECT_TRUE(third->Quit());
 
     modJobFile::CloseJob(true);
@@ -325,11 +331,7 @@ TEST_F(JobLockProgramsTest, WithoutHardLinksTheSecondOpenerIsToldAndTheFirstLock
 
     auto second = Other("second", job, vbNo, false);
     Go();
-    ASSERT_TRUE(second->Done());
-    const Met m = second->Result();
-    EXPECT_FALSE(m.opened);
-    ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
-    EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+    ExpectToldOfThisProgram(*second);
     EXPECT_EQ(FileTools::ReadFile(JobLock::LockPathOf(job)), ours);
     EXPECT_TRUE(second->Quit());
     EXPECT_EQ(FileTools::ReadFile(JobLock::LockPathOf(job)), ours);
@@ -364,11 +366,7 @@ TEST_F(JobLockProgramsTest, AJobOpenedThroughAFileLinkIsHeldAndSavedAtTheFileThe
         EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
         auto other = Other(QFileInfo(c.theirs).completeBaseName(), c.theirs);
         Go();
-        ASSERT_TRUE(other->Done());
-        const Met m = other->Result();
-        EXPECT_FALSE(m.opened);
-        ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
-        EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid()))) << m.asked[0].toStdString();
+        ExpectToldOfThisProgram(*other);
         EXPECT_TRUE(other->Quit());
         modJobFile::CloseJob(true);
         EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
