@@ -242,6 +242,11 @@ QString LockPathOf(const QString& jobFile)
     return f.path() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".lock");
 }
 
+bool SameLock(const QString& jobFile, const QString& other)
+{
+    return !jobFile.isEmpty() && !other.isEmpty() && LockPathOf(jobFile) == LockPathOf(other);
+}
+
 QString LockedFileOf(const QString& fileName)
 {
     static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.lock(\\.[0-9]+\\.new)?$"));

@@ -48,6 +48,9 @@ struct Holder {
 
 // ".<name>.lock" beside the job file, the file a link names for a link.
 QString LockPathOf(const QString& jobFile);
+// True when the two job file paths have one lock: one file, reached by its
+// own name or through a link.
+bool SameLock(const QString& jobFile, const QString& other);
 // The job file whose lock a file of this name would be (".JOB.fmj.lock" and
 // the ".JOB.fmj.lock.<pid>.new" a lock is made through give "JOB.fmj"); ""
 // for a name no lock has.

@@ -300,7 +300,7 @@ bool LockForOpen(const QString& jobFile, bool asked, bool record)
     }
     if (!record)
         return true;
-    if (!st.lockedJobFile.isEmpty() && st.lockedJobFile != jobFile)
+    if (!st.lockedJobFile.isEmpty() && !JobLock::SameLock(st.lockedJobFile, jobFile))
         JobLock::Release(st.lockedJobFile);
     st.lockedJobFile = jobFile;
     return true;
@@ -837,7 +837,7 @@ bool CheckJobFileForOpen(const QString& path)
 void ForgetCheckedOpen()
 {
     QString& checked = CheckedForOpen();
-    if (!checked.isEmpty() && checked != JobFiles().lockedJobFile)
+    if (!checked.isEmpty() && !JobLock::SameLock(checked, JobFiles().lockedJobFile))
         JobLock::Release(checked);
     checked.clear();
 }
@@ -1195,7 +1195,9 @@ bool SaveAsJob(bool reopen)
         step = 6;
         if (result && !reopen) {
             st.gJobChanged = false;
-            if (!st.lockedJobFile.isEmpty() && st.lockedJobFile != chosen) {
+            if (JobLock::SameLock(st.lockedJobFile, chosen)) {
+                st.lockedJobFile = chosen;
+            } else if (!st.lockedJobFile.isEmpty()) {
                 JobLock::Release(st.lockedJobFile);
                 st.lockedJobFile.clear();
                 if (JobLock::Take(chosen))

@@ -69,7 +69,9 @@ protected:
 // Job, the recent list and the command line, the job's lock lies beside the
 // job file, where a program opening the job by its own path looks, and none
 // beside the link; Save, and Save As onto the link from the job itself,
-// write the job file the link names, and the link stays a link.
+// write the job file the link names, and the link stays a link; the job
+// picked by its own name while it is open through the link keeps its lock
+// when the close is cancelled.
 TEST_F(JobFileRoads, AJobReachedThroughALinkIsLockedAndSavedWhereTheLinkPoints)
 {
     frmMain* w = StartShown();
@@ -164,6 +166,16 @@ TEST_F(JobFileRoads, AJobReachedThroughALinkIsLockedAndSavedWhereTheLinkPoints)
             << Asked().mid(told).join(QStringLiteral(" | ")).toStdString();
         EXPECT_NE(Inode(job), beforeSaveAs);
         heldAtTheJobFile();
+
+        // The job by its own name picked while it is open through the link,
+        // the close cancelled: the open job keeps its lock.
+        SetJobChanged();
+        boxes->QueueAnswer(vbCancel);   // "Save changes to ...?"
+        dialogs->Queue(job);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileOpenJob"));
+        EXPECT_EQ(Globals().gJobFilePath, link);
+        heldAtTheJobFile();
+        boxes->QueueAnswer(vbNo);   // "Save changes to ...?"
         ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
         EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
     }
