@@ -276,10 +276,16 @@ QString FileTools::WriteTarget(const QString& path)
     };
     // The system follows at most 40 links in one path; a longer chain is a loop.
     constexpr int kMaxLinks = 40;
-    QString at = QFileInfo(path).absoluteFilePath();
+    const QString given = QFileInfo(path).absoluteFilePath();
+    QString at = given;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
         struct stat st {};
-        if (::lstat(native(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        const bool exists = ::lstat(native(at).constData(), &st) == 0;
+        // A link to a device, a pipe or a socket is not followed: the write
+        // replaces the link, never the system's file.
+        if (exists && hop > 0 && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return given;
+        if (!exists || !S_ISLNK(st.st_mode))
             return settled(at);
         QByteArray to(std::max<qsizetype>(st.st_size, 4096) + 1, '\0');
         const ssize_t n = ::readlink(native(at).constData(), to.data(), static_cast<size_t>(to.size()));

@@ -107,7 +107,8 @@ public:
     // The file a write of the path lands on: the path itself (absolute), or where its last
     // part is a symbolic link, or a chain of them, the file the last link names (which need
     // not exist yet). A file saved through a link is so written where the link points and the
-    // link stays a link. Throws FileError for a chain that does not end (a loop).
+    // link stays a link. A link to a device, pipe or socket is not followed (the path itself).
+    // Throws FileError for a chain that does not end (a loop).
     static QString WriteTarget(const QString& path);
     static constexpr qint64 kStaleTemporarySeconds = 120;
     // Makes sure the folder exists, creating missing parents; throws FileError

@@ -342,8 +342,8 @@ TEST(FileTools, SaveFileWritesWholeThroughATemporaryNamedForItsWriter)
 // A file written whole through a symbolic link lands where the link points,
 // through a chain of links and links relative to a folder reached by a link;
 // the links stay links and no temporary is left beside them. A link to no
-// file yet makes the file it names; a loop of links is refused, nothing
-// written.
+// file yet makes the file it names; a link to a device is replaced, not
+// followed; a loop of links is refused, nothing written.
 TEST(FileTools, AWriteThroughALinkLandsWhereItPointsAndLeavesTheLink)
 {
     QTemporaryDir tmp;
@@ -375,6 +375,15 @@ TEST(FileTools, AWriteThroughALinkLandsWhereItPointsAndLeavesTheLink)
     }
     EXPECT_EQ(entries(d.filePath("real")), (QStringList{"JOB.fmj", "New.fmj", "c.fmj"}));
     EXPECT_EQ(entries(d.filePath("jobs")), (QStringList{"a.fmj", "b.fmj", "d.fmj"}));
+
+    // A link to a device is replaced, the device left alone.
+    ASSERT_TRUE(QFile::link("/dev/null", d.filePath("jobs/null.fmj")));
+    FileTools::WriteFileAtomic(d.filePath("jobs/null.fmj"), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo(d.filePath("jobs/null.fmj")).isSymLink());
+    EXPECT_EQ(readAll(d.filePath("jobs/null.fmj")), QByteArray("kept"));
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 
     ASSERT_TRUE(QFile::link("loop2.fmj", d.filePath("jobs/loop1.fmj")));
     ASSERT_TRUE(QFile::link("loop1.fmj", d.filePath("jobs/loop2.fmj")));
