@@ -78,6 +78,7 @@
 #include <deque>
 #include <optional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,9 @@ protected:
         }
         return manager;
     }
+    // Lays the user's tiles (`lay`, when given), builds KNTK's job and
+    // presses "Proposed": the one notice holds `clause`.
+    void ExpectProposedTellsOfTheTile(const std::function<void(const QString& userTiles)>& lay, const char* clause);
 };
 
 // The row of a call sign in the station table, and a cell by its caption, as
@@ -670,8 +674,31 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     ExpectContourDrawn(*map, *prot, false);
 }
 
+// "Proposed" where the radials find no height: with no tile there, and with
+// a tile there whose every post is void (read, but no terrain). Either way
+// the user is told once which tile and what is wrong with it, and, as the
+// notice says, the proposed site gets no contour.
 TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
 {
+    ExpectProposedTellsOfTheTile(nullptr, "the terrain tile N40W097.hgt is missing");
+}
+
+TEST_F(FirstFMJob, OverATileOfVoidsTheUserHearsTheTileIsVoid)
+{
+    // SRTM's void mark, -32768, at every post of the tile under the site.
+    ExpectProposedTellsOfTheTile([](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); },
+                                 "the terrain tile N40W097.hgt is void");
+}
+
+void FirstFMJob::ExpectProposedTellsOfTheTile(const std::function<void(const QString& userTiles)>& lay,
+                                              const char* clause)
+{
+    // The folder named is the user's own (the shipped one may be read-only).
+    const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
+    if (lay) {
+        QDir().mkpath(userTiles);
+        lay(userTiles);
+    }
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
@@ -707,11 +734,10 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     const QString told = Asked().front();
-    EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();
-    // The folder named is the user's own (the shipped one may be read-only).
-    const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
+    EXPECT_TRUE(told.contains(QLatin1String(clause))) << told.toStdString();
     EXPECT_TRUE(told.contains("\n" + userTiles + "\n")) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("a proposed site there gets no contour"))) << told.toStdString();
     EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Terrain Data"));
     // The site elevation dialog closes as cancelled: no antenna is placed,
     // under the ground or anywhere.
