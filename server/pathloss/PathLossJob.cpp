@@ -219,8 +219,8 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
             std::vector<std::pair<std::string, std::string>> keys = {
                 {"Started", LogNow()},
                 {"    Bin_Resolution", LogNumber(bin * 3600.0)},
-                {"    Site_Latitude", LogNumber(s.Lat)},
-                {"    Site_Longitude", LogNumber(s.Lon)},
+                {"    Site_Latitude", LogNumber(s.Lat, 0)},
+                {"    Site_Longitude", LogNumber(s.Lon, 0)},
                 {"    Frequency", LogNumber(s.Frequency, 7)},
                 {"    ID", s.ID.raw()},
                 {"    Number_of_Bins", LogNumber(cells)},

@@ -4,6 +4,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/autoscan/windows/frmAutoScan.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/editor/frmContourUserDef.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/frmCalcContour.h"
@@ -745,6 +746,29 @@ void FirstFMJob::ExpectProposedTellsOfTheTile(const std::function<void(const QSt
     EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
     EXPECT_EQ(ProposedProtected(), nullptr);
     EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
+}
+
+// A site typed to the second is the job's centre to the last digit, not as a
+// single-precision number holds it (which moves 44 05 00 N, 103 14 00 W by
+// 0.15 m and 0.26 m): in the map's centre, the contour engine's and the
+// Manual Contour window's boxes. By hand: 44 + 5/60 = 44.0833333333333,
+// 103 + 14/60 = 103.2333333333333.
+TEST_F(FirstFMJob, ASiteTypedToTheSecondIsKeptToTheLastDigit)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Rapid City"), QStringLiteral("N44:05:00"), QStringLiteral("W103:14:00"), 240}));
+    const double lat = 44.0 + 5.0 / 60, lon = -(103.0 + 14.0 / 60);
+    ASSERT_TRUE(JobMap().jobCentre);
+    const auto [cLat, cLon] = JobMap().jobCentre();
+    EXPECT_NEAR(cLat, lat, 1e-12);
+    EXPECT_NEAR(cLon, lon, 1e-12);
+    EXPECT_NEAR(JobLat(), lat, 1e-12);
+    EXPECT_NEAR(JobLon(), lon, 1e-12);
+    frmContourUserDef manual;
+    EXPECT_NEAR(manual.tbxLat->text().toDouble(), lat, 1e-12) << manual.tbxLat->text().toStdString();
+    EXPECT_NEAR(manual.tbxLon->text().toDouble(), lon, 1e-12) << manual.tbxLon->text().toStdString();
 }
 
 // A job on KNTK's own site and channel lists KNTK's licence as a short
