@@ -62,23 +62,23 @@ void ResetTerrainUi()
     n.voidTiles.clear();
 }
 
-void NoteDamagedTile(const QString& name)
+namespace {
+
+// A tile's name, once, in one of the notices' lists of tiles (by its upper-case name).
+void NoteTileIn(QStringList Notices::*list, const QString& name)
 {
     Notices& n = TheNotices();
     std::lock_guard lock(n.mutex);
     const QString key = name.toUpper();
-    if (!n.damagedTiles.contains(key))
-        n.damagedTiles.append(key);
+    if (!(n.*list).contains(key))
+        (n.*list).append(key);
 }
 
-void NoteVoidTile(const QString& name)
-{
-    Notices& n = TheNotices();
-    std::lock_guard lock(n.mutex);
-    const QString key = name.toUpper();
-    if (!n.voidTiles.contains(key))
-        n.voidTiles.append(key);
-}
+}  // namespace
+
+void NoteDamagedTile(const QString& name) { NoteTileIn(&Notices::damagedTiles, name); }
+
+void NoteVoidTile(const QString& name) { NoteTileIn(&Notices::voidTiles, name); }
 
 void NoteMissingTiles(const QStringList& names)
 {
