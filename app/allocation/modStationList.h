@@ -72,8 +72,8 @@ struct JobView {
     QString JobClass;                // FM class; in TV mode the service text
     QString JobIClass;               // FM international class
     float JobFreq = 0;               // AM job frequency, kHz
-    float joblat = 0;                // job centre, NAD-83 degrees
-    float joblon = 0;                // east positive
+    double joblat = 0;               // job centre, NAD-83 degrees
+    double joblon = 0;               // east positive
     bool tv6Selected = false;        // FM panel item "TV Ch 6"
     // AM panel lists: status items 0..8 ("Licensed" ... "User Defined") and
     // items 0..10 of the second list (relations 0..3, hours 4..10).

@@ -250,8 +250,8 @@ void InitNewAMAnt(AmAntSys_Type& s, AmTowerArray& towers, AmAugArray& augs, doub
     s.dummy_data_switch = AmVariant::FromText("");
     s.reserved_9 = AmVariant::FromText("");
     s.hours_operation = AmVariant::FromText("U");
-    s.dLat = AmVariant::FromSingle(static_cast<float>(jobLat));
-    s.dLon = AmVariant::FromSingle(static_cast<float>(jobLon));
+    s.dLat = AmVariant::FromDouble(jobLat);
+    s.dLon = AmVariant::FromDouble(jobLon);
     s.q_Factor = AmVariant::FromInt16(-9999);
     s.q_factor_custom_ind = AmVariant::FromText("N");
     s.Power = AmVariant::FromInt16(1);

@@ -3,6 +3,7 @@
 #include "platform/tools/GeoCalc.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -203,6 +204,30 @@ std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMemb
     });
 }
 
+namespace {
+
+// The station with the strongest field (dBu, each at its own frequency) at a
+// cell, the earlier one on a tie, and that field; members must not be empty.
+// The running maximum starts from the first station's field, not from a
+// number: a cell whose every field is weaker than any such number (a key that
+// reaches below 0 dBu) still has its server.
+template <typename Member>
+std::pair<std::size_t, double> Strongest(const std::vector<Member>& members, double lat, double lon)
+{
+    std::size_t winner = 0;
+    double best = 0;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const double f = LevelToDbu(Usable(members[k].grid->LevelAt(lat, lon)), members[k].freq_MHz);
+        if (k == 0 || f > best) {
+            best = f;
+            winner = k;
+        }
+    }
+    return {winner, best};
+}
+
+}  // namespace
+
 std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMember>& members, const CovKeyArrays& key,
                                                   double* binDeg,
                                                   const std::function<void(int, int, int)>& progress)
@@ -223,15 +248,7 @@ std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMem
             const double lon = box.lonStart + c * bin;
             for (int r = 0; r < cells; ++r) {
                 const double lat = box.latLast - r * bin;
-                double best = -1e9;
-                std::size_t winner = members.size();
-                for (std::size_t k = 0; k < members.size(); ++k) {
-                    const double f = LevelToDbu(Usable(members[k].grid->LevelAt(lat, lon)), members[k].freq_MHz);
-                    if (f > best) {
-                        best = f;
-                        winner = k;
-                    }
-                }
+                const auto [winner, best] = Strongest(members, lat, lon);
                 if (winner != i)
                     continue;
                 if (const auto band = ClassifyLevel(key, best))
@@ -278,16 +295,7 @@ std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& m
     for (std::size_t i = 0; i < members.size(); ++i) {
         auto lines = TraceSegments(NorthToSouthBox(members[i].grid->Cells(), bin),
                                    [&](double lat, double lon) -> std::optional<std::int32_t> {
-                                       double best = -1e9;
-                                       std::size_t winner = members.size();
-                                       for (std::size_t j = 0; j < members.size(); ++j) {
-                                           const double f = LevelToDbu(Usable(members[j].grid->LevelAt(lat, lon)),
-                                                                       members[j].freq_MHz);
-                                           if (f > best) {
-                                               best = f;
-                                               winner = j;
-                                           }
-                                       }
+                                       const auto [winner, best] = Strongest(members, lat, lon);
                                        if (winner == i && best >= threshold_dBu)
                                            return members[i].colour;
                                        return std::nullopt;

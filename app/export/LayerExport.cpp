@@ -189,7 +189,7 @@ QString FreeItemPath(const QString& folder, const QString& name, const QString& 
     return path;
 }
 
-QByteArray InfoBlock(const QDateTime& when, const Values& v, float lat, float lon)
+QByteArray InfoBlock(const QDateTime& when, const Values& v, double lat, double lon)
 {
     const QLocale c = QLocale::c();
     const QString lines[] = {
@@ -198,8 +198,8 @@ QByteArray InfoBlock(const QDateTime& when, const Values& v, float lat, float lo
         QStringLiteral("Scale = ") + QString::number(v.scaleN / 1'000'000.0, 'g', 15),
         QStringLiteral("Width = ") + QString::number(v.cmWide, 'g', 15),
         QStringLiteral("Height = ") + QString::number(v.cmHigh, 'g', 15),
-        QStringLiteral("Lat   = ") + QString::number(static_cast<double>(lat), 'g', 7),
-        QStringLiteral("Lon   = ") + QString::number(static_cast<double>(lon), 'g', 7),
+        QStringLiteral("Lat   = ") + QString::number(lat, 'g', QLocale::FloatingPointShortest),
+        QStringLiteral("Lon   = ") + QString::number(lon, 'g', QLocale::FloatingPointShortest),
         QString(41, QLatin1Char('='))};
     QByteArray out;
     for (const QString& l : lines)
@@ -209,7 +209,7 @@ QByteArray InfoBlock(const QDateTime& when, const Values& v, float lat, float lo
 
 namespace {
 
-Frame MakeFrame(const Values& v, float joblat, float joblon, double dpi)
+Frame MakeFrame(const Values& v, double joblat, double joblon, double dpi)
 {
     Frame f;
     f.widthPx = std::max(1, static_cast<int>(std::lround(v.cmWide / 2.54 * dpi)));
@@ -253,7 +253,7 @@ Layers& ProgramLayers()
     return layers;
 }
 
-QImage PreviewLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi)
+QImage PreviewLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi)
 {
     Frame f = MakeFrame(v, joblat, joblon, dpi);
     f.preview = true;
@@ -286,7 +286,7 @@ QImage PreviewLayers(const Values& v, float joblat, float joblon, const Layers& 
     return image;
 }
 
-QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi,
+QStringList PrintLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi,
                         const QDateTime& when)
 {
     const QString folder = QDir(v.folder).absolutePath();

@@ -86,17 +86,17 @@ const std::vector<int>& PreviewOrder();
 QString FreeItemPath(const QString& folder, const QString& name, const QString& fileName);
 
 // The eight-line information block, locale-free.
-QByteArray InfoBlock(const QDateTime& when, const Values& v, float lat, float lon);
+QByteArray InfoBlock(const QDateTime& when, const Values& v, double lat, double lon);
 
 // Writes the chosen layers' pictures and appends the information block;
 // returns the files written. Throws on a file that cannot be written (the
 // pictures saved before stay).
-QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi = 96.0,
+QStringList PrintLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi = 96.0,
                         const QDateTime& when = QDateTime::currentDateTime());
 
 // All chosen layers together in one picture (frame first), as the preview
 // shows them; nothing is written.
-QImage PreviewLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi = 96.0);
+QImage PreviewLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi = 96.0);
 
 // The layer routines of the program, set by the shell.
 Layers& ProgramLayers();

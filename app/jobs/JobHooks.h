@@ -142,7 +142,7 @@ struct JobMapValues {
     QString JobClass;
     QString JobIClass;
     double oLat = 0, oLon = 0; // the job's origin, degrees (longitude east positive, as GeoCalc takes it)
-    float joblat = 0, joblon = 0;  // the map centre, degrees
+    double joblat = 0, joblon = 0;  // the map centre, degrees
 };
 // The map window's values; nullopt while no map window is loaded (the saves
 // then leave the Information row's fields as they are).

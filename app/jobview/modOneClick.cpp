@@ -62,8 +62,8 @@ modSiteInfo::Site GatherSite(double lat, double lon, const MapReadings& map, con
     s.azi = static_cast<float>(Val(map.bearing));
     s.datum = DatumName(datumSetting);
     s.lulc = map.landUse;
-    s.lat = static_cast<float>(lat);
-    s.lon = static_cast<float>(lon);
+    s.lat = lat;
+    s.lon = lon;
     return s;
 }
 

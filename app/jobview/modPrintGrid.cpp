@@ -113,7 +113,9 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
                                          {h.show2nd, "2nd Adj, "},
                                          {h.show3rd, "3rd Adj, "},
                                          {h.showIF, "IF, "},
-                                         {h.showTV6, "TV6, "}});
+                                         {h.showTV6, "TV6, "},
+                                         {h.showXlators, "Translators, "},
+                                         {h.showLPFMs, "LPFMs, "}});
         QString className = FMClassName(h.classNumber);
         if (h.classNumber == -1)
             className = QStringLiteral(" ");

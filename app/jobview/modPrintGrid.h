@@ -44,7 +44,8 @@ struct Header {
     QString description;
     bool showLI = false, showCP = false, showAP = false, showSTA = false, showAD = false, showVA = false,
          showDE = false;
-    bool showCoChan = false, show1st = false, show2nd = false, show3rd = false, showIF = false, showTV6 = false;
+    bool showCoChan = false, show1st = false, show2nd = false, show3rd = false, showIF = false, showTV6 = false,
+         showXlators = false, showLPFMs = false;
     // A TV or AM job: its own channel (or frequency) line and its panel's
     // status and channel lists in the panel's words, in place of the FM ones
     // built from the fields above.

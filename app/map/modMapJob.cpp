@@ -70,9 +70,9 @@ JobInformation ReadInformation(db::Database& job, int mode)
         return st.IsNull(i) ? QString() : st.GetText(i);
     };
     info.Source = text("Source");
-    info.TLat = static_cast<float>(number("TLat"));
+    info.TLat = number("TLat");
     // FM and TV jobs store it positive west; the program works east positive.
-    info.TLon = static_cast<float>(mode == ModeAM ? number("TLon") : -number("TLon"));
+    info.TLon = mode == ModeAM ? number("TLon") : -number("TLon");
     info.TChan = static_cast<int>(number("TChan"));
     info.TClass = optionalText("TClass");
     info.TIClass = optionalText("TIClass");
@@ -130,8 +130,8 @@ void ApplyInformation(const JobInformation& info, int mode)
     GeoCalc::OffsetToRangeBearing(m.JobOffsetN, -m.JobOffsetW, range, bearing);
     double lat = m.oLat, lon = m.oLon;
     GeoCalc::Instance().DestinationPoint(m.oLat, m.oLon, lat, lon, range, bearing);
-    m.joblat = static_cast<float>(lat);
-    m.joblon = static_cast<float>(lon);
+    m.joblat = lat;
+    m.joblon = lon;
     StartRecentreQueue(lat, lon);
 }
 

@@ -20,8 +20,8 @@ namespace mapjob {
 // it; an AM job stores it east positive, as its stations' dLon.
 struct JobInformation {
     QString Source;
-    float TLat = 0;
-    float TLon = 0;
+    double TLat = 0;
+    double TLon = 0;
     int TChan = 0;
     std::optional<QString> TClass;   // FM only; absent when the column is missing
     std::optional<QString> TIClass;

@@ -58,7 +58,7 @@ struct MapStateData {
     int loadedChannel = 0;
 
     // --- the centre and its history ------------------------------------------
-    float joblat = 0, joblon = 0;  // the map centre, origin of the map plane
+    double joblat = 0, joblon = 0;  // the map centre, origin of the map plane
     std::vector<clsLatLon> RDQs;   // centres in the order visited (full precision)
     int RDQcc = 0;                 // 1-based position of the current centre; 0 while empty
     bool RDQre = false;            // an undo/redo move is being replayed
@@ -89,7 +89,7 @@ struct MapStateData {
     long backgroundColor = 0xFFFFFF;  // "Colors"/"cBackground", RGB
 
     // --- the mouse ---------------------------------------------------------------
-    float mouselat = 0, mouselon = 0;  // under the pointer
+    double mouselat = 0, mouselon = 0;  // under the pointer
     int ShiftState = 0;                // Shift 1, Ctrl 2, Alt 4 of the last map mouse event
     QString MTTT;                      // tooltip/status text of the object under the mouse
 

@@ -8,7 +8,8 @@
 namespace modSiteInfo {
 
 struct Site {
-    float lat = 0, lon = 0, amsl = 0, m3 = 0, hat = 0, dist = 0, azi = 0;
+    double lat = 0, lon = 0;   // degrees, as the site was given
+    float amsl = 0, m3 = 0, hat = 0, dist = 0, azi = 0;
     QString lulc, datum, state, county;
 };
 

@@ -459,11 +459,12 @@ QString StatusList(const std::array<bool, 7>& flags, bool portrait)
     return s;
 }
 
-QString RelationList(const std::array<bool, 6>& flags)
+QString RelationList(const std::array<bool, 8>& flags)
 {
-    static const char* const kTexts[6] = {"Co-Channel, ", "1st Adj, ", "2nd Adj, ", "3rd Adj, ", "IF, ", "TV6, "};
+    static const char* const kTexts[8] = {"Co-Channel, ", "1st Adj, ", "2nd Adj, ",   "3rd Adj, ",
+                                          "IF, ",         "TV6, ",     "Translators, ", "LPFMs, "};
     QString s;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 8; ++i)
         if (flags[i])
             s += QString::fromLatin1(kTexts[i]);
     s.chop(s.isEmpty() ? 0 : 2);
@@ -504,7 +505,8 @@ TitleInputs GatherTitleInputs(int mode)
     in.comments = m.JobComments;
     in.description = modPrintState::Print().gPrintDescription;
     in.status = {p.gShowLI, p.gShowCP, p.gShowAP, p.gShowAD, p.gShowVA, p.gShowDE, p.gShowSTA};
-    in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj, p.gShowIFreq, p.gShowTV6};
+    in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj,
+                    p.gShowIFreq,  p.gShowTV6,   p.gShowXlators, p.gShowLPFMs};
     if (mode == ModeTV || mode == ModeAM) {
         const modPanelState::TickedLists lists = modPanelState::TickedListsOf(p, mode);
         in.statusText = lists.status;

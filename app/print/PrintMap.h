@@ -58,7 +58,7 @@ QString StatusList(const std::array<bool, 7>& flags, bool portrait);
 // beside a swatch of the colour.
 bool ReadableOnWhite(std::int32_t color);
 // Relation flags: co-channel, 1st, 2nd, 3rd adjacent, IF, TV6.
-QString RelationList(const std::array<bool, 6>& flags);
+QString RelationList(const std::array<bool, 8>& flags);
 // "NAD-83" unless the setting is exactly "NAD-27".
 QString PrintDatumOf(const QString& setting);
 
@@ -89,7 +89,7 @@ struct TitleInputs {
     double siteLat = 0, siteLon = 0;   // NAD-83, east positive
     QString owner, programLine, jobFile, masterDb, channelLine, rangeLine, comments, description;
     std::array<bool, 7> status{};
-    std::array<bool, 6> relations{};
+    std::array<bool, 8> relations{};
     // TV and AM: the status and channel lines' lists as their panel shows
     // them (the FM words and flags above would misstate them).
     QString statusText, relationText;

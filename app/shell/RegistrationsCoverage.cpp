@@ -428,6 +428,9 @@ void ExportCsv()
     o.filter = QStringLiteral("CSV Files (*.csv)|*.csv");
     o.defaultSuffix = QStringLiteral("csv");
     o.fileName = st.ID + QStringLiteral(".csv");
+    // The job's folder, where the user keeps what the job makes (the program's working folder is
+    // wherever it was started from); the coverage folder without one.
+    o.initialFolder = QFileInfo(Globals().gJobDIR).isDir() ? Globals().gJobDIR : Globals().CoverageFolder;
     o.parent = AskingWindow();
     const auto path = CurrentDialogService().GetSaveFileName(o);
     if (!path)

@@ -52,10 +52,9 @@ void OpenCalculator()
     calc.setDatum(datum.trimmed().compare(QLatin1String("NAD-27"), Qt::CaseInsensitive) == 0 ? 0 : 1);
     const JobMapHooks& map = JobMap();
     if (map.isLoaded && map.isLoaded() && map.jobCentre) {
-        // The map keeps its centre in single precision.
         const auto [lat, lon] = map.jobCentre();
-        calc.setLatitudeA(static_cast<float>(lat));
-        calc.setLongitudeA(static_cast<float>(lon));
+        calc.setLatitudeA(lat);
+        calc.setLongitudeA(lon);
     }
     Comm::SetWindowParent(modUtilForm::MainWindow());
     calc.ShowForm(Comm::RB_None);

@@ -95,9 +95,12 @@ bool SlopeRadials(double lat, double lon, const RasterGrid& reader, int N, int P
             const float e = w[static_cast<std::size_t>(k)];
             rec.Heights[static_cast<std::size_t>(k)] = e;
             if (e >= -500.0f) {
+                // The extremes start from the first usable point: a radial below sea
+                // level has its own highest point, not 0 m.
+                const bool first = k == unusable;
                 sum += e;
-                rec.MaxHeight = std::max(rec.MaxHeight, e);
-                rec.MinHeight = std::min(rec.MinHeight, e);
+                rec.MaxHeight = first ? e : std::max(rec.MaxHeight, e);
+                rec.MinHeight = first ? e : std::min(rec.MinHeight, e);
             } else {
                 ++unusable;
             }
@@ -147,9 +150,10 @@ void RadialStatistics(HATRadInfo& rec, int P)
     for (int k = 0; k < P; ++k) {
         const float e = rec.Heights[static_cast<std::size_t>(k)];
         if (e >= -500.0f) {
+            const bool first = k == unusable;
             sum += e;
-            rec.MaxHeight = std::max(rec.MaxHeight, e);
-            rec.MinHeight = std::min(rec.MinHeight, e);
+            rec.MaxHeight = first ? e : std::max(rec.MaxHeight, e);
+            rec.MinHeight = first ? e : std::min(rec.MinHeight, e);
         } else {
             ++unusable;
         }

@@ -216,10 +216,11 @@ QString SrtmTileName(double lat, double lon)
         .arg(std::abs(lo), 3, 10, QLatin1Char('0'));
 }
 
-QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km)
+QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km, QStringList* voids)
 {
     // A 9 x 9 lattice over the square the radials reach: each point that no
-    // tile covers names its one-degree tile.
+    // tile covers, or whose tile has no height there, names its one-degree
+    // tile (the latter also in `voids`).
     constexpr double kKmPerDegLat = 111.2;
     const double dLat = reach_km / kKmPerDegLat;
     const double dLon = reach_km / (kKmPerDegLat * std::max(0.01, std::cos(lat * M_PI / 180.0)));
@@ -234,11 +235,14 @@ QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, d
                 lo -= 360.0;
             if (lo < -180.0)
                 lo += 360.0;
-            if (reader.SampleAt(la, lo).kind != GridSample::Outside)
+            const GridSample::Kind kind = reader.SampleAt(la, lo).kind;
+            if (kind != GridSample::Outside && kind != GridSample::Void)
                 continue;
             const QString name = SrtmTileName(la, lo);
             if (!names.contains(name))
                 names.append(name);
+            if (kind == GridSample::Void && voids && !voids->contains(name))
+                voids->append(name);
         }
     }
     names.sort();
@@ -249,9 +253,19 @@ void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon)
 {
     if (!std::isfinite(lat) || !std::isfinite(lon))
         return;
-    const QStringList names = MissingTileNames(reader, lat, lon, 17.0);
-    if (names.isEmpty())
+    QStringList voids;
+    const QStringList names = MissingTileNames(reader, lat, lon, 17.0, &voids);
+    if (names.isEmpty()) {
+        // The radials found no terrain though every tile the lattice looked
+        // at has a height: the gap lies between its points. Never silent.
+        QueueTerrainNotice(QStringLiteral("No terrain data lies under the radials of the site at %1, %2: the terrain "
+                                          "tiles there have voids where the radials run. Until then the height above "
+                                          "average terrain there is unknown.")
+                               .arg(QString::number(lat, 'g', 10), QString::number(lon, 'g', 10)));
         return;
+    }
+    for (const QString& name : voids)
+        NoteVoidTile(name);
     NoteMissingTiles(names);
 }
 

@@ -29,6 +29,7 @@ struct Notices {
     QSet<QString> tilesTold;
     QStringList pendingTiles;
     QStringList damagedTiles;
+    QStringList voidTiles;
 };
 
 Notices& TheNotices()
@@ -58,16 +59,26 @@ void ResetTerrainUi()
     n.tilesTold.clear();
     n.pendingTiles.clear();
     n.damagedTiles.clear();
+    n.voidTiles.clear();
 }
 
-void NoteDamagedTile(const QString& name)
+namespace {
+
+// A tile's name, once, in one of the notices' lists of tiles (by its upper-case name).
+void NoteTileIn(QStringList Notices::*list, const QString& name)
 {
     Notices& n = TheNotices();
     std::lock_guard lock(n.mutex);
     const QString key = name.toUpper();
-    if (!n.damagedTiles.contains(key))
-        n.damagedTiles.append(key);
+    if (!(n.*list).contains(key))
+        (n.*list).append(key);
 }
+
+}  // namespace
+
+void NoteDamagedTile(const QString& name) { NoteTileIn(&Notices::damagedTiles, name); }
+
+void NoteVoidTile(const QString& name) { NoteTileIn(&Notices::voidTiles, name); }
 
 void NoteMissingTiles(const QStringList& names)
 {
@@ -90,11 +101,17 @@ void ForgetUntoldTiles(const QStringList& names)
             n.tilesTold.remove(name);
 }
 
-QString MissingTilesNotice(const QStringList& names, const QStringList& damaged)
+QString MissingTilesNotice(const QStringList& names, const QStringList& damaged, const QStringList& voids)
 {
-    QStringList missing, broken;
-    for (const QString& name : names)
-        (damaged.contains(name, Qt::CaseInsensitive) ? broken : missing).append(name);
+    QStringList missing, broken, empty;
+    for (const QString& name : names) {
+        if (damaged.contains(name, Qt::CaseInsensitive))
+            broken.append(name);
+        else if (voids.contains(name, Qt::CaseInsensitive))
+            empty.append(name);
+        else
+            missing.append(name);
+    }
     auto clause = [](const QStringList& list, const char* state) {
         const bool one = list.size() == 1;
         return QStringLiteral("the terrain %1 %2 %3")
@@ -106,14 +123,18 @@ QString MissingTilesNotice(const QStringList& names, const QStringList& damaged)
         clauses << clause(missing, "missing");
     if (!broken.isEmpty())
         clauses << clause(broken, "damaged");
+    if (!empty.isEmpty())
+        clauses << clause(empty, "void");
     const bool one = names.size() == 1;
     // Tiles are read plain or as distributed, zipped; the example names the
     // zipped form of the first tile.
     return QStringLiteral("No terrain data lies under the radials of the sites just computed: %1.\n\nPut %2SRTM 3 "
                           "arc-second tiles of %3, plain or zipped (%6), in\n%4\nor SRTM 1 arc-second tiles in\n%5\n"
                           "(sub-folders are searched) and compute again. Until then the height above average terrain "
-                          "there is unknown and contours there are marked \"HAT ERROR\".")
-        .arg(clauses.join(QStringLiteral("; ")), broken.isEmpty() ? QString() : QStringLiteral("good copies of "),
+                          "there is unknown: the contours of stations there are marked \"HAT ERROR\" and a proposed "
+                          "site there gets no contour.")
+        .arg(clauses.join(QStringLiteral("; ")),
+             broken.isEmpty() && empty.isEmpty() ? QString() : QStringLiteral("good copies of "),
              one ? QStringLiteral("this name") : QStringLiteral("these names"),
              QString::fromStdString(modPropagation::TerrainFolderFor(2).string()),
              QString::fromStdString(modPropagation::TerrainFolderFor(9).string()), names.front() + QStringLiteral(".zip"));
@@ -134,17 +155,18 @@ void FlushTerrainNotices()
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         return;
-    QStringList texts, tiles, damaged;
+    QStringList texts, tiles, damaged, voids;
     {
         Notices& n = TheNotices();
         std::lock_guard lock(n.mutex);
         texts.swap(n.pending);
         tiles.swap(n.pendingTiles);
         damaged = n.damagedTiles;
+        voids = n.voidTiles;
     }
     if (!tiles.isEmpty()) {
         tiles.sort();
-        texts.append(MissingTilesNotice(tiles, damaged));
+        texts.append(MissingTilesNotice(tiles, damaged, voids));
     }
     const auto notice = TerrainUi().notice;
     if (!notice)

@@ -60,6 +60,9 @@ void ForgetUntoldTiles(const QStringList& names);
 // "N40W097.hgt"): a later notice about the terrain under a site calls
 // it damaged, not missing.
 void NoteDamagedTile(const QString& name);
+// A tile that was read but holds no height where a site's radials needed one
+// (every post there void): a later notice calls it void, not missing.
+void NoteVoidTile(const QString& name);
 // Gives what is gathered now (on the program's thread; elsewhere nothing).
 void FlushTerrainNotices();
 // Gives it once the program's thread has been free of terrain work for a
@@ -67,8 +70,8 @@ void FlushTerrainNotices();
 // the program has no event loop.
 void ScheduleTerrainNotices();
 // The text of the notice for tiles without usable data: those among
-// `damaged` are called damaged, the others missing.
-QString MissingTilesNotice(const QStringList& names, const QStringList& damaged = {});
+// `damaged` are called damaged, those among `voids` void, the others missing.
+QString MissingTilesNotice(const QStringList& names, const QStringList& damaged = {}, const QStringList& voids = {});
 
 // The window or action that opened the current modal chain ("Map Center",
 // "Proposed", or "<radial>:<window name>" for the radial profile).

@@ -70,8 +70,10 @@ std::filesystem::path TerrainFolderFor(int code);
 // The SRTM tile name ("N40W097.hgt") of the one-degree cell holding a point.
 QString SrtmTileName(double lat, double lon);
 // The SRTM names of the one-degree cells in which the reader has no data
-// within reach_km of the site (north-south and east-west), sorted.
-QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km);
+// within reach_km of the site (north-south and east-west), sorted: cells no
+// tile covers and cells whose tile is void there (those also in `voids`).
+QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km,
+                             QStringList* voids = nullptr);
 // Where a site's radials found no terrain: notes the missing tiles for the
 // next terrain notice (NoteMissingTiles).
 void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon);

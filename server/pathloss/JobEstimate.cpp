@@ -8,15 +8,23 @@
 
 namespace pathloss {
 
-std::int64_t CountBins(const GridBox& box, double bin_deg)
+std::int64_t LastColumnOf(const GridBox& box, double bin_deg)
 {
     if (!(bin_deg > 0.0)) return 0;
-    auto count = [&](double a, double b) {
-        const double n = std::nearbyint(std::abs(GeoCalc::SnapToStep(a, bin_deg) - GeoCalc::SnapToStep(b, bin_deg)) / bin_deg);
-        return n < 1.0 ? std::int64_t{1} : static_cast<std::int64_t>(n);
-    };
-    return count(box.north, box.south) * count(box.east, box.west);
+    const double n = std::nearbyint(std::abs(GeoCalc::SnapToStep(box.east, bin_deg) - GeoCalc::SnapToStep(box.west, bin_deg)) / bin_deg);
+    return n >= 0.0 && n <= 4e9 ? static_cast<std::int64_t>(n) : 0;
 }
+
+GridCount CountGrid(const GridBox& box, double bin_deg)
+{
+    if (!(bin_deg > 0.0)) return {};
+    const double below = std::floor((box.north - box.south) / bin_deg + 1e-6);
+    // None for a box upside down or not a number; a count past any job's stays bounded.
+    const std::int64_t rows = below >= 0.0 ? static_cast<std::int64_t>(std::min(below, 4e9)) + 1 : 0;
+    return {rows, LastColumnOf(box, bin_deg) + 1};
+}
+
+std::int64_t CountBins(const GridBox& box, double bin_deg) { return CountGrid(box, bin_deg).Bins(); }
 
 std::string ProcessingEstimate(std::int64_t bins)
 {

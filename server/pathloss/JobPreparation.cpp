@@ -1,6 +1,7 @@
 #include "server/pathloss/JobPreparation.h"
 
 #include "platform/geodata/RasterGrid.h"
+#include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobFaults.h"
 #include "server/pathloss/SurfaceCache.h"
 
@@ -98,10 +99,8 @@ std::string MissingTerrainMessage(const JobContext& ctx)
 
 int RowCount(const PathLossHead_Type& h)
 {
-    if (!(h.Site.BinSize > 0.0)) return 0;
-    int n = 0;
-    for (double lat = h.North; lat >= h.South && n <= 40000; lat -= h.Site.BinSize) ++n;
-    return n;
+    const std::int64_t rows = CountGrid({h.North, h.South, h.East, h.West}, h.Site.BinSize).rows;
+    return static_cast<int>(std::min<std::int64_t>(rows, 40001));
 }
 
 std::string CheckJobHeader(const PathLossHead_Type& h)
@@ -266,8 +265,7 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         }
     }
 
-    h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
-        GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
+    h.LastColumn = static_cast<std::int16_t>(std::min<std::int64_t>(LastColumnOf({h.North, h.South, h.East, h.West}, bin), 32767));
     h.RowLat = h.North;
     h.SetRunByte(1);
     const double mid = h.North - (h.North - h.South) / 2.0;

@@ -214,17 +214,16 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         if (!control.propLog.empty()) {
             const auto& s = ctx.head.Site;
             const double bin = s.BinSize;
-            double rowsCounted = std::nearbyint(std::abs(GeoCalc::SnapToStep(ctx.head.North, bin) -
-                                                         GeoCalc::SnapToStep(ctx.head.South, bin)) / bin);
-            if (rowsCounted == 0) rowsCounted = 1;
+            // The cells of the grid as it is stored: rows x (LastColumn + 1).
+            const double cells = static_cast<double>(rows) * static_cast<double>(cols);
             std::vector<std::pair<std::string, std::string>> keys = {
                 {"Started", LogNow()},
                 {"    Bin_Resolution", LogNumber(bin * 3600.0)},
-                {"    Site_Latitude", LogNumber(s.Lat)},
-                {"    Site_Longitude", LogNumber(s.Lon)},
+                {"    Site_Latitude", LogNumber(s.Lat, 0)},
+                {"    Site_Longitude", LogNumber(s.Lon, 0)},
                 {"    Frequency", LogNumber(s.Frequency, 7)},
                 {"    ID", s.ID.raw()},
-                {"    Number_of_Bins", LogNumber(rowsCounted * ctx.head.LastColumn)},
+                {"    Number_of_Bins", LogNumber(cells)},
                 {"    Transmitter_Height_AMSL", LogNumber(s.TxHeightAMSL, 7)},
                 {"    Receiver_Height_AGL", LogNumber(s.RxHeightAGL, 7)},
                 {"    Terrain_Resolution", std::to_string(s.TerrainCode)},

@@ -159,7 +159,9 @@ bool PutSection(const fs::path& path, const std::string& section,
 std::string LogNumber(double v, int digits)
 {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    // No digits: the shortest text that reads back to the very double (a site as it was given).
+    const auto r = digits > 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits)
+                              : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

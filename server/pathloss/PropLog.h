@@ -42,7 +42,8 @@ std::string PutParmText(const std::string& text, std::string section, const std:
 // The section's key lines dropped but for those of the keys in `keep` (the section line stays).
 std::string ClearSectionText(const std::string& text, std::string section, const std::vector<std::string>& keep);
 
-// A number as the log writes it: up to `digits` significant digits, point as the separator.
+// A number as the log writes it: up to `digits` significant digits (0: the shortest text that
+// reads back to the same double), point as the separator.
 std::string LogNumber(double v, int digits = 15);
 // The present local date and time, "YYYY-MM-DD hh:mm:ss".
 std::string LogNow();

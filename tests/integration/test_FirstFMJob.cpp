@@ -4,6 +4,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/autoscan/windows/frmAutoScan.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/editor/frmContourUserDef.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/frmCalcContour.h"
@@ -78,6 +79,7 @@
 #include <deque>
 #include <optional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +120,9 @@ protected:
         }
         return manager;
     }
+    // Lays the user's tiles (`lay`, when given), builds KNTK's job and
+    // presses "Proposed": the one notice holds `clause`.
+    void ExpectProposedTellsOfTheTile(const std::function<void(const QString& userTiles)>& lay, const char* clause);
 };
 
 // The row of a call sign in the station table, and a cell by its caption, as
@@ -670,8 +675,31 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     ExpectContourDrawn(*map, *prot, false);
 }
 
+// "Proposed" where the radials find no height: with no tile there, and with
+// a tile there whose every post is void (read, but no terrain). Either way
+// the user is told once which tile and what is wrong with it, and, as the
+// notice says, the proposed site gets no contour.
 TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
 {
+    ExpectProposedTellsOfTheTile(nullptr, "the terrain tile N40W097.hgt is missing");
+}
+
+TEST_F(FirstFMJob, OverATileOfVoidsTheUserHearsTheTileIsVoid)
+{
+    // SRTM's void mark, -32768, at every post of the tile under the site.
+    ExpectProposedTellsOfTheTile([](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); },
+                                 "the terrain tile N40W097.hgt is void");
+}
+
+void FirstFMJob::ExpectProposedTellsOfTheTile(const std::function<void(const QString& userTiles)>& lay,
+                                              const char* clause)
+{
+    // The folder named is the user's own (the shipped one may be read-only).
+    const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
+    if (lay) {
+        QDir().mkpath(userTiles);
+        lay(userTiles);
+    }
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
@@ -707,11 +735,10 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     const QString told = Asked().front();
-    EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();
-    // The folder named is the user's own (the shipped one may be read-only).
-    const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
+    EXPECT_TRUE(told.contains(QLatin1String(clause))) << told.toStdString();
     EXPECT_TRUE(told.contains("\n" + userTiles + "\n")) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("a proposed site there gets no contour"))) << told.toStdString();
     EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Terrain Data"));
     // The site elevation dialog closes as cancelled: no antenna is placed,
     // under the ground or anywhere.
@@ -719,6 +746,29 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
     EXPECT_EQ(ProposedProtected(), nullptr);
     EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
+}
+
+// A site typed to the second is the job's centre to the last digit, not as a
+// single-precision number holds it (which moves 44 05 00 N, 103 14 00 W by
+// 0.15 m and 0.26 m): in the map's centre, the contour engine's and the
+// Manual Contour window's boxes. By hand: 44 + 5/60 = 44.0833333333333,
+// 103 + 14/60 = 103.2333333333333.
+TEST_F(FirstFMJob, ASiteTypedToTheSecondIsKeptToTheLastDigit)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Rapid City"), QStringLiteral("N44:05:00"), QStringLiteral("W103:14:00"), 240}));
+    const double lat = 44.0 + 5.0 / 60, lon = -(103.0 + 14.0 / 60);
+    ASSERT_TRUE(JobMap().jobCentre);
+    const auto [cLat, cLon] = JobMap().jobCentre();
+    EXPECT_NEAR(cLat, lat, 1e-12);
+    EXPECT_NEAR(cLon, lon, 1e-12);
+    EXPECT_NEAR(JobLat(), lat, 1e-12);
+    EXPECT_NEAR(JobLon(), lon, 1e-12);
+    frmContourUserDef manual;
+    EXPECT_NEAR(manual.tbxLat->text().toDouble(), lat, 1e-12) << manual.tbxLat->text().toStdString();
+    EXPECT_NEAR(manual.tbxLon->text().toDouble(), lon, 1e-12) << manual.tbxLon->text().toStdString();
 }
 
 // A job on KNTK's own site and channel lists KNTK's licence as a short

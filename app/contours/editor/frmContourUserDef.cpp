@@ -17,6 +17,7 @@
 
 #include <QDoubleValidator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -209,8 +210,8 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
         }
         fraCenter->setTitle(QStringLiteral("Contour Center: [NAD27]:"));
     }
-    tbxLat->setText(QString::number(lat, 'f', 6));
-    tbxLon->setText(QString::number(lon, 'f', 6));
+    tbxLat->setText(QString::number(lat, 'g', QLocale::FloatingPointShortest));
+    tbxLon->setText(QString::number(lon, 'g', QLocale::FloatingPointShortest));
     ShowTyped();
     ShowColor();
     busy_ = false;
@@ -303,8 +304,8 @@ bool frmContourUserDef::OpenFile(const QString& path)
             tbxDistToCont[static_cast<std::size_t>(i)]->setText(QString::number(c.Dist[static_cast<std::size_t>(30 * i)]));
     }
     if (c.HasStation) {
-        tbxLat->setText(QString::number(c.Lat, 'f', 6));
-        tbxLon->setText(QString::number(c.Lon, 'f', 6));
+        tbxLat->setText(QString::number(c.Lat, 'g', QLocale::FloatingPointShortest));
+        tbxLon->setText(QString::number(c.Lon, 'g', QLocale::FloatingPointShortest));
         tbxID->setText(c.ID);
         OptField[1]->setChecked(true);
         tbxField->setText(QString::number(c.mVm));

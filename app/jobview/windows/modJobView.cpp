@@ -107,8 +107,8 @@ void FirstLoadWithoutMap(int mode)
                 step = 4;
                 auto& m = MapState();
                 m.JobName = Globals().gJobDBPath;
-                m.joblat = static_cast<float>(st.GetDouble(QStringLiteral("TLat")));
-                m.joblon = static_cast<float>(st.GetDouble(QStringLiteral("TLon")));
+                m.joblat = st.GetDouble(QStringLiteral("TLat"));
+                m.joblon = st.GetDouble(QStringLiteral("TLon"));
                 m.oLat = m.joblat;
                 m.oLon = m.joblon;
                 v.joblat = m.joblat;

@@ -67,6 +67,8 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         h.show3rd = p.gShow3rdAdj;
         h.showIF = p.gShowIFreq;
         h.showTV6 = p.gShowTV6;
+        h.showXlators = p.gShowXlators;
+        h.showLPFMs = p.gShowLPFMs;
         if (mode == ModeTV || mode == ModeAM) {
             const auto& m = MapState();
             h.ownLines = true;

@@ -720,8 +720,8 @@ void frmDispJobMap::RecenterMap(double cntrLat, double cntrLon)
         if (!m.gMapLoaded)
             return;
         line = 2;
-        m.joblat = static_cast<float>(cntrLat);
-        m.joblon = static_cast<float>(cntrLon);
+        m.joblat = cntrLat;
+        m.joblon = cntrLon;
         PublishMapState();
         if (MapPanel().changeStationData)
             MapPanel().changeStationData();
@@ -840,7 +840,7 @@ void frmDispJobMap::Timer2_Timer()
                 pointer = Qt::ArrowCursor;
                 SetPanel(12, QStringLiteral("Draw Mode:"));
             }
-            if (static_cast<float>(tickLat) == m.mouselat && static_cast<float>(tickLon) == m.mouselon) {
+            if (tickLat == m.mouselat && tickLon == m.mouselon) {
                 if (m.MouseReach == 0)
                     m.MouseReach = std::abs(Map1->surface->PixelsToScaleX(Map1->surface->LogicalDpiX() / 25.4));
                 if (m.gMapMouseMode != MouseDraw) {

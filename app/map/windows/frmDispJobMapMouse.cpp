@@ -195,8 +195,8 @@ void frmDispJobMap::Map1_MouseMove(int button, int shift, double x, double y)
         ReadOut(x, y, m.gMapMouseMode == MouseMeasure || m.gMapMouseMode == MouseCloseUp);
         // The pointer's position is current before the mode work, so a drag
         // or a hover acts where the pointer is, not where it was.
-        m.mouselat = static_cast<float>(lat);
-        m.mouselon = static_cast<float>(lon);
+        m.mouselat = lat;
+        m.mouselon = lon;
         line = 5;
         switch (m.gMapMouseMode) {
         case MouseCloseUp:

@@ -386,10 +386,11 @@ void frmPickRadials::updateHAT(int r, int k)
             const float e = WorkRad_.Heights[static_cast<std::size_t>(j)];
             if (e < -500.0f)
                 continue;
+            // From the first usable point on, as in the radial's own statistics.
+            WorkRad_.MaxHeight = usable == 0 ? e : std::max(WorkRad_.MaxHeight, e);
+            WorkRad_.MinHeight = usable == 0 ? e : std::min(WorkRad_.MinHeight, e);
             sum += e;
             ++usable;
-            WorkRad_.MaxHeight = std::max(WorkRad_.MaxHeight, e);
-            WorkRad_.MinHeight = std::min(WorkRad_.MinHeight, e);
         }
         if (k < 1) {
             sum = 0;

@@ -104,8 +104,8 @@ void frmTRough::SetDistance(int far_km) { txtDistance->setText(QString::number(f
 
 void frmTRough::SetSite(double lat, double lon)
 {
-    txtLat->setText(QString::number(lat, 'f', 6));
-    txtLon->setText(QString::number(lon, 'f', 6));
+    txtLat->setText(QString::number(lat, 'g', QLocale::FloatingPointShortest));
+    txtLon->setText(QString::number(lon, 'g', QLocale::FloatingPointShortest));
 }
 
 void frmTRough::cmdCompute_Click()

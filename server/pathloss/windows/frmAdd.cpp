@@ -680,10 +680,7 @@ void frmAdd::UpdateVals()
     if (head.Site.BinSize <= 0.0) return;
     const GridBox b{boxes_[boxIndex_][0], boxes_[boxIndex_][1], boxes_[boxIndex_][2], boxes_[boxIndex_][3]};
     const std::int64_t bins = CountBins(b, head.Site.BinSize);
-    const double cols = std::nearbyint(std::abs(GeoCalc::SnapToStep(b.east, head.Site.BinSize) -
-                                                GeoCalc::SnapToStep(b.west, head.Site.BinSize)) /
-                                       head.Site.BinSize);
-    head.LastColumn = static_cast<std::int16_t>(std::clamp(cols < 1 ? 1.0 : cols, 0.0, 32767.0));
+    head.LastColumn = static_cast<std::int16_t>(std::min<std::int64_t>(LastColumnOf(b, head.Site.BinSize), 32767));
     tbxNumBins->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(bins)));
     lblTime->setText(QStringLiteral("Hours:Minutes"));
     tbxEstTime->setText(QString::fromStdString(ProcessingEstimate(bins)));

@@ -237,6 +237,44 @@ TEST(Propagation, HatchMarksEachCellOnceForItsStrongestStation)
     EXPECT_TRUE(MakeCompositeCovHatch({}, StandardKey()).empty());
 }
 
+// Weak fields, all below 0 dBu, under a key that reaches down to -30 dBu:
+// every cell still has its strongest station. Two stations over one box of
+// 2 x 3 cells (bin 0.1): A -12, -14, -16 dBu from the south, B -8 dBu in the
+// east column and -22 in the west. The bands (key bounds 0, -5, ... -30;
+// a band takes the fields above its bound up to the next bound) by hand:
+// -8 is band 2 (-10 < -8 <= -5), -12 and -14 band 3, -16 band 4.
+TEST(Propagation, BestServerHatchBelowZeroDbuMarksEachCellForItsStrongest)
+{
+    const double f = 98.1;
+    FnGrid a({10.2, 10.0, 0.1, 0.0}, 0.1, [&](int r, int) { return LevelFor(-12 - 2 * r, f); });
+    FnGrid b({10.2, 10.0, 0.1, 0.0}, 0.1, [&](int, int c) { return LevelFor(c == 1 ? -8 : -22, f); });
+    CovKeyArrays key;
+    key.gCovKeyLevels = {0, -5, -10, -15, -20, -25, -30};
+    key.gCovKeyColors = {200, 201, 202, 203, 204, 205, 206};
+    const auto hatch = MakeCompositeCovHatch({{&a, f}, {&b, f}}, key);
+    struct Expect {
+        double lat, lon;
+        int colour;
+    } cases[] = {
+        {10.0, 0.0, 203}, {10.1, 0.0, 203}, {10.2, 0.0, 204},   // A's column
+        {10.0, 0.1, 202}, {10.1, 0.1, 202}, {10.2, 0.1, 202},   // B's -8 beats A
+    };
+    ASSERT_EQ(hatch.size(), std::size(cases));
+    for (const Expect& e : cases) {
+        const auto n = std::count_if(hatch.begin(), hatch.end(), [&](const PropHatch_Type& h) {
+            return std::abs(h.Lat - e.lat) < 1e-9 && std::abs(h.Lon - e.lon) < 1e-9 && h.Color == e.colour;
+        });
+        EXPECT_EQ(n, 1) << e.lat << " " << e.lon;
+    }
+    // The best-server lines at a -20 dBu threshold: each column by its server.
+    const auto lines = MakeCompositeBstLines({{&a, f, 1}, {&b, f, 2}}, -20);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Color, 1);
+    EXPECT_NEAR(lines[0].StartLon, 0.0, 1e-9);
+    EXPECT_EQ(lines[1].Color, 2);
+    EXPECT_NEAR(lines[1].StartLon, 0.1, 1e-9);
+}
+
 TEST(Propagation, ChannelRelationByFrequencyDifference)
 {
     struct Case {

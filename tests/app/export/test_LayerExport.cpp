@@ -84,9 +84,10 @@ TEST(LayerExport, InfoBlockIsLocaleFree)
     v.cmWide = 16;
     v.cmHigh = 12.5;
     const QDateTime when(QDate(2026, 12, 17), QTime(17, 5, 9));
-    EXPECT_EQ(InfoBlock(when, v, 38.1234567f, -84.25f),
+    // The centre to the last digit it was given (38.1234567 is 38 07 24.444 N).
+    EXPECT_EQ(InfoBlock(when, v, 38.1234567, -84.25),
               QByteArray("Thursday, Dec 17 2026\r\n05:05:09 PM\r\nScale = 1.5\r\nWidth = 16\r\nHeight = 12.5\r\n"
-                         "Lat   = 38.12346\r\nLon   = -84.25\r\n=========================================\r\n"));
+                         "Lat   = 38.1234567\r\nLon   = -84.25\r\n=========================================\r\n"));
     QLocale::setDefault(old);
 }
 

@@ -110,6 +110,54 @@ TEST_F(ListAndPrintTest, TwelveRowsAtFiveAPagePrintThreePages)
     EXPECT_TRUE(printed.empty());
 }
 
+namespace {
+
+// Every text a one-page printout of the grid prints, in order.
+std::vector<QString> PrintedOnOnePage(const printgrid::Grid& g, const printgrid::Header& h)
+{
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    DrawSurface s(image);
+    s.Scale(0, 0, 12000, 16000);
+    std::vector<QString> printed;
+    printgrid::Target t;
+    t.surface = &s;
+    t.recorder = [&](const QString& x) { printed.push_back(x); };
+    t.newPage = [] {};
+    EXPECT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    return printed;
+}
+
+}  // namespace
+
+// An FM table's head names every relation the panel ticks, the translators
+// and LPFMs the table lists too.
+TEST_F(ListAndPrintTest, AnFmTablesHeadNamesTranslatorsAndLpfms)
+{
+    struct Case {
+        bool coChan, tv6, xlators, lpfms;
+        const char* line;
+    } cases[] = {
+        {true, false, true, true, "Channels: Co-Channel, Translators, LPFMs"},
+        {false, false, false, true, "Channels: LPFMs"},
+        {false, true, true, false, "Channels: TV6, Translators"},
+        {true, true, false, false, "Channels: Co-Channel, TV6"},
+    };
+    for (const Case& c : cases) {
+        printgrid::Grid g;
+        g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+        g.columns = {{QStringLiteral("Callsign"), 1200, true, QString()}};
+        g.rows.push_back({QStringLiteral("K203EZ")});
+        printgrid::Header h;
+        h.datum = QStringLiteral("NAD-83");
+        h.showCoChan = c.coChan;
+        h.showTV6 = c.tv6;
+        h.showXlators = c.xlators;
+        h.showLPFMs = c.lpfms;
+        const std::vector<QString> printed = PrintedOnOnePage(g, h);
+        EXPECT_NE(std::find(printed.begin(), printed.end(), QString::fromLatin1(c.line)), printed.end()) << c.line;
+    }
+}
+
 // A TV (or AM) table's head says its own channel line and the lists its
 // panel ticks, never the FM words its FM flags would give.
 TEST_F(ListAndPrintTest, ATvTablesHeadSaysItsOwnLists)
@@ -125,15 +173,7 @@ TEST_F(ListAndPrintTest, ATvTablesHeadSaysItsOwnLists)
     h.channelLine = QStringLiteral("Channel: 29 Service: DT");
     h.statusText = QStringLiteral("LIC, OPER");
     h.relationText = QStringLiteral("Co-Channel, 4th Adjacent, 7th Adjacent");
-    QImage image(1200, 1600, QImage::Format_RGB32);
-    DrawSurface s(image);
-    s.Scale(0, 0, 12000, 16000);
-    std::vector<QString> printed;
-    printgrid::Target t;
-    t.surface = &s;
-    t.recorder = [&](const QString& x) { printed.push_back(x); };
-    t.newPage = [] {};
-    ASSERT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    const std::vector<QString> printed = PrintedOnOnePage(g, h);
     for (const char* line : {"Channel: 29 Service: DT", "Status: LIC, OPER",
                              "Channels: Co-Channel, 4th Adjacent, 7th Adjacent"})
         EXPECT_NE(std::find(printed.begin(), printed.end(), QString::fromLatin1(line)), printed.end()) << line;

@@ -194,9 +194,11 @@ TEST(PrintMapPage, TitlesAndLists)
     status[0] = status[3] = status[6] = true;
     EXPECT_EQ(StatusList(status, true), QStringLiteral("Licensed, Addition, Temp Authority"));
     EXPECT_EQ(StatusList(status, false), QStringLiteral("Licensed, Temp Authority, Addition"));
-    std::array<bool, 6> all;
+    std::array<bool, 8> all;
     all.fill(true);
-    EXPECT_EQ(RelationList(all), QStringLiteral("Co-Channel, 1st Adj, 2nd Adj, 3rd Adj, IF, TV6"));
+    EXPECT_EQ(RelationList(all), QStringLiteral("Co-Channel, 1st Adj, 2nd Adj, 3rd Adj, IF, TV6, Translators, LPFMs"));
+    // The translators and LPFMs the FM job shows, named when ticked.
+    EXPECT_EQ(RelationList({true, false, false, false, false, false, false, true}), QStringLiteral("Co-Channel, LPFMs"));
     EXPECT_EQ(PrintDatumOf(QStringLiteral("WGS-84")), QStringLiteral("NAD-83"));
     EXPECT_EQ(PrintDatumOf(QStringLiteral("NAD-27")), QStringLiteral("NAD-27"));
 }

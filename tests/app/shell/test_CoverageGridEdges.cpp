@@ -170,9 +170,14 @@ TEST_P(CoverageGridEdgesOf, EveryCellIsExportedAtItsOwnPlace)
 
     const QString csv = Path(QStringLiteral("user/NPLATTE.csv"));
     run.dialogs->Queue(csv);
+    // The save question starts in the job's folder, not where the program was started.
+    Globals().gJobDIR = Path(QStringLiteral("jobs"));
     manager->grdCov->setCurrentCell(0, 0);
     ASSERT_TRUE(manager->PreparePopup(0));
     manager->mnuStationExport->trigger();
+    ASSERT_FALSE(run.dialogs->asked().empty());
+    EXPECT_EQ(run.dialogs->asked().back().title, QStringLiteral("Save Coverage to CSV"));
+    EXPECT_EQ(run.dialogs->asked().back().initial, Path(QStringLiteral("jobs")));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << csv.toStdString();
     QList<QByteArray> lines = f.readAll().split('\n');

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 using namespace modPropagation;
 
@@ -572,6 +573,31 @@ TEST_F(TerrainTest, WithoutAStoredChoiceTheTerrainThatIsPresentIsTaken)
             Set("Con_TRes", c.stored);
         EXPECT_EQ(ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1")), QString::fromLatin1(c.want))
             << c.what;
+    }
+}
+
+// A radial's highest and lowest points are its own, below sea level too
+// (the Salton Sea's shore lies near -70 m); a void post counts in neither.
+// Hand figures: the extremes and the mean of the usable points.
+TEST_F(TerrainTest, RadialExtremesStartFromTheFirstUsablePoint)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> heights;
+        float max, min, avg;
+    } cases[] = {
+        {"all below sea level, a void first", {-9999, -69, -65, -71.5f, -60}, -60, -71.5f, -66.375f},
+        {"across sea level", {-3, 12, 5, -9999}, 12, -3, 14.0f / 3},
+        {"all above 9000 m", {9100, 9050}, 9100, 9050, 9075},
+    };
+    for (const Case& c : cases) {
+        HATRadInfo rec{};
+        std::copy(c.heights.begin(), c.heights.end(), rec.Heights.begin());
+        RadialStatistics(rec, static_cast<int>(c.heights.size()));
+        EXPECT_EQ(rec.MaxHeight, c.max) << c.what;
+        EXPECT_EQ(rec.MinHeight, c.min) << c.what;
+        EXPECT_NEAR(rec.AvgHeight, c.avg, 1e-4) << c.what;
+        EXPECT_EQ(rec.Valid, -1) << c.what;
     }
 }
 

@@ -83,6 +83,9 @@ TEST(PathLossJob, TwentyKmGridEqualsTheModelOnEachProfile)
     EXPECT_EQ(head->Size(), 882 + head->QueuePath.size() + head->OutputBase.size());
     const std::vector<char> bytes = Bytes(result);
     ASSERT_EQ(bytes.size(), head->Size() + static_cast<std::size_t>(rows) * cols * 2);
+    // The log counts the cells the file holds.
+    EXPECT_NE(text.find("    Number_of_Bins=" + std::to_string(rows * cols) + "\r\n"), std::string::npos)
+        << rows << " x " << cols << "\n" << text;
 
     // The test's own profiles over the cached heights.
     const auto grid = GetHeightArrayFromFile(OnlyFile(f.cache, ".hts"));

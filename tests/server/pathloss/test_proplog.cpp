@@ -150,8 +150,20 @@ TEST(JobEstimate, BinsAndProcessingTime)
                           {1124000, "01:02"},   {10000000, "16:41"}, {1, "00:01"}, {0, "00:01"}};
     for (const Case& c : cases) EXPECT_EQ(ProcessingEstimate(c.bins), c.text) << c.bins;
     const double bin = 15.0 / 3600.0;
-    EXPECT_EQ(CountBins({30.5, 28.8, -81.4, -83.3}, bin), 408 * 456);
-    EXPECT_EQ(CountBins({30.0, 30.0, -81.0, -81.0}, bin), 1);
+    // The grid as stored, edges included: 408 x 456 bins between the edges are 409 x 457 cells;
+    // a box of one point is one cell. Edges off the bin grid (see the Add Stations test):
+    // 52 rows by 67 columns.
+    struct Count { GridBox box; std::int64_t rows, columns; };
+    const Count counts[] = {{{30.5, 28.8, -81.4, -83.3}, 409, 457},
+                            {{30.0, 30.0, -81.0, -81.0}, 1, 1},
+                            {{38.9, 38.9 - 51.5 / 240.0, -99.32625, -99.60125}, 52, 67}};
+    for (const Count& c : counts) {
+        const GridCount n = CountGrid(c.box, bin);
+        EXPECT_EQ(n.rows, c.rows) << c.box.north;
+        EXPECT_EQ(n.columns, c.columns) << c.box.north;
+        EXPECT_EQ(CountBins(c.box, bin), c.rows * c.columns) << c.box.north;
+        EXPECT_EQ(LastColumnOf(c.box, bin), c.columns - 1) << c.box.north;
+    }
 }
 
 TEST(JobEstimate, BoxChecks)

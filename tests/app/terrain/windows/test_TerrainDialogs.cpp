@@ -8,12 +8,15 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/windows/frmRadProfile.h"
+#include "app/terrain/windows/frmTRough.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 
 using namespace modPropagation;
 
@@ -707,4 +710,40 @@ TEST_F(DialogTest, RadialProfileFromThePicker)
         EXPECT_EQ(gCallerTag, QStringLiteral("Map Center"));
         d.OKButton_Click();
     });
+}
+
+// Terrain Roughness over two radials, 10 to 50 km (401 points 0.1 km apart),
+// from a site 25.05 km south of the only tile's north edge (45 N): the north
+// radial finds terrain on its first 151 points (10.0 to 25.0 km), the south
+// one on all. The terrain rises 1 m per 3" of latitude, so Delta h is the
+// rise between the points at 10 % and 90 % of each radial's own (sorted)
+// points, by hand on the program's sphere (111.19508 km a degree):
+// north 12 km x 1200 / 111.19508 = 129.50 m, south 32 km = 345.34 m.
+TEST_F(DialogTest, RoughnessOverARadialPartlyOffTheOnlyTileTellsItsShare)
+{
+    Set("Con_TRes", "2");
+    Install(2, 3, [](double lat, double) {
+        return lat <= 45.0 + 1e-9 ? std::optional<double>(1200.0 * lat - 53000.0) : std::nullopt;
+    });
+    const double lat = 44.774720248887, lon = -71.4;
+    const auto rads = terrainroughness::Compute(lat, lon, 50, 2);
+    ASSERT_EQ(rads.size(), 2u);
+    EXPECT_GT(rads[0].covered, 0.0);
+    EXPECT_LT(rads[0].covered, 1.0);
+    EXPECT_NEAR(rads[0].covered, 151.0 / 401.0, 1e-12);
+    EXPECT_EQ(rads[1].covered, 1.0);
+
+    frmTRough w;
+    w.txtLat->setText(QStringLiteral("44.774720248887"));
+    w.txtLon->setText(QStringLiteral("-71.4"));
+    w.txtDistance->setText(QStringLiteral("50"));
+    w.txtRadials->setText(QStringLiteral("2"));
+    w.cmdCompute_Click();
+    ASSERT_EQ(w.grdResults->rowCount(), 2);
+    EXPECT_EQ(w.grdResults->item(0, 0)->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(w.grdResults->item(0, 1)->text(), QStringLiteral("129.5 (terrain on 38% of the radial)"));
+    EXPECT_EQ(w.grdResults->item(1, 0)->text(), QStringLiteral("180.0"));
+    EXPECT_EQ(w.grdResults->item(1, 1)->text(), QStringLiteral("345.3"));
+    EXPECT_EQ(w.lblAverage->text(), QStringLiteral("Average Delta h over 2 radial(s): 237.4 m"));
+    EXPECT_TRUE(msg->asked().empty());
 }

@@ -276,19 +276,27 @@ TEST_F(AddStationsTest, TheCornerControlsShowAndEditTheCornerBox)
     EXPECT_NEAR(d->QVXLatLonSW->LatDDeg(), req.South, 1e-9);
     EXPECT_NEAR(d->QVXLatLonSW->LonDDeg(), req.West, 1e-9);
 
-    // 0.2 by 0.4 degree at 15" bins: 48 rows by 96 columns.
+    // The cells the job's grid is stored as, its edges included: 0.2 by 0.4 degree at 15"
+    // bins, 48 by 96 bins between its edges, is 49 rows by 97 columns.
     d->QVXLatLonNE->UserSetPosition(46.6, -121.3);
     d->QVXLatLonSW->UserSetPosition(46.4, -121.7);
-    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("4,608"));
-    // The estimate in hours and minutes, as a clock shows them: 14.6 + 7 lg 4.608 = 19.3 s,
+    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("4,753"));
+    // The estimate in hours and minutes, as a clock shows them: 14.8 + 7 lg 4.753 = 19.5 s,
     // shown as the least whole minute.
     EXPECT_EQ(d->lblTime->text(), QStringLiteral("Hours:Minutes"));
     EXPECT_EQ(d->tbxEstTime->text(), QStringLiteral("00:01"));
-    // 1.0 by 2.0 degrees: 240 by 480 bins, 115,200: 125.2 + 7 lg 115.2 = 139.6 s, 2.33 minutes.
+    // 1.0 by 2.0 degrees: 241 by 481, 115,921: 125.9 + 7 lg 115.9 = 140.4 s, 2.34 minutes.
     d->QVXLatLonNE->UserSetPosition(47.1, -120.3);
     d->QVXLatLonSW->UserSetPosition(46.1, -122.3);
-    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("115,200"));
+    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("115,921"));
     EXPECT_EQ(d->tbxEstTime->text(), QStringLiteral("00:02"));
+    // Edges off the bin grid (bins of 1/240 degree): North 38.9 is row 9336 of the bins,
+    // South 51.5 bins below it, so rows at 0 to 51 bins down: 52; West -23904.3 bins and East
+    // -23838.3 snap to 66 bins apart: columns 0 to 66, 67. The grid holds 67 x 52 = 3,484.
+    d->QVXLatLonNE->UserSetPosition(38.9, -99.32625);
+    d->QVXLatLonSW->UserSetPosition(38.9 - 51.5 / 240.0, -99.60125);
+    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("3,484"));
+    EXPECT_EQ(d->head.LastColumn, 66);
     d->QVXLatLonNE->UserSetPosition(46.6, -121.3);
     d->QVXLatLonSW->UserSetPosition(46.4, -121.7);
 
