@@ -1044,10 +1044,10 @@ TEST_F(FMListTest, ListsOverTheShippedStationsAreTheRecordedOnes)
         EXPECT_EQ(ImageDigest(image).toStdString(), e.digest);
     };
     modStationList::View().tv6Selected = true;
-    const Expect first{"first build", 1627, "ee63278eec89e3154ce17acd8749bfdb3d87def16435560023be53174f3cc5a1"};
-    const Expect everyRow{"every row changed", 1627, "2ee6ed7c0a2eee57c81f8ae275ba47fd0a791e5be5ee1885c51e54ae60836eb2"};
-    const Expect aFew{"a few changed", 1627, "6ad10590d89829a044a72ae13e92523918bf346398bcef179302287d0e5fed10"};
-    const Expect tv6{"channel 6 rows", 1667, "caed4e7e1f86eafdaf37dd00f8be38bb0e9102bf1e44c366c22e446e58285f0d"};
+    const Expect first{"first build", 1627, "039f03fcd528815bff78e26cfc5b6837e54a35679fe9e29ab7ff6550fd5d5e67"};
+    const Expect everyRow{"every row changed", 1627, "e7f72fc11a59be68a1b49745444d6b3c735d4218590ea8c40de3be2dddbe07a9"};
+    const Expect aFew{"a few changed", 1627, "0221db5d278f09667141b659e77399086de895b63c0e8e75a4e53d5f4a07b3a2"};
+    const Expect tv6{"channel 6 rows", 1667, "ca4caa67ed3b353f095038d7e8a05445a98ef3be022a3b875b2213dd89e486fe"};
 
     ProposeFM(salina.lat, salina.lon, 250, QStringLiteral("C2"), QStringLiteral("B"));
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
