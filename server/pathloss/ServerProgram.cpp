@@ -26,8 +26,13 @@ namespace pathloss {
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_signal{0};   // the signal that asked the stop
 
-extern "C" void OnSignal(int) { g_stop = true; }
+extern "C" void OnSignal(int s)
+{
+    g_signal = s;
+    g_stop = true;
+}
 
 // The usage text: on standard output for --help (an answer, status 0), on
 // standard error for a command line it cannot read (status 2).
@@ -61,7 +66,11 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
           "5 when its output, cache or queue folder cannot be written (before it claims anything;\n"
           "a queue it finds it cannot claim in later ends the run the same way),\n"
-          "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
+          "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write),\n"
+          "7 when its queue folder was renamed or removed while it worked,\n"
+          "128+N when signal N stopped it before its work was done (130 SIGINT, 143 SIGTERM, as\n"
+          "scancel or a time limit sends): the job in hand goes back to the queue, its finished rows\n"
+          "kept for the server that resumes it.\n";
     return status;
 }
 
@@ -209,7 +218,17 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
         poll.start(200);
         return app.exec();
     }
-    const BatchResult result = RunBatch(o, g_stop, std::cout);
+    BatchResult result = RunBatch(o, g_stop, std::cout);
+    result.stopSignal = g_signal.load();
+    if (result.stopped) {
+        const int s = result.stopSignal > 0 ? result.stopSignal : SIGTERM;
+        const char* name = s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal";
+        std::cerr << "Quellbox01: stopped by " << name << " before its work was done; "
+                  << (result.stoppedJob.empty() ? std::string("no job was in hand")
+                                                : "the job " + result.stoppedJob +
+                                                      " went back to the queue, its finished rows kept")
+                  << " (exit " << BatchExitStatus(result) << ")\n";
+    }
     if (!result.noTerrain.empty()) std::cerr << "Quellbox01: " << result.noTerrain << "\n";
     if (!result.noFolder.empty()) std::cerr << "Quellbox01: " << result.noFolder << "\n";
     if (result.givenBack > 0)
