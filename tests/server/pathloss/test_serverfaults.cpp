@@ -37,14 +37,6 @@ namespace serverfaults {
 
 using namespace std::chrono_literals;
 
-// The system's words for an error as the server gives them: it takes the user's locale, so on a
-// German desktop "Read-only file system" is said in German.
-std::string SystemWords(int code)
-{
-    std::setlocale(LC_MESSAGES, "");
-    return std::strerror(code);
-}
-
 constexpr uid_t kNobody = 65534;
 
 // This machine's name as the server says it.
@@ -301,6 +293,59 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
             EXPECT_EQ(log.find("is finished (its grid is"), std::string::npos) << log;
         }
     }
+}
+
+// The queue made 0555 between jobs, the server an ordinary user (root passes every permission,
+// so a root test runs the server as nobody): the claim of the next job is refused for permission,
+// which is no race lost to another server; the run ends naming the folder and the reason, exit 5,
+// the job left queued. The next job is copied in while the server runs (it waits for it) and
+// made whole only after the folder is closed, so its claim is the first write refused.
+TEST(ServerFaults, AQueueMadeUnwritableBetweenJobsEndsTheRunNamingThePermission)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 97.3f, "LOCKED"));
+    const std::vector<char> bytes = Bytes(job);
+    fs::resize_file(job, bytes.size() / 2);
+    const fs::path root = f.queue.parent_path();
+    fs::create_directories(root / "run");
+    Sandbox box;
+    if (::geteuid() == 0) {
+        box.kind = Sandbox::AsNobody;
+        ASSERT_TRUE(GiveTo(root, kNobody));
+    }
+    const fs::path log = root / "log";
+    const pid_t pid = SpawnIn(box, BatchArgs(f), log.string(), HomeOf(f));
+    ASSERT_GT(pid, 0);
+    // Once the server has passed over the entry still coming in (looked at every 10 ms, 60 s at most).
+    std::string said;
+    int status = 0;
+    bool waiting = false, ended = false;
+    for (int look = 0; look < 6000 && !waiting && !ended; ++look) {
+        const std::vector<char> b = Bytes(log);
+        said.assign(b.begin(), b.end());
+        waiting = said.find("passed over " + job.string() + ": still being written") != std::string::npos;
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!waiting) std::this_thread::sleep_for(10ms);
+    }
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) GTEST_SKIP() << "no sandbox here: " << said;
+    ASSERT_TRUE(waiting && !ended) << said;
+    fs::permissions(f.queue, fs::perms(0555));
+    {
+        std::ofstream rest(job, std::ios::binary | std::ios::app);
+        rest.write(bytes.data() + bytes.size() / 2, static_cast<std::streamsize>(bytes.size() - bytes.size() / 2));
+    }
+    ended = WaitWithin(pid, 60s, status);
+    fs::permissions(f.queue, fs::perms(0755));
+    const std::vector<char> b = Bytes(log);
+    said.assign(b.begin(), b.end());
+    ASSERT_TRUE(ended) << "the server went on past a queue it may not write\n" << said;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << said;
+    EXPECT_NE(said.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
+                        ": " + SystemWords(EACCES) + "."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Bytes(job), bytes);
+    EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
 
 // Queuing a CSV file's jobs into a queue folder mounted read-only names the folder and the
