@@ -44,7 +44,9 @@ struct Rule {
 
 }  // namespace
 
-double LeadingNumber(const std::string& text)
+double LeadingNumber(const std::string& text) { return LeadingNumberIfAny(text).value_or(0.0); }
+
+std::optional<double> LeadingNumberIfAny(const std::string& text)
 {
     std::string compact;
     for (char c : text)
@@ -58,7 +60,7 @@ double LeadingNumber(const std::string& text)
         ++end;
         while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
     }
-    if (!digits) return 0.0;
+    if (!digits) return std::nullopt;
     if (end < compact.size() && (compact[end] == 'e' || compact[end] == 'E')) {
         std::size_t e = end + 1;
         if (e < compact.size() && (compact[e] == '+' || compact[e] == '-')) ++e;
@@ -67,7 +69,7 @@ double LeadingNumber(const std::string& text)
         if (e > first) end = e;
     }
     double v = 0;
-    std::from_chars(compact.data(), compact.data() + end, v);
+    if (std::from_chars(compact.data(), compact.data() + end, v).ec != std::errc()) return std::nullopt;
     return v;
 }
 
@@ -137,7 +139,19 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
             const auto c = WholeNumber(f[i]);
             x = c ? *c : -1.0;  // not a number: fails its rule, with its own log line
         } else {
-            x = LeadingNumber(f[i]);
+            // A place that is no number ("nan", "inf", one past a double's range such as "1e400")
+            // would be read as 0 and sought on the equator: it is named as what it is.
+            static const std::pair<int, const char*> places[] = {{2, "Center latitude"}, {3, "Center longitude"},
+                                                                 {9, "North latitude"},  {10, "East longitude"},
+                                                                 {11, "South latitude"}, {12, "West longitude"}};
+            const auto number = LeadingNumberIfAny(f[i]);
+            for (const auto& [field, what] : places)
+                if (field == i && !number) {
+                    LogToFile(log, std::string(what) + " is not a number in line #" + nText + fieldNo + ": \"" +
+                                       Strip(f[i]) + "\"");
+                    return std::nullopt;
+                }
+            x = number.value_or(0.0);
         }
         if (whole16[i]) x = std::nearbyint(x);
         if (i == 7) x = std::floor(x);

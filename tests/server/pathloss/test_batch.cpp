@@ -253,12 +253,19 @@ TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
     const fs::path job = f.Queue(Request(46.5, -121.5, 3, 90.0f, "WAIT"));
     const fs::path empty = f.queue.parent_path() / "no-tiles";
     fs::create_directories(empty);
-    struct Case { const char* what; std::vector<std::string> terrain; const char* names; };
+    // A folder that is a loop of links.
+    const fs::path loop = f.queue.parent_path() / "loop";
+    fs::create_directory_symlink(loop, loop);
+    struct Case { const char* what; std::vector<std::string> terrain; std::string names; };
     const Case cases[] = {
-        {"a named folder without tiles", {"--terrain", "2=" + empty.string()}, "2="},
-        {"a named folder missing", {"--terrain", "9=" + (empty / "nowhere").string()}, "9="},
+        {"a named folder without tiles", {"--terrain", "2=" + empty.string()}, "2=" + empty.string() + " holds no terrain tiles"},
+        {"a named folder missing", {"--terrain", "9=" + (empty / "nowhere").string()},
+         "9=" + (empty / "nowhere").string() + " cannot be read (" + SystemWords(ENOENT) + ")"},
+        {"a named folder that is a loop of links", {"--terrain", "2=" + loop.string()},
+         "2=" + loop.string() + " cannot be read (" + SystemWords(ELOOP) + ")"},
         // Tiles for one code do not excuse a named folder that has none.
-        {"one good, one empty", {"--terrain", "2=" + f.TerrainFolder().string(), "--terrain", "3=" + empty.string()}, "3="},
+        {"one good, one empty", {"--terrain", "2=" + f.TerrainFolder().string(), "--terrain", "3=" + empty.string()},
+         "3=" + empty.string() + " holds no terrain tiles"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--batch", "--queue", f.queue.string(), "--output", f.output.string(),

@@ -121,3 +121,45 @@ TEST(CsvImport, TheProgramNamesTheLogOnlyWhenLinesWereRejected)
 }
 
 }  // namespace
+
+namespace {
+
+// A site or corner that is no number ("nan", "inf", a number past a double's range) is refused
+// by the program as no number, naming the line, the field and the text, and not sought as terrain
+// on the equator.
+TEST(CsvImport, APlaceThatIsNoNumberIsNamedAsSuch)
+{
+    struct Case { const char* text; int field; const char* what; };
+    const Case cases[] = {{"nan", 3, "Center latitude"},
+                          {"inf", 3, "Center latitude"},
+                          {"1e400", 3, "Center latitude"},
+                          {"-INF", 4, "Center longitude"},
+                          {"NaN", 10, "North latitude"}};
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "places.csv";
+    {
+        std::ofstream out(csv);
+        for (const Case& c : cases) {
+            std::vector<std::string> fields;
+            std::istringstream in(Line("KNAN"));
+            for (std::string w; std::getline(in, w, ',');) fields.push_back(w);
+            fields[static_cast<std::size_t>(c.field - 1)] = c.text;
+            std::string line;
+            for (const std::string& w : fields) line += (line.empty() ? "" : ",") + w;
+            out << line << "\n";
+        }
+    }
+    const Command run = RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                    f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                    "2=" + f.TerrainFolder().string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("0 jobs queued, 5 lines rejected"), std::string::npos) << run.out;
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const Case& c : cases)
+        expected.push_back(std::string(c.what) + " is not a number in line #" + std::to_string(++n) + " field #" +
+                           std::to_string(c.field) + ": \"" + c.text + "\"");
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "places.log"), expected);
+}
+
+}  // namespace
