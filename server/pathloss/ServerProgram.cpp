@@ -214,9 +214,24 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
             if (g_stop.load()) server.DoCommand(Communications::Stop_Processing);
             if (g_stop.load() && !server.LoopRunning()) app.quit();
         });
-        QObject::connect(&server, &Communications::QuitRequested, &app, [&] { g_stop = true; });
+        bool quitAsked = false;
+        QObject::connect(&server, &Communications::QuitRequested, &app, [&] {
+            quitAsked = true;
+            g_stop = true;
+        });
+        // Only a stop asked ends the server: no window closed (a dialog rejected with Esc, the
+        // last one hidden) may end the loop that serves the clients.
+        QCoreApplication::setQuitLockEnabled(false);
         poll.start(200);
-        return app.exec();
+        const int status = app.exec();
+        // Every end is said, since the client that started the server shows no output of it.
+        const int s = g_signal.load();
+        std::cerr << "Quellbox01: the server ends: "
+                  << (quitAsked  ? std::string("a client asked it to quit")
+                      : s > 0    ? std::string("stopped by ") + (s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal")
+                                 : std::string("its event loop ended with no stop asked"))
+                  << "\n";
+        return status;
     }
     BatchResult result = RunBatch(o, g_stop, std::cout);
     result.stopSignal = g_signal.load();

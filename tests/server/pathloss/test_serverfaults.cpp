@@ -481,6 +481,38 @@ TEST(ServerFaults, TheSocketServersStatusSaysItsQueueCannotBeWritten)
     EXPECT_TRUE(fs::exists(job));
 }
 
+// Every end of the socket server is said in its log (the desktop program that started it shows
+// none of its output otherwise): a client's QUIT, SIGTERM and SIGINT, each by name.
+TEST(ServerFaults, EveryEndOfTheSocketServerIsSaid)
+{
+    struct Case { const char* what; int signal; const char* said; };
+    const Case cases[] = {{"QUIT", 0, "Quellbox01: the server ends: a client asked it to quit\n"},
+                          {"SIGTERM", SIGTERM, "Quellbox01: the server ends: stopped by SIGTERM\n"},
+                          {"SIGINT", SIGINT, "Quellbox01: the server ends: stopped by SIGINT\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerFolders f;
+        SocketServer server;
+        std::string why;
+        ASSERT_TRUE(server.Start(f, Sandbox{}, why)) << why;
+        if (c.signal) {
+            ::kill(server.pid, c.signal);
+        } else {
+            const int fd = ConnectTo(server.socket);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(Ask(fd, "QUIT"), "OK");
+            ::close(fd);
+        }
+        int status = 0;
+        ASSERT_TRUE(WaitWithin(server.pid, 60s, status));
+        server.pid = -1;
+        const std::vector<char> b = Bytes(f.queue.parent_path() / "log");
+        const std::string log(b.begin(), b.end());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+}
+
 // Entries named as queued jobs that are no job file are passed over by name, each with why;
 // the real job beside them is computed and the entries are left as they were.
 TEST(ServerFaults, EntriesPassedOverAreNamedWithWhy)
