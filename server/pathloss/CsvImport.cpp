@@ -12,6 +12,8 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace pathloss {
@@ -229,6 +231,14 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
     }
     fs::path log = csv;
     log.replace_extension(".log");
+    // One reader of each terrain code for the whole file: a reader holds the tiles it read (a
+    // zipped tile inflated whole), so many lines over one tile read it once.
+    std::map<int, std::unique_ptr<RasterGrid>> readers;
+    const auto reader = [&](int code) -> const RasterGrid* {
+        auto [at, fresh] = readers.try_emplace(code);
+        if (fresh) at->second = open(code);
+        return at->second.get();
+    };
     long n = 0;
     for (std::string line; std::getline(in, line);) {
         ++n;
@@ -243,7 +253,7 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
             std::optional<double> ground;
             for (int code : {static_cast<int>(h->Site.TerrainCode), 9, 2, 3, 1})
                 if (!ground)
-                    if (auto r = open(code)) ground = r->SingleValueAt(h->Site.Lat, h->Site.Lon);
+                    if (const RasterGrid* r = reader(code)) ground = r->SingleValueAt(h->Site.Lat, h->Site.Lon);
             if (!ground) {
                 LogToFile(log, "Terrain Not Found in line #" + nText);
                 ++report.rejected;

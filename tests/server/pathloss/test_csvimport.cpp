@@ -163,3 +163,30 @@ TEST(CsvImport, APlaceThatIsNoNumberIsNamedAsSuch)
 }
 
 }  // namespace
+
+#include "platform/geodata/ZippedTile.h"
+
+namespace {
+
+// The site's ground of every line over a zipped tile (the shipped 1" N48W125.hgt.zip) is read
+// from one inflation of the tile for the whole file, not one for each line.
+TEST(CsvImport, AZippedTileIsInflatedOnceForTheWholeFile)
+{
+    ServerFolders f;
+    const fs::path terrain = f.queue.parent_path() / "ter01sec";
+    fs::create_directories(terrain);
+    fs::copy_file(fs::path(ORBALYX_DATA_DIR) / "ter01sec" / "N48W125.hgt.zip", terrain / "N48W125.hgt.zip");
+    const fs::path csv = f.queue.parent_path() / "zipped.csv";
+    {
+        std::ofstream out(csv);
+        for (int k = 0; k < 3; ++k)
+            out << "KZIP" << k << "," << 95 + k << ",48.1" << k << ",-124.1,1800,9,9,30,3,0,0,0,0,0,1,50,50,5,301,15,0.005\n";
+    }
+    const std::uint64_t before = zipped_tile::ExpandCount();
+    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, FolderOpener({{9, terrain}}, f.cache));
+    const std::vector<char> log = Bytes(f.queue.parent_path() / "zipped.log");
+    EXPECT_EQ(r.queued, 3) << std::string(log.begin(), log.end());
+    EXPECT_EQ(zipped_tile::ExpandCount() - before, 1u);
+}
+
+}  // namespace
