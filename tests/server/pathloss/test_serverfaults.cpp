@@ -46,6 +46,13 @@ std::string NodeHost()
     return ::gethostname(buf, sizeof buf - 1) == 0 && buf[0] ? buf : "host";
 }
 
+// What a server says when the queue folder refuses its writes for that reason.
+std::string QueueRefused(const fs::path& queue, int reason)
+{
+    return "Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + queue.string() + ": " +
+           SystemWords(reason) + ".";
+}
+
 // What the child makes of its world before it becomes the server.
 struct Sandbox {
     enum Kind { Plain, ReadOnlyFolder, OwnFolder, SmallDrive, AsNobody } kind = Plain;
@@ -217,8 +224,7 @@ TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
         fs::permissions(f.queue, fs::perms(0755));
         if (!run) GTEST_SKIP() << k.what << ": this machine cannot make it: " << why;
         EXPECT_EQ(run->status, 5) << k.what << "\n" << run->out;
-        const std::string said = "Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " +
-                                 f.queue.string() + ": " + SystemWords(k.reason) + ".";
+        const std::string said = QueueRefused(f.queue, k.reason);
         EXPECT_NE(run->out.find(said), std::string::npos) << k.what << "\n" << run->out;
         EXPECT_TRUE(fs::exists(job)) << k.what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << k.what;
@@ -272,10 +278,7 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
         const std::string log(bytes.begin(), bytes.end());
         ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
-        EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
-                           ": " + SystemWords(EROFS) + "."),
-                  std::string::npos)
-            << log;
+        EXPECT_NE(log.find(QueueRefused(f.queue, EROFS)), std::string::npos) << log;
         EXPECT_EQ(log.find("lost "), std::string::npos) << log;
         EXPECT_TRUE(fs::exists(jobs.back())) << log;
         // A job finished under the read-only folder keeps its claim there, which a later server of
@@ -340,10 +343,7 @@ TEST(ServerFaults, AQueueMadeUnwritableBetweenJobsEndsTheRunNamingThePermission)
     said.assign(b.begin(), b.end());
     ASSERT_TRUE(ended) << "the server went on past a queue it may not write\n" << said;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << said;
-    EXPECT_NE(said.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
-                        ": " + SystemWords(EACCES) + "."),
-              std::string::npos)
-        << said;
+    EXPECT_NE(said.find(QueueRefused(f.queue, EACCES)), std::string::npos) << said;
     EXPECT_EQ(Bytes(job), bytes);
     EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
