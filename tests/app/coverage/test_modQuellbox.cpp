@@ -569,6 +569,10 @@ TEST_F(RealQuellbox, EntriesPassedOverAreSaidInTheServersWords)
 {
     const QString pipe = QDir(QueueFolder()).filePath(QStringLiteral("pipe.queued"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    // The fixture's stand-in job, empty, is a copy still coming in to the server while it changed
+    // in the last 5 s, and waited for: the start comes once it has lain that long unchanged, when
+    // the server takes it (and holds it, as the empty file it is).
+    QThread::msleep(5500);
     const QString shown = ShownOfAStart();
     EXPECT_TRUE(shown.contains(QStringLiteral("Passed over: %1: a FIFO, not a job file").arg(pipe)))
         << shown.toStdString();
