@@ -259,8 +259,9 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
         if (!claim) {
             for (const auto& p : queue.Arriving())
                 if (arrivingSaid.insert(p).second)
-                    Say(hooks, "passed over " + p.string() + ": still being written (not yet a whole job, or changed "
-                                                             "in the last few seconds); taken once whole");
+                    Say(hooks, "passed over " + p.string() + ": still being written (not yet a whole job, and changed in "
+                                                             "the last " + std::to_string(static_cast<int>(JobQueue::kSettleSeconds)) +
+                                   " seconds); taken once whole");
             for (const auto& p : queue.PassedOverFiles())
                 if (const std::string line = p.file.string() + ": " + p.why + ", not a job file";
                     std::find(result.passedOver.begin(), result.passedOver.end(), line) == result.passedOver.end()) {
