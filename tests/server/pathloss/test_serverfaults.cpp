@@ -324,6 +324,9 @@ TEST(ServerFaults, AQueueMadeUnwritableBetweenJobsEndsTheRunNamingThePermission)
     int status = 0;
     bool waiting = false, ended = false;
     for (int look = 0; look < 6000 && !waiting && !ended; ++look) {
+        // Still being written, however slow the server's start: each look changes the file's
+        // status (a chmod to its own mode), as a writer's next piece would.
+        ::chmod(job.c_str(), 0644);
         const std::vector<char> b = Bytes(log);
         said.assign(b.begin(), b.end());
         waiting = said.find("passed over " + job.string() + ": still being written") != std::string::npos;
