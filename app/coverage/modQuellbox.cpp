@@ -117,6 +117,12 @@ std::optional<ServerLoss>& PendingLoss()
     return loss;
 }
 
+std::optional<QString>& PendingEnd()
+{
+    static std::optional<QString> said;
+    return said;
+}
+
 // What the server said of why its last run ended, not yet shown.
 std::optional<QString>& PendingRunEnd()
 {
@@ -178,9 +184,12 @@ void ResetState()
     State() = QuellboxState{};
     PendingLoss().reset();
     PendingRunEnd().reset();
+    PendingEnd().reset();
 }
 
 std::optional<ServerLoss> TakeServerLoss() { return std::exchange(PendingLoss(), std::nullopt); }
+
+std::optional<QString> TakeServerEnd() { return std::exchange(PendingEnd(), std::nullopt); }
 
 QString ServerName() { return P::SocketName(); }
 
@@ -292,6 +301,12 @@ void RefreshQuellbox()
         // the program's menus saying it computes: the caller is told once.
         if (State().mQuellboxState == QLatin1String("Processing"))
             PendingLoss() = ServerLoss{State().serverPid, State().workLeft};
+        else
+            PendingEnd() = (State().serverPid > 0
+                                ? QStringLiteral("The path-loss server Quellbox01 (process %1) has ended: it no longer answers.")
+                                      .arg(State().serverPid)
+                                : QStringLiteral("The path-loss server Quellbox01 has ended: it no longer answers.")) +
+                           QStringLiteral(" It is started again when a path-loss command needs it.");
         State().mQuellboxAvailable = false;
         State().mQuellboxState = QStringLiteral("Not Processing");
         State().workLeft = 0;

@@ -70,6 +70,10 @@ struct ServerLoss {
 };
 // The loss the last refresh found, once; nullopt when none.
 std::optional<ServerLoss> TakeServerLoss();
+// A server that stopped answering while it was idle (ended by a signal, a crash, another
+// program's quit): its process, once, as the words the main window shows; nullopt when none.
+// A loss while processing is TakeServerLoss's, not this.
+std::optional<QString> TakeServerEnd();
 
 // The socket name the server listens on (per user).
 QString ServerName();

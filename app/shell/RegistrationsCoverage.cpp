@@ -104,6 +104,11 @@ void PropRunStop();
 // with the job and the job waiting in the queue for a later start.
 void HandleServerLoss()
 {
+    // A server gone while idle is said as well: nothing else would show that it went.
+    if (const auto end = modQuellbox::TakeServerEnd()) {
+        modQuellbox::State().startedHere = false;
+        MsgBox(*end, vbOKOnly + vbInformation, QStringLiteral("Path-Loss Server Ended"));
+    }
     const auto loss = modQuellbox::TakeServerLoss();
     if (!loss)
         return;

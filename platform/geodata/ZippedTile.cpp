@@ -1,5 +1,7 @@
 #include "platform/geodata/ZippedTile.h"
 
+#include <atomic>
+
 #include <unzip.h>
 
 #include <algorithm>
@@ -79,8 +81,15 @@ Member FindMember(const std::filesystem::path& zip, const std::string& stem)
     throw ZipTileError("holds no tile " + stem + ".hgt");
 }
 
+namespace {
+std::atomic<std::uint64_t> g_expands{0};
+}  // namespace
+
+std::uint64_t ExpandCount() { return g_expands.load(); }
+
 std::vector<std::uint8_t> Expand(const std::filesystem::path& zip, const Member& member, std::uint64_t maxBytes)
 {
+    ++g_expands;
     if (member.size > maxBytes)
         throw ZipTileError("holds " + member.name + " larger than any tile");
     const Archive archive(zip);

@@ -45,4 +45,8 @@ Member FindMember(const std::filesystem::path& zip, const std::string& stem);
 // declared size above maxBytes.
 std::vector<std::uint8_t> Expand(const std::filesystem::path& zip, const Member& member, std::uint64_t maxBytes);
 
+// How many members this process has begun to expand (a whole tile's inflation each): for a test
+// that holds a caller to expanding a tile once.
+std::uint64_t ExpandCount();
+
 }  // namespace zipped_tile

@@ -39,6 +39,11 @@ struct BatchResult {
     std::string nodeFault;   // the last node fault a job was given back for
     std::string queueGone;   // stopped: the queue folder was renamed or removed under the server
     std::string noSpaceText; // what it said when it stopped for the output drive (noSpace)
+    // Told to stop (a signal, a client's stop) before its work was done: the job in hand, if any,
+    // went back to the queue with its whole rows kept, so the run is no success.
+    bool stopped = false;
+    std::string stoppedJob;  // the job it gave back at the stop; empty when it held none
+    int stopSignal = 0;      // the signal that stopped it (set by the program that caught it)
     // Entries named as queued jobs that it passed over, "FILE: why" (a FIFO, a link to a device).
     std::vector<std::string> passedOver;
 };

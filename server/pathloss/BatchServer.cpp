@@ -3,6 +3,7 @@
 #include "server/pathloss/JobRunner.h"
 
 #include <algorithm>
+#include <csignal>
 #include <sched.h>
 #include <thread>
 
@@ -25,6 +26,9 @@ int BatchExitStatus(const BatchResult& r)
     if (!r.noTerrain.empty()) return 3;
     if (!r.noFolder.empty()) return 5;
     if (!r.queueGone.empty()) return 7;
+    // As a shell gives a command a signal ended, so that a batch system records the task as
+    // stopped, not done.
+    if (r.stopped) return 128 + (r.stopSignal > 0 ? r.stopSignal : SIGTERM);
     if (r.noSpace) return 1;
     if (r.givenBack > 0) return 6;
     return r.held > 0 ? 4 : 0;

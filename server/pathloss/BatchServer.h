@@ -26,8 +26,9 @@ BatchResult RunBatch(const BatchOptions& options, const std::atomic<bool>& stop,
 // The exit status of a batch server: 0 every job it claimed is done, 1 no disk space, 3 no
 // terrain, 4 a job it claimed was put on hold, 5 its output or cache folder cannot be written
 // (nothing claimed), 6 it gave jobs back for faults of its node (a missing tile, a folder it
-// cannot write), 7 its queue folder went (renamed or removed) while it worked. The first that
-// applies in the order 3, 5, 7, 1, 6, 4.
+// cannot write), 7 its queue folder went (renamed or removed) while it worked, 128 + N when
+// signal N stopped it before its work was done (SIGTERM when no signal is named). The first that
+// applies in the order 3, 5, 7, stopped, 1, 6, 4.
 int BatchExitStatus(const BatchResult& result);
 
 }  // namespace pathloss

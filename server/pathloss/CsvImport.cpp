@@ -12,6 +12,8 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace pathloss {
@@ -44,7 +46,9 @@ struct Rule {
 
 }  // namespace
 
-double LeadingNumber(const std::string& text)
+double LeadingNumber(const std::string& text) { return LeadingNumberIfAny(text).value_or(0.0); }
+
+std::optional<double> LeadingNumberIfAny(const std::string& text)
 {
     std::string compact;
     for (char c : text)
@@ -58,7 +62,7 @@ double LeadingNumber(const std::string& text)
         ++end;
         while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
     }
-    if (!digits) return 0.0;
+    if (!digits) return std::nullopt;
     if (end < compact.size() && (compact[end] == 'e' || compact[end] == 'E')) {
         std::size_t e = end + 1;
         if (e < compact.size() && (compact[e] == '+' || compact[e] == '-')) ++e;
@@ -67,7 +71,7 @@ double LeadingNumber(const std::string& text)
         if (e > first) end = e;
     }
     double v = 0;
-    std::from_chars(compact.data(), compact.data() + end, v);
+    if (std::from_chars(compact.data(), compact.data() + end, v).ec != std::errc()) return std::nullopt;
     return v;
 }
 
@@ -137,7 +141,19 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
             const auto c = WholeNumber(f[i]);
             x = c ? *c : -1.0;  // not a number: fails its rule, with its own log line
         } else {
-            x = LeadingNumber(f[i]);
+            // A place that is no number ("nan", "inf", one past a double's range such as "1e400")
+            // would be read as 0 and sought on the equator: it is named as what it is.
+            static const std::pair<int, const char*> places[] = {{2, "Center latitude"}, {3, "Center longitude"},
+                                                                 {9, "North latitude"},  {10, "East longitude"},
+                                                                 {11, "South latitude"}, {12, "West longitude"}};
+            const auto number = LeadingNumberIfAny(f[i]);
+            for (const auto& [field, what] : places)
+                if (field == i && !number) {
+                    LogToFile(log, std::string(what) + " is not a number in line #" + nText + fieldNo + ": \"" +
+                                       Strip(f[i]) + "\"");
+                    return std::nullopt;
+                }
+            x = number.value_or(0.0);
         }
         if (whole16[i]) x = std::nearbyint(x);
         if (i == 7) x = std::floor(x);
@@ -215,6 +231,14 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
     }
     fs::path log = csv;
     log.replace_extension(".log");
+    // One reader of each terrain code for the whole file: a reader holds the tiles it read (a
+    // zipped tile inflated whole), so many lines over one tile read it once.
+    std::map<int, std::unique_ptr<RasterGrid>> readers;
+    const auto reader = [&](int code) -> const RasterGrid* {
+        auto [at, fresh] = readers.try_emplace(code);
+        if (fresh) at->second = open(code);
+        return at->second.get();
+    };
     long n = 0;
     for (std::string line; std::getline(in, line);) {
         ++n;
@@ -229,7 +253,7 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
             std::optional<double> ground;
             for (int code : {static_cast<int>(h->Site.TerrainCode), 9, 2, 3, 1})
                 if (!ground)
-                    if (auto r = open(code)) ground = r->SingleValueAt(h->Site.Lat, h->Site.Lon);
+                    if (const RasterGrid* r = reader(code)) ground = r->SingleValueAt(h->Site.Lat, h->Site.Lon);
             if (!ground) {
                 LogToFile(log, "Terrain Not Found in line #" + nText);
                 ++report.rejected;

@@ -24,6 +24,9 @@ struct ImportReport {
 // The number a text begins with (blanks anywhere passed over, an optional exponent); 0 when
 // the text does not begin with a number.
 double LeadingNumber(const std::string& text);
+// The same number; nullopt when the text begins with none ("nan", "inf", a word) or with one
+// past a double's range ("1e400").
+std::optional<double> LeadingNumberIfAny(const std::string& text);
 
 // Appends "mm/dd/yy hh:mm:ss " + line + CR LF.
 void LogToFile(const std::filesystem::path& log, const std::string& line);

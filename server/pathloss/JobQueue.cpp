@@ -169,6 +169,27 @@ std::vector<JobQueue::Running> JobQueue::RunningJobs() const
     return out;
 }
 
+std::optional<double> JobQueue::FolderClock(int& refused) const
+{
+    refused = 0;
+    const fs::path probe = folder_ / (".probe~" + suffix_);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        refused = errno;
+        return std::nullopt;
+    }
+    const bool written = ::write(fd, "lease clock\n", 12) == 12;
+    const int e = errno;
+    ::close(fd);
+    const auto now = ChangeTime(probe);
+    ::unlink(probe.c_str());
+    if (!written) {
+        refused = e;
+        return std::nullopt;
+    }
+    return now;
+}
+
 std::optional<Claim> JobQueue::TryClaim(const fs::path& from, const std::string& base)
 {
     const fs::path to = folder_ / (base + "." + suffix_);
@@ -186,27 +207,38 @@ std::optional<Claim> JobQueue::TryClaim(const fs::path& from, const std::string&
 std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
 {
     claimFault_.clear();
+    arriving_.clear();
+    std::optional<double> clock;   // the folder's clock, asked only when an entry is not whole
+    bool asked = false;
     for (const fs::path& q : QueuedFiles())
         if (!skip.count(q.stem().string())) {
+            // A copy still coming in (cp, scp, a shell's >>) is no bad job yet: held now, it
+            // would be held for good and the rest of the copy would land beside it.
+            if (!GetCurrentHeaderInfo(q)) {
+                if (!asked) {
+                    int refused = 0;
+                    clock = FolderClock(refused);
+                    // A folder that takes no probe: this machine's clock stands in.
+                    if (!clock)
+                        clock = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+                    asked = true;
+                }
+                const auto changed = ChangeTime(q);
+                if (changed && *clock - *changed < kSettleSeconds) {
+                    arriving_.push_back(q);
+                    continue;
+                }
+            }
             if (auto c = TryClaim(q, q.stem().string())) return c;
             if (!claimFault_.empty()) return std::nullopt;   // no other file fares better
         }
     // Claims whose holder stopped renewing: compare their lease with the file server's clock.
     const auto running = RunningJobs();
     if (running.empty()) return std::nullopt;
-    const fs::path probe = folder_ / (".probe~" + suffix_);
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        claimFault_ = FileFault(folder_, errno);
-        return std::nullopt;
-    }
-    const bool written = ::write(fd, "lease clock\n", 12) == 12;
-    const int e = errno;
-    ::close(fd);
-    const auto now = ChangeTime(probe);
-    ::unlink(probe.c_str());
-    if (!written) {
-        claimFault_ = FileFault(folder_, e);
+    int refused = 0;
+    const auto now = FolderClock(refused);
+    if (refused) {
+        claimFault_ = FileFault(folder_, refused);
         return std::nullopt;
     }
     if (!now) return std::nullopt;

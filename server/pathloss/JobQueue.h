@@ -62,6 +62,11 @@ public:
     // folder itself (read-only, no permission, full) is no race lost to another server: nothing
     // is claimed and ClaimFault() says why.
     std::optional<Claim> ClaimNext(const std::set<std::string>& skip = {});
+    // Queued entries the last ClaimNext passed over as still being written: not yet a whole job
+    // (shorter than its header says, or its stored name not yet its own) and changed within the
+    // last kSettleSeconds by the folder's clock. One that stays so longer is claimed, and held.
+    const std::vector<std::filesystem::path>& Arriving() const { return arriving_; }
+    static constexpr double kSettleSeconds = 5.0;
     // Why the last ClaimNext could not claim in the folder ("FOLDER: Read-only file system");
     // empty when it could (whether or not it found a job).
     const std::string& ClaimFault() const { return claimFault_; }
@@ -104,6 +109,10 @@ private:
     double lease_;
     std::string suffix_;
     std::string claimFault_;
+    std::vector<std::filesystem::path> arriving_;
+    // The file server's clock: the change time of a probe written in the folder (nullopt with
+    // the system's error in `refused` when none can be written).
+    std::optional<double> FolderClock(int& refused) const;
 };
 
 // Empty when a new file can be made in the folder (made first if need be); else the folder and

@@ -234,6 +234,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     // Jobs given back because a file they read (slopes, a tile) changed under them, and how often.
     std::map<std::string, int> surfaceChanges;
     FolderWatch watch(o.queue);
+    std::set<fs::path> arrivingSaid;   // entries named as still being written, each once
     while (!stop.load()) {
         if (const auto free = available(o.output); !DriveSpaceCheck(free, kNeededFreeMb)) {
             result.noSpaceText = NoSpaceText(o.output, free);
@@ -256,6 +257,11 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             return result;
         }
         if (!claim) {
+            for (const auto& p : queue.Arriving())
+                if (arrivingSaid.insert(p).second)
+                    Say(hooks, "passed over " + p.string() + ": still being written (not yet a whole job, and changed in "
+                                                             "the last " + std::to_string(static_cast<int>(JobQueue::kSettleSeconds)) +
+                                   " seconds); taken once whole");
             for (const auto& p : queue.PassedOverFiles())
                 if (const std::string line = p.file.string() + ": " + p.why + ", not a job file";
                     std::find(result.passedOver.begin(), result.passedOver.end(), line) == result.passedOver.end()) {
@@ -311,6 +317,8 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
                 break;
             case JobOutcome::Stopped:
                 queue.Release(*claim);
+                result.stopped = true;
+                result.stoppedJob = claim->base;
                 Say(hooks, "stopped " + claim->base);
                 break;
             case JobOutcome::Lost:
@@ -370,6 +378,9 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             Say(hooks, (held ? "held after three failures " : "failed ") + claim->base + ": " + e.what());
         }
     }
+    // A stop that came between jobs or while it waited for other servers' claims leaves work
+    // undone as surely as one in a job.
+    if (stop.load()) result.stopped = true;
     return result;
 }
 

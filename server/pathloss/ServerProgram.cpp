@@ -26,8 +26,13 @@ namespace pathloss {
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_signal{0};   // the signal that asked the stop
 
-extern "C" void OnSignal(int) { g_stop = true; }
+extern "C" void OnSignal(int s)
+{
+    g_signal = s;
+    g_stop = true;
+}
 
 // The usage text: on standard output for --help (an answer, status 0), on
 // standard error for a command line it cannot read (status 2).
@@ -61,7 +66,11 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
           "5 when its output, cache or queue folder cannot be written (before it claims anything;\n"
           "a queue it finds it cannot claim in later ends the run the same way),\n"
-          "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
+          "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write),\n"
+          "7 when its queue folder was renamed or removed while it worked,\n"
+          "128+N when signal N stopped it before its work was done (130 SIGINT, 143 SIGTERM, as\n"
+          "scancel or a time limit sends): the job in hand goes back to the queue, its finished rows\n"
+          "kept for the server that resumes it.\n";
     return status;
 }
 
@@ -205,11 +214,36 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
             if (g_stop.load()) server.DoCommand(Communications::Stop_Processing);
             if (g_stop.load() && !server.LoopRunning()) app.quit();
         });
-        QObject::connect(&server, &Communications::QuitRequested, &app, [&] { g_stop = true; });
+        bool quitAsked = false;
+        QObject::connect(&server, &Communications::QuitRequested, &app, [&] {
+            quitAsked = true;
+            g_stop = true;
+        });
+        // Only a stop asked ends the server: no window closed (a dialog rejected with Esc, the
+        // last one hidden) may end the loop that serves the clients.
+        QCoreApplication::setQuitLockEnabled(false);
         poll.start(200);
-        return app.exec();
+        const int status = app.exec();
+        // Every end is said, since the client that started the server shows no output of it.
+        const int s = g_signal.load();
+        std::cerr << "Quellbox01: the server ends: "
+                  << (quitAsked  ? std::string("a client asked it to quit")
+                      : s > 0    ? std::string("stopped by ") + (s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal")
+                                 : std::string("its event loop ended with no stop asked"))
+                  << "\n";
+        return status;
     }
-    const BatchResult result = RunBatch(o, g_stop, std::cout);
+    BatchResult result = RunBatch(o, g_stop, std::cout);
+    result.stopSignal = g_signal.load();
+    if (result.stopped) {
+        const int s = result.stopSignal > 0 ? result.stopSignal : SIGTERM;
+        const char* name = s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal";
+        std::cerr << "Quellbox01: stopped by " << name << " before its work was done; "
+                  << (result.stoppedJob.empty() ? std::string("no job was in hand")
+                                                : "the job " + result.stoppedJob +
+                                                      " went back to the queue, its finished rows kept")
+                  << " (exit " << BatchExitStatus(result) << ")\n";
+    }
     if (!result.noTerrain.empty()) std::cerr << "Quellbox01: " << result.noTerrain << "\n";
     if (!result.noFolder.empty()) std::cerr << "Quellbox01: " << result.noFolder << "\n";
     if (result.givenBack > 0)

@@ -3,9 +3,12 @@
 #include "platform/geodata/TerrainReader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace pathloss {
 namespace fs = std::filesystem;
@@ -71,6 +74,20 @@ std::string MissingTerrainNotice(const PathLossHead_Type& h, const TerrainOpener
            "; until then the cells whose path crosses them hold no value.";
 }
 
+namespace {
+
+// Why a folder gave no tiles: the system's reason where it cannot be read as a folder (missing, a
+// loop of links, no permission), else that it holds none.
+std::string NoTilesReason(const fs::path& folder)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    ::closedir(d);
+    return "holds no terrain tiles";
+}
+
+}  // namespace
+
 std::string CheckTerrain(const BatchOptions& o)
 {
     const TerrainOpener open = FolderOpener(o.terrain, o.cache, o.shippedTerrain);
@@ -81,7 +98,8 @@ std::string CheckTerrain(const BatchOptions& o)
         const bool tiles = open(code) != nullptr;
         any = any || tiles;
         if (!tiles && o.namedTerrain.count(code))
-            problems += (problems.empty() ? "" : "; ") + std::to_string(code) + "=" + folder.string() + " holds no terrain tiles";
+            problems += (problems.empty() ? "" : "; ") + std::to_string(code) + "=" + folder.string() + " " +
+                        NoTilesReason(folder);
     }
     if (!problems.empty()) return "No terrain: " + problems + ".";
     if (!any) {

@@ -174,7 +174,8 @@ TEST_F(Quellbox, RefreshReadsTheStateAndReattachesAServerThatCameBack)
 }
 
 // A server that stops answering in the middle of a job is reported once, with
-// its process and how far the job had come; one that ends idle is not.
+// its process and how far the job had come; one that ends idle is not a lost
+// job, but its end is said once.
 TEST_F(Quellbox, AServerLostWhileProcessingIsReportedOnce)
 {
     Link().peerPid = [] { return 4242L; };
@@ -200,8 +201,17 @@ TEST_F(Quellbox, AServerLostWhileProcessingIsReportedOnce)
             EXPECT_DOUBLE_EQ(loss->workLeft, c.left);
         }
         EXPECT_FALSE(TakeServerLoss().has_value());   // said once
+        // An idle server's end is said too, in words of its own, once.
+        const auto end = TakeServerEnd();
+        EXPECT_EQ(end.has_value(), !c.lost) << c.left;
+        if (end) {
+            EXPECT_EQ(*end, QStringLiteral("The path-loss server Quellbox01 (process 4242) has ended: it no longer "
+                                           "answers. It is started again when a path-loss command needs it."));
+        }
+        EXPECT_FALSE(TakeServerEnd().has_value());
         RefreshQuellbox();                            // still gone: nothing new
         EXPECT_FALSE(TakeServerLoss().has_value());
+        EXPECT_FALSE(TakeServerEnd().has_value());
     }
 }
 
@@ -559,6 +569,10 @@ TEST_F(RealQuellbox, EntriesPassedOverAreSaidInTheServersWords)
 {
     const QString pipe = QDir(QueueFolder()).filePath(QStringLiteral("pipe.queued"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    // The fixture's stand-in job, empty, is a copy still coming in to the server while it changed
+    // in the last 5 s, and waited for: the start comes once it has lain that long unchanged, when
+    // the server takes it (and holds it, as the empty file it is).
+    QThread::msleep(5500);
     const QString shown = ShownOfAStart();
     EXPECT_TRUE(shown.contains(QStringLiteral("Passed over: %1: a FIFO, not a job file").arg(pipe)))
         << shown.toStdString();

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <clocale>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -162,6 +164,14 @@ inline pid_t Spawn(std::vector<std::string> args, const std::string& out_file = 
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+// The system's words for an error as the server gives them: it takes the user's locale, so on a
+// German desktop "Read-only file system" is said in German.
+inline std::string SystemWords(int code)
+{
+    std::setlocale(LC_MESSAGES, "");
+    return std::strerror(code);
 }
 
 struct Command {

@@ -3,6 +3,7 @@
 #include "PathLossFixture.h"
 
 #include "platform/tools/TempMark.h"
+#include "server/pathloss/JobPreparation.h"
 #include "server/pathloss/PropLog.h"
 #include "server/pathloss/Temporaries.h"
 
@@ -252,12 +253,19 @@ TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
     const fs::path job = f.Queue(Request(46.5, -121.5, 3, 90.0f, "WAIT"));
     const fs::path empty = f.queue.parent_path() / "no-tiles";
     fs::create_directories(empty);
-    struct Case { const char* what; std::vector<std::string> terrain; const char* names; };
+    // A folder that is a loop of links.
+    const fs::path loop = f.queue.parent_path() / "loop";
+    fs::create_directory_symlink(loop, loop);
+    struct Case { const char* what; std::vector<std::string> terrain; std::string names; };
     const Case cases[] = {
-        {"a named folder without tiles", {"--terrain", "2=" + empty.string()}, "2="},
-        {"a named folder missing", {"--terrain", "9=" + (empty / "nowhere").string()}, "9="},
+        {"a named folder without tiles", {"--terrain", "2=" + empty.string()}, "2=" + empty.string() + " holds no terrain tiles"},
+        {"a named folder missing", {"--terrain", "9=" + (empty / "nowhere").string()},
+         "9=" + (empty / "nowhere").string() + " cannot be read (" + SystemWords(ENOENT) + ")"},
+        {"a named folder that is a loop of links", {"--terrain", "2=" + loop.string()},
+         "2=" + loop.string() + " cannot be read (" + SystemWords(ELOOP) + ")"},
         // Tiles for one code do not excuse a named folder that has none.
-        {"one good, one empty", {"--terrain", "2=" + f.TerrainFolder().string(), "--terrain", "3=" + empty.string()}, "3="},
+        {"one good, one empty", {"--terrain", "2=" + f.TerrainFolder().string(), "--terrain", "3=" + empty.string()},
+         "3=" + empty.string() + " holds no terrain tiles"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--batch", "--queue", f.queue.string(), "--output", f.output.string(),
@@ -535,8 +543,73 @@ TEST(PathLossBatch, ExitStatusesInTheirOrder)
     folder.noSpace = true;
     terrain.noTerrain = "y";
     terrain.noFolder = "x";
-    const Case cases[] = {{none, 0}, {held, 4}, {given, 6}, {space, 1}, {folder, 5}, {terrain, 3}};
+    BatchResult stopped = given, interrupted, gone;
+    stopped.stopped = true;
+    stopped.stopSignal = SIGTERM;
+    interrupted.stopped = true;
+    interrupted.stopSignal = SIGINT;
+    gone.queueGone = "z";
+    gone.stopped = true;
+    const Case cases[] = {{none, 0},    {held, 4},          {given, 6},       {space, 1}, {folder, 5},
+                          {terrain, 3}, {stopped, 128 + SIGTERM}, {interrupted, 128 + SIGINT}, {gone, 7}};
     for (const Case& c : cases) EXPECT_EQ(BatchExitStatus(c.r), c.status);
+}
+
+// A server stopped by a signal in the middle of a job gives the job back and says so on both
+// streams, and its status is the signal's (128 + N, as a shell gives a command a signal ended),
+// not success: a batch system records the task as stopped while its job waits in the queue.
+TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
+{
+    struct Case { int signal; const char* name; };
+    for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(c.name);
+        ServerFolders f;
+        PathLossHead_Type h = Request(46.48, -121.52, 10, 91.5f, "STOP");
+        h.Site.BinSize = 5.0 / 3600.0;
+        const fs::path job = f.Queue(h);
+        const std::string base = job.stem().string();
+        const fs::path log = f.queue.parent_path() / "log";
+        const pid_t pid = Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                                 "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads",
+                                 "1", "--poll", "0.1", "--flush", "0"},
+                                log.string());
+        ASSERT_GT(pid, 0);
+        // Once a row is on disk and more than two are still to come.
+        const fs::path working = f.output / (base + ".working");
+        bool sent = false;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!sent && std::chrono::steady_clock::now() < give_up) {
+            std::error_code ec;
+            const auto size = fs::file_size(working, ec);
+            const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+            if (head && size > head->Size() &&
+                size < head->Size() + static_cast<std::size_t>(RowCount(*head) - 2) * (head->LastColumn + 1) * 2u) {
+                sent = ::kill(pid, c.signal) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        int status = 0;
+        if (!sent) ::kill(pid, SIGKILL);
+        ASSERT_TRUE(WaitWithin(pid, std::chrono::minutes(2), status)) << "the server did not stop";
+        const std::vector<char> bytes = Bytes(log);
+        const std::string said(bytes.begin(), bytes.end());
+        ASSERT_TRUE(sent) << "the server was not caught mid-job\n" << said;
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << said;
+        EXPECT_NE(said.find("stopped " + base + "\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("Quellbox01: stopped by " + std::string(c.name) + " before its work was done; the job " +
+                            base + " went back to the queue, its finished rows kept (exit " +
+                            std::to_string(128 + c.signal) + ")\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(fs::exists(job)) << said;
+        EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << said;
+    }
+    // The usage says so.
+    const Command usage = RunCommand({QUELLBOX_EXE, "--help"});
+    EXPECT_NE(usage.out.find("128+N when signal N stopped it before its work was done (130 SIGINT, 143 SIGTERM"),
+              std::string::npos)
+        << usage.out;
 }
 
 }  // namespace

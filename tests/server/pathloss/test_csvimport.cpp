@@ -121,3 +121,72 @@ TEST(CsvImport, TheProgramNamesTheLogOnlyWhenLinesWereRejected)
 }
 
 }  // namespace
+
+namespace {
+
+// A site or corner that is no number ("nan", "inf", a number past a double's range) is refused
+// by the program as no number, naming the line, the field and the text, and not sought as terrain
+// on the equator.
+TEST(CsvImport, APlaceThatIsNoNumberIsNamedAsSuch)
+{
+    struct Case { const char* text; int field; const char* what; };
+    const Case cases[] = {{"nan", 3, "Center latitude"},
+                          {"inf", 3, "Center latitude"},
+                          {"1e400", 3, "Center latitude"},
+                          {"-INF", 4, "Center longitude"},
+                          {"NaN", 10, "North latitude"}};
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "places.csv";
+    {
+        std::ofstream out(csv);
+        for (const Case& c : cases) {
+            std::vector<std::string> fields;
+            std::istringstream in(Line("KNAN"));
+            for (std::string w; std::getline(in, w, ',');) fields.push_back(w);
+            fields[static_cast<std::size_t>(c.field - 1)] = c.text;
+            std::string line;
+            for (const std::string& w : fields) line += (line.empty() ? "" : ",") + w;
+            out << line << "\n";
+        }
+    }
+    const Command run = RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                    f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                    "2=" + f.TerrainFolder().string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("0 jobs queued, 5 lines rejected"), std::string::npos) << run.out;
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const Case& c : cases)
+        expected.push_back(std::string(c.what) + " is not a number in line #" + std::to_string(++n) + " field #" +
+                           std::to_string(c.field) + ": \"" + c.text + "\"");
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "places.log"), expected);
+}
+
+}  // namespace
+
+#include "platform/geodata/ZippedTile.h"
+
+namespace {
+
+// The site's ground of every line over a zipped tile (the shipped 1" N48W125.hgt.zip) is read
+// from one inflation of the tile for the whole file, not one for each line.
+TEST(CsvImport, AZippedTileIsInflatedOnceForTheWholeFile)
+{
+    ServerFolders f;
+    const fs::path terrain = f.queue.parent_path() / "ter01sec";
+    fs::create_directories(terrain);
+    fs::copy_file(fs::path(ORBALYX_DATA_DIR) / "ter01sec" / "N48W125.hgt.zip", terrain / "N48W125.hgt.zip");
+    const fs::path csv = f.queue.parent_path() / "zipped.csv";
+    {
+        std::ofstream out(csv);
+        for (int k = 0; k < 3; ++k)
+            out << "KZIP" << k << "," << 95 + k << ",48.1" << k << ",-124.1,1800,9,9,30,3,0,0,0,0,0,1,50,50,5,301,15,0.005\n";
+    }
+    const std::uint64_t before = zipped_tile::ExpandCount();
+    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, FolderOpener({{9, terrain}}, f.cache));
+    const std::vector<char> log = Bytes(f.queue.parent_path() / "zipped.log");
+    EXPECT_EQ(r.queued, 3) << std::string(log.begin(), log.end());
+    EXPECT_EQ(zipped_tile::ExpandCount() - before, 1u);
+}
+
+}  // namespace

@@ -37,14 +37,6 @@ namespace serverfaults {
 
 using namespace std::chrono_literals;
 
-// The system's words for an error as the server gives them: it takes the user's locale, so on a
-// German desktop "Read-only file system" is said in German.
-std::string SystemWords(int code)
-{
-    std::setlocale(LC_MESSAGES, "");
-    return std::strerror(code);
-}
-
 constexpr uid_t kNobody = 65534;
 
 // This machine's name as the server says it.
@@ -52,6 +44,13 @@ std::string NodeHost()
 {
     char buf[256] = {};
     return ::gethostname(buf, sizeof buf - 1) == 0 && buf[0] ? buf : "host";
+}
+
+// What a server says when the queue folder refuses its writes for that reason.
+std::string QueueRefused(const fs::path& queue, int reason)
+{
+    return "Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + queue.string() + ": " +
+           SystemWords(reason) + ".";
 }
 
 // What the child makes of its world before it becomes the server.
@@ -225,8 +224,7 @@ TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
         fs::permissions(f.queue, fs::perms(0755));
         if (!run) GTEST_SKIP() << k.what << ": this machine cannot make it: " << why;
         EXPECT_EQ(run->status, 5) << k.what << "\n" << run->out;
-        const std::string said = "Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " +
-                                 f.queue.string() + ": " + SystemWords(k.reason) + ".";
+        const std::string said = QueueRefused(f.queue, k.reason);
         EXPECT_NE(run->out.find(said), std::string::npos) << k.what << "\n" << run->out;
         EXPECT_TRUE(fs::exists(job)) << k.what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << k.what;
@@ -280,10 +278,7 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
         const std::string log(bytes.begin(), bytes.end());
         ASSERT_TRUE(ended) << "the server went on past its queue made read-only\n" << log;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << log;
-        EXPECT_NE(log.find("Cannot work: node " + NodeHost() + ": the queue folder cannot be written: " + f.queue.string() +
-                           ": " + SystemWords(EROFS) + "."),
-                  std::string::npos)
-            << log;
+        EXPECT_NE(log.find(QueueRefused(f.queue, EROFS)), std::string::npos) << log;
         EXPECT_EQ(log.find("lost "), std::string::npos) << log;
         EXPECT_TRUE(fs::exists(jobs.back())) << log;
         // A job finished under the read-only folder keeps its claim there, which a later server of
@@ -301,6 +296,59 @@ TEST(ServerFaults, AQueueMadeReadOnlyMidRunEndsTheRunAtTheNextClaim)
             EXPECT_EQ(log.find("is finished (its grid is"), std::string::npos) << log;
         }
     }
+}
+
+// The queue made 0555 between jobs, the server an ordinary user (root passes every permission,
+// so a root test runs the server as nobody): the claim of the next job is refused for permission,
+// which is no race lost to another server; the run ends naming the folder and the reason, exit 5,
+// the job left queued. The next job is copied in while the server runs (it waits for it) and
+// made whole only after the folder is closed, so its claim is the first write refused.
+TEST(ServerFaults, AQueueMadeUnwritableBetweenJobsEndsTheRunNamingThePermission)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 97.3f, "LOCKED"));
+    const std::vector<char> bytes = Bytes(job);
+    fs::resize_file(job, bytes.size() / 2);
+    const fs::path root = f.queue.parent_path();
+    fs::create_directories(root / "run");
+    Sandbox box;
+    if (::geteuid() == 0) {
+        box.kind = Sandbox::AsNobody;
+        ASSERT_TRUE(GiveTo(root, kNobody));
+    }
+    const fs::path log = root / "log";
+    const pid_t pid = SpawnIn(box, BatchArgs(f), log.string(), HomeOf(f));
+    ASSERT_GT(pid, 0);
+    // Once the server has passed over the entry still coming in (looked at every 10 ms, 60 s at most).
+    std::string said;
+    int status = 0;
+    bool waiting = false, ended = false;
+    for (int look = 0; look < 6000 && !waiting && !ended; ++look) {
+        // Still being written, however slow the server's start: each look changes the file's
+        // status (a chmod to its own mode), as a writer's next piece would.
+        ::chmod(job.c_str(), 0644);
+        const std::vector<char> b = Bytes(log);
+        said.assign(b.begin(), b.end());
+        waiting = said.find("passed over " + job.string() + ": still being written") != std::string::npos;
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!waiting) std::this_thread::sleep_for(10ms);
+    }
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) GTEST_SKIP() << "no sandbox here: " << said;
+    ASSERT_TRUE(waiting && !ended) << said;
+    fs::permissions(f.queue, fs::perms(0555));
+    {
+        std::ofstream rest(job, std::ios::binary | std::ios::app);
+        rest.write(bytes.data() + bytes.size() / 2, static_cast<std::streamsize>(bytes.size() - bytes.size() / 2));
+    }
+    ended = WaitWithin(pid, 60s, status);
+    fs::permissions(f.queue, fs::perms(0755));
+    const std::vector<char> b = Bytes(log);
+    said.assign(b.begin(), b.end());
+    ASSERT_TRUE(ended) << "the server went on past a queue it may not write\n" << said;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << said;
+    EXPECT_NE(said.find(QueueRefused(f.queue, EACCES)), std::string::npos) << said;
+    EXPECT_EQ(Bytes(job), bytes);
+    EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
 
 // Queuing a CSV file's jobs into a queue folder mounted read-only names the folder and the
@@ -434,6 +482,38 @@ TEST(ServerFaults, TheSocketServersStatusSaysItsQueueCannotBeWritten)
     EXPECT_EQ(Ask(fd, "WORKLEFT"), "OK 0");
     ::close(fd);
     EXPECT_TRUE(fs::exists(job));
+}
+
+// Every end of the socket server is said in its log (the desktop program that started it shows
+// none of its output otherwise): a client's QUIT, SIGTERM and SIGINT, each by name.
+TEST(ServerFaults, EveryEndOfTheSocketServerIsSaid)
+{
+    struct Case { const char* what; int signal; const char* said; };
+    const Case cases[] = {{"QUIT", 0, "Quellbox01: the server ends: a client asked it to quit\n"},
+                          {"SIGTERM", SIGTERM, "Quellbox01: the server ends: stopped by SIGTERM\n"},
+                          {"SIGINT", SIGINT, "Quellbox01: the server ends: stopped by SIGINT\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerFolders f;
+        SocketServer server;
+        std::string why;
+        ASSERT_TRUE(server.Start(f, Sandbox{}, why)) << why;
+        if (c.signal) {
+            ::kill(server.pid, c.signal);
+        } else {
+            const int fd = ConnectTo(server.socket);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(Ask(fd, "QUIT"), "OK");
+            ::close(fd);
+        }
+        int status = 0;
+        ASSERT_TRUE(WaitWithin(server.pid, 60s, status));
+        server.pid = -1;
+        const std::vector<char> b = Bytes(f.queue.parent_path() / "log");
+        const std::string log(b.begin(), b.end());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
 }
 
 // Entries named as queued jobs that are no job file are passed over by name, each with why;

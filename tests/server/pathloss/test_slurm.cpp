@@ -1,6 +1,7 @@
 // The README's Slurm line, run on a real Slurm (scripts/slurm-local starts one on this machine):
 // an array of servers works a queue of small jobs while one task is cancelled with scancel and one
-// server is killed outright; every job ends once, with the bytes a single server writes. Skipped,
+// server is killed outright; every job ends once, with the bytes a single server writes, and the
+// cancelled task is recorded with the stop's exit status. Skipped,
 // with the reason, where no Slurm answers.
 #include "PathLossFixture.h"
 
@@ -211,8 +212,16 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
         EXPECT_EQ(finished, 1u) << base << "\n" << taskLogs;
         EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
     }
-    // The cancelled server gave its job back to the queue (and another finished it).
+    // The cancelled server gave its job back to the queue (and another finished it), said so in
+    // its log, and ended with SIGTERM's status, which Slurm records for the task: a task stopped
+    // before its work was done is not recorded as a success.
     EXPECT_NE(taskLogs.find("stopped " + caught[1].base), std::string::npos) << taskLogs;
+    EXPECT_NE(taskLogs.find("Quellbox01: stopped by SIGTERM before its work was done; the job " + caught[1].base +
+                            " went back to the queue, its finished rows kept (exit 143)\n"),
+              std::string::npos)
+        << taskLogs;
+    const Command shown = RunCommand({"scontrol", "show", "job", cancelledJob});
+    EXPECT_NE(shown.out.find("ExitCode=143:0"), std::string::npos) << shown.out;
     EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
     EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
     for (const auto& e : fs::directory_iterator(f.queue)) EXPECT_NE(e.path().extension(), ".unqueued") << e.path();

@@ -477,3 +477,72 @@ TEST(ServerUnderChange, ARunAgainAfterTheTileIsAddedLeavesNoMissingTerrainInTheL
     // One of each key: the section was written whole, not added to.
     EXPECT_EQ(after.find("Started="), after.rfind("Started=")) << after;
 }
+
+namespace {
+
+// Writes `bytes` to `file` in `pieces` pieces with a pause after each, in a child of its own,
+// as a copy over a slow link does: one descriptor held throughout (cp, scp), or the file opened
+// anew for each piece and appended to (a shell's `>>`). The child writes its first piece before
+// this returns; -1 when it cannot start.
+pid_t SlowWriter(const fs::path& file, const std::vector<char>& bytes, int pieces, bool append_each)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const std::string name = file.string();
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        ::close(ready[1]);
+        char c = 0;
+        const bool started = pid > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        return started ? pid : -1;
+    }
+    // The child: system calls only.
+    ::close(ready[0]);
+    const int flags = O_WRONLY | O_CREAT | (append_each ? O_APPEND : O_TRUNC);
+    int fd = append_each ? -1 : ::open(name.c_str(), flags, 0644);
+    const std::size_t piece = (bytes.size() + pieces - 1) / pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        if (append_each) fd = ::open(name.c_str(), flags, 0644);
+        if (fd < 0) ::_exit(1);
+        const std::size_t n = std::min(piece, bytes.size() - at);
+        if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) ::_exit(2);
+        if (append_each) ::close(fd);
+        if (at == 0) (void)!::write(ready[1], "x", 1);
+        const timespec pause{0, 150'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::_exit(0);
+}
+
+}  // namespace
+
+// A job copied into the queue slowly, under its own name, while a server works the queue: the
+// entry still coming in is passed over (named), not held as a bad job, and is computed once
+// whole; no second entry of its name appears beside it.
+TEST(ServerUnderChange, AJobCopiedInSlowlyIsTakenWhenWhole)
+{
+    struct Case { const char* what; bool append_each; };
+    for (const Case& c : {Case{"one descriptor (cp, scp)", false}, Case{"appended piece by piece (>>)", true}}) {
+        SCOPED_TRACE(c.what);
+        ChangeSite s;
+        PutTile(kTileA, s.terrain / "N46W122.hgt");
+        // The job's bytes as a client writes them, taken out of the queue again.
+        const fs::path job = s.Queue(Request(46.5, -121.5, 3, 94.7f, "SLOW"));
+        const std::vector<char> bytes = Bytes(job);
+        fs::remove(job);
+        const pid_t writer = SlowWriter(job, bytes, 8, c.append_each);
+        ASSERT_GT(writer, 0);
+        const Command r = RunCommand(s.Args(s.cache, s.terrain), {}, std::chrono::seconds(180));
+        int status = 0;
+        ASSERT_TRUE(WaitWithin(writer, std::chrono::seconds(60), status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(fs::exists(s.Result(job))) << r.out;
+        EXPECT_NE(r.out.find("passed over " + job.string() + ": still being written"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("held "), std::string::npos) << r.out;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(s.queue)) left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+}
