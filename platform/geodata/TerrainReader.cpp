@@ -164,15 +164,24 @@ std::unique_ptr<Mapping> ReadTileWhole(const fs::path& file, std::size_t need, b
 {
     unsteady = false;
     constexpr int kAttempts = 8;
+    // A short file is taken as short only when two reads a pause apart find it the same: a copy
+    // written over the tile in pieces holds still between two of its writes, long enough for one
+    // whole read of what it has written so far.
+    std::optional<FileIdentity> shortBefore;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         WholeRead r = ReadOnce(file, need);
         if (r.complete && r.bytes.size() >= need)
             return std::make_unique<Mapping>(std::move(r.bytes), r.before);
-        // A file that is simply short or missing, and stays so, is not changing.
+        // A file that is missing, or simply short and staying so, is not changing.
         if (r.complete || r.bytes.empty()) {
             const auto now = IdentityNow(file);
-            if (!now || (r.complete && *now == r.before))
+            if (!now)
                 return nullptr;
+            if (r.complete && *now == r.before) {
+                if (shortBefore && *shortBefore == r.before)
+                    return nullptr;
+                shortBefore = r.before;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5 << std::min(attempt, 5)));
     }
