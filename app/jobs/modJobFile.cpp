@@ -1,6 +1,7 @@
 #include "app/jobs/modJobFile.h"
 
 #include "app/core/AppFolders.h"
+#include "app/core/ResourceProbe.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
@@ -28,12 +29,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 std::function<bool(const QString&)>& AMJobValidatorHook();  // JobHooks.cpp
@@ -167,9 +164,7 @@ void ReleaseJob()
         o->release();
     quietly(w.releaseCoverage);
     quietly(w.unloadMap);
-    if (!JobFiles().lockedJobFile.isEmpty())
-        JobLock::Release(JobFiles().lockedJobFile);
-    JobFiles().lockedJobFile.clear();
+    ReleaseJobLock();
     JobFiles().diskStamp = {};
     g.gJobFilePath.clear();
     g.gJobDBPath.clear();
@@ -195,40 +190,7 @@ void DropFailedOpen()
 constexpr int kOpenProbeThreads = 8;
 constexpr std::size_t kOpenProbeBytes = std::size_t(96) << 20;
 
-QString OpenResourceShortage()
-{
-    QString why;
-    {
-        std::mutex m;
-        std::condition_variable cv;
-        bool release = false;
-        std::vector<std::thread> probes;
-        try {
-            for (int i = 0; i < kOpenProbeThreads; ++i)
-                probes.emplace_back([&] {
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return release; });
-                });
-        } catch (const std::system_error& e) {
-            why = QStringLiteral("no new thread can be started (") + QString::fromLocal8Bit(e.code().message().c_str()) +
-                  QStringLiteral(")");
-        }
-        {
-            std::lock_guard lock(m);
-            release = true;
-        }
-        cv.notify_all();
-        for (std::thread& t : probes)
-            t.join();
-    }
-    if (!why.isEmpty())
-        return why;
-    if (void* room = std::malloc(kOpenProbeBytes)) {
-        std::free(room);
-        return QString();
-    }
-    return QStringLiteral("%1 MB of memory cannot be had").arg(kOpenProbeBytes >> 20);
-}
+QString OpenResourceShortage() { return ResourceShortage(kOpenProbeThreads, kOpenProbeBytes); }
 
 // True when the open may start; otherwise the user is told why not.
 bool ResourcesForOpen(const QString& jobFile)
@@ -631,6 +593,13 @@ bool JobHasUnsavedChanges()
         return false;
     const std::optional<KeptValues> now = KeptFieldsNow();
     return now && KeptValuesDiffer(*st.keptMapValues, *now);
+}
+
+void ReleaseJobLock()
+{
+    if (!JobFiles().lockedJobFile.isEmpty())
+        JobLock::Release(JobFiles().lockedJobFile);
+    JobFiles().lockedJobFile.clear();
 }
 
 QString JobsTempFolder()
