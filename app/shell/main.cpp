@@ -49,15 +49,15 @@ struct MainReturns {
 
 // Xlib and Qt's display connection end the process with exit(1) from inside
 // the event loop when the display goes away (a session logging out, a
-// forwarded display dropped). What the program holds outside itself is let go
-// here: the job's lock and the work folders. The process then ends at once,
-// before the static destructors run over a program whose windows are still up
-// and whose display is gone.
+// forwarded display dropped), and the error trap does at start-up. What the
+// program holds outside itself is let go here: the job's lock and the work
+// folders. The exit then goes on with its own status; no window is destroyed
+// by it, as none lives in static storage.
 void EndedFromUnderTheProgram()
 {
     if (gMainReturned)
         return;
-    std::fprintf(stderr, "%s: ended from under it (was the display closed?); the job's lock and the work "
+    std::fprintf(stderr, "%s: ends outside its own shutdown (was the display closed?); the job's lock and the work "
                          "folder are released, unsaved changes are lost.\n",
                  Globals().AppTitle.toLocal8Bit().constData());
     try {
@@ -65,8 +65,6 @@ void EndedFromUnderTheProgram()
         ReleaseRunFolders();
     } catch (...) {
     }
-    std::fflush(nullptr);
-    std::_Exit(1);
 }
 } // namespace
 
