@@ -347,7 +347,7 @@ TEST_F(BigImports, ANameTypedThatTheFileCannotKeepRefusesTheSaveByName)
     Settle();
     const QString all = Shown().join(QStringLiteral(" | "));
     EXPECT_FALSE(Shown().contains(QStringLiteral("Job Saved."))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("polygon 1 \"Tract \u6771\""))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("polygon 1 \"\u2068Tract \u6771\u2069\""))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("cannot keep"))) << all.toStdString();
     QFile f(job);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
