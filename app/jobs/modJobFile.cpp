@@ -21,6 +21,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
@@ -789,12 +790,32 @@ bool CheckJobFileForOpen(const QString& path)
     // information row, a repair to offer) is the open's. A job of another
     // service than the program's opens in its own, so its own tables count.
     const int own = ServiceOfJobFile(path);
-    const bool hasJobTables =
-        HasJobTablesOf(QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb")), own >= 0 ? own : Mode());
+    const int expected = own >= 0 ? own : Mode();
+    const QString jobDb = QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb"));
+    const bool hasJobTables = HasJobTablesOf(jobDb, expected);
+    // A job of another service under this ending (an FM job renamed .amj):
+    // the user is told what the file is and how to open it.
+    int holds = -1;
+    if (!hasJobTables)
+        for (const int m : {ModeFM, ModeAM, ModeTV})
+            if (m != expected && holds < 0 && HasJobTablesOf(jobDb, m))
+                holds = m;
     dropScratch();
     if (!hasJobTables) {
         Log(QStringLiteral("frmMain:OpenJob: not a job database of this mode: ") + path);
-        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        const auto service = [](int m) {
+            return m == ModeFM ? QStringLiteral("an FM") : m == ModeAM ? QStringLiteral("an AM") : QStringLiteral("a TV");
+        };
+        const QString what =
+            holds >= 0
+                ? QStringLiteral("The file holds %1 job, not %2 job: its name ends in %3 where %1 job's name "
+                                 "ends in %4. Rename it to end in %4 and open it again.")
+                      .arg(service(holds), service(expected), QuotedName(QStringLiteral(".") + QFileInfo(path).suffix()),
+                           QuotedName(JobArchive::JobExtension(holds)))
+                : QStringLiteral("The file does not hold the tables of %1 job. Open a job the program saved, or build the job "
+                                 "again with File > New Job.")
+                      .arg(service(expected));
+        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + kCrLf + path + kCrLf + what);
         return false;
     }
     if (!LockForOpen(path, false, false))
