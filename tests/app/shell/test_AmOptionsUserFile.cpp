@@ -140,3 +140,43 @@ TEST(AmOptionsUserFile, TheOptionsUserFileIsTheConductivityOfANewContour)
     }
     programtest::EndProgramTest();
 }
+
+// An AM job whose station tables are empty opens, and the user is told at
+// once that it holds no stations (the table shows none, Affected finds none)
+// and what to do; a job with its station says nothing.
+TEST(AmEmptyJob, AnAMJobWithoutStationsSaysSoAsItOpens)
+{
+    QTemporaryDir root;
+    QDir r(root.path());
+    const auto run =
+        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build", "maps"}, 14400, ModeAM);
+    const QString kilo = programtest::MakeKiloAMJob(r);
+    const QString db = r.filePath("build/Empty.tdb");
+    modAMJobDb::CreateEmptyAMJobDB(db);
+    {
+        db::Database d(db, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO Information (cdate, iGUID, comments, Source, TFreq, TLat, TLon, OffSetN, OffSetW, "
+               "ScanRange) VALUES ('2024-01-02', '{00000000-0000-0000-0000-000000000000}', 'c', 's', 660, 41.25, "
+               "-96.5, 0, 0, 100)");
+    }
+    const QString empty = r.filePath("jobs/Empty.amj");
+    Archiver().Pack(empty, {db});
+    frmMain* w = programtest::OpenJobInProgram(empty);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Globals().gJobFilePath, empty);
+    QStringList asked;
+    for (const auto& a : run.boxes->asked())
+        asked << a.text;
+    ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].startsWith(empty + "\r\nThe job holds no AM stations")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains("Add New Station...")) << asked[0].toStdString();
+
+    run.boxes->Clear();
+    run.boxes->QueueAnswer(vbNo);   // the empty job, unchanged, is closed
+    w->RunItem("OpenJob", kilo);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Globals().gJobFilePath, kilo);
+    for (const auto& a : run.boxes->asked())
+        EXPECT_FALSE(a.text.contains("holds no AM stations")) << a.text.toStdString();
+    programtest::EndProgramTest();
+}
