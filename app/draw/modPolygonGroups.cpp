@@ -46,8 +46,7 @@ QString PolyGroupNameProblem(const QString& name)
 {
     bool bad = name.trimmed().isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
                name.contains(QLatin1String(".."));
-    for (const QChar c : name)
-        bad = bad || c.unicode() < 0x20;
+    bad = bad || HiddenCharacters(name) > 0;
     if (!bad)
         return QString();
     return QStringLiteral("Invalid group name %1: a group is saved as a file of its name, so the name may not be "
