@@ -46,6 +46,15 @@ protected:
         DrawTest::SetUp();
         DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({kLat, kLon}); };
     }
+    // The KML text written as the user's file `name` and imported as the
+    // polygon tool's import does.
+    PolygonImport ImportKml(const QByteArray& doc, const QString& name)
+    {
+        const QString path = Path(name);
+        WriteAll(path, doc);
+        std::int32_t colour = 1, weight = 1;
+        return ImportPolysFromKML(path, colour, weight, kLat, kLon);
+    }
     std::shared_ptr<Polygon> triangle = FromPoints({{38.95, -77.05}, {38.85, -76.95}, {38.90, -77.10}});
 };
 
@@ -589,10 +598,7 @@ TEST_F(PolygonExchange, PlacemarkNamesAreToldAsTheyAre)
                                "</name><Polygon><outerBoundaryIs><LinearRing><coordinates>-77.3,38.6 -77.295,38.61 "
                                "-77.3,38.62</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>"
                                "</Document></kml>";
-        const QString path = Path(QStringLiteral("named.kml"));
-        WriteAll(path, kml);
-        std::int32_t colour = 1, weight = 1;
-        const PolygonImport got = ImportPolysFromKML(path, colour, weight, kLat, kLon);
+        const PolygonImport got = ImportKml(kml, QStringLiteral("named.kml"));
         ASSERT_EQ(got.polygons.size(), 1u);
         EXPECT_EQ(QString::fromStdString(got.polygons[0]->Name.toText()), c.kept);
         const QString told = got.leftOut.join(QLatin1Char('\n'));

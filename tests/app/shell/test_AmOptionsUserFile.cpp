@@ -151,16 +151,7 @@ TEST(AmEmptyJob, AnAMJobWithoutStationsSaysSoAsItOpens)
     const auto run =
         programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build", "maps"}, 14400, ModeAM);
     const QString kilo = programtest::MakeKiloAMJob(r);
-    const QString db = r.filePath("build/Empty.tdb");
-    modAMJobDb::CreateEmptyAMJobDB(db);
-    {
-        db::Database d(db, db::OpenMode::ReadWrite);
-        d.Exec("INSERT INTO Information (cdate, iGUID, comments, Source, TFreq, TLat, TLon, OffSetN, OffSetW, "
-               "ScanRange) VALUES ('2024-01-02', '{00000000-0000-0000-0000-000000000000}', 'c', 's', 660, 41.25, "
-               "-96.5, 0, 0, 100)");
-    }
-    const QString empty = r.filePath("jobs/Empty.amj");
-    Archiver().Pack(empty, {db});
+    const QString empty = programtest::MakeKiloAMJob(r, QStringLiteral("Empty"), false);
     frmMain* w = programtest::OpenJobInProgram(empty);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Globals().gJobFilePath, empty);

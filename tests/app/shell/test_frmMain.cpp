@@ -378,6 +378,16 @@ protected:
         return QDir(QDir(root.path()).filePath("tmp")).entryList({"orbalyx*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
     QString lockPath() const { return QDir(root.path()).filePath("data/orbalyx/orbalyx.lock"); }
+    // Waits up to `boundMs` for the program to end; one still running then is
+    // killed, and false is returned.
+    static bool EndsWithin(QProcess& program, int boundMs)
+    {
+        if (program.waitForFinished(boundMs))
+            return true;
+        program.kill();
+        program.waitForFinished();
+        return false;
+    }
     // Waits until the started program holds its lock; false when it ended
     // first or did not take it within a bound generous enough for a loaded
     // two-core machine (start-up there can take many seconds).
@@ -466,11 +476,7 @@ TEST_F(ProgramProcessTest, TerminationWhileAMessageBoxIsUpEndsIt)
     QThread::msleep(1500);
     ASSERT_EQ(first.state(), QProcess::Running);
     first.terminate();
-    const bool ended = first.waitForFinished(60000);
-    if (!ended) {
-        first.kill();
-        first.waitForFinished();
-    }
+    const bool ended = EndsWithin(first, 60000);
     ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
@@ -554,11 +560,7 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
     ASSERT_EQ(program.state(), QProcess::Running);
 
     x.End();
-    const bool ended = program.waitForFinished(60000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
+    const bool ended = EndsWithin(program, 60000);
     ASSERT_TRUE(ended) << "still running 60 s after the display went away";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(lock));
@@ -586,11 +588,7 @@ TEST_F(ProgramProcessTest, TooLittleMemoryAtStartUpIsSaidOrItRuns)
         });
         program.start(ORBALYX_EXE, {QStringLiteral("--quit-after-start")});
         ASSERT_TRUE(program.waitForStarted(10000));
-        const bool ended = program.waitForFinished(120000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
+        const bool ended = EndsWithin(program, 120000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         ASSERT_TRUE(ended) << "still starting 120 s on: " << said.toStdString();
         ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
