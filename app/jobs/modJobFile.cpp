@@ -288,27 +288,6 @@ bool MayWriteOver(const QString& jobFile)
                   vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Changed on Disk")) == vbYes;
 }
 
-// An AM job whose station tables hold no station opens (its site and
-// frequency are kept), but its station table is empty and Affected finds
-// nothing: the user is told why, once, as it opens.
-void TellAnEmptyAMJob(const QString& jobFile, const QString& jobDb)
-{
-    bool empty = false;
-    try {
-        db::Database d(jobDb, db::OpenMode::ReadOnly);
-        empty = !d.QueryValue(QStringLiteral("SELECT 1 FROM am_ant_sys LIMIT 1")).has_value();
-    } catch (const std::exception& e) {
-        Log(QStringLiteral("frmMain:OpenJob: ") + QString::fromUtf8(e.what()));
-    }
-    if (!empty)
-        return;
-    MsgBox(jobFile + kCrLf +
-               QStringLiteral("The job holds no AM stations (its station tables are empty): the station table shows "
-                              "none and Affected finds none. Add stations with Add New Station..., or build the job "
-                              "again with File > New Job."),
-           vbOKOnly + vbInformation);
-}
-
 void ShowOpenFailure(const QString& jobFile, const QString& why)
 {
     MsgBox(QStringLiteral("The job file could not be opened:") + kCrLf + jobFile + kCrLf + why, vbOKOnly + vbCritical);
@@ -771,8 +750,6 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         step = 24;
         if (w.loadJobWindows)
             w.loadJobWindows(mode);
-        if (mode == ModeAM)
-            TellAnEmptyAMJob(path, g.gJobDBPath);
         step = 27;
         if (mode == ModeFM)
             upgraded = !IsV300Job(g.gJobDBPath);

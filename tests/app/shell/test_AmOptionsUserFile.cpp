@@ -140,34 +140,3 @@ TEST(AmOptionsUserFile, TheOptionsUserFileIsTheConductivityOfANewContour)
     }
     programtest::EndProgramTest();
 }
-
-// An AM job whose station tables are empty opens, and the user is told at
-// once that it holds no stations (the table shows none, Affected finds none)
-// and what to do; a job with its station says nothing.
-TEST(AmEmptyJob, AnAMJobWithoutStationsSaysSoAsItOpens)
-{
-    QTemporaryDir root;
-    QDir r(root.path());
-    const auto run =
-        programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build", "maps"}, 14400, ModeAM);
-    const QString kilo = programtest::MakeKiloAMJob(r);
-    const QString empty = programtest::MakeKiloAMJob(r, QStringLiteral("Empty"), false);
-    frmMain* w = programtest::OpenJobInProgram(empty);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Globals().gJobFilePath, empty);
-    QStringList asked;
-    for (const auto& a : run.boxes->asked())
-        asked << a.text;
-    ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
-    EXPECT_TRUE(asked[0].startsWith(empty + "\r\nThe job holds no AM stations")) << asked[0].toStdString();
-    EXPECT_TRUE(asked[0].contains("Add New Station...")) << asked[0].toStdString();
-
-    run.boxes->Clear();
-    run.boxes->QueueAnswer(vbNo);   // the empty job, unchanged, is closed
-    w->RunItem("OpenJob", kilo);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Globals().gJobFilePath, kilo);
-    for (const auto& a : run.boxes->asked())
-        EXPECT_FALSE(a.text.contains("holds no AM stations")) << a.text.toStdString();
-    programtest::EndProgramTest();
-}
