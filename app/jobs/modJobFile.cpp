@@ -288,6 +288,16 @@ bool MayWriteOver(const QString& jobFile)
                   vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Changed on Disk")) == vbYes;
 }
 
+// "Invalid or Damaged Jobfile!" naming the file, with what it is and what to do.
+void TellDamagedJob(const QString& jobFile, const QString& what)
+{
+    MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + kCrLf + jobFile + kCrLf + what);
+}
+
+const QString kUnreadableJobDb = QStringLiteral(
+    "Its database cannot be read: the file is damaged, or it is not a job the program saved. Open another copy of "
+    "the job, or build it again with File > New Job.");
+
 void ShowOpenFailure(const QString& jobFile, const QString& why)
 {
     MsgBox(QStringLiteral("The job file could not be opened:") + kCrLf + jobFile + kCrLf + why, vbOKOnly + vbCritical);
@@ -688,7 +698,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         // A job database the database layer cannot read is a damaged job file:
         // the user is told so in the program's words, the log keeps the reason.
         if (step == 12 || dynamic_cast<const db::DbError*>(&e))
-            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+            TellDamagedJob(path, kUnreadableJobDb);
         else
             ShowOpenFailure(path, QString::fromUtf8(e.what()));
         DropFailedOpen();
@@ -779,7 +789,7 @@ bool CheckJobFileForOpen(const QString& path)
         Log(QStringLiteral("frmMain:OpenJob: ") + QString::fromUtf8(e.what()));
         dropScratch();
         if (dynamic_cast<const db::DbError*>(&e))
-            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+            TellDamagedJob(path, kUnreadableJobDb);
         else
             ShowOpenFailure(path, QString::fromUtf8(e.what()));
         return false;
@@ -815,7 +825,7 @@ bool CheckJobFileForOpen(const QString& path)
                 : QStringLiteral("The file does not hold the tables of %1 job. Open a job the program saved, or build the job "
                                  "again with File > New Job.")
                       .arg(service(expected));
-        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + kCrLf + path + kCrLf + what);
+        TellDamagedJob(path, what);
         return false;
     }
     if (!LockForOpen(path, false, false))
