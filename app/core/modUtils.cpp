@@ -456,7 +456,7 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
                         .arg(kMaxMarkerName)
                         .arg(SomeLines(cut));
         if (!told.isEmpty())
-            MsgBox(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nFile: %1").arg(file),
+            MsgBox(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nFile: %1").arg(ShownName(file)),
                    vbOKOnly + vbInformation);
     } catch (...) {
         added = 0;

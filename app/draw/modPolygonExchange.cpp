@@ -907,7 +907,7 @@ void TellLeftOut(const PolygonImport& got, const QString& path)
 {
     if (got.leftOut.isEmpty())
         return;
-    MsgBox(got.leftOut.join(QStringLiteral("\n")) + QStringLiteral("\n\nFile: ") + path, vbExclamation,
+    MsgBox(got.leftOut.join(QStringLiteral("\n")) + QStringLiteral("\n\nFile: ") + ShownName(path), vbExclamation,
            QStringLiteral("Import:"));
 }
 

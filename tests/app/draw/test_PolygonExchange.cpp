@@ -604,6 +604,15 @@ TEST_F(PolygonExchange, PlacemarkNamesAreToldAsTheyAre)
         const QString told = got.leftOut.join(QLatin1Char('\n'));
         EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
     }
+    // The file's own name, told under the changes, reads as itself too.
+    PolygonImport some;
+    some.leftOut << QStringLiteral("One name was changed.");
+    msg->Clear();
+    TellLeftOut(some, Path(QStringLiteral("zones\u202Elmk.kml")));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.endsWith(QStringLiteral("File: ") + fsi + Path(QStringLiteral("zones<U+202E>lmk.kml")) +
+                                              pdi))
+        << msg->asked()[0].text.toStdString();
 }
 
 // A GEO file is Windows-1252 text: a name with a character the code page
