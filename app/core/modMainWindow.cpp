@@ -1,14 +1,20 @@
 #include "app/core/modMainWindow.h"
 
+#include <utility>
+
 namespace {
 MainWindowFactory& factory()
 {
     static MainWindowFactory f;
     return f;
 }
-std::unique_ptr<MainWindowInterface>& window()
+// A plain pointer, not a static owner: the window behind the interface is a
+// widget, and a static destructor run by a library's exit() (Xlib and Qt's
+// display connection end the process so when the display goes away) would
+// destroy it after Qt's own state is gone.
+MainWindowInterface*& window()
 {
-    static std::unique_ptr<MainWindowInterface> w;
+    static MainWindowInterface* w = nullptr;
     return w;
 }
 } // namespace
@@ -18,10 +24,10 @@ void SetMainWindowFactory(MainWindowFactory f) { factory() = std::move(f); }
 MainWindowInterface* MainWindow()
 {
     if (!window() && factory())
-        window() = factory()();
-    return window().get();
+        window() = factory()().release();
+    return window();
 }
 
 bool MainWindowLoaded() { return window() != nullptr; }
 
-void UnloadMainWindow() { window().reset(); }
+void UnloadMainWindow() { delete std::exchange(window(), nullptr); }

@@ -599,15 +599,7 @@ bool ShutDownProgram()
         UnloadMainWindow();
     });
 
-    if (!g.gTempFolder.isEmpty()) {
-        const QDir temp(g.gTempFolder);
-        for (const char* name : {"_36fmds", "_36amds", "_35fmjs"})
-            removeWorkFolder(temp.filePath(QLatin1String(name)));
-        removeWorkFolder(g.gTempFolder);
-    }
-    ignoring([] { AppFolders::RemoveTempWorkFolder(); });
-
-    g.InstanceLock.reset();
+    ReleaseRunFolders();
     // An exit request reaches only an event loop that runs: one made before
     // the main loop has started (a close during start-up) would be lost, and
     // the loop started afterwards would run on with no window. Such a request
@@ -617,6 +609,22 @@ bool ShutDownProgram()
     else if (auto* app = QCoreApplication::instance())
         QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
     return true;
+}
+
+void ReleaseRunFolders()
+{
+    GlobalState& g = Globals();
+    if (!g.gTempFolder.isEmpty()) {
+        const QDir temp(g.gTempFolder);
+        for (const char* name : {"_36fmds", "_36amds", "_35fmjs"})
+            removeWorkFolder(temp.filePath(QLatin1String(name)));
+        removeWorkFolder(g.gTempFolder);
+    }
+    try {
+        AppFolders::RemoveTempWorkFolder();
+    } catch (...) {
+    }
+    g.InstanceLock.reset();
 }
 
 void ResetStartupForTesting()

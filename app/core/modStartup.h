@@ -94,6 +94,11 @@ bool CyclePgmMode();
 // folders, releases the single-instance lock and asks the event loop to end
 // with code 0 (true).
 bool ShutDownProgram();
+// What the run holds outside itself, let go without a window or a question:
+// the work folders are deleted and the single-instance lock released. The
+// last step of ShutDownProgram, and all that can be done when the process is
+// being ended from under the program (the display went away).
+void ReleaseRunFolders();
 void RegisterShutdownStep(const QString& name, std::function<void()> action);
 // The GPS tracking test (the GPS tool registers it; none: not tracking).
 void SetGpsActiveQuery(std::function<bool()> query);

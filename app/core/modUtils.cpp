@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 
@@ -326,32 +327,6 @@ int ImportMarkersFromLatLon(const std::string& path)
 
 namespace {
 
-// A marker name as the map draws it: a control character (a tab, a line
-// break, an escape code) shows as a box, so each run of them becomes one
-// space. True when the name changed.
-bool CleanMarkerName(QString& name)
-{
-    QString out;
-    out.reserve(name.size());
-    bool changed = false, inRun = false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
-            changed = true;
-            if (!inRun)
-                out.append(QLatin1Char(' '));
-            inRun = true;
-            continue;
-        }
-        inRun = false;
-        out.append(c);
-    }
-    if (!changed)
-        return false;
-    name = out.trimmed();
-    return true;
-}
-
 // The duplicate rule of the import: the name compared as SQL's LIKE compares
 // it (ASCII letters of either case alike), and the stored position.
 QString MarkerKey(const QString& name, double lat, double lon)
@@ -424,7 +399,8 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
             // The name without its enclosing double quotes.
             const QString quoted = fields[2].trimmed();
             QString name = quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
-            if (CleanMarkerName(name))
+            // The map draws a control character as a box.
+            if (ControlRunsToSpaces(name))
                 cleaned << QStringLiteral("%1").arg(i + 1);
             if (name.size() > kMaxMarkerName) {
                 cut << QStringLiteral("line %1 (%2 characters)").arg(i + 1).arg(name.size());
@@ -480,7 +456,7 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
                         .arg(kMaxMarkerName)
                         .arg(SomeLines(cut));
         if (!told.isEmpty())
-            MsgBox(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nFile: %1").arg(file),
+            MsgBox(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nFile: %1").arg(ShownName(file)),
                    vbOKOnly + vbInformation);
     } catch (...) {
         added = 0;

@@ -1,6 +1,7 @@
 #include "app/draw/DrawFileIO.h"
 
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ShownName.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -39,9 +40,9 @@ void ByteWriter::Text16(const QString& text)
     // the file would keep a text other than the one the user sees.
     for (const QChar c : text)
         if (c.unicode() > 0xFF)
-            throw DrawFileError("The text \"" + text.left(40).toStdString() +
-                                (text.size() > 40 ? "...\"" : "\"") +
-                                " holds characters a drawing file cannot keep (only Latin-1 letters and signs)");
+            throw DrawFileError("The text " + QuotedName(text, 40).toStdString() +
+                                " holds characters a drawing file cannot keep (only Latin-1 letters and signs); "
+                                "type it again without them");
     const QByteArray b = text.toLatin1();
     if (b.size() > 32767)
         throw DrawFileError("Text too long for a 16-bit length: " + std::to_string(b.size()) + " bytes");

@@ -9,6 +9,7 @@
 #include "app/draw/modBMP.h"
 #include "app/draw/modPolygonFile.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ShownName.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -242,7 +243,8 @@ QString XmlEscaped(const QString& text)
 
 // A name read from a file is made what a polygon record holds, and each
 // change is told naming the polygon, so the job save never meets a text it
-// cannot write and never writes a name other than the one shown: characters
+// cannot write and never writes a name other than the one shown: a run of
+// control characters (a tab, a line break) becomes one space, characters
 // outside Latin-1 (the record keeps one Latin-1 byte a character) become '?',
 // and a name longer than the record holds is cut.
 void FitNamesToRecord(PolygonImport& got, const QString& what)
@@ -255,6 +257,8 @@ void FitNamesToRecord(PolygonImport& got, const QString& what)
         const QString original = QString::fromStdString(poly->Name.toText());
         QString name = original;
         QStringList why;
+        if (ControlRunsToSpaces(name))
+            why << QStringLiteral("its control characters (tabs, line breaks, escape codes) became spaces");
         if (const qsizetype outside = CharactersOutsideRecord(name); outside > 0) {
             name = AsRecordKeepsIt(name);
             why << QStringLiteral("%1 character(s) a polygon group file cannot keep (it keeps Latin-1 letters and "
@@ -273,11 +277,8 @@ void FitNamesToRecord(PolygonImport& got, const QString& what)
         poly->Name = VariantValue(name.toStdString());
         if (++changed > kToldByName)
             continue;
-        const auto shortened = [](const QString& text) {
-            return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
-        };
-        told << QStringLiteral("The name of the %1 \"%2\": %3; it is now \"%4\".")
-                    .arg(what, shortened(original), why.join(QStringLiteral("; ")), shortened(name));
+        told << QStringLiteral("The name of the %1 %2: %3; it is now %4.")
+                    .arg(what, QuotedName(original, 40), why.join(QStringLiteral("; ")), QuotedName(name, 40));
     }
     if (changed > kToldByName)
         told << QStringLiteral("The names of %1 more %2(s) were changed the same way.")
@@ -415,11 +416,10 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon,
         // character the code page lacks): refused, and KML offered.
         for (const QChar c : safeName)
             if (!InCp1252(c.unicode()))
-                throw PlainFailure(QStringLiteral("The polygon's name \"%1\" holds characters a GEO file cannot keep "
-                                                  "(it is Windows-1252 text; the first is \"%2\"). Export it as KML, "
+                throw PlainFailure(QStringLiteral("The polygon's name %1 holds characters a GEO file cannot keep "
+                                                  "(it is Windows-1252 text; the first is %2). Export it as KML, "
                                                   "which keeps any name, or rename it; no file was written")
-                                       .arg(safeName.size() > 40 ? safeName.left(40) + QStringLiteral("...") : safeName,
-                                            QString(c)),
+                                       .arg(QuotedName(safeName, 40), QuotedName(QString(c))),
                                    path);
         const QString head = safeName.isEmpty() ? QStringLiteral("1,") : QLatin1Char('"') + safeName + QStringLiteral("\",");
         QString text;
@@ -907,7 +907,7 @@ void TellLeftOut(const PolygonImport& got, const QString& path)
 {
     if (got.leftOut.isEmpty())
         return;
-    MsgBox(got.leftOut.join(QStringLiteral("\n")) + QStringLiteral("\n\nFile: ") + path, vbExclamation,
+    MsgBox(got.leftOut.join(QStringLiteral("\n")) + QStringLiteral("\n\nFile: ") + ShownName(path), vbExclamation,
            QStringLiteral("Import:"));
 }
 

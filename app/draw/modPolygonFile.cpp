@@ -4,6 +4,7 @@
 #include "app/draw/DrawFileIO.h"
 #include "app/draw/modPolygonGroups.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -125,10 +126,18 @@ QString PolygonTextProblem(const Polygon& polygon)
         // count of UTF-16 units is the count of the record's bytes.
         if (const qsizetype outside = CharactersOutsideRecord(text); outside > 0)
             return QStringLiteral("its %1 holds %2 character(s) a polygon file cannot keep (only Latin-1 "
-                                  "letters and signs; the first is \"%3\")")
+                                  "letters and signs; the first is %3)")
                 .arg(QLatin1String(what))
                 .arg(outside)
-                .arg(FirstOutsideRecord(text));
+                .arg(QuotedName(FirstOutsideRecord(text)));
+        // A name is one line: a tab or a line break in it would be written
+        // as it is and shown as a box (a description may run over lines).
+        if (what == std::string_view("name"))
+            if (const qsizetype hidden = HiddenCharacters(text); hidden > 0)
+                return QStringLiteral("its name holds %1 control or format character(s) (tabs, line breaks, "
+                                      "direction marks), shown as %2; type the name again without them")
+                    .arg(hidden)
+                    .arg(QuotedName(text, 40));
         const qsizetype length = text.size();
         if (length > kMaxPolygonText)
             return QStringLiteral("its %1 is %2 characters long; a polygon file holds at most %3")
@@ -147,7 +156,7 @@ QString ShownName(const Polygon& polygon, std::size_t index)
     const QString name = QString::fromStdString(polygon.Name.toText());
     if (name.trimmed().isEmpty())
         return QStringLiteral("polygon %1").arg(index + 1);
-    return QStringLiteral("polygon %1 \"%2\"").arg(index + 1).arg(name.size() > 40 ? name.left(40) + QStringLiteral("...") : name);
+    return QStringLiteral("polygon %1 %2").arg(index + 1).arg(QuotedName(name, 40));
 }
 
 void WritePolysFile(const std::vector<PolygonStruct_Type>& records, const QString& path, bool external)
@@ -185,7 +194,7 @@ QString PutPolyTabsInFiles(const QString& jobDatabasePath)
         const auto& group = e.item;
         if (!group || group->Name == QLatin1String("Deleted"))
             continue;
-        const QString which = QStringLiteral("The polygon group \"%1\"").arg(group->Name);
+        const QString which = QStringLiteral("The polygon group %1").arg(QuotedName(group->Name));
         std::vector<PolygonStruct_Type> records;
         for (std::size_t i = 0; i < group->Polygons.size(); ++i) {
             const auto& p = group->Polygons[i];

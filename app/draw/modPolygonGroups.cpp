@@ -4,6 +4,7 @@
 #include "app/core/ImportProgress.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/modPolygonFile.h"
+#include "platform/tools/ShownName.h"
 
 #include <QMultiHash>
 
@@ -45,13 +46,12 @@ QString PolyGroupNameProblem(const QString& name)
 {
     bool bad = name.trimmed().isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
                name.contains(QLatin1String(".."));
-    for (const QChar c : name)
-        bad = bad || c.unicode() < 0x20;
+    bad = bad || HiddenCharacters(name) > 0;
     if (!bad)
         return QString();
-    return QStringLiteral("Invalid group name \"%1\": a group is saved as a file of its name, so the name may not be "
-                          "empty or contain \"/\", \"\\\" or \"..\".")
-        .arg(name);
+    return QStringLiteral("Invalid group name %1: a group is saved as a file of its name, so the name may not be "
+                          "empty or contain \"/\", \"\\\", \"..\" or control characters.")
+        .arg(QuotedName(name));
 }
 
 std::shared_ptr<PolyGroup> FindPolyGroup(const QString& name)
@@ -122,7 +122,7 @@ QString AddPolygonsToGroup(const std::vector<std::shared_ptr<Polygon>>& polygons
         QString why;
         const auto group = FindOrMakePolyGroup(groupName, why);
         if (!group)
-            return why.isEmpty() ? QStringLiteral("The polygon group \"%1\" could not be made.").arg(groupName) : why;
+            return why.isEmpty() ? QStringLiteral("The polygon group %1 could not be made.").arg(QuotedName(groupName)) : why;
         step = 2;
         // The polygons already there, found by what IsPolyInGroup compares
         // (a text name and an empty one alike; a number by its value), and
@@ -160,9 +160,9 @@ QString AddPolygonsToGroup(const std::vector<std::shared_ptr<Polygon>>& polygons
         step = 3;
         // A group the job save could not write is not made: refused whole.
         if (group->Polygons.size() + fresh.size() > static_cast<std::size_t>(kMaxGroupPolygons))
-            return QStringLiteral("The group \"%1\" holds %2 polygon(s); with the %3 read it would hold %4, and a "
+            return QStringLiteral("The group %1 holds %2 polygon(s); with the %3 read it would hold %4, and a "
                                   "polygon group is saved in a file that holds at most %5. Nothing was added.")
-                .arg(groupName)
+                .arg(QuotedName(groupName))
                 .arg(group->Polygons.size())
                 .arg(fresh.size())
                 .arg(group->Polygons.size() + fresh.size())

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ShownName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,16 +79,23 @@ QString GroupNameProblem(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("A group name cannot be empty.");
+    const QString shown = QuotedName(name);
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1String("..")))
-        return QStringLiteral("The group name \"%1\" cannot hold \"..\".").arg(name);
+        return QStringLiteral("The group name %1 cannot hold \"..\".").arg(shown);
+    // A control or format character (a tab, a direction override) would make
+    // a file whose name reads as another in every listing.
+    if (HiddenCharacters(name) > 0)
+        return QStringLiteral("The group name %1 holds a control or format character (shown by its code); type the "
+                              "name again without it.")
+            .arg(shown);
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return QStringLiteral("The group name \"%1\" cannot hold a path separator.").arg(name);
-        if (c.unicode() < 32 || QStringLiteral("<>:\"|?*").contains(c))
-            return QStringLiteral("The group name \"%1\" holds a character that a file name cannot hold.").arg(name);
+            return QStringLiteral("The group name %1 cannot hold a path separator.").arg(shown);
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            return QStringLiteral("The group name %1 holds a character that a file name cannot hold.").arg(shown);
     }
     if (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
-        return QStringLiteral("The group name \"%1\" cannot end in a blank or a dot.").arg(name);
+        return QStringLiteral("The group name %1 cannot end in a blank or a dot.").arg(shown);
     return QString();
 }
 

@@ -49,18 +49,36 @@ CheckRule ruleOf(Kind kind)
     }
 }
 
-QString badCountText(Kind kind, int count, const QString& path)
+QString serviceNameOf(Kind kind);
+
+// The count refused, naming the file; a file that holds another kind's
+// tables (the FM master database copied over the AM one) is told as what it is.
+QString badCountText(Kind kind, int count, const QString& path, const QStringList& names)
 {
+    const CheckRule rule = ruleOf(kind);
+    QString text;
     switch (kind) {
     case Kind::FM:
-    case Kind::TV:
-        return QStringLiteral("Error 1012.\r\nBad Table Count!\r\nFound %1 Need 6 in database %2").arg(count).arg(path);
-    case Kind::Struct:
-        return QStringLiteral("Error 1112.\r\nBad Table Count!");
+    case Kind::TV: text = QStringLiteral("Error 1012.\r\nBad Table Count!"); break;
+    case Kind::Struct: text = QStringLiteral("Error 1112.\r\nBad Table Count!"); break;
     case Kind::AM:
-    default:
-        return QStringLiteral("Error 2012.\r\nBad Table Count!");
+    default: text = QStringLiteral("Error 2012.\r\nBad Table Count!"); break;
     }
+    text += QStringLiteral("\r\nFound %1 Need %2 in database %3").arg(count).arg(rule.stopAt).arg(path);
+    for (const Kind other : {Kind::FM, Kind::TV, Kind::AM, Kind::Struct}) {
+        if (other == kind)
+            continue;
+        const CheckRule theirs = ruleOf(other);
+        const auto found = std::count_if(names.begin(), names.end(),
+                                         [&](const QString& n) { return theirs.tables.contains(n.toLower()); });
+        if (found >= theirs.minPass) {
+            text += QStringLiteral("\r\nThe file holds the tables of %1, not of %2: put %2 back in its place "
+                                   "(from the program's own data or a copy) or choose another.")
+                        .arg(serviceNameOf(other), serviceNameOf(kind));
+            break;
+        }
+    }
+    return text;
 }
 
 void show(const CheckRule& rule, const QString& text)
@@ -208,7 +226,7 @@ bool validate(Kind kind, const QString& path, const QString& shownAs = {})
             return false;
         }
         if (count < rule.minPass || count > rule.stopAt) {
-            show(rule, badCountText(kind, count, named));
+            show(rule, badCountText(kind, count, named, names));
             return false;
         }
         // Enough tables, but the one that holds the stations must be among

@@ -1,6 +1,7 @@
 #include "app/jobs/modJobFile.h"
 
 #include "app/core/AppFolders.h"
+#include "app/core/ResourceProbe.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
@@ -20,6 +21,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
@@ -28,12 +30,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 std::function<bool(const QString&)>& AMJobValidatorHook();  // JobHooks.cpp
@@ -167,9 +165,7 @@ void ReleaseJob()
         o->release();
     quietly(w.releaseCoverage);
     quietly(w.unloadMap);
-    if (!JobFiles().lockedJobFile.isEmpty())
-        JobLock::Release(JobFiles().lockedJobFile);
-    JobFiles().lockedJobFile.clear();
+    ReleaseJobLock();
     JobFiles().diskStamp = {};
     g.gJobFilePath.clear();
     g.gJobDBPath.clear();
@@ -195,40 +191,7 @@ void DropFailedOpen()
 constexpr int kOpenProbeThreads = 8;
 constexpr std::size_t kOpenProbeBytes = std::size_t(96) << 20;
 
-QString OpenResourceShortage()
-{
-    QString why;
-    {
-        std::mutex m;
-        std::condition_variable cv;
-        bool release = false;
-        std::vector<std::thread> probes;
-        try {
-            for (int i = 0; i < kOpenProbeThreads; ++i)
-                probes.emplace_back([&] {
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return release; });
-                });
-        } catch (const std::system_error& e) {
-            why = QStringLiteral("no new thread can be started (") + QString::fromLocal8Bit(e.code().message().c_str()) +
-                  QStringLiteral(")");
-        }
-        {
-            std::lock_guard lock(m);
-            release = true;
-        }
-        cv.notify_all();
-        for (std::thread& t : probes)
-            t.join();
-    }
-    if (!why.isEmpty())
-        return why;
-    if (void* room = std::malloc(kOpenProbeBytes)) {
-        std::free(room);
-        return QString();
-    }
-    return QStringLiteral("%1 MB of memory cannot be had").arg(kOpenProbeBytes >> 20);
-}
+QString OpenResourceShortage() { return ResourceShortage(kOpenProbeThreads, kOpenProbeBytes); }
 
 // True when the open may start; otherwise the user is told why not.
 bool ResourcesForOpen(const QString& jobFile)
@@ -324,6 +287,16 @@ bool MayWriteOver(const QString& jobFile)
                                      "As saves this job under another name."),
                   vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("Job Changed on Disk")) == vbYes;
 }
+
+// "Invalid or Damaged Jobfile!" naming the file, with what it is and what to do.
+void TellDamagedJob(const QString& jobFile, const QString& what)
+{
+    MsgBox(QStringLiteral("Invalid or Damaged Jobfile!") + kCrLf + jobFile + kCrLf + what);
+}
+
+const QString kUnreadableJobDb = QStringLiteral(
+    "Its database cannot be read: the file is damaged, or it is not a job the program saved. Open another copy of "
+    "the job, or build it again with File > New Job.");
 
 void ShowOpenFailure(const QString& jobFile, const QString& why)
 {
@@ -633,6 +606,13 @@ bool JobHasUnsavedChanges()
     return now && KeptValuesDiffer(*st.keptMapValues, *now);
 }
 
+void ReleaseJobLock()
+{
+    if (!JobFiles().lockedJobFile.isEmpty())
+        JobLock::Release(JobFiles().lockedJobFile);
+    JobFiles().lockedJobFile.clear();
+}
+
 QString JobsTempFolder()
 {
     auto& g = Globals();
@@ -718,7 +698,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         // A job database the database layer cannot read is a damaged job file:
         // the user is told so in the program's words, the log keeps the reason.
         if (step == 12 || dynamic_cast<const db::DbError*>(&e))
-            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+            TellDamagedJob(path, kUnreadableJobDb);
         else
             ShowOpenFailure(path, QString::fromUtf8(e.what()));
         DropFailedOpen();
@@ -809,7 +789,7 @@ bool CheckJobFileForOpen(const QString& path)
         Log(QStringLiteral("frmMain:OpenJob: ") + QString::fromUtf8(e.what()));
         dropScratch();
         if (dynamic_cast<const db::DbError*>(&e))
-            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+            TellDamagedJob(path, kUnreadableJobDb);
         else
             ShowOpenFailure(path, QString::fromUtf8(e.what()));
         return false;
@@ -820,12 +800,32 @@ bool CheckJobFileForOpen(const QString& path)
     // information row, a repair to offer) is the open's. A job of another
     // service than the program's opens in its own, so its own tables count.
     const int own = ServiceOfJobFile(path);
-    const bool hasJobTables =
-        HasJobTablesOf(QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb")), own >= 0 ? own : Mode());
+    const int expected = own >= 0 ? own : Mode();
+    const QString jobDb = QDir(scratch).filePath(JobBaseOf(path) + QStringLiteral(".tdb"));
+    const bool hasJobTables = HasJobTablesOf(jobDb, expected);
+    // A job of another service under this ending (an FM job renamed .amj):
+    // the user is told what the file is and how to open it.
+    int holds = -1;
+    if (!hasJobTables)
+        for (const int m : {ModeFM, ModeAM, ModeTV})
+            if (m != expected && holds < 0 && HasJobTablesOf(jobDb, m))
+                holds = m;
     dropScratch();
     if (!hasJobTables) {
         Log(QStringLiteral("frmMain:OpenJob: not a job database of this mode: ") + path);
-        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        const auto service = [](int m) {
+            return m == ModeFM ? QStringLiteral("an FM") : m == ModeAM ? QStringLiteral("an AM") : QStringLiteral("a TV");
+        };
+        const QString what =
+            holds >= 0
+                ? QStringLiteral("The file holds %1 job, not %2 job: its name ends in %3 where %1 job's name "
+                                 "ends in %4. Rename it to end in %4 and open it again.")
+                      .arg(service(holds), service(expected), QuotedName(QStringLiteral(".") + QFileInfo(path).suffix()),
+                           QuotedName(JobArchive::JobExtension(holds)))
+                : QStringLiteral("The file does not hold the tables of %1 job. Open a job the program saved, or build the job "
+                                 "again with File > New Job.")
+                      .arg(service(expected));
+        TellDamagedJob(path, what);
         return false;
     }
     if (!LockForOpen(path, false, false))

@@ -95,6 +95,10 @@ bool JobHasUnsavedChanges();
 
 // True while a job is open (gJobDBPath not empty).
 bool JobIsOpen();
+// The open job's lock let go, nothing else touched: the job's windows and
+// database are left as they are. For a process being ended from under the
+// program (the display went away), where closing the job is no longer possible.
+void ReleaseJobLock();
 // The folder the job work folders live in (gJobsTempFolder, made when missing).
 QString JobsTempFolder();
 

@@ -16,31 +16,36 @@
 
 #include <QApplication>
 
-#include <memory>
+#include <QPointer>
 
 namespace {
 
 // The host's one AMStation; a new one is made for every editing, which makes
-// it the instance whose events come.
-std::unique_ptr<amstation::AMStation>& Host()
+// it the instance whose events come. The application owns it, not static
+// storage: its end deletes the editor's windows, which past Qt's end (a
+// library's exit() when the display goes away) would take the program down.
+QPointer<amstation::AMStation>& Host()
 {
-    static std::unique_ptr<amstation::AMStation> host;
+    static QPointer<amstation::AMStation> host;
     return host;
 }
 
 amstation::AMStation& NewHost()
 {
-    auto station = std::make_unique<amstation::AMStation>();
-    QObject::connect(station.get(), &amstation::AMStation::Save,
+    auto* station = new amstation::AMStation();
+    station->setParent(qApp);
+    QObject::connect(station, &amstation::AMStation::Save,
                      [](AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArray& twrs, AmAugArray& augs) {
                          modAMStationFile::AMsta_Save(fac, sta, twrs, augs);
                      });
-    QObject::connect(station.get(), &amstation::AMStation::Cancel, [] { modAMStationFile::AMsta_Cancel(); });
+    QObject::connect(station, &amstation::AMStation::Cancel, [] { modAMStationFile::AMsta_Cancel(); });
     station->setOwnerForm(MainForm());
     station->setEditable(true);
     // The old instance goes after the new one has taken the events over.
-    Host() = std::move(station);
-    return *Host();
+    const QPointer<amstation::AMStation> old = Host();
+    Host() = station;
+    delete old.data();
+    return *station;
 }
 
 // What the AM station file asks of its editor: open and close it, and (unless

@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/ProgramWindow.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/TitleArt.h"
@@ -14,10 +15,8 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
-std::unique_ptr<frmAbout> gAbout;
 
 void AboutTrap(const char* proc)
 {
@@ -77,16 +76,12 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 
 frmAbout& frmAbout::Instance()
 {
-    if (!gAbout) {
-        gAbout = std::make_unique<frmAbout>(nullptr);
-        qAddPostRoutine([] { gAbout.reset(); });
-    }
-    return *gAbout;
+    return ProgramWindow<frmAbout>();
 }
 
-bool frmAbout::InstanceExists() { return gAbout != nullptr; }
+bool frmAbout::InstanceExists() { return !ProgramWindowSlot<frmAbout>().isNull(); }
 
-void frmAbout::ResetForTests() { gAbout.reset(); }
+void frmAbout::ResetForTests() { DeleteProgramWindow<frmAbout>(); }
 
 void frmAbout::Form_Load()
 {

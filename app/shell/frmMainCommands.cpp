@@ -209,12 +209,17 @@ void frmMain::OpenOrNewJob(const QString& k, const QString& OptParm)
     // A job of another service (typed into the open dialog, dropped, a
     // recent job) opens in its own service's mode, as the mode button would
     // have set it: the open job is closed by now.
+    const int before = g.gProgramMode;
     if (const int own = modJobFile::ServiceOfJobFile(picked); own >= 0 && own != g.gProgramMode) {
         UnloadAllBut({QStringLiteral("frmProcessing"), QStringLiteral("frmTest")}, false);
         ChangeModeTo(own);
     }
     g.gJobFilePath = picked;
     RunSharedProcessingTask(QStringLiteral("OpenJob"));
+    // A refused open leaves the program in the mode it was in, not in the
+    // refused file's with no job.
+    if (g.gJobDBPath.isEmpty() && g.gProgramMode != before)
+        ChangeModeTo(before);
     My_Buttons();
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/ProgramWindow.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/shell/ShellUi.h"
 #include "platform/tools/SettingsStore.h"
@@ -13,10 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <memory>
 
 namespace {
-std::unique_ptr<frmTechSupport> gTech;
 }
 
 QString frmTechSupport::SupportEmail()
@@ -67,11 +66,7 @@ frmTechSupport::~frmTechSupport()
 
 frmTechSupport& frmTechSupport::Instance()
 {
-    if (!gTech) {
-        gTech = std::make_unique<frmTechSupport>(nullptr);
-        qAddPostRoutine([] { gTech.reset(); });
-    }
-    return *gTech;
+    return ProgramWindow<frmTechSupport>();
 }
 
 void frmTechSupport::cmdvandrik_Click()

@@ -9,9 +9,12 @@
 // With the environment variable ORBALYX_UNATTENDED set (another testing aid)
 // message boxes are not shown: their text goes to standard error and the
 // default button's answer is taken, so no run can wait for a person.
+#include "app/core/ResourceProbe.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
+#include "app/jobs/modJobFile.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
@@ -22,7 +25,9 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -35,6 +40,32 @@ public:
         return MsgBoxDefaultAnswer(buttons);
     }
 };
+
+// Set as main returns: the exit that follows is the program's own.
+std::atomic<bool> gMainReturned{false};
+struct MainReturns {
+    ~MainReturns() { gMainReturned = true; }
+};
+
+// Xlib and Qt's display connection end the process with exit(1) from inside
+// the event loop when the display goes away (a session logging out, a
+// forwarded display dropped), and the error trap does at start-up. What the
+// program holds outside itself is let go here: the job's lock and the work
+// folders. The exit then goes on with its own status; no window is destroyed
+// by it, as none lives in static storage.
+void EndedFromUnderTheProgram()
+{
+    if (gMainReturned)
+        return;
+    std::fprintf(stderr, "%s: ends outside its own shutdown (was the display closed?); the job's lock and the work "
+                         "folder are released, unsaved changes are lost.\n",
+                 Globals().AppTitle.toLocal8Bit().constData());
+    try {
+        modJobFile::ReleaseJobLock();
+        ReleaseRunFolders();
+    } catch (...) {
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +77,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    MainReturns returning;
+    std::atexit(EndedFromUnderTheProgram);
     QApplication app(argc, argv);
     FixNumericLocale();
     WrittenOutput::WritesBeyondTheSizeLimitFail();
@@ -55,6 +88,18 @@ int main(int argc, char** argv)
     // Before the first window (the splash): every window without an icon of
     // its own, MDI children included, shows the program's.
     InstallProgramIcon();
+    // Before the first window paints: a window's painting waits for threads
+    // that could not start under a tight memory limit, and the program would
+    // sit for good on a blank window. No box can be shown for the same reason,
+    // so the user reads it on the terminal and in the error log.
+    if (const QString why = StartupResourceShortage(); !why.isEmpty()) {
+        const QString text = Globals().AppTitle + QStringLiteral(" cannot start: ") + why +
+                             QStringLiteral(". Close other programs or raise the program's memory limit "
+                                            "(ulimit -v), then start it again.");
+        modErrorTrap::WriteErrorLog(text.toStdString());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return 1;
+    }
 
     if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());

@@ -4,6 +4,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
+#include "app/core/windows/ProgramWindow.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -100,8 +101,7 @@ frmWGask::frmWGask(QWidget* owner) : QDialog(owner)
 
 frmWGask& frmWGask::Shared()
 {
-    static frmWGask* shared = new frmWGask;
-    return *shared;
+    return ProgramWindow<frmWGask>();
 }
 
 void frmWGask::SetRange(float km)

@@ -25,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -641,9 +642,9 @@ void frmDrawing::cmdPolyImport_Click()
         modPolygon::PolygonImport told = got;
         if (got.polygons.size() > 1)
             told.leftOut.prepend(QStringLiteral("The file holds %1 polygons: all were put in the polygon group "
-                                                "\"User\"; the drawing tool holds the first, \"%2\".")
+                                                "\"User\"; the drawing tool holds the first, %2.")
                                      .arg(got.polygons.size())
-                                     .arg(QString::fromStdString(poly->Name.toText())));
+                                     .arg(QuotedName(QString::fromStdString(poly->Name.toText()), 40)));
         modPolygon::TellLeftOut(told, path);
     } catch (...) {
         Trap("cmdPolyImport_Click");

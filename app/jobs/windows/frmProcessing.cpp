@@ -4,6 +4,7 @@
 #include "app/jobs/ConcurrentUnits.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/ProgramWindow.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modJobFile.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -32,7 +32,6 @@ std::map<QString, TaskEntry>& Tasks();
 
 std::function<void()> gCacheCleaner;
 std::function<void()> gBusyTimerStarter;
-std::unique_ptr<frmProcessing> gShared;
 
 // Twips of the window's design, converted at the screen's resolution.
 using modUtilForm::PxX;
@@ -183,16 +182,11 @@ frmProcessing::~frmProcessing()
 
 frmProcessing& frmProcessing::Shared()
 {
-    if (!gShared) {
-        // No parent: the runner outlives any one main window.
-        gShared = std::make_unique<frmProcessing>(nullptr);
-        // Destroyed while the application object still exists.
-        qAddPostRoutine([] { gShared.reset(); });
-    }
-    return *gShared;
+    // No parent: the runner outlives any one main window.
+    return ProgramWindow<frmProcessing>();
 }
 
-bool frmProcessing::SharedExists() { return gShared != nullptr; }
+bool frmProcessing::SharedExists() { return !ProgramWindowSlot<frmProcessing>().isNull(); }
 bool frmProcessing::IsLoaded() { return ProcessingRunnersLoaded() > 0; }
 
 void frmProcessing::Layout(ProcessingTaskOptions::Layout layout)

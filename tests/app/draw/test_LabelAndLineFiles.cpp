@@ -241,6 +241,31 @@ TEST_F(LabelFile, AFailedWriteKeepsTheEarlierFile)
     EXPECT_EQ(ReadAll(path), before);
 }
 
+// A label text a drawing file cannot keep is refused at save by its text,
+// wherever the character stands in it (just past the part a message shows,
+// or at the end of a long text), and the file keeps what it held.
+TEST_F(LabelFile, ATextItCannotKeepIsRefusedWhereverTheCharacterStands)
+{
+    const QString path = Path(QStringLiteral("keep.mlf"));
+    ASSERT_TRUE(PutMapLabelsInFile(path, false));
+    const QByteArray before = ReadAll(path);
+    const QString texts[] = {QString(41, QChar(u'\u00E9')) + QStringLiteral("\u6771"),
+                             QStringLiteral("Tract ") + QString(3000, QChar(u'\u00FC')) + QStringLiteral("\u4EAC")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.size());
+        gMapLabels().Clear();
+        auto l = std::make_shared<clsMapLabel>();
+        l->SetText(text);
+        gMapLabels().Add(l);
+        QString problem;
+        EXPECT_FALSE(PutMapLabelsInFile(path, false, &problem));
+        EXPECT_TRUE(problem.contains(QStringLiteral("\"\u2068") + text.left(40) + QStringLiteral("\u2069...\" holds characters "
+                                                                                              "a drawing file cannot keep")))
+            << problem.toStdString();
+        EXPECT_EQ(ReadAll(path), before);
+    }
+}
+
 // ---- line file ----
 
 class LineFile : public DrawTest {};

@@ -46,6 +46,15 @@ protected:
         DrawTest::SetUp();
         DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({kLat, kLon}); };
     }
+    // The KML text written as the user's file `name` and imported as the
+    // polygon tool's import does.
+    PolygonImport ImportKml(const QByteArray& doc, const QString& name)
+    {
+        const QString path = Path(name);
+        WriteAll(path, doc);
+        std::int32_t colour = 1, weight = 1;
+        return ImportPolysFromKML(path, colour, weight, kLat, kLon);
+    }
     std::shared_ptr<Polygon> triangle = FromPoints({{38.95, -77.05}, {38.85, -76.95}, {38.90, -77.10}});
 };
 
@@ -552,11 +561,58 @@ TEST_F(PolygonExchange, ChangedPlacemarkNamesAreToldByTheFirstTen)
         EXPECT_EQ(QString::fromStdString(got.polygons.back()->Name.toText()), QStringLiteral("Zone %1 ?").arg(count));
         const QString told = got.leftOut.join(QLatin1Char('\n'));
         EXPECT_EQ(got.leftOut.filter(QStringLiteral("The name of the placemark")).size(), 10) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("placemark \"Zone 10 \u6771\": 1 character(s)"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("placemark \"\u2068Zone 10 \u6771\u2069\": 1 character(s)"))) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("Zone 11"))) << told.toStdString();
         EXPECT_EQ(told.contains(QStringLiteral("The names of 1 more placemark(s) were changed")), count == 11)
             << told.toStdString();
     }
+}
+
+// Placemark names told as they are: a right-to-left name keeps the count and
+// the colon after it in their place, a name holding a direction override
+// reads as itself, not as another, and a tab (which the group file would keep
+// and the map would draw as a box) becomes a space, told.
+TEST_F(PolygonExchange, PlacemarkNamesAreToldAsTheyAre)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QString kept;  // the polygon's name after the import
+        QString told;
+    };
+    const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+    const QString hebrew = QStringLiteral("\u05D0\u05D6\u05D5\u05E8");
+    const Case cases[] = {
+        {"right to left", hebrew, QStringLiteral("????"),
+         QStringLiteral("placemark \"") + fsi + hebrew + pdi + QStringLiteral("\": 4 character(s)")},
+        {"override", QStringLiteral("\u202Elmk.evilA"), QStringLiteral("?lmk.evilA"),
+         QStringLiteral("placemark \"") + fsi + QStringLiteral("<U+202E>lmk.evilA") + pdi + QStringLiteral("\": 1 character(s)")},
+        {"tab", QStringLiteral("North\tZone"), QStringLiteral("North Zone"),
+         QStringLiteral("placemark \"") + fsi + QStringLiteral("North<U+0009>Zone") + pdi +
+             QStringLiteral("\": its control characters (tabs, line breaks, escape codes) became spaces; it is now \"") +
+             fsi + QStringLiteral("North Zone") + pdi + QStringLiteral("\".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray kml = "<kml><Document><Placemark><name>" + c.name.toHtmlEscaped().toUtf8() +
+                               "</name><Polygon><outerBoundaryIs><LinearRing><coordinates>-77.3,38.6 -77.295,38.61 "
+                               "-77.3,38.62</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>"
+                               "</Document></kml>";
+        const PolygonImport got = ImportKml(kml, QStringLiteral("named.kml"));
+        ASSERT_EQ(got.polygons.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(got.polygons[0]->Name.toText()), c.kept);
+        const QString told = got.leftOut.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+    }
+    // The file's own name, told under the changes, reads as itself too.
+    PolygonImport some;
+    some.leftOut << QStringLiteral("One name was changed.");
+    msg->Clear();
+    TellLeftOut(some, Path(QStringLiteral("zones\u202Elmk.kml")));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.endsWith(QStringLiteral("File: ") + fsi + Path(QStringLiteral("zones<U+202E>lmk.kml")) +
+                                              pdi))
+        << msg->asked()[0].text.toStdString();
 }
 
 // A GEO file is Windows-1252 text: a name with a character the code page
@@ -589,7 +645,8 @@ TEST_F(PolygonExchange, GeoExportRefusesANameTheCodePageCannotHold)
         EXPECT_FALSE(QFile::exists(path));
         ASSERT_EQ(msg->asked().size(), 1u);
         const QString text = msg->asked()[0].text;
-        EXPECT_TRUE(text.contains(QStringLiteral("\"%1\" holds characters a GEO file cannot keep").arg(c.name)))
+        EXPECT_TRUE(text.contains(QStringLiteral("\"\u2068%1\u2069\" holds characters a GEO file cannot keep")
+                                      .arg(QString(c.name).replace(QChar(0x80), QStringLiteral("<U+0080>")))))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("as KML"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue"))) << text.toStdString();

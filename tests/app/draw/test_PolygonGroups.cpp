@@ -133,7 +133,7 @@ TEST_F(PolygonGroups, AddEmptyGroupRules)
     msg->QueueAnswer(vbYes);
     AddPolygonSite(std::make_shared<Polygon>(), QStringLiteral("../evil"));
     EXPECT_EQ(gPolyGroups().Count(), 1);
-    EXPECT_NE(ErrorLog().find("Invalid group name \"../evil\""), std::string::npos);
+    EXPECT_NE(ErrorLog().find("Invalid group name \"\u2068../evil\u2069\""), std::string::npos);
 }
 
 TEST_F(PolygonGroups, DeleteMovesEveryMatchingPolygonToDeleted)
@@ -383,7 +383,7 @@ TEST_F(PolygonFile, AGroupNamedOutsideTheFolderIsRefused)
         PutPolyTabsInFiles(QDir(sub).filePath(QStringLiteral("job.tdb")));
         ADD_FAILURE() << "no refusal";
     } catch (const DrawFileError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"../escape\""))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"\u2068../escape\u2069\""))) << e.what();
     }
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("escape.pgr"))));
     EXPECT_TRUE(msg->asked().empty());
@@ -420,6 +420,16 @@ TEST_F(PolygonFile, ATextBeyondItsLengthRefusesTheGroupByName)
         {"name", name, of(32768, u'\u00E9'), QStringLiteral("its name is 32768 characters")},
         {"name", name, QStringLiteral("North \u6771\u4EAC"),
          QStringLiteral("its name holds 2 character(s) a polygon file cannot keep")},
+        // Wherever the character stands in a long name.
+        {"name", name, QString(41, QChar(u'\u00E9')) + QStringLiteral("\u6771"),
+         QStringLiteral("its name holds 1 character(s) a polygon file cannot keep")},
+        {"name", name, QString(5000, QChar(u'a')) + QStringLiteral("\u6771"),
+         QStringLiteral("its name holds 1 character(s) a polygon file cannot keep")},
+        // A name is one line: a tab is refused, shown by its code.
+        {"name", name, QStringLiteral("North\tZone"),
+         QStringLiteral("its name holds 1 control or format character(s) (tabs, line breaks, direction marks), "
+                        "shown as \"\u2068North<U+0009>Zone\u2069\"")},
+        {"description", description, QStringLiteral("Line one\r\nLine two"), QString()},
     };
     for (const Case& c : cases) {
         ResetDrawLayer();
@@ -447,7 +457,7 @@ TEST_F(PolygonFile, ATextBeyondItsLengthRefusesTheGroupByName)
             EXPECT_EQ(QString::fromStdString(got.toText()), c.text);
             continue;
         }
-        EXPECT_TRUE(why.contains(QStringLiteral("\"Zones\""))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("\"\u2068Zones\u2069\""))) << why.toStdString();
         EXPECT_TRUE(why.contains(QStringLiteral("polygon 2"))) << why.toStdString();
         EXPECT_TRUE(why.contains(c.refusal)) << why.toStdString();
         EXPECT_FALSE(QFile::exists(file));

@@ -68,6 +68,11 @@ TEST(JobArchiveList, GroupNamesThatCannotBeFileNamesAreRefused)
         EXPECT_FALSE(JobArchive::GroupNameProblem(bad).isEmpty()) << bad;
     for (const char* good : {"Group_1", "Group 1", "KXYZ 60 dBu", "A-B (2)"})
         EXPECT_TRUE(JobArchive::GroupNameProblem(good).isEmpty()) << good;
+    // A direction override would make a file that reads as another name: the
+    // name is refused, shown by its codes and isolated from the message.
+    EXPECT_EQ(JobArchive::GroupNameProblem(QStringLiteral("\u202E60 dBu")),
+              QStringLiteral("The group name \"\u2068<U+202E>60 dBu\u2069\" holds a control or format character (shown "
+                             "by its code); type the name again without it."));
 }
 
 // --- Opening ----------------------------------------------------------------------

@@ -121,7 +121,7 @@ TEST_F(JobsTest, OtherChecksUseTheirOwnTablesAndTexts)
     makeTables(path("s2.tmp"), {"information", "other"}, "1");
     EXPECT_FALSE(ValidStructFile(path("s2.tmp")));
     ASSERT_EQ(msg->asked().size(), 1u);
-    EXPECT_EQ(msg->asked()[0].text, "Error 1112.\r\nBad Table Count!");
+    EXPECT_EQ(msg->asked()[0].text, "Error 1112.\r\nBad Table Count!\r\nFound 1 Need 2 in database " + path("s2.tmp"));
     EXPECT_EQ(msg->asked()[0].title, "ASR Database Error.");
 
     const QStringList am{"am_ant_sys", "am_augs", "am_eng_data", "information", "am_towers", "amcmnts",
@@ -133,7 +133,15 @@ TEST_F(JobsTest, OtherChecksUseTheirOwnTablesAndTexts)
     makeTables(path("a2.adb"), am.mid(0, 10), "3");
     msg->Clear();
     EXPECT_FALSE(ValidAMDFile(path("a2.adb")));
-    EXPECT_EQ(shown(), QStringList{"Error 2012.\r\nBad Table Count!"});
+    EXPECT_EQ(shown(), QStringList{"Error 2012.\r\nBad Table Count!\r\nFound 10 Need 11 in database " + path("a2.adb")});
+    // The FM master database copied over the AM one is told as what it is.
+    makeTables(path("fm.adb"), {"fm_data", "am_data", "tv6_data", "tv6x_data", "information", "party"}, "1.6");
+    msg->Clear();
+    EXPECT_FALSE(ValidAMDFile(path("fm.adb")));
+    EXPECT_EQ(shown(), QStringList{"Error 2012.\r\nBad Table Count!\r\nFound 2 Need 11 in database " + path("fm.adb") +
+                                   "\r\nThe file holds the tables of the FM master database, not of the AM database: "
+                                   "put the AM database back in its place (from the program's own data or a copy) or "
+                                   "choose another."});
 
     makeTables(path("t.fdb"), {"tv_eng_data", "dtv_facility", "facility", "application", "information"}, "abc");
     EXPECT_TRUE(ValidTVDFile(path("t.fdb")));

@@ -277,10 +277,10 @@ TEST_F(BigImports, NamesTheGroupFileCannotKeepAreChangedAtImportAndSaidSo)
     ASSERT_EQ(InUser(), 4u);
     ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
     const QString told = Shown()[0];
-    EXPECT_TRUE(told.contains(QStringLiteral("placemark \"") + cjk.left(40) + QStringLiteral("...\": 30000 character(s)")))
+    EXPECT_TRUE(told.contains(QStringLiteral("placemark \"\u2068") + cjk.left(40) + QStringLiteral("\u2069...\": 30000 character(s)")))
         << told.left(300).toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("placemark \"") + ascii.left(40) +
-                              QStringLiteral("...\": it is 32768 characters long; a polygon holds a name of at most 32767")))
+    EXPECT_TRUE(told.contains(QStringLiteral("placemark \"\u2068") + ascii.left(40) +
+                              QStringLiteral("\u2069...\": it is 32768 characters long; a polygon holds a name of at most 32767")))
         << told.left(300).toStdString();
     EXPECT_FALSE(told.contains(latin.left(40))) << "the Latin-1 name was changed";
     EXPECT_TRUE(told.contains(kml));
@@ -347,7 +347,7 @@ TEST_F(BigImports, ANameTypedThatTheFileCannotKeepRefusesTheSaveByName)
     Settle();
     const QString all = Shown().join(QStringLiteral(" | "));
     EXPECT_FALSE(Shown().contains(QStringLiteral("Job Saved."))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("polygon 1 \"Tract \u6771\""))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("polygon 1 \"\u2068Tract \u6771\u2069\""))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("cannot keep"))) << all.toStdString();
     QFile f(job);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -615,7 +616,10 @@ TEST_F(FirstRunTest, DamagedJobDatabaseSaysSoInPlainWords)
     QStringList texts;
     for (const auto& a : boxes->asked())
         texts << a.text;
-    EXPECT_TRUE(texts.contains("Invalid or Damaged Jobfile!")) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.filter(QRegularExpression("^Invalid or Damaged Jobfile!\r\n" + QRegularExpression::escape(job) + "\r\n"))
+                  .size(),
+              1)
+        << texts.join(" | ").toStdString();
     for (const QString& t : texts) {
         EXPECT_FALSE(t.contains("not a database", Qt::CaseInsensitive)) << t.toStdString();
         EXPECT_FALSE(t.contains("Attempt to Continue?")) << t.toStdString();

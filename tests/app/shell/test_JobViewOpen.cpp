@@ -294,6 +294,9 @@ TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
                               "gen_app_indicators", "supp_facility", "intl_tracking", "tv_eng_data"})
             d.Exec(QStringLiteral("CREATE TABLE %1 (id integer)").arg(QLatin1String(t)));
     });
+    // An FM job renamed to an AM job's ending.
+    const QString renamed = r.filePath("jobs/Renamed.amj");
+    ASSERT_TRUE(QFile::rename(MakeJobFile("Renamed"), renamed));
     const char* const unopened = "The job file could not be opened:";
     const char* const damaged = "Invalid or Damaged Jobfile!";
     struct Case {
@@ -309,6 +312,8 @@ TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
         {notDatabase, damaged, ""},
         {fewTables, damaged, ""},
         {tvTables, damaged, ""},
+        {renamed, damaged, "The file holds an FM job, not an AM job: its name ends in \"\u2068.amj\u2069\" where an FM "
+                           "job's name ends in \"\u2068.fmj\u2069\". Rename it to end in \"\u2068.fmj\u2069\" and open it again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -321,7 +326,9 @@ TEST_F(JobViewOpenTest, AJobFileThatIsRefusedLeavesTheOpenJobOpenAndUnasked)
         ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
         EXPECT_TRUE(asked[0].startsWith(c.heading)) << asked[0].toStdString();
         EXPECT_TRUE(asked[0].contains(c.reason)) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains(c.file)) << asked[0].toStdString();
         EXPECT_EQ(Globals().gJobFilePath, alpha);
+        EXPECT_EQ(Globals().gProgramMode, ModeFM);
         EXPECT_TRUE(FileTools::FileExists(Globals().gJobDBPath));
         EXPECT_TRUE(JobFiles().gJobChanged);
         EXPECT_EQ(frmDispJobControl::Instance(), panel);

@@ -11,6 +11,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modWhatIf.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
 #include "app/shell/Registrations.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
@@ -18,6 +19,7 @@
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/FMJobFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,6 +32,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -375,6 +378,16 @@ protected:
         return QDir(QDir(root.path()).filePath("tmp")).entryList({"orbalyx*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
     QString lockPath() const { return QDir(root.path()).filePath("data/orbalyx/orbalyx.lock"); }
+    // Waits up to `boundMs` for the program to end; one still running then is
+    // killed, and false is returned.
+    static bool EndsWithin(QProcess& program, int boundMs)
+    {
+        if (program.waitForFinished(boundMs))
+            return true;
+        program.kill();
+        program.waitForFinished();
+        return false;
+    }
     // Waits until the started program holds its lock; false when it ended
     // first or did not take it within a bound generous enough for a loaded
     // two-core machine (start-up there can take many seconds).
@@ -463,11 +476,7 @@ TEST_F(ProgramProcessTest, TerminationWhileAMessageBoxIsUpEndsIt)
     QThread::msleep(1500);
     ASSERT_EQ(first.state(), QProcess::Running);
     first.terminate();
-    const bool ended = first.waitForFinished(60000);
-    if (!ended) {
-        first.kill();
-        first.waitForFinished();
-    }
+    const bool ended = EndsWithin(first, 60000);
     ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
@@ -495,4 +504,98 @@ TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
     EXPECT_EQ(run({"--quit-after-start"}), 0) << errors.toStdString();
+}
+
+// An X server of the test's own, on a display number it picks itself; the
+// program is shown on it through xcb, as on a user's desktop.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(10000))
+            return;
+        QByteArray said;
+        for (int i = 0; i < 600 && !said.contains('\n') && server.state() == QProcess::Running; ++i)
+            if (server.waitForReadyRead(100))
+                said += server.readAllStandardOutput();
+        if (said.contains('\n'))
+            display = QStringLiteral(":") + QString::fromLatin1(said.trimmed());
+    }
+    ~OwnDisplay() { End(); }
+    void End()
+    {
+        if (server.state() == QProcess::NotRunning)
+            return;
+        server.kill();
+        server.waitForFinished(30000);
+    }
+    QProcess server;
+    QString display;   // ":N", empty when the server did not start
+};
+
+// The display going away under an open job (a session logging out, a
+// forwarded display dropped): the program ends by itself, without a crash,
+// and leaves neither the job's lock nor its work folder behind, so the job
+// opens again at once.
+TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Lima"));
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(ORBALYX_EXE, {job});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString lock = JobLock::LockPathOf(job);
+    for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+        program.waitForFinished(50);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
+    ASSERT_FALSE(workFoldersLeft().isEmpty());
+    program.waitForFinished(1500);   // the job's windows up and painting
+    ASSERT_EQ(program.state(), QProcess::Running);
+
+    x.End();
+    const bool ended = EndsWithin(program, 60000);
+    ASSERT_TRUE(ended) << "still running 60 s after the display went away";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+}
+
+// Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;
+// near 400 MB the station databases' set-up once waited for good on threads
+// that could not start, a little above it crashed): the program says why and
+// ends with a non-zero status, or it runs. It never sits on a window that
+// cannot paint.
+TEST_F(ProgramProcessTest, TooLittleMemoryAtStartUpIsSaidOrItRuns)
+{
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display);
+    for (const rlim_t limitKB : {rlim_t(380000), rlim_t(400000), rlim_t(420000)}) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limitKB));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setChildProcessModifier([limitKB] {
+            const rlimit r{limitKB * 1024, limitKB * 1024};
+            ::setrlimit(RLIMIT_AS, &r);
+        });
+        program.start(ORBALYX_EXE, {QStringLiteral("--quit-after-start")});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const bool ended = EndsWithin(program, 120000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        ASSERT_TRUE(ended) << "still starting 120 s on: " << said.toStdString();
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        if (program.exitCode() != 0) {
+            EXPECT_TRUE(said.contains(QStringLiteral("Orbalyx cannot start: "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("raise the program's memory limit"))) << said.toStdString();
+        }
+        EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+    }
 }

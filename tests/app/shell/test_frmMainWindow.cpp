@@ -1128,8 +1128,8 @@ TEST_F(MainWindowTest, APolygonTextTooLongIsCutAtImportAndFailsASaveWithoutTouch
     for (auto i = before; i < boxes->asked().size(); ++i)
         after << boxes->asked()[i].text;
     const QString failure = after.filter("Save Failed!").value(0);
-    EXPECT_TRUE(failure.contains("\"User\"")) << after.join("\n").toStdString();
-    EXPECT_TRUE(failure.contains("polygon 6 \"Zone 5\": its description is 40000 characters long"))
+    EXPECT_TRUE(failure.contains(QStringLiteral("\"\u2068User\u2069\""))) << after.join("\n").toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("polygon 6 \"\u2068Zone 5\u2069\": its description is 40000 characters long")))
         << failure.toStdString();
     EXPECT_FALSE(after.contains("Job Saved."));
     EXPECT_FALSE(after.join("\n").contains("Attempt to Continue?"));

@@ -1,0 +1,50 @@
+// Names as messages and lists show them: isolated from the text around them,
+// and the characters that draw nothing or turn the text around shown by code.
+#include "platform/tools/ShownName.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFsi = QString(QChar(0x2068));
+const QString kPdi = QString(QChar(0x2069));
+
+TEST(ShownName, IsolatesTheNameAndShowsWhatWouldHideOrTurnIt)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        qsizetype atMost;
+        QString shown;
+    };
+    const QString hebrew = QStringLiteral("\u05D0\u05D6\u05D5\u05E8 \u05E6\u05E4\u05D5\u05DF");
+    const Case cases[] = {
+        {"plain", QStringLiteral("Zone 1"), 0, kFsi + QStringLiteral("Zone 1") + kPdi},
+        {"right to left", hebrew, 0, kFsi + hebrew + kPdi},
+        {"override", QStringLiteral("\u202Elmk.evilA"), 0, kFsi + QStringLiteral("<U+202E>lmk.evilA") + kPdi},
+        {"tab", QStringLiteral("North\tZone"), 0, kFsi + QStringLiteral("North<U+0009>Zone") + kPdi},
+        {"C1 and zero width", QStringLiteral("a\u0085b\u200Bc\uFEFF"), 0,
+         kFsi + QStringLiteral("a<U+0085>b<U+200B>c<U+FEFF>") + kPdi},
+        {"an isolate of its own", QStringLiteral("x\u2069y"), 0, kFsi + QStringLiteral("x<U+2069>y") + kPdi},
+        {"cut", QString(45, QLatin1Char('n')), 40, kFsi + QString(40, QLatin1Char('n')) + kPdi + QStringLiteral("...")},
+        {"cut before a character beyond the 16-bit plane", QString(39, QLatin1Char('n')) + QStringLiteral("\U0001F600z"),
+         40, kFsi + QString(39, QLatin1Char('n')) + kPdi + QStringLiteral("...")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShownName(c.name, c.atMost), c.shown);
+        EXPECT_EQ(QuotedName(c.name, c.atMost), QLatin1Char('"') + c.shown + QLatin1Char('"'));
+    }
+    EXPECT_EQ(HiddenCharacters(QStringLiteral("a\tb\u202Ec")), 2);
+    EXPECT_EQ(HiddenCharacters(hebrew), 0);
+}
+
+TEST(ShownName, ControlRunsBecomeOneSpace)
+{
+    QString name = QStringLiteral("\tNorth\t\r\nZone\u0085");
+    EXPECT_TRUE(ControlRunsToSpaces(name));
+    EXPECT_EQ(name, QStringLiteral("North Zone"));
+    EXPECT_FALSE(ControlRunsToSpaces(name));
+}
+
+}  // namespace
