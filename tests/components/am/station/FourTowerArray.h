@@ -14,6 +14,7 @@
 
 #include "components/am/station/frmTower.h"
 
+#include <QLineEdit>
 #include <QString>
 
 #include <gtest/gtest.h>
