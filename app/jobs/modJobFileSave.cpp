@@ -1,0 +1,607 @@
+// The job file's save: the full save, the quick save, Save As and its
+// dialog, the close that asks to save, and the refresh that rebuilds and saves.
+#include "app/jobs/modJobFile.h"
+#include "app/jobs/modJobFileShared.h"
+
+#include "app/core/AppFolders.h"
+#include "app/core/ResourceProbe.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/core/modSettings.h"
+#include "app/core/modFormState.h"
+#include "app/core/modUtils.h"
+#include "app/jobs/JobArchive.h"
+#include "app/jobs/JobDbCheck.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/KeptNames.h"
+#include "app/jobs/NewFMJob.h"
+#include "app/jobs/SchemaUpgrade.h"
+#include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/tools/ShownName.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+namespace modJobFile {
+
+using namespace detail;
+
+namespace {
+
+// A save refused for a reason the user can act on (a group name that cannot
+// be a file name); the text is shown under "Save Failed!".
+class SaveRefused : public std::runtime_error {
+public:
+    explicit SaveRefused(const QString& why) : std::runtime_error(why.toStdString()), text(why) {}
+    QString text;
+};
+
+// The polygon group files: written by the drawing layer when it has
+// registered, else the ones already beside the job database pass through. A
+// group the layer cannot write fails the save (the reason names the group).
+QString WritePolygonFiles(const QString& jobDbPath)
+{
+    if (const DrawingFileHooks* d = DrawingFiles(); d && d->writePolyGroups) {
+        try {
+            return d->writePolyGroups(jobDbPath);
+        } catch (const std::exception& e) {
+            throw SaveRefused(QString::fromUtf8(e.what()));
+        }
+    }
+    QString list;
+    for (const QString& f : FileTools::ListFiles(FolderOf(jobDbPath), QStringLiteral("*.pgr"))) {
+        const QString name = QFileInfo(f).fileName();
+        if (JobArchive::KindOfMember(name) == JobArchive::MemberKind::PolygonGroup &&
+            name != QLatin1String("Deleted.pgr"))
+            list += QChar(0) + f;
+    }
+    return list;
+}
+
+// The map labels and the user lines; either failing fails the save.
+void WriteLabelsAndLines(const QString& basePath)
+{
+    const DrawingFileHooks* d = DrawingFiles();
+    if (!d)
+        return;  // the files copied from the work folder pass through
+    const auto part = [](const std::function<bool(const QString&)>& write, const QString& path, const QString& what) {
+        if (!write)
+            return;
+        QString why;
+        try {
+            if (write(path))
+                return;
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+        }
+        throw SaveRefused(what + QStringLiteral(" could not be written to ") + path +
+                          (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    };
+    part(d->writeLabels, basePath + QStringLiteral(".mlf"), QStringLiteral("The map labels"));
+    part(d->writeLines, basePath + QStringLiteral(".ldf"), QStringLiteral("The map lines and arrows"));
+}
+
+void OpenWithModeOpener(const QString& path)
+{
+    QString p = path;
+    if (Mode() == ModeAM)
+        OpenAMJob(p);
+    else if (Mode() == ModeTV)
+        OpenTVJob(p);
+    else
+        OpenJob(p);
+}
+
+}  // namespace
+
+// --- Saving ------------------------------------------------------------------
+
+QString WriteContourFiles(const QString& folder, bool rememberCurrent)
+{
+    QString list;
+    const ContourGroupStore* store = ContourGroups(Mode());
+    if (!store || !store->groupNames || !store->writeGroup) {
+        for (const QString& f : FileTools::ListFiles(folder, QStringLiteral("*.ctr"))) {
+            const QString name = QFileInfo(f).fileName();
+            if (JobArchive::KindOfMember(name) == JobArchive::MemberKind::Contours &&
+                name != QLatin1String("Deleted.ctr"))
+                list += QChar(0) + f;
+        }
+        return list;
+    }
+    const QStringList names = store->groupNames();
+    for (const QString& name : names) {
+        if (name == QLatin1String("Deleted"))
+            continue;
+        if (const QString why = JobArchive::GroupNameProblem(name); !why.isEmpty())
+            throw SaveRefused(why);
+    }
+    const QString current = rememberCurrent && store->currentGroup ? store->currentGroup() : QString();
+    for (const QString& name : names) {
+        if (name == QLatin1String("Deleted"))
+            continue;
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".ctr"));
+        try {
+            store->writeGroup(name, path);
+        } catch (const std::exception& e) {
+            throw SaveRefused(QStringLiteral("The contour group \"%1\" could not be written to %2: %3")
+                                  .arg(name, path, QString::fromUtf8(e.what())));
+        }
+        list += QChar(0) + path;
+    }
+    if (!current.isEmpty() && store->selectGroup)
+        store->selectGroup(current);
+    return list;
+}
+
+bool UpdateInfoTable(const QString& path)
+{
+    if (!FileTools::FileExists(path))
+        return false;
+    try {
+        db::Database d(path, db::OpenMode::ReadWrite);
+        const QString row = QStringLiteral(" WHERE rowid = (SELECT min(rowid) FROM information)");
+        if (!d.QueryValue(QStringLiteral("SELECT rowid FROM information")))
+            return false;
+        if (const std::optional<JobMapValues> v = CurrentJobMapValues()) {
+            db::Transaction t(d);
+            const int mode = Mode();
+            if (mode == ModeAM) {
+                d.Execute(QStringLiteral("UPDATE information SET TFreq = ?1") + row, static_cast<double>(v->JobFreq));
+            } else if (mode == ModeTV) {
+                if (v->JobChan > 1 && v->JobChan < 70)
+                    d.Execute(QStringLiteral("UPDATE information SET TChan = ?1") + row, v->JobChan);
+            } else {
+                if (v->JobChan > 199 && v->JobChan < 301)
+                    d.Execute(QStringLiteral("UPDATE information SET TChan = ?1") + row, v->JobChan);
+                if (!v->JobClass.trimmed().isEmpty())
+                    d.Execute(QStringLiteral("UPDATE information SET TClass = ?1") + row, v->JobClass);
+                if (!v->JobIClass.trimmed().isEmpty())
+                    d.Execute(QStringLiteral("UPDATE information SET TIClass = ?1") + row, v->JobIClass);
+            }
+            double north = 0, west = 0;
+            GeoCalc::Instance().LatLonToKm(v->oLat, v->oLon, static_cast<double>(v->joblat),
+                                           static_cast<double>(v->joblon), north, west);
+            d.Execute(QStringLiteral("UPDATE information SET OffSetN = ?1, OffSetW = ?2") + row, north, west);
+            t.Commit();
+        }
+        return true;
+    } catch (...) {
+        Trap("UpdateInfoTable", 2);
+        return false;
+    }
+}
+
+// The full save to the job's own file. ask: the "Replace" question first;
+// report: "Job Saved." (when gabby) or "Save Failed!" with the reason.
+static bool SaveToOwnFile(bool ask, bool report)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return false;
+    st.SaveInProgress = true;
+    bool result = false;
+    int step = 2;
+    try {
+        // A folder removed while the job was open is no change of the file
+        // by another program: it is gone, and the save cannot go there.
+        if (!QFileInfo(FolderOf(g.gJobFilePath)).isDir()) {
+            Log(QStringLiteral("frmMain:SaveJob: the job folder is gone: ") + g.gJobFilePath);
+            if (report)
+                MsgBox(g.gJobFilePath + kCrLf + QStringLiteral("The folder of this job file is gone, so the job "
+                                                               "cannot be saved there. Save As saves it under "
+                                                               "another name."),
+                       vbOKOnly + vbExclamation, QStringLiteral("Job Folder Gone"));
+            st.SaveInProgress = false;
+            return false;
+        }
+        if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
+                          QStringLiteral("Replace Job")) == vbCancel) {
+            st.SaveInProgress = false;
+            return false;
+        }
+        if (!MayWriteOver(g.gJobFilePath)) {
+            st.SaveInProgress = false;
+            return false;
+        }
+        step = 3;
+        const QString work = FolderOf(g.gJobDBPath);
+        const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+        const QString base = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+        step = 4;
+        JobArchive::CopyFolderFiles(work, saveFolder);
+        step = 5;
+        QString why;
+        if (UpdateInfoTable(base + QStringLiteral(".tdb"))) {
+            step = 6;
+            CompactInPlace(base);
+            step = 7;
+            const QString contours = WriteContourFiles(saveFolder, true);
+            const QString polygons = WritePolygonFiles(g.gJobDBPath);
+            WriteLabelsAndLines(base);
+            step = 8;
+            result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why);
+        } else {
+            why = QStringLiteral("The job database could not be updated.");
+        }
+        step = 9;
+        if (result) {
+            st.diskStamp = JobLock::StampOf(g.gJobFilePath);
+            st.gJobChanged = false;
+            RememberKeptValues(true);
+            if (report && g.gabby)
+                MsgBox(QStringLiteral("Job Saved."));
+        } else {
+            Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + why);
+            if (report)
+                MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+        }
+    } catch (const SaveRefused& e) {
+        Log(QStringLiteral("frmMain:SaveJob: ") + e.text);
+        if (report)
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (...) {
+        Trap("SaveJob", step);
+        result = false;
+    }
+    st.SaveInProgress = false;
+    return result;
+}
+
+bool SaveJob(bool silent) { return SaveToOwnFile(!silent, !silent); }
+
+void QuickSave()
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return;
+    st.SaveInProgress = true;
+    int step = 2;
+    try {
+        if (const JobLock::FileStamp recorded = st.diskStamp;
+            recorded.exists && JobLock::StampOf(g.gJobFilePath) != recorded) {
+            // The short save has no question of its own: a file another
+            // program wrote meanwhile waits for the user's full save.
+            Log(QStringLiteral("frmMain:QuickSave: the job file changed on disk; not written: ") + g.gJobFilePath);
+            st.SaveInProgress = false;
+            return;
+        }
+        const QString folder = FolderOf(g.gJobDBPath);
+        const QString base = QDir(folder).filePath(BaseNameOf(g.gJobDBPath));
+        step = 3;
+        const QString contours = WriteContourFiles(folder, true);
+        const QString polygons = WritePolygonFiles(g.gJobDBPath);
+        WriteLabelsAndLines(base);
+        step = 4;
+        QString why;
+        if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why)) {
+            Log(QStringLiteral("frmMain:QuickSave: ") + g.gJobFilePath + QStringLiteral(": ") + why);
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+        } else {
+            st.diskStamp = JobLock::StampOf(g.gJobFilePath);
+        }
+    } catch (const SaveRefused& e) {
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+    } catch (...) {
+        Trap("QuickSave", step);
+    }
+    st.SaveInProgress = false;
+}
+
+bool SaveAsJob(bool reopen)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return false;
+    st.SaveInProgress = true;
+    bool result = false;
+    bool nameChosen = false;
+    const QString oldDb = g.gJobDBPath;
+    QString failure;
+    int step = 2;
+    try {
+        const QString chosen = SaveJobDialog(g.gJobFilePath);
+        if (chosen.isEmpty()) {
+            st.SaveInProgress = false;
+            return false;
+        }
+        nameChosen = true;
+        if (chosen == g.gJobFilePath) {
+            step = 3;
+            st.SaveInProgress = false;
+            result = SaveJob(true);
+            st.SaveInProgress = true;
+        } else {
+            step = 4;
+            const QString work = FolderOf(oldDb);
+            const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+            const QString newBase = QDir(saveFolder).filePath(JobBaseOf(chosen));
+            const QString oldBase = QDir(saveFolder).filePath(BaseNameOf(oldDb));
+            JobArchive::CopyFolderFiles(work, saveFolder);
+            if (newBase == oldBase) {
+                CompactInPlace(oldBase);
+            } else {
+                FileTools::DeleteFile(newBase + QStringLiteral(".tdb"));
+                JobArchive::CompactDatabase(oldBase + QStringLiteral(".tdb"), newBase + QStringLiteral(".tdb"));
+                FileTools::DeleteFile(oldBase + QStringLiteral(".tdb"));
+            }
+            g.gJobDBPath = newBase + QStringLiteral(".tdb");
+            SetJobMapName(g.gJobDBPath);
+            RenameMembers(oldBase, newBase);
+            DeleteOldContourFiles(saveFolder);
+            step = 5;
+            if (UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
+                const QString contours = WriteContourFiles(saveFolder, false);
+                const QString polygons = WritePolygonFiles(g.gJobDBPath);
+                WriteLabelsAndLines(newBase);
+                result = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure);
+            } else {
+                failure = QStringLiteral("The job database could not be updated.");
+            }
+            if (!result) {
+                // The open job keeps working on its own database and file.
+                g.gJobDBPath = oldDb;
+                SetJobMapName(oldDb);
+            }
+        }
+        step = 6;
+        if (result && !reopen) {
+            st.gJobChanged = false;
+            if (JobLock::SameLock(st.lockedJobFile, chosen)) {
+                st.lockedJobFile = chosen;
+            } else if (!st.lockedJobFile.isEmpty()) {
+                JobLock::Release(st.lockedJobFile);
+                st.lockedJobFile.clear();
+                if (JobLock::Take(chosen))
+                    st.lockedJobFile = chosen;
+            }
+            st.diskStamp = JobLock::StampOf(chosen);
+            g.gJobFilePath = chosen;
+            UpdateMRU(chosen);
+            RememberKeptValues(true);
+        } else if (result) {
+            st.gJobChanged = false;
+            CloseJob(true);
+            if (g.gabby)
+                MsgBox(QStringLiteral("Job Saved."));
+            OpenWithModeOpener(chosen);
+        } else {
+            if (!failure.isEmpty())
+                Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
+            MsgBox(QStringLiteral("Save Failed!") + (failure.isEmpty() ? QString() : kCrLf + failure),
+                   vbOKOnly + vbExclamation);
+        }
+    } catch (const SaveRefused& e) {
+        g.gJobDBPath = oldDb;
+        SetJobMapName(oldDb);
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (...) {
+        if (nameChosen && g.gJobDBPath != oldDb && !oldDb.isEmpty() && step < 6) {
+            g.gJobDBPath = oldDb;
+            SetJobMapName(oldDb);
+        }
+        Trap("SaveAsJob", step);
+        result = false;
+    }
+    st.SaveInProgress = false;
+    return result;
+}
+
+QString SaveJobDialog(QString fileName)
+{
+    auto& g = Globals();
+    if (fileName.isEmpty())
+        fileName = g.gLastJobFile;
+    const QString ext = ModeExtension();
+    const std::string key = "frmMain/SaveJobDialog" + ext.toStdString();
+    QString name;
+    try {
+        FileDialogOptions o;
+        o.title = QStringLiteral("Save Job File");
+        o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
+        o.defaultSuffix = ext.mid(1);
+        SetJobDialogStart(o, fileName, key, true);
+        o.confirmOverwrite = true;
+        for (;;) {
+            const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);
+            if (!chosen) {
+                name.clear();
+                break;
+            }
+            name = *chosen;
+            if (name.contains(QLatin1Char('>'))) {
+                MsgBox(name + kCrLf + QStringLiteral("The above filename is invalid"));
+                continue;
+            }
+            if (!KeptNames::MaySaveJobAs(name))
+                continue;
+            break;
+        }
+        if (name.size() > 200)
+            name = name.left(200) + ext;
+        // A cancelled dialog stores an empty folder, so the next one opens in gJobDIR.
+        modUtilForm::SaveMRUFolder(key, name.isEmpty() ? std::string() : FolderOf(name).toStdString());
+    } catch (...) {
+        Trap("SaveJobDialog", 3);
+    }
+    return name;
+}
+
+// --- Closing and refreshing ----------------------------------------------------
+
+int CloseJob(bool silent)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    int result = 1;
+    int step = 2;
+    auto showMain = [] {
+        if (JobWindows().showMain) {
+            try {
+                JobWindows().showMain();
+            } catch (...) {
+            }
+        }
+    };
+    try {
+        if (st.ClosingJob || g.gJobDBPath.isEmpty() || !FileTools::FileExists(g.gJobDBPath)) {
+            if (!st.ClosingJob && !g.gJobDBPath.isEmpty()) {
+                // A job whose database is gone cannot stay counted as open.
+                ReleaseJob();
+            }
+            showMain();
+            st.ClosingJob = false;
+            return 1;
+        }
+        step = 3;
+        if (JobHasUnsavedChanges()) {
+            st.ClosingJob = true;
+            if (!silent) {
+                const int answer = MsgBox(QStringLiteral("Save changes to ") + BaseNameOf(g.gJobDBPath) + QStringLiteral("?"),
+                                          vbYesNoCancel + vbQuestion);
+                if (answer == vbCancel) {
+                    st.ClosingJob = false;
+                    return 2;
+                }
+                // A job with a file of its own is saved to that file; Save
+                // As is for a job that has none.
+                const auto save = [&] {
+                    return g.gJobFilePath.isEmpty() ? SaveAsJob() : SaveToOwnFile(false, true);
+                };
+                if (answer == vbYes && !save()) {
+                    if (MsgBox(QStringLiteral("Continue Closing Job?"), vbYesNo + vbExclamation) == vbNo) {
+                        st.ClosingJob = false;
+                        return 2;
+                    }
+                    st.gJobChanged = false;
+                }
+            }
+        }
+        step = 4;
+        ReleaseJob();
+        st.gJobChanged = false;
+        showMain();
+    } catch (...) {
+        Trap("CloseJob", step);
+        result = 0;
+    }
+    st.ClosingJob = false;
+    return result;
+}
+
+void RefreshJob()
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return;
+    if (g.gProgramMode != ModeFM) {
+        // The refresh rebuilds from the FM station database with the FM job
+        // builder; a TV or AM job would be refused half way.
+        MsgBox(QStringLiteral("Refresh is available for FM jobs only."), vbOKOnly + vbInformation);
+        return;
+    }
+    st.SaveInProgress = true;
+    int step = 2;
+    bool ok = false;
+    try {
+        const QString chosen = SaveJobDialog(g.gJobFilePath);
+        if (chosen.isEmpty()) {
+            st.SaveInProgress = false;
+            return;
+        }
+        step = 3;
+        const QString work = FolderOf(g.gJobDBPath);
+        const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+        const QString newBase = QDir(saveFolder).filePath(JobBaseOf(chosen));
+        const QString oldBase = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+        step = 4;
+        JobArchive::CopyFolderFiles(work, saveFolder);
+        RenameMembers(oldBase, newBase);
+        DeleteOldContourFiles(saveFolder);
+        step = 8;
+        FileTools::DeleteFile(oldBase + QStringLiteral(".tdb"));
+        step = 9;
+        std::int16_t scan = 0;
+        double lat = 0, lon = 0;
+        QString cls, icls, chan;
+        {
+            db::Database d(g.gJobDBPath, db::OpenMode::ReadWrite);
+            db::Statement s = d.Prepare(QStringLiteral("SELECT ScanRange, TLat, TLon, TClass, TIClass, TChan FROM information"));
+            if (!s.Step())
+                throw ErrObject(3021, "No current record.", "frmMain.RefreshJob");
+            scan = static_cast<std::int16_t>(s.GetInt(0));
+            lat = s.GetDouble(1);
+            lon = s.GetDouble(2);
+            cls = s.GetText(3).trimmed();
+            icls = s.GetText(4).trimmed();
+            chan = s.GetText(5).trimmed();
+        }
+        step = 10;
+        const QString fmWork = DbState().gFMWorkDBPath;
+        NewJobWizardText wizard;
+        const bool built = MakeNewJob(scan, lat, lon, cls, icls, chan, saveFolder, JobBaseOf(chosen) + QStringLiteral(".tdb"),
+                                      FolderOf(fmWork), QFileInfo(fmWork).fileName(), true, wizard);
+        step = 11;
+        if (built) {
+            QString source;
+            {
+                db::Database nd(newBase + QStringLiteral(".tdb"), db::OpenMode::ReadOnly);
+                source = nd.QueryValue(QStringLiteral("SELECT Source FROM information")).value_or(QVariant()).toString();
+            }
+            db::Database d(g.gJobDBPath, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE information SET CDate = ?1, Source = ?2 "
+                                     "WHERE rowid = (SELECT min(rowid) FROM information)"),
+                      QDate::currentDate().toString(Qt::ISODate), source);
+        }
+        step = 14;
+        QString why;
+        if (built && UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
+            step = 15;
+            const QString contours = WriteContourFiles(saveFolder, false);
+            step = 16;
+            WriteLabelsAndLines(newBase);
+            step = 17;
+            ok = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, QString(), false), &why);
+        }
+        step = 18;
+        if (ok) {
+            st.gJobChanged = false;
+            CloseJob(true);
+            if (g.gabby)
+                MsgBox(QStringLiteral("Job Refreshed."));
+            QString p = chosen;
+            OpenJob(p);
+        } else {
+            if (!why.isEmpty())
+                Log(QStringLiteral("frmMain:RefreshJob: ") + chosen + QStringLiteral(": ") + why);
+            MsgBox(QStringLiteral("Refresh Failed!"));
+        }
+    } catch (const SaveRefused& e) {
+        MsgBox(QStringLiteral("Refresh Failed!") + kCrLf + e.text);
+    } catch (...) {
+        Trap("RefreshJob", step);
+    }
+    st.SaveInProgress = false;
+}
+
+}  // namespace modJobFile
