@@ -3,7 +3,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/core/windows/modUtilForm.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMoveEvent>
 #include <QWidget>
 #include <QWindow>
@@ -218,6 +223,11 @@ WindowManagerSession::~WindowManagerSession()
     Stop(server_);
 }
 
+bool WindowManagerSession::HoldWindowManager(bool held) const
+{
+    return Alive(manager_) && ::kill(manager_, held ? SIGSTOP : SIGCONT) == 0;
+}
+
 const WindowManagerSession* CurrentWindowManager() { return gSession; }
 
 namespace {
@@ -360,4 +370,48 @@ bool FramedNow(const QWidget* w)
         QCoreApplication::sendEvent(h, &e);
     }
     return w->geometry().top() - w->frameGeometry().top() > 0;
+}
+
+namespace {
+
+// Where the X server has the client window: its corner on the root window,
+// in device pixels, once the window manager has given it frame extents.
+std::optional<QPoint> ServerCorner(const std::string& display, std::uint32_t window)
+{
+    Connection x(display);
+    if (!x.Ok())
+        return std::nullopt;
+    if (Property(x.c, window, Atom(x.c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL).size() < 16)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t* r =
+        xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, window, x.root, 0, 0), nullptr);
+    if (!r)
+        return std::nullopt;
+    const QPoint p(r->dst_x, r->dst_y);
+    std::free(r);
+    return p;
+}
+
+}  // namespace
+
+bool WaitPlaced(const QWidget* w, int boundMs)
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    QElapsedTimer t;
+    t.start();
+    auto placed = [&] {
+        if (!session || !FramedNow(w) || !modUtilForm::PlacementSettled(w))
+            return false;
+        const auto corner = ServerCorner(session->Display(), static_cast<std::uint32_t>(w->winId()));
+        const qreal dpr = w->devicePixelRatioF();
+        return corner && std::abs(corner->x() - std::lround(w->geometry().x() * dpr)) <= 1 &&
+               std::abs(corner->y() - std::lround(w->geometry().y() * dpr)) <= 1;
+    };
+    while (w->isVisible() && t.elapsed() < boundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (placed())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
