@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -412,6 +413,15 @@ bool WaitPlaced(const QWidget* w, int boundMs)
         if (placed())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (w->isVisible()) {
+        const auto corner = session ? ServerCorner(session->Display(), static_cast<std::uint32_t>(w->winId()))
+                                    : std::nullopt;
+        std::fprintf(stderr, "[ unplaced ] \"%s\": framed %d, settled by the program %d, X corner %s, Qt corner %d,%d\n",
+                     w->windowTitle().toUtf8().constData(), FramedNow(w) ? 1 : 0,
+                     modUtilForm::PlacementSettled(w) ? 1 : 0,
+                     corner ? (std::to_string(corner->x()) + "," + std::to_string(corner->y())).c_str() : "none",
+                     w->geometry().x(), w->geometry().y());
     }
     return false;
 }
