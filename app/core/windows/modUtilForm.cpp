@@ -356,25 +356,34 @@ protected:
         if (!w || !w->isVisible())
             return false;
         Check(w);
-        // The frame extents may come with no event to the window at all:
-        // look again after each showing until the window is framed, placed
-        // and its border copied, or hidden. No time is set on it: on an idle
-        // machine the window manager frames a window within a few hundred
-        // milliseconds, on a loaded one it can take many seconds, and a
-        // window given up on would stay where the guessed border put it.
-        if (t == QEvent::Show && PlatformFrames() && !Settled(w)) {
-            QPointer<QWidget> guarded(w);
-            auto* timer = new QTimer(this);
-            timer->setInterval(50);
-            connect(timer, &QTimer::timeout, this, [guarded, timer] {
-                if (guarded && guarded->isVisible())
-                    Check(guarded);
-                if (!guarded || !guarded->isVisible() || Settled(guarded))
-                    timer->deleteLater();
-            });
-            timer->start();
-        }
+        if (t == QEvent::Show)
+            LookUntilSettled(w);
         return false;
+    }
+
+public:
+    // The frame extents may come with no event to the window at all: looked
+    // for again and again, from a showing (or a placing while shown) until
+    // the window is framed, placed and its border copied, or hidden. No time
+    // is set on it: on an idle machine the window manager frames a window
+    // within a few hundred milliseconds, on a loaded one it can take many
+    // seconds, and a window given up on would stay where the guessed border
+    // put it.
+    void LookUntilSettled(QWidget* w)
+    {
+        if (looking_ || !PlatformFrames() || !w->isVisible() || Settled(w))
+            return;
+        QPointer<QWidget> guarded(w);
+        looking_ = new QTimer(this);
+        QTimer* timer = looking_;
+        timer->setInterval(50);
+        connect(timer, &QTimer::timeout, this, [guarded, timer] {
+            if (guarded && guarded->isVisible())
+                Check(guarded);
+            if (!guarded || !guarded->isVisible() || Settled(guarded))
+                timer->deleteLater();
+        });
+        timer->start();
     }
 
 private:
@@ -404,14 +413,21 @@ private:
             w->setProperty(kPendingCorner, QVariant());
         }
     }
+
+    QPointer<QTimer> looking_;
 };
 
 void Watch(QWidget* w)
 {
-    if (!w->property("orbalyxFramePin").toBool()) {
-        w->setProperty("orbalyxFramePin", true);
-        new FramePin(w);
+    // The window's one pin, kept by it (the pin is a child of the window and
+    // goes with it).
+    auto* pin = static_cast<FramePin*>(w->property("orbalyxFramePin").value<QObject*>());
+    if (!pin) {
+        pin = new FramePin(w);
+        w->setProperty("orbalyxFramePin", QVariant::fromValue<QObject*>(pin));
     }
+    // Placed while already shown: its showing's look may be over.
+    pin->LookUntilSettled(w);
 }
 
 // Puts a window's outer corner (frame included) at `corner`. Qt's move()
