@@ -401,6 +401,10 @@ bool WaitPlaced(const QWidget* w, int boundMs)
     QElapsedTimer t;
     t.start();
     auto placed = [&] {
+        // A window inside the main window (an MDI child) has no frame of the
+        // window manager's: placed once the program has placed it.
+        if (!w->isWindow())
+            return modUtilForm::PlacementSettled(w);
         if (!session || !FramedNow(w) || !modUtilForm::PlacementSettled(w))
             return false;
         const auto corner = ServerCorner(session->Display(), static_cast<std::uint32_t>(w->winId()));
