@@ -371,7 +371,9 @@ public:
     // put it.
     void LookUntilSettled(QWidget* w)
     {
-        if (looking_ || !PlatformFrames() || !w->isVisible() || Settled(w))
+        // A look that ended stays until its deferred deletion, which a modal
+        // loop opened meanwhile holds back: only a running one counts.
+        if ((looking_ && looking_->isActive()) || !PlatformFrames() || !w->isVisible() || Settled(w))
             return;
         QPointer<QWidget> guarded(w);
         looking_ = new QTimer(this);
@@ -380,8 +382,10 @@ public:
         connect(timer, &QTimer::timeout, this, [guarded, timer] {
             if (guarded && guarded->isVisible())
                 Check(guarded);
-            if (!guarded || !guarded->isVisible() || Settled(guarded))
+            if (!guarded || !guarded->isVisible() || Settled(guarded)) {
+                timer->stop();
                 timer->deleteLater();
+            }
         });
         timer->start();
     }
