@@ -14,6 +14,9 @@
 # terrain (from its cache, filled by an untimed first run) and writing the grid; SPLAT!'s
 # include reading its terrain file and writing its map and point list.
 #
+# Last, four 3" jobs on one queue worked by one, two and four servers side by side (the
+# least of REPEATS runs), the figures of the servers' scaling.
+#
 # Not run by CI: it takes a few minutes, and its figures mean something only side by side.
 #
 #   bench/compare-splat.sh [BUILD_DIR] [REPEATS] [REFERENCE]      (defaults: build, 3, none)
@@ -59,8 +62,8 @@ printf '15.000 ; dielectric constant\n0.005 ; conductivity S/m\n301.000 ; N-unit
 # The job's box: 25 km each way of the site, as bench_pathloss_grid's job.
 read -r north south east west < <(awk 'BEGIN { dlat = 25 / 111.13; dlon = 25 / (111.13 * cos(46.5 * 3.14159265358979 / 180));
   printf "%.9f %.9f %.9f %.9f\n", 46.5 + dlat, 46.5 - dlat, -121.5 + dlon, -121.5 - dlon }')
-job_csv() {  # bin arc-seconds
-  echo "BENCH,98.1,46.5,-121.5,2000,9,2,$1,25,$north,$east,$south,$west,0,1,50,50,5,301,15,0.005"
+job_csv() {  # bin arc-seconds [MHz]
+  echo "BENCH,${2:-98.1},46.5,-121.5,2000,9,2,$1,25,$north,$east,$south,$west,0,1,50,50,5,301,15,0.005"
 }
 
 # CPU seconds (user + system) and wall seconds of a command, from /usr/bin/time.
@@ -111,6 +114,7 @@ splat_run() {  # "cpu wall points"
   echo "$t $(($(wc -l < points.txt) - 2))"
 }
 
+echo "processor: $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1), family $(sed -n 's/^cpu family[^:]*: //p' /proc/cpuinfo | head -1), $(nproc) CPUs"
 echo "load before: $(uptime)"
 server_run 15 1 >/dev/null   # fills the terrain cache
 printf '%-28s %8s %8s %9s %12s %10s\n' run "CPU s" "wall s" points "us/point CPU" "points/s wall"
@@ -142,4 +146,34 @@ for rep in $(seq "$reps"); do
     done
   fi
 done
+
+# The servers side by side: four 3" jobs (four frequencies) on one queue, worked by 1, 2 and 4
+# servers of one worker each started together, the wall time from the first start to the
+# last exit, the least of REPEATS runs.
+queue_run() {  # servers: wall seconds
+  rm -rf q out && mkdir -p q out
+  for mhz in 98.1 98.3 98.5 98.7; do job_csv 3 "$mhz"; done > jobs.csv
+  "$server" --import jobs.csv --queue "$work/q" >/dev/null 2>&1 || { echo "compare-splat: the import failed" >&2; exit 1; }
+  local start pids=() p
+  start="$(date +%s.%N)"
+  for _ in $(seq "$1"); do
+    "$server" --batch --queue "$work/q" --output "$work/out" --cache "$work/cache" --terrain "2=$root/data/terrain" \
+      --threads 1 >/dev/null 2>&1 &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || { echo "compare-splat: a queue server failed" >&2; exit 1; }; done
+  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }'
+}
+declare -A least
+for rep in $(seq "$reps"); do
+  for servers in 1 2 4; do
+    t="$(queue_run "$servers")"
+    if [ -z "${least[$servers]:-}" ] || awk -v a="$t" -v b="${least[$servers]}" 'BEGIN { exit !(a < b) }'; then
+      least[$servers]="$t"
+    fi
+  done
+done
+echo "four 3\" jobs on one queue, the least of $reps runs: ${least[1]} s with one server, ${least[2]} with two, ${least[4]} with four" \
+  "($(awk -v a="${least[1]}" -v b="${least[2]}" 'BEGIN { printf "%.2f", a / b }') and" \
+  "$(awk -v a="${least[1]}" -v b="${least[4]}" 'BEGIN { printf "%.2f", a / b }') times as fast)"
 echo "load after: $(uptime)"

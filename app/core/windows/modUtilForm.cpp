@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -329,15 +328,13 @@ void PutClientFor(QWidget* w, const QPoint& corner, const QMargins& m)
 // it: what it is saved as until it is framed, and where it is put back
 // should the guessed border have been wrong.
 constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
+// Set on a window from its showing until it has been fitted to its screen
+// by the border the window manager gave it (see ScreenFitter).
+constexpr const char* kScreenFitOpening = "orbalyxScreenFitOpening";
 // The outer corner the window last had while shown and framed. Once hidden,
 // an X11 window is no longer framed and Qt's idea of its corner can be off
 // by the border, so a window closed after hiding is saved by this one.
 constexpr const char* kLastCorner = "orbalyxLastFrameCorner";
-
-// How long after a showing the frame is looked for at most. The window
-// manager frames a window within a few hundred milliseconds on an idle
-// machine; on a loaded one it takes longer, and nothing tells the window.
-constexpr qint64 kFrameWaitMs = 15000;
 
 // Watches one window: once the window manager has framed it, moves it so
 // that its outer corner is exactly the one asked for; then keeps note of
@@ -359,24 +356,38 @@ protected:
         if (!w || !w->isVisible())
             return false;
         Check(w);
-        // The frame extents may come with no event to the window at all:
-        // look again after each showing until the window is framed, placed
-        // and its border copied, within a bound.
-        if (t == QEvent::Show && PlatformFrames() && !Settled(w)) {
-            QPointer<QWidget> guarded(w);
-            auto* timer = new QTimer(this);
-            auto since = std::make_shared<QElapsedTimer>();
-            since->start();
-            timer->setInterval(50);
-            connect(timer, &QTimer::timeout, this, [guarded, timer, since] {
-                if (guarded && guarded->isVisible())
-                    Check(guarded);
-                if (!guarded || !guarded->isVisible() || Settled(guarded) || since->elapsed() > kFrameWaitMs)
-                    timer->deleteLater();
-            });
-            timer->start();
-        }
+        if (t == QEvent::Show)
+            LookUntilSettled(w);
         return false;
+    }
+
+public:
+    // The frame extents may come with no event to the window at all: looked
+    // for again and again, from a showing (or a placing while shown) until
+    // the window is framed, placed and its border copied, or hidden. No time
+    // is set on it: on an idle machine the window manager frames a window
+    // within a few hundred milliseconds, on a loaded one it can take many
+    // seconds, and a window given up on would stay where the guessed border
+    // put it.
+    void LookUntilSettled(QWidget* w)
+    {
+        // A look that ended stays until its deferred deletion, which a modal
+        // loop opened meanwhile holds back: only a running one counts.
+        if ((looking_ && looking_->isActive()) || !PlatformFrames() || !w->isVisible() || Settled(w))
+            return;
+        QPointer<QWidget> guarded(w);
+        looking_ = new QTimer(this);
+        QTimer* timer = looking_;
+        timer->setInterval(50);
+        connect(timer, &QTimer::timeout, this, [guarded, timer] {
+            if (guarded && guarded->isVisible())
+                Check(guarded);
+            if (!guarded || !guarded->isVisible() || Settled(guarded)) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
     }
 
 private:
@@ -406,14 +417,21 @@ private:
             w->setProperty(kPendingCorner, QVariant());
         }
     }
+
+    QPointer<QTimer> looking_;
 };
 
 void Watch(QWidget* w)
 {
-    if (!w->property("orbalyxFramePin").toBool()) {
-        w->setProperty("orbalyxFramePin", true);
-        new FramePin(w);
+    // The window's one pin, kept by it (the pin is a child of the window and
+    // goes with it).
+    auto* pin = static_cast<FramePin*>(w->property("orbalyxFramePin").value<QObject*>());
+    if (!pin) {
+        pin = new FramePin(w);
+        w->setProperty("orbalyxFramePin", QVariant::fromValue<QObject*>(pin));
     }
+    // Placed while already shown: its showing's look may be over.
+    pin->LookUntilSettled(w);
 }
 
 // Puts a window's outer corner (frame included) at `corner`. Qt's move()
@@ -475,6 +493,37 @@ QRect KeepClearOfBars(const QRect& frame, const QRect& bars)
     return frame.translated(0, bars.bottom() + 1 - frame.top());
 }
 
+namespace {
+
+// A top-level window of outer rectangle `outer` (border `m`) moved below the
+// main window's menus and toolbars; where the room between them and the foot
+// of the window's screen is shorter than the window, the window is made as
+// short as that room (never below what its content needs), so that it lies
+// both clear of the menus and wholly on its screen. Only a window whose size
+// is its own to keep (`sizeToo`) is made shorter.
+QRect ClearOfBarsOnScreen(QWidget* frame, const QRect& outer, const QMargins& m, const QList<QRect>& screens,
+                          bool sizeToo)
+{
+    QRect cleared = KeepClearOfBars(outer, MainBarsStrip());
+    if (!sizeToo || cleared == outer)
+        return cleared;
+    for (const QRect& area : screens) {
+        if (!area.intersects(cleared) || cleared.bottom() <= area.bottom() || cleared.top() > area.bottom())
+            continue;
+        const int room = area.bottom() + 1 - cleared.top();
+        const int least = std::max(frame->minimumSizeHint().height(), frame->minimumHeight());
+        const int client = std::max(room - m.top() - m.bottom(), least);
+        if (client < frame->height()) {
+            frame->resize(frame->width(), client);
+            cleared.setHeight(frame->height() + m.top() + m.bottom());
+        }
+        break;
+    }
+    return cleared;
+}
+
+}  // namespace
+
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
 {
     int step = 1;
@@ -520,7 +569,7 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         outer = frame->isWindow() && sizeRestored ? FitOnScreen(outer, screens) : KeepOnScreen(outer, areas);
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != S().mainWindow.data())
-            outer = KeepClearOfBars(outer, MainBarsStrip());
+            outer = ClearOfBarsOnScreen(frame, outer, margins, screens, sizeRestored);
         PlaceFrameAt(frame, outer.topLeft());
     } catch (...) {
         Trap("RestoreFormPosn", step);
@@ -717,7 +766,8 @@ void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo)
         const QPoint corner = pending.isValid() ? pending.toPoint() : OuterCorner(form);
         const QMargins m = Framed(form) ? MarginsOf(form) : PlatformFrames() ? KnownMargins() : QMargins();
         QRect outer(corner, form->size().grownBy(m));
-        outer = KeepClearOfBars(FitOnScreen(outer, AvailableScreenAreas()), MainBarsStrip());
+        const QList<QRect> screens = AvailableScreenAreas();
+        outer = ClearOfBarsOnScreen(form, FitOnScreen(outer, screens), m, screens, sizeToo);
         if (outer.topLeft() != corner)
             PlaceFrameAt(form, outer.topLeft());
     } catch (...) {
@@ -833,6 +883,14 @@ namespace {
 // bar and its OK, Cancel and Close stay within reach. A window whose content
 // cannot be made that small keeps its minimum and is put with its top-left
 // corner in view.
+//
+// A window is opening from its showing until the window manager has framed
+// it and it has been fitted by its real border. While it opens it is fitted
+// again whenever its size changes (its layout taking the captions' new
+// heights, a list filled): on a loaded machine the frame can come seconds
+// after such a change, and a window fitted only at its showing and at its
+// framing would in between stand, and be mapped, at the place fitted for a
+// smaller size. Nothing here waits a set time.
 class ScreenFitter final : public QObject {
 public:
     using QObject::QObject;
@@ -842,34 +900,58 @@ protected:
     {
         // Only a real screen has a size to keep to: the off-screen platform
         // of the tests has a nominal one that no window is made for.
-        if (e->type() != QEvent::Show || !PlatformFrames())
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Show && t != QEvent::Resize) || !PlatformFrames())
             return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
             w->windowType() == Qt::SplashScreen || w->isMaximized() || w->isFullScreen() ||
             w->property("orbalyxNoScreenFit").toBool())
             return false;
+        if (t == QEvent::Resize) {
+            if (w->isVisible() && w->property(kScreenFitOpening).toBool() && !busy_)
+                FitGuarded(w);
+            return false;
+        }
         WidenCutTexts(w);
-        Fit(w);
-        // The window manager's frame comes a moment later (on a loaded
-        // machine, seconds later): look again once it is there, since the
-        // first fit could only guess its size.
-        FitOnceFramed(QPointer<QWidget>(w), 0);
+        // The minimum heights just given take effect now, not at a later
+        // layout pass the fit would not see.
+        if (QLayout* l = w->layout())
+            l->activate();
+        w->setProperty(kScreenFitOpening, true);
+        FitGuarded(w);
+        FitOnceFramed(QPointer<QWidget>(w));
         return false;
     }
 
 private:
-    static void FitOnceFramed(QPointer<QWidget> w, int tries)
+    // The window manager's frame comes a moment later (on a loaded machine,
+    // seconds later): fitted again once it is there, since the fits before
+    // could only guess its border. Looked for until the window is framed or
+    // hidden.
+    void FitOnceFramed(QPointer<QWidget> w)
     {
-        QTimer::singleShot(100, w, [w, tries] {
-            if (!w || !w->isVisible() || w->isMaximized())
-                return;
-            if (!Framed(w) && tries < 50) {
-                FitOnceFramed(w, tries + 1);
+        QTimer::singleShot(50, w, [this, w] {
+            if (!w || !w->isVisible() || w->isMaximized()) {
+                if (w)
+                    w->setProperty(kScreenFitOpening, QVariant());
                 return;
             }
-            Fit(w);
+            if (!Framed(w)) {
+                FitOnceFramed(w);
+                return;
+            }
+            FitGuarded(w);
+            w->setProperty(kScreenFitOpening, QVariant());
         });
+    }
+
+    // A fit's own resize is not fitted again from within it.
+    void FitGuarded(QWidget* w)
+    {
+        busy_ = true;
+        Fit(w);
+        busy_ = false;
     }
 
     static void Fit(QWidget* w)
@@ -889,9 +971,22 @@ private:
         if (placed.topLeft() != corner)
             PlaceFrameAt(w, placed.topLeft());
     }
+
+    bool busy_ = false;
 };
 
 }  // namespace
+
+bool PlacementSettled(const QWidget* form)
+{
+    if (!form)
+        return false;
+    const QWidget* w = FrameOf(form);
+    if (!w->isWindow() || !PlatformFrames())
+        return true;
+    return w->isVisible() && Framed(w) && !w->property(kPendingCorner).isValid() &&
+           !w->property(kScreenFitOpening).toBool() && CopiedMarginsOf(w) == MarginsOf(w);
+}
 
 void FitWindowsToScreens()
 {

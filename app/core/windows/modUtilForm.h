@@ -119,6 +119,12 @@ int WidenCutTexts(QWidget* window);
 // (FitToScreen, never below its minimum size) and put wholly on it. A
 // window with the property "orbalyxNoScreenFit" set is left as it is.
 void FitWindowsToScreens();
+// True once a shown top-level window stands where the program means it to:
+// the window manager has framed it, the corner asked for before the frame
+// came has been made good by the real border, and its fit to the screen is
+// done. A window that is not top-level, or on a platform without frames,
+// stands where it was put at once.
+bool PlacementSettled(const QWidget* form);
 // The main window PlaceForm places over (set by the main window at start-up).
 void SetMainWindow(QWidget* mainWindow);
 

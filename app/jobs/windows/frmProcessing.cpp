@@ -209,6 +209,10 @@ void frmProcessing::Layout(ProcessingTaskOptions::Layout layout)
         lDoing->setVisible(true);
         break;
     }
+    // The one out of view is hidden as well: a control left shown beyond
+    // the window's edge would still take the focus and be read out.
+    ProgressBar1->setHidden(ProgressBar1->x() < 0);
+    ZlibTool1->setHidden(ZlibTool1->x() < 0);
 }
 
 void frmProcessing::Form_Load()

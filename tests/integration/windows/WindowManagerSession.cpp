@@ -3,10 +3,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -16,7 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/core/windows/modUtilForm.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMoveEvent>
 #include <QWidget>
 #include <QWindow>
@@ -218,6 +224,11 @@ WindowManagerSession::~WindowManagerSession()
     Stop(server_);
 }
 
+bool WindowManagerSession::HoldWindowManager(bool held) const
+{
+    return Alive(manager_) && ::kill(manager_, held ? SIGSTOP : SIGCONT) == 0;
+}
+
 const WindowManagerSession* CurrentWindowManager() { return gSession; }
 
 namespace {
@@ -360,4 +371,61 @@ bool FramedNow(const QWidget* w)
         QCoreApplication::sendEvent(h, &e);
     }
     return w->geometry().top() - w->frameGeometry().top() > 0;
+}
+
+namespace {
+
+// Where the X server has the client window: its corner on the root window,
+// in device pixels, once the window manager has given it frame extents.
+std::optional<QPoint> ServerCorner(const std::string& display, std::uint32_t window)
+{
+    Connection x(display);
+    if (!x.Ok())
+        return std::nullopt;
+    if (Property(x.c, window, Atom(x.c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL).size() < 16)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t* r =
+        xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, window, x.root, 0, 0), nullptr);
+    if (!r)
+        return std::nullopt;
+    const QPoint p(r->dst_x, r->dst_y);
+    std::free(r);
+    return p;
+}
+
+}  // namespace
+
+bool WaitPlaced(const QWidget* w, int boundMs)
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    QElapsedTimer t;
+    t.start();
+    auto placed = [&] {
+        // A window inside the main window (an MDI child) has no frame of the
+        // window manager's: placed once the program has placed it.
+        if (!w->isWindow())
+            return modUtilForm::PlacementSettled(w);
+        if (!session || !FramedNow(w) || !modUtilForm::PlacementSettled(w))
+            return false;
+        const auto corner = ServerCorner(session->Display(), static_cast<std::uint32_t>(w->winId()));
+        const qreal dpr = w->devicePixelRatioF();
+        return corner && std::abs(corner->x() - std::lround(w->geometry().x() * dpr)) <= 1 &&
+               std::abs(corner->y() - std::lround(w->geometry().y() * dpr)) <= 1;
+    };
+    while (w->isVisible() && t.elapsed() < boundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (placed())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (w->isVisible()) {
+        const auto corner = session ? ServerCorner(session->Display(), static_cast<std::uint32_t>(w->winId()))
+                                    : std::nullopt;
+        std::fprintf(stderr, "[ unplaced ] \"%s\": framed %d, settled by the program %d, X corner %s, Qt corner %d,%d\n",
+                     w->windowTitle().toUtf8().constData(), FramedNow(w) ? 1 : 0,
+                     modUtilForm::PlacementSettled(w) ? 1 : 0,
+                     corner ? (std::to_string(corner->x()) + "," + std::to_string(corner->y())).c_str() : "none",
+                     w->geometry().x(), w->geometry().y());
+    }
+    return false;
 }

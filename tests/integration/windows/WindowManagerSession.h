@@ -22,6 +22,11 @@ public:
     const std::string& WhyNot() const { return whyNot_; }
     // ":93" and the like.
     const std::string& Display() const { return display_; }
+    // Stops the window manager where it stands (held) or lets it go on, as a
+    // loaded machine leaves it behind: while held no window is framed or
+    // placed, and what the program asked of it waits. False when it is not
+    // running.
+    bool HoldWindowManager(bool held) const;
 
 private:
     bool StartServer();
@@ -66,3 +71,11 @@ std::vector<std::string> AllowedActionsOf(const std::string& display, std::uint3
 // client where it was; it is brought up to date here, so that frameGeometry()
 // can be read once this is true.
 bool FramedNow(const QWidget* w);
+// Runs events until the window `w` is placed: a top-level one once the
+// window manager has framed it where the X server has it (its
+// _NET_FRAME_EXTENTS set, its client corner there where Qt has it) and the
+// program is done placing it (modUtilForm::PlacementSettled), an MDI child
+// once the program is. Waits for those, not for a time; gives up after
+// `boundMs` (a window manager that never answers), false then, or when the
+// window is hidden.
+bool WaitPlaced(const QWidget* w, int boundMs = 60000);

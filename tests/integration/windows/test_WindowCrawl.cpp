@@ -674,25 +674,12 @@ void SettleWindow(const QWidget* window)
     }
 }
 
-// Framed and no longer moving, within a bound.
+// Placed by the window manager and the program (see WaitPlaced): a window's
+// frame is judged where it stands, however long the window manager takes.
 void SettleFramed(const QWidget* w)
 {
-    QElapsedTimer t;
-    t.start();
-    QRect last;
-    qint64 still = -1;
-    while (t.elapsed() < 5000 && w->isVisible()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-        if (!FramedNow(w))
-            continue;
-        if (w->frameGeometry() != last) {
-            last = w->frameGeometry();
-            still = t.elapsed();
-        } else if (t.elapsed() - still > 250) {
-            return;
-        }
-    }
+    if (!WaitPlaced(w) && w->isVisible())
+        std::cout << "[ unplaced ] " << w->windowTitle().toStdString() << " never placed by the window manager\n";
 }
 
 frmMain* WindowCrawl::StartWithJob(int mode)

@@ -80,6 +80,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,31 +106,18 @@ public:
 };
 
 // Lets the program and the window manager work: at least `ms`, then until
-// `w` (when given) is shown, framed and has stopped moving, within a bound.
+// `w` (when given) is placed by both (WaitPlaced: framed where the X server
+// has it, the program done placing it), within a bound.
 void SettleFramed(int ms, const QWidget* w = nullptr)
 {
     QElapsedTimer t;
     t.start();
-    QPoint last(-99999, -99999);
-    qint64 still = -1;
-    while (t.elapsed() < 15000) {
+    while (t.elapsed() < ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
-        if (t.elapsed() < ms)
-            continue;
-        if (!w)
-            return;
-        // Framed: a title bar above the client (for a moment after mapping
-        // Qt can report a border that has none).
-        if (!FramedNow(w))
-            continue;
-        if (w->frameGeometry().topLeft() != last) {
-            last = w->frameGeometry().topLeft();
-            still = t.elapsed();
-        } else if (t.elapsed() - still > 300) {
-            return;
-        }
     }
+    if (w)
+        WaitPlaced(w);
 }
 
 class WindowPlaces : public integration::ProgramFixture {
@@ -1024,4 +1012,46 @@ TEST_F(WindowPlaces, SavingTheGridToCsvLeavesTheCoverageManagerOpen)
     EXPECT_TRUE(manager->isVisible()) << "the Coverage Manager closed";
     EXPECT_TRUE(StackedAbove(manager, w)) << "the Coverage Manager went behind the main window";
     EXPECT_TRUE(answers->asked.isEmpty()) << answers->asked.join(" | ").toStdString();
+}
+
+// A place saved on a larger screen, restored while the window manager lags
+// behind (a loaded machine): the place the program asks for while the window
+// waits for its frame is already wholly on the screen, so the window manager
+// maps it there whenever it comes to it, and it stays there once framed.
+TEST_F(WindowPlaces, APlaceSavedLargerFitsTheScreenWhenTheWindowManagerIsLate)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitPlaced(w));
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const QMargins border(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
+                          w->frameGeometry().right() - w->geometry().right(),
+                          w->frameGeometry().bottom() - w->geometry().bottom());
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    // Its title bar on the screen, its foot well below it (twips, 15 a pixel).
+    modUtilForm::SaveScrnPosn("frmOptionsCensusBlocks", (screen.bottom() - 300) * 15L, 160 * 15L, -1, -1);
+    ASSERT_TRUE(session->HoldWindowManager(true));
+    frmMain::OpenRegisteredForm(QStringLiteral("frmOptionsCensusBlocks"));
+    QPointer<QWidget> d;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("frmOptionsCensusBlocks") && t->isVisible())
+            d = t;
+    // Everything the program does of itself meanwhile: the events it posted
+    // (its layout's), with the window still unframed.
+    for (int round = 0; round < 5 && d; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const QRect asked = d ? d->geometry().marginsAdded(border) : QRect();
+    ASSERT_TRUE(session->HoldWindowManager(false));
+    ASSERT_FALSE(d.isNull()) << "Census Block Display Options did not open";
+    EXPECT_FALSE(FramedNow(d)) << "framed while the window manager was held";
+    EXPECT_TRUE(screen.contains(asked)) << "asked for " << asked.x() << "," << asked.y() << " " << asked.width() << "x"
+                                        << asked.height() << " while the window manager was late";
+    EXPECT_TRUE(WaitPlaced(d)) << "never placed";
+    const QRect frame = d->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    d->close();
 }
