@@ -381,6 +381,12 @@ function(_orbalyx_source_rel src dir out_var)
   if(rel MATCHES "^\\.\\./" OR NOT EXISTS "${src}" OR IS_DIRECTORY "${src}")
     return()
   endif()
+  # The build tree may lie inside the source tree (build/): what is made there
+  # is the build's own, judged through the sources it is made of.
+  _orbalyx_layer_in("${src}" generated "${CMAKE_BINARY_DIR}")
+  if(generated)
+    return()
+  endif()
   set(${out_var} "${rel}" PARENT_SCOPE)
 endfunction()
 

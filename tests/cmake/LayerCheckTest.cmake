@@ -262,6 +262,12 @@ add_include("${WORK}/includes-reach-down" "app/map/windows/rows.inc" "#include \
 add_include("${WORK}/includes-reach-down" "app/map/fx_map.c" "#include \"detail/grid.h\"" "app/map/detail/grid.h")
 add_include("${WORK}/includes-reach-down" "app/map/detail/grid.h" "#include \"../map.h\"" "")
 add_include("${WORK}/includes-reach-down" "app/map/detail/grid.h" "#include <app/core/core.h>" "app/core/core.h")
+# A source the build makes in its own tree (a unity batch, moc output), with
+# the build tree inside the source tree, is the build's, not judged itself.
+file(APPEND "${WORK}/includes-reach-down/app/map/CMakeLists.txt"
+     "file(WRITE \"\${CMAKE_BINARY_DIR}/fx_gen.c\" \"#include \\\"fx_gen_autogen/part.c\\\"\\n\")\n"
+     "file(WRITE \"\${CMAKE_BINARY_DIR}/fx_gen_autogen/part.c\" \"\")\n"
+     "target_sources(fx_map PRIVATE \"\${CMAKE_BINARY_DIR}/fx_gen.c\")\n")
 expect_configure("unlisted files that keep to the plan" "${WORK}/includes-reach-down" ACCEPT "(0 allowed for now)")
 
 # The same upward include, allowed by the plan for now.
