@@ -58,8 +58,8 @@ bool PrintProfile(QPrinter& printer)
 }
 
 const CommandRow kProfileCommands[] = {
-    {"mnuToolsExportProfile", ExportProfileCsv},
-    {"mnuToolsExportITM", ExportItmArray},
+    {"mnuToolsExportProfile", commandrules::kProfile, ExportProfileCsv},
+    {"mnuToolsExportITM", commandrules::kProfileFMTV, ExportItmArray},
 };
 
 const PrintRow kProfilePrintRoutines[] = {

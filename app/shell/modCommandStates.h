@@ -75,6 +75,9 @@ enum class CommandView {
     JobOpen,          // a job open, whatever is in front
     ViewOrLocalDb,    // the job view, or the local database open
     FullServiceView,  // the job view of a job that is no low-power FM class
+    SearchResults,    // search results in front
+    ProfileOpen,      // a terrain profile open
+    TV6Analyser,      // the TV channel 6 analysis window loaded
 };
 enum CommandModes : unsigned { kFMMode = 1u, kAMMode = 2u, kTVMode = 4u, kAllModes = 7u };
 struct CommandRule {
@@ -92,6 +95,6 @@ struct CommandRule {
 bool CommandStateHolds(CommandState state, bool jobOpen, bool jobMapLoaded);
 // The one place a rule becomes an enabled state.
 bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& facts);
-// The rule of a key of the main window's command table; nullopt for a key
-// the table does not hold (a command a subsystem registers).
+// The rule of a key of the command table (the main window's own and those
+// the subsystems registered); nullopt for a key the table does not hold.
 std::optional<CommandRule> BuiltinCommandRule(const QString& key);
