@@ -94,12 +94,6 @@ bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& f)
         return c.jobViewShown || f.localDbOpen;
     case CommandView::FullServiceView:
         return c.jobViewShown && !f.jobClass.startsWith(QLatin1Char('L'));
-    case CommandView::SearchResults:
-        return c.searchResultsShown;
-    case CommandView::ProfileOpen:
-        return f.profileOpen;
-    case CommandView::TV6Analyser:
-        return f.tv6AnalyserLoaded;
     }
     return false;
 }
