@@ -16,17 +16,16 @@ struct WindowRow {
 
 // The rules the subsystems' commands take (what holds for their items to be
 // enabled; none of them waits for a job before it runs: each tells the user
-// itself what it needs).
+// itself what it needs). Where an item needs more than the rule says (search
+// results or a profile in front, the channel 6 analysis loaded), the menus'
+// own states narrow it.
 namespace commandrules {
 inline constexpr CommandRule kAnyState{};
 inline constexpr CommandRule kFMTV{CommandState::Always, CommandView::Any, kFMMode | kTVMode};
 inline constexpr CommandRule kJobView{CommandState::Always, CommandView::JobView};
 inline constexpr CommandRule kJobViewFMTV{CommandState::Always, CommandView::JobView, kFMMode | kTVMode};
 inline constexpr CommandRule kViewOrSearch{CommandState::Always, CommandView::ViewOrSearch};
-inline constexpr CommandRule kSearchResults{CommandState::Always, CommandView::SearchResults};
-inline constexpr CommandRule kProfile{CommandState::Always, CommandView::ProfileOpen};
-inline constexpr CommandRule kProfileFMTV{CommandState::Always, CommandView::ProfileOpen, kFMMode | kTVMode};
-inline constexpr CommandRule kTV6AnalyserFM{CommandState::Always, CommandView::TV6Analyser, kFMMode};
+inline constexpr CommandRule kFM{CommandState::Always, CommandView::Any, kFMMode};
 }  // namespace commandrules
 
 // A command that takes no parameter, with its rule.

@@ -1092,7 +1092,7 @@ const WindowRow kDatabaseWindows[] = {
 
 const CommandRow kDatabaseCommands[] = {
     {"ShowDetails", commandrules::kAnyState, ShowSearchDetails},
-    {"ExportSearch", commandrules::kSearchResults, [] { modSrch::ExportSearchResults(); }},
+    {"ExportSearch", commandrules::kViewOrSearch, [] { modSrch::ExportSearchResults(); }},
 };
 
 }  // namespace

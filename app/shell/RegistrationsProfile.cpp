@@ -58,8 +58,8 @@ bool PrintProfile(QPrinter& printer)
 }
 
 const CommandRow kProfileCommands[] = {
-    {"mnuToolsExportProfile", commandrules::kProfile, ExportProfileCsv},
-    {"mnuToolsExportITM", commandrules::kProfileFMTV, ExportItmArray},
+    {"mnuToolsExportProfile", commandrules::kAnyState, ExportProfileCsv},
+    {"mnuToolsExportITM", commandrules::kFMTV, ExportItmArray},
 };
 
 const PrintRow kProfilePrintRoutines[] = {

@@ -154,7 +154,7 @@ void AddToFMDU()
 }
 
 const CommandRow kStudyCommands[] = {
-    {"AddToTV6", commandrules::kTV6AnalyserFM, AddToTV6},
+    {"AddToTV6", commandrules::kFM, AddToTV6},
     {"AddToFMDU", commandrules::kFMTV, AddToFMDU},
 };
 

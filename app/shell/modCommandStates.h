@@ -75,9 +75,6 @@ enum class CommandView {
     JobOpen,          // a job open, whatever is in front
     ViewOrLocalDb,    // the job view, or the local database open
     FullServiceView,  // the job view of a job that is no low-power FM class
-    SearchResults,    // search results in front
-    ProfileOpen,      // a terrain profile open
-    TV6Analyser,      // the TV channel 6 analysis window loaded
 };
 enum CommandModes : unsigned { kFMMode = 1u, kAMMode = 2u, kTVMode = 4u, kAllModes = 7u };
 struct CommandRule {
