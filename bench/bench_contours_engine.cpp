@@ -105,7 +105,7 @@ void Proposed(benchmark::State& state, bool cached)
     GCI_WhatContours(ContourRequest::ForJobCentre(site.answers));
     for (auto _ : state) {
         ContourRecords records;
-        GCI_AddPIContour(site, records);
+        GCI_AddPIContour(site, records, EngineKindChoice());
         GCI_DistToContour(static_cast<int>(records.size()), true, records);
         if (records.size() != 4 || records[0].Visible != -1)
             state.SkipWithError("the proposed set was not computed");
@@ -131,7 +131,7 @@ void Affected(benchmark::State& state, bool cached, bool concurrent)
         ShortsList list;
         GetShortKeys(list, false, factor);
         ContourRecords records;
-        GCI_AddPIContour(std::cref(list), records);
+        GCI_AddPIContour(std::cref(list), records, EngineKindChoice());
         if (concurrent)
             ProcessFMContours(records, true);
         else

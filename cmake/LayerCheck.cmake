@@ -17,7 +17,11 @@
 # that includes a header of a folder listed after its own, or an engine's
 # source that includes a header of a windows folder, stops the configure with
 # the file, the include and the two folders. The plan's "Includes not yet
-# mended" list names the few such includes that stay until their move.
+# mended" list names the few such includes that stay until their move. So
+# does an include of a file in no row of the table (tests, benchmarks, a
+# folder of no layer) and one whose path climbs above the tree. Every file of
+# the tree an include reaches is read in its turn, whatever its extension; one
+# no target lists is judged by the folder it lies in.
 #
 # The plan is this tree's doc/ARCHITECTURE.md (ORBALYX_LAYER_PLAN overrides it).
 
@@ -245,80 +249,146 @@ function(_orbalyx_layer_is_windows rel out_var)
   endif()
 endfunction()
 
-# The include faults of target `t` (folder `rel`, row `row`, an engine when
-# `engine`) appended to the list named `faults_var`; each include the plan's
-# allow-list names is counted in `_include_allowed_seen` instead.
-macro(_orbalyx_check_includes t rel row engine faults_var)
-  get_target_property(_srcs "${t}" SOURCES)
-  get_target_property(_dir "${t}" SOURCE_DIR)
-  foreach(_s IN LISTS _srcs)
-    if(_s MATCHES "^\\$<" OR NOT _s MATCHES "\\.(c|cc|cpp|h|hpp)$")
+# The key under which a file of the tree (from the top) is remembered.
+macro(_orbalyx_include_key srel out_var)
+  string(MAKE_C_IDENTIFIER "${srel}" ${out_var})
+endmacro()
+
+# The include faults of one file `srel` (from the top of the tree), judged as
+# code of folder `rel` at row `row` (an engine's when `engine`); `who` names it
+# in the messages. Faults are appended to the list named `faults_var`; each
+# include the plan's allow-list names is counted in `_include_allowed_seen`
+# instead. A file of the tree it reaches that no target lists (a `.inc`, a
+# header in a folder with no CMakeLists.txt) is read in its turn, as the
+# compiler reads it: it is queued in `_include_queue` and judged by the folder
+# it lies in. `engine_who` names it where an engine's include is at fault.
+macro(_orbalyx_check_file srel who engine_who rel row engine faults_var)
+  set(_s "${CMAKE_SOURCE_DIR}/${srel}")
+  get_filename_component(_sdir "${_s}" DIRECTORY)
+  # Both forms: the top of the tree is on the include path, so <app/x/y.h>
+  # reaches a header of this tree as surely as "app/x/y.h" does.
+  file(STRINGS "${_s}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
+  foreach(_l IN LISTS _lines)
+    if(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(_inc "${CMAKE_MATCH_1}")
+      set(_written "\"${_inc}\"")
+      set(_beside TRUE)
+    elseif(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+      set(_inc "${CMAKE_MATCH_1}")
+      set(_written "<${_inc}>")
+      set(_beside FALSE)
+    else()
       continue()
     endif()
-    if(NOT IS_ABSOLUTE "${_s}")
-      set(_s "${_dir}/${_s}")
+    # Found as the compiler finds it: a quoted include beside the source, else
+    # (and an include in angle brackets always) from the top of the tree.
+    if(_beside AND EXISTS "${_sdir}/${_inc}" AND NOT IS_DIRECTORY "${_sdir}/${_inc}")
+      file(RELATIVE_PATH _irel "${CMAKE_SOURCE_DIR}" "${_sdir}/${_inc}")
+    elseif(EXISTS "${CMAKE_SOURCE_DIR}/${_inc}" AND NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${_inc}")
+      set(_irel "${_inc}")
+    else()
+      continue()  # a header of the system or of a library outside the tree
     endif()
-    file(RELATIVE_PATH _srel "${CMAKE_SOURCE_DIR}" "${_s}")
-    # Generated files (batches, moc output) live in the build tree.
-    if(_srel MATCHES "^\\.\\./" OR NOT EXISTS "${_s}" OR _srel IN_LIST _include_seen_files)
-      continue()
-    endif()
-    list(APPEND _include_seen_files "${_srel}")
-    get_filename_component(_sdir "${_s}" DIRECTORY)
-    # Both forms: the top of the tree is on the include path, so <app/x/y.h>
-    # reaches a header of this tree as surely as "app/x/y.h" does.
-    file(STRINGS "${_s}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
-    foreach(_l IN LISTS _lines)
-      if(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
-        set(_inc "${CMAKE_MATCH_1}")
-        set(_written "\"${_inc}\"")
-        set(_beside TRUE)
-      elseif(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
-        set(_inc "${CMAKE_MATCH_1}")
-        set(_written "<${_inc}>")
-        set(_beside FALSE)
-      else()
-        continue()
-      endif()
-      # Found as the compiler finds it: a quoted include beside the source, else
-      # (and an include in angle brackets always) from the top of the tree.
-      if(_beside AND EXISTS "${_sdir}/${_inc}" AND NOT IS_DIRECTORY "${_sdir}/${_inc}")
-        file(RELATIVE_PATH _irel "${CMAKE_SOURCE_DIR}" "${_sdir}/${_inc}")
-      elseif(EXISTS "${CMAKE_SOURCE_DIR}/${_inc}" AND NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${_inc}")
-        set(_irel "${_inc}")
-      else()
-        continue()
-      endif()
-      # The folder the header lands in, not the one its path names first:
-      # <app/terrain/../coverage/x.h> is a header of app/coverage.
-      cmake_path(SET _irel NORMALIZE "${_irel}")
-      get_filename_component(_ifolder "${_irel}" DIRECTORY)
-      if(NOT _ifolder OR _ifolder MATCHES "^\\.\\.")
-        continue()
-      endif()
+    # The folder the header lands in, not the one its path names first:
+    # <app/terrain/../coverage/x.h> is a header of app/coverage.
+    cmake_path(SET _irel NORMALIZE "${_irel}")
+    get_filename_component(_ifolder "${_irel}" DIRECTORY)
+    set(_why "")
+    set(_irow "")
+    if(_irel MATCHES "^\\.\\.(/|$)")
+      # A path that climbs above the tree and back in (<../main/app/...>)
+      # reaches some other checkout's file, judged by no plan.
+      set(_why "${srel} (${who}, ${rel}) includes ${_written}, which climbs out of the tree")
+    else()
       _orbalyx_include_row("${_ifolder}" _irow)
       if(_irow STREQUAL "")
-        continue()  # tests, benchmarks and the like are in no row
-      endif()
-      set(_why "")
-      if(_irow GREATER ${row})
-        set(_why "${_srel} (${t}, ${rel}) includes ${_written} of ${_ifolder}, a folder the plan lists after its own")
+        if(_ifolder STREQUAL "")
+          set(_ifolder ".")
+        endif()
+        set(_why "${srel} (${who}, ${rel}) includes ${_written} of ${_ifolder}, a folder in no row of the plan")
+      elseif(_irow GREATER ${row})
+        set(_why "${srel} (${who}, ${rel}) includes ${_written} of ${_ifolder}, a folder the plan lists after its own")
       elseif(${engine})
         _orbalyx_layer_is_windows("${_ifolder}" _iwin)
         if(_iwin)
-          set(_why "${_srel} (engine ${t}, ${rel}) includes ${_written} of ${_ifolder}, a folder of windows")
+          set(_why "${srel} (${engine_who}, ${rel}) includes ${_written} of ${_ifolder}, a folder of windows")
         endif()
       endif()
-      if(_why)
-        if("${_srel}|${_irel}" IN_LIST _layer_include_allowed)
-          list(APPEND _include_allowed_seen "${_srel}|${_irel}")
-        else()
-          list(APPEND ${faults_var} "${_why}")
-        endif()
+    endif()
+    if(_why)
+      if("${srel}|${_irel}" IN_LIST _layer_include_allowed)
+        list(APPEND _include_allowed_seen "${srel}|${_irel}")
+      else()
+        list(APPEND ${faults_var} "${_why}")
       endif()
-    endforeach()
+    endif()
+    # A file of the plan's folders that no target lists is read in its turn.
+    if(NOT _irow STREQUAL "")
+      _orbalyx_include_key("${_irel}" _ik)
+      if(NOT DEFINED _include_listed_${_ik} AND NOT _irel IN_LIST _include_seen_files)
+        list(APPEND _include_seen_files "${_irel}")
+        list(APPEND _include_queue "${_irel}|${srel}")
+      endif()
+    endif()
   endforeach()
 endmacro()
+
+# The include faults of target `t` (folder `rel`, row `row`, an engine when
+# `engine`), and of the unlisted files its sources reach.
+macro(_orbalyx_check_includes t rel row engine faults_var)
+  get_target_property(_srcs "${t}" SOURCES)
+  get_target_property(_dir "${t}" SOURCE_DIR)
+  foreach(_src IN LISTS _srcs)
+    _orbalyx_source_rel("${_src}" "${_dir}" _srel)
+    if(NOT _srel OR _srel IN_LIST _include_seen_files)
+      continue()
+    endif()
+    list(APPEND _include_seen_files "${_srel}")
+    _orbalyx_check_file("${_srel}" "${t}" "engine ${t}" "${rel}" "${row}" "${engine}" ${faults_var})
+  endforeach()
+  while(_include_queue)
+    list(POP_FRONT _include_queue _q)
+    string(REPLACE "|" ";" _q "${_q}")
+    list(GET _q 0 _qrel)
+    list(GET _q 1 _qfrom)
+    get_filename_component(_qfolder "${_qrel}" DIRECTORY)
+    _orbalyx_include_row("${_qfolder}" _qrow)
+    _orbalyx_layer_in("${_qfolder}" _qwaiting ${_layer_not_split})
+    _orbalyx_layer_is_windows("${_qfolder}" _qwin)
+    if(_qwaiting OR _qwin)
+      set(_qengine FALSE)
+    else()
+      set(_qengine TRUE)
+    endif()
+    _orbalyx_check_file("${_qrel}" "listed by no target, reached from ${_qfrom}"
+                        "engine code listed by no target, reached from ${_qfrom}" "${_qfolder}" "${_qrow}" "${_qengine}" ${faults_var})
+  endwhile()
+endmacro()
+
+# The path from the top of the tree of a target's source `src` (as listed,
+# beside `dir` when relative) in out_var; "" for a generated file (batches,
+# moc output: the build tree), a generator expression, a file that does not
+# exist, or a resource that holds no code.
+function(_orbalyx_source_rel src dir out_var)
+  set(${out_var} "" PARENT_SCOPE)
+  if(src MATCHES "^\\$<" OR src MATCHES "\\.(qrc|ui|ts|qml|rc|txt|md|json|xml|png|svg|ico)$")
+    return()
+  endif()
+  if(NOT IS_ABSOLUTE "${src}")
+    set(src "${dir}/${src}")
+  endif()
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${src}")
+  if(rel MATCHES "^\\.\\./" OR NOT EXISTS "${src}" OR IS_DIRECTORY "${src}")
+    return()
+  endif()
+  # The build tree may lie inside the source tree (build/): what is made there
+  # is the build's own, judged through the sources it is made of.
+  _orbalyx_layer_in("${src}" generated "${CMAKE_BINARY_DIR}")
+  if(generated)
+    return()
+  endif()
+  set(${out_var} "${rel}" PARENT_SCOPE)
+endfunction()
 
 # --- The check -----------------------------------------------------------------
 
@@ -328,8 +398,26 @@ function(orbalyx_check_layers)
   set(faults "")
   set(_include_seen_files "")
   set(_include_allowed_seen "")
+  set(_include_queue "")
   set(engines 0)
   set(waiting_widgets "")
+  # The files the targets list, each read with its target; any other file an
+  # include reaches is read by the folder it lies in.
+  foreach(t IN LISTS targets)
+    get_target_property(type "${t}" TYPE)
+    if(NOT type MATCHES "LIBRARY$" AND NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(srcs "${t}" SOURCES)
+    get_target_property(dir "${t}" SOURCE_DIR)
+    foreach(src IN LISTS srcs)
+      _orbalyx_source_rel("${src}" "${dir}" srel)
+      if(srel)
+        _orbalyx_include_key("${srel}" k)
+        set(_include_listed_${k} TRUE)
+      endif()
+    endforeach()
+  endforeach()
   foreach(t IN LISTS targets)
     get_target_property(type "${t}" TYPE)
     if(NOT type MATCHES "LIBRARY$" AND NOT type STREQUAL "EXECUTABLE")

@@ -88,11 +88,9 @@ QColor FromColorWord(std::uint32_t c)
 
 // A rotation is a bearing of the whole pattern, in whole degrees.
 constexpr numberbox::Range kRotation{0, 359, false, true};
-// A relative field above 0 (a field of 0 has no level in dB) and no more
-// than a pattern record can hold (1.023); in dB the same span, down to the
-// model's own floor of -100 dB.
-constexpr numberbox::Range kField{0, 1.023, true};
-constexpr numberbox::Range kFieldDb{-100, 0.198};
+// The pattern's relative field, as the model takes it.
+constexpr numberbox::Range kField = editant::kRelativeField;
+constexpr numberbox::Range kFieldDb = editant::kRelativeFieldDb;
 
 bool Flag(const QString& text)
 {
@@ -393,7 +391,9 @@ void frmEditAnt::BuildManualSliders(QGridLayout* top)
         tbxAttn[k] = new QLineEdit(fraManualAdjust);
         tbxAttn[k]->setMaximumWidth(56);
         sldAttn[k] = new QSlider(Qt::Vertical, fraManualAdjust);
-        sldAttn[k]->setRange(0, 150);
+        // In hundredths of the relative field, within what the model takes
+        // (a field above 0, at most what a record holds).
+        sldAttn[k]->setRange(1, static_cast<int>(std::floor(kField.most * 100)));
         sldAttn[k]->setMinimumHeight(110);
         lblAttn[k] = new QLabel(QStringLiteral("000"), fraManualAdjust);
         manual->addWidget(tbxAttn[k], 0, k);
@@ -634,9 +634,9 @@ QString frmEditAnt::AttnCaption(int index) const
         .arg(model.AzimuthOf(index), 3, 10, QLatin1Char('0'));
 }
 
-std::optional<std::vector<std::pair<int, float>>> frmEditAnt::ReadTypedLevels()
+std::optional<std::vector<std::pair<int, double>>> frmEditAnt::ReadTypedLevels()
 {
-    std::vector<std::pair<int, float>> typed;
+    std::vector<std::pair<int, double>> typed;
     if (TopType == 2)
         return typed;
     for (int k = 0; k < editant::kSliders; ++k) {
@@ -645,12 +645,12 @@ std::optional<std::vector<std::pair<int, float>>> frmEditAnt::ReadTypedLevels()
         const auto v = numberbox::Read(tbxAttn[k], AttnCaption(k), TopType == 0 ? kField : kFieldDb);
         if (!v)
             return std::nullopt;
-        typed.emplace_back(k, float(*v));
+        typed.emplace_back(k, *v);
     }
     return typed;
 }
 
-void frmEditAnt::TakeLevels(const std::vector<std::pair<int, float>>& typed)
+void frmEditAnt::TakeLevels(const std::vector<std::pair<int, double>>& typed)
 {
     for (const auto& [k, v] : typed) {
         if (TopType == 1)
@@ -672,7 +672,7 @@ void frmEditAnt::tbxAttn_Validate(int index)
     const auto v = numberbox::Read(tbxAttn[index], AttnCaption(index), TopType == 0 ? kField : kFieldDb);
     if (!v)
         return;
-    TakeLevels({{index, float(*v)}});
+    TakeLevels({{index, *v}});
     updateGraph();
 }
 
@@ -680,7 +680,7 @@ void frmEditAnt::sldAttn_Change(int index)
 {
     if (Updating)
         return;
-    model.TypeField(index, sldAttn[index]->value() / 100.0f);
+    model.TypeField(index, sldAttn[index]->value() / 100.0);
     updateGraph();
 }
 

@@ -231,8 +231,8 @@ private:
     bool ReadDesignerBoxes();
     // The levels typed into the boxes and not yet taken, by control, or
     // nullopt after a refusal; and those taken into the pattern.
-    std::optional<std::vector<std::pair<int, float>>> ReadTypedLevels();
-    void TakeLevels(const std::vector<std::pair<int, float>>& typed);
+    std::optional<std::vector<std::pair<int, double>>> ReadTypedLevels();
+    void TakeLevels(const std::vector<std::pair<int, double>>& typed);
     QString AttnCaption(int index) const;
     std::array<QString, editant::kSliders> shownAttn_{};
     FMContourInfo atLoad_;

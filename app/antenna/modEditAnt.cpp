@@ -72,10 +72,11 @@ void PatternModel::fieldsFromDb()
         PatternField[0][a] = DbToField(PatternDB[a]);
 }
 
-void PatternModel::TypeField(int index, float field)
+void PatternModel::TypeField(int index, double field)
 {
+    valuerange::Require(kRelativeField, field, QStringLiteral("The relative field"));
     const int a = AzimuthOf(index);
-    const float v = std::clamp(std::isnan(field) ? 0.00001f : field, 0.00001f, 10.0f);
+    const float v = static_cast<float>(field);
     PatternField[0][a] = v;
     PatternDB[a] = static_cast<float>(20.0 * std::log10(double(v)));
     EnforceFCC(a);
@@ -87,10 +88,11 @@ void PatternModel::TypeField(int index, float field)
     StoreUnDo();
 }
 
-void PatternModel::TypeDb(int index, float dB)
+void PatternModel::TypeDb(int index, double dB)
 {
+    valuerange::Require(kRelativeFieldDb, dB, QStringLiteral("The relative field (dB)"));
     const int a = AzimuthOf(index);
-    const float v = std::clamp(std::isnan(dB) ? -100.0f : dB, -100.0f, 20.0f);
+    const float v = static_cast<float>(dB);
     PatternDB[a] = v;
     PatternField[0][a] = DbToField(v);
     EnforceFCC(a);

@@ -5,6 +5,8 @@
 // 47 CFR 73.316(b)(2) for directional FM antennas: the relative field may not
 // change by more than 2 dB per 10 degrees of azimuth, and the maximum to
 // minimum ratio may not exceed 15 dB.
+#include "app/core/ValueRange.h"
+
 #include <QString>
 
 #include <array>
@@ -17,6 +19,11 @@ using Pattern = std::array<float, 360>;
 
 inline constexpr int kUndoLevels = 40;
 inline constexpr int kSliders = 18;
+// A relative field above 0 (a field of 0 has no level in dB) and no more
+// than a pattern record can hold (1.023); in dB the same span, down to the
+// model's own floor of -100 dB.
+inline constexpr valuerange::Range kRelativeField{0, 1.023, true};
+inline constexpr valuerange::Range kRelativeFieldDb{-100, 0.198};
 // 47 CFR 73.316(b)(2): 2 dB in any 10 degrees, 15 dB maximum to minimum.
 inline constexpr float kFccDbPer10Deg = 2.0f;
 inline constexpr float kFccFloorDb = -15.0f;
@@ -57,10 +64,11 @@ public:
     void Load(const Pattern& field);
     // Azimuth of slider pair index (0..17) in the current group.
     int AzimuthOf(int index) const;
-    // The field or dB value typed into pair index, clamped (field 0.00001..10,
-    // dB -100..20), then the rule, Auto-Smooth and one undo step.
-    void TypeField(int index, float field);
-    void TypeDb(int index, float dB);
+    // The field or dB value typed into pair index, then the rule, Auto-Smooth
+    // and one undo step. A value outside kRelativeField (kRelativeFieldDb) is
+    // refused (std::out_of_range, the pattern left as it was).
+    void TypeField(int index, double field);
+    void TypeDb(int index, double dB);
     // Auto-Smooth: straight lines in relative field between the control
     // azimuths 0, DegStep, 2 DegStep, ...; then the dB table.
     void Smooth();

@@ -27,6 +27,12 @@
 #include <utility>
 #include <vector>
 
+// The five contour colours by slot (0 co-channel, 1 first adjacent, 2 second
+// and third adjacent, 3 protected, 4 service), RGB numbers as the settings
+// hold them (Con_Color0..4).
+using ContourColours = std::array<std::int32_t, 5>;
+inline constexpr ContourColours kDefaultContourColours{65535, 16776960, 16711935, 255, 65280};
+
 struct StationRecord;
 
 // One entry of a station key list (shorts list).
@@ -153,7 +159,7 @@ struct ContourEngineState {
 
     // Choice state of the current request.
     int gContourKind = 0;
-    std::array<std::int32_t, 5> gContourColors{65535, 16776960, 16711935, 255, 65280};
+    ContourColours gContourColors = kDefaultContourColours;
     int gJobProtLevel = 60;
     std::array<bool, 14> gIntChoice{};
     FMContourInfo gRequestRecord;

@@ -78,13 +78,13 @@ std::optional<ContourRecords> BuildSetOfKind(const ContourSource& source, const 
 {
     ContourRecords records;
     const ContourSet set = SetOfKind(choice.contourKind);
-    const ContourKindChoice chosen{choice.contourKind, choice.intChoice, choice.protLevel};
+    const ContourKindChoice chosen{choice.contourKind, choice.intChoice, choice.protLevel, choice.colours};
     switch (set) {
-    case ContourSet::User: GCI_AddServiceContour(source, records, choice.userLevel, choice.userCurve); break;
-    case ContourSet::Fixed70_60_54: GCI_Add70_60_54Contour(source, records); break;
+    case ContourSet::User: GCI_AddServiceContour(source, records, choice.userLevel, choice.userCurve, chosen); break;
+    case ContourSet::Fixed70_60_54: GCI_Add70_60_54Contour(source, records, chosen); break;
     case ContourSet::GradeAB:
         if (tv6)
-            GCI_Add68_47Contour(source, records);
+            GCI_Add68_47Contour(source, records, chosen);
         break;
     case ContourSet::ProtectedInterfering:
         if (!tv6)
@@ -236,16 +236,6 @@ ContourRequest ContourRequest::ForTable(ShortsList list)
     return ContourRequest(ContourRequestKind::Table, WithRows(std::move(list)));
 }
 
-ContourRequest ContourRequest::ForEditedContour(FMContourInfo record)
-{
-    return ForEditedContour(std::move(record), ContourEngine().gContourKind);
-}
-
-ContourRequest ContourRequest::ForEditedMultiContour(FMContourInfo record)
-{
-    return ForEditedMultiContour(std::move(record), ContourEngine().gContourKind);
-}
-
 ContourRequest ContourRequest::ForEditedContour(FMContourInfo record, int contourKind)
 {
     return ContourRequest(ContourRequestKind::EditedContour, EditedRecord{std::move(record), contourKind});
@@ -352,6 +342,7 @@ std::optional<ContourSetChoice> AskContourSet(const ContourRequest& request)
     choice.contourKind = s.gContourKind;
     choice.intChoice = s.gIntChoice;
     choice.protLevel = s.gJobProtLevel;
+    choice.colours = s.gContourColors;
     choice.userLevel = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
     choice.userCurve = RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0")));
     choice.held = s.gContours;

@@ -53,9 +53,7 @@ public:
     // list read, else read here, once each); throws the read's error.
     static ContourRequest ForShortSpaced(ShortsList list);
     static ContourRequest ForTable(ShortsList list);
-    // Without a kind: the engine's contour kind now.
-    static ContourRequest ForEditedContour(FMContourInfo record);
-    static ContourRequest ForEditedMultiContour(FMContourInfo record);
+    // The edited kinds carry the contour kind the record is computed under.
     static ContourRequest ForEditedContour(FMContourInfo record, int contourKind);
     static ContourRequest ForEditedMultiContour(FMContourInfo record, int contourKind);
 
@@ -101,13 +99,14 @@ std::optional<ContourRequest> ContourRequestOfKind(ContourRequestKind kind);
 
 // What the builders of the set kinds take besides their subject: the contour
 // kind the user chose (Con_Default after the kind question), the interfering
-// groups chosen with it, the job's protected level, the level (dBu) and curve
-// of the user kind, and the records the current group holds (a set drops
-// those it would add again). A builder reads these and its subject only.
+// groups chosen with it, the job's protected level, the colours of the slots
+// (Con_Color0..4), the level (dBu) and curve of the user kind, and the records
+// the current group holds (a set drops those it would add again). A builder reads these and its subject only.
 struct ContourSetChoice {
     int contourKind = 0;
     std::array<bool, 14> intChoice{};
     int protLevel = 60;
+    ContourColours colours = kDefaultContourColours;
     float userLevel = 70;
     int userCurve = 0;
     std::span<const FMContourInfo> held;

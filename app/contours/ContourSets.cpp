@@ -26,7 +26,7 @@ void SetsTrap(const char* procedure)
     modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
 }
 
-std::int32_t Colour(int slot) { return ContourEngine().gContourColors[static_cast<std::size_t>(slot)]; }
+std::int32_t Colour(const ContourColours& colours, int slot) { return colours[static_cast<std::size_t>(slot)]; }
 
 struct Stamp {
     const char* adjacency;
@@ -67,13 +67,13 @@ Stamp CanadianStamp(int group, int k)
     return {role.adjacency, contourlevels::Interfering(prot, role.relation, true), role.slot};
 }
 
-void Apply(FMContourInfo& r, const Stamp& s)
+void Apply(FMContourInfo& r, const Stamp& s, const ContourColours& colours)
 {
     r.Curve = 1;
     r.Radial_HAT[0] = kRadialsNotComputed;
     r.Adjacency = QString::fromLatin1(s.adjacency);
     r.dBu = s.dBu;
-    r.Color = Colour(s.slot);
+    r.Color = Colour(colours, s.slot);
 }
 
 // The class groups a proposed kind includes: {choice, group} in set order.
@@ -119,16 +119,16 @@ const StationRecord* OneStation(const ContourSource& source)
 }
 
 void BuildSets(const ContourSource& source, ContourRecords& records, const std::vector<LevelStamp>& stamps,
-               const char* procedure)
+               const ContourKindChoice& chosen, const char* procedure)
 {
     try {
-        auto stamp = [&stamps](const FMContourInfo& base, ContourRecords& out, bool fresh) {
+        auto stamp = [&stamps, &chosen](const FMContourInfo& base, ContourRecords& out, bool fresh) {
             for (const LevelStamp& s : stamps) {
                 FMContourInfo r = base;
                 r.Curve = static_cast<std::int16_t>(s.curve);
                 r.dBu = s.dBu;
                 r.Adjacency = QString::fromLatin1(s.adjacency);
-                r.Color = Colour(s.slot);
+                r.Color = Colour(chosen.colours, s.slot);
                 if (fresh)
                     r.Radial_HAT[0] = kRadialsNotComputed;
                 out.push_back(std::move(r));
@@ -152,7 +152,7 @@ void BuildSets(const ContourSource& source, ContourRecords& records, const std::
         if (const StationRecord* station = OneStation(source)) {
             if (!GCI_ContourInfoByKey(*station, base, true))
                 return;
-        } else if (!GCI_loadJobCenter(base, std::get<JobCentreSite>(source).answers)) {
+        } else if (!GCI_loadJobCenter(base, std::get<JobCentreSite>(source).answers, chosen.kind)) {
             return;
         }
         ContourRecords out;
@@ -174,11 +174,11 @@ std::optional<FMContourInfo> ReadStation(const StationRecord& station, bool keep
 }
 
 // The affected pair of one station: its protected contour and its interfering contour.
-void AffectedPair(FMContourInfo work, ContourRecords& out, int protLevel)
+void AffectedPair(FMContourInfo work, ContourRecords& out, const ContourKindChoice& chosen)
 {
-    GCI_AddAffectedProtCont(work);
+    GCI_AddAffectedProtCont(work, chosen.colours);
     out.push_back(work);
-    GCI_AddAffectedIntCont(work, protLevel);
+    GCI_AddAffectedIntCont(work, chosen.protLevel, chosen.colours);
     out.push_back(work);
 }
 
@@ -187,12 +187,7 @@ void AffectedPair(FMContourInfo work, ContourRecords& out, int protLevel)
 ContourKindChoice EngineKindChoice()
 {
     const ContourEngineState& s = ContourEngine();
-    return {s.gContourKind, s.gIntChoice, s.gJobProtLevel};
-}
-
-bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers)
-{
-    return GCI_loadJobCenter(r, answers, ContourEngine().gContourKind);
+    return {s.gContourKind, s.gIntChoice, s.gJobProtLevel, s.gContourColors};
 }
 
 bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers, int kind)
@@ -241,11 +236,6 @@ bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers, int kind
     }
 }
 
-bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers)
-{
-    return GCI_JobCenterContour(records, count, answers, EngineKindChoice());
-}
-
 bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers,
                           const ContourKindChoice& chosen)
 {
@@ -258,7 +248,7 @@ bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInp
         p.Curve = 0;
         p.Adjacency = QStringLiteral("Protected");
         p.dBu = static_cast<float>(chosen.protLevel);
-        p.Color = Colour(3);
+        p.Color = Colour(chosen.colours, 3);
         p.Radial_HAT[0] = kRadialsNotComputed;
         for (std::size_t i = 1; i < records.size(); ++i) {
             records[i] = p;
@@ -268,7 +258,7 @@ bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInp
         std::size_t next = 1;
         auto put = [&](const Stamp& s) {
             if (next < records.size())
-                Apply(records[next++], s);
+                Apply(records[next++], s, chosen.colours);
         };
         // The job-centre sets run from the second/third adjacent contour down to co-channel.
         for (const auto& [choice, group] : ProposedGroups(kind))
@@ -287,12 +277,13 @@ bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInp
     }
 }
 
-void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve)
+void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve,
+                           const ContourKindChoice& chosen)
 {
-    BuildSets(source, records, {{curve, level, "User", 4}}, "GCI_AddServiceContour");
+    BuildSets(source, records, {{curve, level, "User", 4}}, chosen, "GCI_AddServiceContour");
 }
 
-void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records)
+void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& chosen)
 {
     // Colour slots of the three contours, strongest first.
     static constexpr int colourSlots[] = {4, 3, 0};
@@ -301,10 +292,10 @@ void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records
         const contourlevels::FixedLevel& l = contourlevels::k70_60_54[i];
         stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
     }
-    BuildSets(source, records, stamps, "GCI_Add70_60_54Contour");
+    BuildSets(source, records, stamps, chosen, "GCI_Add70_60_54Contour");
 }
 
-void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records)
+void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& chosen)
 {
     static constexpr int colourSlots[] = {4, 3};
     std::vector<LevelStamp> stamps;
@@ -312,15 +303,10 @@ void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records)
         const contourlevels::FixedLevel& l = contourlevels::kTVGradeAB[i];
         stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
     }
-    BuildSets(source, records, stamps, "GCI_Add68_47Contour");
+    BuildSets(source, records, stamps, chosen, "GCI_Add68_47Contour");
 }
 
-void GCI_AddProposedProtCont(FMContourInfo& r)
-{
-    GCI_AddProposedProtCont(r, RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0"))));
-}
-
-void GCI_AddProposedProtCont(FMContourInfo& r, int kind)
+void GCI_AddProposedProtCont(FMContourInfo& r, int kind, const ContourColours& colours)
 {
     r.Curve = 0;
     r.Adjacency = QStringLiteral("Protected");
@@ -340,10 +326,10 @@ void GCI_AddProposedProtCont(FMContourInfo& r, int kind)
     default:
         break;
     }
-    r.Color = Colour(3);
+    r.Color = Colour(colours, 3);
 }
 
-void GCI_AddAffectedProtCont(FMContourInfo& r)
+void GCI_AddAffectedProtCont(FMContourInfo& r, const ContourColours& colours)
 {
     r.Curve = 0;
     r.Adjacency = QStringLiteral("Protected");
@@ -364,7 +350,7 @@ void GCI_AddAffectedProtCont(FMContourInfo& r)
         r.Curve = static_cast<std::int16_t>(gradeB.curve);
         r.dBu = gradeB.dBu;
         r.Adjacency = QStringLiteral("Protected");
-        r.Color = Colour(2);
+        r.Color = Colour(colours, 2);
         return;
     }
     default: break;
@@ -372,10 +358,10 @@ void GCI_AddAffectedProtCont(FMContourInfo& r)
     r.dBu = level;
     const int relation = std::abs(r.Chan - ContourJobChan());
     if (relation <= 3)
-        r.Color = Colour(relation == 0 ? 0 : relation == 1 ? 1 : 2);
+        r.Color = Colour(colours, relation == 0 ? 0 : relation == 1 ? 1 : 2);
 }
 
-void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group)
+void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group, const ContourColours& colours)
 {
     for (std::size_t i = 0; i < 3 && i < scratch.size(); ++i) {
         scratch[i].Curve = 1;
@@ -384,10 +370,10 @@ void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group)
     if (group < 0 || group > 2)
         return;
     for (std::size_t i = 0; i < 3 && i < scratch.size(); ++i)
-        Apply(scratch[i], GroupStamp(group, static_cast<int>(i)));
+        Apply(scratch[i], GroupStamp(group, static_cast<int>(i)), colours);
 }
 
-void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
+void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel, const ContourColours& colours)
 {
     r.Curve = 1;
     r.Radial_HAT[0] = kRadialsNotComputed;
@@ -397,12 +383,7 @@ void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
     // Beyond the third adjacent channel no interfering contour applies: the record keeps the protected level.
     r.dBu = relation <= 3 ? contourlevels::Interfering(static_cast<float>(protLevel), relation, canadian)
                           : static_cast<float>(protLevel);
-    r.Color = Colour(3);
-}
-
-void GCI_AddPIContour(const ContourSource& source, ContourRecords& records)
-{
-    GCI_AddPIContour(source, records, EngineKindChoice());
+    r.Color = Colour(colours, 3);
 }
 
 void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& chosen)
@@ -443,9 +424,9 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, cons
                 // give it no interfering contour toward FM.
                 const bool tv6 = work.Station_Rule == 70;
                 if (!tv6 && (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX"))) {
-                    AffectedPair(work, out, chosen.protLevel);
+                    AffectedPair(work, out, chosen);
                 } else {
-                    GCI_AddAffectedProtCont(work);
+                    GCI_AddAffectedProtCont(work, chosen.colours);
                     out.push_back(work);
                 }
             }
@@ -464,10 +445,10 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, cons
                 return;
             FMContourInfo work = *read;
             if (work.Station_Rule == 70 || (translatorJob && work.StnClass != QLatin1String("DX"))) {
-                GCI_AddAffectedProtCont(work);
+                GCI_AddAffectedProtCont(work, chosen.colours);
                 out.push_back(work);
             } else {
-                AffectedPair(work, out, chosen.protLevel);
+                AffectedPair(work, out, chosen);
             }
             records = std::move(out);
             return;
@@ -476,13 +457,13 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, cons
         if (!read)
             return;
         FMContourInfo work = *read;
-        GCI_AddProposedProtCont(work, kind);
+        GCI_AddProposedProtCont(work, kind, chosen.colours);
         out.push_back(work);
         for (const auto& [choice, group] : ProposedGroups(kind)) {
             if (!Choice(choice))
                 continue;
             std::vector<FMContourInfo> scratch(3, out.front());
-            GCI_AddProposedIntCont(scratch, group);
+            GCI_AddProposedIntCont(scratch, group, chosen.colours);
             out.insert(out.end(), scratch.begin(), scratch.end());
         }
         if (kind == ContourKind::kProposedCanada)
@@ -491,7 +472,7 @@ void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, cons
                     continue;
                 for (int k = 0; k < 4; ++k) {
                     FMContourInfo r = out.front();
-                    Apply(r, CanadianStamp(group, k));
+                    Apply(r, CanadianStamp(group, k), chosen.colours);
                     out.push_back(std::move(r));
                 }
             }

@@ -34,13 +34,15 @@ using ContourSource =
     std::variant<std::reference_wrapper<const StationRecord>, JobCentreSite, std::reference_wrapper<const ShortsList>>;
 
 // What a set is built under, as the request's kind question left it: the
-// contour kind, the interfering groups chosen and the job's protected level.
-// The builders read these from here, never from the engine, so the records
-// of a request are those of its own choice whatever request came after.
+// contour kind, the interfering groups chosen, the job's protected level and
+// the colours of the slots. The builders read these from here, never from the
+// engine, so the records of a request are those of its own choice whatever
+// request came after.
 struct ContourKindChoice {
     int kind = 0;
     std::array<bool, 14> intChoice{};
     int protLevel = 60;
+    ContourColours colours = kDefaultContourColours;
 };
 // The engine's current choice (the last request's).
 ContourKindChoice EngineKindChoice();
@@ -48,29 +50,25 @@ ContourKindChoice EngineKindChoice();
 // The job-centre record from the job-centre dialogs' answers, the map centre,
 // the job channel and class and the contour settings. False after an error
 // (trapped; the record is then incomplete).
-bool GCI_loadJobCenter(FMContourInfo& record, const JobCentreInput& answers);
 bool GCI_loadJobCenter(FMContourInfo& record, const JobCentreInput& answers, int kind);
 // The job centre's protected record and the interfering groups chosen for the
 // contour kind (count records). False after an error (trapped).
-bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers);
 bool GCI_JobCenterContour(ContourRecords& records, int count, const JobCentreInput& answers,
                           const ContourKindChoice& choice);
 
-// Set builders.
-void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve);
-void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records);
-void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records);
+// Set builders, under the choice's kind (the job centre's record) and colours.
+void GCI_AddServiceContour(const ContourSource& source, ContourRecords& records, float level, int curve,
+                           const ContourKindChoice& choice);
+void GCI_Add70_60_54Contour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& choice);
+void GCI_Add68_47Contour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& choice);
 
-// Role builders.
-void GCI_AddProposedProtCont(FMContourInfo& record);
-void GCI_AddProposedProtCont(FMContourInfo& record, int kind);
-void GCI_AddAffectedProtCont(FMContourInfo& record);
+// Role builders, each stamping the colour of its slot.
+void GCI_AddProposedProtCont(FMContourInfo& record, int kind, const ContourColours& colours);
+void GCI_AddAffectedProtCont(FMContourInfo& record, const ContourColours& colours);
 // Stamps records[0..2] with the co-channel, first and second/third adjacent
 // interfering contours of a class group (0 class B, 1 class B1, 2 others).
-void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group);
-void GCI_AddAffectedIntCont(FMContourInfo& record, int protLevel);
+void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group, const ContourColours& colours);
+void GCI_AddAffectedIntCont(FMContourInfo& record, int protLevel, const ContourColours& colours);
 
 // The protected/interfering pair kinds (every kind but 3, 4 and 5).
-// Without a choice: the engine's (EngineKindChoice).
-void GCI_AddPIContour(const ContourSource& source, ContourRecords& records);
 void GCI_AddPIContour(const ContourSource& source, ContourRecords& records, const ContourKindChoice& choice);

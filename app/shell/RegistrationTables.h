@@ -14,9 +14,24 @@ struct WindowRow {
     FormEntry (*entry)();
 };
 
-// A command that takes no parameter.
+// The rules the subsystems' commands take (what holds for their items to be
+// enabled; none of them waits for a job before it runs: each tells the user
+// itself what it needs). Where an item needs more than the rule says (search
+// results or a profile in front, the channel 6 analysis loaded), the menus'
+// own states narrow it.
+namespace commandrules {
+inline constexpr CommandRule kAnyState{};
+inline constexpr CommandRule kFMTV{CommandState::Always, CommandView::Any, kFMMode | kTVMode};
+inline constexpr CommandRule kJobView{CommandState::Always, CommandView::JobView};
+inline constexpr CommandRule kJobViewFMTV{CommandState::Always, CommandView::JobView, kFMMode | kTVMode};
+inline constexpr CommandRule kViewOrSearch{CommandState::Always, CommandView::ViewOrSearch};
+inline constexpr CommandRule kFM{CommandState::Always, CommandView::Any, kFMMode};
+}  // namespace commandrules
+
+// A command that takes no parameter, with its rule.
 struct CommandRow {
     const char* key;
+    CommandRule rule;
     void (*run)();
 };
 
@@ -38,7 +53,7 @@ inline void RegisterWindows(std::span<const WindowRow> rows)
 inline void RegisterCommands(std::span<const CommandRow> rows)
 {
     for (const CommandRow& r : rows)
-        frmMain::RegisterCommand(QString::fromLatin1(r.key), [run = r.run](const QString&) { run(); });
+        frmMain::RegisterCommand(QString::fromLatin1(r.key), r.rule, [run = r.run](const QString&) { run(); });
 }
 
 inline void RegisterPrintRoutines(std::span<const PrintRow> rows)

@@ -617,7 +617,7 @@ std::optional<TerrainUiHooks::OwnAntenna> OwnTVAntenna(double lat, double lon)
 void RegisterTerrain()
 {
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
-    frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), [](const QString&) {
+    frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), commandrules::kAnyState, [](const QString&) {
         modPropagation::ExportFMAntPatCheck(false);
     });
     frmMain::RegisterForm(QStringLiteral("frmHAAT"),
@@ -650,7 +650,8 @@ void RegisterShapeFiles()
 {
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
-    frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
+    frmMain::RegisterCommand(QStringLiteral("ManageESRI"), commandrules::kJobView,
+                             [](const QString&) { ShowShapeFileManager(); });
     modJobLayers::SetPlaceBorderExtractor([](const QString& mpl, const std::vector<std::int32_t>& stCo,
                                              const std::vector<std::int32_t>& place,
                                              std::vector<modJobLayers::LayerPoint>& out) {
@@ -758,6 +759,9 @@ const Subsystem kSubsystems[] = {
 
 void RegisterEverything()
 {
+    // The table as the main window makes it, then each subsystem's keys, each
+    // once: a key registered twice stops the start-up by its name.
+    frmMain::ClearCommands();
     for (const Subsystem& s : kSubsystems)
         s.registerIt();
 }
@@ -1087,8 +1091,8 @@ const WindowRow kDatabaseWindows[] = {
 };
 
 const CommandRow kDatabaseCommands[] = {
-    {"ShowDetails", ShowSearchDetails},
-    {"ExportSearch", [] { modSrch::ExportSearchResults(); }},
+    {"ShowDetails", commandrules::kAnyState, ShowSearchDetails},
+    {"ExportSearch", commandrules::kViewOrSearch, [] { modSrch::ExportSearchResults(); }},
 };
 
 }  // namespace

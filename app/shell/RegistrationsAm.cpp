@@ -263,7 +263,7 @@ void InstallAMContourRequests()
 }
 
 const CommandRow kAmCommands[] = {
-    {"AddToContourList", AddToContourList},
+    {"AddToContourList", commandrules::kAnyState, AddToContourList},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
 #include "app/allocation/modPanelState.h"
@@ -269,7 +270,7 @@ void RegisterCensus()
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
     InstallWhiteGray();
     // The in-house tools' "LossArea Study" button runs this command.
-    frmMain::RegisterCommand(QStringLiteral("LossAreaStudy"), [](const QString&) { ProcessLA(); });
+    frmMain::RegisterCommand(QStringLiteral("LossAreaStudy"), commandrules::kAnyState, [](const QString&) { ProcessLA(); });
     ShellHooks().censusAvailable = [] { return gCensusAvailable; };
     SetOutlineHooks(OutlineHooks{[] { modFIPS::ReleaseOutlines(); },
                                  [](const QString& path) { modFIPS::ReadStates(path); },

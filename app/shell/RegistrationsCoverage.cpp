@@ -567,15 +567,15 @@ const WindowRow kCoverageWindows[] = {
 
 const CommandRow kCoverageCommands[] = {
 #ifdef ORBALYX_HAVE_PROPMANAGER
-    {"mnuToolsExportCoverage_COV", ExportCov},
-    {"mnuToolsImportCoverage_cov", ImportCov},
-    {"mnuToolsExportCoverage_CSV", ExportCsv},
-    {"mnuToolsExportCoverageContour", ExportContour},
+    {"mnuToolsExportCoverage_COV", commandrules::kJobViewFMTV, ExportCov},
+    {"mnuToolsImportCoverage_cov", commandrules::kJobViewFMTV, ImportCov},
+    {"mnuToolsExportCoverage_CSV", commandrules::kJobViewFMTV, ExportCsv},
+    {"mnuToolsExportCoverageContour", commandrules::kJobViewFMTV, ExportContour},
 #endif
-    {"PropRunStop", PropRunStop},
-    {"PropQueue", PropQueue},
-    {"PropCover", PropCover},
-    {"AddToPropQueue", AddToPropQueue},
+    {"PropRunStop", commandrules::kFMTV, PropRunStop},
+    {"PropQueue", commandrules::kFMTV, PropQueue},
+    {"PropCover", commandrules::kFMTV, PropCover},
+    {"AddToPropQueue", commandrules::kJobViewFMTV, AddToPropQueue},
 };
 
 }  // namespace

@@ -69,9 +69,10 @@ void ExportTrap(const char* procedure)
 
 // A menu item of the Tools menu that asks for a file and hands it on; every
 // item does nothing while the program is busy.
-void RegisterFileItem(const char* item, std::function<QString()> ask, std::function<void(const QString&)> run)
+void RegisterFileItem(const char* item, CommandRule rule, std::function<QString()> ask,
+                      std::function<void(const QString&)> run)
 {
-    frmMain::RegisterCommand(QString::fromLatin1(item), [item, ask, run](const QString&) {
+    frmMain::RegisterCommand(QString::fromLatin1(item), rule, [item, ask, run](const QString&) {
         if (Globals().gBusy)
             return;
         try {
@@ -191,19 +192,24 @@ QString AskConductivityFile()
 // The Tools menu's items that ask for a file and hand it on.
 struct FileItem {
     const char* item;
+    CommandRule rule;
     QString (*ask)();
     void (*run)(const QString& path);
 };
 const FileItem kFileItems[] = {
-    {"mnuToolsExportLineWtColor", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC},
-    {"mnuToolsImportLineWtColor", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC},
-    {"mnuToolsExportMapLabels", [] { return modFileDialogs::GetMLFDialog(); },
+    {"mnuToolsExportLineWtColor", commandrules::kAnyState,
+     [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC},
+    {"mnuToolsImportLineWtColor", commandrules::kAnyState,
+     [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC},
+    {"mnuToolsExportMapLabels", commandrules::kAnyState,
+     [] { return modFileDialogs::GetMLFDialog(); },
      [](const QString& p) {
          QString problem;
          modMapping::PutMapLabelsInFile(p, true, &problem);
          Told(problem, p);
      }},
-    {"mnuToolsImportMapLabels", [] { return modFileDialogs::PutMLFDialog(); },
+    {"mnuToolsImportMapLabels", commandrules::kAnyState,
+     [] { return modFileDialogs::PutMLFDialog(); },
      [](const QString& p) {
          QString problem;
          const auto before = gMapLabels().Count();
@@ -212,13 +218,15 @@ const FileItem kFileItems[] = {
              Shown();
          Told(problem, p);
      }},
-    {"mnuToolsExportMapLinesArrows", [] { return modFileDialogs::GetMLineFDialog(); },
+    {"mnuToolsExportMapLinesArrows", commandrules::kAnyState,
+     [] { return modFileDialogs::GetMLineFDialog(); },
      [](const QString& p) {
          QString problem;
          modMapping::PutUserLinesInFile(p, true, &problem);
          Told(problem, p);
      }},
-    {"mnuToolsImportMapLinesArrows", [] { return modFileDialogs::PutMLineFDialog(); },
+    {"mnuToolsImportMapLinesArrows", commandrules::kAnyState,
+     [] { return modFileDialogs::PutMLineFDialog(); },
      [](const QString& p) {
          QString problem;
          const auto before = UserLineCount();
@@ -227,16 +235,20 @@ const FileItem kFileItems[] = {
              Shown();
          Told(problem, p);
      }},
-    {"mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },
+    {"mnuToolsExportMarkerstoLatLon", commandrules::kViewOrSearch,
+     [] { return modFileDialogs::GetTXTDialog(); },
      [](const QString& p) {
          if (!Globals().gJobDBPath.isEmpty())
              markerexport::ExportMarkerstoLatLonFile(p, Globals().gJobDBPath);
      }},
-    {"mnuToolsImportMarkerstoLatLon", [] { return modFileDialogs::PutTXTDialog(); },
+    {"mnuToolsImportMarkerstoLatLon", commandrules::kViewOrSearch,
+     [] { return modFileDialogs::PutTXTDialog(); },
      [](const QString& p) { modUtils::ImportMarkersFromLatLon(p.toStdString()); }},
-    {"mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap},
+    {"mnuToolsExportView", commandrules::kJobView,
+     [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap},
     // The ground conductivity around the job's site, radial by radial.
-    {"mnuToolsExportConductivityToTXT", AskConductivityFile,
+    {"mnuToolsExportConductivityToTXT", commandrules::kAnyState,
+     AskConductivityFile,
      [](const QString& path) { condreport::MakeCondReportFile(MapState().joblat, MapState().joblon, path); }},
 };
 
@@ -382,7 +394,7 @@ void RegisterExportPrintOptions()
     // The Tools menu's exports and imports.
     RegisterExportMenu();
     for (const FileItem& f : kFileItems)
-        RegisterFileItem(f.item, f.ask, f.run);
+        RegisterFileItem(f.item, f.rule, f.ask, f.run);
     RegisterExportLayers();
     // The drawing tools ask through the one family of file questions.
     DrawHost().getGEODialog = [](const QString& name) { return modFileDialogs::GetGEODialog(name); };
@@ -390,7 +402,7 @@ void RegisterExportPrintOptions()
 
     // Printing.
     RegisterPrintRoutines(kPrintItems);
-    frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) { ShowPrintPreview(); });
+    frmMain::RegisterCommand(QStringLiteral("PrintPreview"), commandrules::kAnyState, [](const QString&) { ShowPrintPreview(); });
 
     // The windows, and what the export window and the option dialogs reach.
     RegisterWindows(kExportWindows);

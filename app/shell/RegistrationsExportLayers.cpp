@@ -28,7 +28,7 @@ void OpenExportLayers()
 }
 
 const CommandRow kExportLayersCommands[] = {
-    {"mnuToolsExportLayers", OpenExportLayers},
+    {"mnuToolsExportLayers", commandrules::kJobView, OpenExportLayers},
 };
 
 void InstallLayerPainters()

@@ -266,10 +266,10 @@ void ImportContoursXfr()
 
 // The Tools menu's station table and contour list exports and imports.
 const CommandRow kExportMenuCommands[] = {
-    {"mnuToolsExportGrid", ExportStationTableCsv},
-    {"mnuToolsExportGridtoLatLon", ExportStationTableLatLon},
-    {"mnuToolsExportContours_xfr", ExportContoursXfr},
-    {"mnuToolsImportContours_xfr", ImportContoursXfr},
+    {"mnuToolsExportGrid", commandrules::kJobView, ExportStationTableCsv},
+    {"mnuToolsExportGridtoLatLon", commandrules::kViewOrSearch, ExportStationTableLatLon},
+    {"mnuToolsExportContours_xfr", commandrules::kJobView, ExportContoursXfr},
+    {"mnuToolsImportContours_xfr", commandrules::kJobView, ImportContoursXfr},
 };
 
 }  // namespace

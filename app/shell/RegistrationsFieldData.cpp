@@ -102,20 +102,20 @@ void SelectUserUnderlays()
 }
 
 const CommandRow kFieldDataCommands[] = {
-    {"FieldSelect",
+    {"FieldSelect", commandrules::kJobView,
      [] {
          SetViewFromMap();
          fieldlayer::ShowSelectFrm(false);
          RequestMapRepaint(0, false);
      }},
-    {"FieldValues",
+    {"FieldValues", commandrules::kAnyState,
      [] {
          fieldlayer::ShowValuesFrm();
          RequestMapRepaint(0, false);
      }},
-    {"FieldImport", [] { fieldlayer::ShowImportFrm(); }},
-    {"RegisterBMP", [] { OpenRegisterBitmap(); }},
-    {"SelectUnderlays", SelectUserUnderlays},
+    {"FieldImport", commandrules::kAnyState, [] { fieldlayer::ShowImportFrm(); }},
+    {"RegisterBMP", commandrules::kAnyState, [] { OpenRegisterBitmap(); }},
+    {"SelectUnderlays", commandrules::kAnyState, SelectUserUnderlays},
 };
 
 FieldDataType FieldDisplayList(double nLat, double eLon, double sLat, double wLon)

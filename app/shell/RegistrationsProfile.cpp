@@ -58,8 +58,8 @@ bool PrintProfile(QPrinter& printer)
 }
 
 const CommandRow kProfileCommands[] = {
-    {"mnuToolsExportProfile", ExportProfileCsv},
-    {"mnuToolsExportITM", ExportItmArray},
+    {"mnuToolsExportProfile", commandrules::kAnyState, ExportProfileCsv},
+    {"mnuToolsExportITM", commandrules::kFMTV, ExportItmArray},
 };
 
 const PrintRow kProfilePrintRoutines[] = {

@@ -154,8 +154,8 @@ void AddToFMDU()
 }
 
 const CommandRow kStudyCommands[] = {
-    {"AddToTV6", AddToTV6},
-    {"AddToFMDU", AddToFMDU},
+    {"AddToTV6", commandrules::kFM, AddToTV6},
+    {"AddToFMDU", commandrules::kFMTV, AddToFMDU},
 };
 
 }  // namespace

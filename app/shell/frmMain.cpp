@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <QAction>
@@ -179,13 +181,28 @@ std::map<QString, frmMain::TableCommand>& frmMain::CommandTable()
     return table;
 }
 
-// A subsystem's handler; over a built-in key it keeps that key's rule.
-void frmMain::RegisterCommand(const QString& key, Command command)
+void frmMain::RegisterCommand(const QString& key, CommandRule rule, Command command)
 {
-    TableCommand& c = CommandTable()[key];
+    const auto [it, added] = CommandTable().try_emplace(key);
+    if (!added)
+        throw std::logic_error("The command key \"" + key.toStdString() + "\" is registered twice.");
+    TableCommand& c = it->second;
+    c.rule = rule;
     c.trapLine = 2;
     c.run = [command = std::move(command)](frmMain&, const QString&, const QString& param) { command(param); };
     c.registered = true;
+}
+
+void frmMain::ReplaceCommandForTests(const QString& key, Command command)
+{
+    const auto it = CommandTable().find(key);
+    if (it == CommandTable().end())
+        throw std::logic_error("The command key \"" + key.toStdString() + "\" is not in the table.");
+    it->second.trapLine = 2;
+    it->second.run = [command = std::move(command)](frmMain&, const QString&, const QString& param) {
+        command(param);
+    };
+    it->second.registered = true;
 }
 // The table as the main window alone makes it.
 void frmMain::ClearCommands() { CommandTable() = BuiltinCommands(); }

@@ -8,9 +8,9 @@
 // whether loaded, how to unload); the job map window's members the main
 // window uses come through JobMap() hooks. A command whose window is not
 // registered yet answers that it is not part of this program. The commands are
-// one table (each key's handler and rule): the main window's own, and those
-// later subsystems register with RegisterCommand, whose handler takes the
-// place of the built-in one of the same key.
+// one table, one handler and one rule per key: the main window's own, and
+// those later subsystems register with RegisterCommand, each key once (a key
+// the table holds already is refused by name).
 //
 // The job operations (OpenJob, SaveJob, CloseJob, ...) are those of
 // modJobFile; the window forwards to them.
@@ -85,15 +85,22 @@ public:
     // --- The dispatcher ---------------------------------------------------------
     void RunItem(const QString& ItemPicked, const QString& OptParm = QString());
     using Command = std::function<void(const QString& param)>;
-    static void RegisterCommand(const QString& key, Command command);
+    // A key only a subsystem registers, with its rule. Throws
+    // std::logic_error naming the key when the table holds it already (the
+    // main window's own or registered before): two handlers of one key would
+    // leave one of them unseen.
+    static void RegisterCommand(const QString& key, CommandRule rule, Command command);
+    // Tests stand a handler in for the one of a key the table holds, under
+    // that key's rule; std::logic_error naming the key when it holds none.
+    static void ReplaceCommandForTests(const QString& key, Command command);
     static void ClearCommands();
     static bool CommandRegistered(const QString& key);
     // Every key a menu item, toolbar button or pop-up item can run: the
     // built-in commands and those the subsystems registered.
     static QStringList CommandKeys();
     // The rule of a key of the command table (what must hold before it runs
-    // and for its items to be enabled); nullopt for a key only a subsystem
-    // registers (it runs in any state; the menus' own states enable its items).
+    // and for its items to be enabled); nullopt for a key the table does not
+    // hold.
     static std::optional<CommandRule> CommandRuleOf(const QString& key);
     // The facts of the moment the command states are computed from.
     EnableFacts CurrentFacts() const;
@@ -287,10 +294,10 @@ private:
     bool JobMapLoaded() const;
 
     // A command of the table: its rule (what must hold before it runs, and
-    // what enables its items and buttons; none for a key only a subsystem
-    // registers), the error trap's line for it, its handler, and whether a
-    // subsystem registered the handler. The main window's own commands
-    // (frmMainCommands.cpp) start the table; RegisterCommand adds to it.
+    // what enables its items and buttons), the error trap's line for it, its
+    // handler, and whether a subsystem registered the handler. The main
+    // window's own commands (frmMainCommands.cpp) start the table;
+    // RegisterCommand adds to it.
     struct TableCommand {
         using Run = std::function<void(frmMain& form, const QString& key, const QString& param)>;
         std::optional<CommandRule> rule;

@@ -92,6 +92,6 @@ struct CommandRule {
 bool CommandStateHolds(CommandState state, bool jobOpen, bool jobMapLoaded);
 // The one place a rule becomes an enabled state.
 bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& facts);
-// The rule of a key of the main window's command table; nullopt for a key
-// the table does not hold (a command a subsystem registers).
+// The rule of a key of the command table (the main window's own and those
+// the subsystems registered); nullopt for a key the table does not hold.
 std::optional<CommandRule> BuiltinCommandRule(const QString& key);

@@ -260,12 +260,10 @@ std::optional<StudyPlan> PrepareTV6Study(const TV6Int_Type& study, int option, c
     return plan;
 }
 
-std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float& resolution_s, float ratio_dB,
+std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float resolution_s, float ratio_dB,
                                           const StudyInputs& in, const GeoCalc& geo)
 {
-    if (!std::isfinite(resolution_s))
-        throw StudyError("The study resolution must be a number of seconds.");
-    resolution_s = std::clamp(resolution_s, 0.1f, 30.0f);
+    valuerange::Require(kFMDUResolution_s, resolution_s, QStringLiteral("The study resolution (s)"));
     const FMStudyStation_Type& p = study.Protected;
     const FMStudyStation_Type& u = study.Interfering;
     if (!(p.ERP > 0) || !(u.ERP > 0))

@@ -12,6 +12,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/core/Contour.h"
+#include "app/core/ValueRange.h"
 #include "app/studies/AnalysisFile.h"
 #include "app/studies/BoolToPolys.h"
 #include "app/studies/StudyRecords.h"
@@ -91,8 +92,12 @@ struct StudyPlan {
 // without power, terrain that cannot be had, or a box too large.
 std::optional<StudyPlan> PrepareTV6Study(const TV6Int_Type& study, int option, const StudyInputs& in,
                                          const GeoCalc& geo);
-// D/U: resolution (seconds) clamped to 0.1..30 in place; ratio R in dB.
-std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float& resolution_s, float ratio_dB,
+// The D/U study grid's step, in seconds of arc: from a tenth of a second to
+// 30 seconds.
+inline constexpr valuerange::Range kFMDUResolution_s{0.1, 30};
+// D/U: the grid's step in seconds of arc (std::out_of_range outside
+// kFMDUResolution_s); ratio R in dB.
+std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float resolution_s, float ratio_dB,
                                           const StudyInputs& in, const GeoCalc& geo);
 
 // ---- the grid ----

@@ -233,6 +233,43 @@ expect_configure("includes through .." "${WORK}/includes-dotdot" REFUSE
                  "app/map/fx_map.c (engine fx_map, app/map) includes \"../core/windows/panel.h\" of app/core/windows, a folder of windows"
                  "components/curves/fx_curves.c (fx_curves, components/curves) includes \"app/core/../../app/shell/shell.h\" of app/shell, a folder the plan lists after its own")
 
+# Every file an include reaches is read, as the compiler reads it, and judged
+# by the folder it lies in: a `.inc` file and a header in a folder with no
+# CMakeLists.txt (listed by no target), one reaching the next; a path that
+# climbs above the tree and back in; and a header of a folder in no row of the
+# plan (a library of no layer, the tests).
+write_tree("${WORK}/includes-reach" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-reach" "app/core/fx_core.c" "#include \"tables.inc\"" "app/core/tables.inc")
+add_include("${WORK}/includes-reach" "app/core/tables.inc" "#include \"app/map/map.h\"" "app/map/map.h")
+add_include("${WORK}/includes-reach" "components/curves/fx_curves.c" "#include \"detail/steps.h\"" "components/curves/detail/steps.h")
+add_include("${WORK}/includes-reach" "components/curves/detail/steps.h" "#include \"step.ipp\"" "components/curves/detail/step.ipp")
+add_include("${WORK}/includes-reach" "components/curves/detail/step.ipp" "#include <app/core/windows/panel.h>" "app/core/windows/panel.h")
+add_include("${WORK}/includes-reach" "app/map/fx_map.c" "#include <../includes-reach-beside/app/shell/shell.h>" "")
+file(WRITE "${WORK}/includes-reach-beside/app/shell/shell.h" "/* a header of another checkout */\n")
+add_include("${WORK}/includes-reach" "app/map/fx_map.c" "#include \"lib/extra.h\"" "lib/extra.h")
+add_include("${WORK}/includes-reach" "app/jobs/fx_jobs.c" "#include <tests/fixture.h>" "tests/fixture.h")
+expect_configure("includes reaching unlisted files, out of the tree or out of the plan" "${WORK}/includes-reach" REFUSE
+                 "app/core/tables.inc (listed by no target, reached from app/core/fx_core.c, app/core) includes \"app/map/map.h\" of app/map, a folder the plan lists after its own"
+                 "components/curves/detail/step.ipp (engine code listed by no target, reached from components/curves/detail/steps.h, components/curves/detail) includes <app/core/windows/panel.h> of app/core/windows, a folder of windows"
+                 "app/map/fx_map.c (fx_map, app/map) includes <../includes-reach-beside/app/shell/shell.h>, which climbs out of the tree"
+                 "app/map/fx_map.c (fx_map, app/map) includes \"lib/extra.h\" of lib, a folder in no row of the plan"
+                 "app/jobs/fx_jobs.c (fx_jobs, app/jobs) includes <tests/fixture.h> of tests, a folder in no row of the plan")
+# Unlisted files that keep to the plan pass: a windows folder's `.inc`
+# reaching its engine, an engine's helper folder reaching the core.
+write_tree("${WORK}/includes-reach-down" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-reach-down" "app/map/windows/fx_map_windows.c" "#include \"rows.inc\"" "app/map/windows/rows.inc")
+add_include("${WORK}/includes-reach-down" "app/map/windows/rows.inc" "#include \"app/map/map.h\"" "app/map/map.h")
+add_include("${WORK}/includes-reach-down" "app/map/fx_map.c" "#include \"detail/grid.h\"" "app/map/detail/grid.h")
+add_include("${WORK}/includes-reach-down" "app/map/detail/grid.h" "#include \"../map.h\"" "")
+add_include("${WORK}/includes-reach-down" "app/map/detail/grid.h" "#include <app/core/core.h>" "app/core/core.h")
+# A source the build makes in its own tree (a unity batch, moc output), with
+# the build tree inside the source tree, is the build's, not judged itself.
+file(APPEND "${WORK}/includes-reach-down/app/map/CMakeLists.txt"
+     "file(WRITE \"\${CMAKE_BINARY_DIR}/fx_gen.c\" \"#include \\\"fx_gen_autogen/part.c\\\"\\n\")\n"
+     "file(WRITE \"\${CMAKE_BINARY_DIR}/fx_gen_autogen/part.c\" \"\")\n"
+     "target_sources(fx_map PRIVATE \"\${CMAKE_BINARY_DIR}/fx_gen.c\")\n")
+expect_configure("unlisted files that keep to the plan" "${WORK}/includes-reach-down" ACCEPT "(0 allowed for now)")
+
 # The same upward include, allowed by the plan for now.
 set(allowed_includes "app/core/fx_core.c|app/map/map.h")
 write_tree("${WORK}/includes-allowed" "${order}" "app/jobs" "${good}")

@@ -777,7 +777,7 @@ void frmEditContour::cmdApply_Click()
         // compute (no power, height or pattern), and a computation of it fails.
         // Its level, name and look are stored as they are.
         if (contourmgr::DrawnByHand(Work()))
-            StoreContours(ContourRequest::ForEditedContour(Work()), ContourRecords{Work()});
+            StoreContours(ContourRequest::ForEditedContour(Work(), s.gContourKind), ContourRecords{Work()});
         else
             GetContourInfo(ContourRequestKind::EditedContour);
         numRadials_ = static_cast<int>(Val(tbxRadials->currentText()));

@@ -6,12 +6,8 @@
 #include <QLineEdit>
 #include <QVariant>
 
-#include <cmath>
-
 namespace numberbox {
 namespace {
-
-QString Shown(double v) { return QString::number(v, 'g', 10); }
 
 constexpr const char* kName = "numberbox.name";
 constexpr const char* kLeast = "numberbox.least";
@@ -19,30 +15,20 @@ constexpr const char* kMost = "numberbox.most";
 constexpr const char* kAbove = "numberbox.aboveLeast";
 constexpr const char* kWhole = "numberbox.whole";
 
-QString Wanted(const Range& r)
-{
-    const QString kind = r.whole ? QStringLiteral("a whole number") : QStringLiteral("a number");
-    if (r.aboveLeast)
-        return QStringLiteral("%1 above %2 and at most %3").arg(kind, Shown(r.least), Shown(r.most));
-    return QStringLiteral("%1 from %2 to %3").arg(kind, Shown(r.least), Shown(r.most));
-}
-
 }  // namespace
 
 std::optional<QString> Refusal(const QString& text, const QString& boxName, const Range& range)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return QStringLiteral("%1 is empty: enter %2.").arg(boxName, Wanted(range));
+        return QStringLiteral("%1 is empty: enter %2.").arg(boxName, valuerange::Wanted(range));
     if (HasDecimalComma(t))
         return DecimalCommaMessage(t);
     bool ok = false;
     const double v = t.toDouble(&ok);   // the C locale: a decimal point, no separators
-    const bool inRange = ok && std::isfinite(v) && (range.aboveLeast ? v > range.least : v >= range.least) &&
-                         v <= range.most && (!range.whole || v == std::trunc(v));
-    if (inRange)
+    if (ok && valuerange::Holds(range, v))
         return std::nullopt;
-    return QStringLiteral("%1 \"%2\" is not taken: enter %3.").arg(boxName, t, Wanted(range));
+    return QStringLiteral("%1 \"%2\" is not taken: enter %3.").arg(boxName, t, valuerange::Wanted(range));
 }
 
 void Declare(QLineEdit* box, const QString& boxName, const Range& range)

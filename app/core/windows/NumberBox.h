@@ -7,6 +7,8 @@
 // message that names the box and what was typed, the box is given the focus
 // with its text selected, and the window does nothing with it.
 
+#include "app/core/ValueRange.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,15 +17,10 @@ class QLineEdit;
 
 namespace numberbox {
 
-// The numbers a box takes: from `least` to `most`, both taken, unless
-// `aboveLeast` (a radius, a step: least itself is refused); `whole` for a
-// box of whole numbers (a fraction is refused, not rounded).
-struct Range {
-    double least = 0;
-    double most = 0;
-    bool aboveLeast = false;
-    bool whole = false;
-};
+// The numbers a box takes (a fraction in a box of whole numbers is refused,
+// not rounded): the engines' own type, so that a box feeding an engine's
+// input is declared with the range the engine declares for it.
+using Range = valuerange::Range;
 
 // What the user is told of `text` typed into the box captioned `boxName`, or
 // nullopt when it is a number in range (a decimal point whatever the

@@ -87,6 +87,7 @@ frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
     numberbox::Declare(tbxProtdBu, QStringLiteral("Protected Limit (dBu)"), kFieldDbu);
     numberbox::Declare(tbxDU, QStringLiteral("D/U Ratio (dB)"), kRatioDb);
     numberbox::Declare(tbxInterdBu, QStringLiteral("Interference Thld (dBu)"), kThresholdDbu);
+    numberbox::Declare(tbxPRes, QStringLiteral("Study Resolution (s)"), kFMDUResolution_s);
     auto withUnit = [limits](QLineEdit* box, const char* unit) {
         auto* row = new QHBoxLayout;
         row->addWidget(box);
@@ -237,8 +238,7 @@ bool frmFM_DU::StationsChosen() const
 
 bool frmFM_DU::ReadStudy()
 {
-    // The study grid steps from a tenth of a second to 30 seconds of arc.
-    const auto typedRes = numberbox::Read(tbxPRes, QStringLiteral("Study Resolution (s)"), {0.1, 30, false});
+    const auto typedRes = numberbox::Read(tbxPRes);
     if (!typedRes)
         return false;
     const std::optional<double> protectedDbu = numberbox::Read(tbxProtdBu);

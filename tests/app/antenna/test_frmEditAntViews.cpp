@@ -1,4 +1,5 @@
 #include "app/antenna/frmEditAnt.h"
+#include "app/antenna/modEditAnt.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
@@ -109,6 +110,9 @@ TEST_F(frmEditAntViews, GridListsEveryAzimuthAndFollowsEdits)
     EXPECT_EQ(w.FGrid->item(40, 2)->text(), QStringLiteral("-6.0 dB"));
     EXPECT_EQ(w.sldAttn[8]->toolTip(), QStringLiteral("-6.0 dB"));
     EXPECT_EQ(w.sldAttn[7]->toolTip(), w.FGrid->item(35, 2)->text());
+    // A slider sets no field the model refuses.
+    EXPECT_GT(w.sldAttn[8]->minimum() / 100.0, editant::kRelativeField.least);
+    EXPECT_LE(w.sldAttn[8]->maximum() / 100.0, editant::kRelativeField.most);
 }
 
 TEST_F(frmEditAntViews, ContourViewRecomputesDrawsAndReadsOut)

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 using namespace editant;
 
@@ -110,16 +113,17 @@ TEST(modEditAnt, EveryEditKeepsTheRuleWithForceFCC)
 {
     // Edits that the walk limited to 95 degrees with an early stop would
     // leave breaking the rule: a deep value typed next to an earlier notch,
-    // typed values below the floor, and fields far above 1.
+    // typed values at the model's floor, and the largest field it takes
+    // (values beyond either are refused).
     PatternModel m;
     m.DegStep = 1;
     m.Load(Flat(1.0f));
     m.StoreUnDo();
     struct Edit {
         int index;
-        float field;
+        double field;
     };
-    for (const Edit e : {Edit{100, 0.0001f}, Edit{102, 1.0f}, Edit{280, 0.03f}, Edit{0, 7.0f}, Edit{181, 0.0f}}) {
+    for (const Edit e : {Edit{100, 0.0001}, Edit{102, 1.0}, Edit{280, 0.03}, Edit{0, 1.023}, Edit{181, 0.00001}}) {
         m.TypeField(e.index, e.field);
         const auto [worst, low] = Steps(m);
         EXPECT_LE(worst, m.limits.AntGainDelta + 1e-4) << e.index;
@@ -153,20 +157,36 @@ TEST(modEditAnt, TypedValueAtAzimuth40SmoothsBetweenControlAzimuths)
     EXPECT_FALSE(m.UnDo());
 }
 
-TEST(modEditAnt, TypedValuesAreClamped)
+// A value outside the field the model takes is refused with the value and
+// the range, the pattern left as it was; its bounds are taken.
+TEST(modEditAnt, TypedValuesOutsideTheirRangeAreRefused)
 {
     PatternModel m;
     m.limits.ForceFCC = false;
     m.limits.AutoSmooth = false;
     m.DegStep = 1;
-    m.TypeField(0, 25.0f);
-    EXPECT_FLOAT_EQ(m.Field()[0], 10.0f);
-    m.TypeField(1, -3.0f);
-    EXPECT_FLOAT_EQ(m.Field()[1], 0.00001f);
-    m.TypeDb(2, -150.0f);
-    EXPECT_FLOAT_EQ(m.PatternDB[2], -100.0f);
-    m.TypeDb(3, 30.0f);
-    EXPECT_FLOAT_EQ(m.Field()[3], 10.0f);
+    const Pattern before = m.Field();
+    struct Case {
+        bool dB;
+        double value;
+        const char* shown;
+    };
+    for (const Case c : {Case{false, 25, "25"}, Case{false, -3, "-3"}, Case{false, 0, "0"}, Case{false, 1.5, "1.5"},
+                         Case{true, -150, "-150"}, Case{true, 30, "30"},
+                         Case{true, std::numeric_limits<double>::quiet_NaN(), "nan"}}) {
+        try {
+            c.dB ? m.TypeDb(2, c.value) : m.TypeField(1, c.value);
+            ADD_FAILURE() << c.shown << " taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(" ") + c.shown + " is not"), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(m.Field(), before);
+    m.TypeField(0, editant::kRelativeField.most);
+    EXPECT_FLOAT_EQ(m.Field()[0], 1.023f);
+    m.TypeDb(3, editant::kRelativeFieldDb.least);
+    EXPECT_FLOAT_EQ(m.PatternDB[3], -100.0f);
 }
 
 TEST(modEditAnt, RmsRotationAndGroupColours)

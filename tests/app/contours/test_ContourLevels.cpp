@@ -49,7 +49,7 @@ TEST_F(LevelsTest, ProposedInterferingLevels)
     };
     for (const Case c : {Case{2, 40, 54, 100}, Case{0, 34, 48, 94}, Case{1, 37, 51, 97}}) {
         std::vector<FMContourInfo> s(3);
-        GCI_AddProposedIntCont(s, c.group);
+        GCI_AddProposedIntCont(s, c.group, kDefaultContourColours);
         EXPECT_FLOAT_EQ(s[0].dBu, c.co);
         EXPECT_FLOAT_EQ(s[1].dBu, c.first);
         EXPECT_FLOAT_EQ(s[2].dBu, c.secondThird);
@@ -78,7 +78,7 @@ TEST_F(LevelsTest, AffectedInterferingIsProtectedPlusStep)
         FMContourInfo r;
         r.Chan = static_cast<std::int16_t>(c.chan);
         r.Station_Rule = static_cast<std::int16_t>(c.rule);
-        GCI_AddAffectedIntCont(r, c.prot);
+        GCI_AddAffectedIntCont(r, c.prot, ContourEngine().gContourColors);
         EXPECT_FLOAT_EQ(r.dBu, c.expected) << c.chan << " " << c.rule;
         EXPECT_EQ(r.Adjacency, QStringLiteral("Interfering"));
         EXPECT_EQ(r.Color, ContourEngine().gContourColors[3]);
@@ -102,7 +102,7 @@ TEST_F(LevelsTest, AffectedProtectedByRule)
         r.Chan = static_cast<std::int16_t>(c.chan);
         r.StnClass = QString::fromLatin1(c.cls);
         r.Station_Rule = static_cast<std::int16_t>(c.rule);
-        GCI_AddAffectedProtCont(r);
+        GCI_AddAffectedProtCont(r, kDefaultContourColours);
         EXPECT_FLOAT_EQ(r.dBu, c.dBu) << c.cls << " " << c.rule;
         EXPECT_EQ(r.Adjacency, QStringLiteral("Protected"));
         EXPECT_EQ(r.Curve, 0);
@@ -165,7 +165,7 @@ TEST_F(LevelsTest, SetsForOneStation)
         GCI_WhatContours(ContourRequest::ForStation(five));
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(five, records);
+        GCI_AddPIContour(five, records, EngineKindChoice());
         ASSERT_EQ(records.size(), c.adjacency.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].Adjacency, c.adjacency[i]) << c.kind << " " << i;
@@ -197,7 +197,7 @@ TEST_F(LevelsTest, JobCentreSets)
         GCI_WhatContours(ContourRequest::ForJobCentre({}));
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(JobCentreSite{*ContourEngine().questions.jobCentre()}, records);
+        GCI_AddPIContour(JobCentreSite{*ContourEngine().questions.jobCentre()}, records, EngineKindChoice());
         ASSERT_EQ(records.size(), c.dBu.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.dBu[i]) << c.kind << " " << i;
@@ -226,7 +226,7 @@ TEST_F(LevelsTest, StationListPairs)
     SetUpContourRequest();
     ContourEngine().gContourKind = 0;
     ContourRecords records;
-    GCI_AddPIContour(list, records);
+    GCI_AddPIContour(list, records, EngineKindChoice());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].Adjacency, QStringLiteral("Protected"));
     EXPECT_EQ(records[1].Adjacency, QStringLiteral("Interfering"));
@@ -235,7 +235,7 @@ TEST_F(LevelsTest, StationListPairs)
     // translator its pair (never blank records).
     SetJob(250, QStringLiteral("DX"), 40, -100);
     records.clear();
-    GCI_AddPIContour(list, records);
+    GCI_AddPIContour(list, records, EngineKindChoice());
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0].ID.contains(QStringLiteral("000011")));
     EXPECT_EQ(records[2].Adjacency, QStringLiteral("Interfering"));
@@ -244,7 +244,7 @@ TEST_F(LevelsTest, StationListPairs)
     for (ShortsListEntry& e : list)
         e.Use = false;
     records.clear();
-    GCI_AddPIContour(list, records);
+    GCI_AddPIContour(list, records, EngineKindChoice());
     EXPECT_TRUE(records.empty());
 }
 
@@ -297,19 +297,59 @@ TEST_F(LevelsTest, EveryKindsLevelsLabelsAndCurves)
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
         if (c.kind == 3)
-            GCI_AddServiceContour(five, records, 65, 1);
+            GCI_AddServiceContour(five, records, 65, 1, EngineKindChoice());
         else if (c.kind == 4)
-            GCI_Add70_60_54Contour(five, records);
+            GCI_Add70_60_54Contour(five, records, EngineKindChoice());
         else if (c.kind == 5)
-            GCI_Add68_47Contour(five, records);
+            GCI_Add68_47Contour(five, records, EngineKindChoice());
         else
-            GCI_AddPIContour(five, records);
+            GCI_AddPIContour(five, records, EngineKindChoice());
         ASSERT_EQ(records.size(), c.levels.size()) << "kind " << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.levels[i].dBu) << "kind " << c.kind << " #" << i;
             EXPECT_EQ(records[i].Adjacency, QString::fromLatin1(c.levels[i].label)) << "kind " << c.kind << " #" << i;
             EXPECT_EQ(records[i].Curve, c.levels[i].curve) << "kind " << c.kind << " #" << i;
         }
+    }
+}
+
+// The colours of a set are those of its choice, slot by slot, whatever the
+// engine holds when it is built.
+TEST_F(LevelsTest, ASetTakesTheColoursOfItsChoice)
+{
+    ctest::FmRow row;
+    row.key = 5;
+    AddFm(row);
+    SetUpContourRequest();
+    ContourEngine().gContourColors.fill(0);
+    ContourKindChoice choice;
+    choice.colours = {101, 102, 103, 104, 105};
+    choice.intChoice[IntOther] = true;
+    struct Case {
+        int kind;
+        std::vector<std::int32_t> colours;   // slot 0 co-channel .. 3 protected, 4 service
+    };
+    const Case cases[] = {{ContourKind::kUser, {105}},
+                          {ContourKind::k70_60_54, {105, 104, 101}},
+                          {ContourKind::kGradeAB, {105, 104}},
+                          {ContourKind::kProposed, {104, 101, 102, 103}},
+                          {ContourKind::kAffected, {101, 104}}};
+    const StationRecord five = ReadStationRecord(5, jobDb);
+    for (const Case& c : cases) {
+        choice.kind = c.kind;
+        ContourRecords records;
+        if (c.kind == ContourKind::kUser)
+            GCI_AddServiceContour(five, records, 65, 1, choice);
+        else if (c.kind == ContourKind::k70_60_54)
+            GCI_Add70_60_54Contour(five, records, choice);
+        else if (c.kind == ContourKind::kGradeAB)
+            GCI_Add68_47Contour(five, records, choice);
+        else
+            GCI_AddPIContour(five, records, choice);
+        std::vector<std::int32_t> colours;
+        for (const FMContourInfo& r : records)
+            colours.push_back(r.Color);
+        EXPECT_EQ(colours, c.colours) << "kind " << c.kind;
     }
 }
 
@@ -337,7 +377,7 @@ TEST_F(LevelsTest, ATV6ShortIsProtectedAtItsGradeBNotAtAnFMLevel)
     SetUpContourRequest();
     ContourEngine().gContourKind = 0;
     ContourRecords records;
-    GCI_AddPIContour(list, records);
+    GCI_AddPIContour(list, records, EngineKindChoice());
     // The FM station's pair, then the TV station's Grade B alone: 47 CFR
     // 73.525 protects a channel 6 station's Grade B contour (47 dBu, F(50,50),
     // 73.683(a)) from FM; it gives the TV station no interfering contour.

@@ -73,8 +73,8 @@ TEST_F(RequestTest, EveryKeyNamesItsKindAndNoOtherKeyIsARequest)
                          {ContourRequest::ForJobCentre({}), K::JobCentre, kJobCentreKey},
                          {ContourRequest::ForShortSpaced({}), K::ShortSpaced, -9},
                          {ContourRequest::ForTable({}), K::Table, -50},
-                         {ContourRequest::ForEditedContour({}), K::EditedContour, -99},
-                         {ContourRequest::ForEditedMultiContour({}), K::EditedMultiContour, -98}};
+                         {ContourRequest::ForEditedContour({}, 0), K::EditedContour, -99},
+                         {ContourRequest::ForEditedMultiContour({}, 0), K::EditedMultiContour, -98}};
     for (const Made& m : made) {
         EXPECT_EQ(m.request.Kind(), m.kind) << m.key;
         EXPECT_EQ(m.request.Key(), m.key);
@@ -214,8 +214,9 @@ TEST_F(RequestTest, EachBuilderBuildsOfItsRequestsSubject)
     edited.dBu = 80;
     edited.Radial_HAT.fill(-60.0f);   // held terrain well below the flat 0 m
     for (bool multi : {false, true}) {
-        const ContourRequest request = multi ? ContourRequest::ForEditedMultiContour(edited)
-                                             : ContourRequest::ForEditedContour(edited);
+        const int kind = ContourEngine().gContourKind;
+        const ContourRequest request = multi ? ContourRequest::ForEditedMultiContour(edited, kind)
+                                             : ContourRequest::ForEditedContour(edited, kind);
         const std::optional<ContourRecords> built = BuildContours(request);
         ASSERT_TRUE(built && built->size() == 1u) << multi;
         EXPECT_FLOAT_EQ(built->front().dBu, 80) << multi;
@@ -223,7 +224,7 @@ TEST_F(RequestTest, EachBuilderBuildsOfItsRequestsSubject)
         EXPECT_EQ(built->front().Radial_HAT[45], -60.0f) << multi;
     }
     edited.Radial_HAT[0] = kRadialsNotComputed;
-    const std::optional<ContourRecords> fresh = BuildContours(ContourRequest::ForEditedContour(edited));
+    const std::optional<ContourRecords> fresh = BuildContours(ContourRequest::ForEditedContour(edited, ContourEngine().gContourKind));
     ASSERT_TRUE(fresh && fresh->size() == 1u);
     EXPECT_EQ(fresh->front().Radial_HAT[45], 0.0f) << "the flat terrain read again";
     EXPECT_TRUE(Held().empty());

@@ -37,6 +37,9 @@ protected:
         QDir().mkpath(path("jobs"));
         Globals().gProgramMode = ModeAM;
         NewJobHosts().runItem = [this](const QString& key, const QString& param) { ran << key + "|" + param; };
+        // Each key is registered once: the block is registered into the main
+        // window's own table, as the start-up does.
+        frmMain::ClearCommands();
         RegisterAm();
     }
     void TearDown() override

@@ -111,7 +111,7 @@ TEST_F(frmMainTest, FileMenuShowsTheModesRecentJobs)
 TEST_F(frmMainTest, RecentJobOpensThroughTheDispatcherOrReportsItGone)
 {
     QStringList opened;
-    frmMain::RegisterCommand("OpenJob", [&](const QString& p) { opened << p; });
+    frmMain::ReplaceCommandForTests("OpenJob", [&](const QString& p) { opened << p; });
     ASSERT_FALSE(Main({}).has_value());
     frmMain* w = MainForm();
     const QStringList before = MRUList();
@@ -316,6 +316,21 @@ TEST(HeldProgramTest, ATerminationRequestEndsAProgramWhoseMainThreadIsHeld)
     EXPECT_EQ(held.exitStatus(), QProcess::CrashExit) << "ended by its alarm, not by anything it ran";
 }
 
+
+// Every key of the command table has one rule, the main window's own and each
+// one a subsystem registers; registering everything again starts from the
+// main window's own table, so no key is registered twice.
+TEST_F(frmMainTest, EveryKeyOfTheTableHasARule)
+{
+    RegisterEverything();
+    RegisterEverything();
+    int registered = 0;
+    for (const QString& key : frmMain::CommandKeys()) {
+        EXPECT_TRUE(frmMain::CommandRuleOf(key)) << key.toStdString();
+        registered += frmMain::CommandRegistered(key) ? 1 : 0;
+    }
+    EXPECT_GE(registered, 29);
+}
 
 // The terrain subsystem as the user reaches it: "Check Antenna Pattern" on
 // the Tools menu writes the pattern report, and What-If has its terrain.

@@ -63,6 +63,8 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace {
 const QStringList kFMLayout{"|",        "NewJob",      "OpenJob",     "CloseJob", "SaveJob",   "|",        "PgmMode",
@@ -232,8 +234,8 @@ TEST_F(MainWindowTest, TogglesRewriteButtonAndMenuCaptionAndTheMenuSendsTheirKey
 TEST_F(MainWindowTest, ClickToolbarPressesAndRunsOnlyButtonsOfThisMode)
 {
     QStringList ran;
-    frmMain::RegisterCommand("MeasureMode", [&](const QString&) { ran << "MeasureMode"; });
-    frmMain::RegisterCommand("Fill", [&](const QString&) { ran << "Fill"; });
+    frmMain::ReplaceCommandForTests("MeasureMode", [&](const QString&) { ran << "MeasureMode"; });
+    frmMain::RegisterCommand("Fill", CommandRule{}, [&](const QString&) { ran << "Fill"; });
     frmMain& w = Main(1);
     w.ClickToolbar("DrawMode");
     EXPECT_TRUE(w.toolbar().Find("DrawMode")->pressed);
@@ -245,30 +247,46 @@ TEST_F(MainWindowTest, ClickToolbarPressesAndRunsOnlyButtonsOfThisMode)
     // The calculator menu sends its item's key, the face its tag.
     frmMain& fm = Main(0);
     QStringList keys;
-    frmMain::RegisterCommand("TRou", [&](const QString&) { keys << "TRou"; });
-    frmMain::RegisterCommand("Calc", [&](const QString&) { keys << "Calc"; });
+    frmMain::ReplaceCommandForTests("TRou", [&](const QString&) { keys << "TRou"; });
+    frmMain::ReplaceCommandForTests("Calc", [&](const QString&) { keys << "Calc"; });
     fm.toolAction("Calc")->menu()->actions().at(3)->trigger();
     fm.toolAction("Calc")->trigger();
     EXPECT_EQ(keys, (QStringList{"TRou", "Calc"}));
 }
 
-// One table: a handler a subsystem registers for a key of the main window's
-// own runs under that key's rule, the rule that enables the key's items and
-// buttons; a key only a subsystem registers runs in any state.
-TEST_F(MainWindowTest, ARegisteredHandlerRunsUnderItsKeysRule)
+// One table, one handler and one rule per key: a key the table holds already,
+// the main window's own or one registered before, is refused by its name; a
+// key only a subsystem registers runs under the rule it came with, and a
+// handler standing in for a key of the main window's own under that key's.
+TEST_F(MainWindowTest, AKeyHasOneHandlerAndOneRule)
 {
     frmMain& w = Main(0);
     ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
     QStringList ran;
-    for (const char* key : {"SaveJob", "RecenterMap", "PgmMode", "FieldImport"})
-        frmMain::RegisterCommand(key, [&ran, key](const QString&) { ran << QString::fromLatin1(key); });
+    const auto record = [&ran](const char* key) {
+        return [&ran, key](const QString&) { ran << QString::fromLatin1(key); };
+    };
+    for (const char* key : {"SaveJob", "RecenterMap", "PgmMode"})
+        frmMain::ReplaceCommandForTests(key, record(key));
+    frmMain::RegisterCommand("FieldImport", CommandRule{}, record("FieldImport"));
+    frmMain::RegisterCommand("FieldSelect", CommandRule{CommandState::JobOpen}, record("FieldSelect"));
+    for (const char* key : {"SaveJob", "FieldImport"}) {
+        try {
+            frmMain::RegisterCommand(key, CommandRule{}, record("again"));
+            ADD_FAILURE() << key << " registered twice";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + key + "\""), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(frmMain::ReplaceCommandForTests("NoSuchKey", record("none")), std::logic_error);
     EXPECT_TRUE(frmMain::CommandRegistered("SaveJob"));
     ASSERT_TRUE(frmMain::CommandRuleOf("SaveJob"));
     EXPECT_EQ(frmMain::CommandRuleOf("SaveJob")->state, CommandState::JobOpen);
-    EXPECT_FALSE(frmMain::CommandRuleOf("FieldImport"));
-    // No job open: saving and recentring wait for a job; the mode switch
-    // and the subsystem's own key run.
-    for (const char* key : {"SaveJob", "RecenterMap", "PgmMode", "FieldImport"})
+    ASSERT_TRUE(frmMain::CommandRuleOf("FieldSelect"));
+    EXPECT_EQ(frmMain::CommandRuleOf("FieldSelect")->state, CommandState::JobOpen);
+    // No job open: saving, recentring and the field selection wait for a
+    // job; the mode switch and the subsystem's key of any state run.
+    for (const char* key : {"SaveJob", "RecenterMap", "PgmMode", "FieldImport", "FieldSelect"})
         w.RunItem(key);
     EXPECT_EQ(ran.join(QLatin1Char(',')).toStdString(), "PgmMode,FieldImport");
     EXPECT_TRUE(frmMain::CommandKeys().contains(QStringLiteral("FieldImport")));
@@ -702,7 +720,7 @@ TEST_F(MainWindowTest, WhileBusyEveryKeyIsRefused)
     int runs = 0;
     frmMain& w = Main(0);
     for (const char* key : {"OpenJob", "Bye", "SaveJob", "PgmMode", "Contours", "Coverage", "Print"})
-        frmMain::RegisterCommand(key, [&](const QString&) { ++runs; });
+        frmMain::ReplaceCommandForTests(key, [&](const QString&) { ++runs; });
     Globals().gBusy = true;
     for (const char* key : {"OpenJob", "Bye", "SaveJob", "PgmMode", "Contours", "Coverage", "Print", "SearchDB"})
         w.RunItem(key);
@@ -789,7 +807,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenJobsOrSayTheyAreNotValid)
 {
     frmMain& w = Main(0);
     QStringList databases;
-    frmMain::RegisterCommand("SearchDB", [&](const QString& p) { databases << p; });
+    frmMain::ReplaceCommandForTests("SearchDB", [&](const QString& p) { databases << p; });
     w.DropFiles({path("x.tvj"), path("y.tvd")});
     EXPECT_EQ(shown(), (QStringList{"x.tvj is not a valid Job or Database.", "y.tvd is not a valid Job or Database."}));
     EXPECT_EQ(boxes->asked()[0].buttons, vbOKOnly + vbInformation);

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -161,10 +164,10 @@ TEST(FMDUStudy, CoChannelPairGivesPolygonsAndFile)
     study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
     study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
     study.ProtdBu = 60;
-    float res = 45;   // clamped to 30 seconds
+    float res = 30;   // the coarsest step
     const auto plan = PrepareFMDUStudy(study, res, 20, in, Geo());
-    EXPECT_FLOAT_EQ(res, 30.0f);
     ASSERT_TRUE(plan);
+    EXPECT_DOUBLE_EQ(plan->cell_deg, 30.0 / 3600.0);
     EXPECT_FLOAT_EQ(plan->level_dBu, 40.0f);
     StudyProgress progress;
     const GridResult grid = RunStudyGrid(*plan, in, progress, Geo());
@@ -197,6 +200,42 @@ TEST(FMDUStudy, CoChannelPairGivesPolygonsAndFile)
     study.Interfering.lat = 45.0;
     res = 3;
     EXPECT_FALSE(PrepareFMDUStudy(study, res, 20, in, Geo()));
+}
+
+// A step outside the grid's range is refused with the value and the range,
+// never moved to the nearest bound; both bounds are steps.
+TEST(FMDUStudy, AResolutionOutsideItsRangeIsRefused)
+{
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    FMDUStudy_Type study;
+    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
+    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
+    study.ProtdBu = 60;
+    struct Case {
+        float res_s;
+        const char* shown;
+    };
+    for (const Case c : {Case{45, "45"}, Case{0.0625f, "0.0625"}, Case{0, "0"}, Case{-3, "-3"},
+                         Case{std::numeric_limits<float>::quiet_NaN(), "nan"}}) {
+        try {
+            PrepareFMDUStudy(study, c.res_s, 20, in, Geo());
+            ADD_FAILURE() << c.shown << " taken";
+        } catch (const std::out_of_range& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(std::string(" ") + c.shown + " "), std::string::npos) << text;
+            EXPECT_NE(text.find("from 0.1 to 30"), std::string::npos) << text;
+        }
+    }
+    // At a bound the step is taken (the finest may still make too many cells
+    // for the study's area, which is another refusal).
+    for (const float bound : {static_cast<float>(kFMDUResolution_s.least), static_cast<float>(kFMDUResolution_s.most)}) {
+        try {
+            PrepareFMDUStudy(study, bound, 20, in, Geo());
+        } catch (const std::out_of_range& e) {
+            ADD_FAILURE() << bound << ": " << e.what();
+        } catch (const StudyError&) {
+        }
+    }
 }
 
 TEST(StudyTexts, WindowFormats)

@@ -5,9 +5,11 @@
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/studies/AnalysisFile.h"
 #include "app/studies/StudyPolygons.h"
 #include "app/studies/StudyRecords.h"
+#include "app/studies/modTV6Int.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -27,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -120,10 +123,17 @@ TEST_F(FMDUWindow, DefaultsAndLinkedBoxes)
 }
 
 // A Study Resolution that is no grid step is refused naming its box, not
-// clamped to a tenth of a second or to 30 seconds.
+// clamped to a tenth of a second or to 30 seconds; the box takes the range
+// the study declares.
 TEST_F(FMDUWindow, AStudyResolutionThatIsNoStepIsRefusedNamingTheBox)
 {
     frmFM_DU w;
+    const std::optional<numberbox::Declared> declared = numberbox::DeclaredOf(w.tbxPRes);
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(declared->boxName, QStringLiteral("Study Resolution (s)"));
+    EXPECT_EQ(declared->range.least, kFMDUResolution_s.least);
+    EXPECT_EQ(declared->range.most, kFMDUResolution_s.most);
+    EXPECT_EQ(declared->range.aboveLeast, kFMDUResolution_s.aboveLeast);
     gFMDUStudy().Protected.ERP = 6;
     gFMDUStudy().Interfering.ERP = 3;
     for (const char* typed : {"0", "-5", "", "1e309", "nan", "0.05", "99999"}) {
