@@ -441,6 +441,12 @@ bool Drawn(const QWidget* w)
     return true;
 }
 
+std::vector<QPointer<QWidget>> Guarded(QWidget* window)
+{
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    return {all.begin(), all.end()};
+}
+
 }  // namespace
 
 QStringList JudgeInput(QWidget* window, const QString& where)
@@ -481,10 +487,11 @@ QStringList JudgeInput(QWidget* window, const QString& where)
                 return in.faults_;
         }
     }
-    // The wheel, with the focus elsewhere and then on the control.
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        QPointer<QWidget> c(w);
-        if (!Wheeled(w) || !w->isVisible() || !w->isEnabled())
+    // The wheel, with the focus elsewhere and then on the control. An input
+    // may make the window build its controls anew: each is held by a guard.
+    for (const QPointer<QWidget>& c : Guarded(window)) {
+        QWidget* w = c.data();
+        if (!w || !Wheeled(w) || !w->isVisible() || !w->isEnabled())
             continue;
         auto* area = qobject_cast<QAbstractScrollArea*>(w);
         QWidget* over = area ? area->viewport() : w;
@@ -507,9 +514,9 @@ QStringList JudgeInput(QWidget* window, const QString& where)
             }
     }
     // A right-click on every control; on a list's rows, a right-click and a double-click.
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        QPointer<QWidget> c(w);
-        if (!Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()))
+    for (const QPointer<QWidget>& c : Guarded(window)) {
+        QWidget* w = c.data();
+        if (!w || !Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()))
             continue;
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             for (const QPoint& at : RowsOf(view)) {
@@ -596,7 +603,14 @@ QStringList Leftovers(const Alive& before, const std::map<QString, QString>& kep
     std::set<const QObject*> ownersIgnored(ignored.begin(), ignored.end());
     for (const QWidget* t : now.windows) {
         const QString klass = QString::fromLatin1(t->metaObject()->className());
-        if (before.windows.count(t) || ignored.count(t) || kept.count(klass) || QtHelpers().count(klass))
+        if (before.windows.count(t) || kept.count(klass) || QtHelpers().count(klass))
+            continue;
+        // A widget of the caller's windows (a new job's work-area children
+        // with their menus, the main window's own controls) is theirs.
+        bool owned = false;
+        for (const QWidget* p = t; p && !owned; p = p->parentWidget())
+            owned = ignored.count(p) > 0;
+        if (owned)
             continue;
         // A menu is Qt's while it is open; one left made and closed is the program's.
         if (qobject_cast<const QMenu*>(t) && t->isVisible())
