@@ -34,6 +34,7 @@
 #include <QSizeGrip>
 #include <QSlider>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <map>
 #include <vector>
 
@@ -327,6 +329,8 @@ private:
 
     void DealWithPopups()
     {
+        if (*taking_)
+            return;
         if (QWidget* p = QApplication::activePopupWidget()) {
             if (auto* menu = qobject_cast<QMenu*>(p)) {
                 const QString klass = ClassOf(win_ ? win_.data() : p);
@@ -335,9 +339,20 @@ private:
                         continue;
                     const QString key = klass + QLatin1Char('/') + a->text();
                     if (Taken().insert(key).second) {
-                        menu->setActiveAction(a);
-                        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                        QApplication::sendEvent(menu, &ret);
+                        // Taken from the event loop, not from this watch: a
+                        // window the item opens modally is then closed by
+                        // the watch's next round.
+                        QPointer<QMenu> m(menu);
+                        QPointer<QAction> item(a);
+                        *taking_ = true;
+                        QMetaObject::invokeMethod(menu, [m, item, taking = taking_] {
+                            *taking = false;
+                            if (!m || !item || !m->isVisible())
+                                return;
+                            m->setActiveAction(item);
+                            QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                            QApplication::sendEvent(m, &ret);
+                        }, Qt::QueuedConnection);
                         return;
                     }
                 }
@@ -361,6 +376,8 @@ private:
     QPointer<QWidget> win_;
     QString where_;
     std::set<const QWidget*> before_;
+    // A menu item is being taken: the watch waits for it.
+    std::shared_ptr<bool> taking_ = std::make_shared<bool>(false);
     ReentryGuard guard_;
     HoldWindowKeys hold_;
     QTimer watch_;
@@ -445,6 +462,18 @@ std::vector<QPointer<QWidget>> Guarded(QWidget* window)
 {
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     return {all.begin(), all.end()};
+}
+
+// A frame, a group box or a page that wholly covers a sibling holds it (a
+// panel drawn behind a tab's page); a control does not (a box drawn over a
+// label hides it).
+bool Holds(const QWidget* outer, const QWidget* inner)
+{
+    const QString klass = QString::fromLatin1(outer->metaObject()->className());
+    const bool container = qobject_cast<const QGroupBox*>(outer) || qobject_cast<const QStackedWidget*>(outer) ||
+                           qobject_cast<const QTabWidget*>(outer) || klass == QLatin1String("QFrame") ||
+                           klass == QLatin1String("QWidget");
+    return container && outer->geometry().contains(inner->geometry());
 }
 
 }  // namespace
@@ -562,6 +591,8 @@ QStringList Overlaps(const QWidget* window, const QString& where)
                 const QRect meet = kids[i]->geometry().intersected(kids[j]->geometry());
                 if (meet.width() <= 1 || meet.height() <= 1)
                     continue;
+                if (Holds(kids[i], kids[j]) || Holds(kids[j], kids[i]))
+                    continue;
                 out << where + QStringLiteral(": ") + Named(kids[i]) + QStringLiteral(" and ") + Named(kids[j]) +
                            QStringLiteral(" drawn one over the other (%1x%2 at %3,%4 of %5)")
                                .arg(meet.width()).arg(meet.height()).arg(meet.x()).arg(meet.y())
@@ -577,6 +608,8 @@ const std::map<QString, QString>& QtHelpers()
         {"QTipLabel", "a tool tip: Qt makes one and keeps it for the next tip"},
         {"QComboBoxPrivateContainer", "a combo box's drop-down: it goes with its combo box"},
         {"QWhatsThat", "a \"What's This?\" text: it closes at the next click"},
+        {"QMdi::ControlLabel", "a maximised work-area child's icon in the menu bar: Qt keeps it for the next one"},
+        {"QMdi::ControllerWidget", "a maximised work-area child's buttons in the menu bar: Qt keeps them for the next one"},
     };
     return helpers;
 }
@@ -606,10 +639,11 @@ QStringList Leftovers(const Alive& before, const std::map<QString, QString>& kep
         if (before.windows.count(t) || kept.count(klass) || QtHelpers().count(klass))
             continue;
         // A widget of the caller's windows (a new job's work-area children
-        // with their menus, the main window's own controls) is theirs.
+        // with their menus, the main window's own controls) or of a window
+        // kept for the next opening (its pop-up menu) is theirs.
         bool owned = false;
         for (const QWidget* p = t; p && !owned; p = p->parentWidget())
-            owned = ignored.count(p) > 0;
+            owned = ignored.count(p) > 0 || kept.count(QString::fromLatin1(p->metaObject()->className())) > 0;
         if (owned)
             continue;
         // A menu is Qt's while it is open; one left made and closed is the program's.

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -165,18 +166,34 @@ TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
         auto* b = new QLineEdit(&window);
         b->setObjectName(QStringLiteral("tbxSouth"));
         b->setGeometry(10, 34 + gap, 120, 24);
-        // A frame holding a box is no overlap.
+        // A frame holding a box is no overlap, nor a panel drawn behind a
+        // page it wholly covers.
         auto* frame = new QWidget(&window);
         frame->setGeometry(200, 10, 100, 100);
         auto* inner = new QLineEdit(frame);
         inner->setGeometry(5, 5, 80, 24);
-        window.resize(320, 140);
+        auto* panel = new QFrame(&window);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setGeometry(320, 10, 100, 100);
+        auto* page = new QFrame(&window);
+        page->setGeometry(325, 15, 90, 90);
+        // A caption a box is drawn over is hidden, though the box covers it.
+        auto* hidden = new QLabel(QStringLiteral("Deg"), &window);
+        hidden->setObjectName(QStringLiteral("lblUnder"));
+        hidden->setGeometry(12, 80, 30, 16);
+        auto* over = new QLineEdit(&window);
+        over->setObjectName(QStringLiteral("tbxOver"));
+        over->setGeometry(10, 78, 60, 24);
+        hidden->setVisible(gap < 0);
+        window.resize(440, 140);
         window.show();
         QApplication::processEvents();
         const QStringList faults = crawljudge::Overlaps(&window, QStringLiteral("frmPlaced"));
-        if (gap < 0)
+        if (gap < 0) {
             EXPECT_TRUE(Names(faults, {"frmPlaced", "tbxNorth", "tbxSouth", "120x10"})) << faults.join('\n').toStdString();
-        else
+            EXPECT_TRUE(Names(faults, {"lblUnder", "tbxOver"})) << faults.join('\n').toStdString();
+            EXPECT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+        } else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
 }
