@@ -205,7 +205,8 @@ void frmAMCreate::BuildControls()
     const std::array<const char*, 3> types{"Theoretical", "Standard", "Augmented"};
     auto* typeGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        optType[i] = Place(new QRadioButton(QString::fromLatin1(types[i]), Frame22), 120 + i * 1140, 240, 1215, 255);
+        // Side by side across the frame, each ending where the next begins.
+        optType[i] = Place(new QRadioButton(QString::fromLatin1(types[i]), Frame22), 120 + i * 1165, 240, 1165, 255);
         typeGroup->addButton(optType[i], i);
         connect(optType[i], &QRadioButton::clicked, this, [this, i] { optType_Click(i); });
     }

@@ -153,12 +153,12 @@ private:
     QPointer<QWidget> window_;
 };
 
-// A context-menu item that takes away what the user made, or ends the
-// program: left, as the walk leaves such commands.
+// A context-menu item that takes away what the user made, closes what is
+// open or ends the program: left, as the walk leaves such commands.
 bool TakesAway(const QAction* a)
 {
     const QString t = a->text().remove(QLatin1Char('&'));
-    for (const char* word : {"Delete", "Remove", "Clear", "Exit", "Erase"})
+    for (const char* word : {"Delete", "Remove", "Clear", "Exit", "Erase", "Close"})
         if (t.contains(QLatin1String(word), Qt::CaseInsensitive))
             return true;
     return false;
@@ -255,7 +255,8 @@ QString ValueFault(const QWidget* w)
 // closed), and what it left is judged.
 class Inputs {
 public:
-    Inputs(QWidget* window, const QString& where) : win_(window), where_(where), hold_(window)
+    Inputs(QWidget* window, const QString& where, std::function<bool(const QAction*)> walkedElsewhere)
+        : win_(window), where_(where), walkedElsewhere_(std::move(walkedElsewhere)), hold_(window)
     {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible())
@@ -335,7 +336,8 @@ private:
             if (auto* menu = qobject_cast<QMenu*>(p)) {
                 const QString klass = ClassOf(win_ ? win_.data() : p);
                 for (QAction* a : menu->actions()) {
-                    if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->menu() || TakesAway(a))
+                    if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->menu() || TakesAway(a) ||
+                        (walkedElsewhere_ && walkedElsewhere_(a)))
                         continue;
                     const QString key = klass + QLatin1Char('/') + a->text();
                     if (Taken().insert(key).second) {
@@ -375,6 +377,7 @@ private:
 
     QPointer<QWidget> win_;
     QString where_;
+    std::function<bool(const QAction*)> walkedElsewhere_;
     std::set<const QWidget*> before_;
     // A menu item is being taken: the watch waits for it.
     std::shared_ptr<bool> taking_ = std::make_shared<bool>(false);
@@ -478,10 +481,10 @@ bool Holds(const QWidget* outer, const QWidget* inner)
 
 }  // namespace
 
-QStringList JudgeInput(QWidget* window, const QString& where)
+QStringList JudgeInput(QWidget* window, const QString& where, const std::function<bool(const QAction*)>& walkedElsewhere)
 {
     QPointer<QWidget> win(window);
-    Inputs in(window, where);
+    Inputs in(window, where, walkedElsewhere);
     window->activateWindow();
     Drain();
     const std::vector<QWidget*> controls = FocusControls(window);
@@ -497,7 +500,7 @@ QStringList JudgeInput(QWidget* window, const QString& where)
                 if (!in.Run(at, QString::fromLatin1(name), [&] { Press(at, key, mods); }))
                     break;
                 const QWidget* now = win->focusWidget();
-                if (now && (!now->isVisible() || now->window() != win))
+                if (now && (!now->isVisible() || (now != win && !win->isAncestorOf(now))))
                     in.faults_ << where + QStringLiteral(": ") + QString::fromLatin1(name) + QStringLiteral(" took the focus to ") +
                                       Named(now) + (now->isVisible() ? QStringLiteral(" outside the window") : QStringLiteral(", hidden"));
             }
@@ -578,6 +581,9 @@ QStringList JudgeInput(QWidget* window, const QString& where)
 
 QStringList Overlaps(const QWidget* window, const QString& where)
 {
+    // Places given in twips round to whole pixels, and a frame's border is a
+    // few pixels no caption is drawn in: a meeting this thin is no overlap.
+    constexpr int kRounding = 4;
     QStringList out;
     std::map<const QWidget*, std::vector<const QWidget*>> byParent;
     for (const QWidget* w : window->findChildren<QWidget*>())
@@ -589,7 +595,7 @@ QStringList Overlaps(const QWidget* window, const QString& where)
         for (std::size_t i = 0; i < kids.size(); ++i)
             for (std::size_t j = i + 1; j < kids.size(); ++j) {
                 const QRect meet = kids[i]->geometry().intersected(kids[j]->geometry());
-                if (meet.width() <= 1 || meet.height() <= 1)
+                if (meet.width() <= kRounding || meet.height() <= kRounding)
                     continue;
                 if (Holds(kids[i], kids[j]) || Holds(kids[j], kids[i]))
                     continue;

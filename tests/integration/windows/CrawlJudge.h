@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 
+class QAction;
 class QLineEdit;
 class QTimer;
 class QWidget;
@@ -32,11 +34,14 @@ namespace crawljudge {
 // one it holds). Return and Escape that reach the window itself are held
 // back (the window's default button and its closing are the walk's own
 // steps), and so are Space and Return on a button (its click).
-QStringList JudgeInput(QWidget* window, const QString& where);
+// `walkedElsewhere` names the menu items the caller runs as steps of their
+// own (the main window's commands, in the walk's order): left here.
+QStringList JudgeInput(QWidget* window, const QString& where,
+                       const std::function<bool(const QAction*)>& walkedElsewhere = {});
 
 // Controls drawn one over another: two shown controls whose rectangles meet
-// where neither holds the other (a pixel's meeting, the rounding of a place
-// given in twips, aside). Qt's own composite controls (a spin box's edit, a
+// where neither holds the other (a meeting of up to 4 pixels, the rounding
+// of a place given in twips and a frame's border, aside). Qt's own composite controls (a spin box's edit, a
 // scroll area's bars) are theirs to lay out and are not judged inside.
 QStringList Overlaps(const QWidget* window, const QString& where);
 

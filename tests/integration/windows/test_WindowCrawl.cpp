@@ -1292,7 +1292,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             ADD_FAILURE() << fault.toStdString();
         unranged.insert(noRange.begin(), noRange.end());
         Say(where + QStringLiteral(" (keys, wheel, clicks)"));
-        for (const QString& fault : crawljudge::JudgeInput(win, where))
+        // The main window's commands in a pop-up are the walk's own steps.
+        const auto command = [](const QAction* a) {
+            return !a->objectName().isEmpty() && MainForm() && MainForm()->menuItem(a->objectName()) != nullptr;
+        };
+        for (const QString& fault : crawljudge::JudgeInput(win, where, command))
             ADD_FAILURE() << fault.toStdString();
         if (!win || !win->isVisible())
             return;
