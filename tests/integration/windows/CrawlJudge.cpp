@@ -759,11 +759,76 @@ const std::map<QString, QString>& TextBoxes()
 
 const std::map<QString, Range>& Ranges()
 {
-    // least, most, least itself refused, whole numbers only, and why.
+    // least, most, least itself refused, whole numbers only, and why. A
+    // caption one window gives a range of its own goes by
+    // "<window class>/<caption>".
+    constexpr const char* kAmBand = "the AM broadcast band, 530 to 1700 kHz (47 CFR 73.14), in whole kHz";
+    constexpr const char* kItmQuantile = "Longley-Rice's quantiles, 1 % to 99 %";
+    constexpr const char* kItmHeight = "Longley-Rice's terminal heights above ground, 0.5 to 3000 m";
+    constexpr const char* kFmErp = "above nothing, to FM's most of 100 kW for a class C station (47 CFR 73.211)";
+    constexpr const char* kRms = "an AM pattern's RMS at 1 km, above nothing, below any real antenna's 20 V/m";
+    constexpr const char* kSiteAmsl = "a site in the US and its waters, Death Valley (-86 m) to Denali (6190 m)";
     static const std::map<QString, Range> table{
+        {"Frequency (kHz)", {530, 1700, false, true, kAmBand}},
+        {"Frequency kHz", {530, 1700, false, true, kAmBand}},
+        {"Studied Station Frequency (kHz)", {530, 1700, false, true, kAmBand}},
+        {"Channels", {0, 117, false, true, "a count of the AM band's 118 channels 10 kHz apart, past the first"}},
+        {"Latitude (deg)", {-90, 90, false, false, "the poles"}},
+        {"Longitude (deg, east +)", {-180, 180, false, false, "the date line"}},
+        {"Lat", {-90, 90, false, false, "the poles"}},
+        {"Lon", {-180, 180, false, false, "the date line"}},
+        {"Bearing to A (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
+        {"Bearing to B (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
+        {"Confidence (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
+        {"Time (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
+        {"Surface refractivity (N-units)", {250, 400, false, false, "Longley-Rice's surface refractivity, 250 to 400 N-units"}},
+        {"Relative permittivity", {1, 100, false, false, "free space's 1 to beyond sea water's 81"}},
+        {"Ground conductivity (S/m)", {0, 100, true, false, "above nothing, past sea water's 5 S/m"}},
+        {"Antenna height at A (m above ground)", {0.5, 3000, false, false, kItmHeight}},
+        {"Antenna height at B (m above ground)", {0.5, 3000, false, false, kItmHeight}},
+        {"frmLRPopStudy/Frequency (MHz)", {20, 20000, false, false, "Longley-Rice's frequencies, 20 MHz to 20 GHz"}},
+        {"frmLRPopStudy/ERP (kW)", {0, 5000, true, false, "above nothing, to a UHF TV station's most with margin"}},
+        {"Facility ID", {1, 9999999, false, true, "the FCC's facility numbers, whole and of seven digits at most"}},
+        {"Number of data points", {50, 300, false, true, "the points a pattern's trace is drawn with"}},
+        {"Max Gain Change (dB per degree)", {0, 20, true, false, "a pattern's change between neighbours, above nothing"}},
+        {"Study Radius (km)", {0, 500, true, false, "a population study's radius, above nothing, past any FM or TV contour"}},
+        {"Study Resolution (s)", {0.1, 30, false, false, "the census grid's step, a tenth to 30 arc seconds"}},
+        {"Vector Scan Radius (km)", {0, 1000, true, false, "a job's search radius, above nothing"}},
         {"Ring Radius (km)", {0, 420, false, false, "a ring about a station within the FM and TV search radius"}},
         {"Line Weight", {1, 8, false, true, "a pen of whole pixels the map draws with"}},
+        {"Arrow Head", {0, 3, false, true, "the map's four arrow head sizes"}},
         {"Max Large Cities", {0, 100, false, true, "a count of cities, none to the list's hundred"}},
+        {"Max Small Cities", {0, 32767, false, true, "a count of towns, none to the list's most"}},
+        {"Map Size (inches) Ht", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
+        {"Map Size (inches) Wd", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
+        {"Scale (km)", {1, 99999999, false, false, "the map's span, a kilometre and up"}},
+        {"Bandwidth (kHz)", {0, 8000, true, false, "a channel's width above nothing, to an 8 MHz TV channel"}},
+        {"Center Frequency (MHz)", {944.0125, 951.9875, false, false,
+                                    "the 944 to 952 MHz aural studio-transmitter band's channel centres (47 CFR 74.502)"}},
+        {"Height Above Average Terrain", {-5000, 5000, false, false, "a site's height over its terrain, below or above"}},
+        {"Height Above Mean Sea-Level", {-500, 10000, false, false, "a tower's top over the sea"}},
+        {"Height above Ground", {0, 2000, false, false, "a tower's height, to the tallest masts with margin"}},
+        {"Site Elevation (meters AMSL)", {-500, 9000, false, false, "the ground over the sea, the lowest and highest land"}},
+        {"AMSL (m)", {-100, 7000, false, true, kSiteAmsl}},
+        {"AMSL (meters)", {-100, 7000, false, true, kSiteAmsl}},
+        {"Conductivity (mS/m)", {0.01, 5000, false, false, "ground conductivity, dry rock's hundredth to sea water's 5000 mS/m"}},
+        {"Use Constant Value (mS/m)", {0.1, 5000, false, false, "ground conductivity, dry rock to sea water's 5000 mS/m"}},
+        {"frmWGask/Contour Value (dBu)", {0, 150, false, false, "a field above 0 dBu, past any station's at its site"}},
+        {"frmTest/Contour Value (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+        {"TV Protected Contour (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+        {"D/U Ratio (dB)", {-100, 100, false, false, "a desired-to-undesired ratio either way"}},
+        {"Power (kW)", {0, 1000, true, false, "above nothing; the band's foreign stations reach hundreds of kW"}},
+        {"Radial Length (wavelengths)", {0.1501, 2, false, false, "a ground system's radials, past 0.15 wavelength to 2"}},
+        {"Standard RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"Augmented RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"Theo RMS@1kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"Theo RMS@00kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"frmWhatIf/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmEditShort/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmTV6Input/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmEditContour/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmTVEditContour/ERP (kW)", {0, 1000, true, false, "above nothing, to UHF TV's most of 1000 kW (47 CFR 73.622(f))"}},
+        {"HAAT (meters)", {-500, 3000, false, false, "a site's height over its terrain, a deep valley to the highest"}},
     };
     return table;
 }
