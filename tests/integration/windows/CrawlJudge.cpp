@@ -34,6 +34,7 @@
 #include <QSizeGrip>
 #include <QSlider>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -590,7 +591,9 @@ QStringList Overlaps(const QWidget* window, const QString& where)
         if (Drawn(w) && w->parentWidget() && !Composite(w->parentWidget()))
             byParent[w->parentWidget()].push_back(w);
     for (const auto& [parent, kids] : byParent) {
-        if (!parent->isVisible())
+        // A stacked layout's widgets share one place by design, the one in
+        // front the one to press.
+        if (!parent->isVisible() || qobject_cast<const QStackedLayout*>(parent->layout()))
             continue;
         for (std::size_t i = 0; i < kids.size(); ++i)
             for (std::size_t j = i + 1; j < kids.size(); ++j) {
