@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <map>
 #include <vector>
@@ -264,6 +265,13 @@ public:
                 before_.insert(t);
         watch_.setInterval(20);
         QObject::connect(&watch_, &QTimer::timeout, [this] { DealWithPopups(); });
+    }
+
+    // The windows the inputs opened (and closed again), said.
+    ~Inputs()
+    {
+        for (const QString& o : opened_)
+            std::cout << "[ opened   ] " << where_.toStdString() << ": " << o.toStdString() << "\n";
     }
 
     bool Alive() const { return win_ && win_->isVisible(); }
