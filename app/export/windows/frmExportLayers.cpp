@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -156,10 +157,19 @@ frmExportLayers::frmExportLayers(QWidget* parent) : QDialog(parent)
     // window opens with next time (its Preview would then do nothing).
     auto store = [this](QLineEdit* box, const char* key, LayerExport::ValueError refusal) {
         connect(box, &QLineEdit::editingFinished, this, [this, box, key, refusal] {
+            // The box read alone by the window's own reader: the others
+            // given values it takes, so that one refused beside it does not
+            // hide this one's refusal.
+            using LayerExport::ValueError;
+            const QString one = QStringLiteral("1");
+            const QString text = box->text();
             LayerExport::Values v;
-            if (LayerExport::ReadValues(tbxWidth->text(), tbxHeight->text(), tbxScale->text(), tbxFileName->text(),
-                                        tbxFolder->text(), CheckedFlags(), v) != refusal)
-                Put(key, box->text());
+            if (LayerExport::ReadValues(refusal == ValueError::Width ? text : one,
+                                        refusal == ValueError::Height ? text : one,
+                                        refusal == ValueError::Scale ? text : one, tbxFileName->text(),
+                                        refusal == ValueError::Folder ? text : QDir::rootPath(), CheckedFlags(),
+                                        v) != refusal)
+                Put(key, text);
         });
     };
     store(tbxFolder, "Layer_OutFolder", LayerExport::ValueError::Folder);

@@ -122,16 +122,22 @@ TEST_F(ExportLayersDialog, ASizeItWouldRefuseIsNotKeptForTheNextOpening)
         auto* d = new frmExportLayers;
         d->Form_Load();
         d->tbxFolder->setText(dir.path());
-        d->tbxWidth->setFocus();
+        // The scale box emptied first and left: each box is judged on its own.
+        d->tbxScale->clear();
+        emit d->tbxScale->editingFinished();
         d->tbxWidth->setText(QString::fromLatin1(c.typed));
         emit d->tbxWidth->editingFinished();
+        // A folder that is not there, a letter short, left beside them.
+        d->tbxFolder->setText(dir.path().chopped(1));
+        emit d->tbxFolder->editingFinished();
         d->cmdCancel->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* again = new frmExportLayers;
         again->Form_Load();
         EXPECT_EQ(again->tbxWidth->text(), QString::fromLatin1(c.reopened));
+        EXPECT_FALSE(again->tbxScale->text().isEmpty());
+        EXPECT_NE(again->tbxFolder->text(), dir.path().chopped(1));
         again->List1->item(9)->setCheckState(Qt::Checked);
-        again->tbxFolder->setText(dir.path());
         again->cmdPreview_Click();
         EXPECT_NE(frmExportLayersPreview::Instance(), nullptr);
         again->cmdCancel->click();
