@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Places in twips, as the dialogs are laid out (15 twips a pixel).
@@ -19,6 +22,9 @@ void place(QWidget* w, int left, int top, int width = -1, int height = -1)
     }
     w->setGeometry(left / 15, top / 15, width / 15, height / 15);
 }
+
+// The least room between a caption and the control beside it, in pixels.
+constexpr int kGap = 6;
 
 QRadioButton* option(QWidget* parent, const char* name, const char* caption, int left, int top)
 {
@@ -77,13 +83,22 @@ frmEditFind::frmEditFind(const QStringList& fields, int lastField, const QString
     setWindowTitle(QStringLiteral("Find"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(3975 / 15, 3240 / 15);
-    place(new QLabel(QStringLiteral("Find What:"), this), 120, 240);
+    auto* findWhat = new QLabel(QStringLiteral("Find What:"), this);
+    place(findWhat, 120, 240);
     tbxFind = new QLineEdit(lastText, this);
     tbxFind->setObjectName(QStringLiteral("tbxFind"));
     place(tbxFind, 960, 195, 1695, 285);
-    place(new QLabel(QStringLiteral("Search In:"), this), 120, 600);
+    auto* searchIn = new QLabel(QStringLiteral("Search In:"), this);
+    place(searchIn, 120, 600);
     lstFields = fieldList(this, fields, lastField);
     place(lstFields, 960, 563, 1695, 315);
+    // A caption wider in the desktop's font than its place begins its box
+    // after it, the box's right edge kept.
+    for (const auto& [caption, box] : {std::pair<QWidget*, QWidget*>{findWhat, tbxFind}, {searchIn, lstFields}}) {
+        const int start = caption->geometry().right() + 1 + kGap;
+        if (box->x() < start)
+            box->setGeometry(start, box->y(), box->geometry().right() + 1 - start, box->height());
+    }
     cmdFind = button(this, "cmdFind", "Find", 2760, 120);
     cmdFind->setDefault(true);
     cmdCancel = button(this, "cmdCancel", "Cancel", 2760, 600);
@@ -97,6 +112,24 @@ frmEditFind::frmEditFind(const QStringList& fields, int lastField, const QString
     obNEQ = option(frame, "obNEQ", "Not Equal", 2160, 720);
     obLike = option(frame, "obLike", "Like (Pattern Matching)", 120, 960);
     obEQ->setChecked(true);   // the comparison is not remembered
+    // The right column begins after the widest caption of the left one, the
+    // frame and the window widened to hold it.
+    int leftEnd = 0;
+    for (const QRadioButton* b : {obGT, obGTE, obLTE})
+        leftEnd = std::max(leftEnd, b->geometry().right() + 1);
+    const int column = std::max(obLT->x(), leftEnd + kGap);
+    int rightEnd = 0;
+    for (QRadioButton* b : {obLT, obEQ, obNEQ}) {
+        b->move(column, b->y());
+        rightEnd = std::max(rightEnd, b->geometry().right() + 1);
+    }
+    for (const QRadioButton* b : {obLike})
+        rightEnd = std::max(rightEnd, b->geometry().right() + 1);
+    if (rightEnd + kGap > frame->width()) {
+        const int wider = rightEnd + kGap - frame->width();
+        frame->resize(frame->width() + wider, frame->height());
+        setFixedSize(width() + wider, height());
+    }
     connect(lstFields, &QComboBox::activated, this, [this](int i) { picked(i); });
     connect(cmdFind, &QPushButton::clicked, this, [this] { find(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

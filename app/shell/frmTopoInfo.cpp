@@ -144,12 +144,22 @@ frmTopoInfo::frmTopoInfo(QWidget* owner) : QDialog(owner)
     const struct { int index; const char* text; int left, top; } opts[] = {
         {5, "General Reference", 120, 360}, {0, "National Atlas", 120, 840}, {1, "500k Maps", 1920, 360},
         {2, "100k Topo", 1920, 840},        {3, "24k Topo", 3720, 360},      {4, "7.5' Quad Layout", 3720, 840}};
+    // Each column begins where the widest caption of the one before it ends,
+    // the frame widened to hold the last.
+    int columnLeft = 0, lastColumn = -1, columnEnd = 0;
     for (const auto& o : opts) {
         auto* b = new QRadioButton(QString::fromLatin1(o.text), frame);
+        if (o.left != lastColumn) {
+            columnLeft = std::max(PxX(o.left), columnEnd + PxX(60));
+            lastColumn = o.left;
+        }
         // As wide as its column allows, and never narrower than its caption
         // ("7.5' Quad Layout" is cut at the narrower width).
         const int column = o.left == 3720 ? 1815 : 1695;
-        b->setGeometry(PxX(o.left), PxY(o.top), std::max(PxX(column), b->sizeHint().width()), PxY(375));
+        b->setGeometry(columnLeft, PxY(o.top), std::max(PxX(column), b->sizeHint().width()), PxY(375));
+        columnEnd = std::max(columnEnd, b->geometry().right() + 1);
+        if (columnEnd + PxX(60) > frame->width())
+            frame->resize(columnEnd + PxX(60), frame->height());
         optHelp[static_cast<std::size_t>(o.index)] = b;
         const int index = o.index;
         connect(b, &QRadioButton::toggled, this, [this, index](bool on) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -157,7 +158,8 @@ private:
         {
             // The key as the box would take it, without its validator (which
             // refuses the comma) and without telling the window.
-            inside_ = true;
+            // The key handed on comes back through this filter: let through.
+            const QScopedValueRollback<bool> handingOn(inside_, true);
             Hold(box);
             const QSignalBlocker quiet(box);
             const QValidator* v = box->validator();
@@ -172,7 +174,6 @@ private:
                 QApplication::sendEvent(box, &copy);
             }
             box->setValidator(v);
-            inside_ = false;
             after = box->text();
         }
         if (!NumberThenComma(after)) {

@@ -278,10 +278,9 @@ void RefreshCopiedMargins(QWidget* w)
     QWindow* h = w->windowHandle();
     if (busy || !h || !Framed(w) || CopiedMarginsOf(w) == MarginsOf(w))
         return;
-    busy = true;
+    const QScopedValueRollback<bool> handingOn(busy, true);
     QMoveEvent e(h->position(), h->position());
     QCoreApplication::sendEvent(h, &e);
-    busy = false;
 }
 
 // The outer (frame) corner of a window: for a framed top-level window, its

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -151,14 +152,30 @@ frmExportLayers::frmExportLayers(QWidget* parent) : QDialog(parent)
     g->addWidget(cmdCancel, 5, 2, 1, 2);
     g->addWidget(cmdPreview, 5, 4, 1, 2);
     connect(List1, &QListWidget::itemChanged, this, [this] { List1_ItemCheck(); });
-    // Each box's text is stored as it is left.
-    auto store = [this](QLineEdit* box, const char* key) {
-        connect(box, &QLineEdit::editingFinished, this, [box, key] { Put(key, box->text()); });
+    // Each box's text is stored as it is left, unless Preview and OK would
+    // refuse it: a size emptied or a word typed and left is not what the
+    // window opens with next time (its Preview would then do nothing).
+    auto store = [this](QLineEdit* box, const char* key, LayerExport::ValueError refusal) {
+        connect(box, &QLineEdit::editingFinished, this, [this, box, key, refusal] {
+            // The box read alone by the window's own reader: the others
+            // given values it takes, so that one refused beside it does not
+            // hide this one's refusal.
+            using LayerExport::ValueError;
+            const QString one = QStringLiteral("1");
+            const QString text = box->text();
+            LayerExport::Values v;
+            if (LayerExport::ReadValues(refusal == ValueError::Width ? text : one,
+                                        refusal == ValueError::Height ? text : one,
+                                        refusal == ValueError::Scale ? text : one, tbxFileName->text(),
+                                        refusal == ValueError::Folder ? text : QDir::rootPath(), CheckedFlags(),
+                                        v) != refusal)
+                Put(key, text);
+        });
     };
-    store(tbxFolder, "Layer_OutFolder");
-    store(tbxHeight, "Layer_HeightCM");
-    store(tbxScale, "Layer_Scale");
-    store(tbxWidth, "Layer_WidthCM");
+    store(tbxFolder, "Layer_OutFolder", LayerExport::ValueError::Folder);
+    store(tbxHeight, "Layer_HeightCM", LayerExport::ValueError::Height);
+    store(tbxScale, "Layer_Scale", LayerExport::ValueError::Scale);
+    store(tbxWidth, "Layer_WidthCM", LayerExport::ValueError::Width);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmExportLayers::cmdBrowse_Click);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdPreview, &QPushButton::clicked, this, &frmExportLayers::cmdPreview_Click);

@@ -1176,15 +1176,18 @@ bool frmDispJobControl::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::KeyPress) {
             // The horizontal slider moves as a vertical one would: Up,
-            // PageUp and Home enlarge the range.
+            // PageUp and Home enlarge the range, Down, PageDown and End
+            // narrow it. The move is the slider's own action, taken here:
+            // handing the slider another key would bring it back through
+            // this filter.
             auto* ke = static_cast<QKeyEvent*>(event);
-            static const std::pair<int, int> swaps[] = {{Qt::Key_PageUp, Qt::Key_PageDown}, {Qt::Key_PageDown, Qt::Key_PageUp},
-                                                        {Qt::Key_Up, Qt::Key_Down},         {Qt::Key_Down, Qt::Key_Up},
-                                                        {Qt::Key_Home, Qt::Key_End},        {Qt::Key_End, Qt::Key_Home}};
-            for (const auto& [from, to] : swaps) {
-                if (ke->key() == from) {
-                    QKeyEvent swapped(QEvent::KeyPress, to, ke->modifiers());
-                    QCoreApplication::sendEvent(sliderClearance, &swapped);
+            static const std::pair<int, QAbstractSlider::SliderAction> moves[] = {
+                {Qt::Key_Up, QAbstractSlider::SliderSingleStepAdd},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepSub},
+                {Qt::Key_PageUp, QAbstractSlider::SliderPageStepAdd}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepSub},
+                {Qt::Key_Home, QAbstractSlider::SliderToMaximum},     {Qt::Key_End, QAbstractSlider::SliderToMinimum}};
+            for (const auto& [key, move] : moves) {
+                if (ke->key() == key) {
+                    sliderClearance->triggerAction(move);
                     return true;
                 }
             }

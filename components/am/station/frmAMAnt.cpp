@@ -22,7 +22,8 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     setWindowTitle(QStringLiteral("AM Antenna Pattern:"));
     setFixedSize(6600 / 15, 4700 / 15);
     Slider1 = new QSlider(Qt::Vertical, this);
-    Slider1->setGeometry(0, 0, 435 / 15, 3975 / 15);
+    // It ends where the pattern's frame begins.
+    Slider1->setGeometry(0, 0, 360 / 15, 3975 / 15);
     Slider1->setRange(1, 10);
     Slider1->setSingleStep(1);
     Slider1->setPageStep(5);

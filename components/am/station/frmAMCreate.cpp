@@ -205,7 +205,8 @@ void frmAMCreate::BuildControls()
     const std::array<const char*, 3> types{"Theoretical", "Standard", "Augmented"};
     auto* typeGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        optType[i] = Place(new QRadioButton(QString::fromLatin1(types[i]), Frame22), 120 + i * 1140, 240, 1215, 255);
+        // Side by side across the frame, each ending where the next begins.
+        optType[i] = Place(new QRadioButton(QString::fromLatin1(types[i]), Frame22), 120 + i * 1165, 240, 1165, 255);
         typeGroup->addButton(optType[i], i);
         connect(optType[i], &QRadioButton::clicked, this, [this, i] { optType_Click(i); });
     }
@@ -251,6 +252,14 @@ void frmAMCreate::BuildControls()
     for (int i = 0; i < 4; ++i) {
         cbxShowHide[i] = Place(new QCheckBox(QString::fromLatin1(boxes[i]), frShowHide), boxLefts[i], 240,
                                i == 2 ? 1800 : 1500, 375);
+        // Each ends where the next to its right begins, its caption whole.
+        int next = 1 << 30;
+        for (int j = 0; j < 4; ++j)
+            if (boxLefts[j] > boxLefts[i])
+                next = std::min(next, Px(boxLefts[j]));
+        QCheckBox* b = cbxShowHide[i];
+        if (b->geometry().right() + 1 > next)
+            b->resize(std::max(next - b->x(), b->sizeHint().width()), b->height());
         cbxShowHide[i]->setTristate(true);
         connect(cbxShowHide[i], &QCheckBox::clicked, this, [this, i] {
             // A click steps through grey; the user only checks and unchecks.

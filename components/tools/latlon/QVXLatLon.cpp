@@ -269,9 +269,14 @@ void QVXLatLon::ApplyLayout()
     lblMin->setVisible(lat && mins);
     txtLatS->setVisible(lat && secs);
     lblSec->setVisible(lat && secs);
-    for (QWidget* w : {static_cast<QWidget*>(btnLonDir), static_cast<QWidget*>(txtLonD),
-                       static_cast<QWidget*>(LblDeg2), static_cast<QWidget*>(LblMin2), static_cast<QWidget*>(LblSec2)})
-        w->setVisible(lon);
+    btnLonDir->setVisible(lon);
+    txtLonD->setVisible(lon);
+    // The longitude's own headings stand where the latitude's boxes are:
+    // shown only with the latitude hidden, as the row's headings; with it
+    // shown they would lie under its boxes, the headings above serving both.
+    LblDeg2->setVisible(lon && !lat);
+    LblMin2->setVisible(lon && !lat && mins);
+    LblSec2->setVisible(lon && !lat && secs);
     txtLonM->setVisible(lon && mins);
     txtLonS->setVisible(lon && secs);
 

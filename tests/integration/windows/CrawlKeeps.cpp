@@ -31,14 +31,16 @@
 namespace crawlkeeps {
 namespace {
 
-// The settings windows of the Options menu, each opened again by the
-// command that opened it.
+// The windows that store a setting, each opened again by the command that
+// opened it.
 const std::set<QString>& Commands()
 {
     static const std::set<QString> commands{
         "mnuToolsOptionsITM", "mnuToolsOptionsContours", "mnuMapOptions", "MapOptions",
         "mnuToolsOptionsColors", "mnuToolsOptionsFolders", "mnuToolsOptionsGPS", "mnuSelFields",
         "SelFields", "mnuOptionsLineWt", "mnuOptionsDatabase", "mnuOptionsProfiler", "mnuOptionsScale",
+        // The rest of the Options menu that stores what its window shows.
+        "mnuOptCities", "mnuOptionsCache", "mnuOptionsCensusBlocks", "mnuOptDrawOrder", "mnuOptionsToolbar",
         // Outside the Options menu: the field measurements' values.
         "mnuToolsFieldSetVal",
     };

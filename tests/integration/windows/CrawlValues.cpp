@@ -1,5 +1,7 @@
 #include "tests/integration/windows/CrawlValues.h"
 
+#include "tests/integration/windows/CrawlJudge.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 
@@ -51,23 +53,6 @@ const QStringList& Actions()
 const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> table{
-    };
-    return table;
-}
-
-// Boxes that hold a name or a path, where any text is what the user means,
-// by "<class>/<box key>", and why: the table is not typed into them.
-const std::map<QString, QString>& TextBoxes()
-{
-    static const std::map<QString, QString> table{
-        {"frmOptionsContour/tbxUserConductivityFile", "the path of the user's conductivity file: any text names a file"},
-        {"frmOptionsAMContour/tbxUserConductivityFile",
-         "the path of the user's conductivity file: any text names a file"},
-        {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
-        {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
-        {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
-        {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
-        {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
     };
     return table;
 }
@@ -224,86 +209,10 @@ QAbstractButton* ActionFor(QLineEdit* e, QWidget* window, QString* caption)
     return ActionOf(window, caption);
 }
 
-// The caption the user reads beside the box: the label to its left on its
-// own line, nearest; else the heading right above it (a column of boxes
-// under "Deg", "Min", "Sec"); else the frame around it where the frame holds
-// this box alone. Without its accelerator and colon; empty where none is. A
-// label another box covers (drawn beneath it) is not read, nor a label that
-// follows another box on the line (that box's unit).
-QString CaptionOf(const QLineEdit* e)
-{
-    const QRect box(e->mapToGlobal(QPoint(0, 0)), e->size());
-    const QList<QLineEdit*> others = e->window()->findChildren<QLineEdit*>();
-    auto rectOf = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-    auto hidden = [&](const QLabel* l) {
-        const QRect r = rectOf(l);
-        for (const QLineEdit* o : others) {
-            if (o == e || !o->isVisible())
-                continue;
-            const QRect other = rectOf(o);
-            if (other.contains(r.center()))
-                return true;
-            // Just after the other box, and before this one: its unit.
-            if (r.left() >= other.right() - 2 && r.left() - other.right() <= 40 && r.right() <= box.left() + 4 &&
-                std::abs(r.center().y() - other.center().y()) < other.height() / 2)
-                return true;
-        }
-        return false;
-    };
-    QString left, above;
-    int bestLeft = 1 << 30, bestAbove = 1 << 30;
-    for (const QLabel* l : e->window()->findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().trimmed().isEmpty() || hidden(l))
-            continue;
-        const QRect r = rectOf(l);
-        if (r.right() <= box.left() + 4 && std::abs(r.center().y() - box.center().y()) < box.height() / 2 + 2) {
-            if (box.left() - r.right() < bestLeft) {
-                bestLeft = box.left() - r.right();
-                left = l->text();
-            }
-        } else if (r.bottom() <= box.top() + 2 && r.left() < box.right() && r.right() > box.left()) {
-            if (box.top() - r.bottom() < bestAbove) {
-                bestAbove = box.top() - r.bottom();
-                above = l->text();
-            }
-        }
-    }
-    QString near = !left.isEmpty() ? left : bestAbove < 3 * box.height() ? above : QString();
-    if (near.isEmpty())
-        if (auto* frame = qobject_cast<const QGroupBox*>(e->parentWidget());
-            frame && frame->findChildren<QLineEdit*>().size() == 1)
-            near = frame->title();
-    near.remove(QLatin1Char('&'));
-    near = near.trimmed();
-    while (near.endsWith(QLatin1Char(':')))
-        near.chop(1);
-    return near.trimmed();
-}
-
-// A box's key in the table of known faults: its name, or, for a box made
-// without one, its place: the name of the nearest frame above it that has
-// one and the box's index among the window's boxes (stable whatever its
-// caption reads).
-QString KeyOf(const QLineEdit* e)
-{
-    if (!e->objectName().isEmpty())
-        return e->objectName();
-    QString frame;
-    for (const QWidget* p = e->parentWidget(); p && frame.isEmpty(); p = p->parentWidget())
-        if (!p->isWindow())
-            frame = p->objectName();
-    const QList<QLineEdit*> all = e->window()->findChildren<QLineEdit*>();
-    return frame + QLatin1Char('#') + QString::number(all.indexOf(const_cast<QLineEdit*>(e)));
-}
-
-// The window's class, or, for a plain widget made as a window, its name.
-QString ClassOf(const QWidget* window)
-{
-    const QString klass = QString::fromLatin1(window->metaObject()->className());
-    if ((klass == QLatin1String("QWidget") || klass == QLatin1String("QDialog")) && !window->objectName().isEmpty())
-        return window->objectName();
-    return klass;
-}
+using crawljudge::CaptionOf;
+using crawljudge::ClassOf;
+using crawljudge::KeyOf;
+using crawljudge::TextBoxes;
 
 // A message names the box where it holds its caption (or, for a box with no
 // caption beside it, its name).
@@ -503,10 +412,16 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         if (!button)
             return true;
         const QString before = e->text();
-        // A box that says what it takes is judged by that: its caption is
-        // the one its refusal names, its range the one it must keep.
-        const auto declared = numberbox::DeclaredOf(e);
-        const QString caption = declared ? declared->boxName : CaptionOf(e);
+        // A box that says what it takes names its caption in its refusal;
+        // the range it must keep is the judge's own for that caption, and
+        // for a box the judge's table does not hold yet, its declared one.
+        const auto declaredBox = numberbox::DeclaredOf(e);
+        const QString caption = declaredBox ? declaredBox->boxName : CaptionOf(e);
+        const auto judged = crawljudge::RangeOf(e);
+        const std::optional<numberbox::Declared> declared =
+            judged ? std::optional<numberbox::Declared>(numberbox::Declared{
+                         caption, {judged->least, judged->most, judged->aboveLeast, judged->whole}})
+                   : declaredBox;
         const QString boxKey = KeyOf(e);
         const QString named = caption.isEmpty() ? boxKey : QLatin1Char('"') + caption + QLatin1Char('"');
         for (int v = firstValue; v < Values().size(); ++v) {

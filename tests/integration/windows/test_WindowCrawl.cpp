@@ -11,6 +11,7 @@
 // crawled once with a fresh user's folders and once more with every window's
 // place saved as on a screen twice as large.
 #include "CrawlCommands.h"
+#include "CrawlJudge.h"
 #include "CrawlKeeps.h"
 #include "CrawlReach.h"
 #include "WindowManagerSession.h"
@@ -424,23 +425,6 @@ std::vector<std::pair<QString, QString>> EmptyListsOf(const QWidget* win)
     return out;
 }
 
-// The program's live repeating timers (its own and those of every
-// top-level window, shown or not) outside the job's windows; a single shot
-// ends by itself.
-std::set<const QTimer*> LiveTimers()
-{
-    std::set<const QTimer*> out;
-    std::vector<const QObject*> owners{qApp};
-    for (const QWidget* t : QApplication::topLevelWidgets())
-        if (!JobWindow(t) && !qobject_cast<const frmMain*>(t))
-            owners.push_back(t);
-    for (const QObject* o : owners)
-        for (const QTimer* t : o->findChildren<QTimer*>(Qt::FindChildrenRecursively))
-            if (t->isActive() && !t->isSingleShot())
-                out.insert(t);
-    return out;
-}
-
 // The buttons of a window that open windows of their own without a
 // computation first, by "<window class>": each is pressed once (on its page
 // brought to the front) and what it opens is looked at as any other window.
@@ -592,6 +576,10 @@ protected:
     // Job Information's Save As renames the open job: pressed once, at the
     // end of a pass, so that the walk before it has the job as it was built.
     bool saveJobAs = false;
+    // The window classes whose input was judged, and the boxes the judge's
+    // table of ranges does not hold yet.
+    std::set<QString> inputJudged;
+    std::set<QString> unranged;
     // While set, a modal window it answers (true) is answered instead of looked at.
     std::function<bool(QWidget*)> answerModal;
 };
@@ -910,13 +898,10 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const qsizetype asked = answers->asked.size();
         const std::size_t log = ErrorLog().size();
         baseline.clear();
-        std::set<const QWidget*> alive;
-        for (QWidget* t : QApplication::topLevelWidgets()) {
-            alive.insert(t);
+        for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible())
                 baseline.insert(t);
-        }
-        const std::set<const QTimer*> timers = LiveTimers();
+        const crawljudge::Alive alive = crawljudge::AliveNow();
         const auto subs = w.mdiArea()->subWindowList();
         visited.clear();
 
@@ -999,50 +984,27 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         if (!last.contains(name)) {
             // A window closing goes at the next turn of the event loop; one
             // still there is given a few hundred ms more before it counts.
-            auto leftover = [&] {
+            // Every top-level widget counts, whatever its class: the job's
+            // windows are the job's, not the command's.
+            std::set<const QWidget*> jobs{&w};
+            auto leftovers = [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                for (QWidget* t : QApplication::topLevelWidgets()) {
-                    const QString bare = QString::fromLatin1(t->metaObject()->className()).section(QStringLiteral("::"), -1);
-                    if (!alive.count(t) && !JobWindow(t) && (bare.startsWith(QLatin1String("frm")) || bare.startsWith(QLatin1String("Frm"))) &&
-                        !KeptWindows().count(QString::fromLatin1(t->metaObject()->className())))
-                        return true;
-                }
-                for (const QTimer* t : LiveTimers())
-                    if (!timers.count(t))
-                        return true;
-                return false;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (JobWindow(t))
+                        jobs.insert(t);
+                return crawljudge::Leftovers(alive, KeptWindows(), jobs);
             };
             Drain();
-            if (leftover()) {
+            if (!leftovers().isEmpty()) {
                 SettleFor(300);
                 Drain();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
-            for (QWidget* t : QApplication::topLevelWidgets()) {
-                const QString klass = QString::fromLatin1(t->metaObject()->className());
-                // The program's windows (Qt's own helpers, a work area's
-                // maximise buttons, tool tips, are Qt's to keep).
-                const QString bare = klass.section(QStringLiteral("::"), -1);
-                if (alive.count(t) || JobWindow(t) || !(bare.startsWith(QLatin1String("frm")) || bare.startsWith(QLatin1String("Frm"))))
-                    continue;
-                if (KeptWindows().count(klass)) {
+            for (const QString& left : leftovers())
+                ADD_FAILURE() << where.toStdString() << ": " << left.toStdString();
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (!alive.windows.count(t) && KeptWindows().count(QString::fromLatin1(t->metaObject()->className())))
                     std::cout << "[ kept     ] " << where.toStdString() << ": " << NameOf(t).toStdString() << " ("
-                              << KeptWindows().at(klass).toStdString() << ")\n";
-                    continue;
-                }
-                ADD_FAILURE() << where.toStdString() << ": left behind " << NameOf(t).toStdString()
-                              << (t->isVisible() ? " (shown)" : " (hidden)");
-            }
-            for (const QTimer* t : LiveTimers()) {
-                if (timers.count(t))
-                    continue;
-                const QObject* owner = t->parent();
-                const QWidget* win = qobject_cast<const QWidget*>(owner);
-                ADD_FAILURE() << where.toStdString() << ": left a timer running ("
-                              << (win ? NameOf(win->window()).toStdString()
-                                      : owner ? owner->metaObject()->className() : "no owner")
-                              << ", every " << t->interval() << " ms)";
-            }
+                              << KeptWindows().at(QString::fromLatin1(t->metaObject()->className())).toStdString() << ")\n";
         }
         crawlreach::ExpectPassingWindowsGone(where);
         for (qsizetype i = asked; i < answers->asked.size(); ++i) {
@@ -1158,6 +1120,9 @@ bool WindowCrawl::Look(QWidget* window, const QString& where, bool framesOnly)
         }
         EXPECT_TRUE(outside.isEmpty()) << where.toStdString() << ": outside its window: "
                                        << outside.mid(0, 8).join(", ").toStdString();
+        // No control drawn over another.
+        for (const QString& over : crawljudge::Overlaps(win, where))
+            ADD_FAILURE() << over.toStdString();
         EXPECT_TRUE(offScreen.isEmpty()) << where.toStdString() << ": off the screen: "
                                          << offScreen.mid(0, 8).join(", ").toStdString();
     }
@@ -1304,6 +1269,25 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     // OK that takes a value then closes it: its closing is not tried).
     if (pressing.isEmpty() && !okStepFollows && !judgeValues())
         return;
+    // The judge's ranges for its boxes, then the keys, the wheel and the
+    // mouse on every control: once per window class of the service's walk,
+    // on the screen the values are judged on (neither depends on the
+    // screen's size).
+    if (pressing.isEmpty() && !resumed && crawlvalues::JudgedHere() && inputJudged.insert(klass).second) {
+        QStringList noRange;
+        for (const QString& fault : crawljudge::RangeFaults(win, where, &noRange))
+            ADD_FAILURE() << fault.toStdString();
+        unranged.insert(noRange.begin(), noRange.end());
+        Say(where + QStringLiteral(" (keys, wheel, clicks)"));
+        // The main window's commands in a pop-up are the walk's own steps.
+        const auto command = [](const QAction* a) {
+            return !a->objectName().isEmpty() && MainForm() && MainForm()->menuItem(a->objectName()) != nullptr;
+        };
+        for (const QString& fault : crawljudge::JudgeInput(win, where, command))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
+    }
     // Closed as the user closes it: Esc, the title bar's close box, then its
     // own Cancel or Close; the first pass tries Esc first, the second the
     // title bar first.
@@ -1845,6 +1829,8 @@ void WindowCrawl::CrawlJob(int mode)
         if (!Globals().gJobDBPath.isEmpty())
             w->CloseJob(true);
     }
+    for (const QString& box : unranged)
+        std::cout << "[ no range ] " << box.toStdString() << "\n";
     std::cout << "[ skipped  ]";
     for (const auto& [key, why] : Skips())
         std::cout << " " << key.toStdString() << " (" << why.toStdString() << ");";

@@ -106,6 +106,45 @@ TEST_F(ExportLayersDialog, EnablingValuesAndExport)
     EXPECT_EQ(frmExportLayersPreview::Instance(), nullptr);
 }
 
+// A size the user empties or types a word into and leaves, then Cancel: the
+// window opened again shows the size it had, and Preview still shows the
+// picture (a blank kept for the next opening left Preview doing nothing);
+// a size it takes is kept.
+TEST_F(ExportLayersDialog, ASizeItWouldRefuseIsNotKeptForTheNextOpening)
+{
+    struct Case {
+        const char* typed;
+        const char* reopened;
+    };
+    for (const Case& c : {Case{"", "16"}, Case{"wide", "16"}, Case{"-3", "16"}, Case{"12.5", "12.5"}}) {
+        SCOPED_TRACE(c.typed);
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Settings"));
+        auto* d = new frmExportLayers;
+        d->Form_Load();
+        d->tbxFolder->setText(dir.path());
+        // The scale box emptied first and left: each box is judged on its own.
+        d->tbxScale->clear();
+        emit d->tbxScale->editingFinished();
+        d->tbxWidth->setText(QString::fromLatin1(c.typed));
+        emit d->tbxWidth->editingFinished();
+        // A folder that is not there, a letter short, left beside them.
+        d->tbxFolder->setText(dir.path().chopped(1));
+        emit d->tbxFolder->editingFinished();
+        d->cmdCancel->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* again = new frmExportLayers;
+        again->Form_Load();
+        EXPECT_EQ(again->tbxWidth->text(), QString::fromLatin1(c.reopened));
+        EXPECT_FALSE(again->tbxScale->text().isEmpty());
+        EXPECT_NE(again->tbxFolder->text(), dir.path().chopped(1));
+        again->List1->item(9)->setCheckState(Qt::Checked);
+        again->cmdPreview_Click();
+        EXPECT_NE(frmExportLayersPreview::Instance(), nullptr);
+        again->cmdCancel->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The user ticks a layer, types the output folder and presses Enter in the
 // box: the layers are exported and the window closes, as with OK; the
 // folder picker, a button of its own, is not what Enter asks for.

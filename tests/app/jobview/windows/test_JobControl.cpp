@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSlider>
@@ -224,6 +226,61 @@ TEST_F(JobControlTest, ATypedRangeIsTakenAsTypedOrToldAndTheRangeStays)
         if (c.told) {
             EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Set Range to"))) << msg->asked()[0].text.toStdString();
         }
+    }
+}
+
+// The user's keys on the "Range:" slider at the panel's foot, clicked into
+// first: the program lives (the swapped key was once handed back to the
+// slider, whose filter swapped it again until the stack ran out), Up, Page Up
+// and Home enlarge the range as on an upright slider, Down, Page Down and End
+// narrow it, Left and Right move it as drawn, never past its ends.
+TEST_F(JobControlTest, KeysOnTheRangeSliderMoveItWithinItsEnds)
+{
+    struct Press {
+        Qt::Key key;
+        int range;   // after the key
+    };
+    struct Case {
+        int mode;
+        int start;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {ModeFM, 30, {{Qt::Key_PageUp, 40}, {Qt::Key_Up, 41}, {Qt::Key_Right, 42}, {Qt::Key_PageDown, 32},
+                      {Qt::Key_Down, 31}, {Qt::Key_Left, 30}, {Qt::Key_Home, 100}, {Qt::Key_PageUp, 100},
+                      {Qt::Key_Up, 100}, {Qt::Key_End, 0}, {Qt::Key_PageDown, 0}, {Qt::Key_Down, 0}}},
+        {ModeTV, 95, {{Qt::Key_PageUp, 100}, {Qt::Key_PageDown, 90}, {Qt::Key_End, 0}, {Qt::Key_Up, 1}}},
+        {ModeAM, 600, {{Qt::Key_PageDown, 590}, {Qt::Key_Home, 600}, {Qt::Key_Down, 599}, {Qt::Key_End, 0},
+                       {Qt::Key_PageUp, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        frmDispJobControl* p = Open(c.mode);
+        p->show();
+        p->SetRange(c.start);
+        QSlider* slider = p->sliderClearance;
+        ASSERT_GE(slider->maximum(), c.start);
+        // Clicked into, as the user reaches it.
+        const QPoint at = slider->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(slider, &e);
+        }
+        p->SetRange(c.start);
+        slider->setFocus(Qt::MouseFocusReason);
+        for (const Press& k : c.presses) {
+            SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+            QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+            QApplication::sendEvent(slider, &press);
+            QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier);
+            QApplication::sendEvent(slider, &release);
+            EXPECT_EQ(slider->value(), k.range);
+            EXPECT_EQ(Panel().MapRange, slider->value());
+            EXPECT_TRUE(p->frameClearance->title().startsWith(QStringLiteral("Range: %1").arg(slider->value())))
+                << p->frameClearance->title().toStdString();
+        }
+        frmDispJobControl::Unload();
     }
 }
 

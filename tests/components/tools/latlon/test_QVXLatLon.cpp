@@ -253,6 +253,10 @@ TEST(QVXLatLon, LayoutFollowsResolutionAndHiddenHalves)
     EXPECT_TRUE(w.lblDeg->isHidden());
     EXPECT_FALSE(w.LblDeg2->isHidden());
     w.setLatHidden(false);
+    // With the latitude shown its boxes stand where the longitude's own
+    // headings do: those give way, the headings above serving both rows.
+    for (const QLabel* under : {w.LblDeg2, w.LblMin2, w.LblSec2})
+        EXPECT_TRUE(under->isHidden()) << under->objectName().toStdString();
     EXPECT_FALSE(w.btnLatDir->isHidden());
     EXPECT_FALSE(w.txtLatM->isHidden());
     EXPECT_FALSE(w.lblMin->isHidden());

@@ -1,0 +1,893 @@
+#include "tests/integration/windows/CrawlJudge.h"
+
+#include "app/core/windows/NumberBox.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFocusFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolBox>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <map>
+#include <vector>
+
+namespace crawljudge {
+namespace {
+
+QString Named(const QWidget* w)
+{
+    QString n = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        n += QLatin1Char('(') + w->objectName() + QLatin1Char(')');
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        n += QStringLiteral(" \"") + b->text().remove(QLatin1Char('&')) + QLatin1Char('"');
+    else if (auto* e = qobject_cast<const QLineEdit*>(w); e && !CaptionOf(e).isEmpty())
+        n += QStringLiteral(" \"") + CaptionOf(e) + QLatin1Char('"');
+    return n;
+}
+
+// Every queued event handled, within a bound.
+void Drain()
+{
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [done] { *done = true; });
+    QElapsedTimer bound;
+    bound.start();
+    while (!*done && bound.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool IsInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The re-entry counter: each input event handed to one receiver during one
+// of the judge's inputs is counted; past the bound the event is held back,
+// which ends a handler's sending to itself, and the receiver is named.
+class ReentryGuard final : public QObject {
+public:
+    ReentryGuard() { qApp->installEventFilter(this); }
+    ~ReentryGuard() override { qApp->removeEventFilter(this); }
+    void Begin()
+    {
+        counts_.clear();
+        looped_.clear();
+    }
+    // The receiver that was handed one event round without end, if any.
+    QString Looped() const { return looped_; }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!IsInput(e->type()))
+            return false;
+        if (++counts_[{o, e->type()}] <= kMostRounds)
+            return false;
+        if (looped_.isEmpty()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            looped_ = (w ? Named(w) : QString::fromLatin1(o->metaObject()->className())) +
+                      QStringLiteral(" handed its event back to itself more than %1 times").arg(kMostRounds);
+        }
+        return true;
+    }
+
+private:
+    // One key reaches a control and its frames a few times at most
+    // (override, press, the parents it is handed up to).
+    static constexpr int kMostRounds = 40;
+    std::map<std::pair<const QObject*, int>, int> counts_;
+    QString looped_;
+};
+
+// Return, Enter and Escape that reach the window itself, not taken by a
+// control: held back, the window's default button and its closing being the
+// walk's own steps.
+class HoldWindowKeys final : public QObject {
+public:
+    explicit HoldWindowKeys(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    ~HoldWindowKeys() override
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != window_ || (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride))
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+// A context-menu item that takes away what the user made, closes what is
+// open or ends the program: left, as the walk leaves such commands.
+bool TakesAway(const QAction* a)
+{
+    const QString t = a->text().remove(QLatin1Char('&'));
+    for (const char* word : {"Delete", "Remove", "Clear", "Exit", "Erase", "Close"})
+        if (t.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The controls of the window the user reaches with the focus: a composite's
+// focus proxy stands for it (the spin box, not its edit).
+std::vector<QWidget*> FocusControls(QWidget* window)
+{
+    std::vector<QWidget*> out;
+    std::set<const QWidget*> proxies;
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (const QWidget* w : all)
+        if (w->focusProxy())
+            proxies.insert(w->focusProxy());
+    for (QWidget* w : all) {
+        if (w->isWindow() || !w->isVisible() || !w->isEnabled() || proxies.count(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QScrollBar*>(w))
+            continue;
+        out.push_back(w);
+    }
+    return out;
+}
+
+// A key as the user presses it: Shift+F10, where no control takes it, asks
+// for the control's context menu as the desktop does.
+void Press(QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    QPointer<QWidget> w(to);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(to, &press);
+    if (w && key == Qt::Key_F10 && mods == Qt::ShiftModifier && !press.isAccepted()) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
+        QApplication::sendEvent(w, &menu);
+    }
+    if (w) {
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void Click(QWidget* to, const QPoint& at, Qt::MouseButton button, bool twice)
+{
+    QPointer<QWidget> w(to);
+    const QPointF p(at);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        if (!w)
+            return;
+        QMouseEvent e(type, p, w->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice) {
+        send(QEvent::MouseButtonPress, button);
+        send(QEvent::MouseButtonDblClick, button);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    if (w && button == Qt::RightButton) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &menu);
+    }
+}
+
+void Wheel(QWidget* to, const QPoint& at, int notches)
+{
+    const QPointF p(at);
+    QWheelEvent e(p, to->mapToGlobal(p), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(to, &e);
+}
+
+// A control's value that is not its own: a slider or spin box past its
+// range, a combo or list whose current entry it does not hold.
+QString ValueFault(const QWidget* w)
+{
+    if (auto* s = qobject_cast<const QAbstractSlider*>(w); s && (s->value() < s->minimum() || s->value() > s->maximum()))
+        return QStringLiteral("value %1 outside %2..%3").arg(s->value()).arg(s->minimum()).arg(s->maximum());
+    if (auto* c = qobject_cast<const QComboBox*>(w); c && (c->currentIndex() >= c->count() || (c->count() > 0 && c->currentIndex() < -1)))
+        return QStringLiteral("current entry %1 of %2").arg(c->currentIndex()).arg(c->count());
+    if (auto* l = qobject_cast<const QListWidget*>(w); l && (l->currentRow() >= l->count() || l->currentRow() < -1))
+        return QStringLiteral("current row %1 of %2").arg(l->currentRow()).arg(l->count());
+    if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
+        const QModelIndex i = v->currentIndex();
+        if (i.isValid() && (i.row() >= v->model()->rowCount(i.parent()) || i.model() != v->model()))
+            return QStringLiteral("current row %1 of %2").arg(i.row()).arg(v->model()->rowCount(i.parent()));
+    }
+    return {};
+}
+
+// One input run under the guard and the watch: each modal window or menu it
+// brings is dealt with (a menu's first untaken item taken, anything else
+// closed), and what it left is judged.
+class Inputs {
+public:
+    Inputs(QWidget* window, const QString& where, std::function<bool(const QAction*)> walkedElsewhere)
+        : win_(window), where_(where), walkedElsewhere_(std::move(walkedElsewhere)), hold_(window)
+    {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                before_.insert(t);
+        watch_.setInterval(20);
+        QObject::connect(&watch_, &QTimer::timeout, [this] { DealWithPopups(); });
+    }
+
+    // The windows the inputs opened (and closed again), said.
+    ~Inputs()
+    {
+        for (const QString& o : opened_)
+            std::cout << "[ opened   ] " << where_.toStdString() << ": " << o.toStdString() << "\n";
+    }
+
+    bool Alive() const { return win_ && win_->isVisible(); }
+
+    // Runs `input`, named `what` on `control`; false once the window has gone.
+    bool Run(QWidget* control, const QString& what, const std::function<void()>& input)
+    {
+        if (!Alive())
+            return false;
+        const QString name = where_ + QStringLiteral(": ") + Named(control) + QStringLiteral(": ") + what;
+        QPointer<QWidget> c(control);
+        guard_.Begin();
+        watch_.start();
+        input();
+        Drain();
+        DealWithPopups();
+        watch_.stop();
+        if (!guard_.Looped().isEmpty())
+            faults_ << name + QStringLiteral(": ") + guard_.Looped();
+        // A window the input opened (an editor a double-click opens) closed again.
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (!t->isVisible() || before_.count(t) || t == win_)
+                continue;
+            if (auto* combo = ComboOf(t)) {
+                combo->hidePopup();
+                continue;
+            }
+            if (qobject_cast<QMenu*>(t) || QtHelpers().count(QString::fromLatin1(t->metaObject()->className()))) {
+                t->hide();
+                continue;
+            }
+            opened_ << Named(t) + QStringLiteral(" \"") + t->windowTitle() + QStringLiteral("\" by ") + what;
+            Close(t);
+        }
+        if (!Alive())
+            return false;
+        for (const QWidget* w : win_->findChildren<QWidget*>())
+            if (const QString f = ValueFault(w); !f.isEmpty())
+                faults_ << name + QStringLiteral(": ") + Named(w) + QStringLiteral(" ") + f;
+        return Alive();
+    }
+
+    QStringList faults_;
+    QStringList opened_;
+
+private:
+    static QComboBox* ComboOf(QWidget* popup)
+    {
+        for (QObject* p = popup->parent(); p; p = p->parent())
+            if (auto* c = qobject_cast<QComboBox*>(p))
+                return c;
+        return nullptr;
+    }
+
+    static void Close(QWidget* t)
+    {
+        QPointer<QWidget> w(t);
+        if (auto* d = qobject_cast<QDialog*>(t))
+            d->reject();
+        if (w && w->isVisible())
+            w->close();
+        if (w && w->isVisible())
+            w->hide();
+    }
+
+    void DealWithPopups()
+    {
+        if (*taking_)
+            return;
+        if (QWidget* p = QApplication::activePopupWidget()) {
+            if (auto* menu = qobject_cast<QMenu*>(p)) {
+                const QString klass = ClassOf(win_ ? win_.data() : p);
+                for (QAction* a : menu->actions()) {
+                    if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->menu() || TakesAway(a) ||
+                        (walkedElsewhere_ && walkedElsewhere_(a)))
+                        continue;
+                    const QString key = klass + QLatin1Char('/') + a->text();
+                    if (Taken().insert(key).second) {
+                        // Taken from the event loop, not from this watch: a
+                        // window the item opens modally is then closed by
+                        // the watch's next round.
+                        QPointer<QMenu> m(menu);
+                        QPointer<QAction> item(a);
+                        *taking_ = true;
+                        QMetaObject::invokeMethod(menu, [m, item, taking = taking_] {
+                            *taking = false;
+                            if (!m || !item || !m->isVisible())
+                                return;
+                            m->setActiveAction(item);
+                            QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                            QApplication::sendEvent(m, &ret);
+                        }, Qt::QueuedConnection);
+                        return;
+                    }
+                }
+            }
+            p->close();
+            return;
+        }
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != win_ && !before_.count(m) && m->isVisible()) {
+            opened_ << Named(m) + QStringLiteral(" \"") + m->windowTitle() + QLatin1Char('"');
+            Close(m);
+        }
+    }
+
+    // The context-menu items taken in this run, by window class and caption.
+    static std::set<QString>& Taken()
+    {
+        static std::set<QString> taken;
+        return taken;
+    }
+
+    QPointer<QWidget> win_;
+    QString where_;
+    std::function<bool(const QAction*)> walkedElsewhere_;
+    std::set<const QWidget*> before_;
+    // A menu item is being taken: the watch waits for it.
+    std::shared_ptr<bool> taking_ = std::make_shared<bool>(false);
+    ReentryGuard guard_;
+    HoldWindowKeys hold_;
+    QTimer watch_;
+};
+
+// A list's or table's first, middle and last rows, as points of its viewport.
+std::vector<QPoint> RowsOf(QAbstractItemView* v)
+{
+    std::vector<QPoint> out;
+    if (!v->model())
+        return out;
+    const int rows = v->model()->rowCount(v->rootIndex());
+    std::set<int> picked;
+    for (int r : {0, rows / 2, rows - 1})
+        if (r >= 0 && r < rows)
+            picked.insert(r);
+    for (int r : picked) {
+        const QModelIndex i = v->model()->index(r, 0, v->rootIndex());
+        v->scrollTo(i);
+        const QRect rect = v->visualRect(i);
+        if (!rect.isEmpty())
+            out.push_back(rect.center());
+    }
+    return out;
+}
+
+struct KeyPress {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* name;
+};
+
+const std::vector<KeyPress>& Keys()
+{
+    static const std::vector<KeyPress> keys{
+        {Qt::Key_Up, Qt::NoModifier, "Up"},          {Qt::Key_Down, Qt::NoModifier, "Down"},
+        {Qt::Key_Left, Qt::NoModifier, "Left"},      {Qt::Key_Right, Qt::NoModifier, "Right"},
+        {Qt::Key_PageUp, Qt::NoModifier, "Page Up"}, {Qt::Key_PageDown, Qt::NoModifier, "Page Down"},
+        {Qt::Key_Home, Qt::NoModifier, "Home"},      {Qt::Key_End, Qt::NoModifier, "End"},
+        {Qt::Key_Space, Qt::NoModifier, "Space"},    {Qt::Key_Return, Qt::NoModifier, "Return"},
+        {Qt::Key_Delete, Qt::NoModifier, "Delete"},  {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+        {Qt::Key_Escape, Qt::NoModifier, "Escape"},  {Qt::Key_F1, Qt::NoModifier, "F1"},
+        {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"},
+    };
+    return keys;
+}
+
+bool Wheeled(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// Parents whose children Qt lays out itself as parts of one control.
+bool Composite(const QWidget* p)
+{
+    return qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+           qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabWidget*>(p) || qobject_cast<const QTabBar*>(p) ||
+           qobject_cast<const QMdiSubWindow*>(p) || qobject_cast<const QToolBar*>(p) ||
+           qobject_cast<const QStatusBar*>(p) || qobject_cast<const QSplitter*>(p) ||
+           qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QLineEdit*>(p) ||
+           qobject_cast<const QAbstractButton*>(p) || qobject_cast<const QToolBox*>(p) ||
+           qobject_cast<const QDockWidget*>(p) || qobject_cast<const QMenuBar*>(p) ||
+           qobject_cast<const QHeaderView*>(p) || qobject_cast<const QAbstractSlider*>(p);
+}
+
+// Drawn: shown, and not an overlay Qt places over others by design, nor a
+// label that draws nothing.
+bool Drawn(const QWidget* w)
+{
+    if (w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
+        return false;
+    if (qobject_cast<const QSizeGrip*>(w) || qobject_cast<const QRubberBand*>(w) || qobject_cast<const QFocusFrame*>(w))
+        return false;
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull() && !l->movie() &&
+                                                  l->frameShape() == QFrame::NoFrame)
+        return false;
+    return true;
+}
+
+std::vector<QPointer<QWidget>> Guarded(QWidget* window)
+{
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    return {all.begin(), all.end()};
+}
+
+// A frame, a group box or a page that wholly covers a sibling holds it (a
+// panel drawn behind a tab's page); a control does not (a box drawn over a
+// label hides it).
+bool Holds(const QWidget* outer, const QWidget* inner)
+{
+    const QString klass = QString::fromLatin1(outer->metaObject()->className());
+    const bool container = qobject_cast<const QGroupBox*>(outer) || qobject_cast<const QStackedWidget*>(outer) ||
+                           qobject_cast<const QTabWidget*>(outer) || klass == QLatin1String("QFrame") ||
+                           klass == QLatin1String("QWidget");
+    return container && outer->geometry().contains(inner->geometry());
+}
+
+}  // namespace
+
+QStringList JudgeInput(QWidget* window, const QString& where, const std::function<bool(const QAction*)>& walkedElsewhere)
+{
+    QPointer<QWidget> win(window);
+    Inputs in(window, where, walkedElsewhere);
+    window->activateWindow();
+    Drain();
+    const std::vector<QWidget*> controls = FocusControls(window);
+    std::vector<QPointer<QWidget>> guarded(controls.begin(), controls.end());
+    // Tab and Shift+Tab round the window: the focus stays in it, on a
+    // control the user sees.
+    if (!controls.empty()) {
+        controls.front()->setFocus(Qt::TabFocusReason);
+        for (const auto& [key, mods, name] : {std::tuple{Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                                              std::tuple{Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"}}) {
+            for (std::size_t i = 0; i <= controls.size() && in.Alive(); ++i) {
+                QWidget* at = win->focusWidget() ? win->focusWidget() : win.data();
+                if (!in.Run(at, QString::fromLatin1(name), [&] { Press(at, key, mods); }))
+                    break;
+                const QWidget* now = win->focusWidget();
+                if (now && (!now->isVisible() || (now != win && !win->isAncestorOf(now))))
+                    in.faults_ << where + QStringLiteral(": ") + QString::fromLatin1(name) + QStringLiteral(" took the focus to ") +
+                                      Named(now) + (now->isVisible() ? QStringLiteral(" outside the window") : QStringLiteral(", hidden"));
+            }
+        }
+    }
+    for (const QPointer<QWidget>& c : guarded) {
+        for (const KeyPress& k : Keys()) {
+            if (!in.Alive())
+                return in.faults_;
+            if (!c || !c->isVisible() || !c->isEnabled())
+                break;
+            if (qobject_cast<QAbstractButton*>(c.data()) && (k.key == Qt::Key_Space || k.key == Qt::Key_Return))
+                continue;
+            c->setFocus(Qt::OtherFocusReason);
+            if (!in.Run(c, QString::fromLatin1(k.name), [&] { Press(c, k.key, k.mods); }))
+                return in.faults_;
+        }
+    }
+    // The wheel, with the focus elsewhere and then on the control. An input
+    // may make the window build its controls anew: each is held by a guard.
+    for (const QPointer<QWidget>& c : Guarded(window)) {
+        QWidget* w = c.data();
+        if (!w || !Wheeled(w) || !w->isVisible() || !w->isEnabled())
+            continue;
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        QWidget* over = area ? area->viewport() : w;
+        for (const bool focused : {false, true})
+            for (const int notches : {1, -1}) {
+                if (!c || !in.Alive())
+                    break;
+                if (focused)
+                    c->setFocus(Qt::MouseFocusReason);
+                else if (c->hasFocus())
+                    c->clearFocus();
+                const QString what = QStringLiteral("the wheel %1%2").arg(notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
+                                                                          focused ? QStringLiteral(" (focused)") : QString());
+                QPointer<QWidget> o(over);
+                if (!in.Run(c, what, [&] {
+                        if (o)
+                            Wheel(o, o->rect().center(), notches);
+                    }))
+                    return in.faults_;
+            }
+    }
+    // A right-click on every control; on a list's rows, a right-click and a double-click.
+    for (const QPointer<QWidget>& c : Guarded(window)) {
+        QWidget* w = c.data();
+        if (!w || !Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()))
+            continue;
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            for (const QPoint& at : RowsOf(view)) {
+                QPointer<QWidget> vp(view->viewport());
+                for (const bool twice : {false, true}) {
+                    if (!c || !vp || !in.Alive())
+                        break;
+                    const QString what = (twice ? QStringLiteral("double-click on row at %1,%2") : QStringLiteral("right-click on row at %1,%2"))
+                                             .arg(at.x()).arg(at.y());
+                    if (!in.Run(c, what, [&] {
+                            if (vp)
+                                Click(vp, at, twice ? Qt::LeftButton : Qt::RightButton, twice);
+                        }))
+                        return in.faults_;
+                }
+            }
+            continue;
+        }
+        if (!(w->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QLabel*>(w) && w->contextMenuPolicy() == Qt::DefaultContextMenu &&
+            !qobject_cast<QAbstractButton*>(w))
+            continue;
+        if (!in.Run(w, QStringLiteral("right-click"), [&] {
+                if (c)
+                    Click(c, c->rect().center(), Qt::RightButton, false);
+            }))
+            return in.faults_;
+    }
+    return in.faults_;
+}
+
+QStringList Overlaps(const QWidget* window, const QString& where)
+{
+    // Places given in twips round to whole pixels, and a frame's border is a
+    // few pixels no caption is drawn in: a meeting this thin is no overlap.
+    constexpr int kRounding = 4;
+    QStringList out;
+    std::map<const QWidget*, std::vector<const QWidget*>> byParent;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (Drawn(w) && w->parentWidget() && !Composite(w->parentWidget()))
+            byParent[w->parentWidget()].push_back(w);
+    for (const auto& [parent, kids] : byParent) {
+        // A stacked layout's widgets share one place by design, the one in
+        // front the one to press.
+        if (!parent->isVisible() || qobject_cast<const QStackedLayout*>(parent->layout()))
+            continue;
+        for (std::size_t i = 0; i < kids.size(); ++i)
+            for (std::size_t j = i + 1; j < kids.size(); ++j) {
+                const QRect meet = kids[i]->geometry().intersected(kids[j]->geometry());
+                if (meet.width() <= kRounding || meet.height() <= kRounding)
+                    continue;
+                if (Holds(kids[i], kids[j]) || Holds(kids[j], kids[i]))
+                    continue;
+                out << where + QStringLiteral(": ") + Named(kids[i]) + QStringLiteral(" and ") + Named(kids[j]) +
+                           QStringLiteral(" drawn one over the other (%1x%2 at %3,%4 of %5)")
+                               .arg(meet.width()).arg(meet.height()).arg(meet.x()).arg(meet.y())
+                               .arg(parent == window ? QStringLiteral("the window") : Named(parent));
+            }
+    }
+    return out;
+}
+
+const std::map<QString, QString>& QtHelpers()
+{
+    static const std::map<QString, QString> helpers{
+        {"QTipLabel", "a tool tip: Qt makes one and keeps it for the next tip"},
+        {"QComboBoxPrivateContainer", "a combo box's drop-down: it goes with its combo box"},
+        {"QWhatsThat", "a \"What's This?\" text: it closes at the next click"},
+        {"QMdi::ControlLabel", "a maximised work-area child's icon in the menu bar: Qt keeps it for the next one"},
+        {"QMdi::ControllerWidget", "a maximised work-area child's buttons in the menu bar: Qt keeps them for the next one"},
+    };
+    return helpers;
+}
+
+Alive AliveNow()
+{
+    Alive now;
+    std::vector<const QObject*> owners{qApp};
+    for (const QWidget* t : QApplication::topLevelWidgets()) {
+        now.windows.insert(t);
+        owners.push_back(t);
+    }
+    for (const QObject* o : owners)
+        for (const QTimer* t : o->findChildren<QTimer*>(Qt::FindChildrenRecursively))
+            if (t->isActive() && !t->isSingleShot())
+                now.timers.insert(t);
+    return now;
+}
+
+QStringList Leftovers(const Alive& before, const std::map<QString, QString>& kept, const std::set<const QWidget*>& ignored)
+{
+    QStringList out;
+    const Alive now = AliveNow();
+    std::set<const QObject*> ownersIgnored(ignored.begin(), ignored.end());
+    for (const QWidget* t : now.windows) {
+        const QString klass = QString::fromLatin1(t->metaObject()->className());
+        if (before.windows.count(t) || kept.count(klass) || QtHelpers().count(klass))
+            continue;
+        // A widget of the caller's windows (a new job's work-area children
+        // with their menus, the main window's own controls) or of a window
+        // kept for the next opening (its pop-up menu) is theirs.
+        bool owned = false;
+        for (const QWidget* p = t; p && !owned; p = p->parentWidget())
+            owned = ignored.count(p) > 0 || kept.count(QString::fromLatin1(p->metaObject()->className())) > 0;
+        if (owned)
+            continue;
+        // A menu is Qt's while it is open; one left made and closed is the program's.
+        if (qobject_cast<const QMenu*>(t) && t->isVisible())
+            continue;
+        out << QStringLiteral("left behind ") + Named(t) + QStringLiteral(" \"") + t->windowTitle() + QLatin1Char('"') +
+                   (t->isVisible() ? QStringLiteral(" (shown)") : QStringLiteral(" (hidden)"));
+    }
+    for (const QTimer* t : now.timers) {
+        if (before.timers.count(t))
+            continue;
+        const QObject* owner = t->parent();
+        const QWidget* win = qobject_cast<const QWidget*>(owner);
+        if (win && ignored.count(win->window()))
+            continue;
+        out << QStringLiteral("left a timer running (") +
+                   (win ? Named(win->window()) : owner ? QString::fromLatin1(owner->metaObject()->className()) : QStringLiteral("no owner")) +
+                   QStringLiteral(", every %1 ms)").arg(t->interval());
+    }
+    return out;
+}
+
+QString CaptionOf(const QLineEdit* e)
+{
+    const QRect box(e->mapToGlobal(QPoint(0, 0)), e->size());
+    const QList<QLineEdit*> others = e->window()->findChildren<QLineEdit*>();
+    auto rectOf = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    auto hidden = [&](const QLabel* l) {
+        const QRect r = rectOf(l);
+        for (const QLineEdit* o : others) {
+            if (o == e || !o->isVisible())
+                continue;
+            const QRect other = rectOf(o);
+            if (other.contains(r.center()))
+                return true;
+            // Just after the other box, and before this one: its unit.
+            if (r.left() >= other.right() - 2 && r.left() - other.right() <= 40 && r.right() <= box.left() + 4 &&
+                std::abs(r.center().y() - other.center().y()) < other.height() / 2)
+                return true;
+        }
+        return false;
+    };
+    QString left, above;
+    int bestLeft = 1 << 30, bestAbove = 1 << 30;
+    for (const QLabel* l : e->window()->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().trimmed().isEmpty() || hidden(l))
+            continue;
+        const QRect r = rectOf(l);
+        if (r.right() <= box.left() + 4 && std::abs(r.center().y() - box.center().y()) < box.height() / 2 + 2) {
+            if (box.left() - r.right() < bestLeft) {
+                bestLeft = box.left() - r.right();
+                left = l->text();
+            }
+        } else if (r.bottom() <= box.top() + 2 && r.left() < box.right() && r.right() > box.left()) {
+            if (box.top() - r.bottom() < bestAbove) {
+                bestAbove = box.top() - r.bottom();
+                above = l->text();
+            }
+        }
+    }
+    QString near = !left.isEmpty() ? left : bestAbove < 3 * box.height() ? above : QString();
+    if (near.isEmpty())
+        if (auto* frame = qobject_cast<const QGroupBox*>(e->parentWidget());
+            frame && frame->findChildren<QLineEdit*>().size() == 1)
+            near = frame->title();
+    near.remove(QLatin1Char('&'));
+    near = near.trimmed();
+    while (near.endsWith(QLatin1Char(':')))
+        near.chop(1);
+    return near.trimmed();
+}
+
+QString KeyOf(const QLineEdit* e)
+{
+    if (!e->objectName().isEmpty())
+        return e->objectName();
+    QString frame;
+    for (const QWidget* p = e->parentWidget(); p && frame.isEmpty(); p = p->parentWidget())
+        if (!p->isWindow())
+            frame = p->objectName();
+    const QList<QLineEdit*> all = e->window()->findChildren<QLineEdit*>();
+    return frame + QLatin1Char('#') + QString::number(all.indexOf(const_cast<QLineEdit*>(e)));
+}
+
+QString ClassOf(const QWidget* window)
+{
+    const QString klass = QString::fromLatin1(window->metaObject()->className());
+    if ((klass == QLatin1String("QWidget") || klass == QLatin1String("QDialog")) && !window->objectName().isEmpty())
+        return window->objectName();
+    return klass;
+}
+
+const std::map<QString, QString>& TextBoxes()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsContour/tbxUserConductivityFile", "the path of the user's conductivity file: any text names a file"},
+        {"frmOptionsAMContour/tbxUserConductivityFile",
+         "the path of the user's conductivity file: any text names a file"},
+        {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
+        {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
+        {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
+        {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
+        {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
+    };
+    return table;
+}
+
+const std::map<QString, Range>& Ranges()
+{
+    // least, most, least itself refused, whole numbers only, and why. A
+    // caption one window gives a range of its own goes by
+    // "<window class>/<caption>".
+    constexpr const char* kAmBand = "the AM broadcast band, 530 to 1700 kHz (47 CFR 73.14), in whole kHz";
+    constexpr const char* kItmQuantile = "Longley-Rice's quantiles, 1 % to 99 %";
+    constexpr const char* kItmHeight = "Longley-Rice's terminal heights above ground, 0.5 to 3000 m";
+    constexpr const char* kFmErp = "above nothing, to FM's most of 100 kW for a class C station (47 CFR 73.211)";
+    constexpr const char* kRms = "an AM pattern's RMS at 1 km, above nothing, below any real antenna's 20 V/m";
+    constexpr const char* kSiteAmsl = "a site in the US and its waters, Death Valley (-86 m) to Denali (6190 m)";
+    static const std::map<QString, Range> table{
+        {"Frequency (kHz)", {530, 1700, false, true, kAmBand}},
+        {"Frequency kHz", {530, 1700, false, true, kAmBand}},
+        {"Studied Station Frequency (kHz)", {530, 1700, false, true, kAmBand}},
+        {"Channels", {0, 117, false, true, "a count of the AM band's 118 channels 10 kHz apart, past the first"}},
+        {"Latitude (deg)", {-90, 90, false, false, "the poles"}},
+        {"Longitude (deg, east +)", {-180, 180, false, false, "the date line"}},
+        {"Lat", {-90, 90, false, false, "the poles"}},
+        {"Lon", {-180, 180, false, false, "the date line"}},
+        {"Bearing to A (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
+        {"Bearing to B (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
+        {"Confidence (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
+        {"Time (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
+        {"Surface refractivity (N-units)", {250, 400, false, false, "Longley-Rice's surface refractivity, 250 to 400 N-units"}},
+        {"Relative permittivity", {1, 100, false, false, "free space's 1 to beyond sea water's 81"}},
+        {"Ground conductivity (S/m)", {0, 100, true, false, "above nothing, past sea water's 5 S/m"}},
+        {"Antenna height at A (m above ground)", {0.5, 3000, false, false, kItmHeight}},
+        {"Antenna height at B (m above ground)", {0.5, 3000, false, false, kItmHeight}},
+        {"frmLRPopStudy/Frequency (MHz)", {20, 20000, false, false, "Longley-Rice's frequencies, 20 MHz to 20 GHz"}},
+        {"frmLRPopStudy/ERP (kW)", {0, 5000, true, false, "above nothing, to a UHF TV station's most with margin"}},
+        {"Facility ID", {1, 9999999, false, true, "the FCC's facility numbers, whole and of seven digits at most"}},
+        {"Number of data points", {50, 300, false, true, "the points a pattern's trace is drawn with"}},
+        {"Max Gain Change (dB per degree)", {0, 20, true, false, "a pattern's change between neighbours, above nothing"}},
+        {"Study Radius (km)", {0, 500, true, false, "a population study's radius, above nothing, past any FM or TV contour"}},
+        {"Study Resolution (s)", {0.1, 30, false, false, "the census grid's step, a tenth to 30 arc seconds"}},
+        {"Vector Scan Radius (km)", {0, 1000, true, false, "a job's search radius, above nothing"}},
+        {"Ring Radius (km)", {0, 420, false, false, "a ring about a station within the FM and TV search radius"}},
+        {"Line Weight", {1, 8, false, true, "a pen of whole pixels the map draws with"}},
+        {"Arrow Head", {0, 3, false, true, "the map's four arrow head sizes"}},
+        {"Max Large Cities", {0, 100, false, true, "a count of cities, none to the list's hundred"}},
+        {"Max Small Cities", {0, 32767, false, true, "a count of towns, none to the list's most"}},
+        {"Map Size (inches) Ht", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
+        {"Map Size (inches) Wd", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
+        {"Scale (km)", {1, 99999999, false, false, "the map's span, a kilometre and up"}},
+        {"Bandwidth (kHz)", {0, 8000, true, false, "a channel's width above nothing, to an 8 MHz TV channel"}},
+        {"Center Frequency (MHz)", {944.0125, 951.9875, false, false,
+                                    "the 944 to 952 MHz aural studio-transmitter band's channel centres (47 CFR 74.502)"}},
+        {"Height Above Average Terrain", {-5000, 5000, false, false, "a site's height over its terrain, below or above"}},
+        {"Height Above Mean Sea-Level", {-500, 10000, false, false, "a tower's top over the sea"}},
+        {"Height above Ground", {0, 2000, false, false, "a tower's height, to the tallest masts with margin"}},
+        {"Site Elevation (meters AMSL)", {-500, 9000, false, false, "the ground over the sea, the lowest and highest land"}},
+        {"AMSL (m)", {-100, 7000, false, true, kSiteAmsl}},
+        {"AMSL (meters)", {-100, 7000, false, true, kSiteAmsl}},
+        {"Conductivity (mS/m)", {0.01, 5000, false, false, "ground conductivity, dry rock's hundredth to sea water's 5000 mS/m"}},
+        {"Use Constant Value (mS/m)", {0.1, 5000, false, false, "ground conductivity, dry rock to sea water's 5000 mS/m"}},
+        {"frmWGask/Contour Value (dBu)", {0, 150, false, false, "a field above 0 dBu, past any station's at its site"}},
+        {"frmTest/Contour Value (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+        {"TV Protected Contour (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+        {"D/U Ratio (dB)", {-100, 100, false, false, "a desired-to-undesired ratio either way"}},
+        {"Power (kW)", {0, 1000, true, false, "above nothing; the band's foreign stations reach hundreds of kW"}},
+        {"Radial Length (wavelengths)", {0.1501, 2, false, false, "a ground system's radials, past 0.15 wavelength to 2"}},
+        {"Standard RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"Augmented RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"Theo RMS@1kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"Theo RMS@00kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
+        {"frmWhatIf/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmEditShort/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmTV6Input/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmEditContour/ERP (kW)", {0, 100, true, false, kFmErp}},
+        {"frmTVEditContour/ERP (kW)", {0, 1000, true, false, "above nothing, to UHF TV's most of 1000 kW (47 CFR 73.622(f))"}},
+        {"HAAT (meters)", {-500, 3000, false, false, "a site's height over its terrain, a deep valley to the highest"}},
+    };
+    return table;
+}
+
+std::optional<Range> RangeOf(const QLineEdit* box)
+{
+    const auto declared = numberbox::DeclaredOf(box);
+    const QString caption = declared ? declared->boxName : CaptionOf(box);
+    // A caption one window gives its own range goes by "<window class>/<caption>".
+    auto it = Ranges().find(ClassOf(box->window()) + QLatin1Char('/') + caption);
+    if (it == Ranges().end())
+        it = Ranges().find(caption);
+    if (it == Ranges().end())
+        return std::nullopt;
+    return it->second;
+}
+
+QStringList RangeFaults(const QWidget* window, const QString& where, QStringList* unranged)
+{
+    QStringList out;
+    const QString klass = ClassOf(window);
+    auto said = [](double least, double most, bool above, bool whole) {
+        return QStringLiteral("%1%2 to %3%4").arg(above ? QStringLiteral("above ") : QString()).arg(least).arg(most)
+            .arg(whole ? QStringLiteral(", whole") : QString());
+    };
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || e->isReadOnly() || !e->isEnabled() || qobject_cast<QAbstractSpinBox*>(e->parentWidget()) ||
+            e->echoMode() != QLineEdit::Normal)
+            continue;
+        if (TextBoxes().count(klass + QLatin1Char('/') + KeyOf(e)))
+            continue;
+        const auto declared = numberbox::DeclaredOf(e);
+        const QString caption = declared ? declared->boxName : CaptionOf(e);
+        const auto range = RangeOf(e);
+        const QString box = QStringLiteral("box ") + KeyOf(e) + QStringLiteral(" \"") + caption + QLatin1Char('"');
+        if (!range) {
+            (unranged ? *unranged : out)
+                << where + QStringLiteral(": ") + box + QStringLiteral(" has no range of the judge's and is named no text box");
+            continue;
+        }
+        if (declared && (declared->range.least != range->least || declared->range.most != range->most ||
+                         declared->range.aboveLeast != range->aboveLeast || declared->range.whole != range->whole))
+            out << where + QStringLiteral(": ") + box + QStringLiteral(" declares ") +
+                       said(declared->range.least, declared->range.most, declared->range.aboveLeast, declared->range.whole) +
+                       QStringLiteral(", the judge holds ") + said(range->least, range->most, range->aboveLeast, range->whole) +
+                       QStringLiteral(" (") + QString::fromLatin1(range->why) + QLatin1Char(')');
+    }
+    return out;
+}
+
+}  // namespace crawljudge

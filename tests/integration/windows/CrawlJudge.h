@@ -1,0 +1,103 @@
+#pragma once
+// The crawl's judge of one window, callable on any window shown: what the
+// walk through the program's windows looks for, and what the judge's own
+// tests plant in small windows of their own to see it found by name. Each
+// judgement gives back its faults, one line each naming the window, the
+// control and the input; the caller fails on them.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+class QAction;
+class QLineEdit;
+class QTimer;
+class QWidget;
+
+namespace crawljudge {
+
+// Every input a user gives the window's controls. Tab and Shift+Tab round
+// the window; on every control that takes the focus Up, Down, Left, Right,
+// Page Up, Page Down, Home, End, Space, Return, Delete, Backspace, Escape, F1
+// and Shift+F10; the wheel up and down over every slider, spin box, combo
+// box, list and scroll area, with and without the focus; a right-click on
+// every control and on a list's first, middle and last rows (each item of a
+// context menu it brings taken once, those that take away what the user
+// made left); a double-click on those rows. After each: no event handed
+// round without end (a handler that sends its event to itself is stopped
+// after a bound and named), each window the input opened closed again, each
+// control's value its own (a slider within its range, a list's current row
+// one it holds). Return and Escape that reach the window itself are held
+// back (the window's default button and its closing are the walk's own
+// steps), and so are Space and Return on a button (its click).
+// `walkedElsewhere` names the menu items the caller runs as steps of their
+// own (the main window's commands, in the walk's order): left here.
+QStringList JudgeInput(QWidget* window, const QString& where,
+                       const std::function<bool(const QAction*)>& walkedElsewhere = {});
+
+// Controls drawn one over another: two shown controls whose rectangles meet
+// where neither holds the other (a meeting of up to 4 pixels, the rounding
+// of a place given in twips and a frame's border, aside). Qt's own composite controls (a spin box's edit, a
+// scroll area's bars) are theirs to lay out and are not judged inside.
+QStringList Overlaps(const QWidget* window, const QString& where);
+
+// What the program holds at a moment: every top-level widget and every live
+// repeating timer of the application and its top-level widgets.
+struct Alive {
+    std::set<const QWidget*> windows;
+    std::set<const QTimer*> timers;
+};
+Alive AliveNow();
+
+// What came since `before` and is still there: every top-level widget,
+// whatever its class, and every live repeating timer; Qt's own helpers
+// (QtHelpers) aside, and those `kept` names by class with their reason
+// (said, not failed). `ignored` are widgets the caller owns (the job's
+// windows).
+QStringList Leftovers(const Alive& before, const std::map<QString, QString>& kept,
+                      const std::set<const QWidget*>& ignored = {});
+
+// Qt's own top-level helpers, by class, and why they are not the program's
+// leftovers.
+const std::map<QString, QString>& QtHelpers();
+
+// The numbers a box takes as the judge holds them: the FCC form's limits or
+// the physical ones, whatever the window declares.
+struct Range {
+    double least = 0;
+    double most = 0;
+    bool aboveLeast = false;
+    bool whole = false;
+    const char* why = "";
+};
+
+// The judge's own ranges, by the caption a box carries.
+const std::map<QString, Range>& Ranges();
+
+// Boxes that hold a name, a path or a text, where any text is what the user
+// means, by "<window class>/<box key>", and why.
+const std::map<QString, QString>& TextBoxes();
+
+// The range the judge holds for `box`, by its caption (its declared one,
+// else the label beside it).
+std::optional<Range> RangeOf(const QLineEdit* box);
+
+// Every editable line edit of the window is in Ranges() or TextBoxes(), and
+// a box that declares a range declares the judge's: a fault names the box,
+// its caption and both ranges. With `unranged` given, a box the table does
+// not hold yet goes there instead of among the faults.
+QStringList RangeFaults(const QWidget* window, const QString& where, QStringList* unranged = nullptr);
+
+// The caption the user reads beside the box: its declared caption, else the
+// label to its left, the heading above it, or the frame that holds it alone.
+QString CaptionOf(const QLineEdit* e);
+// A box's key: its name, else its frame's and its place among the boxes.
+QString KeyOf(const QLineEdit* e);
+// The window's class, or, for a plain widget or dialog, its name.
+QString ClassOf(const QWidget* window);
+
+}  // namespace crawljudge
