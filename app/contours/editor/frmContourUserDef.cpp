@@ -63,8 +63,14 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     auto* cl = new QHBoxLayout(fraCenter);
     tbxLat = new QLineEdit(fraCenter);
     tbxLon = new QLineEdit(fraCenter);
-    for (QLineEdit* e : {tbxLat, tbxLon})
-        e->setValidator(new QDoubleValidator(-180, 180, 6, e));
+    // The centre is shown to the last digit it was given (a double's shortest text runs to 17
+    // digits): a validator of fewer decimals would rewrite it, shortened and in scientific
+    // notation, the moment the box loses the focus.
+    for (QLineEdit* e : {tbxLat, tbxLon}) {
+        auto* v = new QDoubleValidator(-180, 180, 17, e);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        e->setValidator(v);
+    }
     cl->addWidget(new QLabel(QStringLiteral("Lat"), fraCenter));
     cl->addWidget(tbxLat);
     cl->addWidget(new QLabel(QStringLiteral("Lon"), fraCenter));
