@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -814,8 +815,18 @@ void Roads::ButtonsInWindows()
                f.write("-96.61,40.63,55.5,94.1\n-96.57,40.66,61.0,101.5\n-96.52,40.70,48.25,94.1\n");
                f.close();
                for (QRadioButton* r : m->findChildren<QRadioButton*>())
-                   if (r->text() == QLatin1String("User File"))
+                   if (r->text() == QLatin1String("User File") || r->text() == QLatin1String("dB(mW)"))
                        r->click();
+               // The window is kept for the program's run with what it was left holding (an
+               // earlier service's crawl typed into it): the file's columns are given, as the
+               // user gives them for this file.
+               const std::pair<const char*, const char*> columns[] = {
+                   {"Lon Column:", "0"}, {"Lat Column:", "1"}, {"Data Column:", "2"}, {"Freq Column:", "3"}};
+               for (QGroupBox* g : m->findChildren<QGroupBox*>())
+                   for (const auto& [caption, column] : columns)
+                       if (g->title() == QLatin1String(caption))
+                           if (auto* e = g->findChild<QLineEdit*>())
+                               e->setText(QLatin1String(column));
                auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
                ASSERT_NE(dialogs, nullptr);
                dialogs->Queue(csv);
