@@ -104,10 +104,11 @@ void PropRunStop();
 // with the job and the job waiting in the queue for a later start.
 void HandleServerLoss()
 {
-    // A server gone while idle is said as well: nothing else would show that it went.
+    // A server gone while idle is written to the error log: it is started again when a command
+    // needs it, so a box in the middle of the user's other work would only interrupt it.
     if (const auto end = modQuellbox::TakeServerEnd()) {
         modQuellbox::State().startedHere = false;
-        MsgBox(*end, vbOKOnly + vbInformation, QStringLiteral("Path-Loss Server Ended"));
+        modErrorTrap::WriteErrorLog(end->toStdString());
     }
     const auto loss = modQuellbox::TakeServerLoss();
     if (!loss)
