@@ -353,7 +353,7 @@ TEST_F(TerrainTest, RadialArrayFileHeadLengthAndRewrite)
     ASSERT_EQ(b.size(), 1906);
     const BinHead_Type head = ReadBinHead(std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), 466));
     EXPECT_EQ(head.numRecs, 99);
-    EXPECT_EQ(head.Memo.trimmed().rfind("Radial Height Above Average Terrain File: Orbalyx version 1.3.3 and later.  Created:", 0), 0u);
+    EXPECT_EQ(head.Memo.trimmed().rfind("Radial Height Above Average Terrain File: Orbalyx radials to the segment's end.  Created:", 0), 0u);
     std::array<float, 360> back{};
     ASSERT_TRUE(GetRadialArrayFromFile(file, back));  // numRecs is not looked at
     EXPECT_EQ(back, v);
@@ -371,6 +371,24 @@ TEST_F(TerrainTest, RadialArrayFileHeadLengthAndRewrite)
         w.close();
         EXPECT_FALSE(GetRadialArrayFromFile(path("cache/bad"), back)) << c.what;
     }
+    // A file of the earlier layout, whose radials stopped one spacing short of the segment's
+    // end, reads as missing and is replaced by the averages of today.
+    QByteArray earlier = b;
+    const QByteArray words = "Orbalyx version 1.3.3 and later.  Created:12/30/26 9:00 PM";
+    earlier.replace(252, words.size(), words);
+    earlier.replace(252 + words.size(), 256 - 42 - words.size(), QByteArray(256 - 42 - words.size(), ' '));
+    ASSERT_EQ(earlier.size(), 1906);
+    {
+        QFile w(path("cache/earlier"));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(earlier);
+    }
+    EXPECT_FALSE(GetRadialArrayFromFile(path("cache/earlier"), back));
+    std::array<float, 360> today{};
+    today.fill(7.5f);
+    ASSERT_TRUE(PutRadialArrayInFile(path("cache/earlier"), today, 360));
+    ASSERT_TRUE(GetRadialArrayFromFile(path("cache/earlier"), back));
+    EXPECT_EQ(back, today);
 }
 
 TEST_F(TerrainTest, FieldStrengthAndPowerConversions)
