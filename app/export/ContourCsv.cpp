@@ -4,6 +4,7 @@
 #include "app/contours/StationRule.h"
 #include "app/export/ExportText.h"
 #include "app/map/ContourOverlay.h"
+#include "app/terrain/modPropagation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,9 @@ QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QStri
         const int points = std::clamp<int>(h.NumPoints, 0, HATRadInfo::kMaxPoints);
         for (int j = 1; j <= points; ++j)
             lines << FormatPicture(k * 360 / r, QStringLiteral("000")) + sep
-                         + FormatPicture(3.0 + (j - 1) * 13.0 / numPoints, QStringLiteral("#0.000")) + sep
+                         + FormatPicture(3.0 + modPropagation::PointDistance(13.0f, numPoints, j - 1),
+                                         QStringLiteral("#0.000"))
+                         + sep
                          + exporttext::SingleText(h.Heights[static_cast<std::size_t>(j - 1)]) + sep
                          + (h.Valid != 0 ? QStringLiteral("Yes") : QStringLiteral("No")) + sep
                          + exporttext::SingleText(h.MaxHeight) + sep + exporttext::SingleText(h.MinHeight) + sep

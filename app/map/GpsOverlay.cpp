@@ -12,6 +12,7 @@
 #include "app/map/modMapState.h"
 #include "app/terrain/HATRadInfo.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -185,7 +186,9 @@ void DrawRadial(DrawSurface& target, const std::vector<HATRadInfo>& radials, int
                 end = Project(cntrLat, cntrLon, r.LastLat, r.LastLon);
             } else {
                 double lat = 0, lon = 0;
-                geo.DestinationPoint(r.FirstLat, r.FirstLon, lat, lon, r.NumPoints * 13.0 / p, 360.0 / numRads * i);
+                // A radial cut to NumPoints points ends at its last point, as the picker lays them out.
+                const double cut = modPropagation::PointDistance(13.0f, p, std::max(0, r.NumPoints - 1));
+                geo.DestinationPoint(r.FirstLat, r.FirstLon, lat, lon, cut, 360.0 / numRads * i);
                 end = Project(cntrLat, cntrLon, lat, lon);
             }
             const bool tick = ticked[static_cast<std::size_t>(i)];

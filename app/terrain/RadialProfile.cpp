@@ -206,6 +206,18 @@ void FlatSideBySide(std::array<RadialStepper*, N>& radials, std::size_t count, d
 
 }  // namespace
 
+double PointDistance(float length_km, int n, int k)
+{
+    // 47 CFR 73.313(d) and 73.684(d) average the elevations of the whole segment, 3 to 16 km
+    // (3.2 to 16.1 km) from the site, by equally spaced points: the first point lies at the
+    // segment's start and the last at its end, n - 1 spacings further. A spacing of
+    // length / n would stop the last point one spacing short (15.75 km for 51 points), and
+    // the average would then miss the segment's far end wherever the terrain is not level.
+    if (n < 2)
+        return 0.0;
+    return static_cast<double>(length_km) * static_cast<double>(k) / static_cast<double>(n - 1);
+}
+
 void GetRadialArray(double startLat, double startLon, std::int16_t n, float length_km, float bearing,
                     std::vector<double>& lats, std::vector<double>& lons)
 {
@@ -216,18 +228,13 @@ void GetRadialArray(double startLat, double startLon, std::int16_t n, float leng
         lats.assign(static_cast<std::size_t>(n), 0.0);
         lons.assign(static_cast<std::size_t>(n), 0.0);
         step = 2;
-        const float stepKm = length_km / static_cast<float>(n);
         lats[0] = startLat;
         lons[0] = startLon;
-        float d = stepKm;
         step = 4;
-        // The distances add up in single precision as they always have, so the points stay
-        // where earlier radial caches put them.
         RadialStepper radial(GeoCalc::Instance(), startLat, startLon, static_cast<double>(bearing));
-        for (int k = 1; k < n; ++k) {
-            radial.At(static_cast<double>(d), lats[static_cast<std::size_t>(k)], lons[static_cast<std::size_t>(k)]);
-            d += stepKm;
-        }
+        for (int k = 1; k < n; ++k)
+            radial.At(PointDistance(length_km, n, k), lats[static_cast<std::size_t>(k)],
+                      lons[static_cast<std::size_t>(k)]);
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:GetRadialArray:" + std::to_string(step), show,
@@ -243,7 +250,6 @@ void GetRadialArrays(std::span<const RadialStart> starts, std::int16_t n, float 
     const auto points = static_cast<std::size_t>(n);
     lats.assign(starts.size() * points, 0.0);
     lons.assign(starts.size() * points, 0.0);
-    const float stepKm = length_km / static_cast<float>(n);
     const GeoCalc& geo = GeoCalc::Instance();
     // Four radials at a time: enough to fill the processor's pipelines.
     constexpr std::size_t kSide = 8;
@@ -260,19 +266,18 @@ void GetRadialArrays(std::span<const RadialStart> starts, std::int16_t n, float 
             *la[r] = s.lat;
             *lo[r] = s.lon;
         }
-        float d = stepKm;
         for (std::size_t k = 1; k < points; ++k) {
             for (std::size_t r = 0; r < count; ++r) {
                 ++la[r];
                 ++lo[r];
             }
+            const double d = PointDistance(length_km, n, static_cast<int>(k));
             if (radials[0]->Spherical()) {
                 for (std::size_t r = 0; r < count; ++r)
-                    radials[r]->At(static_cast<double>(d), *la[r], *lo[r]);
+                    radials[r]->At(d, *la[r], *lo[r]);
             } else {
-                FlatSideBySide(radials, count, static_cast<double>(d), la, lo);
+                FlatSideBySide(radials, count, d, la, lo);
             }
-            d += stepKm;
         }
     }
 }

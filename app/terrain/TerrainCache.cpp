@@ -12,7 +12,8 @@
 // elevations for azimuths 0..359; 1906 bytes in all.
 //
 // Both are written whole to a temporary name and renamed, never over an
-// existing file; a file whose length does not match its counts, or that
+// existing file (a radial file of an earlier point layout excepted: it is
+// replaced); a file whose length does not match its counts, or that
 // holds a number that is not finite (or a position off the globe), reads as
 // missing. A successful read stamps the file's time, so that a cache cleaner
 // can tell files in use from stale ones.
@@ -52,6 +53,24 @@ T Take(const char* p)
 }
 
 constexpr qint64 kRadialFileSize = 466 + 360 * 4;
+
+// The memo's words after the title name the point layout the averages were made with: a
+// file of radials whose last point stopped one spacing short of the segment's end (the
+// words "Orbalyx version 1.3.3 and later.") holds other averages than the points of today
+// give, and is read as missing and replaced.
+constexpr const char* kRadialLayoutMark = "Orbalyx radials to the segment's end.";
+
+bool CurrentRadialFile(const QByteArray& b)
+{
+    const std::string head = std::string(kRadialMemoTitle) + kRadialLayoutMark;
+    return b.size() == kRadialFileSize && std::memcmp(b.constData() + 210, head.data(), head.size()) == 0;
+}
+
+bool CurrentRadialFileAt(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && CurrentRadialFile(f.readAll());
+}
 
 }  // namespace
 
@@ -131,10 +150,10 @@ bool GetTerrainArrayFromFile(const QString& path, TerrainGrid& grid)
 bool PutRadialArrayInFile(const QString& path, std::span<const float> radials, std::int16_t count)
 {
     try {
-        if (QFileInfo::exists(path) || radials.size() < 360)
+        if (radials.size() < 360 || (QFileInfo::exists(path) && CurrentRadialFileAt(path)))
             return false;
         BinHead_Type head;
-        head.Memo = std::string(kRadialMemoTitle) + "Orbalyx version 1.3.3 and later.  Created:" +
+        head.Memo = std::string(kRadialMemoTitle) + kRadialLayoutMark + "  Created:" +
                     QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
         head.CoName = "Zorvane,Inc.";
         head.Key1 = "Copyright 2026";
@@ -165,9 +184,7 @@ bool GetRadialArrayFromFile(const QString& path, std::span<float> radials)
             return false;
         const QByteArray b = f.readAll();
         f.close();
-        if (b.size() != kRadialFileSize)
-            return false;
-        if (std::memcmp(b.constData() + 210, kRadialMemoTitle, std::strlen(kRadialMemoTitle)) != 0)
+        if (!CurrentRadialFile(b))
             return false;
         std::array<float, 360> read{};
         const char* p = b.constData() + 466;

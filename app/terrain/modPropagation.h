@@ -150,8 +150,11 @@ struct RadialExtent {
 };
 RadialExtent ReadRadialExtent();
 
-// Points 1..n of a radial at indexes 0..n-1: point k lies (k-1) * length/n
-// km from the start, each computed from the start point.
+// The distance in km of point k (0..n-1) of a radial of n points from its first point:
+// k * length_km / (n - 1), so that the points span the whole length; 0 for n < 2.
+double PointDistance(float length_km, int n, int k);
+// Points 1..n of a radial at indexes 0..n-1: point k lies PointDistance(length, n, k - 1)
+// km from the start (the last at the full length), each computed from the start point.
 void GetRadialArray(double startLat, double startLon, std::int16_t n, float length_km, float bearing,
                     std::vector<double>& lats, std::vector<double>& lons);
 // The points of several radials, each exactly as GetRadialArray places them

@@ -51,6 +51,9 @@ QString Fmt41(double v)
     return s;
 }
 QString Km(double v) { return QString::number(v, 'f', 2) + QStringLiteral("km"); }  // "#0.00km"
+// A radial cut to its first k of P points reaches its k-th point: the points lie evenly from
+// the segment's start to its end, 13 km further (0 km for none or one).
+double CutLength(int k, int P) { return k < 1 ? 0.0 : modPropagation::PointDistance(13.0f, P, k - 1); }
 QString Three(double v) { return QStringLiteral("%1").arg(static_cast<int>(std::nearbyint(v)), 3, 10, QLatin1Char('0')); }
 
 int PointSetting(const char* def)
@@ -341,7 +344,7 @@ void frmPickRadials::updateVals()
         MinHt->setText(F1(r.MinHeight));
         MeanHt->setText(F1(r.AvgHeight));
         SetSlider(-r.NumPoints);
-        lblLength->setText(Km(-static_cast<double>(Slider1->value()) / (static_cast<double>(P) / 13.0)));
+        lblLength->setText(Km(CutLength(-Slider1->value(), P)));
         lblCurrentRad->setText(Three(360.0 / numRads * CurrentRad_) + QStringLiteral(" degrees"));
     } catch (...) {
         Trap("updateVals");
@@ -406,7 +409,7 @@ void frmPickRadials::updateHAT(int r, int k)
         MinHt->setText(F1(WorkRad_.MinHeight));
         MeanHt->setText(F1(WorkRad_.AvgHeight));
         SetSlider(-WorkRad_.NumPoints);
-        lblLength->setText(Km(-static_cast<double>(Slider1->value()) / (static_cast<double>(P) / 13.0)));
+        lblLength->setText(Km(CutLength(-Slider1->value(), P)));
         lblCurrentRad->setText(Three(360.0 / numRads * CurrentRad_) + QStringLiteral(" degrees"));
         Updating_ = false;
     } catch (...) {
@@ -461,7 +464,7 @@ void frmPickRadials::Slider1_Scroll()
 {
     try {
         const int P = PointSetting("300");
-        const float length = static_cast<float>(-Slider1->value() / (static_cast<double>(P) / 13.0));
+        const double length = CutLength(-Slider1->value(), P);
         lblLength->setText(Km(length));
         Slider1->setToolTip(Km(length));
         updateHAT(CurrentRad_, -Slider1->value());

@@ -45,10 +45,11 @@ void RadialProfileModel::Curvature()
     const double Re = std::nearbyint(kEarthRadius_m / 1000.0 * 4.0 / 3.0);
     const double half = std::sqrt(4 * Re * Re - L * L) * 0.5;
     const double theta = modUtils::ArcSin(-(1 - L * L / (2 * Re * Re))) + 2 * std::atan(1.0);
-    const double dTheta = theta / P;
+    // The points lie evenly over the chord, the first and the last at its ends (no bulge).
+    const double dTheta = P > 1 ? theta / (P - 1) : 0.0;
     bulge.assign(static_cast<std::size_t>(P), 0.0f);
-    for (int i = 2; i <= P - 1; ++i)
-        bulge[static_cast<std::size_t>(i - 1)] = static_cast<float>((Re * std::cos(theta / 2 - i * dTheta) - half) * 1000);
+    for (int k = 1; k < P - 1; ++k)
+        bulge[static_cast<std::size_t>(k)] = static_cast<float>((Re * std::cos(theta / 2 - k * dTheta) - half) * 1000);
 }
 
 void RadialProfileModel::MinMaxAv()
@@ -93,7 +94,9 @@ std::vector<int> RadialProfileModel::Levels() const
 
 bool RadialProfileModel::ReadOut(double x_km, float& elevation, float& withBulge) const
 {
-    const int k = static_cast<int>(std::floor(x_km / kLength_km * P)) + 1;
+    if (!(step > 0))
+        return false;
+    const int k = static_cast<int>(std::floor(x_km / step)) + 1;
     if (k < 1 || k + 1 > P)
         return false;
     const double t = (x_km - (k - 1) * step) / step;
@@ -133,7 +136,7 @@ void ProfilePicture::paintEvent(QPaintEvent*)
         const double base = y - m.bulge[0];
         QPointF from = at(0, y);
         for (int i = 2; i <= m.P; ++i) {
-            const QPointF to = at(i * m.step, base + m.bulge[static_cast<std::size_t>(i - 1)]);
+            const QPointF to = at((i - 1) * m.step, base + m.bulge[static_cast<std::size_t>(i - 1)]);
             p.drawLine(from, to);
             from = to;
         }
@@ -261,7 +264,7 @@ void frmRadProfile::drawLine()
         lblDist->setText(F1(RadialProfileModel::kLength_km));
         lblAzd->setText(QStringLiteral("%1").arg(bearing, 3, 10, QLatin1Char('0')));
         model_.P = P;
-        model_.step = RadialProfileModel::kLength_km / P;
+        model_.step = modPropagation::PointDistance(static_cast<float>(RadialProfileModel::kLength_km), P, 1);
         model_.Curvature();
         model_.heights.assign(rec.Heights.begin(), rec.Heights.begin() + P);
         model_.MinMaxAv();

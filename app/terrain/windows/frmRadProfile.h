@@ -21,7 +21,7 @@ struct RadialProfileModel {
     static constexpr long kEarthRadius_m = 6370997;
 
     int P = 0;                 // points per radial (Con_NumPoints)
-    double step = 0;           // km between points
+    double step = 0;           // km between points: kLength_km / (P - 1), the last at the end
     std::vector<float> heights;  // points 1..P at 0..P-1
     std::vector<float> bulge;
     float maxH = 0, minH = 0, avg = 0, cMax = 0, cMin = 0;

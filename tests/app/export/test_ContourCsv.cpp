@@ -81,7 +81,7 @@ TEST(ContourCsv, RadialDetailsOfTwelveRadials)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"KNTK \"\"FM\"\", Lincoln\", ")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(", 400, 11, 121.5, 100, 110.5, NED 3-sec"))) << lines[1].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("000, 3.000, 100, Yes, 110.5, 100, 105, 1"));
-    EXPECT_EQ(lines[4], QStringLiteral("000, 3.255, 110.5, Yes, 110.5, 100, 105, 2"));
+    EXPECT_EQ(lines[4], QStringLiteral("000, 3.260, 110.5, Yes, 110.5, 100, 105, 2"));
     EXPECT_EQ(lines[3 + 10], QStringLiteral("150, 3.000, 105, No, 115.5, 105, 110, 1"));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("330, ")));
     c.HAT_RadInfo[1].NumRadials = 0;

@@ -108,7 +108,7 @@ TEST_F(TerrainTest, HaatRadialRecordsOfAnEmptyRadialAndTheirGeometry)
     EXPECT_EQ(east.NumPoints, 300);
     const GeoCalc& geo = GeoCalc::Instance();
     EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, east.FirstLat, east.FirstLon), 3.2, 1e-6);
-    EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, east.LastLat, east.LastLon), 16.057, 1e-3);
+    EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, east.LastLat, east.LastLon), 16.1, 1e-3);
     // No radial in use at all.
     auto none = Install(2, 3, [](double, double) { return std::optional<double>(); });
     std::int16_t twelve = 12;
@@ -123,7 +123,7 @@ TEST_F(TerrainTest, HaatRadialRecordsOfAnEmptyRadialAndTheirGeometry)
 TEST_F(TerrainTest, RadialSegmentIsTheStoredChoiceOrTheModesOwn)
 {
     // 47 CFR 73.313(d): FM radials from 3 to 16 km; 73.684(d): TV radials
-    // from 3.2 to 16.1 km. Points k = 0..299 at start + k * length / 300.
+    // from 3.2 to 16.1 km. Points k = 0..299 at start + k * length / 299, the last at the end.
     auto reader = Install(2, 3, [](double, double) { return std::optional<double>(250); });
     struct Case {
         const char* stored;  // nullptr: no Con_FMTV in the store
@@ -132,11 +132,11 @@ TEST_F(TerrainTest, RadialSegmentIsTheStoredChoiceOrTheModesOwn)
         const char* service;
     };
     const Case cases[] = {
-        {nullptr, ModeFM, 3.0, 3.0 + 13.0 * 299 / 300, "FM"},
-        {nullptr, ModeTV, 3.2, 3.2 + 12.9 * 299 / 300, "TV"},
-        {"0", ModeFM, 3.2, 3.2 + 12.9 * 299 / 300, "TV"},
-        {"1", ModeFM, 3.0, 3.0 + 13.0 * 299 / 300, "FM"},
-        {"1", ModeTV, 3.0, 3.0 + 13.0 * 299 / 300, "FM"},
+        {nullptr, ModeFM, 3.0, 16.0, "FM"},
+        {nullptr, ModeTV, 3.2, 16.1, "TV"},
+        {"0", ModeFM, 3.2, 16.1, "TV"},
+        {"1", ModeFM, 3.0, 16.0, "FM"},
+        {"1", ModeTV, 3.0, 16.0, "FM"},
     };
     const GeoCalc& geo = GeoCalc::Instance();
     for (const Case& c : cases) {
@@ -195,15 +195,16 @@ TEST_F(TerrainTest, TwelveRadialHaatOverTerrainThatTurnsWithBearing)
 TEST_F(TerrainTest, PlanesGiveTheirHeightAtTheMeanPointDistance)
 {
     // Flat: the site's average terrain is the plane. Tilted 10 m/km to the
-    // north: each radial averages the plane at s + L(P-1)/(2P) from the site,
-    // and the site value is the plane at the site. Both methods, 3" data.
+    // north: each radial averages the plane at the middle of its segment,
+    // s + L/2 from the site, and the site value is the plane at the site.
+    // Both methods, 3" data.
     const GeoCalc& geo = GeoCalc::Instance();
     auto tilted = [&geo](double lat, double lon) -> std::optional<double> {
         double north = 0, west = 0;
         geo.LocalOffsets(kSiteLat, kSiteLon, lat, lon, north, west);
         return 500 + 10 * north;
     };
-    const double dMean = 3.0 + 13.0 * 299.0 / 600.0;  // the FM segment, 3 to 16 km
+    const double dMean = 3.0 + 13.0 / 2.0;  // the FM segment, 3 to 16 km
     float byMethod[2] = {0, 0};
     for (const char* meth : {"0", "1"}) {
         Set("Con_CalcMeth", meth);
@@ -219,7 +220,7 @@ TEST_F(TerrainTest, PlanesGiveTheirHeightAtTheMeanPointDistance)
         const float hat = HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads);
         EXPECT_NEAR(hat, 500.0f, 0.3f) << meth;
         for (int i = 0; i < 8; ++i)
-            EXPECT_NEAR(rads[static_cast<std::size_t>(i)].AvgHeight, 500 + 10 * dMean * std::cos(i * 45.0 * M_PI / 180), 0.3)
+            EXPECT_NEAR(rads[static_cast<std::size_t>(i)].AvgHeight, 500 + 10 * dMean * std::cos(i * 45.0 * M_PI / 180), 0.1)
                 << meth << " radial " << i;
         byMethod[meth[0] - '0'] = hat;
     }
@@ -352,7 +353,7 @@ TEST_F(TerrainTest, RadialArrayFileHeadLengthAndRewrite)
     ASSERT_EQ(b.size(), 1906);
     const BinHead_Type head = ReadBinHead(std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), 466));
     EXPECT_EQ(head.numRecs, 99);
-    EXPECT_EQ(head.Memo.trimmed().rfind("Radial Height Above Average Terrain File: Orbalyx version 1.3.3 and later.  Created:", 0), 0u);
+    EXPECT_EQ(head.Memo.trimmed().rfind("Radial Height Above Average Terrain File: Orbalyx radials to the segment's end.  Created:", 0), 0u);
     std::array<float, 360> back{};
     ASSERT_TRUE(GetRadialArrayFromFile(file, back));  // numRecs is not looked at
     EXPECT_EQ(back, v);
@@ -370,6 +371,24 @@ TEST_F(TerrainTest, RadialArrayFileHeadLengthAndRewrite)
         w.close();
         EXPECT_FALSE(GetRadialArrayFromFile(path("cache/bad"), back)) << c.what;
     }
+    // A file of the earlier layout, whose radials stopped one spacing short of the segment's
+    // end, reads as missing and is replaced by the averages of today.
+    QByteArray earlier = b;
+    const QByteArray words = "Orbalyx version 1.3.3 and later.  Created:12/30/26 9:00 PM";
+    earlier.replace(252, words.size(), words);
+    earlier.replace(252 + words.size(), 256 - 42 - words.size(), QByteArray(256 - 42 - words.size(), ' '));
+    ASSERT_EQ(earlier.size(), 1906);
+    {
+        QFile w(path("cache/earlier"));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(earlier);
+    }
+    EXPECT_FALSE(GetRadialArrayFromFile(path("cache/earlier"), back));
+    std::array<float, 360> today{};
+    today.fill(7.5f);
+    ASSERT_TRUE(PutRadialArrayInFile(path("cache/earlier"), today, 360));
+    ASSERT_TRUE(GetRadialArrayFromFile(path("cache/earlier"), back));
+    EXPECT_EQ(back, today);
 }
 
 TEST_F(TerrainTest, FieldStrengthAndPowerConversions)
@@ -1058,4 +1077,116 @@ TEST_F(TerrainTest, ASiteOffTheEarthIsRefusedByNameAndAHugePointCountIsTheDefaul
     std::int16_t n = 8;
     EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 100.0f, 1e-3);
     EXPECT_EQ(rads[2].NumPoints, 300);
+}
+
+namespace {
+
+// Heights of the 3" posts of a terrain made for checking HAAT by hand: node (i, j) lies at
+// latitude i / 1200 and longitude j / 1200 degrees. A gentle rise to the north everywhere,
+// and two bowls that grow with the square of the distance from the node (49144, -125950),
+// one only north-west of it and one only south-east: a radial over them is no straight line,
+// so where its points lie along it shows in its average. Whole numbers of non-negative
+// operands, so the hand computation reads the very same posts.
+std::int16_t BowlPost(std::int64_t i, std::int64_t j)
+{
+    const std::int64_t di = i - 49144, dj = j + 125950;
+    std::int64_t v = 600 + (i - 48000) / 40;
+    if (di > 0 && dj < 0)
+        v += (3 * di * di + 2 * dj * dj) / 400;
+    if (di < 0 && dj > 0)
+        v += (di * di + dj * dj) / 900;
+    return static_cast<std::int16_t>(v);
+}
+
+// The four 3" tiles N40W106, N40W105, N41W106 and N41W105 of BowlPost, as .hgt files
+// (1201 x 1201 big-endian posts, the first row the tile's north edge).
+void WriteBowlTiles(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const int lat : {40, 41}) {
+        for (const int lon : {-106, -105}) {
+            QByteArray bytes;
+            bytes.reserve(1201 * 1201 * 2);
+            const std::int64_t north = (lat + 1) * 1200, west = lon * 1200;
+            for (int r = 0; r < 1201; ++r) {
+                for (int c = 0; c < 1201; ++c) {
+                    const auto v = static_cast<std::uint16_t>(BowlPost(north - r, west + c));
+                    bytes.append(static_cast<char>(v >> 8));
+                    bytes.append(static_cast<char>(v & 0xff));
+                }
+            }
+            QFile f(QDir(folder).filePath(QStringLiteral("N%1W%2.hgt").arg(lat).arg(-lon, 3, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+    }
+}
+
+}  // namespace
+
+// The radials of a site in the north-west corner of its tile, whose 315-degree radial runs
+// into the tiles west, then north-west of it: every radial's average, highest and lowest
+// point as 47 CFR 73.313(d) and 73.684(d) give them, the points spread evenly over the
+// whole segment, from 3 (3.2) km out to 16 (16.1) km.
+TEST_F(TerrainTest, HaatRadialsAverageTheWholeSegmentAsTheRuleDoes)
+{
+    WriteBowlTiles(path("bowl"));
+    auto reader = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(reader->Open(path("bowl").toStdString(), {}));
+    SetTerrainReader(2, reader);
+    Globals().gCacheFolder.clear();
+    constexpr double lat = 40.9537, lon = -104.9581;
+    // Hand figures: a Python script of the rule alone, not of this program. Point k of P lies
+    // s + L k / (P - 1) km from the site on the bearing, placed by the 73.208(c) offsets
+    // (KPD_lat and KPD_lon at the middle latitude); its height is the bilinear interpolation,
+    // in degrees, between the four BowlPost posts around it. Per radial: the mean, the
+    // highest and the lowest of the P heights.
+    struct Radial {
+        double avg, max, min;
+    };
+    struct Case {
+        const char* what;
+        const char* fmtv;
+        const char* points;
+        Radial radials[8];   // bearings 0, 45, ..., 315
+    };
+    const Case cases[] = {
+        {"FM, 51 points (the site elevation dialog's count)", "1", "51",
+         {{630.654, 632.000, 629.000}, {629.944, 631.000, 629.000}, {628.000, 628.000, 628.000},
+          {644.396, 670.000, 628.531}, {629.199, 633.087, 627.120}, {626.281, 628.000, 625.000},
+          {674.516, 741.748, 631.730}, {728.906, 873.477, 637.000}}},
+        {"TV, 300 points", "0", "300",
+         {{630.698, 632.000, 629.000}, {629.973, 631.000, 629.000}, {628.000, 628.000, 628.000},
+          {644.756, 670.410, 628.000}, {629.243, 633.240, 627.120}, {626.233, 627.989, 625.000},
+          {675.508, 743.442, 632.400}, {731.028, 876.116, 638.000}}},
+        {"FM, 300 points", "1", "300",
+         {{630.662, 632.000, 629.000}, {629.950, 631.000, 629.000}, {628.000, 628.000, 628.000},
+          {644.320, 670.000, 628.152}, {629.182, 633.087, 627.120}, {626.270, 628.000, 625.000},
+          {674.323, 741.748, 631.730}, {728.491, 873.477, 637.000}}},
+    };
+    for (const Case& c : cases) {
+        Set("Con_FMTV", c.fmtv);
+        Set("Con_NumPoints", c.points);
+        Set("Con_CalcMeth", "1");
+        auto rads = Preset();
+        std::int16_t n = 8;
+        const float hat = HAT_N_RadsSilent(lat, lon, *reader, n, rads);
+        double mean = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Radial& want = c.radials[i];
+            const HATRadInfo& got = rads[static_cast<std::size_t>(i)];
+            EXPECT_NEAR(got.AvgHeight, want.avg, 0.005) << c.what << ", radial " << 45 * i;
+            EXPECT_NEAR(got.MaxHeight, want.max, 0.005) << c.what << ", radial " << 45 * i;
+            EXPECT_NEAR(got.MinHeight, want.min, 0.005) << c.what << ", radial " << 45 * i;
+            mean += want.avg / 8;
+        }
+        EXPECT_NEAR(hat, mean, 0.005) << c.what;
+        // The same radials among the 360 of the contours' average terrain.
+        std::array<float, 360> averages{};
+        std::int16_t count = 360;
+        ASSERT_TRUE(FCCCalcRadials(lat, lon, count, averages, 2, QString())) << c.what;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(averages[static_cast<std::size_t>(45 * i)], c.radials[i].avg, 0.005)
+                << c.what << ", one of 360 radials, " << 45 * i;
+    }
 }

@@ -103,14 +103,15 @@ TEST_F(TerrainTest, RadialArrayLaysOutPointsFromTheStart)
     EXPECT_EQ(lons[0], -105.0);
     GetRadialArray(40.0, -105.0, 4, 12.9f, 45.0f, lats, lons);
     ASSERT_EQ(lats.size(), 4u);
-    const double want[] = {0, 3.225, 6.45, 9.675};
+    // Evenly over the whole length, the last point at its end.
+    const double want[] = {0, 4.3, 8.6, 12.9};
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(GeoCalc::Instance().Distance(40.0, -105.0, lats[k], lons[k]), want[k], 1e-5) << k;
 }
 
 // The radial's points are stepped along it, not placed one by one: over 360 radials of 300
 // points from an off-centre site, on both earth models, every point lies within 1 cm of the
-// direct formula at the same (single-precision) distance.
+// direct formula at the same distance.
 TEST_F(TerrainTest, SteppedRadialPointsStayWithinACentimetreOfTheDirectFormula)
 {
     const bool spherical = GeoCalc::Instance().SphericalEarth();
@@ -124,8 +125,8 @@ TEST_F(TerrainTest, SteppedRadialPointsStayWithinACentimetreOfTheDirectFormula)
             std::vector<double> lats, lons;
             GetRadialArray(lat0, lon0, 300, 13.0f, bearing, lats, lons);
             ASSERT_EQ(lats.size(), 300u);
-            float d = 13.0f / 300.0f;
-            for (std::size_t k = 1; k < 300; ++k, d += 13.0f / 300.0f) {
+            for (std::size_t k = 1; k < 300; ++k) {
+                const double d = 13.0 * static_cast<double>(k) / 299.0;
                 double lat = 0, lon = 0;
                 geo.DestinationPoint(lat0, lon0, lat, lon, d, bearing);
                 worst_m = std::max(worst_m, geo.Distance(lat, lon, lats[k], lons[k]) * 1000.0);
@@ -162,8 +163,8 @@ TEST_F(TerrainTest, RadialPointHeightsTakeTheExtentAndBearingFromTheSettings)
     }
     Set("Con_NumPoints", "4");
     Set("Con_FMTV", "0");
-    // Mean of 3.2, 6.425, 9.65, 12.875 km.
-    EXPECT_NEAR(CalcOneRadial(sLat, sLon, 0.0f, 2), 8037.5f, 60.0f);
+    // Mean of 3.2, 7.5, 11.8, 16.1 km: the segment's middle, 9.65 km.
+    EXPECT_NEAR(CalcOneRadial(sLat, sLon, 0.0f, 2), 9650.0f, 60.0f);
 }
 
 TEST_F(TerrainTest, OneMissingPointPullsTheRadialMeanBelowMinus999)

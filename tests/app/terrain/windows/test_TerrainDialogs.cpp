@@ -188,7 +188,8 @@ TEST_F(DialogTest, SliderShortensTheRadialOnShowOverUsablePoints)
         EXPECT_NEAR(d.WorkRad().AvgHeight, 100.0f, 1e-3);
         EXPECT_EQ(d.WorkRad().MaxHeight, 100.0f);
         EXPECT_EQ(d.WorkRad().MinHeight, 100.0f);
-        EXPECT_EQ(d.SliderTip(), QStringLiteral("7.65km"));  // 30 of 51 points over 13 km
+        // The 30th of 51 points over 13 km: 29 spacings of 13 / 50 km.
+        EXPECT_EQ(d.SliderTip(), QStringLiteral("7.54km"));
         d.Slider1_MouseUp();
         EXPECT_EQ(gHATRadInfo[0].NumPoints, 30);
         EXPECT_EQ(gHATRadInfo[0].Valid, -1);
@@ -663,7 +664,7 @@ TEST_F(DialogTest, RadialProfileNumbers)
 {
     RadialProfileModel m;
     m.P = 51;
-    m.step = 13.0 / 51;
+    m.step = 13.0 / 50;
     m.Curvature();
     EXPECT_EQ(m.bulge.front(), 0.0f);
     EXPECT_EQ(m.bulge.back(), 0.0f);
@@ -685,7 +686,12 @@ TEST_F(DialogTest, RadialProfileNumbers)
     m.heights[0] = 50;
     ASSERT_TRUE(m.ReadOut(0.0, e, b));
     EXPECT_FLOAT_EQ(e, 50.0f);
-    EXPECT_FALSE(m.ReadOut(12.9, e, b));
+    // The last spacing, 12.74 to 13 km, reads out; beyond the last point nothing.
+    m.heights[49] = 60;
+    m.heights[50] = 70;
+    ASSERT_TRUE(m.ReadOut(12.935, e, b));
+    EXPECT_NEAR(e, 67.5f, 1e-3);
+    EXPECT_FALSE(m.ReadOut(13.1, e, b));
 }
 
 TEST_F(DialogTest, RadialProfileFromThePicker)
