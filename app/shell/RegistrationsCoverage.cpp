@@ -340,6 +340,18 @@ void PlaceKeyBesideMap(frmKeyCoverage* key)
     modUtilForm::PutFrameAt(key, fitted.topLeft());
 }
 
+// A key already shown grows where it stands when it changes layout (the
+// interference key is wider and taller than the coverage key, the people's
+// column widens it): pulled back wholly onto the screen, or a key beside the
+// map at the screen's right edge would reach past it.
+void KeepKeyOnScreen(frmKeyCoverage* key)
+{
+    const QRect outer(key->frameGeometry().topLeft(), modUtilForm::OuterSize(key));
+    const QRect fitted = modUtilForm::FitOnScreen(outer, modUtilForm::AvailableScreenAreas());
+    if (fitted.topLeft() != outer.topLeft())
+        modUtilForm::PutFrameAt(key, fitted.topLeft());
+}
+
 // The key follows the panel's analyses and underlay: made, filled and shown,
 // or closed when nothing drawn has a key.
 void ReInitCoverageKey(bool showPop)
@@ -370,6 +382,8 @@ void ReInitCoverageKey(bool showPop)
         KeyWindow()->ReInit(showPop);
     if (fresh)
         PlaceKeyBesideMap(KeyWindow());
+    else
+        KeepKeyOnScreen(KeyWindow());
     KeyWindow()->show();
 }
 

@@ -10,7 +10,10 @@
 #include "tests/app/shell/ProgramTestState.h"
 #include "tests/testmain/CoverageFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -79,6 +82,23 @@ TEST(CoverageKeyRegistration, TheKeyCountsThePeopleOfTheStationChosen)
     cov.gCovKeyFile = cov.gCovStations[1].KeyFile;
     hooks.coverageKeyReInit(true);
     EXPECT_EQ(FirstBandPeople(), 7000);
+
+    // Shown without people, moved by the user to the screen's lower right corner, then asked
+    // with people: it grows where it stands and is pulled back wholly onto the screen.
+    QWidget* key = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Coverage Key"))
+            key = w;
+    ASSERT_NE(key, nullptr);
+    hooks.coverageKeyReInit(false);
+    const QRect screen = key->screen()->availableGeometry();
+    const QRect shown = key->frameGeometry();
+    key->move(screen.right() - shown.width() - 3, screen.bottom() - shown.height() - 7);
+    const int narrow = key->frameGeometry().width();
+    hooks.coverageKeyReInit(true);
+    ASSERT_GT(key->frameGeometry().width(), narrow);
+    EXPECT_TRUE(screen.contains(key->frameGeometry())) << key->frameGeometry().x() << " + " << key->frameGeometry().width();
+    EXPECT_EQ(key->frameGeometry().right(), screen.right()) << "moved no further than it must";
 
     QFile::remove(cov.gCovStations[1].KeyFile);
     hooks.coverageKeyReInit(true);
