@@ -101,11 +101,25 @@ void SetRunStopItems(const QString& caption)
 
 void PropRunStop();
 
-// Why the server last ended, as the status bar says it until a server answers again.
-QString& ServerEndWords()
+// The server's last end as the status bar says it until a server answers again: short in the
+// bar (a narrow window keeps it whole), whole in its tip.
+struct ServerEnd {
+    QString shown;
+    QString words;
+};
+ServerEnd& LastServerEnd()
 {
-    static QString words;
-    return words;
+    static ServerEnd end;
+    return end;
+}
+
+void NoteServerEnd(long pid, bool processing, const QString& words)
+{
+    QString shown = processing ? QStringLiteral("Path-loss server: ended while processing")
+                               : QStringLiteral("Path-loss server: ended");
+    if (pid > 0)
+        shown += QStringLiteral(" (process %1)").arg(pid);
+    LastServerEnd() = {shown, words};
 }
 
 // The path-loss server's state in the main window's status bar, beside the program mode: what
@@ -124,19 +138,19 @@ void ShowServerState()
     }
     const modQuellbox::QuellboxState& s = modQuellbox::State();
     if (s.mQuellboxAvailable)
-        ServerEndWords().clear();
+        LastServerEnd() = {};
     QString text;
     if (s.mQuellboxAvailable && s.mQuellboxState == QLatin1String("Processing"))
         text = QStringLiteral("Path-loss server: processing, %1 % left")
                    .arg(std::lround(100.0 * std::clamp(s.workLeft, 0.0, 1.0)));
     else if (s.mQuellboxAvailable)
         text = QStringLiteral("Path-loss server: idle");
-    else if (!ServerEndWords().isEmpty())
-        text = ServerEndWords();
+    else if (!LastServerEnd().shown.isEmpty())
+        text = LastServerEnd().shown;
     else
         text = QStringLiteral("Path-loss server: not running");
     label->setText(text);
-    label->setToolTip(text);
+    label->setToolTip(LastServerEnd().words.isEmpty() || s.mQuellboxAvailable ? text : LastServerEnd().words);
 }
 
 // A server that ended in the middle of a job (killed, crashed): the menus
@@ -149,7 +163,7 @@ void HandleServerLoss()
     if (const auto end = modQuellbox::TakeServerEnd()) {
         modQuellbox::State().startedHere = false;
         modErrorTrap::WriteErrorLog(end->toStdString());
-        ServerEndWords() = *end;
+        NoteServerEnd(modQuellbox::State().serverPid, false, *end);
     }
     const auto loss = modQuellbox::TakeServerLoss();
     if (!loss) {
@@ -166,7 +180,7 @@ void HandleServerLoss()
     if (!jobs.isEmpty())
         text += QStringLiteral(" the job %1 (%2 % done)").arg(jobs.join(QStringLiteral(", "))).arg(done);
     text += QStringLiteral(".");
-    ServerEndWords() = text;
+    NoteServerEnd(loss->pid, true, text);
     ShowServerState();
     text += QStringLiteral("\n\nStart the server again and go on with the job?\n(No gives the job back to the path-loss "
                            "queue, where it waits for the next Start Processing.)");

@@ -1,5 +1,6 @@
 // The path-loss server's state where the main window shows it: a server that ends while idle
-// (killed, crashed) is said in the status bar, with its process, and no box breaks in.
+// (killed, crashed) is said in the status bar, with its process (the server's words in its tip),
+// and no box breaks in.
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/coverage/modQuellbox.h"
@@ -65,8 +66,12 @@ TEST(PathLossServerState, AServerThatEndsWhileIdleIsSaidInTheStatusBar)
         EXPECT_TRUE(WaitForState(*main, QStringLiteral("idle"))) << ShownState(*main).toStdString();
         const int boxes = static_cast<int>(run.boxes->asked().size());
         ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-        EXPECT_TRUE(WaitForState(*main, QStringLiteral("has ended"))) << ShownState(*main).toStdString();
+        EXPECT_TRUE(WaitForState(*main, QStringLiteral("ended"))) << ShownState(*main).toStdString();
         EXPECT_TRUE(ShownState(*main).contains(QString::number(pid))) << ShownState(*main).toStdString();
+        // The server's end in full, where the user points at it.
+        const auto* label = main->findChild<QLabel*>(QStringLiteral("lblPathLossServer"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->toolTip().contains(QStringLiteral("no longer answers"))) << label->toolTip().toStdString();
         EXPECT_EQ(static_cast<int>(run.boxes->asked().size()), boxes) << "a box broke in";
         modQuellbox::State().startedHere = false;
     }
