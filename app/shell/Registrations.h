@@ -66,6 +66,9 @@ void RegisterDbTools();
 // The coverage block: the path-loss server client and its menu commands
 // (RegistrationsCoverage.cpp).
 void RegisterCoverage();
+// The path-loss client's start (a start-up step RegisterCoverage registers): attaches to a running
+// server and looks at it every 5 s, its state shown in the main window's status bar.
+void StartPathLossClient();
 // The census block: the census set at start-up, the population source and the
 // census availability the menus ask.
 void RegisterCensus();

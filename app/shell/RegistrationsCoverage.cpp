@@ -38,8 +38,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -99,6 +101,58 @@ void SetRunStopItems(const QString& caption)
 
 void PropRunStop();
 
+// The server's last end as the status bar says it until a server answers again: short in the
+// bar (a narrow window keeps it whole), whole in its tip.
+struct ServerEnd {
+    QString shown;
+    QString words;
+};
+ServerEnd& LastServerEnd()
+{
+    static ServerEnd end;
+    return end;
+}
+
+void NoteServerEnd(long pid, bool processing, const QString& words)
+{
+    QString shown = processing ? QStringLiteral("Path-loss server: ended while processing")
+                               : QStringLiteral("Path-loss server: ended");
+    if (pid > 0)
+        shown += QStringLiteral(" (process %1)").arg(pid);
+    LastServerEnd() = {shown, words};
+}
+
+// The path-loss server's state in the main window's status bar, beside the program mode: what
+// it does, and once it has ended, that it ended and why. Every end is said there, where the
+// user sees it without a box breaking into the work of another window.
+void ShowServerState()
+{
+    frmMain* w = MainForm();
+    if (!w)
+        return;
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblPathLossServer"));
+    if (!label) {
+        label = new QLabel(w);
+        label->setObjectName(QStringLiteral("lblPathLossServer"));
+        w->statusBar()->addPermanentWidget(label);
+    }
+    const modQuellbox::QuellboxState& s = modQuellbox::State();
+    if (s.mQuellboxAvailable)
+        LastServerEnd() = {};
+    QString text;
+    if (s.mQuellboxAvailable && s.mQuellboxState == QLatin1String("Processing"))
+        text = QStringLiteral("Path-loss server: processing, %1 % left")
+                   .arg(std::lround(100.0 * std::clamp(s.workLeft, 0.0, 1.0)));
+    else if (s.mQuellboxAvailable)
+        text = QStringLiteral("Path-loss server: idle");
+    else if (!LastServerEnd().shown.isEmpty())
+        text = LastServerEnd().shown;
+    else
+        text = QStringLiteral("Path-loss server: not running");
+    label->setText(text);
+    label->setToolTip(LastServerEnd().words.isEmpty() || s.mQuellboxAvailable ? text : LastServerEnd().words);
+}
+
 // A server that ended in the middle of a job (killed, crashed): the menus
 // are given back and the user chooses between a new server that goes on
 // with the job and the job waiting in the queue for a later start.
@@ -109,10 +163,13 @@ void HandleServerLoss()
     if (const auto end = modQuellbox::TakeServerEnd()) {
         modQuellbox::State().startedHere = false;
         modErrorTrap::WriteErrorLog(end->toStdString());
+        NoteServerEnd(modQuellbox::State().serverPid, false, *end);
     }
     const auto loss = modQuellbox::TakeServerLoss();
-    if (!loss)
+    if (!loss) {
+        ShowServerState();
         return;
+    }
     SetRunStopItems(QStringLiteral("Start Processing"));
     // The server that is gone is nobody's to stop at the program's end.
     modQuellbox::State().startedHere = false;
@@ -122,7 +179,10 @@ void HandleServerLoss()
     QString text = QStringLiteral("The path-loss server Quellbox01 ended while it was processing");
     if (!jobs.isEmpty())
         text += QStringLiteral(" the job %1 (%2 % done)").arg(jobs.join(QStringLiteral(", "))).arg(done);
-    text += QStringLiteral(".\n\nStart the server again and go on with the job?\n(No gives the job back to the path-loss "
+    text += QStringLiteral(".");
+    NoteServerEnd(loss->pid, true, text);
+    ShowServerState();
+    text += QStringLiteral("\n\nStart the server again and go on with the job?\n(No gives the job back to the path-loss "
                            "queue, where it waits for the next Start Processing.)");
     if (MsgBox(text, vbYesNo + vbExclamation, QStringLiteral("Path-Loss Server Ended")) == vbYes) {
         PropRunStop();
@@ -269,6 +329,7 @@ void StartClient()
     modQuellbox::InitQuellbox(false);
     modQuellbox::RefreshQuellbox();
     modQuellbox::NewMissingTerrainNotice();   // what was logged before this run is not said again
+    ShowServerState();
     frmMain* w = MainForm();
     if (!w || RefreshTimer())
         return;
@@ -595,6 +656,8 @@ const CommandRow kCoverageCommands[] = {
 
 }  // namespace
 
+void StartPathLossClient() { StartClient(); }
+
 void RegisterCoverage()
 {
     InstallCoverageKey();
@@ -605,6 +668,6 @@ void RegisterCoverage()
     RegisterCommands(kCoverageCommands);
     // The server this program started ends with it; one it found running stays.
     RegisterShutdownStep(QStringLiteral("Quellbox"), [] { modQuellbox::ReleaseQuellbox(); });
-    RegisterStartupStep(kHookSplash, QStringLiteral("PathLossClient"), [] { StartClient(); });
+    RegisterStartupStep(kHookSplash, QStringLiteral("PathLossClient"), [] { StartPathLossClient(); });
     RegisterModeChangeStep(QStringLiteral("PathLossMenus"), [](int) { ApplyMenus(); });
 }

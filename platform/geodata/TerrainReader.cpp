@@ -143,18 +143,23 @@ WholeRead ReadOnce(const fs::path& file, std::size_t need, std::size_t offset = 
 class Mapping {
 public:
     Mapping(std::vector<std::uint8_t> bytes, FileIdentity identity)
+        : owned_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))), identity_(identity)
+    {
+    }
+    // A zipped tile's bytes, shared with the process's other readers of the same archive.
+    Mapping(std::shared_ptr<const std::vector<std::uint8_t>> bytes, FileIdentity identity)
         : owned_(std::move(bytes)), identity_(identity)
     {
     }
     Mapping(const Mapping&) = delete;
     Mapping& operator=(const Mapping&) = delete;
-    const std::uint8_t* data() const { return owned_.empty() ? nullptr : owned_.data(); }
-    std::size_t size() const { return owned_.size(); }
+    const std::uint8_t* data() const { return owned_->empty() ? nullptr : owned_->data(); }
+    std::size_t size() const { return owned_->size(); }
     // The file as it was when these bytes were read.
     const FileIdentity& identity() const { return identity_; }
 
 private:
-    std::vector<std::uint8_t> owned_;
+    std::shared_ptr<const std::vector<std::uint8_t>> owned_;
     FileIdentity identity_;
 };
 
@@ -467,7 +472,7 @@ struct TerrainFolderReader::Impl {
                     // Its area reads as outside, as that of a tile that is not there.
                     try {
                         const auto before = IdentityNow(t.file);
-                        auto bytes = zipped_tile::Expand(t.file, t.member, need);
+                        auto bytes = zipped_tile::ExpandKept(t.file, t.member, need);
                         const auto after = IdentityNow(t.file);
                         if (before && after && *before == *after)
                             m = std::make_unique<Mapping>(std::move(bytes), *before);

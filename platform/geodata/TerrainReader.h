@@ -36,7 +36,8 @@
 // archive, and its area reads as outside.
 // Tiles are read into memory whole on first use (2.9 MB at 3", 25.9 MB at 1",
 // 130 MB a GLOBE tile) and held until the reader is opened again or
-// destroyed; a zipped tile is expanded into memory the same way (a value
+// destroyed; a zipped tile is expanded into memory the same way, once for
+// the readers of the process one after another (ZippedTile.h's ExpandKept; a value
 // asked alone, SingleValueAt, is read alone from a plain tile). A tile is
 // read, never mapped: a tile copied over where it lies while it is read
 // would take a mapping's pages away (a bus error, the program's end) or mix

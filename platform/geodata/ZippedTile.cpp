@@ -2,10 +2,14 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
 #include <unzip.h>
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 namespace zipped_tile {
 
@@ -121,6 +125,87 @@ std::vector<std::uint8_t> Expand(const std::filesystem::path& zip, const Member&
     if (closed != UNZ_OK)
         throw ZipTileError("is a damaged zip archive (" + member.name + " cannot be expanded)");
     return out;
+}
+
+namespace {
+
+// What an archive is where it lies: one copied over, written into or renamed over moves one of these.
+struct ArchiveIdentity {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    bool operator==(const ArchiveIdentity&) const = default;
+};
+
+std::optional<ArchiveIdentity> IdentityOf(const std::filesystem::path& zip)
+{
+    struct stat st {};
+    if (::stat(zip.c_str(), &st) != 0)
+        return std::nullopt;
+    return ArchiveIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                           static_cast<std::uint64_t>(st.st_size),
+                           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct KeptTile {
+    std::filesystem::path zip;
+    std::string member;
+    ArchiveIdentity identity;
+    std::weak_ptr<const std::vector<std::uint8_t>> bytes;
+};
+
+struct KeptTiles {
+    std::mutex lock;
+    std::vector<KeptTile> tiles;  // every tile expanded whose bytes may still be held
+    std::deque<Bytes> recent;     // the last expanded or given, newest first, up to kKeptBytes
+};
+
+KeptTiles& Kept()
+{
+    static KeptTiles k;
+    return k;
+}
+
+// Puts `bytes` first among the recent ones and lets the oldest go past kKeptBytes.
+void Touch(KeptTiles& k, const Bytes& bytes)
+{
+    std::erase(k.recent, bytes);
+    k.recent.push_front(bytes);
+    std::uint64_t total = 0;
+    for (auto it = k.recent.begin(); it != k.recent.end(); ++it) {
+        total += (*it)->size();
+        if (total > kKeptBytes && it != k.recent.begin()) {
+            k.recent.erase(it, k.recent.end());
+            break;
+        }
+    }
+    std::erase_if(k.tiles, [](const KeptTile& t) { return t.bytes.expired(); });
+}
+
+}  // namespace
+
+Bytes ExpandKept(const std::filesystem::path& zip, const Member& member, std::uint64_t maxBytes)
+{
+    KeptTiles& k = Kept();
+    const std::optional<ArchiveIdentity> before = IdentityOf(zip);
+    if (before) {
+        const std::lock_guard hold(k.lock);
+        for (const KeptTile& t : k.tiles)
+            if (t.identity == *before && t.member == member.name && t.zip == zip)
+                if (Bytes b = t.bytes.lock(); b && b->size() <= maxBytes) {
+                    Touch(k, b);
+                    return b;
+                }
+    }
+    Bytes bytes = std::make_shared<const std::vector<std::uint8_t>>(Expand(zip, member, maxBytes));
+    if (before && IdentityOf(zip) == before) {
+        const std::lock_guard hold(k.lock);
+        k.tiles.push_back({zip, member.name, *before, bytes});
+        Touch(k, bytes);
+    }
+    return bytes;
 }
 
 }  // namespace zipped_tile

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +45,16 @@ Member FindMember(const std::filesystem::path& zip, const std::string& stem);
 // the archive's. Throws ZipTileError saying what is damaged; refuses a
 // declared size above maxBytes.
 std::vector<std::uint8_t> Expand(const std::filesystem::path& zip, const Member& member, std::uint64_t maxBytes);
+
+// The member's bytes as Expand gives them, shared: a tile this process expanded before from the
+// archive as it now is (its inode, size and times the same) is given again, not expanded anew, so
+// the readers one after another over one tile (an import's, then each job's start) expand it once.
+// The tiles last expanded are kept, up to kKeptBytes, beyond the readers that hold them; one a
+// reader still holds is given while it does. An archive that changed while it was expanded is
+// given but not kept.
+inline constexpr std::uint64_t kKeptBytes = 64ull << 20;
+std::shared_ptr<const std::vector<std::uint8_t>> ExpandKept(const std::filesystem::path& zip, const Member& member,
+                                                            std::uint64_t maxBytes);
 
 // How many members this process has begun to expand (a whole tile's inflation each): for a test
 // that holds a caller to expanding a tile once.

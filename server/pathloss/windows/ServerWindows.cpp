@@ -32,18 +32,22 @@ ServerWindows::ServerWindows(Communications& server, SettingsStore& store, QObje
             }
             return std::nullopt;
         };
+        const int start = starts_;
         frmAdd dialog(o.queue, o.output, server_.ClientTitle(), store_, lookup,
                       edit ? std::optional<QueueFile_Type>(*edit) : std::nullopt, drop, owner,
                       [open, folders = o.terrain](const PathLossHead_Type& job) {
                           return MissingTerrainNotice(job, open, folders);
                       });
-        dialog.exec();
+        // A start while the dialog was made (over the box it asked) closed the queue's dialogs:
+        // this one is not opened after it.
+        if (starts_ == start) dialog.exec();
     };
 }
 
 ServerWindows::~ServerWindows()
 {
     delete queue_.data();
+    delete retired_.data();
     delete status_.data();
 }
 
@@ -54,7 +58,19 @@ void ServerWindows::ShowQueue()
         queue_ = new frmPropQueue(o.queue, o.output, server_.ClientTitle(), store_, FolderOpener(o.terrain, o.cache, o.shippedTerrain));
         queue_->setAttribute(Qt::WA_DeleteOnClose);
         queue_->runAddDialog = [this](const QueueFile_Type* edit, bool drop) {
-            if (runAddDialog) runAddDialog(queue_, edit, drop);
+            if (!runAddDialog) return;
+            frmPropQueue* owner = queue_;
+            struct Running {
+                ServerWindows& w;
+                explicit Running(ServerWindows& windows) : w(windows) { ++w.dialogsRunning_; }
+                ~Running()
+                {
+                    // Back in the queue window's own handler, which goes on with the window: it is
+                    // deleted once control is back in that handler's loop.
+                    if (--w.dialogsRunning_ == 0 && w.retired_) w.retired_->deleteLater();
+                }
+            } running(*this);
+            runAddDialog(owner, edit, drop);
         };
     }
     queue_->show();
@@ -74,9 +90,13 @@ void ServerWindows::StartProcessing()
         d->done(QDialog::Rejected);
         d->hide();
     }
+    ++starts_;
     if (queue_) {
         queue_->hide();
-        queue_->deleteLater();
+        if (dialogsRunning_ > 0)
+            retired_ = queue_;
+        else
+            queue_->deleteLater();
         queue_ = nullptr;
     }
     if (!status_) {

@@ -38,6 +38,13 @@ private:
     SettingsStore& store_;
     QPointer<frmPropQueue> queue_;
     QPointer<frmPropStatus> status_;
+    // The queue window's dialogs on the stack (Add Stations and what it opens); a dialog's
+    // making may ask a box, whose loop serves the clients, a start among them.
+    int dialogsRunning_ = 0;
+    // The queue window a start closed while dialogs of its were on the stack: deleting it would
+    // delete them under their own feet (they are its children), so it goes once they returned.
+    QPointer<frmPropQueue> retired_;
+    int starts_ = 0;  // starts of processing so far
 };
 
 }  // namespace pathloss

@@ -167,7 +167,9 @@ frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app
 
     runHeightDialog = [this] {
         frmPropHeight d(site, lookup_, clientApp_, this);
-        d.exec();
+        // A start while the dialog was made (over the box it asked) closed this window: the
+        // dialog is not opened over a window that is gone.
+        if (isVisible()) d.exec();
         StationHeightClosed();
     };
     askTemplateName = [this](const QString& suggested) -> std::optional<QString> {

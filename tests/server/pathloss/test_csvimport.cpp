@@ -190,3 +190,33 @@ TEST(CsvImport, AZippedTileIsInflatedOnceForTheWholeFile)
 }
 
 }  // namespace
+
+#include "server/pathloss/BatchServer.h"
+
+namespace {
+
+// `--import FILE --batch` in one server: the import looks up the site's ground over the zipped
+// tile, and the job's start looks it up again and reads its heights from that tile. The tile is
+// inflated once for both, not once for the import and again for the job.
+TEST(CsvImport, AnImportedJobStartsOverTheZippedTileTheImportInflated)
+{
+    ServerFolders f;
+    const fs::path terrain = f.queue.parent_path() / "ter01sec";
+    fs::create_directories(terrain);
+    fs::copy_file(fs::path(ORBALYX_DATA_DIR) / "ter01sec" / "N48W125.hgt.zip", terrain / "N48W125.hgt.zip");
+    const fs::path csv = f.queue.parent_path() / "one.csv";
+    std::ofstream(csv) << "KZIPJOB,97,48.15,-124.1,1800,9,9,30,2,0,0,0,0,0,1,50,50,5,301,15,0.005\n";
+    BatchOptions o = f.Options(1);
+    o.terrain = {{9, terrain}};
+    o.namedTerrain = {9};
+    const std::uint64_t before = zipped_tile::ExpandCount();
+    const ImportReport r = ImportCSVFile(csv, o.queue, o.output, FolderOpener(o.terrain, o.cache));
+    ASSERT_EQ(r.queued, 1);
+    std::atomic<bool> never{false};
+    std::ostringstream log;
+    const BatchResult b = RunBatch(o, never, log);
+    EXPECT_EQ(b.finished, 1) << log.str();
+    EXPECT_EQ(zipped_tile::ExpandCount() - before, 1u);
+}
+
+}  // namespace

@@ -242,3 +242,73 @@ TEST(ServerProgram, ServingOnADisplayHandsOverToTheWindowProgram)
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("libQt6Widgets"), std::string::npos) << r.out;
 }
+
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+namespace {
+
+// One request line to a serving server, its answer line; empty when none came within the bound.
+std::string Ask(QLocalSocket& socket, const std::string& line)
+{
+    socket.write((line + "\n").c_str());
+    if (!socket.waitForBytesWritten(30000)) return {};
+    while (!socket.canReadLine())
+        if (!socket.waitForReadyRead(30000)) return {};
+    return socket.readLine().trimmed().toStdString();
+}
+
+// The server as the program starts it on a display, with a pending request over a site no terrain
+// covers: the queue command opens Add Stations for it, whose making says "Terrain Not Found" in a
+// box. A start asked while that box is up closes the queue window and its dialogs; the server
+// goes on serving (once it deleted the dialog being made, with its window, and aborted).
+TEST(ServerProgram, AStartWhileADialogIsBeingMadeLeavesTheServerServing)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string h = home.path().toStdString();
+    for (const char* d : {"/config/orbalyx", "/data", "/tmp", "/run", "/terrain"}) fs::create_directories(h + d);
+    std::ofstream(h + "/config/orbalyx/OrbalyxTest.ini")
+        << "[SITE]\ntID=KNONE\ndLat=10.5\ndLon=10.5\ndTermHt=9\ndFreq=98.1\niTres=2\ndRad=5\n"
+           "dBres=0.004166667\nBound=1\nModel=0\nAutoAdd=True\n[ITM]\niHor=1\n";
+    const std::string out = h + "/server.out";
+    const pid_t pid = Spawn({QUELLBOX_EXE, "--queue", h + "/q", "--output", h + "/out", "--cache", h + "/cache",
+                             "--terrain", "2=" + h + "/terrain"},
+                            out,
+                            {"DISPLAY=:7", "QT_QPA_PLATFORM=offscreen", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                             "XDG_DATA_HOME=" + h + "/data", "TMPDIR=" + h + "/tmp", "XDG_RUNTIME_DIR=" + h + "/run"});
+    ASSERT_GT(pid, 0);
+    QLocalSocket socket;
+    const QString name = QString::fromStdString(h + "/tmp/orbalyx-quellbox01-" + std::to_string(::getuid()));
+    for (int tries = 0; tries < 600 && socket.state() != QLocalSocket::ConnectedState; ++tries) {
+        socket.connectToServer(name);
+        if (!socket.waitForConnected(100)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState) << std::string(Bytes(out).begin(), Bytes(out).end());
+    EXPECT_EQ(Ask(socket, "SETCLIENTAPP OrbalyxTest"), "OK");
+    EXPECT_EQ(Ask(socket, "DOCOMMAND 2"), "OK");
+    // Answered "Queue": the command has begun, and the box's loop answers, the dialog still being made.
+    std::string status;
+    for (int tries = 0; tries < 600 && status != "OK Queue"; ++tries) {
+        status = Ask(socket, "PROCSTATUS");
+        if (status != "OK Queue") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, "OK Queue");
+    EXPECT_EQ(Ask(socket, "DOCOMMAND 0"), "OK");
+    // The start's loop ends at once (nothing is queued): the server is back idle, and serving.
+    for (int tries = 0; tries < 600 && status != "OK Init"; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = Ask(socket, "PROCSTATUS");
+        if (status.empty()) break;
+    }
+    EXPECT_EQ(status, "OK Init");
+    EXPECT_EQ(Ask(socket, "QUIT"), "OK");
+    int wait = 0;
+    const bool ended = WaitWithin(pid, std::chrono::seconds(60), wait);
+    const std::vector<char> said = Bytes(out);
+    const std::string text(said.begin(), said.end());
+    EXPECT_TRUE(ended && WIFEXITED(wait) && WEXITSTATUS(wait) == 0) << text;
+    EXPECT_NE(text.find("a client asked it to quit"), std::string::npos) << text;
+}
+
+}  // namespace
