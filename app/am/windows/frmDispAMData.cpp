@@ -2,6 +2,7 @@
 
 #include "app/am/modAM.h"
 #include "app/contours/manager/ContourCompanion.h"
+#include "app/core/StationNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/windows/GridColumns.h"
@@ -260,7 +261,10 @@ void frmDispAMData::requeryAMGrid(const QString& orderBy)
     int row = 0, keepRow = 0;
     while (st.Step() && row < ResultCount) {
         for (int c = 0; c < cols; ++c)
-            DataGrid1->setItem(row, c, new QTableWidgetItem(st.GetValue(c).toString()));
+            DataGrid1->setItem(row, c,
+                               new QTableWidgetItem(stationnames::IsNameColumn(heads[c])
+                                                        ? stationnames::NameCell(st.GetValue(c))
+                                                        : st.GetValue(c).toString()));
         if (st.GetValue(cols - 1).toInt() == keep && keep != 0)
             keepRow = row;
         ++row;
