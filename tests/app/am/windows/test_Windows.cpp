@@ -75,6 +75,36 @@ TEST_F(AMWindowsTest, ManagerShowsTheGroupsAndTheirRecords)
     EXPECT_FALSE(f->mnuGroupRemove->isEnabled());
 }
 
+// A contour's call sign and its description show in its row as names do:
+// their control and format characters by code, isolated where they need it.
+TEST_F(AMWindowsTest, ManagerRowsShowNamesAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString call, description;
+        QString callCell, descriptionCell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("K\u202EAAA"), QStringLiteral("night"), fsi + QStringLiteral("K<U+202E>AAA") + pdi,
+         QStringLiteral("night")},
+        {QStringLiteral("KBBB"), QStringLiteral("\u05DC\u05D9\u05DC\u05D4\t2"), QStringLiteral("KBBB"),
+         fsi + QStringLiteral("\u05DC\u05D9\u05DC\u05D4<U+0009>2") + pdi},
+    };
+    std::vector<AMContourInfo> recs;
+    for (const Case& c : cases) {
+        recs.push_back(Rec(c.call, 0.5f, 40.1 + 0.1 * static_cast<double>(recs.size())));
+        recs.back().Descript = c.description;
+    }
+    Fill(recs);
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->MSFlexGrid1->rowCount(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        EXPECT_EQ(Cell(f->MSFlexGrid1, row, 0), cases[row].callCell) << row;
+        EXPECT_EQ(Cell(f->MSFlexGrid1, row, 3), cases[row].descriptionCell) << row;
+    }
+}
+
 TEST_F(AMWindowsTest, ManagerCommandsAndKeys)
 {
     Fill({Rec("KAAA", 0.5f, 40.1), Rec("KBBB", 0.5f, 40.2), Rec("KCCC", 0.5f, 40.3)});
