@@ -410,6 +410,8 @@ void frmDispData::UpdateDetails()
         l->setText(v.isNull()                          ? QString()
                    : stationnames::IsNameColumn(field) ? stationnames::NameCell(v)
                                                         : v.toString());
+        // The printed details keep the values as read.
+        l->setProperty("storedText", v.isNull() ? QString() : v.toString());
         l->adjustSize();
     }
 }
@@ -649,7 +651,7 @@ bool frmDispData::PrintDetails(QPrinter& printer)
         auto* val = DataForm->findChild<QLabel*>(QStringLiteral("lData") + QString::number(n));
         if (!cap || !val)
             break;
-        lines.emplace_back(cap->text(), val->text());
+        lines.emplace_back(cap->text(), val->property("storedText").toString());
         widest = std::max(widest, std::round(fm.horizontalAdvance(cap->text()) * modUtilForm::TwipsPerPixelX()));
     }
     std::unique_ptr<DrawSurface> surface;
