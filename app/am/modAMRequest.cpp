@@ -15,6 +15,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "platform/tools/ShownName.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
@@ -313,7 +314,9 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     s.gAMPattern = pattern;
     s.gAMFac = fac;
     const QString call = fac.fac_callsign.ToText().trimmed();
-    const QString name = call.isEmpty() ? QString::number(antSysId) : call;
+    // What the user is told names the station, its call sign isolated from
+    // the colon and the words after it.
+    const QString name = call.isEmpty() ? QString::number(antSysId) : ShownName(call);
     const bool directional = sys.ant_dir_ind.ToText().trimmed().toUpper() == QLatin1String("Y");
     if (!hasTowers && directional)
         throw std::runtime_error(QStringLiteral("%1: the antenna system has no towers; enter its array in the "

@@ -1,6 +1,7 @@
 #include "app/jobview/StationTableModel.h"
 
 #include "app/jobview/modStationTables.h"
+#include "app/core/StationNames.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
@@ -23,10 +24,12 @@ void StationTableModel::Fill(db::Database& database, const QString& sql)
         }
     } catch (...) {
         formats_.assign(static_cast<std::size_t>(columns_.size()), QString());
+        MarkNameColumns();
         endResetModel();
         throw;
     }
     formats_.assign(static_cast<std::size_t>(columns_.size()), QString());
+    MarkNameColumns();
     endResetModel();
 }
 
@@ -36,7 +39,15 @@ void StationTableModel::Clear()
     columns_.clear();
     rows_.clear();
     formats_.clear();
+    names_.clear();
     endResetModel();
+}
+
+void StationTableModel::MarkNameColumns()
+{
+    names_.clear();
+    for (const QString& caption : columns_)
+        names_.push_back(stationnames::IsNameColumn(caption));
 }
 
 int StationTableModel::rowCount(const QModelIndex& parent) const
@@ -54,6 +65,8 @@ QVariant StationTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     const QVariant v = value(index.row(), index.column());
+    if (names_.at(static_cast<std::size_t>(index.column())))
+        return stationnames::NameCell(v);
     return stationtables::FormatCell(formats_.at(static_cast<std::size_t>(index.column())), v);
 }
 

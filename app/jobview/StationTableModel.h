@@ -1,6 +1,7 @@
 // A read-only snapshot of one query's rows for a station table: the column
 // names as the query gives them (captions), the raw values, and a number
-// format per column for display.
+// format per column for display. A column of names shows each name isolated
+// and with its hidden characters by code; value() keeps the bytes as read.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -38,7 +39,10 @@ public:
     QString format(int col) const;
 
 private:
+    void MarkNameColumns();
+
     QStringList columns_;
+    std::vector<bool> names_;
     std::vector<QString> formats_;
     std::vector<std::vector<QVariant>> rows_;
 };

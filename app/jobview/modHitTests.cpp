@@ -7,6 +7,7 @@
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobview/MapLink.h"
 #include "app/map/modMapState.h"
+#include "platform/tools/ShownName.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
@@ -95,6 +96,9 @@ QString BuildListText(const std::vector<NearItem_Type>& sorted, int mode, bool a
             t = c.name.trimmed();
             if (!highlight.isEmpty() && t.contains(highlight))
                 t = t.mid(highlight.size());
+            // A right-to-left name keeps to itself, not taking the commas of
+            // the list; a hidden character shows by its code.
+            t = ListedName(t);
         }
         if (mode != ModeAM && c.service == QLatin1String("AM"))
             shown = shown && amOn;

@@ -13,6 +13,7 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
+#include "platform/tools/ShownName.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -323,7 +324,7 @@ QString ContourLabelText(const QString& name)
     const QString& mark = Globals().gHighlightMark;
     if (!mark.isEmpty() && t.contains(mark))
         t = t.mid(1);
-    return t;
+    return ListedName(t);
 }
 
 void DrawContour(DrawSurface& target, const FMContourInfo& contour, double cntrLat, double cntrLon, double sff)

@@ -28,7 +28,8 @@ namespace MapOverlays {
 bool IsHiddenContourCode(int visible);
 
 // The label of a contour name: a trailing "*" and the leading character
-// dropped, then the first character when the highlight mark is in it.
+// dropped, then the first character when the highlight mark is in it; as
+// ListedName shows it.
 QString ContourLabelText(const QString& name);
 
 // Every shown contour of the working copy of the program mode, in index

@@ -14,6 +14,7 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
+#include "platform/tools/ShownName.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -92,16 +93,8 @@ bool AMRowShown(const DrawSurface& target, double targetDistance)
     return MapState().AMon && targetDistance < std::abs(target.ScaleWidth()) + 5;
 }
 
-// The label of a station: the call sign without its blanks, without the
-// highlight mark standing in front.
-QString LabelText(const QString& call)
-{
-    QString t = call.trimmed();
-    if (IsHighlighted(call))
-        t = t.mid(1);
-    return t;
-}
-QString LabelText(const std::string& callsign) { return LabelText(Q(callsign)); }
+QString LabelText(const QString& call) { return StationLabelText(call); }
+QString LabelText(const std::string& callsign) { return StationLabelText(Q(callsign)); }
 
 // permittedOverlap: maplabels::PermittedOverlap(), read once per layer (a
 // setting read checks the settings file).
@@ -233,6 +226,14 @@ int RingSetUp(DrawSurface& t)
 }
 
 }  // namespace
+
+QString StationLabelText(const QString& call)
+{
+    QString t = call.trimmed();
+    if (IsHighlighted(call))
+        t = t.mid(1);
+    return ListedName(t);
+}
 
 std::int32_t FMStationColor(const FMStation_Type& s, bool ccRange, std::int32_t flags)
 {

@@ -52,6 +52,10 @@ FMStationMarks ReadFMStationMarks(db::Cursor& table, bool reduceRadii);
 std::shared_ptr<const FMStationMarks> JobFMStationMarks(const std::shared_ptr<db::Database>& job,
                                                          const QString& sql, bool reduceRadii);
 
+// The label of a station on the map: the call sign without its blanks and the
+// highlight mark standing in front, as ListedName shows it.
+QString StationLabelText(const QString& call);
+
 // Symbol and ring colour of an FM-map row of the FM or a TV service: its
 // channel-relation colour without CCRange, else its clearance colour (of
 // clear_215 when the analysis flags are exactly 2 or 6, of clear_207

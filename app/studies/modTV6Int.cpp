@@ -4,6 +4,7 @@
 #include "app/core/Polygon.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/tools/ShownName.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QFile>
@@ -193,9 +194,11 @@ void SetBox(StudyPlan& plan, const Box& b, const StudyInputs& in, const GeoCalc&
     plan.ny = *ny;
 }
 
+// A station as a message names it: its call sign isolated from the words
+// around it, or the words for it when it has none.
 QString Name(const QString& id, const char* fallback)
 {
-    return id.trimmed().isEmpty() ? QString::fromLatin1(fallback) : id.trimmed();
+    return id.trimmed().isEmpty() ? QString::fromLatin1(fallback) : ShownName(id.trimmed());
 }
 
 }  // namespace

@@ -73,6 +73,16 @@ QString ShownName(const QString& name, qsizetype atMost)
     return QChar(0x2068) + VisibleName(shown) + QChar(0x2069) + (cut ? QStringLiteral("...") : QString());
 }
 
+QString ListedName(const QString& name)
+{
+    for (const char32_t c : name.toUcs4()) {
+        const QChar::Direction d = QChar::direction(c);
+        if (IsHiddenCharacter(c) || d == QChar::DirR || d == QChar::DirAL)
+            return ShownName(name);
+    }
+    return name;
+}
+
 QString QuotedName(const QString& name, qsizetype atMost)
 {
     return QLatin1Char('"') + ShownName(name, atMost) + QLatin1Char('"');

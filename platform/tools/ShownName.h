@@ -30,3 +30,8 @@ bool ControlRunsToSpaces(QString& name);
 QString ShownName(const QString& name, qsizetype atMost = 0);
 // The same between double quotes: "\"" + ShownName + "\"".
 QString QuotedName(const QString& name, qsizetype atMost = 0);
+// A name as a list's cell or a tab shows it, alone: as ShownName gives it when
+// it holds a control or format character or a right-to-left letter, else as
+// it is, since a plain left-to-right name alone in its cell has nothing to be
+// isolated from and a copy of the cell keeps no marks it did not need.
+QString ListedName(const QString& name);

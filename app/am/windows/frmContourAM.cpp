@@ -7,6 +7,7 @@
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/core/StationNames.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
@@ -117,7 +118,9 @@ QStringList frmContourAM::Headers() const
 void frmContourAM::FillRow(int row)
 {
     const AMContourInfo& c = AMContours().gAMContours[static_cast<std::size_t>(row - 1)];
-    SetCells(row, {ContourName(c.ID).trimmed(), ammgr::SigmaText(c.Cond_Rule), ammgr::LevelText(c.mVm, fieldUnits_), c.Descript},
+    SetCells(row,
+             {stationnames::NameCell(ContourName(c.ID).trimmed()), ammgr::SigmaText(c.Cond_Rule),
+              ammgr::LevelText(c.mVm, fieldUnits_), stationnames::NameCell(c.Descript)},
              false, false);
     SetColourCell(row, c.Visible == 0 ? QStringLiteral("Hidden") : QString(), c.Color, c.Visible == 0);
 }

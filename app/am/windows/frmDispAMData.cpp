@@ -2,11 +2,13 @@
 
 #include "app/am/modAM.h"
 #include "app/contours/manager/ContourCompanion.h"
+#include "app/core/StationNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/windows/GridColumns.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
@@ -260,7 +262,10 @@ void frmDispAMData::requeryAMGrid(const QString& orderBy)
     int row = 0, keepRow = 0;
     while (st.Step() && row < ResultCount) {
         for (int c = 0; c < cols; ++c)
-            DataGrid1->setItem(row, c, new QTableWidgetItem(st.GetValue(c).toString()));
+            DataGrid1->setItem(row, c,
+                               new QTableWidgetItem(stationnames::IsNameColumn(heads[c])
+                                                        ? stationnames::NameCell(st.GetValue(c))
+                                                        : st.GetValue(c).toString()));
         if (st.GetValue(cols - 1).toInt() == keep && keep != 0)
             keepRow = row;
         ++row;
@@ -417,7 +422,10 @@ void frmDispAMData::TakeRow(bool toWizard)
     // What keeps the row's pattern from being shown as stored, in plain words:
     // told in a box when the user asked for the pattern (a double-click), on
     // the status bar while an open pattern window follows the rows.
-    const QString station = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) +
+    // The call sign is isolated, so that a right-to-left one takes neither the
+    // colon nor the antenna system's number into its own direction.
+    const QString named = call.isEmpty() ? QString() : ShownName(call) + QStringLiteral(": ");
+    const QString station = named +
                             QStringLiteral("antenna system %1").arg(CurAntSysID);
     QString trouble, shortfall;
     try {
@@ -445,13 +453,13 @@ void frmDispAMData::TakeRow(bool toWizard)
     } catch (const std::exception& e) {
         // Said, not trapped: the trap counts its errors against the program,
         // and moving through the rows of a damaged database is no fault.
-        trouble = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) + QString::fromStdString(e.what());
+        trouble = named + QString::fromStdString(e.what());
         if (!trouble.endsWith(u'.'))
             trouble += u'.';
         trouble += QStringLiteral(" No pattern is shown.");
     }
     if (!shortfall.isEmpty())
-        shortfall = (call.isEmpty() ? QString() : call + QStringLiteral(": ")) + shortfall +
+        shortfall = named + shortfall +
                     QStringLiteral(" Its theoretical pattern is shown.");
     const QString note = trouble.isEmpty() ? shortfall : trouble;
     if (!toWizard) {

@@ -9,6 +9,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/windows/GridColumns.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
@@ -334,7 +335,7 @@ void ContourManagerCore::FillTabs(const QStringList& names, const QString& curre
         TabStrip1->removeTab(0);
     int selected = 0;
     for (const QString& name : names) {
-        const int i = TabStrip1->addTab(name);
+        const int i = TabStrip1->addTab(ListedName(name));
         TabStrip1->setTabData(i, name);
         if (name == current)
             selected = i;

@@ -6,6 +6,7 @@
 #include "app/contours/ContourRequest.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/contours/manager/frmEditMultiContour.h"
+#include "app/core/StationNames.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
@@ -143,7 +144,9 @@ void frmContour::FillRow(int row)
 {
     const FMContourInfo& c = ContourEngine().gContours[static_cast<std::size_t>(row - 1)];
     const contourmgr::RowMark m = contourmgr::MarkOf(c.Visible, c.Color);
-    SetCells(row, {ContourName(c.ID), c.Adjacency, contourmgr::LevelText(c.dBu, fieldUnits_), contourmgr::TerrainLabel(c.Tres)},
+    SetCells(row,
+             {stationnames::NameCell(ContourName(c.ID)), c.Adjacency, contourmgr::LevelText(c.dBu, fieldUnits_),
+              contourmgr::TerrainLabel(c.Tres)},
              m.bold, m.italic);
     SetColourCell(row, m.text, m.back, false);
 }

@@ -8,6 +8,7 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/frmTVEditMultiContour.h"
+#include "app/core/StationNames.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
@@ -152,7 +153,7 @@ QStringList frmTVContour::Headers() const
 void frmTVContour::FillRow(int row)
 {
     const TVContourInfo& r = TVContourEngine().gTVContours[static_cast<std::size_t>(row - 1)];
-    SetCells(row, {ContourName(r.ID), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
+    SetCells(row, {stationnames::NameCell(ContourName(r.ID)), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
                    tvmgr::ResolutionLabel(r.Tres)},
              true, false);
     SetColourCell(row, QString(), r.Color, false);

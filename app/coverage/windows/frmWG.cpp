@@ -4,6 +4,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/tools/ShownName.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 
@@ -167,7 +168,9 @@ void frmWG::replaceGrid()
             cells.clear();  // a row that cannot be read stays empty apart from its tick
         }
         for (int c = 1; c < 11; ++c) {
-            auto* item = new QTableWidgetItem(c < cells.size() ? cells[c] : QString());
+            // The call sign (column 1) and the city (column 8) show as names do.
+            const QString cell = c < cells.size() ? cells[c] : QString();
+            auto* item = new QTableWidgetItem(c == 1 || c == 8 ? ListedName(cell) : cell);
             if (c == 1 || c == 5 || c == 10)
                 item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
             item->setData(Qt::UserRole, s.AppID);

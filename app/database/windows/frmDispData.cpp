@@ -10,6 +10,7 @@
 #include "app/database/SearchPrint.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/modDbState.h"
+#include "app/core/StationNames.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "platform/db/Database.h"
@@ -404,8 +405,13 @@ void frmDispData::UpdateDetails()
     for (QLabel* l : DataForm->findChildren<QLabel*>()) {
         if (!l->objectName().startsWith(QLatin1String("lData")))
             continue;
-        const QVariant v = row >= 0 ? Adodc1->value(row, l->property("dataField").toString()) : QVariant();
-        l->setText(v.isNull() ? QString() : v.toString());
+        const QString field = l->property("dataField").toString();
+        const QVariant v = row >= 0 ? Adodc1->value(row, field) : QVariant();
+        l->setText(v.isNull()                          ? QString()
+                   : stationnames::IsNameColumn(field) ? stationnames::NameCell(v)
+                                                        : v.toString());
+        // The printed details keep the values as read.
+        l->setProperty("storedText", v.isNull() ? QString() : v.toString());
         l->adjustSize();
     }
 }
@@ -645,7 +651,7 @@ bool frmDispData::PrintDetails(QPrinter& printer)
         auto* val = DataForm->findChild<QLabel*>(QStringLiteral("lData") + QString::number(n));
         if (!cap || !val)
             break;
-        lines.emplace_back(cap->text(), val->text());
+        lines.emplace_back(cap->text(), val->property("storedText").toString());
         widest = std::max(widest, std::round(fm.horizontalAdvance(cap->text()) * modUtilForm::TwipsPerPixelX()));
     }
     std::unique_ptr<DrawSurface> surface;

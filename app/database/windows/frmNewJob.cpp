@@ -20,6 +20,7 @@
 #include "app/map/files/JobMapFiles.h"
 #include "app/map/modMapScale.h"
 #include "app/map/modMapState.h"
+#include "platform/tools/ShownName.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
@@ -60,7 +61,7 @@ constexpr double kUnitsPerDegree = 14400.0;   // job and FM station tables: 1/14
 // is none.
 void SayNoEngineeringData(const QString& call, const char* data, const char* database)
 {
-    MsgBox((call.isEmpty() ? QStringLiteral("This station") : call) +
+    MsgBox((call.isEmpty() ? QStringLiteral("This station") : ShownName(call)) +
                QStringLiteral(" has no engineering data (%1) in the %2 database, so no job can be built from it.")
                    .arg(QLatin1String(data), QLatin1String(database)),
            vbOKOnly + vbInformation);

@@ -3,6 +3,7 @@
 #include "app/core/ImportProgress.h"
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
+#include "platform/tools/ShownName.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
@@ -174,7 +175,7 @@ bool frmPolyMgr::Form_Load(bool mapLoaded)
     // drawn (kept in "User") shows rather than an empty "Group 1".
     int first = 0;
     for (int i = 0; i < TabStrip1->count(); ++i) {
-        const auto g = modPolygon::FindPolyGroup(TabStrip1->tabText(i));
+        const auto g = modPolygon::FindPolyGroup(GroupOfTab(i));
         if (g && g->Name != kDeleted && !g->Polygons.empty()) {
             first = i;
             break;
@@ -187,12 +188,16 @@ bool frmPolyMgr::Form_Load(bool mapLoaded)
 void frmPolyMgr::ShowGroup(const QString& name)
 {
     for (int i = 0; i < TabStrip1->count(); ++i)
-        if (TabStrip1->tabText(i) == name) {
+        if (GroupOfTab(i) == name) {
             ResetToTab(i);
             return;
         }
     LoadPolys();
 }
+
+// A tab shows its group's name as a list shows a name; the name itself rides
+// in the tab's data.
+QString frmPolyMgr::GroupOfTab(int index) const { return TabStrip1->tabData(index).toString(); }
 
 void frmPolyMgr::SetTabs()
 {
@@ -202,12 +207,12 @@ void frmPolyMgr::SetTabs()
         TabStrip1->removeTab(0);
     for (const auto& e : gPolyGroups())
         if (e.item)
-            TabStrip1->addTab(e.item->Name);
+            TabStrip1->setTabData(TabStrip1->addTab(ListedName(e.item->Name)), e.item->Name);
     current_ = name.isEmpty() ? nullptr : modPolygon::FindPolyGroup(name);
     if (!current_ && gPolyGroups().Count() > 0)
         current_ = gPolyGroups().begin()->item;
     for (int i = 0; i < TabStrip1->count(); ++i)
-        if (current_ && TabStrip1->tabText(i) == current_->Name)
+        if (current_ && GroupOfTab(i) == current_->Name)
             TabStrip1->setCurrentIndex(i);
 }
 
@@ -217,7 +222,7 @@ void frmPolyMgr::ResetToTab(int index)
     current_.reset();
     if (index < 0 || index >= TabStrip1->count())
         return;
-    current_ = modPolygon::FindPolyGroup(TabStrip1->tabText(index));
+    current_ = modPolygon::FindPolyGroup(GroupOfTab(index));
     if (!current_)
         return;
     TabStrip1->setCurrentIndex(index);
@@ -230,7 +235,7 @@ void frmPolyMgr::TabStrip1_Click(int index)
     if (index < 0)
         return;
     TabStrip1->setCurrentIndex(index);
-    if (const auto g = modPolygon::FindPolyGroup(TabStrip1->tabText(index))) {
+    if (const auto g = modPolygon::FindPolyGroup(GroupOfTab(index))) {
         current_ = g;
         gPolysChanged() = true;
         LoadPolys();
@@ -256,7 +261,7 @@ void frmPolyMgr::LoadPolys()
         ImportWorkCount() += static_cast<std::int64_t>(polys.size());
         for (int i = 0; i < static_cast<int>(polys.size()); ++i) {
             Polygon& p = *polys[static_cast<std::size_t>(i)];
-            DataGrid->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(p.Name.toText())));
+            DataGrid->setItem(i, 0, new QTableWidgetItem(ListedName(QString::fromStdString(p.Name.toText()))));
             DataGrid->setItem(i, 1, new QTableWidgetItem(c.toString(p.Area(), 'f', 1) + QStringLiteral(" km^2")));
             // Listing never starts a census count.
             const QString pop = p.pointcount() <= 0 ? QStringLiteral("0")

@@ -30,6 +30,7 @@ public:
     bool Form_Load(bool mapLoaded);
     void LoadPolys();
     void SetTabs();
+    QString GroupOfTab(int index) const;
     // Turns to the tab of that group (LoadPolys alone when there is none).
     void ShowGroup(const QString& name);
     void ResetToTab(int index);

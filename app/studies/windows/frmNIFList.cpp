@@ -9,6 +9,7 @@
 #include "app/studies/ListFiles.h"
 #include "app/studies/NIFDoAll.h"
 #include "app/studies/ShortListRows.h"
+#include "platform/tools/ShownName.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/windows/GridColumns.h"
@@ -241,10 +242,11 @@ void frmNIFList::replaceGrid()
         MSFlexGrid1->setRowCount(static_cast<int>(stations_.size()));
         for (int r = 0; r < static_cast<int>(stations_.size()); ++r) {
             const AmNifStation_Type& s = stations_[static_cast<std::size_t>(r)];
-            const QStringList text = {QString(), QString(), QString(), s.Call.trimmed(), FormatOneDecimal(s.Dist),
+            // The call sign and the comments show as names do.
+            const QStringList text = {QString(), QString(), QString(), ListedName(s.Call.trimmed()), FormatOneDecimal(s.Dist),
                                       FormatOneDecimal(s.Azimuth), s.Class, QString::number(s.Freq_kHz),
                                       std::isnan(s.Field1) ? QString() : FormatPower(s.Field1), s.Status, s.Country, QString::number(s.Fac_ID),
-                                      s.Comments};
+                                      ListedName(s.Comments)};
             for (int c = 0; c < kNIFListColumns; ++c) {
                 auto* it = new QTableWidgetItem(text[c]);
                 if (c < 3)

@@ -6,6 +6,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/studies/ListFiles.h"
 #include "app/studies/StudyHooks.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/windows/GridColumns.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
@@ -216,10 +217,12 @@ void frmShortList::SetSelectRow(int row, bool use)
 }
 
 namespace {
+// The call sign (column 1) and an AM row's comments (column 10) show as names do.
 void FillRow(QTableWidget* grid, int r, const QStringList& text, std::int32_t key)
 {
     for (int c = 0; c < kColumns; ++c) {
-        auto* it = new QTableWidgetItem(c < text.size() ? text[c] : QString());
+        const QString cell = c < text.size() ? text[c] : QString();
+        auto* it = new QTableWidgetItem(c == 1 || c == 10 ? ListedName(cell) : cell);
         if (c == 0)
             it->setTextAlignment(Qt::AlignCenter);
         else if (c == 1 || c == 5 || c == 10)

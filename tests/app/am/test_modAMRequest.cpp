@@ -155,7 +155,7 @@ TEST_F(AMRequestTest, UserLevelsThatDoNotReadAreSkipped)
 TEST_F(AMRequestTest, RefusedRequestsAddNothing)
 {
     const int good = AddStation("KCCC");
-    const int noTowers = AddStation("KDDD", true);
+    const int noTowers = AddStation(QStringLiteral("KD\tDD"), true);
     struct Case {
         const char* name;
         int key;
@@ -164,7 +164,9 @@ TEST_F(AMRequestTest, RefusedRequestsAddNothing)
     };
     const Case cases[] = {
         {"cancelled", good, {{"Con_Cancel", "True"}, {"Con_Proposed", "True"}, {"PSel2", "1"}}, nullptr},
-        {"directional, no towers", noTowers, {{"Con_Cancel", "False"}, {"PSel2", "1"}}, "KDDD"},
+        // The call sign isolated from the colon, its tab shown.
+        {"directional, no towers", noTowers, {{"Con_Cancel", "False"}, {"PSel2", "1"}},
+         "\u2068KD<U+0009>DD\u2069: the antenna system has no towers"},
         {"no such station", 1234, {{"Con_Cancel", "False"}, {"PSel2", "1"}}, "1234"},
     };
     for (const Case& c : cases) {
@@ -177,7 +179,7 @@ TEST_F(AMRequestTest, RefusedRequestsAddNothing)
         EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0) << c.name;
         if (c.reportHas) {
             ASSERT_EQ(reports.size(), 1) << c.name;
-            EXPECT_TRUE(reports[0].contains(c.reportHas)) << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains(QString::fromUtf8(c.reportHas))) << reports[0].toStdString();
         } else {
             EXPECT_TRUE(reports.isEmpty()) << c.name;
         }

@@ -64,6 +64,9 @@ TEST_F(HitTest, ListTextIsNearestFirstEachNameOnceWithoutHiddenStations)
         {{item("WAMX", 0.1f, "AM"), item("KFM", 0.2f)}, false, ", KFM", 0.2},
         {{item("WAMX", 0.1f, "AM"), item("KFM", 0.2f)}, true, ", WAMX, KFM", 0.1},
         {{item("KAB", 0.1f), item("KA", 0.2f)}, false, ", KAB", 0.1},
+        // A name shows as it is: its hidden characters by code, isolated where it needs it.
+        {{item("K\u202EAB", 0.3f), item("\u05E7\u05D5\u05DC", 0.1f), item("KPL", 0.2f)}, false,
+         ", \u2068\u05E7\u05D5\u05DC\u2069, KPL, \u2068K<U+202E>AB\u2069", 0.1},
     };
     for (const auto& c : cases) {
         auto items = c.items;

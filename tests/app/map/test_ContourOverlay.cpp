@@ -1,6 +1,7 @@
 // Contours drawn on an image at 1:1,000,000 (screen path) and on a printer-
 // mode surface (printer path), and printed to a PDF.
 #include "app/map/ContourOverlay.h"
+#include "app/map/StationOverlay.h"
 
 #include "app/am/AMContourGroup.h"
 #include "app/contours/ContourEngine.h"
@@ -73,9 +74,20 @@ TEST(ContourLabels, HiddenCodesAndLabelTexts)
     const Case cases[] = {{"*Proposed-1", "Proposed-1"},
                           {"*Proposed-1*", "Proposed-1"},
                           {QStringLiteral("*") + QChar(0xBB) + "WAAA", "WAAA"},
-                          {"*", ""}};
+                          {"*", ""},
+                          // A name shows as it is: its hidden characters by code, isolated where needed.
+                          {QStringLiteral("*K\u202EQAB*"), QStringLiteral("\u2068K<U+202E>QAB\u2069")},
+                          {QStringLiteral("*\u05E7\u05D5\u05DC"), QStringLiteral("\u2068\u05E7\u05D5\u05DC\u2069")},
+                          {QStringLiteral("*Site\tB"), QStringLiteral("\u2068Site<U+0009>B\u2069")}};
     for (const Case& c : cases)
         EXPECT_EQ(ContourLabelText(c.name), c.label) << c.name.toStdString();
+    // A station's label on the map alike.
+    const Case stations[] = {{QStringLiteral("KQAB   "), QStringLiteral("KQAB")},
+                             {QChar(0xBB) + QStringLiteral("KAAA"), QStringLiteral("KAAA")},
+                             {QStringLiteral("W\u202EBBB  "), QStringLiteral("\u2068W<U+202E>BBB\u2069")},
+                             {QChar(0xBB) + QStringLiteral("\u05E7\u05D5\u05DC"), QStringLiteral("\u2068\u05E7\u05D5\u05DC\u2069")}};
+    for (const Case& c : stations)
+        EXPECT_EQ(MapOverlays::StationLabelText(c.name), c.label) << c.name.toStdString();
 }
 
 TEST_F(ContourOverlayTest, FlatTerrainClassAProposalIsA28KmCircleHatchedAtHalfIntensity)

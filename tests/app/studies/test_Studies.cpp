@@ -113,6 +113,33 @@ TEST(TV6Study, ChannelOutside201To220IsRefused)
     EXPECT_THROW(PrepareTV6Study(Tv6Study(210), 0, noTerrain, Geo()), StudyError);
 }
 
+// The refusal names the station, its call sign isolated from the words after
+// it and its hidden characters shown.
+TEST(TV6Study, ARefusalNamesTheStationAsItIs)
+{
+    struct Case {
+        QString call;
+        QString named;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u05E7\u05D5\u05DC-TV"), QStringLiteral("around \u2068\u05E7\u05D5\u05DC-TV\u2069 could")},
+        {QStringLiteral("W\u202ETVS "), QStringLiteral("around \u2068W<U+202E>TVS\u2069 could")},
+        {QString(), QStringLiteral("around the TV station could")},
+    };
+    StudyInputs noTerrain = FlatInputs(40.0, -100.0);
+    noTerrain.radials = [](double, double, std::int16_t, std::span<float>) { return false; };
+    for (const Case& c : cases) {
+        TV6Int_Type study = Tv6Study(210);
+        study.TV.fac_callsign = c.call;
+        try {
+            PrepareTV6Study(study, 0, noTerrain, Geo());
+            ADD_FAILURE() << "not refused";
+        } catch (const StudyError& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(c.named)) << e.what();
+        }
+    }
+}
+
 TEST(TV6Study, FlatTerrainRunWritesAndReloads)
 {
     QTemporaryDir dir;

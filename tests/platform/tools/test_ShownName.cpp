@@ -39,6 +39,26 @@ TEST(ShownName, IsolatesTheNameAndShowsWhatWouldHideOrTurnIt)
     EXPECT_EQ(HiddenCharacters(hebrew), 0);
 }
 
+// Alone in a cell or on a tab a plain left-to-right name is left as it is; one
+// that holds a right-to-left letter or a hidden character is shown.
+TEST(ShownName, AListedNameIsShownOnlyWhereItNeedsIt)
+{
+    struct Case {
+        QString name, listed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("KQAB-FM"), QStringLiteral("KQAB-FM")},
+        {QStringLiteral("Caf\u00E9 1"), QStringLiteral("Caf\u00E9 1")},
+        {QStringLiteral("\u0645\u062D\u0637\u0629"), kFsi + QStringLiteral("\u0645\u062D\u0637\u0629") + kPdi},
+        {QStringLiteral("R\u05D0"), kFsi + QStringLiteral("R\u05D0") + kPdi},
+        {QStringLiteral("K\u202EQAB"), kFsi + QStringLiteral("K<U+202E>QAB") + kPdi},
+        {QStringLiteral("Site\tB"), kFsi + QStringLiteral("Site<U+0009>B") + kPdi},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListedName(c.name), c.listed) << c.name.toStdString();
+}
+
 TEST(ShownName, ControlRunsBecomeOneSpace)
 {
     QString name = QStringLiteral("\tNorth\t\r\nZone\u0085");

@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/coverage/stations/modCoverageStations.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
@@ -54,7 +55,7 @@ void Fill(QTableWidget* t, const std::vector<PropStation_Type>& list, Fourth fou
     t->setRowCount(static_cast<int>(list.size()));
     for (int r = 0; r < static_cast<int>(list.size()); ++r) {
         const PropStation_Type& st = list[static_cast<std::size_t>(r)];
-        const QStringList cells{st.ID, st.Model, QString::number(static_cast<double>(st.Bin), 'g', 7)};
+        const QStringList cells{ListedName(st.ID), st.Model, QString::number(static_cast<double>(st.Bin), 'g', 7)};
         for (int c = 0; c < cells.size(); ++c)
             t->setItem(r, c, new QTableWidgetItem(cells[c]));
         if (fourth == Fourth::Colour) {

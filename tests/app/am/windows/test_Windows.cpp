@@ -3,6 +3,7 @@
 #include "app/am/windows/frmDispAMData.h"
 #include "app/am/windows/frmEditContourAM.h"
 
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/modGlobals.h"
 #include "platform/db/Database.h"
 #include "tests/app/am/windows/AmWindowsFixture.h"
@@ -72,6 +73,36 @@ TEST_F(AMWindowsTest, ManagerShowsTheGroupsAndTheirRecords)
     f->mnuPUContour->hide();
     EXPECT_FALSE(f->mnuGroupRename->isEnabled());
     EXPECT_FALSE(f->mnuGroupRemove->isEnabled());
+}
+
+// A contour's call sign and its description show in its row as names do:
+// their control and format characters by code, isolated where they need it.
+TEST_F(AMWindowsTest, ManagerRowsShowNamesAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString call, description;
+        QString callCell, descriptionCell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("K\u202EAAA"), QStringLiteral("night"), fsi + QStringLiteral("K<U+202E>AAA") + pdi,
+         QStringLiteral("night")},
+        {QStringLiteral("KBBB"), QStringLiteral("\u05DC\u05D9\u05DC\u05D4\t2"), QStringLiteral("KBBB"),
+         fsi + QStringLiteral("\u05DC\u05D9\u05DC\u05D4<U+0009>2") + pdi},
+    };
+    std::vector<AMContourInfo> recs;
+    for (const Case& c : cases) {
+        recs.push_back(Rec(c.call, 0.5f, 40.1 + 0.1 * static_cast<double>(recs.size())));
+        recs.back().Descript = c.description;
+    }
+    Fill(recs);
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->MSFlexGrid1->rowCount(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        EXPECT_EQ(Cell(f->MSFlexGrid1, row, 0), cases[row].callCell) << row;
+        EXPECT_EQ(Cell(f->MSFlexGrid1, row, 3), cases[row].descriptionCell) << row;
+    }
 }
 
 TEST_F(AMWindowsTest, ManagerCommandsAndKeys)
@@ -254,6 +285,72 @@ TEST_F(AMWindowsTest, ResultsPopupClosesOnlyWhenTheCommandIsTaken)
     EXPECT_FALSE(frmDispAMData::Loaded());
     EXPECT_TRUE(area.subWindowList().isEmpty());
     AMResultsWindows() = {};
+}
+
+// A station's names show in the results' cells as they are (their control and
+// format characters by code, isolated where they need it), and a box that
+// names the station keeps its colon and the antenna system's number outside a
+// right-to-left call sign.
+TEST_F(AMWindowsTest, ResultsShowTheStationsNamesAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString call, city;
+        QString callCell, cityCell;
+        QString told;   // the box's start
+    };
+    // The station record keeps its text in 8 bits, so a box can name no
+    // right-to-left call sign; the case of one asks the cells alone.
+    const Case cases[] = {
+        {QStringLiteral("\u05E7\u05D5\u05DC"), QStringLiteral("Omaha\tWest"), fsi + QStringLiteral("\u05E7\u05D5\u05DC") + pdi,
+         fsi + QStringLiteral("Omaha<U+0009>West") + pdi, QString()},
+        {QStringLiteral("KQ\tAB"), QStringLiteral("OMAHA"), fsi + QStringLiteral("KQ<U+0009>AB") + pdi,
+         QStringLiteral("OMAHA"), fsi + QStringLiteral("KQ<U+0009>AB") + pdi + QStringLiteral(": antenna system 9 lists no towers")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString db = dir.filePath(QStringLiteral("am%1.db").arg(++n));
+        modAMJobDb::CreateEmptyAMJobDB(db);
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec(QStringLiteral("CREATE TABLE tmpTbl (") + amsrch::TableDefinition() + QStringLiteral(")"));
+            d.Execute("INSERT INTO tmpTbl ([Callsign], [City Served], facility_id, application_id, ant_sys_id) "
+                      "VALUES (?1, ?2, 70, 71, 9)",
+                      c.call, c.city);
+            d.Execute("INSERT INTO application (application_id, facility_id, fac_frequency, fac_callsign, app_type) "
+                      "VALUES (71, 70, 1110, ?1, 'LIC')",
+                      c.call);
+            d.Execute("INSERT INTO facility (facility_id, fac_frequency, fac_callsign, comm_city, comm_state) "
+                      "VALUES (70, 1110, ?1, ?2, 'NE')",
+                      c.call, c.city);
+            d.Exec("INSERT INTO am_eng_data (application_id, facility_id, station_class) VALUES (71, 70, 'A')");
+            d.Exec("INSERT INTO am_ant_sys (ant_sys_id, application_id, ant_mode, ant_dir_ind, aug_count, dLat, dLon, "
+                   "hours_operation, am_dom_status, domestic_pattern, tower_count, power, rms_theoretical) "
+                   "VALUES (9, 71, 'DAN', 'Y', 0, 41.05, -96.21, 'N', 'L', 'S', 0, 50, 1852.4)");
+        }
+        frmDispAMData* w = frmDispAMData::Get();
+        w->SearchDB = db;
+        w->requeryAMGrid(QString());
+        ASSERT_EQ(w->ResultCount, 1);
+        const auto column = [w](const char* caption) {
+            for (int col = 0; col < w->DataGrid1->columnCount(); ++col)
+                if (w->DataGrid1->horizontalHeaderItem(col)->text() == QLatin1String(caption))
+                    return col;
+            return -1;
+        };
+        EXPECT_EQ(Cell(w->DataGrid1, 0, column("Callsign")), c.callCell);
+        EXPECT_EQ(Cell(w->DataGrid1, 0, column("City Served")), c.cityCell);
+        EXPECT_EQ(w->detailValue("City Served"), c.cityCell);
+        w->selectRow(0);
+        const std::size_t before = msg->asked().size();
+        w->DataGrid1_DblClick();
+        ASSERT_EQ(msg->asked().size(), before + 1);
+        if (!c.told.isEmpty()) {
+            EXPECT_TRUE(msg->asked().back().text.startsWith(c.told)) << msg->asked().back().text.toStdString();
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(AMWindowsTest, AFailedSearchIsToldNotSilent)

@@ -36,6 +36,38 @@ QString Cell(const frmContour& f, int row, int col)
 
 }  // namespace
 
+// A contour's name (a call sign from the station database, or the user's)
+// shows in its row, and a group's on its tab, with its control and format
+// characters by code and, where it needs it, isolated.
+TEST_F(ManagerTest, NamesInRowsAndTabsShowAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    auto g = std::make_shared<ContourGroup>();
+    g->Name = QStringLiteral("\u05D0\u05D6\u05D5\u05E8 1");
+    ContourEngine().gContourGroups.Add(g, g->Name);
+    struct Case {
+        QString name, cell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u05E7\u05D5\u05DC-FM"), fsi + QStringLiteral("\u05E7\u05D5\u05DC-FM") + pdi},
+        {QStringLiteral("K\u202E06"), fsi + QStringLiteral("K<U+202E>06") + pdi},
+        {QStringLiteral("Site\tB"), fsi + QStringLiteral("Site<U+0009>B") + pdi},
+        {QStringLiteral("KPLN"), QStringLiteral("KPLN")},
+    };
+    int key = 0;
+    for (const Case& c : cases)
+        g->PutInGroup(Rec(c.name, ++key, 60));
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Tabs(*f),
+              (QStringList{"Group_1", "A", "Deleted", fsi + QStringLiteral("\u05D0\u05D6\u05D5\u05E8 1") + pdi}));
+    f->TabStrip1->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->MSFlexGrid1->rowCount(), static_cast<int>(std::size(cases)));
+    for (int row = 1; row <= static_cast<int>(std::size(cases)); ++row)
+        EXPECT_EQ(Cell(*f, row, 0), cases[row - 1].cell) << row;
+}
+
 TEST_F(ManagerTest, RefusesToLoadWithoutJobMap)
 {
     modUtilForm::UpdateFormList("frmDispJobMap", "unload");

@@ -194,6 +194,34 @@ TEST_F(TVManagerTest, HighlightAndDeleteMarkTheJobOnlyWhenSomethingChanged)
     EXPECT_EQ(Group("Deleted")->Count(), 1);
 }
 
+// A contour's name (a call sign from the station database, or the user's)
+// shows in its row with its control and format characters by code and, where
+// it needs it, isolated.
+TEST_F(TVManagerTest, NamesInRowsShowAsTheyAre)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString name, cell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u05E7\u05D5\u05DC-TV"), fsi + QStringLiteral("\u05E7\u05D5\u05DC-TV") + pdi},
+        {QStringLiteral("W\u202EVT"), fsi + QStringLiteral("W<U+202E>VT") + pdi},
+        {QStringLiteral("WTVA"), QStringLiteral("WTVA")},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        TVContourInfo r = Rec("X", 1 + key, 60, 2, 2);
+        r.ID = MakeContourID(c.name, ++key);
+        Group("Group_1")->PutInGroup(r);
+    }
+    frmTVContour* f = frmTVContour::Load();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->MSFlexGrid1->rowCount(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row)
+        EXPECT_EQ(f->MSFlexGrid1->item(row, 0)->text(), cases[row].cell) << row;
+}
+
 TEST_F(TVManagerTest, WindowShowsTheGroupsAndSwitchesUnits)
 {
     EXPECT_EQ(frmTVContour::Load(), nullptr);   // no job open

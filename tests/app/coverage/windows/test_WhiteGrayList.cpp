@@ -218,6 +218,35 @@ TEST_F(WhiteGrayList, SelectionWindowShowsEveryHeadingWhole)
             << w.MSFlexGrid1->horizontalHeaderItem(c)->text().toStdString();
 }
 
+// A station's call sign and city show in the list as names do: their control
+// and format characters by code, isolated where they need it.
+TEST_F(WhiteGrayList, NamesInTheListShowAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString call, city;
+        QString callCell, cityCell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("W\u202EAAA"), QStringLiteral("PROVIDENCE"), fsi + QStringLiteral("W<U+202E>AAA") + pdi,
+         QStringLiteral("PROVIDENCE")},
+        {QStringLiteral("WBBB"), QStringLiteral("\u05E2\u05D9\u05E8\tB"), QStringLiteral("WBBB"),
+         fsi + QStringLiteral("\u05E2\u05D9\u05E8<U+0009>B") + pdi},
+    };
+    for (const Case& c : cases) {
+        const QString fm = FmDatabase(dir, {{1, "WAAA", "A", "ED", 280, 1, 1, 1, 41.8, -71.4}});
+        {
+            db::Database d(fm, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE fm_data SET fac_callsign = ?1, comm_city = ?2"), c.call, c.city);
+        }
+        frmWG w({{280, 1, "A", true}}, fm, 41.75, -71.4);
+        ASSERT_EQ(w.MSFlexGrid1->rowCount(), 1);
+        EXPECT_EQ(w.MSFlexGrid1->item(0, 1)->text(), c.callCell);
+        EXPECT_EQ(w.MSFlexGrid1->horizontalHeaderItem(8)->text(), QStringLiteral("City"));
+        EXPECT_EQ(w.MSFlexGrid1->item(0, 8)->text(), c.cityCell);
+    }
+}
+
 TEST_F(WhiteGrayList, SelectionWindowOkCancelAndClose)
 {
     const QString fm = FmDatabase(dir, {{1, "WAAA", "A", "ED", 280, 1, 1, 1, 41.8, -71.4},

@@ -269,7 +269,8 @@ TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
 // "Build This Job" on a search row whose station has no engineering data in
 // the database (no site, no channel): the user is told so, naming the
 // station, and no wizard is left to build a job at 0 N 0 W. The FM and TV
-// searches alike.
+// searches alike. The call sign is isolated from the words after it, its
+// control and format characters shown by code.
 TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNothing)
 {
     struct Case {
@@ -277,12 +278,12 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
         const char* caller;
         const char* says;
     } cases[] = {
-        {ModeTV, "frmTVDispData", "WXYZ-TV has no engineering data (site and channel) in the TV database, so no job "
-                                  "can be built from it."},
-        {ModeFM, "frmDispData", "KXYZ has no engineering data (site and channel) in the FM database, so no job can "
-                                "be built from it."},
-        {ModeAM, "frmDispData", "KAAA has no engineering data (site) in the AM database, so no job can be built from "
-                                "it."},
+        {ModeTV, "frmTVDispData", "\u2068WXYZ-TV\u2069 has no engineering data (site and channel) in the TV database, "
+                                  "so no job can be built from it."},
+        {ModeFM, "frmDispData", "\u2068\u05E7\u05D5\u05DC<U+202E>FM\u2069 has no engineering data (site and channel) "
+                                "in the FM database, so no job can be built from it."},
+        {ModeAM, "frmDispData", "\u2068KA<U+0009>AA\u2069 has no engineering data (site) in the AM database, so no job "
+                                "can be built from it."},
     };
     for (const Case& c : cases) {
         const QString file = r.filePath(c.mode == ModeTV ? "work/tv.fdb" : c.mode == ModeAM ? "work/am.adb" : "work/fm.fdb");
@@ -293,7 +294,7 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
                 d.Exec("CREATE TABLE application (application_id int, fac_callsign varchar(12), fac_frequency int);"
                        "CREATE TABLE am_eng_data (application_id int, facility_id int);"
                        "CREATE TABLE am_ant_sys (application_id int, ant_sys_id int);"
-                       "INSERT INTO application VALUES (7001, 'KAAA', 1240);");
+                       "INSERT INTO application VALUES (7001, 'KA\tAA', 1240);");
                 DbState().gAMWorkDBPath = file;
             } else if (c.mode == ModeTV) {
                 d.Exec("CREATE TABLE application (application_id int, fac_callsign varchar(12));"
@@ -305,7 +306,7 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
             } else {
                 d.Exec("CREATE TABLE fm_data (application_id int, fac_callsign varchar(12), lat int, lon int, "
                        "station_channel int, station_class char(2), intl_class char(2));"
-                       "INSERT INTO fm_data VALUES (7001, 'KXYZ', NULL, NULL, 229, 'A', 'A');");
+                       "INSERT INTO fm_data VALUES (7001, '\u05E7\u05D5\u05DC\u202EFM', NULL, NULL, 229, 'A', 'A');");
                 DbState().gFMWorkDBPath = file;
             }
         }
@@ -319,7 +320,7 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
         QCoreApplication::processEvents();
         EXPECT_TRUE(frmNewJob::Loaded() == nullptr || !frmNewJob::Loaded()->isVisible()) << c.caller;
         (void)wizard;
-        EXPECT_EQ(shown(), QStringList{QString::fromLatin1(c.says)});
+        EXPECT_EQ(shown(), QStringList{QString::fromUtf8(c.says)});
         EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
         EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
         if (frmNewJob* left = frmNewJob::Loaded())

@@ -172,6 +172,39 @@ TEST_F(SearchTest, RowsShowCoordinatesAndChannelAsText)
     EXPECT_TRUE(w->DataGrid1->isColumnHidden(id));
 }
 
+// A name the station database brings shows in the results' cell and in the
+// details pane with its control and format characters by code and, where it
+// needs it, isolated; the value the results keep is as read.
+TEST_F(SearchTest, NamesShowInTheResultsAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        const char* update;
+        const char* caption;
+        QString stored, shown;
+    };
+    const Case cases[] = {
+        {"UPDATE party SET party_name = ?1 WHERE party_id = 1", "Owner", QStringLiteral("\u05E8\u05D3\u05D9\u05D5 \u202E1"),
+         fsi + QStringLiteral("\u05E8\u05D3\u05D9\u05D5 <U+202E>1") + pdi},
+        {"UPDATE fm_data SET comm_city = ?1 WHERE application_id = 11", "City Served", QStringLiteral("Spring\tfield"),
+         fsi + QStringLiteral("Spring<U+0009>field") + pdi},
+    };
+    const QString file = MakeFMMaster();
+    for (const Case& c : cases) {
+        {
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Execute(QString::fromLatin1(c.update), c.stored);
+        }
+        frmDispData* w = SearchFM({"WAAA", "", "", "", ""});
+        ASSERT_EQ(w->NumRecs, 1);
+        const int col = w->Adodc1->column(QLatin1String(c.caption));
+        ASSERT_GE(col, 0) << c.caption;
+        EXPECT_EQ(w->Adodc1->data(w->Adodc1->index(0, col)).toString(), c.shown) << c.caption;
+        EXPECT_EQ(w->Adodc1->value(0, col).toString(), c.stored) << c.caption;
+        EXPECT_EQ(w->detailValue(QLatin1String(c.caption)), c.shown) << c.caption;
+    }
+}
+
 TEST_F(SearchTest, SortingKeepsThePickedRecord)
 {
     MakeFMMaster();

@@ -68,6 +68,37 @@ TEST_F(PolyMgrWindowTest, TabsEndWithDeletedAndTheFirstGroupIsShown)
 // What was imported or drawn shows at once: the manager opens on the first
 // group holding polygons (Group 1 empty, "User" after it), and an import
 // turns it to "User", whose polygons the map then draws.
+// A polygon's name shows in its cell, and a group's on its tab, with its
+// control and format characters by code and, where it needs it, isolated; the
+// tab still turns to its group.
+TEST_F(PolyMgrWindowTest, NamesInCellsAndTabsShowAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString group, polygon;
+        QString tab, cell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Plain"), QStringLiteral("Tower\u202Elmk.exe"), QStringLiteral("Plain"),
+         fsi + QStringLiteral("Tower<U+202E>lmk.exe") + pdi},
+        {QStringLiteral("\u05D0\u05D6\u05D5\u05E8 2"), QStringLiteral("North\tarea"),
+         fsi + QStringLiteral("\u05D0\u05D6\u05D5\u05E8 2") + pdi, fsi + QStringLiteral("North<U+0009>area") + pdi},
+        {QStringLiteral("Zone\u200F"), QStringLiteral("South"), fsi + QStringLiteral("Zone<U+200F>") + pdi,
+         QStringLiteral("South")},
+    };
+    for (const Case& c : cases) {
+        auto g = std::make_shared<PolyGroup>(c.group);
+        g->Polygons.push_back(Square(c.polygon.toStdString().c_str(), 4));
+        gPolyGroups().Add(g, c.group);
+        frmPolyMgr* f = Open();
+        f->ShowGroup(c.group);
+        EXPECT_EQ(f->TabStrip1->tabText(f->TabStrip1->currentIndex()), c.tab);
+        EXPECT_EQ(f->DataGrid->item(0, 0)->text(), c.cell);
+        f->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(PolyMgrWindowTest, OpensOnTheFirstGroupWithPolygonsAndAnImportTurnsToUser)
 {
     gPolyGroups().Remove(QStringLiteral("Deleted"));

@@ -9,6 +9,7 @@
 #include "app/core/windows/modUtilForm.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
@@ -80,6 +81,61 @@ TEST_F(StationGridTest, TableListsRowsInRangeWithFormatsAndKeepsTheStationInFocu
     EXPECT_EQ(g->Adodc1->columns().at(1), QStringLiteral("Callsign"));
     EXPECT_FALSE(g->DataGrid1->isColumnHidden(0));
     EXPECT_TRUE(g->DataGrid1->isColumnHidden(2));
+}
+
+// A name the station database brings shows in its cell as it is: its control
+// and format characters by code, isolated when it holds one or a right-to-left
+// letter, the blanks of a fixed-width field gone. A cell of codes (the status)
+// and the value the table keeps are as read.
+TEST_F(StationGridTest, NamesFromTheStationDatabaseShowAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        int mode;
+        const char* column;    // of tempdisplay
+        const char* caption;   // of the grid
+        QString stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {ModeFM, "comm_city", "City", QStringLiteral("Spring\u202Efield\tA  "),
+         fsi + QStringLiteral("Spring<U+202E>field<U+0009>A") + pdi},
+        {ModeFM, "fac_callsign", "Callsign", QStringLiteral("\u05E7\u05D5\u05DC-FM"),
+         fsi + QStringLiteral("\u05E7\u05D5\u05DC-FM") + pdi},
+        {ModeFM, "fm_dom_status", "Status", QStringLiteral("LIC\u202E"), QStringLiteral("LIC\u202E")},
+        {ModeFM, "party_name", "Owner", QStringLiteral("O'Brien Media   "), QStringLiteral("O'Brien Media")},
+        {ModeTV, "party_name", "Owner", QStringLiteral("Acme\u200B TV\r\n"),
+         fsi + QStringLiteral("Acme<U+200B> TV<U+000D><U+000A>") + pdi},
+        {ModeTV, "comm_state", "State", QStringLiteral("N\u202DY"), fsi + QStringLiteral("N<U+202D>Y") + pdi},
+        {ModeAM, "comm_city", "City Served", QStringLiteral("\u202Etxt.exe"),
+         fsi + QStringLiteral("<U+202E>txt.exe") + pdi},
+        {ModeAM, "fac_callsign", "Callsign", QStringLiteral("WAAA\u0085   "), fsi + QStringLiteral("WAAA<U+0085>") + pdi},
+    };
+    for (const Case& c : cases) {
+        stationgrid::ResetForTests();
+        QFile::remove(Globals().gJobDBPath);
+        Globals().gProgramMode = c.mode;
+        {
+            db::Database job(Globals().gJobDBPath);
+            job.Exec(c.mode == ModeAM   ? modStationList::AMCreateSql(QStringLiteral("tempdisplay"))
+                     : c.mode == ModeTV ? modStationList::TVCreateSql(QStringLiteral("tempdisplay"))
+                                        : modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+            job.Exec(QStringLiteral("INSERT INTO tempdisplay (application_id, target_distance) VALUES (7, 1);"));
+            if (c.mode == ModeTV)
+                job.Exec(QStringLiteral("UPDATE tempdisplay SET D2A_clearance = 1;"));
+            if (c.mode == ModeFM)
+                job.Exec(QStringLiteral("UPDATE tempdisplay SET target_clearance_207 = 1, service = 'FM';"));
+            job.Execute(QStringLiteral("UPDATE tempdisplay SET %1 = ?;").arg(QLatin1String(c.column)), c.stored);
+        }
+        FrmDispGridOnly* g = stationgrid::CreateStationTable(c.mode, nullptr);
+        Panel().MapRange = 30;
+        stationgrid::NewGridData();
+        const int col = g->Adodc1->column(QLatin1String(c.caption));
+        ASSERT_GE(col, 0) << c.caption;
+        ASSERT_EQ(g->Adodc1->rowCount(), 1) << c.mode << c.caption;
+        EXPECT_EQ(g->Adodc1->data(g->Adodc1->index(0, col)).toString(), c.shown) << c.mode << c.caption;
+        EXPECT_EQ(g->Adodc1->value(0, col).toString(), c.stored) << c.mode << c.caption;
+    }
 }
 
 // The header marks the column the rows are sorted by: the mode's own order at

@@ -82,6 +82,33 @@ TEST_F(NIFListWindow, OpensOnTheDefaultSiteWithoutAJob)
     EXPECT_TRUE(w.lbRSS00->text().isEmpty());
 }
 
+// A station's call sign and its comments show in the list as names do: their
+// control and format characters by code, isolated where they need it.
+TEST_F(NIFListWindow, NamesInTheListShowAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        QString call, comments;
+        QString callCell, commentsCell;
+    };
+    const Case cases[] = {
+        {QStringLiteral("W\u202EAAA"), QStringLiteral("night only"), fsi + QStringLiteral("W<U+202E>AAA") + pdi,
+         QStringLiteral("night only")},
+        {QStringLiteral("WBBB"), QStringLiteral("\u05DC\u05D9\u05DC\u05D4\t2"), QStringLiteral("WBBB"),
+         fsi + QStringLiteral("\u05DC\u05D9\u05DC\u05D4<U+0009>2") + pdi},
+    };
+    for (const Case& c : cases) {
+        frmNIFList w;
+        AmNifStation_Type s = Station(1, "WXXX", true);
+        s.Call = c.call;
+        s.Comments = c.comments;
+        w.Stations({s});
+        ASSERT_EQ(w.MSFlexGrid1->rowCount(), 1);
+        EXPECT_EQ(w.MSFlexGrid1->item(0, 3)->text(), c.callCell);
+        EXPECT_EQ(w.MSFlexGrid1->item(0, 12)->text(), c.commentsCell);
+    }
+}
+
 TEST_F(NIFListWindow, RowsShowTheRecordsAndMarksSwitchOneBit)
 {
     frmNIFList w;

@@ -106,6 +106,32 @@ TEST_F(ShortListWindow, RowsDropEmptyKeysAndOkHandsBackTheMarks)
     EXPECT_TRUE(r[2].Use);
 }
 
+// A station's call sign shows in the list as names do: its control and format
+// characters by code, isolated where it needs it.
+TEST_F(ShortListWindow, CallSignsShowAsTheyAre)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    struct Case {
+        int key;
+        QString call, cell;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("W\u202EAAA"), fsi + QStringLiteral("W<U+202E>AAA") + pdi},
+        {2, QStringLiteral("\u05E7\u05D5\u05DC"), fsi + QStringLiteral("\u05E7\u05D5\u05DC") + pdi},
+        {3, QStringLiteral("WC\tCC"), fsi + QStringLiteral("WC<U+0009>CC") + pdi},
+        {4, QStringLiteral("WDDD"), QStringLiteral("WDDD")},
+    };
+    {
+        db::Database d(db, db::OpenMode::ReadWrite);
+        for (const Case& c : cases)
+            d.Execute(QStringLiteral("UPDATE fm_data SET fac_callsign = ?1 WHERE application_id = ?2"), c.call, c.key);
+    }
+    auto w = Open({Fm(1, true), Fm(2, true), Fm(3, true), Fm(4, true)});
+    ASSERT_EQ(w->Grid()->rowCount(), 4);
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(Cell(*w, row, 1), cases[RowKey(*w, row) - 1].cell) << row;
+}
+
 TEST_F(ShortListWindow, CancelHandsBackOneClearedEntry)
 {
     ShortsList ten;
