@@ -1,12 +1,14 @@
-// "Affected" in the AM contour manager of an open AM job that finds nothing
-// says why, naming the job and what to do, instead of ending in silence.
+// "Affected" in the AM and FM contour managers of an open job that finds
+// nothing says why, naming the job and what to do, instead of ending in silence.
 #include "app/am/jobdb/modAMJobDb.h"
 #include "app/am/windows/frmContourAM.h"
+#include "app/contours/manager/frmContour.h"
 #include "app/core/modGlobals.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/FMJobFile.h"
 #include "tests/app/shell/ProgramJob.h"
 #include "tests/app/shell/ProgramTestState.h"
 
@@ -88,4 +90,33 @@ TEST(AmAffectedInProgram, NothingFoundIsToldWithTheJobAndWhatToDo)
         program->RunItem("CloseJob");
         programtest::EndProgramTest();
     }
+}
+
+// An FM job whose station table is empty: its "Affected" says so and names
+// the commands that fill it.
+TEST(FmAffectedInProgram, AnEmptyStationTableIsToldWithTheJobAndWhatToDo)
+{
+    QTemporaryDir root;
+    QDir r(root.path());
+    const auto run = programtest::StartProgramTest(r, {"user", "work", "config", "res", "jobs", "build"}, 14400, ModeFM);
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Blank"));
+    frmMain* program = programtest::OpenJobInProgram(job);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Blank.tdb"));
+    program->RunItem("Contours");
+    QPointer<frmContour> manager = frmContour::Instance();
+    ASSERT_FALSE(manager.isNull());
+    run.boxes->Clear();
+
+    manager->cmdAddShorts->click();
+
+    QStringList shown;
+    for (const auto& a : run.boxes->asked())
+        shown << a.text;
+    ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("the station table of the job Blank is empty")))
+        << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("File > Refresh..."))) << shown.front().toStdString();
+    program->RunItem("CloseJob");
+    programtest::EndProgramTest();
 }
