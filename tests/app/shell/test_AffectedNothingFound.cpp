@@ -21,8 +21,8 @@
 namespace {
 
 // "<root>/jobs/<name>.amj": an AM job on 1030 kHz at 39 45 N, 104 59 W whose
-// station tables hold `stations` rows: none, or one station 1,900 km away in
-// Maine, beyond every range.
+// station tables are empty, or hold one co-channel station some 2,900 km
+// away in Maine, beyond every range.
 QString MakeAMJob(const QDir& root, const QString& name, bool farStation)
 {
     root.mkpath(QStringLiteral("build"));
