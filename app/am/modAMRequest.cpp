@@ -442,6 +442,46 @@ int GetAMContourInfo(int key, int facility)
 }
 
 
+namespace {
+
+// The job's name as the user knows it: its file's, else its database's.
+QString JobName()
+{
+    const GlobalState& g = Globals();
+    const QString file = g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath;
+    return QFileInfo(file).completeBaseName();
+}
+
+// The antenna systems the job's station tables hold; every AM station has one.
+std::int64_t JobAntennaSystems()
+{
+    db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    db::Statement rows = d.Prepare(QStringLiteral("SELECT COUNT(*) FROM am_ant_sys"));
+    return rows.Step() ? rows.GetInt64(0) : 0;
+}
+
+}  // namespace
+
+QString NoAffectedStationsText()
+{
+    if (JobAntennaSystems() == 0)
+        return QStringLiteral("No affected stations: the station tables of the job %1 are empty, so it holds no AM "
+                              "station to look at. Build the job again with File > New Job... from an AM station "
+                              "database that holds stations, then ask again.")
+            .arg(JobName());
+    const modAMNewJob::ShortListSearch s = AffectedSearch();
+    return QStringLiteral("No affected stations: no station of the job %1 is within the search ranges of %2 kHz "
+                          "(co-channel %3 km, first adjacent %4 km, second %5 km, third %6 km) with the relations, "
+                          "hours and statuses chosen under the job panel's Affected tab. Choose more there, or widen "
+                          "the ranges under AM Contour Options, then ask again.")
+        .arg(JobName())
+        .arg(static_cast<double>(s.jobFreq_kHz))
+        .arg(s.rangeCoChan)
+        .arg(s.range1Adj)
+        .arg(s.range2Adj)
+        .arg(s.range3Adj);
+}
+
 modAMNewJob::ShortListSearch AffectedSearch()
 {
     const modStationList::JobView& v = modStationList::View();
@@ -476,9 +516,12 @@ int GetAffectedContours()
         Report(QStringLiteral("The affected stations could not be found: %1").arg(QString::fromStdString(e.what())));
         return 0;
     }
-    // No station within reach: nothing to review, nothing to add.
-    if (list.empty() || list.front().Facility_ID == -1)
+    // Nothing to review: the user is told why, since the command otherwise
+    // ends with nothing added and nothing said.
+    if (list.empty() || list.front().Facility_ID == -1) {
+        Report(NoAffectedStationsText());
         return 0;
+    }
     if (Requests().reviewShortList)
         Requests().reviewShortList(list);
     if (list.empty() || list.front().AntSys_ID == -1)

@@ -111,4 +111,9 @@ modAMNewJob::ShortListSearch AffectedSearch();
 // loaded or a contour that cannot be computed is reported and skipped.
 int GetAffectedContours();
 
+// Why the affected-station search of the open job found nothing, naming the
+// job and what to do: its station tables are empty, or no station is within
+// the ranges with the panel's choices.
+QString NoAffectedStationsText();
+
 }  // namespace modAMContour

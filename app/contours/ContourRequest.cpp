@@ -11,6 +11,9 @@
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
 
 #include <exception>
 #include <functional>
@@ -49,6 +52,36 @@ void Refresh()
     }
     if (s.host.analysisFlags && s.host.analysisFlags() == 4)
         RequestMapRepaint(100, false);
+}
+
+// Why the short-spaced search of the open job gave no station, naming the job
+// and what to do; nothing when the search finds stations, the user having
+// then set them all aside in the review.
+void SayWhyNoShortSpaced(float factor)
+{
+    ShortsList unreviewed;
+    GetShortKeys(unreviewed, false, factor);
+    if (!unreviewed.empty() && unreviewed.front().Key != -1)
+        return;
+    const GlobalState& g = Globals();
+    const QString job = QFileInfo(g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath).completeBaseName();
+    std::int64_t stations = 0;
+    {
+        db::Database d(g.gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement rows = d.Prepare(QStringLiteral("SELECT COUNT(*) FROM tempdisplay"));
+        stations = rows.Step() ? rows.GetInt64(0) : 0;
+    }
+    const QString text =
+        stations == 0
+            ? QStringLiteral("No short-spaced stations: the station table of the job %1 is empty, so it holds no "
+                             "station to look at. Refresh the job from the FM station database (File > Refresh...) "
+                             "or build it again with File > New Job..., then ask again.")
+                  .arg(job)
+            : QStringLiteral("No short-spaced stations: no station of the job %1 is closer to the job's site than "
+                             "its separation.")
+                  .arg(job);
+    if (const auto& say = ContourDialogueHooks().cannotComply)
+        say(text, false);
 }
 
 void NewRequestRecord(std::int32_t key)
@@ -308,8 +341,14 @@ std::optional<ContourRequest> ContourRequestOfKind(ContourRequestKind kind)
     }
     case ContourRequestKind::ShortSpaced: {
         ShortsList list;
-        GetShortKeys(list, true, ShortSpacingFactor());
-        return found(list) ? std::optional(ContourRequest::ForShortSpaced(std::move(list))) : std::nullopt;
+        const float factor = ShortSpacingFactor();
+        GetShortKeys(list, true, factor);
+        if (found(list))
+            return ContourRequest::ForShortSpaced(std::move(list));
+        // An empty list is the search's own failure, which its trap has told.
+        if (!list.empty())
+            SayWhyNoShortSpaced(factor);
+        return std::nullopt;
     }
     case ContourRequestKind::Table: {
         ShortsList list;

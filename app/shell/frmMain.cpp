@@ -33,6 +33,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/QtMsgBoxService.h"
 
 #include <algorithm>
 #include <memory>
@@ -571,6 +572,8 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         // told; a handler may register commands as it runs.
         const QString key = ItemPicked;
         const TableCommand::Run run = c->second.run;
+        // A box the command asks is this window's, whichever window is active.
+        const ScopedPromptSpeaker speaker(this);
         run(*this, key, OptParm);
     } catch (...) {
         Trap("RunItem", line);
@@ -911,8 +914,17 @@ void frmMain::OpenJob(QString& path) { modJobFile::OpenJob(path); }
 void frmMain::OpenTVJob(QString& path) { modJobFile::OpenTVJob(path); }
 void frmMain::OpenAMJob(QString& path) { modJobFile::OpenAMJob(path); }
 QString frmMain::OpenJobDialog() { return modJobFile::OpenJobDialog(); }
-bool frmMain::SaveJob(bool silent) { return modJobFile::SaveJob(silent); }
-void frmMain::QuickSave() { modJobFile::QuickSave(); }
+bool frmMain::SaveJob(bool silent)
+{
+    const ScopedPromptSpeaker speaker(this);
+    return modJobFile::SaveJob(silent);
+}
+
+void frmMain::QuickSave()
+{
+    const ScopedPromptSpeaker speaker(this);
+    modJobFile::QuickSave();
+}
 bool frmMain::SaveAsJob() { return modJobFile::SaveAsJob(); }
 QString frmMain::SaveJobDialog(const QString& fileName) { return modJobFile::SaveJobDialog(fileName); }
 bool frmMain::UpdateInfoTable(const QString& path) { return modJobFile::UpdateInfoTable(path); }

@@ -40,6 +40,7 @@
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/QtMsgBoxService.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -78,6 +79,8 @@ QAction* frmMain::AddItem(QMenu* m, const QString& name, const QString& caption,
         a->setShortcut(QKeySequence(shortcut));
     if (handler) {
         connect(a, &QAction::triggered, this, [this, handler, name] {
+            // A box the item asks is this window's, whichever window is active.
+            const ScopedPromptSpeaker speaker(this);
             try {
                 handler();
             } catch (...) {

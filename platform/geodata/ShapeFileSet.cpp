@@ -33,7 +33,43 @@ bool IsLineType(int type)
     }
 }
 
+QString TypeName(int type)
+{
+    switch (type) {
+    case SHPT_POINT:
+    case SHPT_POINTZ:
+    case SHPT_POINTM:
+        return QStringLiteral("points");
+    case SHPT_MULTIPOINT:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_MULTIPOINTM:
+        return QStringLiteral("groups of points");
+    case SHPT_MULTIPATCH:
+        return QStringLiteral("surface patches");
+    default:
+        return QStringLiteral("shapes of type %1").arg(type);
+    }
+}
+
 }  // namespace
+
+std::optional<QString> ShapeFileSet::WhyNotDrawn(const QString& path)
+{
+    std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpen(path.toLocal8Bit().constData(), "rb"));
+    if (!shp)
+        return QStringLiteral("%1: cannot be opened. A shape file is read with the index file (.shx) of the same "
+                              "name beside it; copy both, then add it again.")
+            .arg(path);
+    int count = 0, type = 0;
+    SHPGetInfo(shp.get(), &count, &type, nullptr, nullptr);
+    if (!IsLineType(type))
+        return QStringLiteral("%1: holds %2, and the map's shape-file layer draws lines and polygons only. Choose "
+                              "a file of lines or polygons.")
+            .arg(path, TypeName(type));
+    if (count < 1)
+        return QStringLiteral("%1: holds no shapes.").arg(path);
+    return std::nullopt;
+}
 
 ShapeFileSet& ShapeFileSet::Instance()
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class ShapeFileSet {
@@ -47,6 +48,14 @@ public:
     // cannot be opened or holds no lines gives nothing. Before any bounds
     // are set (all zero) nothing is returned.
     std::vector<PointRecord> GetLines() const;
+
+    // Why the file at `path` would draw nothing as a layer of lines, naming
+    // the file and what to do; nullopt when it holds lines or polygons. It
+    // cannot be opened (its .shp or the .shx beside it missing or unreadable),
+    // holds shapes of another kind (points, say: the layer draws lines and
+    // polygons only), or holds none. Its attribute table (.dbf) is not read:
+    // the layer draws no names, so a name of any length changes nothing.
+    static std::optional<QString> WhyNotDrawn(const QString& path);
 
 private:
     QString appTitle_ = QStringLiteral("Orbalyx");

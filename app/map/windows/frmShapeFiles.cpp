@@ -5,6 +5,7 @@
 #include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/windows/NoneLine.h"
 
 #include <QHBoxLayout>
@@ -50,11 +51,21 @@ void frmShapeFiles::cmdAdd_Click()
     const auto chosen = CurrentDialogService().GetOpenFileNames(o);
     if (!chosen)
         return;
+    // A file the layer would draw nothing of is refused at once, by name and
+    // why, rather than listed and then silently left off the map.
+    QStringList refused;
     for (const QString& f : *chosen) {
+        if (const std::optional<QString> why = ShapeFileSet::WhyNotDrawn(f)) {
+            refused << *why;
+            continue;
+        }
         if (lstFiles->findItems(f, Qt::MatchExactly).isEmpty())
             lstFiles->addItem(f);
     }
     SayIfEmpty();
+    if (!refused.isEmpty())
+        MsgBox(QStringLiteral("Not added, as the map would draw nothing of it:\n\n") + refused.join(QStringLiteral("\n\n")),
+               vbOKOnly + vbExclamation, QStringLiteral("ESRI Shape Files"));
 }
 
 void frmShapeFiles::cmdRemove_Click()

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -41,24 +42,17 @@ QMessageBox::Icon QtIconOf(int buttons)
     }
 }
 
-// The window a prompt belongs to: the open modal dialog, else the active
-// window, else the program's main window. A tool palette (a panel kept above
-// its owner) is not an owner: its own owner is, so that a prompt raised while
-// the palette has the focus still centres on the main window.
-QWidget* PromptOwner()
+bool IsPanel(const QWidget* w)
 {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w)
-        w = QApplication::activeWindow();
-    while (w && (w->windowType() == Qt::Tool || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) &&
-           w->parentWidget())
-        w = w->parentWidget()->window();
-    if (w && w->isVisible() && w->windowType() != Qt::Tool)
-        return w;
+    return w->windowType() == Qt::Tool || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip;
+}
+
+// The program's main window: the first visible main window of the top levels.
+QWidget* MainOwner()
+{
     QWidget* best = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (!t->isVisible() || t->windowType() == Qt::Tool || t->windowType() == Qt::Popup ||
-            t->windowType() == Qt::ToolTip)
+        if (!t->isVisible() || IsPanel(t))
             continue;
         if (qobject_cast<QMainWindow*>(t))
             return t;
@@ -67,6 +61,61 @@ QWidget* PromptOwner()
     }
     return best;
 }
+
+// True when `w`'s chain of owners reaches `main`: the window manager then
+// keeps it, and a box over it, above the main window.
+bool OwnedBy(const QWidget* w, const QWidget* main)
+{
+    for (; w; w = w->parentWidget())
+        if (w == main)
+            return true;
+    return false;
+}
+
+// A window of the chain that can own a box: a tool palette (a panel kept
+// above its owner) is not one, its own owner is.
+QWidget* OwnerWindowOf(QWidget* w)
+{
+    if (w)
+        w = w->window();
+    while (w && IsPanel(w) && w->parentWidget())
+        w = w->parentWidget()->window();
+    return w && w->isVisible() && !IsPanel(w) ? w : nullptr;
+}
+
+std::vector<QPointer<QWidget>>& Speakers()
+{
+    static std::vector<QPointer<QWidget>> speakers;
+    return speakers;
+}
+
+}  // namespace
+
+QWidget* PromptOwner()
+{
+    if (QWidget* modal = OwnerWindowOf(QApplication::activeModalWidget()))
+        return modal;
+    for (auto it = Speakers().rbegin(); it != Speakers().rend(); ++it)
+        if (QWidget* speaker = OwnerWindowOf(it->data()))
+            return speaker;
+    QWidget* main = MainOwner();
+    QWidget* active = OwnerWindowOf(QApplication::activeWindow());
+    if (active && (!main || OwnedBy(active, main)))
+        return active;
+    return main;
+}
+
+ScopedPromptSpeaker::ScopedPromptSpeaker(QWidget* speaker)
+{
+    Speakers().emplace_back(speaker);
+}
+
+ScopedPromptSpeaker::~ScopedPromptSpeaker()
+{
+    Speakers().pop_back();
+}
+
+namespace {
 
 // Centres a shown box on its owner's outer rectangle, on the owner's screen.
 void CentreOn(QWidget& box, const QWidget* owner)

@@ -326,15 +326,18 @@ TEST_F(AMRequestTest, AffectedAddsNothingWhenCancelledOrNoneIsNear)
         ++reviews;
         list = {modAMNewJob::ShortListKey{0, 0, -1, -1, QString(), false}};
     };
-    // No station at all: no review, nothing added.
+    // No station at all: no review, nothing added, and the user is told why.
     EXPECT_EQ(GetAMContourInfo(kAffectedStations, kAffectedStations), 0);
     EXPECT_EQ(reviews, 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("are empty"))) << reports[0].toStdString();
+    reports.clear();
     // A station in reach, but the review is cancelled.
     AddStation("KCAN");
     EXPECT_EQ(GetAMContourInfo(kAffectedStations, kAffectedStations), 0);
     EXPECT_EQ(reviews, 1);
     EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
-    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 // An AM contour asked from inside an FM job goes over the M3 map (whatever

@@ -4,20 +4,75 @@
 #include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <shapefil.h>
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// "<dir>/<name>.shp" of one shape of `type` near Omaha (a two-point line, a
+// closed square or one point), with a dBase table whose NAME field is
+// `nameLength` characters wide: past 254 the width's high byte is in the
+// decimal-count byte, as writers of long text fields put it (shapelib writes
+// at most 255 itself, so the table is written here byte by byte).
+QString WriteShapeFile(const QTemporaryDir& dir, const QString& name, int type, int nameLength)
+{
+    const QString base = dir.filePath(name);
+    SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), type);
+    EXPECT_NE(h, nullptr);
+    double x[] = {-96.0, -95.9, -95.9, -96.0, -96.0};
+    double y[] = {41.2, 41.2, 41.3, 41.3, 41.2};
+    const int points = type == SHPT_POINT ? 1 : type == SHPT_ARC ? 2 : 5;
+    SHPObject* o = SHPCreateSimpleObject(type, points, x, y, nullptr);
+    SHPWriteObject(h, -1, o);
+    SHPDestroyObject(o);
+    SHPClose(h);
+    // Header (32 bytes: version at 0, record count at 4, header size at 8,
+    // record size at 10), one field descriptor (32 bytes: name at 0, type 'C'
+    // at 11, width at 16 and 17), the terminator 0x0D, one record (a blank
+    // deletion flag, then the name) and the end mark 0x1A.
+    QByteArray dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf[4] = 1;
+    dbf[8] = 65;
+    dbf[10] = static_cast<char>((nameLength + 1) & 0xFF);
+    dbf[11] = static_cast<char>((nameLength + 1) >> 8);
+    QByteArray field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = static_cast<char>(nameLength & 0xFF);
+    field[17] = static_cast<char>(nameLength >> 8);
+    dbf += field;
+    dbf += '\x0D';
+    dbf += ' ';
+    dbf += QByteArray(nameLength, 'N');
+    dbf += '\x1A';
+    QFile f(base + QStringLiteral(".dbf"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dbf);
+    return base + QStringLiteral(".shp");
+}
+
+}  // namespace
+
 TEST(frmShapeFiles, AddRemoveAndOkWriteTheList)
 {
+    QTemporaryDir dir;
+    const QString a = WriteShapeFile(dir, QStringLiteral("a"), SHPT_ARC, 12);
+    const QString b = WriteShapeFile(dir, QStringLiteral("b"), SHPT_POLYGON, 30);
     ShapeFileSet set;
     set.SetClientApp(QStringLiteral("ShapeManagerTest"));
-    set.SetFiles({QStringLiteral("/data/a.shp")});
+    set.SetFiles({a});
     auto dialogs = std::make_shared<ScriptedDialogService>();
     ScopedDialogService scope(dialogs);
-    dialogs->Queue(QStringList{QStringLiteral("/data/b.shp"), QStringLiteral("/data/a.shp")});
+    dialogs->Queue(QStringList{b, a});
 
     frmShapeFiles dlg(set);
     ASSERT_EQ(dlg.lstFiles->count(), 1);
@@ -25,9 +80,9 @@ TEST(frmShapeFiles, AddRemoveAndOkWriteTheList)
     ASSERT_EQ(dlg.lstFiles->count(), 2);  // a.shp is listed once
     dlg.lstFiles->setCurrentRow(0);
     dlg.cmdRemove->click();
-    EXPECT_EQ(set.Files(), QStringList{QStringLiteral("/data/a.shp")});  // nothing written before OK
+    EXPECT_EQ(set.Files(), QStringList{a});  // nothing written before OK
     dlg.cmdOK->click();
-    EXPECT_EQ(set.Files(), QStringList{QStringLiteral("/data/b.shp")});
+    EXPECT_EQ(set.Files(), QStringList{b});
     SettingsStore::instance().DeleteSection(QStringLiteral("ShapeManagerTest"), QStringLiteral("ShapeFiles"));
 }
 
@@ -35,6 +90,8 @@ TEST(frmShapeFiles, AddRemoveAndOkWriteTheList)
 // leave alone, gone while a file is listed and back when the last goes.
 TEST(frmShapeFiles, AnEmptySetIsToldInTheListAndNothingActsOnIt)
 {
+    QTemporaryDir dir;
+    const QString c = WriteShapeFile(dir, QStringLiteral("c"), SHPT_ARC, 8);
     ShapeFileSet set;
     set.SetClientApp(QStringLiteral("ShapeManagerTest"));
     set.SetFiles({});
@@ -56,14 +113,56 @@ TEST(frmShapeFiles, AnEmptySetIsToldInTheListAndNothingActsOnIt)
     dialogs->QueueCancel();
     dlg.cmdAdd->click();
     EXPECT_EQ(lines(dlg.lstFiles), none);
-    dialogs->Queue(QStringList{QStringLiteral("/data/c.shp")});
+    dialogs->Queue(QStringList{c});
     dlg.cmdAdd->click();
-    EXPECT_EQ(lines(dlg.lstFiles), QStringList{QStringLiteral("/data/c.shp")});
+    EXPECT_EQ(lines(dlg.lstFiles), QStringList{c});
     dlg.lstFiles->setCurrentRow(0);
     dlg.cmdRemove->click();
     EXPECT_EQ(lines(dlg.lstFiles), none);
     set.SetFiles({QStringLiteral("/data/kept.shp")});
     dlg.cmdOK->click();
     EXPECT_TRUE(set.Files().isEmpty());
+    SettingsStore::instance().DeleteSection(QStringLiteral("ShapeManagerTest"), QStringLiteral("ShapeFiles"));
+}
+
+// Files chosen that the map would draw nothing of are refused at Add, each
+// named with why in one box: a file of points (whose 5,000-character names
+// the layer never draws) and one without its index file. A polygon file with
+// a name as long is taken whole: the layer draws its outline, no name.
+TEST(frmShapeFiles, AFileTheMapWouldNotDrawIsRefusedByNameAtAdd)
+{
+    QTemporaryDir dir;
+    const QString places = WriteShapeFile(dir, QStringLiteral("places"), SHPT_POINT, 5000);
+    const QString zones = WriteShapeFile(dir, QStringLiteral("zones"), SHPT_POLYGON, 5000);
+    const QString roads = WriteShapeFile(dir, QStringLiteral("roads"), SHPT_ARC, 40);
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("roads.shx"))));
+    ShapeFileSet set;
+    set.SetClientApp(QStringLiteral("ShapeManagerTest"));
+    set.SetFiles({});
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope(dialogs);
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService boxScope(boxes);
+
+    frmShapeFiles dlg(set);
+    dialogs->Queue(QStringList{places, zones, roads});
+    dlg.cmdAdd->click();
+    ASSERT_EQ(dlg.lstFiles->count(), 1);
+    EXPECT_EQ(dlg.lstFiles->item(0)->text(), zones);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    const QString told = boxes->asked().front().text;
+    EXPECT_TRUE(told.contains(places + QStringLiteral(": holds points"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("draws lines and polygons only"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(roads + QStringLiteral(": cannot be opened"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(".shx"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(zones)) << told.toStdString();
+    dlg.cmdOK->click();
+    EXPECT_EQ(set.Files(), QStringList{zones});
+
+    set.SetNorth(42);
+    set.SetEast(-95);
+    set.SetSouth(40);
+    set.SetWest(-97);
+    EXPECT_EQ(set.GetLines().size(), 6u);  // the square's five points and its separator
     SettingsStore::instance().DeleteSection(QStringLiteral("ShapeManagerTest"), QStringLiteral("ShapeFiles"));
 }

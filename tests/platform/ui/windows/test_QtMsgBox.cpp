@@ -11,7 +11,10 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -53,6 +56,103 @@ TEST(QtMsgBox, PromptCentresOnTheMainWindowNotOnAToolPalette)
     probe.stop();
     EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 4)
         << centre.x() << "," << centre.y();
+}
+
+namespace {
+
+// What a box shown now is owned by: its parent widget and the window the
+// window manager keeps it above (its transient parent). The box is answered
+// at once; a box that never shows ends the wait after a bound.
+struct Owners {
+    QWidget* parent = nullptr;
+    QWindow* transientFor = nullptr;
+};
+
+Owners OwnersOfABox(const QString& text)
+{
+    Owners got;
+    int looks = 0;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            got.parent = box->parentWidget();
+            got.transientFor = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->done(QMessageBox::Ok);
+        } else if (++looks > 500) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w))
+                    b->done(QMessageBox::Ok);
+        }
+    });
+    probe.start();
+    QtMsgBoxService().Show(text, vbOKOnly, QStringLiteral("Orbalyx"));
+    return got;
+}
+
+}  // namespace
+
+// "Job Saved." is the main window's and stays above it: owned by it when the
+// program is not the active one (the user's focus in another program), when
+// a window that is not the main window's own is active (it may lie behind the
+// main window), and, asked by the main window's own command, when one of its
+// tool windows is active. A modal window that is up still owns it.
+TEST(QtMsgBox, ABoxIsOwnedByTheWindowItSpeaksFor)
+{
+    QMainWindow main;
+    main.setGeometry(260, 180, 720, 520);
+    main.show();
+    QWidget tool(&main, Qt::Window);
+    tool.setWindowTitle(QStringLiteral("AM Contour Manager"));
+    tool.setGeometry(40, 60, 300, 240);
+    tool.show();
+    QWidget stray;
+    stray.setWindowTitle(QStringLiteral("Search Results"));
+    stray.setGeometry(900, 500, 260, 200);
+    stray.show();
+    QWindow elsewhere;  // a window of no widget: to the widgets, another program's
+    elsewhere.setGeometry(10, 10, 80, 60);
+    QApplication::processEvents();
+    ASSERT_NE(main.windowHandle(), nullptr);
+
+    const struct Case {
+        const char* what;
+        std::function<void()> activate;
+        bool spokenByMain;
+        QWidget* owner;
+    } cases[] = {
+        {"program not active", [&] { elsewhere.show(); elsewhere.requestActivate(); }, false, &main},
+        {"a window not the main window's own active", [&] { stray.activateWindow(); }, false, &main},
+        {"the main window's tool window active, the main window's command", [&] { tool.activateWindow(); }, true,
+         &main},
+        {"the main window's tool window active, its own action", [&] { tool.activateWindow(); }, false, &tool},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.activate();
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents();
+        std::optional<ScopedPromptSpeaker> speaker;
+        if (c.spokenByMain)
+            speaker.emplace(&main);
+        const Owners got = OwnersOfABox(QStringLiteral("Job Saved."));
+        EXPECT_EQ(got.parent, c.owner) << (got.parent ? got.parent->windowTitle().toStdString() : "none");
+        EXPECT_EQ(got.transientFor, c.owner->windowHandle());
+        elsewhere.hide();
+    }
+
+    // A modal dialog up owns the box whatever speaks.
+    QDialog modal(&main);
+    modal.setWindowTitle(QStringLiteral("Save Job As"));
+    QWidget* modalOwner = nullptr;
+    QTimer::singleShot(0, &modal, [&] {
+        const ScopedPromptSpeaker speaker(&main);
+        modalOwner = OwnersOfABox(QStringLiteral("Replace the job?")).parent;
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(modalOwner, &modal);
 }
 
 // A box with a short text and a longer title is wide enough for its title
