@@ -903,14 +903,14 @@ namespace {
 //
 // A dialog no code has placed is centred here over its owner, as Qt would
 // centre it, but by its outer rectangle and before it is mapped. Qt centres
-// such a dialog in its own show event, after this filter has fitted it: by
-// a border it guesses, at the dialog's client corner, pulled only that
-// client corner onto the screen. A dialog taller than the room above its
-// owner's middle is then asked for with its title bar above the screen,
-// and only the fit once the window manager has framed it brings it back;
-// on a loaded machine that frame, and the window manager's answer to the
-// fit, come late, and the dialog stands off the screen meanwhile or for
-// good. Placed here, the dialog counts as placed, and Qt leaves it.
+// such a dialog in its own show event, after this filter has fitted it, by
+// a border it guesses, and the corner it means for the frame becomes the
+// client's, kept on the screen as such: a dialog taller than the room above
+// its owner's middle is asked for with its title bar above the screen, and
+// only the fit once the window manager has framed it brings it back. On a
+// loaded machine that frame, and the window manager's answer to the fit,
+// come late, and the dialog was judged, and left, off the screen. Placed
+// here, the dialog counts as placed, and Qt leaves it.
 class ScreenFitter final : public QObject {
 public:
     using QObject::QObject;
