@@ -222,7 +222,7 @@ TEST_F(CrawlJudge, APlainDialogOrATimerLeftBehindCountsWhateverItsClass)
     EXPECT_TRUE(crawljudge::Leftovers(before, {}).isEmpty());
 }
 
-TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrWithNoneIsNamed)
+TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrInNeitherOfItsTablesIsNamed)
 {
     struct Case {
         const char* window;

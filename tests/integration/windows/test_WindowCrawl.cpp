@@ -1026,6 +1026,20 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             Say(where + QStringLiteral(" (what it keeps)"));
             crawlkeeps::Judge(where, [a] { a->trigger(); }, answers->asked);
         }
+        // The service's contour editor keeps what its OK stores in the
+        // contour's record: opened again over the same contour (on the
+        // screen the values are judged on).
+        if (!again && pass == 0 && pressing.isEmpty() && name == QLatin1String("editor:EditContour") &&
+            crawlvalues::JudgedHere()) {
+            Say(where + QStringLiteral(" (what it keeps)"));
+            // The manager the editor is reached through is open before, so
+            // that the window each opening brings is the editor.
+            w.RunItem(QStringLiteral("Contours"));
+            SettleFor(200);
+            crawlkeeps::Judge(where, [&] { OpenContourEditor(w, mode, false); }, answers->asked);
+            if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
+                manager->cmdQuit_Click();
+        }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
         // that close or replace the job are left to their own walk).
