@@ -164,15 +164,18 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     auto decimal = [this](int len) {
         auto* e = new QLineEdit(this);
         e->setMaxLength(len);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+        // A height may lie below the sea or below the average terrain: a
+        // leading minus is the user's to type.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*")), e));
         return e;
     };
     txtHAAT = decimal(4);
     txtAMSL = decimal(6);
     txtERP = decimal(5);
     // An FM station's power and heights: a height is stored in whole metres,
-    // so a fraction is refused rather than rounded.
-    numberbox::Declare(txtHAAT, QStringLiteral("HAAT (m)"), {0, 9999, false, true});
+    // so a fraction is refused rather than rounded. A site in a valley has a
+    // HAAT below nothing; none reaches 3000 m above its terrain.
+    numberbox::Declare(txtHAAT, QStringLiteral("HAAT (m)"), {-500, 3000, false, true});
     numberbox::Declare(txtAMSL, QStringLiteral("AMSL (m)"), {-100, 7000, false, true});
     numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), {0, 100, true});
     txtLat = new QDoubleSpinBox(this);
@@ -225,12 +228,14 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     connect(txtHAAT, &QLineEdit::textEdited, this, [this, hat](const QString& t) {
         bool ok = false;
         const double h = t.toDouble(&ok);
+        typedHeight_ = txtHAAT;
         if (ok)
             txtAMSL->setText(QString::number(std::nearbyint(h) + hat));
     });
     connect(txtAMSL, &QLineEdit::textEdited, this, [this, hat](const QString& t) {
         bool ok = false;
         const double h = t.toDouble(&ok);
+        typedHeight_ = txtAMSL;
         if (ok)
             txtHAAT->setText(QString::number(std::nearbyint(h) - hat));
     });
@@ -269,9 +274,13 @@ ShortStationValues frmEditShort::Held() const
 
 bool frmEditShort::ReadEditedBoxes()
 {
+    // The height typed is read before the one that follows it.
+    const bool amslFirst = typedHeight_ == txtAMSL;
+    const std::pair<QLineEdit*, QString> haat{txtHAAT, QString::number(std::nearbyint(read_.haat))};
+    const std::pair<QLineEdit*, QString> amsl{txtAMSL, QString::number(std::nearbyint(read_.amsl))};
     const std::pair<QLineEdit*, QString> shown[] = {
-        {txtHAAT, QString::number(std::nearbyint(read_.haat))},
-        {txtAMSL, QString::number(std::nearbyint(read_.amsl))},
+        amslFirst ? amsl : haat,
+        amslFirst ? haat : amsl,
         {txtERP, read_.erp ? QString::number(*read_.erp, 'g', 6) : QString()},
     };
     for (const auto& [box, was] : shown)

@@ -66,6 +66,9 @@ private:
     QString db_;
     std::int32_t recKey_;
     ShortStationValues read_;
+    // The height the user typed last: the other follows it, so a refusal
+    // names the one typed.
+    QLineEdit* typedHeight_ = nullptr;
     bool haveRow_ = false;
     bool syncing_ = false;
 };

@@ -764,6 +764,41 @@ const std::map<QString, QString>& TextBoxes()
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
         {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
         {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
+        {"QPrintDialog/filename", "the print dialog's output file: any text names a file"},
+        {"QPrintPreviewDialog/#0", "the preview's page box: Qt's own, its validator keeps it to the pages there are"},
+        {"QPrintPreviewDialog/#1", "the preview's zoom box: Qt's own, its validator keeps it to the zooms it draws"},
+        {"amstation::frmAMCreate/#0", "the station's ID: any text names it"},
+        {"frmEditAnt/qt_scrollarea_viewport#2", "the antenna's maker: any text names it"},
+        {"frmEditAnt/qt_scrollarea_viewport#3", "the antenna's model or description: any text describes it"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#2", "the contour's ID: any text names it"},
+        {"frmEditContourAM/qt_tabwidget_stackedwidget#3", "the contour's description: any text describes it"},
+        {"frmTVEditContour/qt_tabwidget_stackedwidget#0", "the contour's ID: any text names it"},
+        {"frmEditMultiContour/#0", "the contours' ID: any text names them"},
+        {"frmEditMultiContour/#1", "the contours' description: any text describes them"},
+        {"frmEditMultiContour/#4", "the terrain resolution's list: its entries name the terrain grids"},
+        {"frmTVEditMultiContour/#0", "the contours' ID: any text names them"},
+        {"frmTVEditMultiContour/#1", "the contours' description: any text describes them"},
+        {"frmOptionsMap/#0", "the topo maps' list: its entries name the map series"},
+        {"frmEditPolygon/#0", "the polygon's identity: any text names it"},
+        {"frmEditShort/#0", "the station's call sign or ID: any text names it"},
+        {"frmExportLayers/#1", "the output file's name: any text names a file"},
+        {"frmExportLayers/#4", "the output folder: any text names a folder"},
+        {"frmFolders/txtCacheFolder", "the cache folder: any text names a folder"},
+        {"frmPrint/txtDesc", "the printout's description: any text describes it"},
+        {"frmSrchBasic/CallSign", "a call sign searched for, with its wildcards"},
+        {"frmSrchBasic/Owner", "an owner searched for, with its wildcards"},
+        {"frmSrchBasic/City", "a city searched for, with its wildcards"},
+        {"frmSrchBasic/State", "a state searched for, with its wildcards"},
+        {"frmSrchBasicAM/#8", "a call sign searched for, with its wildcards"},
+        {"frmSrchBasicAM/#9", "a call sign searched for, with its wildcards"},
+        {"frmSrchBasicAM/#10", "an owner searched for, with its wildcards"},
+        {"frmSrchBasicAM/#11", "a city searched for, with its wildcards"},
+        {"frmSrchBasicAM/#12", "a state searched for, with its wildcards"},
+        {"frmTV6Input/#0", "the station's ID: any text names it"},
+        {"frmTest/#0", "the source list file: any text names a file"},
+        {"frmTest/#1", "the station database: any text names a file"},
+        {"underlaywin::frmCreate/#0", "the underlay's picture file: any text names a file"},
+        {"frmWhatIf/#0", "the proposal's call sign: any text names it"},
     };
     return table;
 }
@@ -772,84 +807,231 @@ const std::map<QString, Range>& Ranges()
 {
     // least, most, least itself refused, whole numbers only, and why. A
     // caption one window gives a range of its own goes by
-    // "<window class>/<caption>".
+    // "<window class>/<caption>"; a box whose caption the user reads
+    // elsewhere by "<window class>/<box key>".
     constexpr const char* kAmBand = "the AM broadcast band, 530 to 1700 kHz (47 CFR 73.14), in whole kHz";
     constexpr const char* kItmQuantile = "Longley-Rice's quantiles, 1 % to 99 %";
     constexpr const char* kItmHeight = "Longley-Rice's terminal heights above ground, 0.5 to 3000 m";
     constexpr const char* kFmErp = "above nothing, to FM's most of 100 kW for a class C station (47 CFR 73.211)";
     constexpr const char* kRms = "an AM pattern's RMS at 1 km, above nothing, below any real antenna's 20 V/m";
     constexpr const char* kSiteAmsl = "a site in the US and its waters, Death Valley (-86 m) to Denali (6190 m)";
-    static const std::map<QString, Range> table{
-        {"Frequency (kHz)", {530, 1700, false, true, kAmBand}},
-        {"Frequency kHz", {530, 1700, false, true, kAmBand}},
-        {"Studied Station Frequency (kHz)", {530, 1700, false, true, kAmBand}},
-        {"Channels", {0, 117, false, true, "a count of the AM band's 118 channels 10 kHz apart, past the first"}},
-        {"Latitude (deg)", {-90, 90, false, false, "the poles"}},
-        {"Longitude (deg, east +)", {-180, 180, false, false, "the date line"}},
-        {"Lat", {-90, 90, false, false, "the poles"}},
-        {"Lon", {-180, 180, false, false, "the date line"}},
-        {"Bearing to A (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
-        {"Bearing to B (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
-        {"Confidence (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
-        {"Time (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
-        {"Surface refractivity (N-units)", {250, 400, false, false, "Longley-Rice's surface refractivity, 250 to 400 N-units"}},
-        {"Relative permittivity", {1, 100, false, false, "free space's 1 to beyond sea water's 81"}},
-        {"Ground conductivity (S/m)", {0, 100, true, false, "above nothing, past sea water's 5 S/m"}},
-        {"Antenna height at A (m above ground)", {0.5, 3000, false, false, kItmHeight}},
-        {"Antenna height at B (m above ground)", {0.5, 3000, false, false, kItmHeight}},
-        {"frmLRPopStudy/Frequency (MHz)", {20, 20000, false, false, "Longley-Rice's frequencies, 20 MHz to 20 GHz"}},
-        {"frmLRPopStudy/ERP (kW)", {0, 5000, true, false, "above nothing, to a UHF TV station's most with margin"}},
-        {"Facility ID", {1, 9999999, false, true, "the FCC's facility numbers, whole and of seven digits at most"}},
-        {"Number of data points", {50, 300, false, true, "the points a pattern's trace is drawn with"}},
-        {"Max Gain Change (dB per degree)", {0, 20, true, false, "a pattern's change between neighbours, above nothing"}},
-        {"Study Radius (km)", {0, 500, true, false, "a population study's radius, above nothing, past any FM or TV contour"}},
-        {"Study Resolution (s)", {0.1, 30, false, false, "the census grid's step, a tenth to 30 arc seconds"}},
-        {"Vector Scan Radius (km)", {0, 1000, true, false, "a job's search radius, above nothing"}},
-        {"Ring Radius (km)", {0, 420, false, false, "a ring about a station within the FM and TV search radius"}},
-        {"Line Weight", {1, 8, false, true, "a pen of whole pixels the map draws with"}},
-        {"Arrow Head", {0, 3, false, true, "the map's four arrow head sizes"}},
-        {"Max Large Cities", {0, 100, false, true, "a count of cities, none to the list's hundred"}},
-        {"Max Small Cities", {0, 32767, false, true, "a count of towns, none to the list's most"}},
-        {"Map Size (inches) Ht", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
-        {"Map Size (inches) Wd", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
-        {"Scale (km)", {1, 99999999, false, false, "the map's span, a kilometre and up"}},
-        {"Bandwidth (kHz)", {0, 8000, true, false, "a channel's width above nothing, to an 8 MHz TV channel"}},
-        {"Center Frequency (MHz)", {944.0125, 951.9875, false, false,
-                                    "the 944 to 952 MHz aural studio-transmitter band's channel centres (47 CFR 74.502)"}},
-        {"Height Above Average Terrain", {-5000, 5000, false, false, "a site's height over its terrain, below or above"}},
-        {"Height Above Mean Sea-Level", {-500, 10000, false, false, "a tower's top over the sea"}},
-        {"Height above Ground", {0, 2000, false, false, "a tower's height, to the tallest masts with margin"}},
-        {"Site Elevation (meters AMSL)", {-500, 9000, false, false, "the ground over the sea, the lowest and highest land"}},
-        {"AMSL (m)", {-100, 7000, false, true, kSiteAmsl}},
-        {"AMSL (meters)", {-100, 7000, false, true, kSiteAmsl}},
-        {"Conductivity (mS/m)", {0.01, 5000, false, false, "ground conductivity, dry rock's hundredth to sea water's 5000 mS/m"}},
-        {"Use Constant Value (mS/m)", {0.1, 5000, false, false, "ground conductivity, dry rock to sea water's 5000 mS/m"}},
-        {"frmWGask/Contour Value (dBu)", {0, 150, false, false, "a field above 0 dBu, past any station's at its site"}},
-        {"frmTest/Contour Value (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
-        {"TV Protected Contour (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
-        {"D/U Ratio (dB)", {-100, 100, false, false, "a desired-to-undesired ratio either way"}},
-        {"Power (kW)", {0, 1000, true, false, "above nothing; the band's foreign stations reach hundreds of kW"}},
-        {"Radial Length (wavelengths)", {0.1501, 2, false, false, "a ground system's radials, past 0.15 wavelength to 2"}},
-        {"Standard RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
-        {"Augmented RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
-        {"Theo RMS@1kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
-        {"Theo RMS@00kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
-        {"frmWhatIf/ERP (kW)", {0, 100, true, false, kFmErp}},
-        {"frmEditShort/ERP (kW)", {0, 100, true, false, kFmErp}},
-        {"frmTV6Input/ERP (kW)", {0, 100, true, false, kFmErp}},
-        {"frmEditContour/ERP (kW)", {0, 100, true, false, kFmErp}},
-        {"frmTVEditContour/ERP (kW)", {0, 1000, true, false, "above nothing, to UHF TV's most of 1000 kW (47 CFR 73.622(f))"}},
-        {"HAAT (meters)", {-500, 3000, false, false, "a site's height over its terrain, a deep valley to the highest"}},
-    };
-    return table;
+    constexpr const char* kHaat = "a site's height over its terrain, a deep valley to the highest";
+    constexpr const char* kTvErp = "above nothing, to UHF TV's most of 1000 kW (47 CFR 73.622(f))";
+    constexpr const char* kFieldDbu = "a field from 0 dB(uV/m), past any station's at its site";
+    constexpr const char* kAmField = "an AM field above nothing, to 1 V/m";
+    constexpr const char* kAmSearch = "a search distance of whole km, none to the record's most";
+    constexpr const char* kPopRadius = "a population study's radius, above nothing, past any FM or TV contour";
+    constexpr const char* kItmFrequency = "Longley-Rice's frequencies, 20 MHz to 20 GHz";
+    constexpr const char* kPatternId = "the FCC's antenna pattern IDs, whole and above nothing, as the record holds them";
+    static const std::map<QString, Range> ranges = [&] {
+        std::map<QString, Range> table{
+            {"Frequency (kHz)", {530, 1700, false, true, kAmBand}},
+            {"Frequency kHz", {530, 1700, false, true, kAmBand}},
+            {"Studied Station Frequency (kHz)", {530, 1700, false, true, kAmBand}},
+            {"Channels", {0, 117, false, true, "a count of the AM band's 118 channels 10 kHz apart, past the first"}},
+            {"Latitude (deg)", {-90, 90, false, false, "the poles"}},
+            {"Longitude (deg, east +)", {-180, 180, false, false, "the date line"}},
+            {"Lat", {-90, 90, false, false, "the poles"}},
+            {"Lon", {-180, 180, false, false, "the date line"}},
+            {"Bearing to A (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
+            {"Bearing to B (degrees)", {0, 360, false, false, "a bearing from north, the full circle"}},
+            {"Confidence (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
+            {"Time (fraction)", {0.01, 0.99, false, false, kItmQuantile}},
+            {"Surface refractivity (N-units)", {250, 400, false, false, "Longley-Rice's surface refractivity, 250 to 400 N-units"}},
+            {"Relative permittivity", {1, 100, false, false, "free space's 1 to beyond sea water's 81"}},
+            {"Ground conductivity (S/m)", {0, 100, true, false, "above nothing, past sea water's 5 S/m"}},
+            {"Antenna height at A (m above ground)", {0.5, 3000, false, false, kItmHeight}},
+            {"Antenna height at B (m above ground)", {0.5, 3000, false, false, kItmHeight}},
+            {"frmLRPopStudy/Frequency (MHz)", {20, 20000, false, false, "Longley-Rice's frequencies, 20 MHz to 20 GHz"}},
+            {"frmLRPopStudy/ERP (kW)", {0, 5000, true, false, "above nothing, to a UHF TV station's most with margin"}},
+            {"Facility ID", {1, 9999999, false, true, "the FCC's facility numbers, whole and of seven digits at most"}},
+            {"Number of data points", {50, 300, false, true, "the points a pattern's trace is drawn with"}},
+            {"Max Gain Change (dB per degree)", {0, 20, true, false, "a pattern's change between neighbours, above nothing"}},
+            {"Study Radius (km)", {0, 500, true, false, "a population study's radius, above nothing, past any FM or TV contour"}},
+            {"Study Resolution (s)", {0.1, 30, false, false, "the census grid's step, a tenth to 30 arc seconds"}},
+            {"Vector Scan Radius (km)", {0, 1000, true, false, "a job's search radius, above nothing"}},
+            {"Ring Radius (km)", {0, 420, false, false, "a ring about a station within the FM and TV search radius"}},
+            {"Line Weight", {1, 8, false, true, "a pen of whole pixels the map draws with"}},
+            {"Arrow Head", {0, 3, false, true, "the map's four arrow head sizes"}},
+            {"Max Large Cities", {0, 100, false, true, "a count of cities, none to the list's hundred"}},
+            {"Max Small Cities", {0, 32767, false, true, "a count of towns, none to the list's most"}},
+            {"Map Size (inches) Ht", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
+            {"Map Size (inches) Wd", {2, 100, false, false, "a printed map, 2 in to a plotter's 100 in"}},
+            {"Scale (km)", {1, 99999999, false, false, "the map's span, a kilometre and up"}},
+            {"Bandwidth (kHz)", {0, 8000, true, false, "a channel's width above nothing, to an 8 MHz TV channel"}},
+            {"Center Frequency (MHz)", {944.0125, 951.9875, false, false,
+                                        "the 944 to 952 MHz aural studio-transmitter band's channel centres (47 CFR 74.502)"}},
+            {"Height Above Average Terrain", {-5000, 5000, false, false, "a site's height over its terrain, below or above"}},
+            {"Height Above Mean Sea-Level", {-500, 10000, false, false, "a tower's top over the sea"}},
+            {"Height above Ground", {0, 2000, false, false, "a tower's height, to the tallest masts with margin"}},
+            {"Site Elevation (meters AMSL)", {-500, 9000, false, false, "the ground over the sea, the lowest and highest land"}},
+            {"AMSL (m)", {-100, 7000, false, true, kSiteAmsl}},
+            {"AMSL (meters)", {-100, 7000, false, true, kSiteAmsl}},
+            {"Conductivity (mS/m)", {0.01, 5000, false, false, "ground conductivity, dry rock's hundredth to sea water's 5000 mS/m"}},
+            {"Use Constant Value (mS/m)", {0.1, 5000, false, false, "ground conductivity, dry rock to sea water's 5000 mS/m"}},
+            {"frmWGask/Contour Value (dBu)", {0, 150, false, false, "a field above 0 dBu, past any station's at its site"}},
+            {"frmTest/Contour Value (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+            {"TV Protected Contour (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+            {"D/U Ratio (dB)", {-100, 100, false, false, "a desired-to-undesired ratio either way"}},
+            {"Power (kW)", {0, 1000, true, false, "above nothing; the band's foreign stations reach hundreds of kW"}},
+            {"Radial Length (wavelengths)", {0.1501, 2, false, false, "a ground system's radials, past 0.15 wavelength to 2"}},
+            {"Standard RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
+            {"Augmented RMS Database Value (mV/m)", {0, 20000, true, false, kRms}},
+            {"Theo RMS@1kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
+            {"Theo RMS@00kW Database Value (mV/m)", {0, 20000, true, false, kRms}},
+            {"frmWhatIf/ERP (kW)", {0, 100, true, false, kFmErp}},
+            {"frmEditShort/ERP (kW)", {0, 100, true, false, kFmErp}},
+            {"frmTV6Input/ERP (kW)", {0, 100, true, false, kFmErp}},
+            {"frmEditContour/ERP (kW)", {0, 100, true, false, kFmErp}},
+            {"frmTVEditContour/ERP (kW)", {0, 1000, true, false, "above nothing, to UHF TV's most of 1000 kW (47 CFR 73.622(f))"}},
+            {"HAAT (meters)", {-500, 3000, false, false, "a site's height over its terrain, a deep valley to the highest"}},
+            {"HAAT (m)", {-500, 3000, false, true, "a site's height over its terrain in the record's whole metres, a valley to the highest"}},
+            {"frmCalcERP/Antenna HAAT", {-500, 3000, false, false, kHaat}},
+            {"frmMouseContour/Antenna Height", {-500, 3000, false, false, kHaat}},
+            {"frmMouseContour/ERP", {0, 1000, true, false, kTvErp}},
+            {"frmMouseContour/Meters", {0, 150, false, false, kFieldDbu}},
+            // The contour editors' and the job centre's.
+            {"Rotation", {0, 359, false, true, "a pattern's turn from north, whole degrees of the circle"}},
+            {"frmTV6Input/Antenna Rotation (degrees)",
+             {-32767, 32767, false, true, "a pattern's turn in whole degrees, any number of turns, as its 16-bit field holds it"}},
+            {"frmEditContour/Channel", {1, 300, false, true, "the FM channels to 300 (47 CFR 73.201) and the TV channels below them"}},
+            {"frmTVEditContour/Channel", {2, 83, false, true, "the TV channels 2 to 83 a record can carry (47 CFR 73.603 and the old UHF band)"}},
+            {"Signal Level dB(uV)", {0, 150, false, false, kFieldDbu}},
+            {"Signal Level (mV/m)", {0, 31623, true, false, "above nothing, to the 150 dB(uV/m) of the level in dB"}},
+            {"frmEditContourAM/Signal Level (mV/m)", {0, 1000, true, false, kAmField}},
+            {"frmEditContourAM/Signal Level dB(uV)", {0, 120, false, false, "an AM field above 0 dB(uV/m), to 1 V/m"}},
+            {"frmEditMultiContour/ERP (kW)", {0, 100, true, false, kFmErp}},
+            {"frmTVEditMultiContour/ERP (kW)", {0, 1000, true, false, kTvErp}},
+            {"frmContourJCDetails/ERP (kW)", {0, 100, true, false, kFmErp}},
+            {"frmTVContourJCDetails/ERP (kW)", {0, 1000, true, false, kTvErp}},
+            {"User Defined dBu", {0, 150, false, false, kFieldDbu}},
+            {"Digital TV: User Defined dBu", {0, 150, false, false, kFieldDbu}},
+            {"Contour Value (mV/m)", {0, 1000, true, false, kAmField}},
+            {"User Level 1 (mV/m)", {0, 1000, true, false, kAmField}},
+            {"User Level 2 (mV/m)", {0, 1000, true, false, kAmField}},
+            {"User Defined (mV/m)", {0, 1000, true, false, kAmField}},
+            {"Field (dB(uV/m))", {0, 150, false, false, kFieldDbu}},
+            {"Make Circle : Radius (km)", {0, 1000, true, false, "a contour's radius, above nothing, past any station's reach"}},
+            {"Make Line : Length (km)", {0, 1000, false, false, "a radial's length, none to past any station's reach"}},
+            {"Make Line : Bearing", {0, 359, false, true, "a bearing from north in whole degrees"}},
+            {"Co Channel (km)", {0, 32767, false, true, kAmSearch}},
+            {"1st Adjacent (km)", {0, 32767, false, true, kAmSearch}},
+            {"2nd Adjacent (km)", {0, 32767, false, true, kAmSearch}},
+            {"3rd Adjacent (km)", {0, 32767, false, true, kAmSearch}},
+            {"Increase Range to A's by (percent)", {0, 1000, false, true, "a widening of the search in whole percent, none to tenfold"}},
+            {"Protected Limit (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},
+            {"Interference Thld (dBu)",
+             {-100, 220, false, false, "a protected field less a desired-to-undesired ratio either way"}},
+            {"Step By", {0, 73, true, false, "a step above nothing, within the 73 dB the interference tables span"}},
+            {"frmWGask/Contour Value", {0, 150, false, false, kFieldDbu}},
+            {"frmWGask/Analysis Range", {0, 2000, true, false, "an analysis radius above nothing, past any station's reach"}},
+            {"frmWGask/Analysis Range (km)", {0, 2000, true, false, "an analysis radius above nothing, past any station's reach"}},
+            {"frmLRPopStudy/Station 1: Study Radius (km)", {0, 500, true, false, kPopRadius}},
+            {"frmLRPopStudy/Station 2: Study Radius (km)", {0, 500, true, false, kPopRadius}},
+            {"frmLRPopStudy/Station 1: Latitude (deg)", {-90, 90, false, false, "the poles"}},
+            {"frmLRPopStudy/Station 2: Latitude (deg)", {-90, 90, false, false, "the poles"}},
+            {"frmLRPopStudy/Station 1: Longitude (deg, east +)", {-180, 180, false, false, "the date line"}},
+            {"frmLRPopStudy/Station 2: Longitude (deg, east +)", {-180, 180, false, false, "the date line"}},
+            {"frmLRPopStudy/Station 1: Antenna Height (meters AMSL)", {-500, 10000, false, false, "a tower's top over the sea"}},
+            {"frmLRPopStudy/Station 2: Antenna Height (meters AMSL)", {-500, 10000, false, false, "a tower's top over the sea"}},
+            {"frmLRPopStudy/Station 1: ERP (kW)", {0, 5000, true, false, "above nothing, to a UHF TV station's most with margin"}},
+            {"frmLRPopStudy/Station 2: ERP (kW)", {0, 5000, true, false, "above nothing, to a UHF TV station's most with margin"}},
+            {"frmLRPopStudy/Station 1: Frequency (MHz)", {20, 20000, false, false, kItmFrequency}},
+            {"frmLRPopStudy/Station 2: Frequency (MHz)", {20, 20000, false, false, kItmFrequency}},
+            {"frmLRPopStudy/Station 1: FCC Antenna Pattern Number", {1, 2147483647, false, true, kPatternId}},
+            {"frmLRPopStudy/Station 2: FCC Antenna Pattern Number", {1, 2147483647, false, true, kPatternId}},
+            {"Antenna Pattern Number", {1, 2147483647, false, true, kPatternId}},
+            {"frmAntPattern/Pattern Number", {0, 9999999, false, true, "the FCC's antenna pattern IDs, whole, 0 for none"}},
+            {"frmProfileOptions/Frequency (MHz)", {20, 20000, false, false, kItmFrequency}},
+            {"frmProfile/Frequency (MHz)", {20, 20000, false, false, kItmFrequency}},
+            {"Effective earth radius factor k", {0.1, 100, false, false, "a ray's bending, a tenth to a flat earth's near-straight path"}},
+            {"Distance (km)", {0, 20000, false, false, "a path on the earth, none to half its circumference"}},
+            {"Antenna AMSL (meters)", {-100, 7000, false, false, kSiteAmsl}},
+            {"Electrical Height (degrees)", {0, 360, false, false, "a tower's electrical height, up to a whole wavelength"}},
+            {"Freq (kHz)", {530, 1700, false, true, kAmBand}},
+            {"Number of Radials", {90, 32767, false, true, "a ground system's buried radials, from the fewest an efficiency is computed for"}},
+            {"frmTRough/Latitude (decimal degrees, north +)", {-90, 90, false, false, "the poles"}},
+            {"frmTRough/Longitude (decimal degrees, east +)", {-180, 180, false, false, "the date line"}},
+            {"frmTRough/Radials from 10 km out to (km)", {10, 1000, true, false, "past the radials' first 10 km, within any station's reach"}},
+            {"frmTRough/Number of radials", {1, 360, false, true, "whole radials, one to one a degree"}},
+            {"frmUnitConvert/Value", {-1e300, 1e300, false, false, "any number a unit is converted from"}},
+            {"frmDispZoom/Zoom Level", {1, 100, false, true, "the close-up's enlargement, whole times to a hundred"}},
+            {"frmOptionsGPS/Rate", {5, 3600, false, false, "a receiver polled every 5 s to once an hour"}},
+            {"frmPrint/Copies", {1, 99, false, true, "whole copies, one to the printer's 99"}},
+            {"frmPrint/txtScale", {1, 999999999, false, true, "a printed map's scale 1:N, whole"}},
+            {"frmMapScales/1", {1, 75000000, false, true, "a map's scale 1:N, to a continent on a sheet"}},
+            // The layer export's width, scale and height, by their place.
+            {"frmExportLayers/#0", {0, 500, true, false, "a layer's width in cm above nothing, to a plotter's 5 m"}},
+            {"frmExportLayers/#2", {0, 100, true, false, "a scale of millions, above nothing, to a continent on a sheet"}},
+            {"frmExportLayers/#3", {0, 500, true, false, "a layer's height in cm above nothing, to a plotter's 5 m"}},
+            {"frmAutoScanContour/txtPower", {0, 100, true, false, kFmErp}},
+            {"frmSrchBasic/tbxChan", {2, 300, false, true, "a channel searched for, TV's from 2 (47 CFR 73.603) to FM's 300 (47 CFR 73.201)"}},
+            {"frmAutoScanContourTranslator/txtPower", {0, 0.25, true, false, "an FM translator's most of 250 W (47 CFR 74.1235)"}},
+        };
+        // The site's boxes, as the latitude and longitude control holds them:
+        // magnitudes, the hemisphere being its button's, minutes and seconds
+        // short of a carry.
+        constexpr const char* kDegrees = "a magnitude of whole degrees, the hemisphere its button's";
+        constexpr const char* kMinutes = "whole minutes of a degree, short of a carry";
+        constexpr const char* kSeconds = "seconds of a minute, short of a carry";
+        // A window that names no owner calls its halves "Latitude" and "Longitude".
+        auto site = [&](const QString& owner, double latMost, double seconds) {
+            const bool named = !owner.endsWith(QLatin1Char('/'));
+            const QString lat = named ? QStringLiteral("latitude") : QStringLiteral("Latitude");
+            const QString lon = named ? QStringLiteral("longitude") : QStringLiteral("Longitude");
+            table[owner + lat + " degrees"] = {0, latMost, false, true, kDegrees};
+            table[owner + lon + " degrees"] = {0, 180, false, true, kDegrees};
+            for (const QString& half : {lat, lon}) {
+                table[owner + half + " minutes"] = {0, 59, false, true, kMinutes};
+                table[owner + half + " seconds"] = {0, seconds, false, false, kSeconds};
+            }
+        };
+        for (const char* owner : {"Job Center ", "TX ", "RX ", "Site ", "Transmitter ", "Receiver "})
+            site(QString::fromLatin1(owner), 90, 59.99);
+        // The range and bearing tool refuses a latitude of 75 degrees or
+        // more.
+        site(QStringLiteral("Location A "), 74, 59.99);
+        site(QStringLiteral("Location B "), 74, 59.99);
+        // Seconds kept to a tenth, and to the last thousandth short of 60.
+        site(QStringLiteral("amstation::frmAMCreate/"), 90, 59.9);
+        site(QStringLiteral("frmTV6Input/"), 90, 59.999);
+        // A pattern's relative field by azimuth, above nothing to the editor's
+        // margin over the pattern's maximum of 1, and the same in dB.
+        for (int az = 0; az < 360; ++az) {
+            const QString at = QStringLiteral(" at azimuth %1").arg(az, 3, 10, QLatin1Char('0'));
+            table[QStringLiteral("Field") + at] = {0, 1.023, true, false, "a relative field above nothing, to 1.023 over the pattern's maximum"};
+            table[QStringLiteral("dB") + at] = {-100, 0.198, false, false, "a relative field in dB, to 0.198 dB over the pattern's maximum"};
+        }
+        for (int row = 1; row <= 7; ++row)
+            table[QStringLiteral("Greater Than or Equal To, row %1").arg(row)] = {
+                -999, 9999, false, true, "a key's thresholds of whole units, wider than any field, power or scale"};
+        // Boxes the site control holds with captions of its own for both halves
+        // ("Deg", "Min", "Sec"): by their key.
+        for (const char* window : {"frmAutoScanContour/", "frmAutoScanContourTranslator/", "underlaywin::frmCreate/"}) {
+            const QString w = QString::fromLatin1(window);
+            table[w + "txtLatD"] = {0, 90, false, true, kDegrees};
+            table[w + "txtLonD"] = {0, 180, false, true, kDegrees};
+            for (const char* box : {"txtLatM", "txtLonM"})
+                table[w + box] = {0, 59, false, true, kMinutes};
+            for (const char* box : {"txtLatS", "txtLonS"})
+                table[w + box] = {0, 59.99, false, false, kSeconds};
+        }
+        return table;
+    }();
+    return ranges;
 }
 
 std::optional<Range> RangeOf(const QLineEdit* box)
 {
     const auto declared = numberbox::DeclaredOf(box);
     const QString caption = declared ? declared->boxName : CaptionOf(box);
-    // A caption one window gives its own range goes by "<window class>/<caption>".
-    auto it = Ranges().find(ClassOf(box->window()) + QLatin1Char('/') + caption);
+    const QString klass = ClassOf(box->window()) + QLatin1Char('/');
+    // A box whose caption the user reads elsewhere (one caption for two
+    // boxes, a label not beside it) goes by "<window class>/<box key>"; a
+    // caption one window gives its own range by "<window class>/<caption>".
+    auto it = Ranges().find(klass + KeyOf(box));
+    if (it == Ranges().end())
+        it = Ranges().find(klass + caption);
     if (it == Ranges().end())
         it = Ranges().find(caption);
     if (it == Ranges().end())
@@ -857,7 +1039,7 @@ std::optional<Range> RangeOf(const QLineEdit* box)
     return it->second;
 }
 
-QStringList RangeFaults(const QWidget* window, const QString& where, QStringList* unranged)
+QStringList RangeFaults(const QWidget* window, const QString& where)
 {
     QStringList out;
     const QString klass = ClassOf(window);
@@ -876,8 +1058,7 @@ QStringList RangeFaults(const QWidget* window, const QString& where, QStringList
         const auto range = RangeOf(e);
         const QString box = QStringLiteral("box ") + KeyOf(e) + QStringLiteral(" \"") + caption + QLatin1Char('"');
         if (!range) {
-            (unranged ? *unranged : out)
-                << where + QStringLiteral(": ") + box + QStringLiteral(" has no range of the judge's and is named no text box");
+            out << where + QStringLiteral(": ") + box + QStringLiteral(" has no range of the judge's and is named no text box");
             continue;
         }
         if (declared && (declared->range.least != range->least || declared->range.most != range->most ||

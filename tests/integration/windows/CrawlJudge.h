@@ -86,11 +86,12 @@ const std::map<QString, QString>& TextBoxes();
 // else the label beside it).
 std::optional<Range> RangeOf(const QLineEdit* box);
 
-// Every editable line edit of the window is in Ranges() or TextBoxes(), and
-// a box that declares a range declares the judge's: a fault names the box,
-// its caption and both ranges. With `unranged` given, a box the table does
-// not hold yet goes there instead of among the faults.
-QStringList RangeFaults(const QWidget* window, const QString& where, QStringList* unranged = nullptr);
+// Every editable line edit of the window is in Ranges() or TextBoxes(): a
+// box in neither is a fault naming the window and its caption, whatever the
+// window declares for it (a declaration is what is judged, never the
+// judge). A box that declares a range declares the judge's: a fault names
+// the box, its caption and both ranges.
+QStringList RangeFaults(const QWidget* window, const QString& where);
 
 // The caption the user reads beside the box: its declared caption, else the
 // label to its left, the heading above it, or the frame that holds it alone.

@@ -772,13 +772,18 @@ void Roads::PanelRoads()
 // Buttons and pop-up items inside windows the commands open.
 void Roads::ButtonsInWindows()
 {
+    // `after` is run on the window the road went through, still open, once
+    // the road is walked.
     auto inside = [this](const QString& command, const char* klass, const QString& road,
-                         const std::function<void(QWidget*)>& press) {
+                         const std::function<void(QWidget*)>& press,
+                         const std::function<void(QWidget*)>& after = {}) {
         auto through = [&](QWidget* m) {
             if (!Is(m, klass))
                 return false;
             QPointer<QWidget> parent(m);
             Road(road, [&] { press(parent); });
+            if (after && parent && parent->isVisible())
+                after(parent);
             if (parent)
                 parent->close();
             return true;
@@ -858,6 +863,27 @@ void Roads::ButtonsInWindows()
                for (QAction* a : m->findChildren<QAction*>())
                    if (a->text() == QLatin1String("Show/Edit Details..."))
                        a->trigger();
+           },
+           [this](QWidget* m) {
+               // The polygon's details keep what OK stores in its record:
+               // opened again from its row (once a service, on the screen
+               // the values are judged on).
+               static bool judged = false;
+               if (judged || !crawlvalues::JudgedHere())
+                   return;
+               judged = true;
+               QPointer<QWidget> manager(m);
+               std::cout << "[ step     ] Polygons > Show/Edit Details... (what the details keep)" << std::endl;
+               crawlkeeps::Judge(QStringLiteral("mode %1 road Polygons > Show/Edit Details...").arg(mode_), [manager] {
+                   auto* grid = manager ? manager->findChild<QTableWidget*>() : nullptr;
+                   if (!grid || grid->rowCount() == 0)
+                       return;
+                   ClickCell(grid, grid->rowCount() - 1, 0);
+                   SettleFor(50);
+                   for (QAction* a : manager->findChildren<QAction*>())
+                       if (a->text() == QLatin1String("Show/Edit Details..."))
+                           a->trigger();
+               }, {});
            });
 }
 

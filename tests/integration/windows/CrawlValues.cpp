@@ -414,7 +414,8 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         const QString before = e->text();
         // A box that says what it takes names its caption in its refusal;
         // the range it must keep is the judge's own for that caption, and
-        // for a box the judge's table does not hold yet, its declared one.
+        // for a box the judge's table does not hold (a fault of its own,
+        // named with the window's ranges), its declared one.
         const auto declaredBox = numberbox::DeclaredOf(e);
         const QString caption = declaredBox ? declaredBox->boxName : CaptionOf(e);
         const auto judged = crawljudge::RangeOf(e);

@@ -222,7 +222,7 @@ TEST_F(CrawlJudge, APlainDialogOrATimerLeftBehindCountsWhateverItsClass)
     EXPECT_TRUE(crawljudge::Leftovers(before, {}).isEmpty());
 }
 
-TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrWithNoneIsNamed)
+TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrInNeitherOfItsTablesIsNamed)
 {
     struct Case {
         const char* window;
@@ -235,6 +235,11 @@ TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrWithNoneIsNamed)
         {"frmWeightsWrong", "Line Weight", numberbox::Range{0, 80, false, true},
          {"frmWeightsWrong", "tbxCount", "\"Line Weight\"", "declares 0 to 80, whole", "the judge holds 1 to 8, whole"}},
         {"frmUnknown", "Number of Widgets", std::nullopt, {"frmUnknown", "tbxCount", "\"Number of Widgets\"", "no range"}},
+        // A window's declaration is what is judged, not the judge: a box
+        // declared with any range, its caption in neither the judge's table
+        // nor its list of text boxes, fails by window and caption.
+        {"frmDeclaredOnly", "Number of Widgets", numberbox::Range{0, 10, false, true},
+         {"frmDeclaredOnly", "tbxCount", "\"Number of Widgets\"", "no range", "named no text box"}},
     };
     for (const Case& c : cases) {
         BoxWindow w(QString::fromLatin1(c.window), QString::fromLatin1(c.caption), QStringLiteral("2"));

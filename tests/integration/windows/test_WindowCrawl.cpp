@@ -576,10 +576,8 @@ protected:
     // Job Information's Save As renames the open job: pressed once, at the
     // end of a pass, so that the walk before it has the job as it was built.
     bool saveJobAs = false;
-    // The window classes whose input was judged, and the boxes the judge's
-    // table of ranges does not hold yet.
+    // The window classes whose input was judged.
     std::set<QString> inputJudged;
-    std::set<QString> unranged;
     // While set, a modal window it answers (true) is answered instead of looked at.
     std::function<bool(QWidget*)> answerModal;
 };
@@ -1028,6 +1026,20 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             Say(where + QStringLiteral(" (what it keeps)"));
             crawlkeeps::Judge(where, [a] { a->trigger(); }, answers->asked);
         }
+        // The service's contour editor keeps what its OK stores in the
+        // contour's record: opened again over the same contour (on the
+        // screen the values are judged on).
+        if (!again && pass == 0 && pressing.isEmpty() && name == QLatin1String("editor:EditContour") &&
+            crawlvalues::JudgedHere()) {
+            Say(where + QStringLiteral(" (what it keeps)"));
+            // The manager the editor is reached through is open before, so
+            // that the window each opening brings is the editor.
+            w.RunItem(QStringLiteral("Contours"));
+            SettleFor(200);
+            crawlkeeps::Judge(where, [&] { OpenContourEditor(w, mode, false); }, answers->asked);
+            if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
+                manager->cmdQuit_Click();
+        }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
         // that close or replace the job are left to their own walk).
@@ -1274,10 +1286,8 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     // on the screen the values are judged on (neither depends on the
     // screen's size).
     if (pressing.isEmpty() && !resumed && crawlvalues::JudgedHere() && inputJudged.insert(klass).second) {
-        QStringList noRange;
-        for (const QString& fault : crawljudge::RangeFaults(win, where, &noRange))
+        for (const QString& fault : crawljudge::RangeFaults(win, where))
             ADD_FAILURE() << fault.toStdString();
-        unranged.insert(noRange.begin(), noRange.end());
         Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         // The main window's commands in a pop-up are the walk's own steps.
         const auto command = [](const QAction* a) {
@@ -1829,8 +1839,6 @@ void WindowCrawl::CrawlJob(int mode)
         if (!Globals().gJobDBPath.isEmpty())
             w->CloseJob(true);
     }
-    for (const QString& box : unranged)
-        std::cout << "[ no range ] " << box.toStdString() << "\n";
     std::cout << "[ skipped  ]";
     for (const auto& [key, why] : Skips())
         std::cout << " " << key.toStdString() << " (" << why.toStdString() << ");";

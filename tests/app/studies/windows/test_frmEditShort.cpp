@@ -7,7 +7,9 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -128,6 +130,7 @@ TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
         {"HAAT", "", "HAAT"},   {"AMSL", "313.5", "AMSL"}, {"HAAT", ".", "HAAT"},
         {"AMSL", "", "AMSL"},   {"AMSL", "9999", "AMSL"},  {"ERP", "", "ERP"},
         {"ERP", "0", "ERP"},    {"ERP", "250", "ERP"},     {"ERP", "1.2.3", "ERP"},
+        {"HAAT", "4000", "HAAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
@@ -145,6 +148,33 @@ TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
     EXPECT_DOUBLE_EQ(Col(57, "vert_erp").toDouble(), 4.0);
     EXPECT_DOUBLE_EQ(Col(57, "haat_horiz_rc_mtr").toDouble(), 100.0);
     EXPECT_EQ(Col(100000001, "vert_erp").toString(), QStringLiteral("<no row>"));
+}
+
+// A site below its average terrain (a valley) has a HAAT below nothing, and
+// one below the sea an AMSL below nothing: each typed with its minus as the
+// user types it, the change is offered for the commit.
+TEST_F(EditShort, AHeightBelowTheTerrainOrTheSeaIsTakenAsTyped)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+    } cases[] = {{"HAAT", "-20"}, {"AMSL", "-5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+        frmEditShort d(db, 57);
+        QLineEdit* box = std::string(c.box) == "HAAT" ? d.txtHAAT : d.txtAMSL;
+        box->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &key);
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        msg->Clear();
+        msg->QueueAnswer(vbNo);
+        d.cmdReplace_Click();
+        ASSERT_FALSE(msg->asked().empty());
+        EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Commit Modified Data to this Job?"));
+    }
 }
 
 }  // namespace
