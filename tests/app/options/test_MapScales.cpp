@@ -136,17 +136,22 @@ TEST_F(MapScalesTest, OKRefusesAScaleOutsideItsBoxByName)
         EXPECT_FALSE(QFile::exists(mapscaleoptions::UserScaleFile()));
     }
     // Taken, plain or grouped, and shown grouped once the box is left.
-    for (const char* text : {"1000000", " 1,000,000 ", "75000000", "1"}) {
-        SCOPED_TRACE(text);
+    struct Taken {
+        const char* text;
+        const char* shown;
+        long value;
+    };
+    for (const Taken& t : {Taken{"1000000", "1,000,000", 1'000'000}, Taken{" 1,000,000 ", "1,000,000", 1'000'000},
+                           Taken{"75000000", "75,000,000", 75'000'000}, Taken{"1", "1", 1}}) {
+        SCOPED_TRACE(t.text);
         boxes->Clear();
         frmMapScales f;
-        f.tbxFMScale[4]->setText(QString::fromLatin1(text));
+        f.tbxFMScale[4]->setText(QString::fromLatin1(t.text));
         emit f.tbxFMScale[4]->editingFinished();
-        EXPECT_EQ(mapscaleoptions::Ungrouped(f.tbxFMScale[4]->text()), mapscaleoptions::Ungrouped(QString::fromLatin1(text)));
+        EXPECT_EQ(f.tbxFMScale[4]->text(), QString::fromLatin1(t.shown));
         f.cmdOK_Click();
         EXPECT_TRUE(boxes->asked().empty());
-        EXPECT_EQ(mapscale::LoadMapScales(mapscaleoptions::UserScaleFile(), ModeFM)[4],
-                  mapscaleoptions::Ungrouped(QString::fromLatin1(text)).toLong());
+        EXPECT_EQ(mapscale::LoadMapScales(mapscaleoptions::UserScaleFile(), ModeFM)[4], t.value);
     }
 }
 
