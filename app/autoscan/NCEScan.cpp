@@ -92,6 +92,7 @@ std::string StationName(const LINEAffectedStation_Type& a)
 NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, const ScanContours& contours,
                                   const ContourScanHooks& hooks)
 {
+    valuerange::Require(kNCEErp_kW, in.erp_kW, QStringLiteral("The proposed ERP (kW)"));
     NCEScanResult r;
     ContourScanRun run(hooks, r.statusText, QStringLiteral("Scan cancelled."));
     auto cancelled = [&]() {

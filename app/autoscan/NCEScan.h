@@ -17,6 +17,7 @@
 #include "app/allocation/ContourLevels.h"
 #include "app/autoscan/ScanContours.h"
 #include "app/autoscan/ShortStations.h"
+#include "app/core/ValueRange.h"
 
 #include <QString>
 
@@ -25,6 +26,10 @@
 #include <vector>
 
 namespace autoscan {
+
+// The proposed station's ERP: above nothing, to FM's most of 100 kW for a
+// class C station (47 CFR 73.211).
+inline constexpr valuerange::Range kNCEErp_kW{0, 100, true};
 
 struct NCEScanInput {
     double lat = 0, lon = 0;     // site, NAD-83 degrees

@@ -123,6 +123,7 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
     const bool low = in.channelRange == QLatin1String("201-220");
     run.Start(s, low ? 201 : 221, low ? 220 : 300, in.lat, in.lon, minsep::DX, minsep::D);
     const float erp = NumberOf(in.power, "ERP");
+    valuerange::Require(kTranslatorErp_kW, erp, QStringLiteral("The translator's ERP (kW)"));
     NumberOf(in.haat, "HAAT");
 
     PrepareScanTable(*s.job);

@@ -13,12 +13,17 @@
 
 #include "app/autoscan/ScanContours.h"
 #include "app/autoscan/ShortStations.h"
+#include "app/core/ValueRange.h"
 
 #include <QString>
 
 #include <vector>
 
 namespace autoscan {
+
+// The translator's ERP: above nothing, to the 250 W a translator may radiate
+// (47 CFR 74.1235).
+inline constexpr valuerange::Range kTranslatorErp_kW{0, 0.25, true};
 
 // Channel status codes of the translator scan.
 inline constexpr std::int16_t kTxPossible = 0;

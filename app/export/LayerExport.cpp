@@ -82,29 +82,33 @@ std::int32_t Flags(const std::vector<bool>& checked)
     return flags;
 }
 
-double LeadingNumber(const QString& text)
+std::optional<double> NumberIn(const QString& text, const valuerange::Range& range)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);   // the C locale: a decimal point, no separators
+    if (!ok || !valuerange::Holds(range, v))
+        return std::nullopt;
+    return v;
 }
 
 ValueError ReadValues(const QString& width, const QString& height, const QString& scaleMillions,
                       const QString& fileBase, const QString& folder, std::int32_t flags, Values& out)
 {
-    Values v;
-    v.cmWide = LeadingNumber(width);
-    v.cmHigh = LeadingNumber(height);
-    const double scale = LeadingNumber(scaleMillions);
-    if (!(v.cmWide > 0))
+    const std::optional<double> wide = NumberIn(width, kWidth_cm);
+    const std::optional<double> high = NumberIn(height, kHeight_cm);
+    const std::optional<double> scale = NumberIn(scaleMillions, kScale_millions);
+    if (!wide)
         return ValueError::Width;
-    if (!(v.cmHigh > 0))
+    if (!high)
         return ValueError::Height;
-    if (!(scale > 0))
+    if (!scale)
         return ValueError::Scale;
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
         return ValueError::Folder;
-    v.scaleN = scale * 1'000'000.0;
+    Values v;
+    v.cmWide = *wide;
+    v.cmHigh = *high;
+    v.scaleN = *scale * 1'000'000.0;
     v.fileBase = fileBase;
     v.folder = folder;
     v.flags = flags;

@@ -4,6 +4,8 @@
 // an information block appended to "Info_<file name>.txt". No widgets: the
 // drawing routines of the layers are handed in by the caller.
 
+#include "app/core/ValueRange.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -26,8 +28,15 @@ const QStringList& LayerNames();
 // The flag word of the checked items (index i sets bit i).
 std::int32_t Flags(const std::vector<bool>& checked);
 
-// The number at the start of a text ("2.5 cm" -> 2.5); 0 when there is none.
-double LeadingNumber(const QString& text);
+// The picture's width and height (cm), above nothing to a plotter's 5 m, and
+// its scale in millions (1:N million), above nothing to a continent on a sheet.
+inline constexpr valuerange::Range kWidth_cm{0, 500, true};
+inline constexpr valuerange::Range kHeight_cm{0, 500, true};
+inline constexpr valuerange::Range kScale_millions{0, 100, true};
+
+// A text that is one number as a whole (a decimal point, blanks around it)
+// lying in the range; nullopt for anything else ("2 cm", "", "nan", "3,5").
+std::optional<double> NumberIn(const QString& text, const valuerange::Range& range);
 
 struct Values {
     double cmWide = 0, cmHigh = 0, scaleN = 0;   // scaleN: N of 1:N
@@ -35,8 +44,8 @@ struct Values {
     std::int32_t flags = 0;
 };
 enum class ValueError { None, Width, Height, Scale, Folder };
-// Width, height and scale (in millions) must be above 0; the folder must
-// exist.
+// Width, height and scale (in millions) must each be a number of its range;
+// the folder must exist.
 ValueError ReadValues(const QString& width, const QString& height, const QString& scaleMillions,
                       const QString& fileBase, const QString& folder, std::int32_t flags, Values& out);
 

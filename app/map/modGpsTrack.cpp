@@ -17,13 +17,6 @@
 
 namespace modGpsTrack {
 
-namespace {
-
-constexpr int kMinInterval_ms = 5000;
-constexpr int kMaxInterval_ms = 3600 * 1000;
-
-}  // namespace
-
 double LeadingNumber(const QString& text)
 {
     qsizetype i = 0;
@@ -64,14 +57,10 @@ double LeadingNumber(const QString& text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
-int PollInterval_ms(const QString& rateText)
+int PollInterval_ms(double rate_s)
 {
-    const double ms = static_cast<float>(LeadingNumber(rateText) * 1000.0);
-    if (!(ms >= kMinInterval_ms))
-        return kMinInterval_ms;
-    if (ms > kMaxInterval_ms)
-        return kMaxInterval_ms;
-    return static_cast<int>(std::lround(ms));
+    valuerange::Require(kPollRate_s, rate_s, QStringLiteral("The GPS poll rate (s)"));
+    return static_cast<int>(std::lround(static_cast<float>(rate_s * 1000.0)));
 }
 
 std::int32_t FixLightColour(bool fixValid, float hdop)

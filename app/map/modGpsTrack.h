@@ -4,6 +4,7 @@
 // of a log into the map's trail, and the receiver's fix stored as a marker of
 // the open job.
 
+#include "app/core/ValueRange.h"
 #include "app/core/clsLatLon.h"
 
 #include <QString>
@@ -20,10 +21,14 @@ constexpr std::int32_t kGreen = 65280;
 constexpr std::int32_t kYellow = 65535;
 constexpr std::int32_t kRed = 255;
 
-// The poll interval of a rate text: the number at its start in seconds
-// ("." the decimal point, no number reads 0), at least 5 s; the window's
-// timer takes up to one hour.
-int PollInterval_ms(const QString& rateText);
+// The seconds between polls: a receiver polled every 5 s to once an hour
+// (the longest the window's timer is given).
+inline constexpr valuerange::Range kPollRate_s{5, 3600};
+
+// The poll interval of a rate in seconds, rounded to whole milliseconds from
+// its single-precision thousandfold; a rate outside kPollRate_s throws
+// std::out_of_range.
+int PollInterval_ms(double rate_s);
 
 // Green for a fix with HDOP below 2, yellow for a poorer fix, red for none.
 std::int32_t FixLightColour(bool fixValid, float hdop);

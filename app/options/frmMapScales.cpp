@@ -3,7 +3,9 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/BinHead.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -15,13 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include "platform/tools/FileTools.h"
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace mapscaleoptions {
@@ -72,15 +74,23 @@ void WriteScaleFile(const QString& path, const mapscale::ScaleTable& fm, const m
         throw std::runtime_error("Cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
 }
 
+QString Ungrouped(const QString& text)
+{
+    // Groups of three after the first, as "##,###,###" writes them: "1,5" or
+    // "1,0000" is no scale the box wrote and stays as typed, to be refused.
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+$"));
+    QString t = text.trimmed();
+    if (grouped.match(t).hasMatch())
+        t.remove(QLatin1Char(','));
+    return t;
+}
+
 std::optional<long> BoxValue(const QString& text)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || t.isEmpty())
+    const QString t = Ungrouped(text);
+    if (numberbox::Refusal(t, QString(), kScaleRange))
         return std::nullopt;
-    return static_cast<long>(std::clamp(std::nearbyint(v), double(kMinScale), double(kMaxScale)));
+    return static_cast<long>(t.toDouble());
 }
 
 bool IsShortScaleFile(const QString& path)
@@ -124,15 +134,19 @@ frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
     auto* amGrid = new QGridLayout(am);
     auto* fmGrid = new QGridLayout(fm);
     for (int k = 0; k < mapscale::kPositions; ++k) {
-        for (auto [grid, boxes, name] : {std::tuple{amGrid, &tbxAMScale, "tbxAMScale"}, std::tuple{fmGrid, &tbxFMScale, "tbxFMScale"}}) {
+        for (auto [grid, boxes, name, service] : {std::tuple{amGrid, &tbxAMScale, "tbxAMScale", "AM"},
+                                                  std::tuple{fmGrid, &tbxFMScale, "tbxFMScale", "FM"}}) {
             auto* box = new QLineEdit;
             box->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(k));
+            numberbox::Declare(box, QStringLiteral("%1 scale %2").arg(QString::fromLatin1(service)).arg(k + 1),
+                               mapscaleoptions::kScaleRange);
             // Wide enough for the largest scale with its separators.
             box->setMinimumWidth(MinimumBoxWidth(*box));
             grid->addWidget(new QLabel(QStringLiteral("1:")), k, 0);
             grid->addWidget(box, k, 1);
             (*boxes)[k] = box;
-            // Leaving a box puts its value back in the list's form.
+            // Leaving a box puts a value it takes back in the list's form; any
+            // other text stays as typed, for OK to refuse by name.
             connect(box, &QLineEdit::editingFinished, this, [box] {
                 if (const auto v = mapscaleoptions::BoxValue(box->text()))
                     box->setText(mapscaleoptions::BoxText(*v));
@@ -204,20 +218,35 @@ void frmMapScales::Fill(const mapscale::ScaleTable& fm, const mapscale::ScaleTab
 
 void frmMapScales::cmdDefaults_Click() { Fill(mapscale::BuiltInScales(ModeFM), mapscale::BuiltInScales(ModeAM)); }
 
+std::optional<long> frmMapScales::ReadBox(QLineEdit* box)
+{
+    const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
+    const QString name = d ? d->boxName : box->objectName();
+    const QString t = mapscaleoptions::Ungrouped(box->text());
+    std::optional<QString> refusal = numberbox::Refusal(t, name, mapscaleoptions::kScaleRange);
+    if (!refusal)
+        return static_cast<long>(t.toDouble());
+    // Quoted as typed, separators and all.
+    refusal->replace(QLatin1Char('"') + t + QLatin1Char('"'), QLatin1Char('"') + box->text().trimmed() + QLatin1Char('"'));
+    // As every number box refuses: a decimal comma told once for all boxes,
+    // anything else named with the range the box takes.
+    if (HasDecimalComma(t))
+        RefuseDecimalComma(t, windowTitle());
+    else
+        MsgBox(*refusal, vbOKOnly | vbExclamation, windowTitle());
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    return std::nullopt;
+}
+
 void frmMapScales::cmdOK_Click()
 {
     mapscale::ScaleTable fm{}, am{};
     for (int k = 0; k < mapscale::kPositions; ++k) {
-        for (auto [boxes, list, service] : {std::tuple{&tbxFMScale, &fm, "FM"}, std::tuple{&tbxAMScale, &am, "AM"}}) {
-            const auto v = mapscaleoptions::BoxValue((*boxes)[k]->text());
-            if (!v) {
-                MsgBox(QStringLiteral("%1 scale %2: enter a whole number from 1 to 75,000,000.")
-                           .arg(QString::fromLatin1(service))
-                           .arg(k + 1),
-                       vbOKOnly | vbExclamation);
-                (*boxes)[k]->setFocus();
+        for (auto [boxes, list] : {std::pair{&tbxFMScale, &fm}, std::pair{&tbxAMScale, &am}}) {
+            const std::optional<long> v = ReadBox((*boxes)[k]);
+            if (!v)
                 return;
-            }
             (*list)[k] = *v;
         }
     }

@@ -16,6 +16,7 @@
 //      466   80 FM/TV list, 20 x int32, positions 1..20
 //      546   80 AM list,    20 x int32
 
+#include "app/core/ValueRange.h"
 #include "app/map/modMapScale.h"
 
 #include <QByteArray>
@@ -32,15 +33,20 @@ namespace mapscaleoptions {
 
 inline constexpr long kMinScale = 1;
 inline constexpr long kMaxScale = 75'000'000;
+// A scale's denominator N of 1:N, whole, to a continent on a sheet.
+inline constexpr valuerange::Range kScaleRange{kMinScale, kMaxScale, false, true};
 
 QString UserScaleFile();
 QByteArray EncodeScaleFile(const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am);
 // Written whole under a temporary name, then renamed: the old file stays when
 // writing fails. Throws std::runtime_error naming the file.
 void WriteScaleFile(const QString& path, const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am);
-// A box's text as a denominator: thousands separators allowed, a fraction
-// rounded half to even, then held to 1 .. 75,000,000; nothing when the text
-// is not a number.
+// A box's text without the thousands separators the box itself shows
+// ("1,000,000"); any other text, "3,5" among them, as it is, blanks trimmed.
+QString Ungrouped(const QString& text);
+// A box's text as a denominator: a whole number of kScaleRange, plain or
+// grouped as the box shows it; nothing for any other text (a fraction, a
+// number outside the range, a word, a blank box).
 std::optional<long> BoxValue(const QString& text);
 // The box text of a value ("1,000,000").
 QString BoxText(long value);
@@ -68,5 +74,8 @@ protected:
     void done(int r) override;
 
 private:
+    // The box's value, or nullopt after the user was told what it takes and
+    // the box was given the focus.
+    std::optional<long> ReadBox(QLineEdit* box);
     void Fill(const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am);
 };

@@ -3,10 +3,10 @@
 #include "app/autoscan/AutoScanHost.h"
 #include "app/autoscan/windows/LabelProgress.h"
 #include "app/autoscan/windows/WindowParts.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/SettingsStore.h"
@@ -22,6 +22,12 @@
 #include <QRegularExpressionValidator>
 
 using namespace autoscan;
+
+namespace {
+
+const QString kPowerCaption = QStringLiteral("ERP (kW)");
+
+}  // namespace
 
 AutoScanContourWindow::AutoScanContourWindow(const ContourScanWindowRule& rule, QWidget* parent)
     : QDialog(parent), contours(ProgramContours()), rule_(rule)
@@ -41,6 +47,7 @@ AutoScanContourWindow::AutoScanContourWindow(const ContourScanWindowRule& rule, 
     txtPower->setObjectName(QStringLiteral("txtPower"));
     // Digits and the point only, as typed.
     txtPower->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtPower));
+    numberbox::Declare(txtPower, kPowerCaption, rule_.power);
     cmdMaxERP = Button(this, "cmdMaxERP", rule_.maxErpCaption);
     cmdScan = Button(this, "cmdScan", "Scan");
     cmdScan->setEnabled(false);
@@ -137,12 +144,15 @@ void AutoScanContourWindow::OpenSite(double lat, double lon)
 bool AutoScanContourWindow::ReadyToScan()
 {
     try {
-        return Val(txtPower->text()) > 0 && !lblHAAT->text().isEmpty() && !lblAMSL->text().isEmpty();
+        return !numberbox::Refusal(txtPower->text(), kPowerCaption, rule_.power) && !lblHAAT->text().isEmpty() &&
+               !lblAMSL->text().isEmpty();
     } catch (...) {
         Trap("ReadyToScan", 1);
         return false;
     }
 }
+
+bool AutoScanContourWindow::PowerTaken() { return numberbox::Read(txtPower, kPowerCaption, rule_.power).has_value(); }
 
 void AutoScanContourWindow::RunScan(int trapLine, const std::function<void(ContourSearch&, ContourScanHooks&)>& run)
 {

@@ -15,6 +15,7 @@
 #include "app/autoscan/ScanQuery.h"
 #include "app/autoscan/ScanResults.h"
 #include "app/autoscan/ShortStations.h"
+#include "app/core/ValueRange.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -37,6 +38,8 @@ struct ContourScanWindowRule {
     const char* title;
     // The ERP box's text when the window opens (kW).
     const char* initialPower;
+    // The numbers the ERP box takes, the scan's own.
+    valuerange::Range power;
     const char* heightsCaption;
     const char* maxErpCaption;
     // The three result lists, left to right.
@@ -52,6 +55,8 @@ class AutoScanContourWindow : public QDialog {
 public:
     ~AutoScanContourWindow() override;
 
+    // True when the ERP box holds a power the scan takes and the heights are
+    // set; asks nothing, so that Max ERP and Heights stay silent.
     bool ReadyToScan();
     virtual void cmdHeights_Click() = 0;
     virtual void cmdMaxERP_Click() = 0;
@@ -100,6 +105,8 @@ protected:
     // Tab goes through the controls in the order given.
     void ChainTabOrder(std::initializer_list<QWidget*> order);
     void CloseWhenAsked();
+    // The ERP box read for a scan: false after telling the user what it takes.
+    bool PowerTaken();
 
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

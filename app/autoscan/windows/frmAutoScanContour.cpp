@@ -29,6 +29,7 @@ namespace {
 const ContourScanWindowRule kRule{"frmAutoScanContour",
                                   "NCE Contour AutoScan",
                                   "100",
+                                  kNCEErp_kW,
                                   "Set Heights...",
                                   "Set Max ERP",
                                   {"lstClear", "lstPossible", "lstShort"},
@@ -164,7 +165,7 @@ void frmAutoScanContour::SetBusy(bool busy)
 
 void frmAutoScanContour::cmdScan_Click()
 {
-    if (scanning() || RefuseDecimalComma(txtPower->text(), windowTitle()))
+    if (scanning() || !PowerTaken())
         return;
     if (ReadyToScan()) {
         for (QListWidget* l : {lstClear, lstPossible, lstShort})
@@ -175,7 +176,7 @@ void frmAutoScanContour::cmdScan_Click()
             NCEScanInput in;
             in.lat = SiteLat;
             in.lon = SiteLon;
-            in.erp_kW = Val(txtPower->text());
+            in.erp_kW = txtPower->text().trimmed().toDouble();
             in.antAmsl_m = Val(lblAMSL->text());
             in.jobDbPath = HostJobName();
             result_ = AutoScanContoursNCE(search, in, contours, hooks);

@@ -30,6 +30,7 @@ namespace {
 const ContourScanWindowRule kRule{"frmAutoScanContourTranslator",
                                   "Contour AutoScan for Translators",
                                   "0.25",
+                                  kTranslatorErp_kW,
                                   "Heights",
                                   "Max ERP",
                                   {"lstAcceptable", "lstInside", "lstIFShort"},
@@ -141,7 +142,7 @@ void frmAutoScanContourTranslator::SetBusy(bool busy)
 
 void frmAutoScanContourTranslator::cmdScan_Click()
 {
-    if (scanning() || RefuseDecimalComma(txtPower->text(), windowTitle()) || !ReadyToScan())
+    if (scanning() || !PowerTaken() || !ReadyToScan())
         return;
     SetBusy(true);
     RunScan(4, [this](ContourSearch& search, ContourScanHooks& hooks) {

@@ -3,6 +3,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/export/LayerExport.h"
 #include "app/map/modMapState.h"
@@ -124,17 +125,23 @@ frmExportLayers::frmExportLayers(QWidget* parent) : QDialog(parent)
     g->addWidget(List1, 0, 0, 1, 6);
     g->addWidget(new QLabel(QStringLiteral("Output File Name:"), this), 1, 0, 1, 2);
     tbxWidth = new QLineEdit(QStringLiteral("16"), this);
+    tbxWidth->setObjectName(QStringLiteral("tbxWidth"));
     g->addWidget(tbxWidth, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("cm wide"), this), 1, 5);
     tbxFileName = new QLineEdit(this);
     g->addWidget(tbxFileName, 2, 0);
     g->addWidget(new QLabel(QStringLiteral("1:"), this), 2, 1);
     tbxScale = new QLineEdit(QStringLiteral("1"), this);
+    tbxScale->setObjectName(QStringLiteral("tbxScale"));
     g->addWidget(tbxScale, 2, 2);
     g->addWidget(new QLabel(QStringLiteral("million"), this), 2, 3);
     tbxHeight = new QLineEdit(QStringLiteral("16"), this);
+    tbxHeight->setObjectName(QStringLiteral("tbxHeight"));
     g->addWidget(tbxHeight, 2, 4);
     g->addWidget(new QLabel(QStringLiteral("cm high"), this), 2, 5);
+    numberbox::Declare(tbxWidth, QStringLiteral("Width (cm)"), LayerExport::kWidth_cm);
+    numberbox::Declare(tbxHeight, QStringLiteral("Height (cm)"), LayerExport::kHeight_cm);
+    numberbox::Declare(tbxScale, QStringLiteral("Scale (millions)"), LayerExport::kScale_millions);
     g->addWidget(new QLabel(QStringLiteral("Output Folder:"), this), 3, 0, 1, 2);
     tbxFolder = new QLineEdit(this);
     g->addWidget(tbxFolder, 4, 0, 1, 4);
@@ -242,9 +249,20 @@ void frmExportLayers::cmdBrowse_Click()
     }
 }
 
+bool frmExportLayers::NumbersTaken()
+{
+    // In the window's order, so that the first box refused is the one named.
+    for (QLineEdit* box : {tbxWidth, tbxHeight, tbxScale})
+        if (!numberbox::Read(box))
+            return false;
+    return true;
+}
+
 bool frmExportLayers::cmdOK_Click()
 {
     try {
+        if (!NumbersTaken())
+            return false;
         LayerExport::Values v;
         if (LayerExport::ReadValues(tbxWidth->text(), tbxHeight->text(), tbxScale->text(), tbxFileName->text(),
                                     tbxFolder->text(), CheckedFlags(), v) != LayerExport::ValueError::None) {
@@ -267,6 +285,8 @@ bool frmExportLayers::cmdOK_Click()
 void frmExportLayers::cmdPreview_Click()
 {
     try {
+        if (!NumbersTaken())
+            return;
         LayerExport::Values v;
         const auto e = LayerExport::ReadValues(tbxWidth->text(), tbxHeight->text(), tbxScale->text(),
                                                tbxFileName->text(), tbxFolder->text(), CheckedFlags(), v);

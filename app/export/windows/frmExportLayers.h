@@ -50,4 +50,7 @@ public:
 
 private:
     std::int32_t CheckedFlags() const;
+    // Width, height and scale read for an export: false after the first one
+    // refused was named to the user, with its range.
+    bool NumbersTaken();
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/GpsOverlay.h"
 #include "app/map/OverlayData.h"
@@ -173,6 +174,8 @@ frmOptionsGPS::frmOptionsGPS(QWidget* parent) : QDialog(parent)
     Map1 = new GpsTargetSample(this);
     lower->addWidget(framed(QStringLiteral("Color:"), Map1));
     tbxRate = new QLineEdit(QStringLiteral("5"), this);
+    tbxRate->setObjectName(QStringLiteral("tbxRate"));
+    numberbox::Declare(tbxRate, QStringLiteral("Rate (s)"), modGpsTrack::kPollRate_s);
     tbxRate->setMaximumWidth(60);
     lower->addWidget(framed(QStringLiteral("Rate:"), tbxRate));
     outer->addLayout(lower);
@@ -190,7 +193,9 @@ frmOptionsGPS::frmOptionsGPS(QWidget* parent) : QDialog(parent)
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &frmOptionsGPS::Timer1_Timer);
-    connect(tbxRate, &QLineEdit::textChanged, this, &frmOptionsGPS::tbxRate_Change);
+    // Read when the user is done with the box (Enter, or leaving it), not at
+    // each key: the "1" typed on the way to "10" is no rate to refuse.
+    connect(tbxRate, &QLineEdit::editingFinished, this, &frmOptionsGPS::tbxRate_Change);
     connect(optGPS0, &QRadioButton::clicked, this, [this] { optGPS_Click(0); });
     connect(optGPS1, &QRadioButton::clicked, this, [this] { optGPS_Click(1); });
     connect(cmdSync, &QPushButton::clicked, this, &frmOptionsGPS::cmdSync_Click);
@@ -235,6 +240,7 @@ void frmOptionsGPS::Form_Load()
     try {
         GpsTrack().gGPSTrackMode = optGPS1->isChecked() ? 1 : 0;
         tbxRate->setText(QStringLiteral("10"));
+        rate_ = tbxRate->text();
         Timer1->setInterval(10000);
         Timer1->start();
         const QString text = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Settings"),
@@ -256,7 +262,18 @@ void frmOptionsGPS::Form_Load()
 
 void frmOptionsGPS::tbxRate_Change()
 {
-    Timer1->setInterval(modGpsTrack::PollInterval_ms(tbxRate->text()));
+    if (readingRate_)
+        return;
+    readingRate_ = true;
+    if (const std::optional<double> rate_s = numberbox::Read(tbxRate)) {
+        Timer1->setInterval(modGpsTrack::PollInterval_ms(*rate_s));
+        rate_ = tbxRate->text();
+    } else {
+        // Refused: the poll goes on at the rate in force, and the box shows it.
+        tbxRate->setText(rate_);
+        tbxRate->selectAll();
+    }
+    readingRate_ = false;
 }
 
 void frmOptionsGPS::optGPS_Click(int index)

@@ -6,6 +6,7 @@
 // "Shut Down" is pressed.
 
 #include <QDialog>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
 
     void Form_Load();
     void Timer1_Timer();
+    // The rate box read as the user leaves it or presses Enter: a rate of
+    // 5 s to an hour sets the poll; anything else is refused by name and the
+    // box is given back the rate in force.
     void tbxRate_Change();
     void optGPS_Click(int index);
     void cmdSync_Click();
@@ -94,4 +98,6 @@ private:
     void Trap(const char* procedure);
     void SetLight(std::int32_t colour);
     std::int32_t lightColour_ = 255;
+    QString rate_ = QStringLiteral("5");   // the text of the rate in force
+    bool readingRate_ = false;
 };

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <stdexcept>
+
 using namespace modGpsTrack;
 
 namespace {
@@ -27,17 +30,21 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(GpsTrack, PollIntervalFromTheRateText)
+TEST(GpsTrack, PollIntervalFromTheRate)
 {
     struct Case {
-        const char* text;
-        int ms;
+        double rate_s;
+        int ms;   // 0: refused
     } cases[] = {
-        {"10", 10000}, {"3", 5000},   {"abc", 5000},  {"", 5000},        {"7.5", 7500},
-        {"60", 60000}, {" 12s", 12000}, {"-20", 5000}, {"99999", 3600000}, {"5", 5000},
+        {10, 10000}, {7.5, 7500}, {5, 5000}, {3600, 3600000}, {4.999, 0}, {3600.5, 0}, {-20, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PollInterval_ms(QString::fromLatin1(c.text)), c.ms) << c.text;
+    for (const Case& c : cases) {
+        if (c.ms)
+            EXPECT_EQ(PollInterval_ms(c.rate_s), c.ms) << c.rate_s;
+        else
+            EXPECT_THROW(PollInterval_ms(c.rate_s), std::out_of_range) << c.rate_s;
+    }
+    EXPECT_THROW(PollInterval_ms(std::nan("")), std::out_of_range);
 }
 
 TEST(GpsTrack, FixLight)

@@ -95,23 +95,64 @@ TEST_F(MapScalesTest, DefaultsAndOkWriteTheFileTheMapReads)
     EXPECT_EQ(h.tbxAMScale[19]->text(), QStringLiteral("30,000,000"));
 }
 
-TEST_F(MapScalesTest, BoxesAreHeldToTheRangeAndBadOnesRefused)
+// A scale typed into a box is taken only when the whole text is a whole
+// number from 1 to 75,000,000, plain or grouped as the box shows it; OK
+// refuses any other by the box's name and range (held to the range, "0" was
+// written as 1 and "80000000" as 75,000,000 without a word; "3,5" as 35), and
+// writes nothing. Leaving a box reformats only a scale it takes.
+TEST_F(MapScalesTest, OKRefusesAScaleOutsideItsBoxByName)
 {
     struct Case {
+        int box;            // FM 0..19, AM 20..39
         const char* text;
-        std::optional<long> value;
+        const char* said;   // the message begins so; "" for the decimal comma's
     };
-    const Case cases[] = {{"0", 1},           {"-5", 1},           {"80000000", 75'000'000}, {"1,000,000", 1'000'000},
-                          {"2500.5", 2500},   {"", std::nullopt}, {"abc", std::nullopt}};
-    for (const Case& c : cases)
-        EXPECT_EQ(mapscaleoptions::BoxValue(QString::fromLatin1(c.text)), c.value) << c.text;
-
-    frmMapScales f;
-    f.tbxFMScale[4]->setText(QStringLiteral("wide"));
-    f.cmdOK_Click();
-    ASSERT_EQ(boxes->asked().size(), 1u);
-    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("FM scale 5: enter a whole number from 1 to 75,000,000."));
-    EXPECT_FALSE(QFile::exists(mapscaleoptions::UserScaleFile()));
+    const Case cases[] = {
+        {4, "", "FM scale 5 is empty"},                {4, "-5", "FM scale 5 \"-5\""},
+        {4, "0", "FM scale 5 \"0\""},                  {4, "80000000", "FM scale 5 \"80000000\""},
+        {4, "12abc", "FM scale 5 \"12abc\""},          {4, "1e400", "FM scale 5 \"1e400\""},
+        {4, "nan", "FM scale 5 \"nan\""},              {4, "2500.5", "FM scale 5 \"2500.5\""},
+        {4, "1,0000", ""},                             {4, "3,5", ""},
+        {20, "wide", "AM scale 1 \"wide\""},           {39, "75,000,001", "AM scale 20 \"75,000,001\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " \"" + c.text + "\"");
+        boxes->Clear();
+        QFile::remove(mapscaleoptions::UserScaleFile());
+        frmMapScales f;
+        QLineEdit* box = c.box < 20 ? f.tbxFMScale[c.box] : f.tbxAMScale[c.box - 20];
+        box->setText(QString::fromLatin1(c.text));
+        emit box->editingFinished();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        f.cmdOK_Click();
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString& said = boxes->asked()[0].text;
+        if (*c.said) {
+            EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QLatin1String("enter a whole number from 1 to 75000000."))) << said.toStdString();
+        } else {
+            EXPECT_TRUE(said.contains(QLatin1String("decimal point"))) << said.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(mapscaleoptions::UserScaleFile()));
+    }
+    // Taken, plain or grouped, and shown grouped once the box is left.
+    struct Taken {
+        const char* text;
+        const char* shown;
+        long value;
+    };
+    for (const Taken& t : {Taken{"1000000", "1,000,000", 1'000'000}, Taken{" 1,000,000 ", "1,000,000", 1'000'000},
+                           Taken{"75000000", "75,000,000", 75'000'000}, Taken{"1", "1", 1}}) {
+        SCOPED_TRACE(t.text);
+        boxes->Clear();
+        frmMapScales f;
+        f.tbxFMScale[4]->setText(QString::fromLatin1(t.text));
+        emit f.tbxFMScale[4]->editingFinished();
+        EXPECT_EQ(f.tbxFMScale[4]->text(), QString::fromLatin1(t.shown));
+        f.cmdOK_Click();
+        EXPECT_TRUE(boxes->asked().empty());
+        EXPECT_EQ(mapscale::LoadMapScales(mapscaleoptions::UserScaleFile(), ModeFM)[4], t.value);
+    }
 }
 
 TEST_F(MapScalesTest, AShortFileIsRefusedByNameAndTheNextListShown)

@@ -109,10 +109,59 @@ TEST_F(NCEWindowTest, StepsHeightsTranslatorErpAskedOnceAndScan)
     EXPECT_TRUE(w.cmdClose->isEnabled());
     EXPECT_EQ(w.cmdClose->text(), QStringLiteral("Close"));
 
-    // An emptied power box: Scan runs nothing and disables itself.
+    // An emptied power box: Scan runs nothing and says what the box takes.
     w.txtPower->clear();
+    const std::size_t emptied = msg->asked().size();
     w.cmdScan_Click();
-    EXPECT_FALSE(w.cmdScan->isEnabled());
+    ASSERT_EQ(msg->asked().size(), emptied + 1);
+    EXPECT_TRUE(msg->asked().back().text.startsWith(QLatin1String("ERP (kW) is empty")));
+}
+
+// A power the scan does not take, typed into either window's ERP box, is
+// refused by the box's name and range when Scan is pressed (a leading-number
+// reader scanned "12abc" at 12 kW); nothing is scanned and the text stays.
+TEST_F(NCEWindowTest, ThePowerBoxRefusesWhatIsNoPowerOfItsRange)
+{
+    frmAutoScanContour nce;
+    nce.contours = ScanContours{};
+    frmAutoScanContourTranslator tx;
+    tx.contours = ScanContours{};
+    struct Case {
+        AutoScanContourWindow* w;
+        const char* text;
+        const char* said;   // the message begins so; "" for the decimal comma's
+    };
+    const QString nceMost = QStringLiteral("enter a number above 0 and at most 100.");
+    const QString txMost = QStringLiteral("enter a number above 0 and at most 0.25.");
+    const Case cases[] = {
+        {&nce, "", "ERP (kW) is empty"},         {&nce, "-5", "ERP (kW) \"-5\""},
+        {&nce, "12abc", "ERP (kW) \"12abc\""}, {&nce, "1e400", "ERP (kW) \"1e400\""},
+        {&nce, "nan", "ERP (kW) \"nan\""},     {&nce, "0", "ERP (kW) \"0\""},
+        {&nce, "150", "ERP (kW) \"150\""},     {&nce, "1.2.3", "ERP (kW) \"1.2.3\""},
+        {&nce, "3,5", ""},
+        {&tx, "", "ERP (kW) is empty"},          {&tx, "12abc", "ERP (kW) \"12abc\""},
+        {&tx, "0.3", "ERP (kW) \"0.3\""},      {&tx, "nan", "ERP (kW) \"nan\""},
+        {&tx, "3,5", ""},
+    };
+    for (AutoScanContourWindow* w : {static_cast<AutoScanContourWindow*>(&nce), static_cast<AutoScanContourWindow*>(&tx)})
+        w->cmdHeights_Click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.w->objectName().toStdString()) + " \"" + c.text + "\"");
+        c.w->txtPower->setText(QString::fromLatin1(c.text));
+        c.w->lblStatus->setText(QStringLiteral("before"));
+        const std::size_t before = msg->asked().size();
+        c.w->cmdScan_Click();
+        ASSERT_EQ(msg->asked().size(), before + 1);
+        const QString& said = msg->asked().back().text;
+        if (*c.said) {
+            EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << said.toStdString();
+            EXPECT_TRUE(said.endsWith(c.w == &nce ? nceMost : txMost)) << said.toStdString();
+        } else {
+            EXPECT_TRUE(said.contains(QLatin1String("decimal point"))) << said.toStdString();
+        }
+        EXPECT_EQ(c.w->lblStatus->text(), QStringLiteral("before")) << "a scan ran";
+        EXPECT_EQ(c.w->txtPower->text(), QString::fromLatin1(c.text));
+    }
 }
 
 TEST_F(NCEWindowTest, Nad27EntryScansTheWorkingDatumPoint)

@@ -83,6 +83,8 @@ TEST_F(ExportLayersDialog, EnablingValuesAndExport)
     d->tbxWidth->setText(QStringLiteral("wide"));
     EXPECT_FALSE(d->cmdOK_Click());
     EXPECT_EQ(frmExportLayers::Instance(), d);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    msg->Clear();
     d->tbxWidth->setText(QStringLiteral("2.54"));
     d->tbxHeight->setText(QStringLiteral("2.54"));
 
@@ -104,6 +106,63 @@ TEST_F(ExportLayersDialog, EnablingValuesAndExport)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmExportLayers::Instance(), nullptr);
     EXPECT_EQ(frmExportLayersPreview::Instance(), nullptr);
+}
+
+// A width, height or scale that is not one number of its box's range, as a
+// whole, is refused by OK and by Preview with the box's name and range (a
+// leading-number reader exported "12abc" as 12 cm): nothing is written, the
+// window stays and the box keeps what was typed.
+TEST_F(ExportLayersDialog, OKAndPreviewRefuseANumberOutsideItsBoxByName)
+{
+    auto* d = new frmExportLayers;
+    d->Form_Load();
+    d->tbxFolder->setText(dir.path());
+    d->List1->item(9)->setCheckState(Qt::Checked);
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        const char* said;   // the message begins so; "" for the decimal comma's
+    };
+    const QString cm = QStringLiteral("enter a number above 0 and at most 500.");
+    const QString millions = QStringLiteral("enter a number above 0 and at most 100.");
+    const Case cases[] = {
+        {d->tbxWidth, "", "Width (cm) is empty"},           {d->tbxWidth, "-5", "Width (cm) \"-5\""},
+        {d->tbxWidth, "12abc", "Width (cm) \"12abc\""},   {d->tbxWidth, "1e400", "Width (cm) \"1e400\""},
+        {d->tbxWidth, "nan", "Width (cm) \"nan\""},       {d->tbxWidth, "501", "Width (cm) \"501\""},
+        {d->tbxWidth, "3,5", ""},
+        {d->tbxHeight, "", "Height (cm) is empty"},         {d->tbxHeight, "16 cm", "Height (cm) \"16 cm\""},
+        {d->tbxHeight, "0", "Height (cm) \"0\""},         {d->tbxHeight, "3,5", ""},
+        {d->tbxScale, "", "Scale (millions) is empty"},     {d->tbxScale, "2 million", "Scale (millions) \"2 million\""},
+        {d->tbxScale, "-5", "Scale (millions) \"-5\""},   {d->tbxScale, "101", "Scale (millions) \"101\""},
+        {d->tbxScale, "nan", "Scale (millions) \"nan\""}, {d->tbxScale, "3,5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " \"" + c.text + "\"");
+        const QString kept = c.box->text();
+        c.box->setText(QString::fromLatin1(c.text));
+        for (bool ok : {true, false}) {
+            msg->Clear();
+            if (ok)
+                EXPECT_FALSE(d->cmdOK_Click());
+            else
+                d->cmdPreview_Click();
+            ASSERT_EQ(msg->asked().size(), 1u) << (ok ? "OK" : "Preview");
+            const QString& said = msg->asked()[0].text;
+            if (*c.said) {
+                EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << said.toStdString();
+                EXPECT_TRUE(said.endsWith(c.box == d->tbxScale ? millions : cm)) << said.toStdString();
+            } else {
+                EXPECT_TRUE(said.contains(QLatin1String("decimal point"))) << said.toStdString();
+            }
+            EXPECT_EQ(frmExportLayersPreview::Instance(), nullptr);
+            EXPECT_EQ(c.box->text(), QString::fromLatin1(c.text));
+        }
+        c.box->setText(kept);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Scale_Station.bmp"))));
+    EXPECT_EQ(frmExportLayers::Instance(), d);
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A size the user empties or types a word into and leaves, then Cancel: the

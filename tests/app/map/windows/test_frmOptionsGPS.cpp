@@ -88,13 +88,45 @@ TEST_F(GpsWindowTest, LoadsWithTenSecondsAndMapCentreTracking)
     EXPECT_TRUE(form->optGPS0->isChecked());
     EXPECT_EQ(GpsTrack().gGPSTrackMode, 0);
     EXPECT_TRUE(GpsReceiver::Instance().Active());
+}
+
+// The rate box read as the user leaves it: a rate of 5 s to an hour, as a
+// whole number, sets the poll; anything else (a leading-number reader polled
+// "12abc" every 12 s, "3" every 5 s) is refused by the box's name and range,
+// and the poll and the box keep the rate in force.
+TEST_F(GpsWindowTest, TheRateBoxTakesOnlyARateOfItsRange)
+{
     struct Case {
         const char* text;
-        int ms;
-    } cases[] = {{"3", 5000}, {"abc", 5000}, {"", 5000}, {"7.5", 7500}, {"60", 60000}};
+        int ms;             // the poll afterwards
+        const char* said;   // the message begins so; "" for the decimal comma's; nullptr when taken
+    } cases[] = {
+        {"7.5", 7500, nullptr},          {"", 7500, "Rate (s) is empty"},   {"3", 7500, "Rate (s) \"3\""},
+        {"-5", 7500, "Rate (s) \"-5\""}, {"12abc", 7500, "Rate (s) \"12abc\""}, {"1e400", 7500, "Rate (s) \"1e400\""},
+        {"nan", 7500, "Rate (s) \"nan\""}, {"3601", 7500, "Rate (s) \"3601\""}, {"3,5", 7500, ""},
+        {" 60 ", 60000, nullptr},        {"5", 5000, nullptr},             {"3600", 3600000, nullptr},
+    };
+    QString inForce = form->tbxRate->text();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        msg->Clear();
         form->tbxRate->setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(form->Timer1->interval(), c.ms) << c.text;
+        emit form->tbxRate->editingFinished();
+        EXPECT_EQ(form->Timer1->interval(), c.ms);
+        if (!c.said) {
+            EXPECT_TRUE(msg->asked().empty());
+            inForce = QString::fromLatin1(c.text);
+            continue;
+        }
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString& said = msg->asked()[0].text;
+        if (*c.said) {
+            EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QLatin1String("enter a number from 5 to 3600."))) << said.toStdString();
+        } else {
+            EXPECT_TRUE(said.contains(QLatin1String("decimal point"))) << said.toStdString();
+        }
+        EXPECT_EQ(form->tbxRate->text(), inForce);
     }
 }
 
