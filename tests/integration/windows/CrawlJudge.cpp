@@ -956,18 +956,22 @@ const std::map<QString, Range>& Ranges()
             {"frmTRough/Number of radials", {1, 360, false, true, "whole radials, one to one a degree"}},
             {"frmUnitConvert/Value", {-1e300, 1e300, false, false, "any number a unit is converted from"}},
             {"frmDispZoom/Zoom Level", {1, 100, false, true, "the close-up's enlargement, whole times to a hundred"}},
-            {"frmOptionsGPS/Rate", {5, 3600, false, false, "a receiver polled every 5 s to once an hour"}},
+            {"frmOptionsGPS/Rate (s)", {5, 3600, false, false, "a receiver polled every 5 s to once an hour"}},
             {"frmPrint/Copies", {1, 99, false, true, "whole copies, one to the printer's 99"}},
             {"frmPrint/txtScale", {1, 999999999, false, true, "a printed map's scale 1:N, whole"}},
-            {"frmMapScales/1", {1, 75000000, false, true, "a map's scale 1:N, to a continent on a sheet"}},
-            // The layer export's width, scale and height, by their place.
-            {"frmExportLayers/#0", {0, 500, true, false, "a layer's width in cm above nothing, to a plotter's 5 m"}},
-            {"frmExportLayers/#2", {0, 100, true, false, "a scale of millions, above nothing, to a continent on a sheet"}},
-            {"frmExportLayers/#3", {0, 500, true, false, "a layer's height in cm above nothing, to a plotter's 5 m"}},
+            {"frmExportLayers/Width (cm)", {0, 500, true, false, "a layer's width in cm above nothing, to a plotter's 5 m"}},
+            {"frmExportLayers/Scale (millions)",
+             {0, 100, true, false, "a scale of millions, above nothing, to a continent on a sheet"}},
+            {"frmExportLayers/Height (cm)", {0, 500, true, false, "a layer's height in cm above nothing, to a plotter's 5 m"}},
             {"frmAutoScanContour/txtPower", {0, 100, true, false, kFmErp}},
             {"frmSrchBasic/tbxChan", {2, 300, false, true, "a channel searched for, TV's from 2 (47 CFR 73.603) to FM's 300 (47 CFR 73.201)"}},
             {"frmAutoScanContourTranslator/txtPower", {0, 0.25, true, false, "an FM translator's most of 250 W (47 CFR 74.1235)"}},
         };
+        // The map scales of each service's twenty zoom steps.
+        for (const char* service : {"FM", "AM"})
+            for (int k = 1; k <= 20; ++k)
+                table[QStringLiteral("frmMapScales/%1 scale %2").arg(QString::fromLatin1(service)).arg(k)] = {
+                    1, 75000000, false, true, "a map's scale 1:N, to a continent on a sheet"};
         // The site's boxes, as the latitude and longitude control holds them:
         // magnitudes, the hemisphere being its button's, minutes and seconds
         // short of a carry.
