@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -335,10 +334,6 @@ constexpr const char* kScreenFitOpening = "orbalyxScreenFitOpening";
 // an X11 window is no longer framed and Qt's idea of its corner can be off
 // by the border, so a window closed after hiding is saved by this one.
 constexpr const char* kLastCorner = "orbalyxLastFrameCorner";
-// The outer corner a dialog was centred at over its owner by the program
-// (see ScreenFitter), in place of Qt's own centring; gone once the program
-// places the window explicitly.
-constexpr const char* kCentredCorner = "orbalyxCentredCorner";
 
 // Watches one window: once the window manager has framed it, moves it so
 // that its outer corner is exactly the one asked for; then keeps note of
@@ -538,7 +533,6 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         GetScrnPosn(formName, top, left, width, height);
         step = 2;
         QWidget* frame = FrameOf(form);
-        frame->setProperty(kCentredCorner, QVariant());
         QSize size = frame->size();
         const bool sizeRestored = sizeToo && width > 0 && height > 0;
         if (sizeRestored)
@@ -614,7 +608,6 @@ void PlaceForm(QWidget* form)
         if (!form || !main)
             return;
         QWidget* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
-        frame->setProperty(kCentredCorner, QVariant());
         const QWidget* over = main;
         QPoint origin(0, 0);
         // A top-level window is placed in screen coordinates over the main
@@ -732,11 +725,8 @@ QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area)
 void PutFrameAt(QWidget* form, const QPoint& corner)
 {
     try {
-        if (!form)
-            return;
-        QWidget* frame = FrameOf(form);
-        frame->setProperty(kCentredCorner, QVariant());
-        PlaceFrameAt(frame, corner);
+        if (form)
+            PlaceFrameAt(FrameOf(form), corner);
     } catch (...) {
         Trap("PutFrameAt", 1);
     }
@@ -900,17 +890,6 @@ namespace {
 // after such a change, and a window fitted only at its showing and at its
 // framing would in between stand, and be mapped, at the place fitted for a
 // smaller size. Nothing here waits a set time.
-//
-// A dialog no code has placed is centred here over its owner, as Qt would
-// centre it, but by its outer rectangle and before it is mapped. Qt centres
-// such a dialog in its own show event, after this filter has fitted it, by
-// a border it guesses, and the corner it means for the frame becomes the
-// client's, kept on the screen as such: a dialog taller than the room above
-// its owner's middle is asked for with its title bar above the screen, and
-// only the fit once the window manager has framed it brings it back. On a
-// loaded machine that frame, and the window manager's answer to the fit,
-// come late, and the dialog was judged, and left, off the screen. Placed
-// here, the dialog counts as placed, and Qt leaves it.
 class ScreenFitter final : public QObject {
 public:
     using QObject::QObject;
@@ -929,14 +908,8 @@ protected:
             w->property("orbalyxNoScreenFit").toBool())
             return false;
         if (t == QEvent::Resize) {
-            if (w->isVisible() && w->property(kScreenFitOpening).toBool() && !busy_) {
-                // Kept centred at its new size (a message box takes its
-                // size in its show event), unless placed since.
-                const bool centred = StillCentred(w);
+            if (w->isVisible() && w->property(kScreenFitOpening).toBool() && !busy_)
                 FitGuarded(w);
-                if (centred)
-                    CentreGuarded(w);
-            }
             return false;
         }
         WidenCutTexts(w);
@@ -946,8 +919,6 @@ protected:
             l->activate();
         w->setProperty(kScreenFitOpening, true);
         FitGuarded(w);
-        if (CentredByQt(w))
-            CentreGuarded(w);
         FitOnceFramed(QPointer<QWidget>(w));
         return false;
     }
@@ -980,59 +951,6 @@ private:
         busy_ = true;
         Fit(w);
         busy_ = false;
-    }
-
-    void CentreGuarded(QWidget* w)
-    {
-        busy_ = true;
-        CentreOverOwner(w);
-        busy_ = false;
-    }
-
-    // A dialog Qt would centre at this showing: one shown with no place
-    // given it, or one centred here before and not placed since (Qt
-    // centres a dialog again at each showing).
-    static bool CentredByQt(const QWidget* w)
-    {
-        return qobject_cast<const QDialog*>(w) &&
-               (!w->testAttribute(Qt::WA_Moved) || w->property(kCentredCorner).isValid());
-    }
-
-    // Still at the corner it was centred at.
-    static bool StillCentred(const QWidget* w)
-    {
-        const QVariant centred = w->property(kCentredCorner);
-        return centred.isValid() && centred.toPoint() == OuterRect(w).topLeft();
-    }
-
-    // The outer rectangle a top-level window has, or is asked to have once
-    // framed.
-    static QRect OuterRect(const QWidget* w)
-    {
-        const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
-        const QVariant pending = w->property(kPendingCorner);
-        return QRect(pending.isValid() ? pending.toPoint() : OuterCorner(w), w->size().grownBy(m));
-    }
-
-    // Centred over the window of its parent (as Qt takes it), else over its
-    // screen, and kept wholly on the screen.
-    static void CentreOverOwner(QWidget* w)
-    {
-        QRect over;
-        if (const QWidget* parent = w->parentWidget())
-            if (const QWidget* owner = parent->window(); owner->isVisible() && !owner->isMinimized())
-                over = OuterRect(owner);
-        if (!over.isValid()) {
-            const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-            if (!screen)
-                return;
-            over = screen->availableGeometry();
-        }
-        QRect r = OuterRect(w);
-        r.moveCenter(over.center());
-        r = FitOnScreen(r, AvailableScreenAreas());
-        PlaceFrameAt(w, r.topLeft());
-        w->setProperty(kCentredCorner, r.topLeft());
     }
 
     static void Fit(QWidget* w)

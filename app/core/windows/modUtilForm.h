@@ -117,10 +117,7 @@ int WidenCutTexts(QWidget* window);
 // From now on every top-level window shown on a real screen has its cut
 // captions widened (WidenCutTexts) and is fitted to the screen it opens on
 // (FitToScreen, never below its minimum size) and put wholly on it. A
-// dialog shown with no place given it (one Qt would centre) is centred over
-// its parent's window, else its screen, by its outer rectangle, at each
-// showing until the program places it. A window with the property
-// "orbalyxNoScreenFit" set is left as it is.
+// window with the property "orbalyxNoScreenFit" set is left as it is.
 void FitWindowsToScreens();
 // True once a shown top-level window stands where the program means it to:
 // the window manager has framed it, the corner asked for before the frame

@@ -134,10 +134,7 @@ void CentreOn(QWidget& box, const QWidget* owner)
 }
 
 // Keeps a box centred on its owner: once when it is shown, and again when
-// the window manager has framed it (its outer size is known only then). The
-// moves a box gets before its showing are not its framing. A box the
-// program's windows have placed already as it is shown (they centre every
-// dialog by its frame) is theirs to keep.
+// the window manager has framed it (its outer size is known only then).
 class CentreOnOwner final : public QObject {
 public:
     CentreOnOwner(QWidget& box, QWidget* owner) : QObject(&box), owner_(owner) { box.installEventFilter(this); }
@@ -146,16 +143,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         auto* box = qobject_cast<QWidget*>(o);
-        if (!box || !owner_)
-            return false;
-        if (e->type() == QEvent::Show) {
-            shown_ = true;
-            if (box->testAttribute(Qt::WA_Moved)) {
-                owner_ = nullptr;
-                return false;
-            }
-        }
-        if (e->type() == QEvent::Show || (e->type() == QEvent::Move && shown_ && !framed_)) {
+        if (box && owner_ && (e->type() == QEvent::Show || (e->type() == QEvent::Move && !framed_))) {
             framed_ = box->frameGeometry() != box->geometry();
             CentreOn(*box, owner_);
         }
@@ -164,7 +152,6 @@ protected:
 
 private:
     QPointer<QWidget> owner_;
-    bool shown_ = false;
     bool framed_ = false;
 };
 
