@@ -8,6 +8,7 @@
 #include "app/jobs/CityNameDb.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/CityBoundaries.h"
+#include "platform/tools/ShownName.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/windows/NoneLine.h"
 
@@ -30,8 +31,10 @@ QString PlacesFilePath(const QString& jobWorkFolder, const QString& jobFilePath)
 
 QString EntryText(const JobMapFiles::PlaceRecord& place)
 {
-    return place.name.trimmed() + QStringLiteral(", ") + place.state.trimmed() + QStringLiteral(" (") +
-           place.countyName.trimmed() + QStringLiteral(" County)");
+    // Each name as it is, its hidden characters by code, isolated from the
+    // comma and brackets around it where it needs it.
+    return ListedName(place.name.trimmed()) + QStringLiteral(", ") + ListedName(place.state.trimmed()) +
+           QStringLiteral(" (") + ListedName(place.countyName.trimmed()) + QStringLiteral(" County)");
 }
 
 }  // namespace modCityLic

@@ -130,6 +130,21 @@ TEST_F(EditCityLicTest, PlacesShownStartSelectedAndApplyHandsOverTheirCodesInLis
     EXPECT_TRUE(msg->asked().empty());
 }
 
+// A places file whose names hold a TAB and an escape: each shown by its code,
+// isolated from the comma and the county's brackets, never run together.
+TEST_F(EditCityLicTest, APlacesHiddenCharactersAreShownInItsEntry)
+{
+    QByteArray b = Place(31055, 37000, "North\tPlatte", "NE", "Lin\x1b" "coln", -100.8f, 41.1f);
+    JobMapFiles::AppendInt32(b, 0);
+    JobMapFiles::AppendInt32(b, 0);
+    QFile f(dir.filePath(QStringLiteral("job.mpl")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+    f.close();
+    frmEditCityLic* w = Open({0}, {0});
+    EXPECT_EQ(Texts(w->lstCity), QStringList{QStringLiteral(u"\u2068North<U+0009>Platte\u2069, NE (\u2068Lin<U+001B>coln\u2069 County)")});
+}
+
 TEST_F(EditCityLicTest, MakeCityFileWritesTheChosenPlacesOnceAndSaysSoWhenNoneIsChosen)
 {
     frmEditCityLic* f = Open({0}, {0});
