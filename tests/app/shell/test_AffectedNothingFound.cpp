@@ -195,7 +195,8 @@ TEST(TvAffectedInProgram, NothingFoundIsToldWithTheJobAndWhatToDo)
         const char* todo;
     } cases[] = {
         {"Vacant", 0, 0, 1, "the station tables of the job Vacant are empty", "File > New Job..."},
-        {"Unlisted", 40, 0, 1, "the station table of the job Unlisted lists none of the one station its station tables hold",
+        {"Unlisted", 40, 0, 1,
+         "the station table of the job Unlisted lists none of the one station its station tables hold",
          "chosen under the job panel's Affected tab"},
         {"Remote", 27, 2, 3,
          "no station of the job Remote on the band of channel 27 has a clearance below the job panel's range of 30 km",
