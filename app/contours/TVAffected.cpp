@@ -90,6 +90,7 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
         const double clearance = analogJob ? st.d2aClearance_km : st.d2dClearance_km;
         if (!(clearance < run.mapRange_km))
             continue;
+        ++out.studied;
 
         TVContourInfo s;
         s.ID = MakeContourID(QLatin1Char('*') + st.callsign.trimmed(), st.applicationId);

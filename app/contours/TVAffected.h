@@ -55,6 +55,7 @@ struct TVAffectedResult {
     QString groupName;                    // "" when nothing overlapped
     std::vector<TVContourInfo> filed;     // in filing order
     QStringList failed;                   // stations whose contours could not be computed
+    int studied = 0;                      // stations on the band with a clearance below the range
 };
 
 // Service code of a job class ("Digital TV" ...) and of a station's vsd_service.

@@ -4,6 +4,7 @@
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/core/modGlobals.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
@@ -210,6 +211,71 @@ std::vector<TVAffectedStation> JobStations(const QString& jobDbPath)
         out.push_back(s);
     }
     return out;
+}
+
+namespace {
+
+// The job's name as the user knows it: its file's, else its database's.
+QString JobName()
+{
+    const GlobalState& g = Globals();
+    return QFileInfo(g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath).completeBaseName();
+}
+
+// The rows of a table of the job; -1 when it has no such table.
+std::int64_t RowsOf(db::Database& d, const QString& table)
+{
+    if (!d.TableExists(table))
+        return -1;
+    db::Statement rows = d.Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    return rows.Step() ? rows.GetInt64(0) : 0;
+}
+
+QString Stations(std::int64_t n)
+{
+    return n == 1 ? QStringLiteral("the one station") : QStringLiteral("the %1 stations").arg(n);
+}
+
+}  // namespace
+
+std::optional<QString> NoStationsToStudyText(const QString& jobDbPath)
+{
+    if (jobDbPath.isEmpty() || !QFileInfo(jobDbPath).isFile())
+        return std::nullopt;
+    db::Database d(jobDbPath, db::OpenMode::ReadOnly);
+    const std::int64_t listed = RowsOf(d, QStringLiteral("tempdisplay"));
+    if (listed > 0)
+        return std::nullopt;
+    const std::int64_t held = std::max<std::int64_t>(RowsOf(d, QStringLiteral("tv_eng_data")), 0);
+    if (held == 0)
+        return QStringLiteral("No affected stations: the station tables of the job %1 are empty, so it holds no TV "
+                              "station to look at. Build the job again with File > New Job... from a TV station "
+                              "database that holds stations, then ask again.")
+            .arg(JobName());
+    // A station table not built yet (the panel builds it just after the job
+    // opens) says nothing of the panel's choices: the study reads it as it is.
+    if (listed < 0)
+        return std::nullopt;
+    return QStringLiteral("No affected stations: the station table of the job %1 lists none of %2 its station "
+                          "tables hold, with the channels and statuses chosen under the job panel's Affected tab. "
+                          "Choose more there, then ask again.")
+        .arg(JobName(), Stations(held));
+}
+
+QString NoAffectedStationsText(const TVAffectedResult& result, int channel, double mapRange_km)
+{
+    if (result.studied == 0)
+        return QStringLiteral("No affected stations: no station of the job %1 on the band of channel %2 has a "
+                              "clearance below the job panel's range of %3 km, so none was looked at. Widen the "
+                              "range there, then ask again.")
+            .arg(JobName())
+            .arg(channel)
+            .arg(mapRange_km);
+    return QStringLiteral("No affected stations: none of %1 of the job %2 within the job panel's range of %3 km has "
+                          "a contour that overlaps the proposal's on channel %4.")
+        .arg(Stations(result.studied), JobName())
+        .arg(mapRange_km)
+        .arg(channel);
 }
 
 TVAffectedResult RunAffected(const TVContourInfo& proposal, const QString& jobClass, int mask, bool offset,

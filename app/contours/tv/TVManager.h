@@ -68,6 +68,17 @@ std::optional<ProposalAnswers>& PendingProposal();
 // engineering rows (tv_eng_data) from the job database.
 std::vector<TVAffectedStation> JobStations(const QString& jobDbPath);
 
+// Why "Affected" on the open job has no station to study, naming the job and
+// what to do: its station tables are empty, or its station table lists none of
+// their stations with the job panel's choices. Empty when the station table
+// lists a station (or is not built yet) and when no job database is open, so
+// the proposal is asked for only when it can be used.
+std::optional<QString> NoStationsToStudyText(const QString& jobDbPath);
+// Why a study that filed nothing found no affected station of the open job:
+// none on the band of the proposal's channel with a clearance below the
+// panel's range, or none of those whose contours overlap the proposal's.
+QString NoAffectedStationsText(const TVAffectedResult& result, int channel, double mapRange_km);
+
 // The affected-station study on the open job: computes, files the new group
 // before "Deleted" (when something overlapped) and returns the result.
 TVAffectedResult RunAffected(const TVContourInfo& proposal, const QString& jobClass, int mask, bool offset,

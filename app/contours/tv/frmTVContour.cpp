@@ -268,6 +268,12 @@ void frmTVContour::cmdAddCenter_Click()
 void frmTVContour::cmdAddShorts_Click()
 {
     try {
+        // A job with no station to study is told so before the proposal is
+        // asked for: its answers would be wasted.
+        if (const std::optional<QString> why = tvmgr::NoStationsToStudyText(Globals().gJobDBPath)) {
+            MsgBox(*why, vbOKOnly + vbInformation);
+            return;
+        }
         if (AskProposal()) {
             const tvmgr::ProposalAnswers answers = *tvmgr::PendingProposal();
             const TVContourRecords site = GetTVContourInfo(kTVJobSiteKey);
@@ -291,6 +297,13 @@ void frmTVContour::cmdAddShorts_Click()
                 Refill();
                 if (modPanelState::Panel().gAnalysisFlags == 4)
                     RequestMapRepaint(100, false);
+                // Nothing filed and nothing failed: "Done!" alone would hide why.
+                if (r.filed.empty() && r.failed.isEmpty()) {
+                    tvmgr::PendingProposal().reset();
+                    MsgBox(tvmgr::NoAffectedStationsText(r, proposed_.Chan, modPanelState::Panel().MapRange),
+                           vbOKOnly + vbInformation);
+                    return;
+                }
             }
         }
         tvmgr::PendingProposal().reset();

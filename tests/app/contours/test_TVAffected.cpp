@@ -103,21 +103,23 @@ TEST(TVAffected, StationsOutsideTheStudyAndFailuresFileNothing)
         const char* what;
         std::vector<TVAffectedStation> stations;
         QStringList failed;
+        int studied;   // on the band with a clearance below the range
     };
     const Case cases[] = {
-        {"no stations", {}, {}},
-        {"too far apart to overlap", {Station(3, "WFAR", 30, kLat + 8)}, {}},
-        {"other band", {Station(4, "WVHF", 7, kLat + 0.1)}, {}},
-        {"clearance equal to the range", {Station(5, "WCLR", 30, kLat + 0.1, "DT", 50)}, {}},
-        {"no rule relates the channels", {Station(6, "WN5", 35, kLat + 0.1)}, {}},
-        {"a service without rules", {Station(7, "WXX", 30, kLat + 0.1, "ZZ")}, {}},
-        {"computation fails", {Station(8, "WBAD", 30, 85.0)}, {"WBAD"}},
+        {"no stations", {}, {}, 0},
+        {"too far apart to overlap", {Station(3, "WFAR", 30, kLat + 8)}, {}, 1},
+        {"other band", {Station(4, "WVHF", 7, kLat + 0.1)}, {}, 0},
+        {"clearance equal to the range", {Station(5, "WCLR", 30, kLat + 0.1, "DT", 50)}, {}, 0},
+        {"no rule relates the channels", {Station(6, "WN5", 35, kLat + 0.1)}, {}, 1},
+        {"a service without rules", {Station(7, "WXX", 30, kLat + 0.1, "ZZ")}, {}, 1},
+        {"computation fails", {Station(8, "WBAD", 30, 85.0)}, {"WBAD"}, 1},
     };
     for (const Case& c : cases) {
         const TVAffectedResult r = RunTVAffected(StudyOf(c.stations), [](const QString&) { return false; });
         EXPECT_TRUE(r.groupName.isEmpty()) << c.what;
         EXPECT_TRUE(r.filed.empty()) << c.what;
         EXPECT_EQ(r.failed, c.failed) << c.what;
+        EXPECT_EQ(r.studied, c.studied) << c.what;
     }
     // A failed station does not stop the run, and the proposal's contours
     // computed in its pairs are filed with the next station they overlap.

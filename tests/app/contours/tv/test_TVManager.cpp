@@ -1216,3 +1216,26 @@ TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
     e->cmdCancel_Click();
     EXPECT_EQ(TVContourEngine().gTVContours[0].ant, "Omni");
 }
+
+// An Affected study that filed nothing says why, by how many stations it
+// looked at.
+TEST_F(TVManagerTest, AStudyThatFiledNothingSaysWhy)
+{
+    Globals().gJobFilePath = tmp.filePath(QStringLiteral("Quiet.tvj"));
+    const struct Case {
+        int studied;
+        const char* said;
+    } cases[] = {
+        {0, "no station of the job Quiet on the band of channel 30 has a clearance below the job panel's range of "
+            "40 km, so none was looked at. Widen the range there"},
+        {1, "none of the one station of the job Quiet within the job panel's range of 40 km has a contour that "
+            "overlaps the proposal's on channel 30."},
+        {3, "none of the 3 stations of the job Quiet within"},
+    };
+    for (const Case& c : cases) {
+        TVAffectedResult r;
+        r.studied = c.studied;
+        const QString text = tvmgr::NoAffectedStationsText(r, 30, 40);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.said))) << text.toStdString();
+    }
+}
