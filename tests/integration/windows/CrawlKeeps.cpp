@@ -2,6 +2,10 @@
 
 #include "WindowManagerSession.h"
 
+#include "app/draw/windows/frmLabel.h"
+#include "app/draw/windows/frmMarkerAdd.h"
+#include "app/draw/windows/frmMarkerEdit.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,6 +22,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -135,6 +141,22 @@ void ClickTab(QTabBar* bar, int index)
     SettleFor(100);
 }
 
+// `text` in place of what the box holds, typed key by key as the user
+// types it over the box's selected text.
+void TypeInto(QLineEdit* e, const QString& text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(e, &in);
+    e->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &out);
+    SettleFor(100);
+}
+
 // One new value in one box, as the user types it: the first number box
 // given a number one step from its own, else the first tick turned over.
 // Says what it did; empty when the window has nothing to change.
@@ -149,16 +171,7 @@ QString TypeOne(QWidget* window)
         if (!ok)
             continue;
         const QString now = Nudged(e->text());
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(e, &in);
-        e->selectAll();
-        for (const QChar c : now) {
-            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(e, &k);
-        }
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(e, &out);
-        SettleFor(100);
+        TypeInto(e, now);
         return QStringLiteral("box ") + (e->objectName().isEmpty() ? QStringLiteral("(unnamed)") : e->objectName()) +
                QStringLiteral(" \"") + now + QLatin1Char('"');
     }
@@ -415,6 +428,216 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             if (!Gone(win) && win)
                 PressCancel(win);
         });
+}
+
+namespace {
+
+// What a marker's window shows of it: its name, ring radius and ticks.
+struct MarkerShown {
+    QString name, radius;
+    bool ring = false, dot = false;
+};
+
+template <class F>
+MarkerShown ShownBy(const F* f)
+{
+    return {f->tbxName->text(), f->tbxRingRad->text(), f->ckRing->isChecked(), f->ckDot->isChecked()};
+}
+
+// The boxes of `shown` that do not hold what `kept` says, each by name.
+QStringList Differences(const MarkerShown& shown, const MarkerShown& kept)
+{
+    QStringList wrong;
+    auto tick = [](bool on) { return on ? QStringLiteral("ticked") : QStringLiteral("clear"); };
+    if (shown.name != kept.name)
+        wrong << QStringLiteral("tbxName: \"%1\", not \"%2\"").arg(shown.name, kept.name);
+    if (shown.radius != kept.radius)
+        wrong << QStringLiteral("tbxRingRad: \"%1\", not \"%2\"").arg(shown.radius, kept.radius);
+    if (shown.ring != kept.ring)
+        wrong << QStringLiteral("ckRing: %1, not %2").arg(tick(shown.ring), tick(kept.ring));
+    if (shown.dot != kept.dot)
+        wrong << QStringLiteral("ckDot: %1, not %2").arg(tick(shown.dot), tick(kept.dot));
+    return wrong;
+}
+
+void SetTick(QCheckBox* b, bool on)
+{
+    if (b->isChecked() != on)
+        b->click();
+    SettleFor(50);
+}
+
+}  // namespace
+
+void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, const std::function<void()>& openEditor)
+{
+    // A marker no job holds (its name), with a ring and no dot (the window
+    // comes with a dot and no ring): what is found again is what was typed.
+    const MarkerShown added{QStringLiteral("Keeps Mast 7"), QStringLiteral("3.25"), true, false};
+    bool stored = false;
+    const bool came = WithWindow(openAdd, [&](QWidget* window) {
+        auto* f = qobject_cast<frmMarkerAdd*>(window);
+        if (!f) {
+            ADD_FAILURE() << where.toStdString() << ": the marker's adding window did not come, "
+                          << window->metaObject()->className() << " did";
+            PressCancel(window);
+            return;
+        }
+        QPointer<QWidget> win(window);
+        TypeInto(f->tbxName, added.name);
+        SetTick(f->ckRing, added.ring);
+        SetTick(f->ckDot, added.dot);
+        TypeInto(f->tbxRingRad, added.radius);
+        f->cmdOK->click();
+        stored = Gone(win);
+        if (!stored) {
+            ADD_FAILURE() << where.toStdString() << ": frmMarkerAdd stayed after OK with tbxName \""
+                          << added.name.toStdString() << "\", tbxRingRad \"" << added.radius.toStdString() << '"';
+            if (win)
+                PressCancel(win);
+        }
+    });
+    if (!came)
+        ADD_FAILURE() << where.toStdString() << ": the marker's adding window did not come";
+    if (!stored)
+        return;
+    // The editor lists the job's markers in the order they were added: the
+    // new one is the last.
+    auto inEditor = [&](const std::function<void(frmMarkerEdit*)>& inside) {
+        const bool shown = WithWindow(openEditor, [&](QWidget* window) {
+            auto* f = qobject_cast<frmMarkerEdit*>(window);
+            if (!f) {
+                ADD_FAILURE() << where.toStdString() << ": the marker editor did not come, "
+                              << window->metaObject()->className() << " did";
+                PressCancel(window);
+                return;
+            }
+            QPointer<QWidget> win(window);
+            f->nav[3]->click();
+            SettleFor(100);
+            inside(f);
+            if (win && win->isVisible())
+                f->cmdClose->click();
+            Gone(win);
+        });
+        if (!shown)
+            ADD_FAILURE() << where.toStdString() << ": the marker editor did not come";
+    };
+    inEditor([&](frmMarkerEdit* f) {
+        const QStringList wrong = Differences(ShownBy(f), added);
+        if (wrong.isEmpty())
+            std::cout << "[ keeps    ] " << where.toStdString() << ": frmMarkerAdd's OK kept, frmMarkerEdit shows it\n";
+        else
+            ADD_FAILURE() << where.toStdString() << ": frmMarkerAdd's OK, the marker in frmMarkerEdit: "
+                          << wrong.join("; ").toStdString();
+    });
+    // The editor's own store: Edit, new values, Edit (then "Save") again;
+    // the window closed and opened as the user opens it.
+    const MarkerShown changed{QStringLiteral("Keeps Mast 7 moved"), QStringLiteral("4.75"), true, true};
+    bool updated = false;
+    inEditor([&](frmMarkerEdit* f) {
+        if (f->tbxName->text() != added.name)
+            return;   // said above
+        f->cmdEdit->click();
+        SettleFor(100);
+        TypeInto(f->tbxName, changed.name);
+        SetTick(f->ckRing, changed.ring);
+        SetTick(f->ckDot, changed.dot);
+        TypeInto(f->tbxRingRad, changed.radius);
+        f->cmdEdit->click();
+        SettleFor(150);
+        updated = f->cmdEdit->text() == QLatin1String("Edit");
+        if (!updated) {
+            ADD_FAILURE() << where.toStdString() << ": frmMarkerEdit refused its Update with tbxName \""
+                          << changed.name.toStdString() << "\", tbxRingRad \"" << changed.radius.toStdString() << '"';
+            f->cmdClose->click();   // the window's Cancel while it saves
+            SettleFor(100);
+        }
+    });
+    if (!updated)
+        return;
+    inEditor([&](frmMarkerEdit* f) {
+        const QStringList wrong = Differences(ShownBy(f), changed);
+        if (wrong.isEmpty())
+            std::cout << "[ keeps    ] " << where.toStdString() << ": frmMarkerEdit's Update kept\n";
+        else
+            ADD_FAILURE() << where.toStdString() << ": frmMarkerEdit's Update, opened again: "
+                          << wrong.join("; ").toStdString();
+    });
+}
+
+void JudgeLabels(const QString& where, const std::function<void()>& open)
+{
+    // A label no job holds: its text, a box of its own size (the window
+    // offers 2.5 by 1) and a transparent background (it offers none).
+    const QString text = QStringLiteral("Keeps label 7B");
+    const QString width = QStringLiteral("3.5"), height = QStringLiteral("1.25");
+    bool saved = false;
+    const bool came = WithWindow(open, [&](QWidget* window) {
+        auto* f = qobject_cast<frmLabel*>(window);
+        if (!f) {
+            ADD_FAILURE() << where.toStdString() << ": the label tool did not come, " << window->metaObject()->className()
+                          << " did";
+            PressCancel(window);
+            return;
+        }
+        QPointer<QWidget> win(window);
+        f->cmdAddNew->click();
+        SettleFor(100);
+        f->tbxLabel->setFocus(Qt::MouseFocusReason);
+        f->tbxLabel->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f->tbxLabel, &k);
+        }
+        TypeInto(f->tbxWidth, width);
+        TypeInto(f->tbxHeight, height);
+        SetTick(f->CkTransparent, true);
+        saved = f->cmdSave->isEnabled();
+        if (!saved)
+            ADD_FAILURE() << where.toStdString() << ": frmLabel's Save greyed with tbxLabel \"" << text.toStdString()
+                          << "\", tbxWidth \"" << width.toStdString() << "\", tbxHeight \"" << height.toStdString() << '"';
+        else
+            f->cmdSave->click();
+        SettleFor(150);
+        if (win)
+            f->cmdClose->click();
+        Gone(win);
+    });
+    if (!came)
+        ADD_FAILURE() << where.toStdString() << ": the label tool did not come";
+    if (!saved)
+        return;
+    // The label saved last is the collection's last.
+    const bool again = WithWindow(open, [&](QWidget* window) {
+        auto* f = qobject_cast<frmLabel*>(window);
+        if (!f) {
+            ADD_FAILURE() << where.toStdString() << ": the label tool did not come again";
+            PressCancel(window);
+            return;
+        }
+        QPointer<QWidget> win(window);
+        f->cmdLabel[3]->click();
+        SettleFor(100);
+        QStringList wrong;
+        if (f->tbxLabel->toPlainText() != text)
+            wrong << QStringLiteral("tbxLabel: \"%1\", not \"%2\"").arg(f->tbxLabel->toPlainText(), text);
+        if (f->tbxWidth->text() != width)
+            wrong << QStringLiteral("tbxWidth: \"%1\", not \"%2\"").arg(f->tbxWidth->text(), width);
+        if (f->tbxHeight->text() != height)
+            wrong << QStringLiteral("tbxHeight: \"%1\", not \"%2\"").arg(f->tbxHeight->text(), height);
+        if (!f->CkTransparent->isChecked())
+            wrong << QStringLiteral("CkTransparent: clear, not ticked");
+        if (wrong.isEmpty())
+            std::cout << "[ keeps    ] " << where.toStdString() << ": frmLabel's Save kept\n";
+        else
+            ADD_FAILURE() << where.toStdString() << ": frmLabel after Save, opened again: " << wrong.join("; ").toStdString();
+        if (win)
+            f->cmdClose->click();
+        Gone(win);
+    });
+    if (!again)
+        ADD_FAILURE() << where.toStdString() << ": the label tool did not come again";
 }
 
 }  // namespace crawlkeeps

@@ -20,4 +20,13 @@ bool Judged(const QString& command);
 // not hold what it should.
 void Judge(const QString& where, const std::function<void()>& open, const QStringList& asked);
 
+// A marker typed into the window `openAdd` brings up and stored by its OK
+// is shown by the marker editor `openEditor` brings up; changed there and
+// stored by its Update, it is shown so when the editor comes again.
+void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, const std::function<void()>& openEditor);
+
+// A label typed into the label tool `open` brings up and stored by its Save
+// is shown when the tool comes again.
+void JudgeLabels(const QString& where, const std::function<void()>& open);
+
 }  // namespace crawlkeeps

@@ -695,6 +695,16 @@ void Roads::PanelRoads()
                  }
                  Road(QStringLiteral("TV Channel 6 > Edit FM..."),
                       [&] { Press(analyser, QStringLiteral("Edit FM...")); });
+                 // The FM station's editor keeps what its OK stores in the
+                 // study: opened again by the same button (on the screen the
+                 // values are judged on).
+                 if (analyser && crawlvalues::JudgedHere()) {
+                     std::cout << "[ step     ] TV Channel 6 > Edit FM... (what the station keeps)" << std::endl;
+                     crawlkeeps::Judge(QStringLiteral("mode %1 road TV Channel 6 > Edit FM...").arg(mode_), [analyser] {
+                         if (analyser)
+                             Press(analyser, QStringLiteral("Edit FM..."));
+                     }, {});
+                 }
                  if (analyser)
                      look_(analyser, QStringLiteral("mode %1 road Job Control > Analysis > TV Channel 6").arg(mode_),
                            false);

@@ -33,6 +33,7 @@
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmDispData.h"
+#include "app/database/windows/frmDispTgt.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
@@ -69,6 +70,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -560,6 +562,9 @@ protected:
     // its row chosen and "Show/Edit Details..." run, or, `multi`, the
     // multiple edit of "MultiEdit...".
     void OpenContourEditor(frmMain& w, int mode, bool multi);
+    // Job Information's Save As keeps the comments typed: they are shown
+    // when the window comes again over the job saved.
+    void JudgeJobCommentsKept(frmMain& w, int mode);
     // Every place stored as on a screen twice as large.
     static void PlacesFromALargerScreen();
 
@@ -1039,6 +1044,24 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             crawlkeeps::Judge(where, [&] { OpenContourEditor(w, mode, false); }, answers->asked);
             if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
                 manager->cmdQuit_Click();
+        }
+        // A marker added at the map's centre is found in the marker editor
+        // with what was typed, and what the editor's Update stores is found
+        // when it comes again (on the screen the values are judged on).
+        if (!again && pass == 0 && pressing.isEmpty() && a && name == QLatin1String("mnuEditMarkers") &&
+            crawlvalues::JudgedHere()) {
+            if (QAction* add = w.menuItem(QStringLiteral("mnuPUMarkerAtCenter")); add && add->isEnabled()) {
+                Say(where + QStringLiteral(" (what the markers keep)"));
+                crawlkeeps::JudgeMarkers(where, [add] { add->trigger(); }, [a] { a->trigger(); });
+            } else {
+                ADD_FAILURE() << where.toStdString() << ": no Add Marker > At Map-Center... to add a marker by";
+            }
+        }
+        // A label saved by the label tool is shown when the tool comes again.
+        if (!again && pass == 0 && pressing.isEmpty() && a && name == QLatin1String("mnuEditLabels") &&
+            crawlvalues::JudgedHere()) {
+            Say(where + QStringLiteral(" (what the labels keep)"));
+            crawlkeeps::JudgeLabels(where, [a] { a->trigger(); });
         }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
@@ -1781,6 +1804,54 @@ void WindowCrawl::PlacesFromALargerScreen()
     f.write(out.toUtf8());
 }
 
+void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
+{
+    const QString where = QStringLiteral("mode %1 mnuEditJobSettings").arg(mode);
+    QAction* a = w.menuItem(QStringLiteral("mnuEditJobSettings"));
+    ASSERT_TRUE(a && a->isEnabled()) << where.toStdString() << ": Job Information cannot be opened";
+    auto open = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        a->trigger();
+        SettleFor(200);
+        frmDispTgt* f = frmDispTgt::Loaded();
+        return f && f->isVisible() ? f : nullptr;
+    };
+    Say(where + QStringLiteral(" (what Save As keeps)"));
+    QPointer<frmDispTgt> f = open();
+    ASSERT_TRUE(f) << where.toStdString() << ": Job Information did not come";
+    // Comments no job of the crawl holds, typed over what the box shows.
+    const QString typed = QStringLiteral("Keeps: lease 7B, north leg");
+    f->tbxJobComments->setFocus(Qt::MouseFocusReason);
+    f->tbxJobComments->selectAll();
+    for (const QChar c : typed) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(f->tbxJobComments, &k);
+    }
+    SettleFor(100);
+    ASSERT_EQ(f->tbxJobComments->toPlainText(), typed) << where.toStdString() << ": the comments box did not take the typing";
+    QDir().mkpath(path(QStringLiteral("saveas")));
+    dialogs->Queue(path(QStringLiteral("saveas/keeps.") + QFileInfo(Globals().gJobFilePath).suffix()));
+    f->cmdSaveAs->click();
+    SettleFor(500);
+    if (f && f->isVisible()) {
+        ADD_FAILURE() << where.toStdString() << ": frmDispTgt stayed after Save As with tbxJobComments \""
+                      << typed.toStdString() << '"';
+        f->cmdCancel_Click();
+        return;
+    }
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << where.toStdString() << ": no job open after Save As";
+    QPointer<frmDispTgt> again = open();
+    ASSERT_TRUE(again) << where.toStdString() << ": Job Information did not come again after Save As";
+    const QString shown = again->tbxJobComments->toPlainText();
+    if (shown == typed)
+        std::cout << "[ keeps    ] " << where.toStdString() << ": frmDispTgt's Save As kept tbxJobComments\n";
+    else
+        ADD_FAILURE() << where.toStdString() << ": frmDispTgt after Save As, opened again: tbxJobComments: \""
+                      << shown.toStdString() << "\", not \"" << typed.toStdString() << '"';
+    again->cmdCancel_Click();
+    SettleFor(200);
+}
+
 void WindowCrawl::CrawlJob(int mode)
 {
     SayWhatDiesFromNowOn();
@@ -1819,6 +1890,9 @@ void WindowCrawl::CrawlJob(int mode)
         ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, {QStringLiteral("mnuEditJobSettings")}));
         saveJobAs = false;
         EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
+        if (crawlvalues::JudgedHere() && !larger) {
+            ASSERT_NO_FATAL_FAILURE(JudgeJobCommentsKept(*w, mode));
+        }
         ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
             *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); }));
         // File > New Job over the changed job, Yes to saving it: the old job
