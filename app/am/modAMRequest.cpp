@@ -444,14 +444,6 @@ int GetAMContourInfo(int key, int facility)
 
 namespace {
 
-// The job's name as the user knows it: its file's, else its database's.
-QString JobName()
-{
-    const GlobalState& g = Globals();
-    const QString file = g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath;
-    return QFileInfo(file).completeBaseName();
-}
-
 // The antenna systems the job's station tables hold; every AM station has one.
 std::int64_t JobAntennaSystems()
 {
@@ -468,13 +460,13 @@ QString NoAffectedStationsText()
         return QStringLiteral("No affected stations: the station tables of the job %1 are empty, so it holds no AM "
                               "station to look at. Build the job again with File > New Job... from an AM station "
                               "database that holds stations, then ask again.")
-            .arg(JobName());
+            .arg(ShownJobName());
     const modAMNewJob::ShortListSearch s = AffectedSearch();
     return QStringLiteral("No affected stations: no station of the job %1 is within the search ranges of %2 kHz "
                           "(co-channel %3 km, first adjacent %4 km, second %5 km, third %6 km) with the relations, "
                           "hours and statuses chosen under the job panel's Affected tab. Choose more there, or widen "
                           "the ranges under AM Contour Options, then ask again.")
-        .arg(JobName())
+        .arg(ShownJobName())
         .arg(static_cast<double>(s.jobFreq_kHz))
         .arg(s.rangeCoChan)
         .arg(s.range1Adj)

@@ -64,7 +64,7 @@ void SayWhyNoShortSpaced(float factor)
     if (!unreviewed.empty() && unreviewed.front().Key != -1)
         return;
     const GlobalState& g = Globals();
-    const QString job = QFileInfo(g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath).completeBaseName();
+    const QString job = ShownJobName();
     std::int64_t stations = 0;
     {
         db::Database d(g.gJobDBPath, db::OpenMode::ReadOnly);

@@ -1,6 +1,9 @@
 #include "app/core/modGlobals.h"
 
 #include "app/core/SingleInstanceLock.h"
+#include "platform/tools/ShownName.h"
+
+#include <QFileInfo>
 
 namespace {
 GlobalState& instance()
@@ -22,3 +25,9 @@ QString ModeName(int mode)
 GlobalState& Globals() { return instance(); }
 
 void ResetGlobals() { instance() = GlobalState{}; }
+
+QString ShownJobName()
+{
+    const GlobalState& g = Globals();
+    return ShownName(QFileInfo(g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath).completeBaseName());
+}

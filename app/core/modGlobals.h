@@ -88,3 +88,7 @@ struct GlobalState {
 
 GlobalState& Globals();
 void ResetGlobals();
+// The open job's name as a message quotes it: its file's base name, else its
+// database's, with its hidden characters by code and isolated from the words
+// around it.
+QString ShownJobName();

@@ -215,13 +215,6 @@ std::vector<TVAffectedStation> JobStations(const QString& jobDbPath)
 
 namespace {
 
-// The job's name as the user knows it: its file's, else its database's.
-QString JobName()
-{
-    const GlobalState& g = Globals();
-    return QFileInfo(g.gJobFilePath.isEmpty() ? g.gJobDBPath : g.gJobFilePath).completeBaseName();
-}
-
 // The rows of a table of the job; -1 when it has no such table.
 std::int64_t RowsOf(db::Database& d, const QString& table)
 {
@@ -251,7 +244,7 @@ std::optional<QString> NoStationsToStudyText(const QString& jobDbPath)
         return QStringLiteral("No affected stations: the station tables of the job %1 are empty, so it holds no TV "
                               "station to look at. Build the job again with File > New Job... from a TV station "
                               "database that holds stations, then ask again.")
-            .arg(JobName());
+            .arg(ShownJobName());
     // A station table not built yet (the panel builds it just after the job
     // opens) says nothing of the panel's choices: the study reads it as it is.
     if (listed < 0)
@@ -259,7 +252,7 @@ std::optional<QString> NoStationsToStudyText(const QString& jobDbPath)
     return QStringLiteral("No affected stations: the station table of the job %1 lists none of %2 its station "
                           "tables hold, with the channels and statuses chosen under the job panel's Affected tab. "
                           "Choose more there, then ask again.")
-        .arg(JobName(), Stations(held));
+        .arg(ShownJobName(), Stations(held));
 }
 
 QString NoAffectedStationsText(const TVAffectedResult& result, int channel, double mapRange_km)
@@ -268,12 +261,12 @@ QString NoAffectedStationsText(const TVAffectedResult& result, int channel, doub
         return QStringLiteral("No affected stations: no station of the job %1 on the band of channel %2 has a "
                               "clearance below the job panel's range of %3 km, so none was looked at. Widen the "
                               "range there, then ask again.")
-            .arg(JobName())
+            .arg(ShownJobName())
             .arg(channel)
             .arg(mapRange_km);
     return QStringLiteral("No affected stations: none of %1 of the job %2 within the job panel's range of %3 km has "
                           "a contour that overlaps the proposal's on channel %4.")
-        .arg(Stations(result.studied), JobName())
+        .arg(Stations(result.studied), ShownJobName())
         .arg(mapRange_km)
         .arg(channel);
 }

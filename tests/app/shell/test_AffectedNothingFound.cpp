@@ -117,8 +117,8 @@ TEST(AmAffectedInProgram, NothingFoundIsToldWithTheJobAndWhatToDo)
         const char* why;
         const char* todo;
     } cases[] = {
-        {"Hollow", false, "the station tables of the job Hollow are empty", "File > New Job..."},
-        {"Faraway", true, "no station of the job Faraway is within the search ranges of 1030 kHz",
+        {"Hollow", false, "the station tables of the job \u2068Hollow\u2069 are empty", "File > New Job..."},
+        {"Faraway", true, "no station of the job \u2068Faraway\u2069 is within the search ranges of 1030 kHz",
          "AM Contour Options"},
     };
     for (const Case& c : cases) {
@@ -142,7 +142,7 @@ TEST(AmAffectedInProgram, NothingFoundIsToldWithTheJobAndWhatToDo)
         for (const auto& a : run.boxes->asked())
             shown << a.text;
         ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-        EXPECT_TRUE(shown.front().contains(QString::fromLatin1(c.why))) << shown.front().toStdString();
+        EXPECT_TRUE(shown.front().contains(QString::fromUtf8(c.why))) << shown.front().toStdString();
         EXPECT_TRUE(shown.front().contains(QString::fromLatin1(c.todo))) << shown.front().toStdString();
         program->RunItem("CloseJob");
         programtest::EndProgramTest();
@@ -171,7 +171,7 @@ TEST(FmAffectedInProgram, AnEmptyStationTableIsToldWithTheJobAndWhatToDo)
     for (const auto& a : run.boxes->asked())
         shown << a.text;
     ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-    EXPECT_TRUE(shown.front().contains(QStringLiteral("the station table of the job Blank is empty")))
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("the station table of the job \u2068Blank\u2069 is empty")))
         << shown.front().toStdString();
     EXPECT_TRUE(shown.front().contains(QStringLiteral("File > Refresh..."))) << shown.front().toStdString();
     program->RunItem("CloseJob");
@@ -194,12 +194,12 @@ TEST(TvAffectedInProgram, NothingFoundIsToldWithTheJobAndWhatToDo)
         const char* why;
         const char* todo;
     } cases[] = {
-        {"Vacant", 0, 0, 1, "the station tables of the job Vacant are empty", "File > New Job..."},
+        {"Vacant", 0, 0, 1, "the station tables of the job \u2068Vacant\u2069 are empty", "File > New Job..."},
         {"Unlisted", 40, 0, 1,
-         "the station table of the job Unlisted lists none of the one station its station tables hold",
+         "the station table of the job \u2068Unlisted\u2069 lists none of the one station its station tables hold",
          "chosen under the job panel's Affected tab"},
         {"Remote", 27, 2, 3,
-         "no station of the job Remote on the band of channel 27 has a clearance below the job panel's range of 30 km",
+         "no station of the job \u2068Remote\u2069 on the band of channel 27 has a clearance below the job panel's range of 30 km",
          "Widen the range"},
     };
     for (const Case& c : cases) {
@@ -252,7 +252,7 @@ TEST(TvAffectedInProgram, NothingFoundIsToldWithTheJobAndWhatToDo)
         for (const auto& a : run.boxes->asked())
             shown << a.text;
         ASSERT_EQ(shown.size(), c.boxes) << shown.join(" | ").toStdString();
-        EXPECT_TRUE(shown.back().contains(QString::fromLatin1(c.why))) << shown.back().toStdString();
+        EXPECT_TRUE(shown.back().contains(QString::fromUtf8(c.why))) << shown.back().toStdString();
         EXPECT_TRUE(shown.back().contains(QString::fromLatin1(c.todo))) << shown.back().toStdString();
         program->RunItem("CloseJob");
         programtest::EndProgramTest();

@@ -1226,16 +1226,22 @@ TEST_F(TVManagerTest, AStudyThatFiledNothingSaysWhy)
         int studied;
         const char* said;
     } cases[] = {
-        {0, "no station of the job Quiet on the band of channel 30 has a clearance below the job panel's range of "
+        {0, "no station of the job \u2068Quiet\u2069 on the band of channel 30 has a clearance below the job panel's range of "
             "40 km, so none was looked at. Widen the range there"},
-        {1, "none of the one station of the job Quiet within the job panel's range of 40 km has a contour that "
+        {1, "none of the one station of the job \u2068Quiet\u2069 within the job panel's range of 40 km has a contour that "
             "overlaps the proposal's on channel 30."},
-        {3, "none of the 3 stations of the job Quiet within"},
+        {3, "none of the 3 stations of the job \u2068Quiet\u2069 within"},
     };
     for (const Case& c : cases) {
         TVAffectedResult r;
         r.studied = c.studied;
         const QString text = tvmgr::NoAffectedStationsText(r, 30, 40);
-        EXPECT_TRUE(text.contains(QString::fromLatin1(c.said))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << text.toStdString();
     }
+    // A job whose name holds a right-to-left override: shown by its code, the
+    // name isolated from the words after it.
+    Globals().gJobFilePath = tmp.filePath(QString::fromUtf8("\u05E9\u05E7\u202E\u05D8.tvj"));
+    const QString text = tvmgr::NoAffectedStationsText(TVAffectedResult{}, 30, 40);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("of the job \u2068\u05E9\u05E7<U+202E>\u05D8\u2069 on the band")))
+        << text.toStdString();
 }
