@@ -755,12 +755,19 @@ QString ClassOf(const QWidget* window)
 
 const std::map<QString, QString>& TextBoxes()
 {
+    // A column of the user's file, enabled with User File: the import checks the
+    // columns together (Lat, Lon and Data whole and all different), not box by box.
+    constexpr const char* kImportColumn = "a column of the user's file, checked together with the others at Import";
     static const std::map<QString, QString> table{
         {"frmOptionsContour/tbxUserConductivityFile", "the path of the user's conductivity file: any text names a file"},
         {"frmOptionsAMContour/tbxUserConductivityFile",
          "the path of the user's conductivity file: any text names a file"},
         {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
         {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
+        {"fieldwin::frmImport/#0", kImportColumn},
+        {"fieldwin::frmImport/#1", kImportColumn},
+        {"fieldwin::frmImport/#2", kImportColumn},
+        {"fieldwin::frmImport/#3", kImportColumn},
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
         {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
         {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
