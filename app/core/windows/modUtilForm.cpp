@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -330,6 +331,9 @@ constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
 // Set on a window from its showing until it has been fitted to its screen
 // by the border the window manager gave it (see ScreenFitter).
 constexpr const char* kScreenFitOpening = "orbalyxScreenFitOpening";
+// Set on a dialog from its showing until Qt has had its chance to centre it
+// (see ScreenFitter).
+constexpr const char* kQtCentring = "orbalyxQtCentring";
 // The outer corner the window last had while shown and framed. Once hidden,
 // an X11 window is no longer framed and Qt's idea of its corner can be off
 // by the border, so a window closed after hiding is saved by this one.
@@ -890,6 +894,18 @@ namespace {
 // after such a change, and a window fitted only at its showing and at its
 // framing would in between stand, and be mapped, at the place fitted for a
 // smaller size. Nothing here waits a set time.
+//
+// A dialog shown with no place given it is centred by Qt in its own show
+// event, after this filter has fitted it, by a move meant for its outer
+// corner. Before the window manager has framed the dialog, Qt takes that
+// corner for the client's, kept on the screen as such: a dialog taller than
+// the room above its owner's middle is then asked for with its title bar
+// above the screen, and only the fit once it is framed brings it back. On a
+// loaded machine the frame comes late, and the dialog stood (and was mapped,
+// and could be left) off the screen. Qt's move is therefore taken as what it
+// means, an outer corner, kept wholly on the screen, before the dialog is
+// mapped. A window that centres itself by its outer rectangle (the message
+// boxes) says so with "orbalyxCentresItself" and is left to it.
 class ScreenFitter final : public QObject {
 public:
     using QObject::QObject;
@@ -900,13 +916,22 @@ protected:
         // Only a real screen has a size to keep to: the off-screen platform
         // of the tests has a nominal one that no window is made for.
         const QEvent::Type t = e->type();
-        if ((t != QEvent::Show && t != QEvent::Resize) || !PlatformFrames())
+        if ((t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move) || !PlatformFrames())
             return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
             w->windowType() == Qt::SplashScreen || w->isMaximized() || w->isFullScreen() ||
             w->property("orbalyxNoScreenFit").toBool())
             return false;
+        if (t == QEvent::Move) {
+            if (!busy_ && w->property(kQtCentring).toBool()) {
+                w->setProperty(kQtCentring, QVariant());
+                busy_ = true;
+                PlaceAsCentred(w);
+                busy_ = false;
+            }
+            return false;
+        }
         if (t == QEvent::Resize) {
             if (w->isVisible() && w->property(kScreenFitOpening).toBool() && !busy_)
                 FitGuarded(w);
@@ -920,6 +945,12 @@ protected:
         w->setProperty(kScreenFitOpening, true);
         FitGuarded(w);
         FitOnceFramed(QPointer<QWidget>(w));
+        if (qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved) && !w->property("orbalyxCentresItself").toBool()) {
+            // Qt's centring, if it moves the dialog at all, comes within this
+            // showing; once it is over no later move is taken for it.
+            w->setProperty(kQtCentring, true);
+            QTimer::singleShot(0, w, [w] { w->setProperty(kQtCentring, QVariant()); });
+        }
         return false;
     }
 
@@ -951,6 +982,16 @@ private:
         busy_ = true;
         Fit(w);
         busy_ = false;
+    }
+
+    // Qt has just moved the dialog's outer corner, as it means it, to
+    // where it centres the dialog: put there by its outer rectangle, on the
+    // screen.
+    static void PlaceAsCentred(QWidget* w)
+    {
+        const QMargins m = Framed(w) ? MarginsOf(w) : KnownMargins();
+        const QRect placed = FitOnScreen(QRect(w->pos(), w->size().grownBy(m)), AvailableScreenAreas());
+        PlaceFrameAt(w, placed.topLeft());
     }
 
     static void Fit(QWidget* w)

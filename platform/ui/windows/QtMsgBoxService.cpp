@@ -117,27 +117,43 @@ ScopedPromptSpeaker::~ScopedPromptSpeaker()
 
 namespace {
 
-// Centres a shown box on its owner's outer rectangle, on the owner's screen.
+// Centres a shown box on its owner's outer rectangle, on the owner's screen,
+// by the box's outer rectangle. Until the window manager has framed the box,
+// Qt knows no border for it and a move places its client rectangle: the
+// owner's border, given by the same window manager, stands in, so that a box
+// taller than the room above its owner's middle does not ask for its title
+// bar above the screen while its frame is still to come.
 void CentreOn(QWidget& box, const QWidget* owner)
 {
     if (!owner)
         return;
     const QRect o = owner->frameGeometry();
-    QRect r(QPoint(0, 0), box.frameGeometry().size());
+    const bool framed = box.frameGeometry() != box.geometry();
+    const QRect inner = owner->geometry();
+    const QMargins border = framed ? QMargins()
+                                   : QMargins(inner.left() - o.left(), inner.top() - o.top(), o.right() - inner.right(),
+                                              o.bottom() - inner.bottom());
+    QRect r(QPoint(0, 0), box.frameGeometry().size().grownBy(border));
     r.moveCenter(o.center());
     if (const QScreen* screen = owner->screen()) {
         const QRect a = screen->availableGeometry();
         r.moveLeft(std::max(a.left(), std::min(r.left(), a.right() + 1 - r.width())));
         r.moveTop(std::max(a.top(), std::min(r.top(), a.bottom() + 1 - r.height())));
     }
-    box.move(r.topLeft());
+    box.move(r.topLeft() + QPoint(border.left(), border.top()));
 }
 
 // Keeps a box centred on its owner: once when it is shown, and again when
 // the window manager has framed it (its outer size is known only then).
 class CentreOnOwner final : public QObject {
 public:
-    CentreOnOwner(QWidget& box, QWidget* owner) : QObject(&box), owner_(owner) { box.installEventFilter(this); }
+    CentreOnOwner(QWidget& box, QWidget* owner) : QObject(&box), owner_(owner)
+    {
+        // Placed here by its outer rectangle: the program's screen fitter
+        // is not to take the box's moves for Qt's own centring.
+        box.setProperty("orbalyxCentresItself", true);
+        box.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override

@@ -10,6 +10,7 @@
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/contours/TVContourEngine.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmNewJob.h"
@@ -43,6 +44,7 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/QtMsgBoxService.h"
 #include "tests/testmain/CoverageFile.h"
 
 #include <QAction>
@@ -1054,4 +1056,87 @@ TEST_F(WindowPlaces, APlaceSavedLargerFitsTheScreenWhenTheWindowManagerIsLate)
     EXPECT_TRUE(screen.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                         << frame.height();
     d->close();
+}
+
+// Dialogs no code places, which Qt would centre over their owner (the main
+// window), shown while the window manager lags behind: the TV contour types a
+// request asks for, and a long message. Each is taller than the main window,
+// kept short at the top of the screen, so that centred it would reach above
+// the screen: the place the program asks for while the dialog waits for its
+// frame is already wholly on the screen, and the dialog stays there once
+// framed.
+TEST_F(WindowPlaces, ACentredDialogLandsOnTheScreenWhenTheWindowManagerIsLate)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitPlaced(w));
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const QMargins border(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
+                          w->frameGeometry().right() - w->geometry().right(),
+                          w->frameGeometry().bottom() - w->geometry().bottom());
+    w->resize(w->width(), w->minimumSizeHint().height());
+    modUtilForm::PutFrameAt(w, screen.topLeft());
+    ASSERT_TRUE(WaitPlaced(w));
+    const int mainHeight = w->frameGeometry().height();
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("Contour %1 left out: no protection ratio covers it.").arg(i);
+    struct Case {
+        const char* what;
+        std::function<void()> open;   // shows the dialog modally; back once it is closed
+    };
+    const Case cases[] = {
+        {"TV Add Contour Type", [] { TVContourEngine().questions.askContourType(); }},
+        {"a long message", [&lines] {
+             QtMsgBoxService().Show(lines.join(QLatin1Char('\n')), vbOKOnly + vbExclamation, QStringLiteral("TV Contours"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect asked, frame;
+        bool seen = false, framedEarly = false, placed = false;
+        int height = 0;
+        // Looked at from within the dialog's own modal loop.
+        QTimer::singleShot(0, qApp, [&] {
+            QPointer<QWidget> d;
+            WaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; }, 10000);
+            if (!d)
+                return;
+            seen = true;
+            // Everything the program does of itself meanwhile, the dialog
+            // still unframed.
+            for (int round = 0; round < 5 && d; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            if (!d)
+                return;
+            asked = d->geometry().marginsAdded(border);
+            height = asked.height();
+            framedEarly = FramedNow(d);
+            session->HoldWindowManager(false);
+            placed = WaitPlaced(d);
+            if (!d)
+                return;
+            frame = d->frameGeometry();
+            if (auto* dialog = qobject_cast<QDialog*>(d.data()))
+                dialog->reject();
+            else
+                d->close();
+        });
+        ASSERT_TRUE(session->HoldWindowManager(true));
+        c.open();
+        session->HoldWindowManager(false);
+        ASSERT_TRUE(seen) << "no dialog came up";
+        ASSERT_GT(height, mainHeight) << "the dialog is no taller than the main window";
+        EXPECT_FALSE(framedEarly) << "framed while the window manager was held";
+        EXPECT_TRUE(screen.contains(asked)) << "asked for " << asked.x() << "," << asked.y() << " " << asked.width()
+                                            << "x" << asked.height() << " while the window manager was late";
+        EXPECT_TRUE(placed) << "never placed";
+        EXPECT_TRUE(screen.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                            << "x" << frame.height();
+        SettleFramed(100);
+    }
 }
