@@ -446,6 +446,8 @@ void Watch(QWidget* w)
 // else as last seen on another window), and set right once framed.
 void PlaceFrameAt(QWidget* frame, const QPoint& corner)
 {
+    // A place the program gives supersedes Qt's centring still to come.
+    frame->setProperty(kQtCentring, QVariant());
     if (!frame->isWindow() || !PlatformFrames()) {
         frame->setProperty(kPendingCorner, QVariant());
         frame->move(corner);
