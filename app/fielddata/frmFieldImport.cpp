@@ -3,6 +3,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileContent.h"
 #include "app/core/modPlainFailure.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/fielddata/frmFieldInclude.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
@@ -34,12 +35,15 @@ void FieldImportTrap(const char* proc, const std::exception& e)
     modErrorTrap::ErrTrap(std::string("frmImport:") + proc + ":0", show, e);
 }
 
+// A column box in its frame, declared with the columns the reader takes
+// under the frame's caption.
 QGroupBox* BoxWith(const QString& caption, QLineEdit*& edit, const char* text)
 {
-    auto* g = new QGroupBox(caption);
+    auto* g = new QGroupBox(caption + QLatin1Char(':'));
     auto* l = new QHBoxLayout(g);
     edit = new QLineEdit(QString::fromLatin1(text));
     edit->setFixedWidth(49);
+    numberbox::Declare(edit, caption, kColumnRange);
     l->addWidget(edit);
     return g;
 }
@@ -73,10 +77,10 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     ul->addWidget(optUnits[0], 0, 0);
     ul->addWidget(optUnits[2], 0, 1);
     ul->addWidget(optUnits[1], 1, 0);
-    Frame4 = BoxWith(QStringLiteral("Lon Column:"), tbxLonCol, "0");
-    Frame5 = BoxWith(QStringLiteral("Data Column:"), tbxDataCol, "2");
-    Frame3 = BoxWith(QStringLiteral("Lat Column:"), tbxLatCol, "1");
-    Frame1 = BoxWith(QStringLiteral("Freq Column:"), tbxFreqCol, "3");
+    Frame4 = BoxWith(QStringLiteral("Lon Column"), tbxLonCol, "0");
+    Frame5 = BoxWith(QStringLiteral("Data Column"), tbxDataCol, "2");
+    Frame3 = BoxWith(QStringLiteral("Lat Column"), tbxLatCol, "1");
+    Frame1 = BoxWith(QStringLiteral("Freq Column"), tbxFreqCol, "3");
     cmdOpen = new QPushButton(QStringLiteral("Open..."));
     cmdOK = new QPushButton(QStringLiteral("Done"));
     auto* grid = new QGridLayout(this);
@@ -175,19 +179,26 @@ QString frmImport::ImportStep()
         DataFileHeader h;
         h.SourceFile = InputFile;
         if (SourceIndex == 0) {
+            // Each column read as a whole number of the reader's range, the
+            // first outside it refused by its box's name; then the three that
+            // place a point must differ.
+            int col[4] = {};
+            QLineEdit* const boxes[4] = {tbxLatCol, tbxLonCol, tbxDataCol, tbxFreqCol};
+            for (int i = 0; i < 4; ++i) {
+                const auto v = numberbox::Read(boxes[i]);
+                if (!v)
+                    return {};
+                col[i] = static_cast<int>(*v);
+            }
             if (!ColDataOK())
                 return {};
             static const char* unitTexts[3] = {"dB(mW)", "dB(mV/m)", "User"};
-            const auto lat = ColumnNumber(tbxLatCol->text()), lon = ColumnNumber(tbxLonCol->text()),
-                       data = ColumnNumber(tbxDataCol->text()), freq = ColumnNumber(tbxFreqCol->text());
-            if (!freq)
-                throw std::runtime_error("The Freq column is not a whole number.");
-            const ConvertedInput in = ConvertUserText(text, *lat, *lon, *data, *freq);
+            const ConvertedInput in = ConvertUserText(text, col[0], col[1], col[2], col[3]);
             h.Bounds = in.Bounds;
             h.DispLabel = QString::fromLatin1(unitTexts[std::clamp(UnitsIndex, 0, 2)]);
-            h.LatCol = *lat;
-            h.LonCol = *lon;
-            h.DataCol = *data;
+            h.LatCol = static_cast<std::int16_t>(col[0]);
+            h.LonCol = static_cast<std::int16_t>(col[1]);
+            h.DataCol = static_cast<std::int16_t>(col[2]);
             return Convert(in, h);
         }
         const ConvertedInput in = ConvertReceiverText(text, SourceIndex);

@@ -501,13 +501,14 @@ ConvertedInput ForEachLine(const QByteArray& text, Fill fill)
 
 ConvertedInput ConvertUserText(const QByteArray& text, int latCol, int lonCol, int dataCol, int freqCol)
 {
+    const std::pair<const char*, int> columns[] = {
+        {"The Lat column", latCol}, {"The Lon column", lonCol}, {"The Data column", dataCol}, {"The Freq column", freqCol}};
+    for (const auto& [what, column] : columns)
+        valuerange::Require(kColumnRange, column, QString::fromLatin1(what));
     return ForEachLine(text, [&](const QByteArray& line, FieldTestDataType& p) {
         const QList<QByteArray> f = line.split(',');
         const qsizetype last = f.size() - 1;
         if (last < latCol || last < lonCol || last < dataCol || last < freqCol)
-            return false;
-        // A negative column names no field: the line cannot be read.
-        if (latCol < 0 || lonCol < 0 || dataCol < 0 || freqCol < 0)
             return false;
         if (f[latCol].isEmpty() || f[lonCol].isEmpty())
             return false;

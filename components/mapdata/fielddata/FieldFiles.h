@@ -29,6 +29,7 @@
 //   5 x Int16 co/adjacent-channel figures, 3 x Int32 IntColor.
 #pragma once
 
+#include "app/core/ValueRange.h"
 #include "components/mapdata/fielddata/ValueKey.h"
 
 #include <QByteArray>
@@ -133,10 +134,17 @@ struct ConvertedInput {
     BoundaryViewType Bounds{-90, 90, -180, 180};   // running bounds as they start
 };
 
+// The column numbers of a user's comma-separated file, counted from 0 as a
+// line's fields are: 255 lies past the fields of any drive-test export, and
+// a column beyond its line's fields drops the line, so no greater number
+// reads anything.
+inline constexpr valuerange::Range kColumnRange{0, 255, false, true};
+
 // A user's comma-separated text: fields counted from 0; Lat, Lon, Val and
 // Freq each by the leading-number rule. Lines lacking a column, with an
 // empty latitude or longitude, or outside -90 < lat < 90, -180 < lon < 180
-// (strict) are dropped.
+// (strict) are dropped. A column outside kColumnRange is refused
+// (std::out_of_range naming the column, its number and the range).
 ConvertedInput ConvertUserText(const QByteArray& text, int latCol, int lonCol, int dataCol, int freqCol);
 
 // The receivers' tab-separated exports: longitude and latitude in millionths

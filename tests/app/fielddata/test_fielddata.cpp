@@ -164,6 +164,54 @@ TEST_F(FieldWindows, ImportWritesNothingWhenRefusedOrCancelled)
     EXPECT_FALSE(w.ImportStep().isEmpty());
 }
 
+// A column box holds a field number of the user's file, counted from 0: a
+// number below 0, past the reader's 255, a fraction or no number is refused
+// naming the box and the columns it takes, and nothing is imported; a
+// negative column read no line and 70000 was told only as a clash.
+TEST_F(FieldWindows, AColumnOutsideTheFileIsRefusedNamingItsBox)
+{
+    const QString csv = Write("drive.csv", "-122.3,47.6,55,94.1\n");
+    struct Case {
+        const char* box;
+        const char* typed;
+    };
+    const Case cases[] = {{"Lat Column", "-3"},    {"Lon Column", "70000"}, {"Data Column", "256"},
+                          {"Freq Column", "-1"},   {"Freq Column", "2.5"},  {"Lat Column", ""},
+                          {"Data Column", "x"},    {"Lon Column", "1e3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("frmImport's ") + c.box + " \"" + c.typed + "\"");
+        fieldwin::frmImport w;
+        w.optDataSource[0]->click();
+        QLineEdit* box = nullptr;
+        for (QGroupBox* g : w.findChildren<QGroupBox*>())
+            if (g->title() == QLatin1String(c.box) + QLatin1Char(':'))
+                box = g->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->setText(QString::fromLatin1(c.typed));
+        bool asked = false;
+        w.chooseFrequencies = [&] { asked = true; };
+        w.InputFile = csv;
+        w.FileOpened = true;
+        boxes->Clear();
+        EXPECT_TRUE(w.ImportStep().isEmpty());
+        EXPECT_FALSE(asked);
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString said = boxes->asked()[0].text;
+        EXPECT_TRUE(said.startsWith(QLatin1String(c.box))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("a whole number from 0 to 255"))) << said.toStdString();
+    }
+    // The range's ends are columns: 255 reads no line of this file, 0 the longitude.
+    fieldwin::frmImport w;
+    w.optDataSource[0]->click();
+    w.tbxFreqCol->setText("255");
+    boxes->Clear();
+    w.chooseFrequencies = [] {};
+    w.InputFile = csv;
+    w.FileOpened = true;
+    EXPECT_TRUE(w.ImportStep().isEmpty());
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
 TEST_F(FieldWindows, ReceiverImportUsesItsFormat)
 {
     const QString txt = Write("hd.txt", "-82500000\t35250000\t0\t0\t0\t0\t0\t99.9\t70\n");

@@ -755,19 +755,12 @@ QString ClassOf(const QWidget* window)
 
 const std::map<QString, QString>& TextBoxes()
 {
-    // A column of the user's file, enabled with User File: the import checks the
-    // columns together (Lat, Lon and Data whole and all different), not box by box.
-    constexpr const char* kImportColumn = "a column of the user's file, checked together with the others at Import";
     static const std::map<QString, QString> table{
         {"frmOptionsContour/tbxUserConductivityFile", "the path of the user's conductivity file: any text names a file"},
         {"frmOptionsAMContour/tbxUserConductivityFile",
          "the path of the user's conductivity file: any text names a file"},
         {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
         {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
-        {"fieldwin::frmImport/#0", kImportColumn},
-        {"fieldwin::frmImport/#1", kImportColumn},
-        {"fieldwin::frmImport/#2", kImportColumn},
-        {"fieldwin::frmImport/#3", kImportColumn},
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
         {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
         {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
@@ -1016,6 +1009,11 @@ const std::map<QString, Range>& Ranges()
         for (int row = 1; row <= 7; ++row)
             table[QStringLiteral("Greater Than or Equal To, row %1").arg(row)] = {
                 -999, 9999, false, true, "a key's thresholds of whole units, wider than any field, power or scale"};
+        // The field import's columns of a user's comma-separated file, counted
+        // from 0 as a line's fields are, to 255, past any drive test's export.
+        for (const char* column : {"Lat", "Lon", "Data", "Freq"})
+            table[QStringLiteral("fieldwin::frmImport/%1 Column").arg(QLatin1String(column))] = {
+                0, 255, false, true, "a field of the user's file, counted from 0, to 255"};
         // Boxes the site control holds with captions of its own for both halves
         // ("Deg", "Min", "Sec"): by their key.
         for (const char* window : {"frmAutoScanContour/", "frmAutoScanContourTranslator/", "underlaywin::frmCreate/"}) {

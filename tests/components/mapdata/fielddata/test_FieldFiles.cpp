@@ -230,8 +230,9 @@ TEST(FieldFiles, UserTextConversion)
     EXPECT_EQ(c.Points[2].Lat, 0);
     EXPECT_EQ(c.Points[2].Lon, 0);
     EXPECT_EQ(c.Bounds, (BoundaryViewType{47.7, 0, 0, -122.3}));
-    // A negative column names no field.
-    EXPECT_TRUE(ConvertUserText(text, -1, 0, 2, 3).Points.empty());
+    // A negative column names no field: refused, not read as no line.
+    EXPECT_THROW(ConvertUserText(text, -1, 0, 2, 3), std::out_of_range);
+    EXPECT_THROW(ConvertUserText(text, 1, 0, 2, 256), std::out_of_range);
 }
 
 TEST(FieldFiles, ReceiverConversion)
