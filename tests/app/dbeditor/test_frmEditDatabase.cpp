@@ -137,6 +137,67 @@ TEST(frmEditDatabase, MovesCompareOnceAfterTheTimerAndEscRespectsTheFocus)
     EXPECT_FALSE(w.isVisible());
 }
 
+// A local record edited and stored by Update is what the editor shows when
+// it is opened again on the same databases; an edit given up by Cancel, by
+// Exit, Esc or the title bar while it is pending stores nothing.
+TEST(frmEditDatabase, UpdateKeepsTheEditForTheNextOpeningAndLeavingWithoutItKeepsNothing)
+{
+    enum class Way { Update, Cancel, Exit, Esc, TitleBar };
+    const struct Case {
+        const char* way;
+        Way by;
+        const char* kept;
+    } cases[] = {{"Update", Way::Update, "GEORGETOWN"}, {"Cancel", Way::Cancel, "AUSTIN"}, {"Exit", Way::Exit, "AUSTIN"},
+                 {"Esc", Way::Esc, "AUSTIN"},          {"the title bar", Way::TitleBar, "AUSTIN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("frmEditDatabase's edit left by ") + c.way);
+        Files f;
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(box);
+        const auto open = [&] {
+            auto w = std::make_unique<frmEditDatabase>(f.master, f.local, false);
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->show();
+            return w;
+        };
+        {
+            auto w = open();
+            // The master record copied to the local side, then edited there.
+            w->cmdAdd->click();
+            w->cmdUpdate->click();
+            ASSERT_EQ(w->LocalBox(QStringLiteral("comm_city"))->text(), QStringLiteral("AUSTIN"));
+            w->cmdEdit->click();
+            QLineEdit* city = w->LocalBox(QStringLiteral("comm_city"));
+            city->setFocus();
+            city->selectAll();
+            for (const QChar ch : QStringLiteral("georgetown")) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(city, &key);
+            }
+            ASSERT_EQ(city->text(), QStringLiteral("georgetown"));
+            switch (c.by) {
+            case Way::Update: w->cmdUpdate->click(); break;
+            case Way::Cancel: w->cmdCancel->click(); break;
+            case Way::Exit: w->cmdExit->click(); break;
+            case Way::Esc: {
+                // Esc leaves the editor once the focus is off its boxes.
+                w->setFocus();
+                city->clearFocus();
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(w.get(), &esc);
+                EXPECT_FALSE(w->isVisible());
+                break;
+            }
+            case Way::TitleBar: w->close(); break;
+            }
+        }
+        auto again = open();
+        EXPECT_EQ(again->MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KAAA"));
+        EXPECT_EQ(again->LocalBox(QStringLiteral("comm_city"))->text().toStdString(), c.kept) << "local comm_city";
+        EXPECT_TRUE(box->asked().empty()) << box->asked().front().text.toStdString();
+    }
+}
+
 namespace {
 
 // Runs `answer` on the modal dialog of type D once it is shown.

@@ -2,9 +2,16 @@
 
 #include "WindowManagerSession.h"
 
+#include "app/core/modGlobals.h"
+#include "app/dbeditor/frmEditDatabase.h"
 #include "app/draw/windows/frmLabel.h"
 #include "app/draw/windows/frmMarkerAdd.h"
 #include "app/draw/windows/frmMarkerEdit.h"
+#include "app/jobs/JobHooks.h"
+#include "app/map/files/JobMapFiles.h"
+#include "app/map/windows/frmEditCityLic.h"
+#include "app/map/windows/frmShapeFiles.h"
+#include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +21,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
@@ -27,8 +38,11 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <shapefil.h>
 
 #include <iostream>
 #include <map>
@@ -638,6 +652,355 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
     });
     if (!again)
         ADD_FAILURE() << where.toStdString() << ": the label tool did not come again";
+}
+
+namespace {
+
+// The texts of a list's rows that stand for something (a greyed "none"
+// line aside), in the list's order.
+QStringList Listed(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->flags() & Qt::ItemIsSelectable)
+            out << list->item(i)->text();
+    return out;
+}
+
+// `window` closed the way the user closes it; false (said) when it stayed.
+bool CloseBy(const QString& where, QWidget* window, Way way)
+{
+    QPointer<QWidget> win(window);
+    const QString klass = QString::fromLatin1(window->metaObject()->className());
+    switch (way) {
+    case Way::OK:
+    case Way::Cancel:
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().remove(QLatin1Char('&'));
+            if (b->isVisible() && b->isEnabled() && (way == Way::OK ? t == "OK" : t == "Cancel")) {
+                b->click();
+                break;
+            }
+        }
+        break;
+    case Way::Esc: {
+        QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(to, &press);
+        break;
+    }
+    case Way::TitleBar:
+        RequestCloseByWindowManager(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(window->winId()));
+        break;
+    case Way::Apply:
+        break;
+    }
+    if (Gone(win))
+        return true;
+    ADD_FAILURE() << where.toStdString() << ": " << klass.toStdString() << " stayed after " << NameOf(way);
+    if (win)
+        PressCancel(win);
+    return false;
+}
+
+// `row` of `list` picked as the user picks it: the list given the focus
+// (the windows' Add and Remove follow the list that has it), the row clicked.
+void PickRow(QListWidget* list, const QString& row)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(list, &in);
+    const auto found = list->findItems(row, Qt::MatchExactly);
+    if (!found.isEmpty())
+        list->setCurrentItem(found.front());
+    SettleFor(50);
+}
+
+// The window of class F `open` brings up, `inside` run on it; a failure
+// names `step` when none, or another window, came.
+template <class F>
+void InWindow(const QString& where, const char* step, const std::function<void()>& open,
+              const std::function<void(F*)>& inside)
+{
+    const bool came = WithWindow(open, [&](QWidget* window) {
+        if (auto* f = qobject_cast<F*>(window)) {
+            inside(f);
+            return;
+        }
+        ADD_FAILURE() << where.toStdString() << ": " << F::staticMetaObject.className() << " did not come " << step
+                      << ", " << window->metaObject()->className() << " did";
+        PressCancel(window);
+    });
+    if (!came)
+        ADD_FAILURE() << where.toStdString() << ": " << F::staticMetaObject.className() << " did not come " << step;
+}
+
+// A failure naming the window, the list and what it held when it should hold
+// `expected`, after the step that left it so.
+void ExpectListed(const QString& where, const char* klass, const char* list, const QListWidget* shown,
+                  const QStringList& expected, const QString& after)
+{
+    const QStringList now = Listed(shown);
+    if (now == expected)
+        std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass << "'s " << after.toStdString() << " kept\n";
+    else
+        ADD_FAILURE() << where.toStdString() << ": " << klass << " after " << after.toStdString() << ", opened again: "
+                      << list << " \"" << now.join(" | ").toStdString() << "\", not \"" << expected.join(" | ").toStdString()
+                      << '"';
+}
+
+// A one-square polygon file with its index and a table of one name, as the
+// map's shape layer draws it.
+QString WriteOutline(const QString& folder)
+{
+    const QString base = QDir(folder).filePath(QStringLiteral("crawl-keeps-outline"));
+    SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+    double x[] = {-96.60, -96.55, -96.55, -96.60, -96.60};
+    double y[] = {40.65, 40.65, 40.70, 40.70, 40.65};
+    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, nullptr);
+    SHPWriteObject(h, -1, o);
+    SHPDestroyObject(o);
+    SHPClose(h);
+    DBFHandle d = DBFCreate(base.toLocal8Bit().constData());
+    DBFAddField(d, "NAME", FTString, 20, 0);
+    DBFWriteStringAttribute(d, 0, 0, "Keeps Outline");
+    DBFClose(d);
+    return base + QStringLiteral(".shp");
+}
+
+}  // namespace
+
+void JudgeShapeFiles(const QString& where, const std::function<void()>& open)
+{
+    auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
+    QTemporaryDir dir;
+    if (!dialogs || !dir.isValid()) {
+        ADD_FAILURE() << where.toStdString() << ": no scripted file dialog or folder to add a shape file by";
+        return;
+    }
+    const QString shp = WriteOutline(dir.path());
+    QStringList before, expected;
+    bool stored = false;
+    InWindow<frmShapeFiles>(where, "to add a file", open, [&](frmShapeFiles* f) {
+        before = Listed(f->lstFiles);
+        dialogs->Queue(QStringList{shp});
+        f->cmdAdd->click();
+        SettleFor(100);
+        if (!Listed(f->lstFiles).contains(shp)) {
+            ADD_FAILURE() << where.toStdString() << ": frmShapeFiles's Add did not list " << shp.toStdString();
+            PressCancel(f);
+            return;
+        }
+        stored = CloseBy(where, f, Way::OK);
+    });
+    if (!stored)
+        return;
+    // Each opening sees what the one before left, then takes the file out
+    // and closes the next way; the last OK leaves the list as it was.
+    expected = before + QStringList{shp};
+    QString after = QStringLiteral("OK with ") + QFileInfo(shp).fileName() + QStringLiteral(" added");
+    for (const Way way : {Way::Cancel, Way::Esc, Way::TitleBar, Way::OK}) {
+        bool closed = false;
+        InWindow<frmShapeFiles>(where, "again", open, [&](frmShapeFiles* f) {
+            ExpectListed(where, "frmShapeFiles", "lstFiles", f->lstFiles, expected, after);
+            PickRow(f->lstFiles, shp);
+            f->cmdRemove->click();
+            SettleFor(100);
+            closed = CloseBy(where, f, way);
+        });
+        if (!closed)
+            return;
+        if (way == Way::OK)
+            expected = before;
+        after = QString::fromLatin1(NameOf(way)) + QStringLiteral(" with it removed");
+    }
+    InWindow<frmShapeFiles>(where, "again", open, [&](frmShapeFiles* f) {
+        ExpectListed(where, "frmShapeFiles", "lstFiles", f->lstFiles, expected, after);
+        CloseBy(where, f, Way::Cancel);
+    });
+}
+
+void JudgeCityBoundaries(const QString& where, const std::function<void()>& open)
+{
+    // Two places of the job's county (the records as the job's builder
+    // writes them: a 4-byte lead, the state-county and place codes, the
+    // name, state and county fields, the outline, a closing zero slot).
+    const QString file = modCityLic::PlacesFilePath(JobFiles().gJobWorkFolder, Globals().gJobFilePath);
+    const bool given = !QFileInfo::exists(file);
+    if (given) {
+        QByteArray b;
+        auto place = [&b](std::int32_t county, std::int32_t code, const char* name, float lon, float lat) {
+            JobMapFiles::AppendInt32(b, 0);
+            JobMapFiles::AppendInt32(b, county);
+            JobMapFiles::AppendInt32(b, code);
+            for (auto [text, width] : {std::pair{name, 52}, {"NE", 2}, {"Lancaster", 22}}) {
+                QByteArray field(text);
+                b += field + QByteArray(width - field.size(), ' ');
+            }
+            for (auto [x, y] : {std::pair{lon, lat}, {lon + 0.05f, lat}, {lon + 0.05f, lat + 0.05f}, {lon, lat}}) {
+                JobMapFiles::AppendFloat(b, x);
+                JobMapFiles::AppendFloat(b, y);
+            }
+        };
+        place(31109, 11111, "Crawlton", -96.70f, 40.80f);
+        place(31109, 22222, "Keepsville", -96.60f, 40.70f);
+        JobMapFiles::AppendInt32(b, 0);
+        JobMapFiles::AppendInt32(b, 0);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) {
+            ADD_FAILURE() << where.toStdString() << ": the job's places file " << file.toStdString() << " could not be written";
+            return;
+        }
+    }
+    QStringList before, expected;
+    QString chosen;
+    bool stored = false;
+    InWindow<frmEditCityLic>(where, "to choose a place", open, [&](frmEditCityLic* f) {
+        before = Listed(f->lstSelected);
+        const QStringList offered = Listed(f->lstCity);
+        if (offered.isEmpty()) {
+            ADD_FAILURE() << where.toStdString() << ": frmEditCityLic offers no place of " << file.toStdString();
+            PressCancel(f);
+            return;
+        }
+        chosen = offered.front();
+        PickRow(f->lstCity, chosen);
+        f->cmdAdd->click();
+        SettleFor(100);
+        stored = CloseBy(where, f, Way::OK);
+    });
+    if (stored) {
+        expected = before + QStringList{chosen};
+        expected.sort();   // the chosen list is sorted
+        QString after = QStringLiteral("OK with \"") + chosen + QStringLiteral("\" chosen");
+        for (const Way way : {Way::Cancel, Way::Esc, Way::TitleBar, Way::Apply}) {
+            bool closed = false;
+            InWindow<frmEditCityLic>(where, "again", open, [&](frmEditCityLic* f) {
+                ExpectListed(where, "frmEditCityLic", "lstSelected", f->lstSelected, expected, after);
+                PickRow(f->lstSelected, chosen);
+                f->cmdRemove->click();
+                SettleFor(100);
+                if (way == Way::Apply) {
+                    f->cmdApply->click();
+                    SettleFor(100);
+                }
+                closed = CloseBy(where, f, way == Way::Apply ? Way::Cancel : way);
+            });
+            if (!closed)
+                break;
+            if (way == Way::Apply)
+                expected = before;
+            after = QString::fromLatin1(NameOf(way)) + QStringLiteral(" with it taken out");
+        }
+        InWindow<frmEditCityLic>(where, "again", open, [&](frmEditCityLic* f) {
+            ExpectListed(where, "frmEditCityLic", "lstSelected", f->lstSelected, expected, after);
+            CloseBy(where, f, Way::Cancel);
+        });
+    }
+    if (given)
+        QFile::remove(file);
+}
+
+void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open)
+{
+    // The editor is a child of the work area, not a window of its own: found
+    // among the program's widgets, and left by its Exit.
+    auto inEditor = [&](const char* step, const std::function<void(frmEditDatabase*)>& inside) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open();
+        frmEditDatabase* e = nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (!e && waited.elapsed() < 5000) {
+            SettleFor(100);
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* f = qobject_cast<frmEditDatabase*>(w); f && f->isVisible())
+                    e = f;
+        }
+        if (!e) {
+            ADD_FAILURE() << where.toStdString() << ": frmEditDatabase did not come " << step;
+            return;
+        }
+        QPointer<QWidget> win(e);
+        inside(e);
+        if (win && win->isVisible())
+            e->cmdExit->click();
+        if (!Gone(win))
+            ADD_FAILURE() << where.toStdString() << ": frmEditDatabase stayed after Exit";
+        SettleFor(200);
+    };
+    const QString field = QStringLiteral("comm_city");
+    const QString key = QStringLiteral("fac_callsign");
+    const QString typed = QStringLiteral("KEEPS CITY 7");
+    auto edit = [&](frmEditDatabase* e, const QString& text) {
+        e->cmdEdit->click();
+        SettleFor(50);
+        TypeInto(e->LocalBox(field), text);
+    };
+    QString record, original;
+    bool added = false, stored = false;
+    inEditor("to edit a record", [&](frmEditDatabase* e) {
+        if (!e->LocalBox(field) || !e->MasterBox(key)) {
+            ADD_FAILURE() << where.toStdString() << ": frmEditDatabase shows no " << field.toStdString() << " or " << key.toStdString() << " of "
+                          << e->lstTables->currentText().toStdString();
+            return;
+        }
+        record = e->MasterBox(key)->text();
+        // The master record copied to the local side when it has none there.
+        added = e->cmdAdd->isEnabled();
+        if (added) {
+            e->cmdAdd->click();
+            e->cmdUpdate->click();
+            SettleFor(100);
+        }
+        original = e->LocalBox(field)->text();
+        edit(e, typed.toLower());
+        e->cmdUpdate->click();
+        SettleFor(100);
+        stored = e->PendingOp().isEmpty() && e->LocalBox(field)->text() == typed;
+        if (!stored)
+            ADD_FAILURE() << where.toStdString() << ": frmEditDatabase's Update of " << field.toStdString() << " \""
+                          << typed.toLower().toStdString() << "\" left \"" << e->LocalBox(field)->text().toStdString()
+                          << "\" (pending \"" << e->PendingOp().toStdString() << "\")";
+    });
+    if (!stored)
+        return;
+    // Each opening sees what the one before left, edits again and gives
+    // the edit up the next way; the last puts the local side back.
+    QString after = QStringLiteral("Update");
+    for (const char* way : {"Cancel", "Esc", "Exit", ""}) {
+        inEditor("again", [&](frmEditDatabase* e) {
+            const QString call = e->MasterBox(key)->text();
+            const QString now = e->LocalBox(field)->text();
+            if (call != record || now != typed)
+                ADD_FAILURE() << where.toStdString() << ": frmEditDatabase after " << after.toStdString()
+                              << ", opened again: " << key.toStdString() << " \"" << call.toStdString() << "\", " << field.toStdString() << " \""
+                              << now.toStdString() << "\", not \"" << record.toStdString() << "\", \"" << typed.toStdString()
+                              << '"';
+            else
+                std::cout << "[ keeps    ] " << where.toStdString() << ": frmEditDatabase's " << after.toStdString()
+                          << " kept\n";
+            if (!*way) {
+                if (added) {
+                    e->cmdKill->click();
+                    e->cmdUpdate->click();
+                } else {
+                    edit(e, original);
+                    e->cmdUpdate->click();
+                }
+                return;
+            }
+            edit(e, QStringLiteral("given up 7"));
+            if (QLatin1String(way) == QLatin1String("Cancel")) {
+                e->cmdCancel->click();
+            } else if (QLatin1String(way) == QLatin1String("Esc")) {
+                // Esc leaves the editor once the focus is off its boxes.
+                e->setFocus(Qt::MouseFocusReason);
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(e, &esc);
+            }
+        });
+        after = QString::fromLatin1(way) + QStringLiteral(" while an edit was pending");
+    }
 }
 
 }  // namespace crawlkeeps

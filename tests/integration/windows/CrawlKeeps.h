@@ -29,4 +29,23 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
 // is shown when the tool comes again.
 void JudgeLabels(const QString& where, const std::function<void()>& open);
 
+// A shape file added in the shape files' manager `open` brings up and
+// stored by its OK is listed when the manager comes again; removed there and
+// given up by Cancel, Esc or the title bar it is listed still; removed and
+// stored by OK it is gone, and the manager lists what it listed before.
+void JudgeShapeFiles(const QString& where, const std::function<void()>& open);
+
+// A place of the job's places file chosen in the city boundaries' window
+// `open` brings up and stored by its OK is shown chosen when the window comes
+// again; taken out there and given up by Cancel, Esc or the title bar it is
+// chosen still; taken out by Apply, then Cancel, it is chosen no more. A job
+// without a places file is given one for the judgement and loses it after.
+void JudgeCityBoundaries(const QString& where, const std::function<void()>& open);
+
+// A field of the local database edited in the master database editor
+// `open` brings up and stored by its Update is shown when the editor comes
+// again; an edit given up by Cancel, Esc or Exit while it is pending is not.
+// The local database is left as it was found.
+void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open);
+
 }  // namespace crawlkeeps

@@ -669,6 +669,13 @@ void Roads::DatabaseEditor()
                  look_(editor, QStringLiteral("mode %1 road Edit > Master Database").arg(mode_), true);
              return true;
          });
+    // What the editor's Update stores is shown when it comes again (on the
+    // screen the values are judged on).
+    if (crawlvalues::JudgedHere()) {
+        std::cout << "[ step     ] Edit > Master Database (what the editor keeps)" << std::endl;
+        crawlkeeps::JudgeDatabaseEditor(QStringLiteral("mode %1 road Edit > Master Database").arg(mode_),
+                                        [this] { Command(QStringLiteral("mnuEditMasterdb")); });
+    }
 }
 
 // The Job Control panel: the D/U row of Analysis, the TV channel 6 row, the

@@ -1063,6 +1063,17 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             Say(where + QStringLiteral(" (what the labels keep)"));
             crawlkeeps::JudgeLabels(where, [a] { a->trigger(); });
         }
+        // The shape files' manager lists the file its OK stored when it comes
+        // again, and the city boundaries' window shows the place its OK chose.
+        if (!again && pass == 0 && pressing.isEmpty() && a && crawlvalues::JudgedHere()) {
+            if (name == QLatin1String("mnuManageESRI")) {
+                Say(where + QStringLiteral(" (what the shape files keep)"));
+                crawlkeeps::JudgeShapeFiles(where, [a] { a->trigger(); });
+            } else if (name == QLatin1String("mnuCityLic")) {
+                Say(where + QStringLiteral(" (what the city boundaries keep)"));
+                crawlkeeps::JudgeCityBoundaries(where, [a] { a->trigger(); });
+            }
+        }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
         // that close or replace the job are left to their own walk).

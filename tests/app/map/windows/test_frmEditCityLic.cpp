@@ -9,7 +9,9 @@
 #include "tests/app/map/MapTestSupport.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -172,6 +174,64 @@ TEST_F(EditCityLicTest, MakeCityFileWritesTheChosenPlacesOnceAndSaysSoWhenNoneIs
     EXPECT_NEAR(st.GetDouble(2), 39.8, 1e-4);
     EXPECT_FALSE(st.Step());
     EXPECT_EQ(modJobLayers::Layers().gCOLStCo, (std::vector<std::int32_t>{0, 29077}));
+}
+
+// The places chosen are kept by OK, and by Apply before a Cancel: the window
+// opened again from the job's layers, as the map's button opens it, lists
+// them as chosen. Cancel, Esc and the title bar keep what was chosen before.
+TEST_F(EditCityLicTest, OkKeepsTheChosenPlacesForTheNextOpeningAndCancelKeepsNone)
+{
+    enum class Way { OK, ApplyThenCancel, Cancel, Esc, TitleBar };
+    const QStringList before{QStringLiteral("Springfield, MO (Greene County)")};
+    const QStringList chosen{QStringLiteral("Omaha, NE (Douglas County)")};
+    const struct Case {
+        const char* way;
+        Way by;
+        QStringList kept;
+    } cases[] = {{"OK", Way::OK, chosen},          {"Apply, then Cancel", Way::ApplyThenCancel, chosen},
+                 {"Cancel", Way::Cancel, before},  {"Esc", Way::Esc, before},
+                 {"the title bar", Way::TitleBar, before}};
+    const auto openFromLayers = [&] {
+        delete form;
+        return Open(modJobLayers::Layers().gCOLStCo, modJobLayers::Layers().gCOLPlace);
+    };
+    const auto focus = [](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(w, &in);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("frmEditCityLic closed by ") + c.way);
+        modJobLayers::SetCityOfLicense({0, 29077}, {0, 70000}, dir.filePath(QStringLiteral("job.mpl")));
+        frmEditCityLic* f = openFromLayers();
+        ASSERT_EQ(Texts(f->lstSelected), before);
+        f->show();
+        // Omaha in, Springfield out, as the user picks each and presses Add
+        // and Remove.
+        focus(f->lstCity);
+        Pick(f->lstCity, chosen[0]);
+        f->cmdAdd->click();
+        focus(f->lstSelected);
+        Pick(f->lstSelected, before[0]);
+        f->cmdRemove->click();
+        ASSERT_EQ(Texts(f->lstSelected), chosen);
+        switch (c.by) {
+        case Way::OK: f->cmdOK->click(); break;
+        case Way::ApplyThenCancel:
+            f->cmdApply->click();
+            f->cmdCancel->click();
+            break;
+        case Way::Cancel: f->cmdCancel->click(); break;
+        case Way::Esc: {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(f->lstSelected, &esc);
+            break;
+        }
+        case Way::TitleBar: f->close(); break;
+        }
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(Texts(openFromLayers()->lstSelected).join(" | ").toStdString(), c.kept.join(" | ").toStdString())
+            << "lstSelected after " << c.way;
+    }
 }
 
 // A places file that is not there, and one that lists no place: the upper

@@ -6,7 +6,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,6 +85,59 @@ TEST(frmShapeFiles, AddRemoveAndOkWriteTheList)
     EXPECT_EQ(set.Files(), QStringList{a});  // nothing written before OK
     dlg.cmdOK->click();
     EXPECT_EQ(set.Files(), QStringList{b});
+    SettingsStore::instance().DeleteSection(QStringLiteral("ShapeManagerTest"), QStringLiteral("ShapeFiles"));
+}
+
+// The list OK wrote is what the manager shows when it is opened again;
+// Cancel, Esc and the title bar write nothing, whatever was added and removed.
+TEST(frmShapeFiles, OkKeepsTheListForTheNextOpeningAndCancelKeepsNone)
+{
+    QTemporaryDir dir;
+    const QString a = WriteShapeFile(dir, QStringLiteral("a"), SHPT_ARC, 12);
+    const QString b = WriteShapeFile(dir, QStringLiteral("b"), SHPT_POLYGON, 30);
+    enum class Way { OK, Cancel, Esc, TitleBar };
+    const struct Case {
+        const char* way;
+        Way by;
+        QStringList kept;
+    } cases[] = {{"OK", Way::OK, {b}}, {"Cancel", Way::Cancel, {a}}, {"Esc", Way::Esc, {a}}, {"the title bar", Way::TitleBar, {a}}};
+    const auto listed = [](const frmShapeFiles& dlg) {
+        QStringList out;
+        for (int i = 0; i < dlg.lstFiles->count(); ++i)
+            out << dlg.lstFiles->item(i)->text();
+        return out.join(" | ").toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("frmShapeFiles closed by ") + c.way);
+        ShapeFileSet set;
+        set.SetClientApp(QStringLiteral("ShapeManagerTest"));
+        set.SetFiles({a});
+        auto dialogs = std::make_shared<ScriptedDialogService>();
+        ScopedDialogService scope(dialogs);
+        {
+            frmShapeFiles dlg(set);
+            dlg.show();
+            // b added through the file dialog, a removed.
+            dialogs->Queue(QStringList{b});
+            dlg.cmdAdd->click();
+            dlg.lstFiles->setCurrentRow(0);
+            dlg.cmdRemove->click();
+            ASSERT_EQ(listed(dlg), b.toStdString());
+            switch (c.by) {
+            case Way::OK: dlg.cmdOK->click(); break;
+            case Way::Cancel: dlg.cmdCancel->click(); break;
+            case Way::Esc: {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(dlg.lstFiles, &esc);
+                break;
+            }
+            case Way::TitleBar: dlg.close(); break;
+            }
+            EXPECT_FALSE(dlg.isVisible());
+        }
+        frmShapeFiles again(set);
+        EXPECT_EQ(listed(again), c.kept.join(" | ").toStdString()) << "lstFiles after " << c.way;
+    }
     SettingsStore::instance().DeleteSection(QStringLiteral("ShapeManagerTest"), QStringLiteral("ShapeFiles"));
 }
 

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,6 +176,74 @@ TEST_F(EditShort, AHeightBelowTheTerrainOrTheSeaIsTakenAsTyped)
         d.cmdReplace_Click();
         ASSERT_FALSE(msg->asked().empty());
         EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Commit Modified Data to this Job?"));
+    }
+}
+
+// What OK stores is what the window shows when it comes again for the
+// station's new key, as the shorts list opens it; a Cancel, the question's
+// Cancel, Esc or the title bar store nothing and the station comes as it was.
+TEST_F(EditShort, OkKeepsWhatWasTypedForTheNextOpeningAndCancelKeepsNothing)
+{
+    enum class Way { Cancel, QuestionCancel, Esc, TitleBar, OK };
+    const struct Case {
+        const char* way;
+        Way by;
+    } cases[] = {{"Cancel", Way::Cancel}, {"OK, then Cancel to the question", Way::QuestionCancel}, {"Esc", Way::Esc},
+                 {"the title bar", Way::TitleBar}, {"OK, then Yes", Way::OK}};   // OK last: it moves the station
+    const auto type = [](QLineEdit* box, const char* text) {
+        box->setFocus();
+        box->selectAll();
+        for (const QChar ch : QString::fromLatin1(text)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &key);
+        }
+    };
+    const auto shown = [](const frmEditShort& d) {
+        return QStringList{d.txtCallSign->text(), d.txtHAAT->text(), d.txtERP->text(), QString::number(d.DispChannel1->value())};
+    };
+    const QStringList typed{QStringLiteral("WQRT"), QStringLiteral("123"), QStringLiteral("6.25"), QStringLiteral("251")};
+    QStringList was;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("frmEditShort closed by ") + c.way);
+        std::int32_t key = 57;
+        {
+            frmEditShort d(db, 57);
+            was = shown(d);
+            ASSERT_NE(was, typed);
+            d.show();
+            type(d.txtCallSign, "WQRT");
+            type(d.txtHAAT, "123");
+            type(d.txtERP, "6.25");
+            d.DispChannel1->setValue(251);
+            ASSERT_EQ(shown(d), typed);
+            auto* ok = d.findChild<QPushButton*>(QStringLiteral("cmdReplace"));
+            ASSERT_NE(ok, nullptr);
+            msg->Clear();
+            switch (c.by) {
+            case Way::OK:
+                msg->QueueAnswer(vbYes);
+                ok->click();
+                break;
+            case Way::QuestionCancel:
+                msg->QueueAnswer(vbCancel);
+                ok->click();
+                break;
+            case Way::Cancel: d.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); break;
+            case Way::Esc: {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(d.txtERP, &esc);
+                break;
+            }
+            case Way::TitleBar: d.close(); break;
+            }
+            EXPECT_FALSE(d.isVisible());
+            key = d.RecKey();
+        }
+        const bool stored = c.by == Way::OK;
+        EXPECT_EQ(key, stored ? 100000001 : 57);
+        frmEditShort again(db, key);
+        EXPECT_EQ(shown(again).join(" | ").toStdString(), (stored ? typed : was).join(" | ").toStdString())
+            << "txtCallSign | txtHAAT | txtERP | DispChannel1";
     }
 }
 
