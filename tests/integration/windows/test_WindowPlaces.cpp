@@ -956,6 +956,14 @@ QString MakeCoveragePropFile(const QString& folder, const QString& base)
     return testutil::WriteCoverageFile(folder, c);
 }
 
+// The window manager's border round a framed window: what its frame adds to
+// each side of its client area.
+QMargins BorderOf(const QWidget* w)
+{
+    const QRect in = w->geometry(), out = w->frameGeometry();
+    return {in.left() - out.left(), in.top() - out.top(), out.right() - in.right(), out.bottom() - in.bottom()};
+}
+
 }  // namespace
 
 // The Coverage Manager's "Export to CSV file..." through the program's own
@@ -1026,9 +1034,7 @@ TEST_F(WindowPlaces, APlaceSavedLargerFitsTheScreenWhenTheWindowManagerIsLate)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(WaitPlaced(w));
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    const QMargins border(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
-                          w->frameGeometry().right() - w->geometry().right(),
-                          w->frameGeometry().bottom() - w->geometry().bottom());
+    const QMargins border = BorderOf(w);
     const WindowManagerSession* session = CurrentWindowManager();
     ASSERT_NE(session, nullptr);
     // Its title bar on the screen, its foot well below it (twips, 15 a pixel).
@@ -1071,9 +1077,7 @@ TEST_F(WindowPlaces, ACentredDialogLandsOnTheScreenWhenTheWindowManagerIsLate)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(WaitPlaced(w));
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    const QMargins border(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
-                          w->frameGeometry().right() - w->geometry().right(),
-                          w->frameGeometry().bottom() - w->geometry().bottom());
+    const QMargins border = BorderOf(w);
     w->resize(w->width(), w->minimumSizeHint().height());
     modUtilForm::PutFrameAt(w, screen.topLeft());
     ASSERT_TRUE(WaitPlaced(w));
