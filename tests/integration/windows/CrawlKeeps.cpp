@@ -155,22 +155,6 @@ void ClickTab(QTabBar* bar, int index)
     SettleFor(100);
 }
 
-// `text` in place of what the box holds, typed key by key as the user
-// types it over the box's selected text.
-void TypeInto(QLineEdit* e, const QString& text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(e, &in);
-    e->selectAll();
-    for (const QChar c : text) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &k);
-    }
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(e, &out);
-    SettleFor(100);
-}
-
 // One new value in one box, as the user types it: the first number box
 // given a number one step from its own, else the first tick turned over.
 // Says what it did; empty when the window has nothing to change.
@@ -287,7 +271,40 @@ const char* NameOf(Way way)
     return "";
 }
 
+// The window of class F `open` brings up, `inside` run on it; a failure
+// names `step` when none, or another window, came.
+template <class F>
+void InWindow(const QString& where, const char* step, const std::function<void()>& open,
+              const std::function<void(F*)>& inside)
+{
+    const bool came = WithWindow(open, [&](QWidget* window) {
+        if (auto* f = qobject_cast<F*>(window)) {
+            inside(f);
+            return;
+        }
+        ADD_FAILURE() << where.toStdString() << ": " << F::staticMetaObject.className() << " did not come " << step
+                      << ", " << window->metaObject()->className() << " did";
+        PressCancel(window);
+    });
+    if (!came)
+        ADD_FAILURE() << where.toStdString() << ": " << F::staticMetaObject.className() << " did not come " << step;
+}
+
 }  // namespace
+
+void TypeInto(QLineEdit* box, const QString& text, int settleMs)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box, &in);
+    box->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &k);
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    SettleFor(settleMs);
+}
 
 bool Judged(const QString& command)
 {
@@ -489,15 +506,8 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
     // comes with a dot and no ring): what is found again is what was typed.
     const MarkerShown added{QStringLiteral("Keeps Mast 7"), QStringLiteral("3.25"), true, false};
     bool stored = false;
-    const bool came = WithWindow(openAdd, [&](QWidget* window) {
-        auto* f = qobject_cast<frmMarkerAdd*>(window);
-        if (!f) {
-            ADD_FAILURE() << where.toStdString() << ": the marker's adding window did not come, "
-                          << window->metaObject()->className() << " did";
-            PressCancel(window);
-            return;
-        }
-        QPointer<QWidget> win(window);
+    InWindow<frmMarkerAdd>(where, "to add a marker", openAdd, [&](frmMarkerAdd* f) {
+        QPointer<QWidget> win(f);
         TypeInto(f->tbxName, added.name);
         SetTick(f->ckRing, added.ring);
         SetTick(f->ckDot, added.dot);
@@ -511,22 +521,13 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
                 PressCancel(win);
         }
     });
-    if (!came)
-        ADD_FAILURE() << where.toStdString() << ": the marker's adding window did not come";
     if (!stored)
         return;
     // The editor lists the job's markers in the order they were added: the
     // new one is the last.
     auto inEditor = [&](const std::function<void(frmMarkerEdit*)>& inside) {
-        const bool shown = WithWindow(openEditor, [&](QWidget* window) {
-            auto* f = qobject_cast<frmMarkerEdit*>(window);
-            if (!f) {
-                ADD_FAILURE() << where.toStdString() << ": the marker editor did not come, "
-                              << window->metaObject()->className() << " did";
-                PressCancel(window);
-                return;
-            }
-            QPointer<QWidget> win(window);
+        InWindow<frmMarkerEdit>(where, "with the marker", openEditor, [&](frmMarkerEdit* f) {
+            QPointer<QWidget> win(f);
             f->nav[3]->click();
             SettleFor(100);
             inside(f);
@@ -534,8 +535,6 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
                 f->cmdClose->click();
             Gone(win);
         });
-        if (!shown)
-            ADD_FAILURE() << where.toStdString() << ": the marker editor did not come";
     };
     inEditor([&](frmMarkerEdit* f) {
         const QStringList wrong = Differences(ShownBy(f), added);
@@ -587,15 +586,8 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
     const QString text = QStringLiteral("Keeps label 7B");
     const QString width = QStringLiteral("3.5"), height = QStringLiteral("1.25");
     bool saved = false;
-    const bool came = WithWindow(open, [&](QWidget* window) {
-        auto* f = qobject_cast<frmLabel*>(window);
-        if (!f) {
-            ADD_FAILURE() << where.toStdString() << ": the label tool did not come, " << window->metaObject()->className()
-                          << " did";
-            PressCancel(window);
-            return;
-        }
-        QPointer<QWidget> win(window);
+    InWindow<frmLabel>(where, "to add a label", open, [&](frmLabel* f) {
+        QPointer<QWidget> win(f);
         f->cmdAddNew->click();
         SettleFor(100);
         f->tbxLabel->setFocus(Qt::MouseFocusReason);
@@ -618,19 +610,11 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
             f->cmdClose->click();
         Gone(win);
     });
-    if (!came)
-        ADD_FAILURE() << where.toStdString() << ": the label tool did not come";
     if (!saved)
         return;
     // The label saved last is the collection's last.
-    const bool again = WithWindow(open, [&](QWidget* window) {
-        auto* f = qobject_cast<frmLabel*>(window);
-        if (!f) {
-            ADD_FAILURE() << where.toStdString() << ": the label tool did not come again";
-            PressCancel(window);
-            return;
-        }
-        QPointer<QWidget> win(window);
+    InWindow<frmLabel>(where, "again", open, [&](frmLabel* f) {
+        QPointer<QWidget> win(f);
         f->cmdLabel[3]->click();
         SettleFor(100);
         QStringList wrong;
@@ -650,8 +634,6 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
             f->cmdClose->click();
         Gone(win);
     });
-    if (!again)
-        ADD_FAILURE() << where.toStdString() << ": the label tool did not come again";
 }
 
 namespace {
@@ -713,25 +695,6 @@ void PickRow(QListWidget* list, const QString& row)
     if (!found.isEmpty())
         list->setCurrentItem(found.front());
     SettleFor(50);
-}
-
-// The window of class F `open` brings up, `inside` run on it; a failure
-// names `step` when none, or another window, came.
-template <class F>
-void InWindow(const QString& where, const char* step, const std::function<void()>& open,
-              const std::function<void(F*)>& inside)
-{
-    const bool came = WithWindow(open, [&](QWidget* window) {
-        if (auto* f = qobject_cast<F*>(window)) {
-            inside(f);
-            return;
-        }
-        ADD_FAILURE() << where.toStdString() << ": " << F::staticMetaObject.className() << " did not come " << step
-                      << ", " << window->metaObject()->className() << " did";
-        PressCancel(window);
-    });
-    if (!came)
-        ADD_FAILURE() << where.toStdString() << ": " << F::staticMetaObject.className() << " did not come " << step;
 }
 
 // A failure naming the window, the list and what it held when it should hold

@@ -415,21 +415,6 @@ void Press(QWidget* window, const QString& caption)
                       << caption.toStdString() << "\" to press";
 }
 
-// Typed key by key into the box, as the user types, all it held selected first.
-void TypeInto(QLineEdit* box, const QString& text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(box, &in);
-    box->selectAll();
-    for (const QChar c : text) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &k);
-    }
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(box, &out);
-    SettleFor(30);
-}
-
 // A left click on a table's cell, as the user chooses a row.
 void ClickCell(QTableWidget* grid, int row, int column)
 {
@@ -640,7 +625,7 @@ void Roads::SearchResults()
     QPointer<QWidget> keep(form);
     QLineEdit* box = mode_ == ModeAM ? static_cast<frmSrchBasicAM*>(form)->CallSign
                                      : static_cast<frmSrchBasic*>(form)->CallSign;
-    TypeInto(box, call);
+    crawlkeeps::TypeInto(box, call, 30);
     QAbstractButton* go = ButtonOf(form, QStringLiteral("Search"));
     ASSERT_NE(go, nullptr);
     Road(QStringLiteral("Basic Search > Search"), [go] { go->click(); });
@@ -1073,7 +1058,7 @@ void Roads::DirectionalPattern()
     SettleFor(200);
     QPointer<QWidget> form(Shown(w_, "frmSrchBasicAM"));
     ASSERT_FALSE(form.isNull()) << "no frmSrchBasicAM";
-    TypeInto(static_cast<frmSrchBasicAM*>(form.data())->CallSign, QStringLiteral("KFAB"));
+    crawlkeeps::TypeInto(static_cast<frmSrchBasicAM*>(form.data())->CallSign, QStringLiteral("KFAB"), 30);
     QAbstractButton* go = ButtonOf(form, QStringLiteral("Search"));
     ASSERT_NE(go, nullptr);
     Road(QStringLiteral("Basic Search > Search (KFAB, the user's database)"), [go] { go->click(); },
@@ -1215,7 +1200,7 @@ bool AnsweredOnTheWay(QWidget* m, int mode, int answered)
     if (auto* heights = qobject_cast<frmHAAT*>(m); heights && !heights->cmdOK->isEnabled() &&
                                                     heights->tbxAGL->text().trimmed().isEmpty()) {
         Press(heights, QStringLiteral("Copy"));
-        TypeInto(heights->tbxAGL, QStringLiteral("150"));
+        crawlkeeps::TypeInto(heights->tbxAGL, QStringLiteral("150"), 30);
     }
     AnswerOK(m);
     return true;
