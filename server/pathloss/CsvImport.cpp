@@ -35,7 +35,7 @@ std::optional<double> WholeNumber(const std::string& text)
     const std::string t = Strip(text);
     double v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -63,6 +63,10 @@ std::optional<double> LeadingNumberIfAny(const std::string& text)
         while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
     }
     if (!digits) return std::nullopt;
+    // "0x1.8p5" is a number in C's hexadecimal notation, not a decimal one that ends at the "x":
+    // read as its leading 0 it would stand for a place or a height nobody wrote.
+    if (end == i + 1 && compact[i] == '0' && end < compact.size() && (compact[end] == 'x' || compact[end] == 'X'))
+        return std::nullopt;
     if (end < compact.size() && (compact[end] == 'e' || compact[end] == 'E')) {
         std::size_t e = end + 1;
         if (e < compact.size() && (compact[e] == '+' || compact[e] == '-')) ++e;
@@ -128,6 +132,30 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
     // Fields held as 16-bit whole numbers (rounded half to even) and the bin size (cut down).
     static const bool whole16[21] = {false, false, false, false, false, false, true, false, false, false, false,
                                      false, false, true, true,  false, false, true, true,  false, false};
+    // What each numeric field is called when its text is no number at all ("abc", "nan", "inf",
+    // "1e400", "0x1.8p5"): read as 0 it would pass most rules (a height of 0 m, model 0,
+    // horizontal polarization) and queue a job nobody asked for, or seek terrain on the equator.
+    static const char* const names[21] = {"",
+                                          "Frequency",
+                                          "Center latitude",
+                                          "Center longitude",
+                                          "Transmit antenna height",
+                                          "Receive antenna height",
+                                          "Terrain",
+                                          "Bin size",
+                                          "Radius",
+                                          "North latitude",
+                                          "East longitude",
+                                          "South latitude",
+                                          "West longitude",
+                                          "Propagation model",
+                                          "Antenna polarization",
+                                          "Reliability percentage",
+                                          "Confidence percentage",
+                                          "Radio climate",
+                                          "Refractivity",
+                                          "Dielectric constant",
+                                          "Conductivity"};
     double v[21] = {};
     for (int i = 0; i < 21; ++i) {
         const std::string fieldNo = " field #" + std::to_string(i + 1);
@@ -136,25 +164,14 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
             return std::nullopt;
         }
         if (i == 0) continue;
-        double x;
-        if (i == 20) {
-            const auto c = WholeNumber(f[i]);
-            x = c ? *c : -1.0;  // not a number: fails its rule, with its own log line
-        } else {
-            // A place that is no number ("nan", "inf", one past a double's range such as "1e400")
-            // would be read as 0 and sought on the equator: it is named as what it is.
-            static const std::pair<int, const char*> places[] = {{2, "Center latitude"}, {3, "Center longitude"},
-                                                                 {9, "North latitude"},  {10, "East longitude"},
-                                                                 {11, "South latitude"}, {12, "West longitude"}};
-            const auto number = LeadingNumberIfAny(f[i]);
-            for (const auto& [field, what] : places)
-                if (field == i && !number) {
-                    LogToFile(log, std::string(what) + " is not a number in line #" + nText + fieldNo + ": \"" +
-                                       Strip(f[i]) + "\"");
-                    return std::nullopt;
-                }
-            x = number.value_or(0.0);
+        // The conductivity is read as a whole text, the others as the number their text begins with.
+        const std::optional<double> number = i == 20 ? WholeNumber(f[i]) : LeadingNumberIfAny(f[i]);
+        if (!number) {
+            LogToFile(log, std::string(names[i]) + " is not a number in line #" + nText + fieldNo + ": \"" +
+                               Strip(f[i]) + "\"");
+            return std::nullopt;
         }
+        double x = *number;
         if (whole16[i]) x = std::nearbyint(x);
         if (i == 7) x = std::floor(x);
         if (i == 1 || i == 4 || i == 5 || i == 8 || i == 15 || i == 16 || i == 19 || i == 20)

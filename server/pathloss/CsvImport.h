@@ -24,15 +24,16 @@ struct ImportReport {
 // The number a text begins with (blanks anywhere passed over, an optional exponent); 0 when
 // the text does not begin with a number.
 double LeadingNumber(const std::string& text);
-// The same number; nullopt when the text begins with none ("nan", "inf", a word) or with one
-// past a double's range ("1e400").
+// The same number; nullopt when the text begins with none ("nan", "inf", a word), with one
+// past a double's range ("1e400") or with one in C's hexadecimal notation ("0x1.8p5").
 std::optional<double> LeadingNumberIfAny(const std::string& text);
 
 // Appends "mm/dd/yy hh:mm:ss " + line + CR LF.
 void LogToFile(const std::filesystem::path& log, const std::string& line);
 
 // The job of one line, or nullopt when the line is skipped (42 characters or fewer) or
-// rejected (logged).
+// rejected (logged). A numeric field whose text is no number is logged by its name, the line,
+// the field and the text, never read as 0.
 std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const std::filesystem::path& log);
 
 // Imports the file: every good line is written as a queued job. An empty or binary file, or a

@@ -59,10 +59,10 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
     EXPECT_EQ(r.queued, 2);
     const std::vector<std::string> expected = {
-        "Frequency out of bounds in line #1 field #2",
+        "Frequency is not a number in line #1 field #2: \"Frequency\"",
         "The Queue file KONE contains the same information as the one specified in line #5",
         "Too many fields in line #7",
-        "Invalid conductivity in Line #8 field #21",
+        "Conductivity is not a number in line #8 field #21: \"abc\"",
         "Frequency out of bounds in line #9 field #2",
         "Invalid radius specified in line #10 field #9",
         "Null field in line #11 field #3",
@@ -124,41 +124,62 @@ TEST(CsvImport, TheProgramNamesTheLogOnlyWhenLinesWereRejected)
 
 namespace {
 
-// A site or corner that is no number ("nan", "inf", a number past a double's range) is refused
-// by the program as no number, naming the line, the field and the text, and not sought as terrain
-// on the equator.
-TEST(CsvImport, APlaceThatIsNoNumberIsNamedAsSuch)
+// A numeric field that is no number ("nan", "inf", a word, a number past a double's range, one
+// in hexadecimal) is refused by the program as no number, naming the line, the field and the
+// text: not queued as 0 m, model 0 or horizontal, nor sought as terrain on the equator.
+TEST(CsvImport, ANumericFieldThatIsNoNumberIsNamedAsSuch)
 {
-    struct Case { const char* text; int field; const char* what; };
-    const Case cases[] = {{"nan", 3, "Center latitude"},
-                          {"inf", 3, "Center latitude"},
-                          {"1e400", 3, "Center latitude"},
-                          {"-INF", 4, "Center longitude"},
-                          {"NaN", 10, "North latitude"}};
+    // Every numeric field of the line, by its number, and what the log calls it.
+    struct Field { int field; const char* what; };
+    const Field fields[] = {{2, "Frequency"},
+                            {3, "Center latitude"},
+                            {4, "Center longitude"},
+                            {5, "Transmit antenna height"},
+                            {6, "Receive antenna height"},
+                            {7, "Terrain"},
+                            {8, "Bin size"},
+                            {9, "Radius"},
+                            {10, "North latitude"},
+                            {11, "East longitude"},
+                            {12, "South latitude"},
+                            {13, "West longitude"},
+                            {14, "Propagation model"},
+                            {15, "Antenna polarization"},
+                            {16, "Reliability percentage"},
+                            {17, "Confidence percentage"},
+                            {18, "Radio climate"},
+                            {19, "Refractivity"},
+                            {20, "Dielectric constant"},
+                            {21, "Conductivity"}};
+    const char* const texts[] = {"nan", "inf", "-INF", "NaN", "abc", "xyz", "1e400", "0x1.8p5"};
+    const auto lineWith = [](int field, const std::string& text) {
+        std::vector<std::string> parts;
+        std::istringstream in(Line("KNAN"));
+        for (std::string w; std::getline(in, w, ',');) parts.push_back(w);
+        parts[static_cast<std::size_t>(field - 1)] = text;
+        std::string line;
+        for (const std::string& w : parts) line += (line.empty() ? "" : ",") + w;
+        return line;
+    };
     ServerFolders f;
     const fs::path csv = f.queue.parent_path() / "places.csv";
+    std::vector<std::string> expected;
+    int n = 0;
     {
         std::ofstream out(csv);
-        for (const Case& c : cases) {
-            std::vector<std::string> fields;
-            std::istringstream in(Line("KNAN"));
-            for (std::string w; std::getline(in, w, ',');) fields.push_back(w);
-            fields[static_cast<std::size_t>(c.field - 1)] = c.text;
-            std::string line;
-            for (const std::string& w : fields) line += (line.empty() ? "" : ",") + w;
-            out << line << "\n";
-        }
+        for (const Field& c : fields)
+            for (const char* text : texts) {
+                out << lineWith(c.field, text) << "\n";
+                expected.push_back(std::string(c.what) + " is not a number in line #" + std::to_string(++n) +
+                                   " field #" + std::to_string(c.field) + ": \"" + text + "\"");
+            }
+        out << Line("KGOOD") << "\n";  // the same line with numbers is queued
     }
     const Command run = RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
                                     f.output.string(), "--cache", f.cache.string(), "--terrain",
                                     "2=" + f.TerrainFolder().string()});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("0 jobs queued, 5 lines rejected"), std::string::npos) << run.out;
-    std::vector<std::string> expected;
-    int n = 0;
-    for (const Case& c : cases)
-        expected.push_back(std::string(c.what) + " is not a number in line #" + std::to_string(++n) + " field #" +
-                           std::to_string(c.field) + ": \"" + c.text + "\"");
+    EXPECT_NE(run.out.find("1 jobs queued, " + std::to_string(n) + " lines rejected"), std::string::npos) << run.out;
     EXPECT_EQ(LogLines(f.queue.parent_path() / "places.log"), expected);
 }
 
