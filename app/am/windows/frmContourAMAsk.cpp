@@ -9,6 +9,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,7 +220,21 @@ void frmContourAMAsk::cmdOK_Click()
             return;
         }
     }
-    proposed_ = TabStrip1->currentIndex() == 1;
+    // OK with nothing ticked on the page it takes would make no contour and
+    // say nothing (a new installation starts with every box clear): the
+    // window stays up until a contour is ticked or Cancel is pressed.
+    const bool proposed = TabStrip1->currentIndex() == 1;
+    const auto ticked = [](const auto& boxes) {
+        return std::any_of(boxes.begin(), boxes.end(), [](const QCheckBox* b) { return b->isChecked(); });
+    };
+    if (!(proposed ? ticked(cbxContourProp) : ticked(cbxContourVal))) {
+        MsgBox(QStringLiteral("No contour is ticked on the %1 page: tick the contours to make, or press Cancel to "
+                              "make none.")
+                   .arg(proposed ? QStringLiteral("Proposed") : QStringLiteral("User Defined")),
+               vbOKOnly + vbExclamation, windowTitle());
+        return;
+    }
+    proposed_ = proposed;
     cancelled_ = false;
     UpdateMe();
     accept();

@@ -79,7 +79,10 @@ bool AMStation::LoadStation(const AmFacility_Type& Facility, const AmAntSys_Type
         m.gDA = std::make_unique<qvxAMField::DA>();
         const double q = FieldNumber(m.gAntSys.q_Factor);
         // A null Q (no database value) is no custom Q; an empty one counts as 0.
-        if (m.gAntSys.q_Factor.vt != AmVariant::Null && q >= 0) {
+        // A Q the row marks as not custom ("N") is the one the array's
+        // pattern gives, computed again as the array is edited.
+        const bool computedQ = m.gAntSys.q_factor_custom_ind.ToText().trimmed() == QLatin1String("N");
+        if (m.gAntSys.q_Factor.vt != AmVariant::Null && q >= 0 && !computedQ) {
             m.gDA->CustomQ(true);
             m.gDA->Qo(q);
         }

@@ -529,6 +529,19 @@ void frmAMCreate::cmdApply_Click()
                vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
         return;
     }
+    // The row says what the window made: a directional mode beside the
+    // directional indicator (a reader of the mode alone would take an array
+    // for one tower), and the Q the pattern was computed with, marked custom
+    // when it was the user's.
+    const bool directional = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y");
+    m.gAntSys.ant_mode = AmVariant::FromText(
+        AntennaModeFor(m.gAntSys.ant_mode.ToText(), directional, m.gAntSys.hours_operation.ToText()));
+    if (directional && m.gDA) {
+        if (const double q = m.gDA->Qo(); q > 0) {
+            m.gAntSys.q_Factor = AmVariant::FromDouble(q);
+            m.gAntSys.q_factor_custom_ind = AmVariant::FromText(m.gDA->CustomQ() ? QStringLiteral("Y") : QStringLiteral("N"));
+        }
+    }
     ending_ = true;
     if (AMStation* host = CurrentAMStation())
         host->StationSave(m.gFacility, m.gAntSys, m.gTowers, m.gAugs);

@@ -76,6 +76,20 @@ bool SpacingOutOfRange(int index, const QString& text)
     return !(v >= 0 && v <= kMaxSpacing_deg);
 }
 
+// What the height typed into the NewTower box `index` (E Ht, A or B) makes of
+// tower `row` of type `type`: why its formula is not written for it, or
+// empty when it is (or the box holds no height).
+QString HeightFault(int index, const QString& text, int row, int type)
+{
+    if ((index != 0 && index != 5 && index != 6) || !IsFiniteNumeric(text) || row < 1 ||
+        row > static_cast<int>(M().gTowers.size()))
+        return QString();
+    AmTower_Type t = M().gTowers[static_cast<std::size_t>(row - 1)];
+    t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(type));
+    (index == 0 ? t.elec_hgt_deg : index == 5 ? t.topload_a : t.topload_b) = AmVariant::FromDouble(LeadingNumber(text));
+    return TowerHeightFault(t, row);
+}
+
 // The header of the column whose cells the NewTower box `index` edits.
 QString ColumnOfEditor(int index)
 {
@@ -467,7 +481,10 @@ void frmTower::EndEdit()
     if (index == 10)
         SetCell(editRow_, editCol_, cboFormula->currentText());
     else if (index == 9 || (IsFiniteNumeric(NewTower[static_cast<std::size_t>(index)]->text()) &&
-                            !SpacingOutOfRange(index, NewTower[static_cast<std::size_t>(index)]->text())))
+                            !SpacingOutOfRange(index, NewTower[static_cast<std::size_t>(index)]->text()) &&
+                            HeightFault(index, NewTower[static_cast<std::size_t>(index)]->text(), editRow_,
+                                        GetFormulaNo(Cell(editRow_, Twr_Type)))
+                                .isEmpty()))
         SetCell(editRow_, editCol_, NewTower[static_cast<std::size_t>(index)]->text());
     CancelEdit();
     if (index != 10)
@@ -496,15 +513,18 @@ bool frmTower::NewTower_Validate(int index)
     try {
         QLineEdit* box = NewTower[static_cast<std::size_t>(index)];
         const bool spacingOut = SpacingOutOfRange(index, box->text());
-        if (index == 9 || (IsFiniteNumeric(box->text()) && !spacingOut)) {
+        const int row = M().gEditRow;
+        const QString heightFault = HeightFault(index, box->text(), row, GetFormulaNo(Cell(row, Twr_Type)));
+        if (index == 9 || (IsFiniteNumeric(box->text()) && !spacingOut && heightFault.isEmpty())) {
             AfterTableChange(false);
             if ((index == 1 || index == 2 || index == 9) && Forms().map && Forms().map->isVisible())
                 TowerMapForm().LoadStations(M().gTowers, M().gFacility);
             return true;
         }
-        const int row = M().gEditRow;
         QString why = QStringLiteral("Numeric value required.");
-        if (spacingOut)
+        if (!heightFault.isEmpty())
+            why = heightFault;
+        else if (spacingOut)
             why = QStringLiteral("Spacing: enter electrical degrees from 0 to 9999.9.");
         else if (IsNumeric(box->text()))
             why = TooLargeForCell(ColumnOfEditor(index), row, box->text());

@@ -301,6 +301,8 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
         const double type = FieldNumber(t.top_loaded_switch);
         if (type < 0 || type > 11)
             return QStringLiteral("Tower %1 has no known tower type.").arg(i);
+        if (const QString fault = TowerHeightFault(t, i); !fault.isEmpty())
+            return fault;
     }
     for (int i = 1; i <= nAug; ++i) {
         const AmAug_Type& a = augs[static_cast<std::size_t>(i - 1)];
@@ -314,6 +316,49 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
 }
 
 double Max(double a, double b) { return a > b ? a : b; }
+
+QString TowerHeightFault(const AmTower_Type& t, int tower)
+{
+    constexpr double kWavelength_deg = 360;
+    const double type = FieldNumber(t.top_loaded_switch);
+    const auto text = [](double v) { return QString::number(v, 'g', 10); };
+    if (type == 0) {
+        const double g_deg = FieldNumber(t.elec_hgt_deg);
+        if (!(g_deg > 0 && g_deg < kWavelength_deg))
+            return QStringLiteral("Tower %1, E Ht: %2 degrees is no height of a Regular Tower; its formula "
+                                  "(47 CFR 73.160(b)(1)) is written for heights above 0 and below 360 degrees.")
+                .arg(tower)
+                .arg(text(g_deg));
+    } else if (type == 1) {
+        const double a_deg = FieldNumber(t.topload_a), b_deg = FieldNumber(t.topload_b);
+        const QString rule = QStringLiteral("its formula (47 CFR 73.160(b)(2)) is written for a height A above 0, "
+                                            "a top loading B from 0 and A + B below 360 degrees.");
+        if (!(a_deg > 0 && a_deg < kWavelength_deg))
+            return QStringLiteral("Tower %1, A: %2 degrees is no height of a Top-Loaded Tower; ")
+                       .arg(tower)
+                       .arg(text(a_deg)) +
+                   rule;
+        if (!(b_deg >= 0 && a_deg + b_deg < kWavelength_deg))
+            return QStringLiteral("Tower %1, B: %2 degrees is no top loading of a Top-Loaded Tower %3 degrees high; ")
+                       .arg(tower)
+                       .arg(text(b_deg))
+                       .arg(text(a_deg)) +
+                   rule;
+    }
+    return QString();
+}
+
+QString AntennaModeFor(const QString& mode, bool directional, const QString& hours)
+{
+    const QString m = mode.trimmed().toUpper();
+    if (m.startsWith(QLatin1Char('D')) == directional)
+        return mode;
+    const QString h = hours.trimmed().toUpper();
+    const QString suffix = h == QLatin1String("D") || h == QLatin1String("N") || h == QLatin1String("C")
+                               ? h
+                               : QStringLiteral("1");
+    return (directional ? QStringLiteral("DA") : QStringLiteral("ND")) + suffix;
+}
 
 // --- Tower types -------------------------------------------------------------------------------
 

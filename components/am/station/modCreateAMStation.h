@@ -97,6 +97,20 @@ QString CheckCounts(const AmAntSys_Type& sta, const AmTowerArray& twrs, const Am
 QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
 // The larger of a and b (b when equal).
 double Max(double a, double b);
+// Why tower `tower` (1-based) has a height the vertical radiation formula of
+// its type is not written for, naming the tower and the tower table's cell;
+// empty when its heights are in range or its type is none of 47 CFR
+// 73.160(b)'s. The typical tower of 73.160(b)(1) (Regular Tower) reads its
+// electrical height G, whose factor divides by 1 - cos G: G above 0 and below
+// 360 degrees (one wavelength). The top-loaded tower of 73.160(b)(2) reads its
+// physical height A and its top loading B, dividing by cos B - cos(A + B): A
+// above 0, B from 0, and A + B below 360 degrees.
+QString TowerHeightFault(const AmTower_Type& t, int tower);
+// The antenna mode the station tables give a system of this direction:
+// "DA" or "ND" and the hours of operation ("D" day, "N" night, "C" critical
+// hours, "1" unlimited). A mode of the direction already (the first letter
+// "D" for a directional one, any other for one that is not) is kept.
+QString AntennaModeFor(const QString& mode, bool directional, const QString& hours);
 
 // --- Tower types -----------------------------------------------------------------------
 // The inputs a tower type's formula reads: 0 the electrical height, 1 to 4

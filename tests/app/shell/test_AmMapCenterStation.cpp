@@ -212,12 +212,17 @@ TEST_F(AmMapCenterStation, TheArraysContourIsOfItsPatternAndIsMadeOnce)
         EXPECT_NEAR(made.Pattern[25], fourtowers::kStd125, 0.005);
         {
             db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
-            db::Statement st = d.Prepare(QStringLiteral("SELECT rms_theoretical, power FROM am_ant_sys WHERE "
-                                                        "ant_sys_id = ?1"));
+            db::Statement st = d.Prepare(QStringLiteral("SELECT rms_theoretical, power, ant_mode, q_factor, "
+                                                        "ant_dir_ind FROM am_ant_sys WHERE ant_sys_id = ?1"));
             st.Bind(1, made.AntSys_ID);
             ASSERT_TRUE(st.Step());
             EXPECT_NEAR(st.GetValue(0).toDouble(), fourtowers::kRmsTheo, 0.005);
             EXPECT_EQ(st.GetValue(1).toDouble(), fourtowers::kPowerKw);
+            // Read as the station lists read it: a directional mode (first
+            // letter "D"), unlimited hours; the Q the window showed, 10 sqrt(5).
+            EXPECT_EQ(st.GetValue(2).toString().trimmed(), QStringLiteral("DA1"));
+            EXPECT_NEAR(st.GetValue(3).toDouble(), 22.3607, 0.0001);
+            EXPECT_EQ(st.GetValue(4).toString().trimmed(), QStringLiteral("Y"));
         }
 
         // A station of the job saved again: the contour list gains nothing.
@@ -242,4 +247,61 @@ TEST_F(AmMapCenterStation, TheArraysContourIsOfItsPatternAndIsMadeOnce)
         EXPECT_EQ(answer.requests, 1);
         EXPECT_EQ(ContourCount(), before + 1);
     }
+}
+
+// The first array made at Map Center on a new installation: the contour type
+// window comes up with every box clear, and OK pressed so made no contour and
+// said nothing, so the user made the station again. Now the window says no
+// contour is ticked and stays; the contour ticked then is made, and the
+// station is in the job once.
+TEST_F(AmMapCenterStation, TheFirstArraysContourWindowWithNothingTickedSaysSoAndStays)
+{
+    frmMain& w = *program;
+    const int rowsBefore = table->Adodc1->rowCount();
+    const std::size_t contoursBefore = ContourCount();
+    w.RunItem("Contours");
+    QPointer<frmContourAM> manager = frmContourAM::Instance();
+    ASSERT_FALSE(manager.isNull());
+    manager->cmdAddCenter_Click();
+    amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->optDirectional[1]->click();
+    fourtowers::TypeTowers(amstation::TowerForm());
+
+    // The window as it first comes: on the Proposed page, nothing ticked;
+    // OK, then (if still up) the first contour ticked and OK.
+    int shownWindows = 0, okPresses = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        if (okPresses == 0) {
+            ++shownWindows;
+            a->TabStrip1->setCurrentIndex(1);
+            for (QCheckBox* c : a->cbxContourProp)
+                c->setChecked(false);
+        } else {
+            a->cbxContourProp[0]->setChecked(true);
+        }
+        ++okPresses;
+        a->cmdOK->click();
+    });
+    answer.start();
+    run.boxes->Clear();
+    PressOk();
+    answer.stop();
+
+    QStringList shown;
+    for (const auto& a : run.boxes->asked())
+        shown << a.text;
+    EXPECT_EQ(shownWindows, 1);
+    EXPECT_EQ(okPresses, 2) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("No contour is ticked on the Proposed page: tick the contours to make, "
+                                              "or press Cancel to make none.")))
+        << shown.join(" | ").toStdString();
+    EXPECT_EQ(ContourCount(), contoursBefore + 1) << shown.join(" | ").toStdString();
+    ASSERT_FALSE(table.isNull());
+    EXPECT_EQ(table->Adodc1->rowCount(), rowsBefore + 1);
 }

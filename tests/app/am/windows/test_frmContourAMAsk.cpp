@@ -94,6 +94,7 @@ TEST_F(AMLevelPickerTest, OkRefusesAUserLevelItCannotTakeByName)
         frmContourAMAsk d;
         d.show();
         d.TabStrip1->setCurrentIndex(1);
+        d.cbxContourProp[0]->setChecked(true);
         d.tbxUserVal[static_cast<std::size_t>(c.box)]->setText(QString::fromLatin1(c.text));
         const std::size_t asked = msg->asked().size();
         d.cmdOK->click();
@@ -108,6 +109,54 @@ TEST_F(AMLevelPickerTest, OkRefusesAUserLevelItCannotTakeByName)
             EXPECT_EQ(msg->asked().size(), asked);
             EXPECT_FALSE(d.isVisible());
             EXPECT_EQ(Setting(c.box == 10 ? "CVal10" : "CVal11"), QString::fromLatin1(c.text));
+        }
+    }
+}
+
+// OK with no contour ticked on the page it takes says so, names the page and
+// leaves the window up, writing nothing; a contour ticked on the other page
+// does not count.
+TEST_F(AMLevelPickerTest, OkWithNothingTickedOnItsPageSaysSoAndStays)
+{
+    struct Case {
+        int page;
+        int tickedUser, tickedProposed;  // -1: none
+        const char* said;                // nullptr: taken
+    };
+    const Case cases[] = {
+        {1, -1, -1, "No contour is ticked on the Proposed page: tick the contours to make, or press Cancel to make none."},
+        {1, 4, -1, "No contour is ticked on the Proposed page: tick the contours to make, or press Cancel to make none."},
+        {0, -1, 2, "No contour is ticked on the User Defined page: tick the contours to make, or press Cancel to make "
+                   "none."},
+        {1, -1, 6, nullptr},
+        {0, 11, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page * 100 + c.tickedUser * 10 + c.tickedProposed);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Con_Cancel"),
+                               QStringLiteral("<unset>"));
+        frmContourAMAsk d;
+        d.show();
+        for (QCheckBox* b : d.cbxContourVal)
+            b->setChecked(false);
+        for (QCheckBox* b : d.cbxContourProp)
+            b->setChecked(false);
+        if (c.tickedUser >= 0)
+            d.cbxContourVal[static_cast<std::size_t>(c.tickedUser)]->setChecked(true);
+        if (c.tickedProposed >= 0)
+            d.cbxContourProp[static_cast<std::size_t>(c.tickedProposed)]->setChecked(true);
+        d.TabStrip1->setCurrentIndex(c.page);
+        const std::size_t asked = msg->asked().size();
+        d.cmdOK->click();
+        if (c.said) {
+            ASSERT_EQ(msg->asked().size(), asked + 1);
+            EXPECT_EQ(msg->asked().back().text, QString::fromLatin1(c.said));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(Setting("Con_Cancel"), "<unset>");
+        } else {
+            EXPECT_EQ(msg->asked().size(), asked);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(Setting("Con_Cancel"), "False");
         }
     }
 }

@@ -363,6 +363,13 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
                                   e.tbxNumRad,         e.tbxLenRad};
         QLineEdit* box = all[c.box];
         ASSERT_TRUE(box->isEnabled());
+        if (c.type == 1 && c.box == ParamB) {
+            // A top-loaded tower's loading is read on a tower of some height:
+            // one of 0 has no formula (47 CFR 73.160(b)(2)).
+            e.tbxTower1Param[0]->setFocus();
+            e.tbxTower1Param[0]->selectAll();
+            e.tbxTower1Param[0]->insert(QStringLiteral("135"));
+        }
         TypeThenOk(e, box, c.text);
         if (c.named) {
             ExpectRefusedNaming(c.named);
@@ -413,7 +420,10 @@ TEST_F(AMStationTest, OkRefusesABadDatabaseRmsOrCustomQByName)
         {Q, "99999", "Custom Q", 0},
         {Theo, "412.5", nullptr, 412.5},                   {Std, "1234.5", nullptr, 1234.5},
         {Aug, "618.25", nullptr, 618.25},                  {Q, "12.5", nullptr, 12.5},
-        {Q, "0", nullptr, 0},                              {Q, "-5", nullptr, -9999},
+        // No custom Q ("-5"): the row keeps the Q the pattern was computed
+        // with, the standard pattern's 10 sqrt(1 kW) (47 CFR 73.150(b)(1)(i);
+        // this array's 0.025 Erss is less).
+        {Q, "0", nullptr, 0},                              {Q, "-5", nullptr, 10},
         {TheoPower, "700", nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -1056,6 +1066,13 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
     EXPECT_NEAR(row.rms_Standard.ToDouble(), kRmsStd, 0.005);
     EXPECT_EQ(FieldNumber(row.Power), kPowerKw);
     EXPECT_EQ(FieldNumber(row.tower_count), 4);
+    // A directional mode of unlimited hours beside the directional indicator,
+    // and the Q the pattern was computed with: 10 sqrt(5 kW) = 22.3607, the
+    // standard pattern's own (47 CFR 73.150(b)(1)(i)), not the user's.
+    EXPECT_EQ(row.ant_dir_ind.ToText(), QStringLiteral("Y"));
+    EXPECT_EQ(row.ant_mode.ToText(), QStringLiteral("DA1"));
+    EXPECT_NEAR(row.q_Factor.ToDouble(), 22.3607, 0.0001);
+    EXPECT_EQ(row.q_factor_custom_ind.ToText(), QStringLiteral("N"));
 }
 
 // "Augmented" on a station without augmentations adds one of no span, which
@@ -1124,4 +1141,82 @@ TEST_F(AMStationTest, AnArrayWithoutAPatternIsNotSaved)
     boxes->Clear();
     Editor().cmdApply->click();
     ExpectRefusedNaming("The directional pattern cannot be computed: Towers 2 and 1 are too close together.");
+}
+
+// A height the tower's formula is not written for (47 CFR 73.160(b)(1): a
+// Regular Tower's G above 0 and below 360 degrees, its factor dividing by
+// 1 - cos G) is refused as typed into its cell, naming the tower and the
+// cell; the cell and the record keep the height they had. A station brought
+// in with such a height (an imported file) is refused at OK the same way.
+TEST_F(AMStationTest, ATowerHeightItsFormulaIsNotWrittenForIsRefusedNamingTowerAndCell)
+{
+    struct Case {
+        const char* typed;
+        bool kept;
+    };
+    const Case cases[] = {{"0", false},   {"10000", false}, {"360", false}, {"-5", false},
+                          {"359.9", true}, {"0.5", true},   {"215", true}};
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->Clear();
+        const QString before = t.Cell(2, frmTower::E_height);
+        const double recordBefore = M().gTowers[1].elec_hgt_deg.ToDouble();
+        ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::E_height));
+        t.NewTower[0]->setText(QString::fromLatin1(c.typed));
+        t.EndEdit();
+        if (c.kept) {
+            EXPECT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.toStdString();
+            EXPECT_EQ(M().gTowers[1].elec_hgt_deg.ToDouble(), QString::fromLatin1(c.typed).toDouble());
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("Bad Data:"));
+        EXPECT_EQ(boxes->asked()[0].text,
+                  QStringLiteral("Tower 2, E Ht: %1 degrees is no height of a Regular Tower; its formula (47 CFR "
+                                 "73.160(b)(1)) is written for heights above 0 and below 360 degrees.")
+                      .arg(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(t.Cell(2, frmTower::E_height), before);
+        EXPECT_EQ(M().gTowers[1].elec_hgt_deg.ToDouble(), recordBefore);
+        t.CancelEdit();
+    }
+
+    // Brought in from a file: OK names the tower and the cell, for the
+    // typical tower and for the top-loaded one of 73.160(b)(2).
+    struct Imported {
+        int tower;
+        int type;
+        double height, a, b;
+        const char* named;
+    };
+    const Imported imported[] = {
+        {2, 0, 0, 0, 0, "Tower 2, E Ht: 0 degrees is no height of a Regular Tower"},
+        {1, 0, 10000, 0, 0, "Tower 1, E Ht: 10000 degrees is no height of a Regular Tower"},
+        {2, 1, 90, 0, 20, "Tower 2, A: 0 degrees is no height of a Top-Loaded Tower"},
+        {1, 1, 90, 300, 80, "Tower 1, B: 80 degrees is no top loading of a Top-Loaded Tower 300 degrees high"},
+    };
+    for (const Imported& c : imported) {
+        SCOPED_TRACE(c.named);
+        UnloadForms();
+        LoadTwoTowers();
+        host->Show();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("KHGT.amsd"));
+        StationRecords r{M().gFacility, M().gAntSys, M().gTowers, M().gAugs};
+        AmTower_Type& tw = r.twrs[static_cast<std::size_t>(c.tower - 1)];
+        tw.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(c.type));
+        tw.elec_hgt_deg = AmVariant::FromDouble(c.height);
+        tw.topload_a = AmVariant::FromDouble(c.a);
+        tw.topload_b = AmVariant::FromDouble(c.b);
+        FileTools::WriteFileAtomic(path, EncodeEditorStation(r, path));
+        auto dialogs = std::make_shared<ScriptedDialogService>();
+        ScopedDialogService scoped(dialogs);
+        dialogs->Queue(path);
+        Editor().cmdOpen_Click();
+        boxes->Clear();
+        Editor().cmdApply->click();
+        ExpectRefusedNaming(c.named);
+    }
 }

@@ -250,6 +250,8 @@ TEST(AmStationModule, StationChecks)
             *f = AmVariant::FromInt16(0);
     twrs[0].tower_num = AmVariant::FromInt16(1);
     twrs[1].tower_num = AmVariant::FromInt16(2);
+    for (AmTower_Type& t : twrs)
+        t.elec_hgt_deg = AmVariant::FromInt16(90);
     EXPECT_EQ(CheckStation(sta, twrs, {}), QString());
 
     struct Case {
@@ -269,11 +271,69 @@ TEST(AmStationModule, StationChecks)
         {"text where a number belongs",
          [](AmAntSys_Type&, AmTowerArray& t) { t[1].phasing_deg = AmVariant::FromText(QStringLiteral("abc")); }},
         {"unknown tower type",
-         [](AmAntSys_Type&, AmTowerArray& t) { t[0].top_loaded_switch = AmVariant::FromInt16(12); }}};
+         [](AmAntSys_Type&, AmTowerArray& t) { t[0].top_loaded_switch = AmVariant::FromInt16(12); }},
+        {"regular tower of no height",
+         [](AmAntSys_Type&, AmTowerArray& t) { t[1].elec_hgt_deg = AmVariant::FromInt16(0); }}};
     for (const Case& c : cases) {
         AmAntSys_Type s = sta;
         AmTowerArray t = twrs;
         c.spoil(s, t);
         EXPECT_FALSE(CheckStation(s, t, {}).isEmpty()) << c.what;
+    }
+}
+
+// The mode a saved system is given: a directional one "DA", another "ND",
+// then its hours ("1" unlimited); a mode of the right direction is its own.
+TEST(AntennaMode, FollowsTheDirectionAndTheHours)
+{
+    struct Case {
+        const char* mode;
+        bool directional;
+        const char* hours;
+        const char* saved;
+    };
+    const Case cases[] = {{"ND1", true, "U", "DA1"}, {"N/A", true, "U", "DA1"}, {"ND1", true, "N", "DAN"},
+                          {"NDD", true, "d", "DAD"}, {"", true, "C", "DAC"},    {"ND1", true, "", "DA1"},
+                          {"DA2", true, "U", "DA2"}, {"DAN", false, "N", "NDN"}, {"DA1", false, "U", "ND1"},
+                          {"N/A", false, "U", "N/A"}, {"NDD", false, "D", "NDD"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AntennaModeFor(QString::fromLatin1(c.mode), c.directional, QString::fromLatin1(c.hours)),
+                  QString::fromLatin1(c.saved))
+            << c.mode << " " << c.directional << " " << c.hours;
+}
+
+// The heights 47 CFR 73.160(b) writes its tower factors for: a typical
+// tower's G above 0 and below one wavelength, where 1 - cos G is not 0; a
+// top-loaded tower's A above 0, B from 0 and A + B below 360, where
+// cos B - cos(A + B) is not 0. A type of no 73.160 formula is not judged.
+TEST(AmStationModule, TowerHeightsOfTheirFormulas)
+{
+    struct Case {
+        int type;
+        double g, a, b;
+        const char* named;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, "Tower 3, E Ht: 0 degrees"},     {0, 0.01, 0, 0, nullptr},
+        {0, 359.99, 0, 0, nullptr},                   {0, 360, 0, 0, "Tower 3, E Ht: 360 degrees"},
+        {0, -90, 0, 0, "Tower 3, E Ht: -90 degrees"}, {0, 10000, 0, 0, "Tower 3, E Ht: 10000 degrees"},
+        {1, 0, 90, 0, nullptr},                       {1, 0, 0, 30, "Tower 3, A: 0 degrees"},
+        {1, 0, 200, 159.99, nullptr},                 {1, 0, 200, 160, "Tower 3, B: 160 degrees"},
+        {1, 0, 90, -1, "Tower 3, B: -1 degrees"},     {1, 0, 360, 0, "Tower 3, A: 360 degrees"},
+        {2, 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        AmTower_Type t;
+        for (AmVariant* f : t.Fields())
+            *f = AmVariant::FromInt16(0);
+        t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(c.type));
+        t.elec_hgt_deg = AmVariant::FromDouble(c.g);
+        t.topload_a = AmVariant::FromDouble(c.a);
+        t.topload_b = AmVariant::FromDouble(c.b);
+        const QString fault = TowerHeightFault(t, 3);
+        if (c.named)
+            EXPECT_TRUE(fault.startsWith(QLatin1String(c.named))) << fault.toStdString();
+        else
+            EXPECT_EQ(fault, QString()) << c.type << " " << c.g << " " << c.a << " " << c.b;
     }
 }
