@@ -337,6 +337,9 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
         {0, Height, "", "Electrical Height (degrees)", 0},
         {0, Height, "nan", "Electrical Height (degrees)", 0},
         {0, Height, "400", "Electrical Height (degrees)", 0},
+        // Heights a Regular Tower's formula is not written for (47 CFR 73.160(b)(1)).
+        {0, Height, "0", "Tower 1, E Ht: 0 degrees is no height of a Regular Tower", 0},
+        {0, Height, "360", "Tower 1, E Ht: 360 degrees is no height of a Regular Tower", 0},
         {1, ParamA, "1e309", "Electrical Height (degrees)", 0},
         {1, ParamB, "", "Top Loading Height (degrees)", 0},
         {5, ParamD, "nan", "Current Ratio", 0},
