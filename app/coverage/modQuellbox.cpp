@@ -361,12 +361,16 @@ std::optional<QString> NewMissingTerrainNotice()
     // The folders the server reads first, which the user can write (the
     // shipped folders belong to the package manager).
     const FolderTable folders;
+    const bool one = tiles.size() == 1;
     const QString terrain =
-        QStringLiteral("No terrain data lies under part of the path-loss grid of %1: the terrain tiles %2 are "
-                       "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
-                       "folder (SRTM 3 arc-second tiles in %3, 1 arc-second tiles in %4) and compute the job "
-                       "again.")
-            .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")), folders.USGSTerFolders().front(),
+        QStringLiteral("No terrain data lies under part of the path-loss grid of %1: %2 missing. The cells whose "
+                       "paths cross %3 hold no value; put %4 in the terrain folder (SRTM 3 arc-second tiles in %5, "
+                       "1 arc-second tiles in %6) and compute the job again.")
+            .arg(jobs.join(QStringLiteral(", ")),
+                 (one ? QStringLiteral("the terrain tile %1 is") : QStringLiteral("the terrain tiles %1 are"))
+                     .arg(tiles.join(QStringLiteral(", "))),
+                 one ? QStringLiteral("it") : QStringLiteral("them"),
+                 one ? QStringLiteral("the tile") : QStringLiteral("the tiles"), folders.USGSTerFolders().front(),
                  folders.SRTM01TerFolders().front());
     return runEnd.isEmpty() ? terrain : terrain + QStringLiteral("\n\n") + runEnd;
 }

@@ -609,7 +609,15 @@ TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
     // Not the shipped folder read after it, which the user cannot write.
     ASSERT_EQ(folders.USGSTerFolders().size(), 2);
     EXPECT_FALSE(notice->contains(folders.USGSTerFolders().back())) << notice->toStdString();
+    EXPECT_TRUE(notice->contains("the terrain tiles N46W123, N47W122 are missing")) << notice->toStdString();
     EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
+    // One tile is one tile.
+    write(earlier + "[KRAIN-FM]\r\nMissing_Terrain=N47W122 N46W123\r\n[KONE]\r\nMissing_Terrain=N39W105\r\n");
+    const auto single = NewMissingTerrainNotice();
+    ASSERT_TRUE(single.has_value());
+    EXPECT_TRUE(single->contains("KONE: the terrain tile N39W105 is missing. The cells whose paths cross it hold no "
+                                 "value; put the tile in the terrain folder"))
+        << single->toStdString();
     folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
 }
 
