@@ -7,6 +7,8 @@
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PathLossJob.h"
 
+#include "platform/tools/Archiver.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -255,22 +257,28 @@ TEST(ServerUnderChange, ATileRewrittenInPlaceWhileReadNeverKillsTheServer)
 
 // One copy of tile B over the job's tile A where it lies (as `cp B A` writes it), made a moment
 // after the server first opens the tile for the job: 0 to 12 ms after the open, eight trials. The
-// site's ground is read then, and the grid after: the job finishes with the cells of one whole
-// tile (A's, or B's when it read the tile again), or gives the job back naming the tile; never a
-// grid of the two tiles called done.
+// site's ground is read from A first; the job's box crosses into the tile north of it, zipped as
+// SRTM tiles are distributed, which the server inflates before it reads A whole for the heights.
+// The job finishes with the cells of one whole tile (A's, or B's when it read the tile again), or
+// gives the job back naming the tile; never a grid of the two tiles called done.
 TEST(ServerUnderChange, ATileCopiedOverOnceAsTheJobOpensItGivesOneTilesCells)
 {
     ChangeSite s;
-    const PathLossHead_Type h = Request(46.41, -121.63, 6, 93.7f, "COPYOVER");
+    const PathLossHead_Type h = Request(46.95, -121.63, 7, 93.7f, "COPYOVER");
+    const fs::path north = s.root / "N47W122.hgt.zip";
+    ASSERT_EQ(Archiver().PackEntries(QString::fromStdString(north.string()),
+                                     {{QStringLiteral("N47W122.hgt"), QString::fromStdString(kTileB.string())}}),
+              1);
     const fs::path folderA = s.root / "terrainA", folderB = s.root / "terrainB";
-    fs::create_directories(folderA);
-    fs::create_directories(folderB);
+    for (const fs::path& folder : {folderA, folderB, s.terrain}) {
+        fs::create_directories(folder);
+        PutTile(north, folder / north.filename());
+    }
     PutTile(kTileA, folderA / "N46W122.hgt");
     PutTile(kTileB, folderB / "N46W122.hgt");
     const std::vector<char> overA = s.Fresh(h, folderA, "a"), overB = s.Fresh(h, folderB, "b");
     ASSERT_FALSE(overA == overB);
     const fs::path tile = s.terrain / "N46W122.hgt";
-    int mixed = 0;
     for (int trial = 0; trial < 8; ++trial) {
         SCOPED_TRACE("copied " + std::to_string(trial * 12 / 7.0) + " ms after the open");
         PutTile(kTileA, tile);
@@ -295,10 +303,8 @@ TEST(ServerUnderChange, ATileCopiedOverOnceAsTheJobOpensItGivesOneTilesCells)
         ASSERT_TRUE(WIFEXITED(status)) << said;
         if (WEXITSTATUS(status) == 0) {
             const std::vector<char> cells = CellsOf(s.Result(job));
-            const bool whole = cells == overA || cells == overB;
-            mixed += !whole;
-            EXPECT_TRUE(whole) << "the cells of neither tile alone: " << HowTheyDiffer(cells, overA) << "; "
-                               << HowTheyDiffer(cells, overB) << "\n" << said;
+            EXPECT_TRUE(cells == overA || cells == overB) << "the cells of neither tile alone: " << HowTheyDiffer(cells, overA)
+                                                          << "; " << HowTheyDiffer(cells, overB) << "\n" << said;
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 6) << said;
             EXPECT_NE(said.find("Terrain tile changed while it was read: " + tile.string()), std::string::npos) << said;
@@ -308,7 +314,6 @@ TEST(ServerUnderChange, ATileCopiedOverOnceAsTheJobOpensItGivesOneTilesCells)
         for (const auto& e : fs::directory_iterator(s.queue)) fs::remove(e.path(), ec);
         fs::remove(s.output / "PropLog.dat", ec);
     }
-    EXPECT_EQ(mixed, 0);
 }
 
 // Jobs dated ahead of this node's clock (a file server whose clock is ahead of the node's, or a
