@@ -7,6 +7,7 @@
 
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/JobQueue.h"
+#include "server/pathloss/JobRunner.h"
 
 #include <QCoreApplication>
 
@@ -276,6 +277,35 @@ TEST(ServerFaults, AQueueItCannotListIsNamedWithTheReasonAndExits5)
         EXPECT_TRUE(fs::exists(job)) << run->out;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << run->out;
     }
+}
+
+// The check a server makes before it claims anything lists the queue folder as well as writing
+// in it: a drop box of mode 0333 takes the probe file and shows none, and is refused by name. Run
+// in a child as an ordinary user (nobody, for a root test), since root lists every folder.
+TEST(ServerFaults, TheStartUpCheckListsTheQueueAsWellAsWritingIt)
+{
+    ServerFolders f;
+    const BatchOptions o = f.Options();
+    const fs::path root = f.queue.parent_path();
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(GiveTo(root, kNobody));
+    }
+    fs::permissions(f.queue, fs::perms(0333));
+    const fs::path said = root / "said";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(kNoSandbox);
+        std::ofstream(said) << CheckFolders(o);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_TRUE(WaitWithin(child, 60s, status));
+    fs::permissions(f.queue, fs::perms(0755));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) GTEST_SKIP() << "cannot run as nobody here";
+    const std::vector<char> b = Bytes(said);
+    EXPECT_EQ(std::string(b.begin(), b.end()), "Cannot work: node " + NodeHost() + ": the queue folder cannot be listed: " +
+                                                   f.queue.string() + ": " + SystemWords(EACCES) + ".");
 }
 
 // A queue folder made read-only while the server computes a job of it: the next claim, or the
