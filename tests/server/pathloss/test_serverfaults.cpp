@@ -271,9 +271,17 @@ TEST(ServerFaults, AQueueItCannotListIsNamedWithTheReasonAndExits5)
         fs::permissions(f.queue, fs::perms(0755));
         if (!run) GTEST_SKIP() << k.what << ": this machine cannot make it: " << why;
         EXPECT_EQ(run->status, 5) << run->out;
-        const std::string said = "Cannot work: node " + NodeHost() + ": the queue folder cannot be listed: " +
-                                 f.queue.string() + ": " + SystemWords(k.reason) + ".";
-        EXPECT_NE(run->out.find(said), std::string::npos) << run->out;
+        const auto said = [&](const std::string& words) {
+            return "Cannot work: node " + NodeHost() + ": the queue folder cannot be listed: " + f.queue.string() +
+                   ": " + words + ".";
+        };
+        // A server without a descriptor to spare cannot open the system's translations either: in a
+        // user's language other than English its reason may come in the C library's own words.
+        std::setlocale(LC_MESSAGES, "C");
+        const std::string untranslated = std::strerror(k.reason);
+        EXPECT_TRUE(run->out.find(said(SystemWords(k.reason))) != std::string::npos ||
+                    (k.openFiles > 0 && run->out.find(said(untranslated)) != std::string::npos))
+            << run->out;
         EXPECT_TRUE(fs::exists(job)) << run->out;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << run->out;
     }
