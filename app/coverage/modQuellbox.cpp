@@ -32,6 +32,9 @@
 #include <stdexcept>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <sys/socket.h>
 
 #ifdef ORBALYX_BUILD_SERVER
@@ -279,14 +282,29 @@ std::optional<QString> PathLossFolderProblem()
 
 QString QueueFolder() { return QDir::cleanPath(FolderTable::UserFolder() + QStringLiteral("/Tsv_Queue")); }
 
-int QueuedJobCount(const QString& folder)
+int QueuedJobCount(const QString& folder, QString* fault)
 {
     // Waiting jobs, and claims a stopped server may have left (another
-    // server takes those over once their lease runs out).
-    const QStringList names = QDir(folder).entryList(QDir::Files);
-    return static_cast<int>(std::count_if(names.begin(), names.end(), [](const QString& n) {
-        return n.endsWith(QLatin1String(".queued"), Qt::CaseInsensitive) || n.contains(QLatin1String(".running~"));
-    }));
+    // server takes those over once their lease runs out). Listed so that a
+    // refusal is told from an empty folder, which a QDir listing is not.
+    if (fault)
+        fault->clear();
+    int count = 0;
+    std::error_code ec;
+    const std::filesystem::path at(QFile::encodeName(folder).toStdString());
+    for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+        const QString n = QFile::decodeName(it->path().filename().c_str());
+        std::error_code kind;
+        if (it->is_regular_file(kind) &&
+            (n.endsWith(QLatin1String(".queued"), Qt::CaseInsensitive) || n.contains(QLatin1String(".running~"))))
+            ++count;
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        if (fault)
+            *fault = folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ec.value()));
+        return 0;
+    }
+    return count;
 }
 
 void RefreshQuellbox()
@@ -361,12 +379,16 @@ std::optional<QString> NewMissingTerrainNotice()
     // The folders the server reads first, which the user can write (the
     // shipped folders belong to the package manager).
     const FolderTable folders;
+    const bool one = tiles.size() == 1;
     const QString terrain =
-        QStringLiteral("No terrain data lies under part of the path-loss grid of %1: the terrain tiles %2 are "
-                       "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
-                       "folder (SRTM 3 arc-second tiles in %3, 1 arc-second tiles in %4) and compute the job "
-                       "again.")
-            .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")), folders.USGSTerFolders().front(),
+        QStringLiteral("No terrain data lies under part of the path-loss grid of %1: %2 missing. The cells whose "
+                       "paths cross %3 hold no value; put %4 in the terrain folder (SRTM 3 arc-second tiles in %5, "
+                       "1 arc-second tiles in %6) and compute the job again.")
+            .arg(jobs.join(QStringLiteral(", ")),
+                 (one ? QStringLiteral("the terrain tile %1 is") : QStringLiteral("the terrain tiles %1 are"))
+                     .arg(tiles.join(QStringLiteral(", "))),
+                 one ? QStringLiteral("it") : QStringLiteral("them"),
+                 one ? QStringLiteral("the tile") : QStringLiteral("the tiles"), folders.USGSTerFolders().front(),
                  folders.SRTM01TerFolders().front());
     return runEnd.isEmpty() ? terrain : terrain + QStringLiteral("\n\n") + runEnd;
 }
@@ -447,8 +469,15 @@ std::optional<QString> RunStop()
     if (State().mQuellboxState == QLatin1String("Not Processing")) {
         if (const auto problem = PathLossFolderProblem())
             throw std::runtime_error(problem->toStdString());
+        // A queue that cannot be listed is no empty one: the server would
+        // refuse it, and the user is told why here.
+        QString unlisted;
+        const int queued = QueuedJobCount(QueueFolder(), &unlisted);
+        if (!unlisted.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("The path-loss queue folder cannot be listed: %1.").arg(unlisted).toStdString());
         // The server would start, find nothing and stop again without a word.
-        if (QueuedJobCount(QueueFolder()) == 0)
+        if (queued == 0)
             throw std::runtime_error(
                 QStringLiteral("The path-loss queue holds no job to process (%1).\nAdd stations to the queue "
                                "first (Add to Path Loss Queue, or the Propagation Queue's Add Stations), then start "

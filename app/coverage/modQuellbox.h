@@ -91,9 +91,12 @@ bool InitQuellbox(bool startIfNeeded);
 // the state "Not Processing".
 void RefreshQuellbox();
 // The server's queue folder (its default, beside the per-user folder) and the
-// jobs in it that a start would work: waiting ones and left claims.
+// jobs in it that a start would work: waiting ones and left claims. A folder
+// that cannot be listed (a drop box of mode 0333, no descriptor left) counts
+// none and, when `fault` is given, puts there the folder and the system's
+// reason; a folder that is not there counts none and no fault.
 QString QueueFolder();
-int QueuedJobCount(const QString& folder);
+int QueuedJobCount(const QString& folder, QString* fault = nullptr);
 // The terrain tiles the server logged as missing under the grids of jobs
 // ("Missing_Terrain" in each job's section of PropLog.dat in the output
 // folder), as one text naming the jobs and tiles, for jobs not said before.

@@ -153,4 +153,10 @@ public:
     // A file of the grid that could not be read whole (it went on changing while it was read,
     // as a tile copied over where it lies): its area reads as outside. Empty when there is none.
     virtual std::filesystem::path UnsteadyFile() const { return {}; }
+    // A file of the grid that was read and is no longer what was read of it, or whose reads found
+    // it two ways (a tile copied over where it lies between a read of one value and the read of
+    // it whole, or since): answers given from it may mix two files. The file's identity (device,
+    // inode, size, modification and change times to the nanosecond) as each read found it is
+    // held against the others and against the file now. Empty when every file read is the same.
+    virtual std::filesystem::path ChangedFile() const { return {}; }
 };

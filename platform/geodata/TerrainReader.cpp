@@ -443,6 +443,10 @@ struct TerrainFolderReader::Impl {
         std::unique_ptr<Mapping> map;  // written once, before 'tried' turns true
         std::atomic<bool> damageReported{false};
         bool unsteady = false;         // written once, before 'tried' turns true
+        // The file as the reads of a value alone found it (the first), and whether a later one
+        // found another; under 'mapMutex'.
+        std::optional<FileIdentity> alone;
+        bool aloneDiffered = false;
     };
     std::unique_ptr<TileState[]> state;  // one per tile, sized when Open ends
     mutable std::mutex mapMutex;
@@ -534,6 +538,15 @@ struct TerrainFolderReader::Impl {
             t.file, size, SampleOffset(t, static_cast<int>(t.northIdx - i), static_cast<int>(j - t.westIdx)));
         if (!r.complete || r.bytes.size() != size || r.before.size < TileBytes(t))
             return std::nullopt;
+        {
+            // What this value was read from, for ChangedFile to hold against the tile's later reads.
+            TileState& st = state[static_cast<std::size_t>(tile)];
+            std::lock_guard lock(mapMutex);
+            if (!st.alone)
+                st.alone = r.before;
+            else if (!(*st.alone == r.before))
+                st.aloneDiffered = true;
+        }
         const auto v = Decode(tile, r.bytes.data());
         return v ? static_cast<std::int32_t>(std::nearbyint(*v)) : kVoid;
     }
@@ -991,6 +1004,26 @@ fs::path TerrainFolderReader::UnsteadyFile() const
     for (std::size_t k = 0; k < d_->tiles.size(); ++k) {
         const Impl::TileState& st = d_->state[k];
         if (st.tried.load(std::memory_order_acquire) && st.unsteady)
+            return d_->tiles[k].file;
+    }
+    return {};
+}
+
+fs::path TerrainFolderReader::ChangedFile() const
+{
+    std::lock_guard lock(d_->mapMutex);
+    for (std::size_t k = 0; k < d_->tiles.size(); ++k) {
+        const Impl::TileState& st = d_->state[k];
+        std::optional<FileIdentity> read = st.alone;
+        if (st.tried.load(std::memory_order_acquire) && st.map) {
+            if (read && !(*read == st.map->identity()))
+                return d_->tiles[k].file;
+            read = st.map->identity();
+        }
+        if (!read)
+            continue;
+        const auto now = IdentityNow(d_->tiles[k].file);
+        if (st.aloneDiffered || !now || !(*now == *read))
             return d_->tiles[k].file;
     }
     return {};

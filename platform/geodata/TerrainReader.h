@@ -44,7 +44,9 @@
 // two tiles' samples. A read during which the file changed (its size, times
 // or inode moved, or it came short) is made again a few times; one that
 // never holds still is logged ("changed while it was read"), its area reads
-// as outside and UnsteadyFile names it. Reads are safe from several threads
+// as outside and UnsteadyFile names it. A tile read in two ways (one value alone, then whole)
+// that the reads found to be two files, or that is no longer the file read, is named by
+// ChangedFile, so that nothing made of its answers is taken for one tile's. Reads are safe from several threads
 // and take no lock once their tile is held.
 #include "platform/geodata/RasterGrid.h"
 
@@ -169,6 +171,7 @@ public:
 
     std::string SourceStamp(const GeoBounds& area) const override;
     std::filesystem::path UnsteadyFile() const override;
+    std::filesystem::path ChangedFile() const override;
 
 private:
     struct Impl;

@@ -21,11 +21,15 @@ struct NodeFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The terrain of a terrain code as a user knows it ("3\" SRTM" for 2); "terrain code N" for a
+// code the server has no terrain of.
+std::string TerrainKind(int terrain_code);
+
 // The node has no terrain at the job's site: the tile (named by its south-west corner, as
 // "N46W122") of that terrain code.
 struct TerrainMissing : NodeFault {
     TerrainMissing(std::string tile_name, int terrain_code)
-        : NodeFault("Terrain Not Found: no terrain tile " + tile_name + " of terrain code " + std::to_string(terrain_code)),
+        : NodeFault("Terrain Not Found: no " + TerrainKind(terrain_code) + " terrain tile " + tile_name),
           tile(std::move(tile_name)), code(terrain_code)
     {
     }

@@ -93,8 +93,9 @@ std::string MissingTerrainMessage(const JobContext& ctx)
     for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + ctx.missingTiles[i];
     if (shown < ctx.missingTiles.size())
         list += " and " + std::to_string(ctx.missingTiles.size() - shown) + " more";
-    return ctx.head.Site.ID.trimmed() + ": no terrain data in " + list +
-           "; the cells whose path crosses them hold no value.";
+    const bool one = ctx.missingTiles.size() == 1;
+    return ctx.head.Site.ID.trimmed() + ": no " + TerrainKind(ctx.head.Site.TerrainCode) + " terrain data in " + list +
+           "; the cells whose path crosses " + (one ? "it" : "them") + " hold no value.";
 }
 
 int RowCount(const PathLossHead_Type& h)
@@ -244,6 +245,10 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     fs::path heightCache;
     ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder, nullptr, &heightCache);
     if (const fs::path tile = reader->UnsteadyFile(); !tile.empty()) throw TerrainChanged(tile);
+    // The site's ground and the grid of one tile each: a tile copied over where it lies between
+    // the read of the ground and the read of the grid (or since) would give a grid that is
+    // neither tile's. Given back, the job is read again over the tile as it then is.
+    if (const fs::path tile = reader->ChangedFile(); !tile.empty()) throw TerrainChanged(tile);
     MarkVoids(ctx);
     ctx.slopesFile.reset();
     ctx.surface = LastSurface(ctx.grid, ctx.slopesFile);

@@ -120,6 +120,24 @@ bool JobQueue::ReleaseWhereverTheFolderWent(const Claim& c) const
     return ::renameat(handle_->fd, from.c_str(), handle_->fd, to.c_str()) == 0;
 }
 
+std::vector<fs::directory_entry> ListFolder(const fs::path& folder, std::string& fault)
+{
+    fault.clear();
+    std::vector<fs::directory_entry> out;
+    std::error_code ec;
+    // The error of a read past the first (a descriptor limit met, an NFS read refused) ends the
+    // listing as the opening's does: a part of the folder is never taken for all of it.
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(*it);
+    if (ec && ec != std::errc::no_such_file_or_directory) fault = FileFault(folder, ec.value());
+    if (ec) out.clear();
+    return out;
+}
+
+std::vector<fs::directory_entry> JobQueue::Entries() const
+{
+    return ListFolder(folder_, listFault_);
+}
+
 std::vector<fs::path> JobQueue::QueuedFiles() const
 {
     std::vector<std::pair<double, fs::path>> found;
@@ -128,7 +146,7 @@ std::vector<fs::path> JobQueue::QueuedFiles() const
     // file server, or a client that reordered the queue by its own clock) and only orders the
     // jobs. Held against this node's clock, a date ahead of it (a node whose clock is behind)
     // once left such a job untaken, and a batch server ended with nothing done.
-    for (const auto& e : fs::directory_iterator(folder_, ec)) {
+    for (const auto& e : Entries()) {
         if (!e.is_regular_file(ec) || e.path().extension() != ".queued") continue;
         if (auto t = ModTime(e.path())) found.emplace_back(*t, e.path());
     }
@@ -141,8 +159,7 @@ std::vector<fs::path> JobQueue::QueuedFiles() const
 std::vector<JobQueue::PassedOver> JobQueue::PassedOverFiles() const
 {
     std::vector<PassedOver> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder_, ec))
+    for (const auto& e : Entries())
         if (e.path().extension() == ".queued")
             if (std::string why = NotAJob(e.path()); !why.empty()) out.push_back({e.path(), std::move(why)});
     std::sort(out.begin(), out.end(), [](const PassedOver& a, const PassedOver& b) { return a.file < b.file; });
@@ -152,8 +169,7 @@ std::vector<JobQueue::PassedOver> JobQueue::PassedOverFiles() const
 std::vector<JobQueue::Running> JobQueue::RunningJobs() const
 {
     std::vector<Running> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder_, ec)) {
+    for (const auto& e : Entries()) {
         const std::string name = e.path().filename().string();
         const std::size_t at = name.rfind(".running~");
         if (at == std::string::npos) continue;
@@ -210,7 +226,9 @@ std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
     arriving_.clear();
     std::optional<double> clock;   // the folder's clock, asked only when an entry is not whole
     bool asked = false;
-    for (const fs::path& q : QueuedFiles())
+    const std::vector<fs::path> queued = QueuedFiles();
+    if (!listFault_.empty()) return std::nullopt;
+    for (const fs::path& q : queued)
         if (!skip.count(q.stem().string())) {
             // A copy still coming in (cp, scp, a shell's >>) is no bad job yet: held now, it
             // would be held for good and the rest of the copy would land beside it.
@@ -234,7 +252,7 @@ std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
         }
     // Claims whose holder stopped renewing: compare their lease with the file server's clock.
     const auto running = RunningJobs();
-    if (running.empty()) return std::nullopt;
+    if (running.empty()) return std::nullopt;   // (or not listed: ListFault says why)
     int refused = 0;
     const auto now = FolderClock(refused);
     if (refused) {
@@ -399,7 +417,15 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
             if (!old) taken = true;
         }
         if (extension != "template") {
-            for (const auto& e : fs::directory_iterator(queue_folder, ec)) {
+            // A running job of the same parameters is only found in a listing: without one, a
+            // duplicate would be queued unseen.
+            std::string unlisted;
+            const auto entries = ListFolder(queue_folder, unlisted);
+            if (!unlisted.empty()) {
+                error = "The queue folder cannot be listed: " + unlisted + ".";
+                return {};
+            }
+            for (const auto& e : entries) {
                 const std::string fn = e.path().filename().string();
                 const bool mine = fn.rfind(base + ".running~", 0) == 0;
                 if (!mine && fn.rfind(legacy + ".running~", 0) != 0) continue;

@@ -40,7 +40,9 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
 
-    // Queued job files, oldest first (modification time, then name).
+    // Queued job files, oldest first (modification time, then name). This and the two listings
+    // below list the folder; one the folder refuses (no permission to read it, as a drop box of
+    // mode 0333; too many open files) lists nothing, and ListFault() says why.
     std::vector<std::filesystem::path> QueuedFiles() const;
     // Entries named as queued jobs that are no job file (a FIFO, a folder, a link to a device or
     // to nothing): no server takes them. Each with why, by name.
@@ -56,11 +58,15 @@ public:
         long pid = 0;
     };
     std::vector<Running> RunningJobs() const;
+    // Why the last listing of the folder failed ("FOLDER: Permission denied"); empty when it was
+    // listed whole. A folder that is not there lists empty (FolderGone tells it went).
+    const std::string& ListFault() const { return listFault_; }
 
     // Claims the oldest queued job whose base name is not in `skip`, or else takes over a claim
     // whose lease has run out or whose process on this host has ended. A claim refused by the
     // folder itself (read-only, no permission, full) is no race lost to another server: nothing
-    // is claimed and ClaimFault() says why.
+    // is claimed and ClaimFault() says why; nor is anything when the folder cannot be listed
+    // (ListFault() says why).
     std::optional<Claim> ClaimNext(const std::set<std::string>& skip = {});
     // Queued entries the last ClaimNext passed over as still being written: not yet a whole job
     // (shorter than its header says, or its stored name not yet its own) and changed within the
@@ -109,6 +115,9 @@ private:
     double lease_;
     std::string suffix_;
     std::string claimFault_;
+    mutable std::string listFault_;
+    // The folder's entries, the whole listing or none with listFault_ set.
+    std::vector<std::filesystem::directory_entry> Entries() const;
     std::vector<std::filesystem::path> arriving_;
     // The file server's clock: the change time of a probe written in the folder (nullopt with
     // the system's error in `refused` when none can be written).
@@ -118,6 +127,11 @@ private:
 // Empty when a new file can be made in the folder (made first if need be); else the folder and
 // the system's reason ("FOLDER: Read-only file system").
 std::string FolderWriteFault(const std::filesystem::path& folder);
+
+// The entries of a folder, read to the end; none, with the folder and the system's reason in
+// `fault` ("FOLDER: Too many open files"), when it cannot be opened or read. A folder that is not
+// there has no entries and no fault.
+std::vector<std::filesystem::directory_entry> ListFolder(const std::filesystem::path& folder, std::string& fault);
 
 }  // namespace pathloss
 namespace pathloss {

@@ -43,8 +43,9 @@ std::string NodeName()
     return buf;
 }
 
-// Empty when a new file can be made in the folder (made first if need be); else why not.
-std::string FolderProblem(const char* what, const fs::path& folder)
+// Empty when a new file can be made in the folder (made first if need be) and, with `listed`,
+// the folder can be listed; else why not.
+std::string FolderProblem(const char* what, const fs::path& folder, bool listed)
 {
     if (folder.empty()) return std::string("no ") + what + " folder is given";
     std::error_code ec;
@@ -58,7 +59,18 @@ std::string FolderProblem(const char* what, const fs::path& folder)
     ::close(fd);
     ::unlink(probe.c_str());
     if (!written) return std::string("the ") + what + " folder cannot be written: " + FileFault(folder, e);
+    // A folder that takes files but shows none (a drop box of mode 0333, an ACL or an export that
+    // allows only that) would look empty for ever: the run would end at once, its jobs untouched.
+    std::string fault;
+    if (listed) ListFolder(folder, fault);
+    if (!fault.empty()) return std::string("the ") + what + " folder cannot be listed: " + fault;
     return {};
+}
+
+// What a server says when its queue folder cannot be listed.
+std::string UnlistedText(const std::string& fault)
+{
+    return "Cannot work: node " + NodeName() + ": the queue folder cannot be listed: " + fault + ".";
 }
 
 // The reason a job is given back, naming the node, the file and the system's text.
@@ -68,11 +80,11 @@ std::string NodeFaultText(const BatchOptions& o, const NodeFault& fault)
     if (const auto* t = dynamic_cast<const TerrainMissing*>(&fault)) {
         const auto it = o.terrain.find(t->code);
         if (it == o.terrain.end() || it->second.empty())
-            return text + t->what() + " (no folder for terrain code " + std::to_string(t->code) + ")";
+            return text + t->what() + " (no folder is set for " + TerrainKind(t->code) + " terrain)";
         struct stat st{};
         const int e = ::stat(it->second.c_str(), &st) != 0 ? errno : ENOENT;
-        return text + "Terrain Not Found: " + FileFault(it->second / t->tile, e) + " (the tile " + t->tile +
-               " of terrain code " + std::to_string(t->code) + " belongs in " + it->second.string() + ")";
+        return text + "Terrain Not Found: " + FileFault(it->second / t->tile, e) + " (the " + TerrainKind(t->code) +
+               " tile " + t->tile + " belongs in " + it->second.string() + ")";
     }
     return text + fault.what();
 }
@@ -207,7 +219,7 @@ std::string CheckFolders(const BatchOptions& o)
 {
     for (const auto& [what, folder] : {std::pair<const char*, const fs::path*>{"output", &o.output}, {"cache", &o.cache},
                                        {"queue", &o.queue}})
-        if (std::string p = FolderProblem(what, *folder); !p.empty())
+        if (std::string p = FolderProblem(what, *folder, folder == &o.queue); !p.empty())
             return "Cannot work: node " + NodeName() + ": " + p + ".";
     return {};
 }
@@ -249,6 +261,12 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
             return result;
         }
         auto claim = queue.ClaimNext(givenBack);
+        if (!claim && !queue.ListFault().empty()) {
+            // Taken for an empty queue, it would end the run as done, every job left waiting.
+            result.noFolder = UnlistedText(queue.ListFault());
+            Say(hooks, result.noFolder);
+            return result;
+        }
         if (!claim && !queue.ClaimFault().empty()) {
             // A queue it cannot claim in would be listed again and again for ever.
             result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
@@ -262,6 +280,7 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
                     Say(hooks, "passed over " + p.string() + ": still being written (not yet a whole job, and changed in "
                                                              "the last " + std::to_string(static_cast<int>(JobQueue::kSettleSeconds)) +
                                    " seconds); taken once whole");
+            std::string unlisted;
             for (const auto& p : queue.PassedOverFiles())
                 if (const std::string line = p.file.string() + ": " + p.why + ", not a job file";
                     std::find(result.passedOver.begin(), result.passedOver.end(), line) == result.passedOver.end()) {
@@ -270,9 +289,17 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
                 }
             // Jobs that other servers hold may still come back (a holder that dies): wait while any
             // run. Jobs this server gave back are another's to do.
+            if (unlisted.empty()) unlisted = queue.ListFault();
             bool waiting = false;
             for (const auto& r : queue.RunningJobs()) waiting = waiting || !givenBack.count(r.base);
+            if (unlisted.empty()) unlisted = queue.ListFault();
             for (const auto& q : queue.QueuedFiles()) waiting = waiting || !givenBack.count(q.stem().string());
+            if (unlisted.empty()) unlisted = queue.ListFault();
+            if (!unlisted.empty()) {
+                result.noFolder = UnlistedText(unlisted);
+                Say(hooks, result.noFolder);
+                return result;
+            }
             if (!waiting) break;
             // Until the poll is up or the queue changes (a claim ended, a job came back).
             const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.pollSeconds);

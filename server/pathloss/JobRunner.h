@@ -24,8 +24,8 @@ struct QueueHooks {
     std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> availableBytes;  // default AvailableBytes
 };
 
-// Empty when the output and cache folders exist (or can be made) and take a new file; else the
-// reason, naming the folder and the system's error text.
+// Empty when the output, cache and queue folders exist (or can be made) and take a new file, and
+// the queue folder can be listed; else the reason, naming the folder and the system's error text.
 std::string CheckFolders(const BatchOptions& options);
 
 // Checks the output and cache folders, then claims and computes jobs until none is queued or

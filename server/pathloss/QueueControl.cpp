@@ -24,12 +24,14 @@ fs::path WithExtension(const fs::path& job_file, const std::string& ext)
     return job_file.parent_path() / (JobBase(job_file) + "." + ext);
 }
 
+// True when a server holds a claim of the job, or the folder cannot be listed to tell: partial
+// results are removed only when surely no server works on them.
 bool RunningExists(const fs::path& queue_folder, const std::string& base)
 {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(queue_folder, ec))
+    std::string fault;
+    for (const auto& e : ListFolder(queue_folder, fault))
         if (e.path().filename().string().rfind(base + ".running~", 0) == 0) return true;
-    return false;
+    return !fault.empty();
 }
 
 // The result of a rename of a job in the queue window: done; nothing when the file went first
@@ -45,11 +47,14 @@ QueueResult Moved(const std::error_code& ec, const char* refused, const fs::path
 
 std::string JobBase(const fs::path& job_file) { return job_file.stem().string(); }
 
-std::vector<QueueFile_Type> GetFileNamesFromDisk(const fs::path& folder, const std::string& extension)
+std::vector<QueueFile_Type> GetFileNamesFromDisk(const fs::path& folder, const std::string& extension, std::string* fault)
 {
     std::vector<std::pair<fs::file_time_type, fs::path>> found;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
+    std::string refused;
+    const auto entries = ListFolder(folder, refused);
+    if (fault) *fault = refused;
+    for (const auto& e : entries) {
         if (!e.is_regular_file(ec) || e.path().extension() != "." + extension) continue;
         const auto t = fs::last_write_time(e.path(), ec);
         if (!ec) found.emplace_back(t, e.path());

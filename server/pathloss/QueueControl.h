@@ -22,8 +22,10 @@ struct QueueFile_Type {
 };
 
 // Files of the folder with exactly that extension ("queued", "unqueued", "template"), oldest
-// modification time first (then by name); Index numbers them from 0.
-std::vector<QueueFile_Type> GetFileNamesFromDisk(const std::filesystem::path& folder, const std::string& extension);
+// modification time first (then by name); Index numbers them from 0. A folder that cannot be
+// listed gives none, and `fault` (when given) the folder and the system's reason; else empty.
+std::vector<QueueFile_Type> GetFileNamesFromDisk(const std::filesystem::path& folder, const std::string& extension,
+                                                 std::string* fault = nullptr);
 
 // The base name of a job file (its name without the extension).
 std::string JobBase(const std::filesystem::path& job_file);

@@ -64,13 +64,14 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "--batch exits 0 when every job it claimed is done, 1 when the output drive has 100 MB\n"
           "or less free (the log names the folder and its free space),\n"
           "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
-          "5 when its output, cache or queue folder cannot be written (before it claims anything;\n"
-          "a queue it finds it cannot claim in later ends the run the same way),\n"
+          "5 when its output, cache or queue folder cannot be written, or its queue folder cannot be\n"
+          "listed (before it claims anything; a queue it finds it cannot claim in or list later ends\n"
+          "the run the same way),\n"
           "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write),\n"
           "7 when its queue folder was renamed or removed while it worked,\n"
-          "128+N when signal N stopped it before its work was done (130 SIGINT, 143 SIGTERM, as\n"
-          "scancel or a time limit sends): the job in hand goes back to the queue, its finished rows\n"
-          "kept for the server that resumes it.\n";
+          "128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM:\n"
+          "a closed terminal or a dropped ssh session, Ctrl-C, scancel or a time limit): the job in hand\n"
+          "goes back to the queue, its finished rows kept for the server that resumes it.\n";
     return status;
 }
 
@@ -95,6 +96,11 @@ bool Has(int argc, const char* const* argv, const char* flag)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], flag) == 0) return true;
     return false;
+}
+
+const char* SignalName(int s)
+{
+    return s == SIGHUP ? "SIGHUP" : s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal";
 }
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -198,6 +204,9 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
             if (!batch) return 0;
         }
     }
+    // A closed terminal or a dropped ssh session (SIGHUP) stops the server as a stop asked does: it
+    // would otherwise die at once with its job left claimed for another host to wait out the lease.
+    std::signal(SIGHUP, OnSignal);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (!batch) {
@@ -228,7 +237,7 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
         const int s = g_signal.load();
         std::cerr << "Quellbox01: the server ends: "
                   << (quitAsked  ? std::string("a client asked it to quit")
-                      : s > 0    ? std::string("stopped by ") + (s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal")
+                      : s > 0    ? std::string("stopped by ") + SignalName(s)
                                  : std::string("its event loop ended with no stop asked"))
                   << "\n";
         return status;
@@ -237,7 +246,7 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
     result.stopSignal = g_signal.load();
     if (result.stopped) {
         const int s = result.stopSignal > 0 ? result.stopSignal : SIGTERM;
-        const char* name = s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal";
+        const char* name = SignalName(s);
         std::cerr << "Quellbox01: stopped by " << name << " before its work was done; "
                   << (result.stoppedJob.empty() ? std::string("no job was in hand")
                                                 : "the job " + result.stoppedJob +

@@ -1,6 +1,7 @@
 #include "server/pathloss/TerrainFolders.h"
 
 #include "platform/geodata/TerrainReader.h"
+#include "server/pathloss/JobFaults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,9 +70,9 @@ std::string MissingTerrainNotice(const PathLossHead_Type& h, const TerrainOpener
     const auto it = folders.find(code);
     const std::string folder = it == folders.end() || it->second.empty() ? std::string("(no folder is set for it)")
                                                                           : it->second.string();
-    return "No terrain data of terrain code " + std::to_string(code) + " in " + list + ". Put " +
-           (tiles.size() == 1 ? "this tile" : "these tiles") + " in " + folder +
-           "; until then the cells whose path crosses them hold no value.";
+    const bool one = tiles.size() == 1;
+    return "No " + TerrainKind(code) + " terrain data in " + list + ". Put " + (one ? "this tile" : "these tiles") +
+           " in " + folder + "; until then the cells whose path crosses " + (one ? "it" : "them") + " hold no value.";
 }
 
 namespace {

@@ -620,10 +620,17 @@ void frmAdd::load_array()
     listing_ = true;
     List_Queued->clear();
     List_Templates->clear();
-    templates_ = GetFileNamesFromDisk(queue_, "template");
+    std::string fault, queuedFault;
+    templates_ = GetFileNamesFromDisk(queue_, "template", &fault);
     for (const QueueFile_Type& t : templates_) List_Templates->addItem(QString::fromStdString(t.ID));
-    for (const QueueFile_Type& q : GetFileNamesFromDisk(queue_, "queued")) List_Queued->addItem(QString::fromStdString(q.ID));
+    for (const QueueFile_Type& q : GetFileNamesFromDisk(queue_, "queued", &queuedFault))
+        List_Queued->addItem(QString::fromStdString(q.ID));
     listing_ = false;
+    // A queue that cannot be listed is said, not shown as one without jobs or templates.
+    if (fault.empty()) fault = queuedFault;
+    if (!fault.empty())
+        MsgBox(QStringLiteral("The queue folder cannot be listed: %1.").arg(QString::fromStdString(fault)),
+               vbOKOnly + vbExclamation);
 }
 
 void frmAdd::UpdateModelParms(int model)

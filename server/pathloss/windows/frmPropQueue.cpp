@@ -102,7 +102,9 @@ void frmPropQueue::reload_array()
     List_Hold->clear();
     List_Queue->clear();
     List_Running->clear();
-    queued_ = GetFileNamesFromDisk(queue_, "queued");
+    // A queue that cannot be listed is said, not shown as an empty one.
+    std::string fault, heldFault;
+    queued_ = GetFileNamesFromDisk(queue_, "queued", &fault);
     for (const QueueFile_Type& q : queued_) {
         QString line = QString::fromStdString(q.ID);
         if (IsPaused(output_, q)) line += QStringLiteral(" (Paused)");
@@ -113,7 +115,8 @@ void frmPropQueue::reload_array()
         item->setData(kEntryRole, q.Index);
         item->setToolTip(note);
     }
-    held_ = GetFileNamesFromDisk(queue_, "unqueued");
+    held_ = GetFileNamesFromDisk(queue_, "unqueued", &heldFault);
+    if (fault.empty()) fault = heldFault;
     for (const QueueFile_Type& h : held_) {
         const QString note = QString::fromStdString(JobNote(h.Path));
         QString line = QString::fromStdString(h.ID);
@@ -122,13 +125,18 @@ void frmPropQueue::reload_array()
         item->setData(kEntryRole, h.Index);
         item->setToolTip(note);
     }
-    for (const JobQueue::Running& r : JobQueue(queue_).RunningJobs()) {
+    const JobQueue queue(queue_);
+    for (const JobQueue::Running& r : queue.RunningJobs()) {
         const auto head = ReadHeaderFile(r.file);
         const QString id = head ? QString::fromStdString(head->Site.ID.raw()) : QString::fromStdString(r.base);
         new QListWidgetItem(id + QStringLiteral(" on %1 (%2)").arg(QString::fromStdString(r.host)).arg(r.pid),
                             List_Running);
     }
+    if (fault.empty()) fault = queue.ListFault();
     listing_ = false;
+    if (!fault.empty())
+        MsgBox(QStringLiteral("The queue folder cannot be listed: %1.").arg(QString::fromStdString(fault)),
+               vbOKOnly + vbExclamation);
 }
 
 void frmPropQueue::update_array()

@@ -126,6 +126,44 @@ TEST(QuellboxProgram, ABuildTreeStartsItsOwnServerNotOneOnPath)
     EXPECT_TRUE(help.readAllStandardOutput().contains("usage: Quellbox01"));
 }
 
+// The jobs a start would work are counted from a listing that tells a folder refusing it (a drop
+// box of mode 0333) from an empty one, so that a start is not refused as "holds no job" for a
+// queue the user cannot list. Counted as an ordinary user (nobody, for a root test).
+TEST(QuellboxQueue, AQueueThatCannotBeListedIsToldFromAnEmptyOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    const QString folder = dir.filePath(QStringLiteral("Tsv_Queue"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"a.queued", "b.running~node~12", "c.unqueued"}) {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case { const char* what; QString folder; mode_t mode; int count; QString fault; };
+    const Case cases[] = {
+        {"listed", folder, 0755, 2, {}},
+        {"a drop box of mode 0333", folder, 0333, 0, folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"not there", dir.filePath(QStringLiteral("none")), 0755, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::seteuid(65534), 0);
+        }
+        QString fault = QStringLiteral("(unset)");
+        const int count = QueuedJobCount(c.folder, &fault);
+        if (root) {
+            ASSERT_EQ(::seteuid(0), 0);
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(fault, c.fault) << fault.toStdString();
+    }
+}
+
 TEST_F(Quellbox, AttachesToARunningServerWithoutStartingOne)
 {
     server.running = true;
@@ -609,7 +647,15 @@ TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
     // Not the shipped folder read after it, which the user cannot write.
     ASSERT_EQ(folders.USGSTerFolders().size(), 2);
     EXPECT_FALSE(notice->contains(folders.USGSTerFolders().back())) << notice->toStdString();
+    EXPECT_TRUE(notice->contains("the terrain tiles N46W123, N47W122 are missing")) << notice->toStdString();
     EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
+    // One tile is one tile.
+    write(earlier + "[KRAIN-FM]\r\nMissing_Terrain=N47W122 N46W123\r\n[KONE]\r\nMissing_Terrain=N39W105\r\n");
+    const auto single = NewMissingTerrainNotice();
+    ASSERT_TRUE(single.has_value());
+    EXPECT_TRUE(single->contains("KONE: the terrain tile N39W105 is missing. The cells whose paths cross it hold no "
+                                 "value; put the tile in the terrain folder"))
+        << single->toStdString();
     folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
 }
 

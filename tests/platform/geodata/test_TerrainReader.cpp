@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -825,6 +826,81 @@ TEST_F(TerrainReaderTest, SourceStampMovesWithEveryChangeToTheTilesOfTheArea)
     EXPECT_EQ(reader.ElevationAt(46.3, -121.6), 310);
     EXPECT_EQ(reader.SourceStamp(area), first);
     EXPECT_TRUE(reader.UnsteadyFile().empty());
+}
+
+// Waits until the system's file clock has passed the file's modification time, so that a write
+// now moves it (file times move in steps of the clock's tick), as it has for any change a user
+// makes a moment after a tile was written.
+void PastItsTime(const fs::path& file)
+{
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && now.tv_sec == st.st_mtim.tv_sec &&
+                         now.tv_nsec == st.st_mtim.tv_nsec && std::chrono::steady_clock::now() < give_up;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// What a reader answered from is held against the tile as it now is: a tile copied over where it
+// lies, or replaced by a rename, between the read of one value alone (a site's ground) and the
+// read of the tile whole (a job's grid), or after the tile was read, is named by ChangedFile, so
+// that nothing made of the answers is taken for one tile's. A tile left alone, or changed before
+// any read of it, is not named. A zipped tile once inflated is judged the same way.
+TEST_F(TerrainReaderTest, ATileChangedBetweenOrAfterItsReadsIsNamed)
+{
+    enum When { Never, BeforeAnyRead, BetweenTheReads, AfterTheReads };
+    struct Case { const char* what; bool zipped; When when; bool byRename; bool named; };
+    const Case cases[] = {
+        {"left alone", false, Never, false, false},
+        {"copied over before any read", false, BeforeAnyRead, false, false},
+        {"copied over between the value alone and the whole read", false, BetweenTheReads, false, true},
+        {"renamed over between the value alone and the whole read", false, BetweenTheReads, true, true},
+        {"copied over after it was read", false, AfterTheReads, false, true},
+        {"zipped, left alone", true, Never, false, false},
+        {"zipped, replaced after it was inflated", true, AfterTheReads, true, true},
+        {"zipped, copied over after it was inflated", true, AfterTheReads, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path f = Folder("changed" + std::to_string(n++));
+        const fs::path tile = f / (c.zipped ? "N46W122.hgt.zip" : "N46W122.hgt");
+        const auto make = [&](const fs::path& at, std::int16_t height) {
+            if (!c.zipped)
+                return WriteHgt(at, 1201, [height](int, int) { return height; });
+            WriteHgt(f / "plain", 1201, [height](int r, int col) { return static_cast<std::int16_t>(height + (r + col) % 2); });
+            ZipTile(f / "plain", f / "zipped", "N46W122.hgt");
+            // In place, as cp writes: the archive's own inode keeps its bytes' new content.
+            const std::string bytes = ReadBytes(f / "zipped");
+            fs::remove(f / "zipped");
+            if (at == tile && fs::exists(tile)) {
+                std::ofstream(at, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc) << bytes;
+            } else {
+                WriteBytes(at, bytes);
+            }
+        };
+        make(tile, 310);
+        const auto change = [&] {
+            PastItsTime(tile);
+            if (c.byRename) {
+                make(f / "staged", 320);
+                fs::rename(f / "staged", tile);
+            } else {
+                make(tile, 320);
+            }
+        };
+        TerrainReader2 reader;
+        ASSERT_TRUE(reader.Open(f, {}));
+        if (c.when == BeforeAnyRead) change();
+        if (!c.zipped) {
+            EXPECT_TRUE(reader.SingleValueAt(46.5, -121.5).has_value());
+        }
+        if (c.when == BetweenTheReads) change();
+        EXPECT_TRUE(reader.ValueAt(46.4, -121.6).has_value());
+        if (c.when == AfterTheReads) change();
+        EXPECT_EQ(reader.ChangedFile(), c.named ? tile : fs::path()) << reader.ChangedFile();
+        EXPECT_TRUE(reader.UnsteadyFile().empty());
+    }
 }
 
 // A site's ground, asked alone, is read alone and answers as ValueAt does: nearest nodes off

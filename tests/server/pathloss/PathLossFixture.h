@@ -71,6 +71,7 @@ public:
     GeoBounds Bounds() const override { return inner_->Bounds(); }
     std::string SourceStamp(const GeoBounds& area) const override { return inner_->SourceStamp(area); }
     fs::path UnsteadyFile() const override { return inner_->UnsteadyFile(); }
+    fs::path ChangedFile() const override { return inner_->ChangedFile(); }
 
 private:
     std::unique_ptr<RasterGrid> inner_;

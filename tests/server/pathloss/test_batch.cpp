@@ -478,7 +478,7 @@ TEST(PathLossBatch, ABadNodeGivesJobsBackAndOnlyABadJobIsHeld)
                 EXPECT_NE(line.find("node " + JobQueue::ThisHost().substr(0, 3)), std::string::npos) << line;
                 // The system's own text follows the file (in the user's language).
                 EXPECT_NE(line.find("Terrain Not Found: " + (terrain / "N46W122").string() + ": "), std::string::npos) << line;
-                EXPECT_NE(line.find("belongs in " + terrain.string()), std::string::npos) << line;
+                EXPECT_NE(line.find("(the 3\" SRTM tile N46W122 belongs in " + terrain.string() + ")"), std::string::npos) << line;
             }
         }
         if (std::string(c.fault) == "output" || std::string(c.fault) == "cache") {
@@ -561,7 +561,8 @@ TEST(PathLossBatch, ExitStatusesInTheirOrder)
 TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
 {
     struct Case { int signal; const char* name; };
-    for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}}) {
+    // SIGHUP: the terminal the server was started from closed, or its ssh session dropped.
+    for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}, Case{SIGHUP, "SIGHUP"}}) {
         SCOPED_TRACE(c.name);
         ServerFolders f;
         PathLossHead_Type h = Request(46.48, -121.52, 10, 91.5f, "STOP");
@@ -607,7 +608,7 @@ TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
     }
     // The usage says so.
     const Command usage = RunCommand({QUELLBOX_EXE, "--help"});
-    EXPECT_NE(usage.out.find("128+N when signal N stopped it before its work was done (130 SIGINT, 143 SIGTERM"),
+    EXPECT_NE(usage.out.find("128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM"),
               std::string::npos)
         << usage.out;
 }
@@ -642,6 +643,14 @@ TEST(PathLossTerrainNotice, TheMissingTilesOfAJobAndTheirFolder)
         for (const std::string& t : c.missing) EXPECT_NE(notice.find(t), std::string::npos) << c.what << ": " << notice;
         EXPECT_NE(notice.find("in " + f.TerrainFolder().string()), std::string::npos) << c.what << ": " << notice;
         EXPECT_EQ(notice.find("N46W122"), std::string::npos) << c.what << ": " << notice;
+        // The terrain by the name a user knows it, and one tile as one.
+        const bool one = c.missing.size() == 1;
+        std::string list;
+        for (const std::string& t : c.missing) list += (list.empty() ? "" : ", ") + t;
+        EXPECT_EQ(notice, "No 3\" SRTM terrain data in " + list +
+                              ". Put " + (one ? "this tile" : "these tiles") + " in " + f.TerrainFolder().string() +
+                              "; until then the cells whose path crosses " + (one ? "it" : "them") + " hold no value.")
+            << c.what;
     }
     // A code without a reader lacks every tile of the box, and says no folder is set.
     PathLossHead_Type nine = Request(46.4, -121.98, 5, 98.1f, "NINE");

@@ -544,7 +544,7 @@ TEST(PathLossJob, PathsThroughMissingTerrainHoldNoValue)
     ctl.notice = [&](const std::string& m) { notices.push_back(m); };
     ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "KEDGE: no terrain data in N47W122; the cells whose path crosses them hold no value.");
+    EXPECT_EQ(notices[0], "KEDGE: no 3\" SRTM terrain data in N47W122; the cells whose path crosses it hold no value.");
     const std::vector<char> log = Bytes(ctl.propLog);
     EXPECT_NE(std::string(log.begin(), log.end()).find("Missing_Terrain=N47W122\r\n"), std::string::npos);
     for (const auto& e : fs::directory_iterator(f.cache)) EXPECT_NE(e.path().extension(), ".hts") << e.path();

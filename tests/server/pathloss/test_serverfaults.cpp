@@ -7,6 +7,7 @@
 
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/JobQueue.h"
+#include "server/pathloss/JobRunner.h"
 
 #include <QCoreApplication>
 
@@ -61,6 +62,7 @@ struct Sandbox {
     fs::path folder;
     std::string mountOptions;   // the small drive's tmpfs options ("size=16m")
     off_t fill = 0;             // bytes taken on the small drive before the server starts
+    rlim_t openFiles = 0;       // the server's descriptor limit (ulimit -n), when not 0
 };
 
 Sandbox ReadOnly(const fs::path& folder)
@@ -127,6 +129,12 @@ pid_t SpawnIn(const Sandbox& box, const std::vector<std::string>& args, const st
             if (fd < 0 || ::posix_fallocate(fd, 0, box.fill) != 0) fail("fallocate on the small drive");
             ::close(fd);
         }
+    }
+    if (box.openFiles > 0) {
+        // Only the three standard streams are the server's own, as in a shell that ran ulimit -n.
+        for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+        const rlimit limit{box.openFiles, box.openFiles};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) fail("setrlimit(RLIMIT_NOFILE)");
     }
     if (box.kind == Sandbox::AsNobody) {
         if (::setgroups(0, nullptr) != 0) fail("setgroups");
@@ -229,6 +237,83 @@ TEST(ServerFaults, ABatchServerOnAQueueItCannotWriteSaysSoAndExits5)
         EXPECT_TRUE(fs::exists(job)) << k.what;
         EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << k.what;
     }
+}
+
+// A queue folder the server can write in but not list is a fault of the folder, never an empty
+// queue: a drop box of mode 0333 (as an ACL or an NFS export may allow; the server an ordinary
+// user, so a root test runs it as nobody), and a server under `ulimit -n 6`, whose descriptors are
+// used up by the time it lists the queue. The run ends at once naming the folder and the system's
+// reason, exit 5, the job left queued and unclaimed.
+TEST(ServerFaults, AQueueItCannotListIsNamedWithTheReasonAndExits5)
+{
+    struct Case { const char* what; bool dropBox; rlim_t openFiles; int reason; };
+    const Case cases[] = {
+        {"a drop box of mode 0333", true, 0, EACCES},
+        {"ulimit -n 6", false, 6, EMFILE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ServerFolders f;
+        const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "DROPBOX"));
+        const fs::path root = f.queue.parent_path();
+        fs::create_directories(root / "run");
+        Sandbox box;
+        box.openFiles = k.openFiles;
+        if (k.dropBox) {
+            if (::geteuid() == 0) {
+                box.kind = Sandbox::AsNobody;
+                ASSERT_TRUE(GiveTo(root, kNobody));
+            }
+            fs::permissions(f.queue, fs::perms(0333));
+        }
+        std::string why;
+        const auto run = RunIn(box, BatchArgs(f), why, HomeOf(f));
+        fs::permissions(f.queue, fs::perms(0755));
+        if (!run) GTEST_SKIP() << k.what << ": this machine cannot make it: " << why;
+        EXPECT_EQ(run->status, 5) << run->out;
+        const auto said = [&](const std::string& words) {
+            return "Cannot work: node " + NodeHost() + ": the queue folder cannot be listed: " + f.queue.string() +
+                   ": " + words + ".";
+        };
+        // A server without a descriptor to spare cannot open the system's translations either: in a
+        // user's language other than English its reason may come in the C library's own words.
+        std::setlocale(LC_MESSAGES, "C");
+        const std::string untranslated = std::strerror(k.reason);
+        EXPECT_TRUE(run->out.find(said(SystemWords(k.reason))) != std::string::npos ||
+                    (k.openFiles > 0 && run->out.find(said(untranslated)) != std::string::npos))
+            << run->out;
+        EXPECT_TRUE(fs::exists(job)) << run->out;
+        EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << run->out;
+    }
+}
+
+// The check a server makes before it claims anything lists the queue folder as well as writing
+// in it: a drop box of mode 0333 takes the probe file and shows none, and is refused by name. Run
+// in a child as an ordinary user (nobody, for a root test), since root lists every folder.
+TEST(ServerFaults, TheStartUpCheckListsTheQueueAsWellAsWritingIt)
+{
+    ServerFolders f;
+    const BatchOptions o = f.Options();
+    const fs::path root = f.queue.parent_path();
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(GiveTo(root, kNobody));
+    }
+    fs::permissions(f.queue, fs::perms(0333));
+    const fs::path said = root / "said";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(kNoSandbox);
+        std::ofstream(said) << CheckFolders(o);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_TRUE(WaitWithin(child, 60s, status));
+    fs::permissions(f.queue, fs::perms(0755));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) GTEST_SKIP() << "cannot run as nobody here";
+    const std::vector<char> b = Bytes(said);
+    EXPECT_EQ(std::string(b.begin(), b.end()), "Cannot work: node " + NodeHost() + ": the queue folder cannot be listed: " +
+                                                   f.queue.string() + ": " + SystemWords(EACCES) + ".");
 }
 
 // A queue folder made read-only while the server computes a job of it: the next claim, or the
@@ -485,13 +570,15 @@ TEST(ServerFaults, TheSocketServersStatusSaysItsQueueCannotBeWritten)
 }
 
 // Every end of the socket server is said in its log (the desktop program that started it shows
-// none of its output otherwise): a client's QUIT, SIGTERM and SIGINT, each by name.
+// none of its output otherwise): a client's QUIT, SIGTERM, SIGINT and SIGHUP (its terminal closed), each
+// by name.
 TEST(ServerFaults, EveryEndOfTheSocketServerIsSaid)
 {
     struct Case { const char* what; int signal; const char* said; };
     const Case cases[] = {{"QUIT", 0, "Quellbox01: the server ends: a client asked it to quit\n"},
                           {"SIGTERM", SIGTERM, "Quellbox01: the server ends: stopped by SIGTERM\n"},
-                          {"SIGINT", SIGINT, "Quellbox01: the server ends: stopped by SIGINT\n"}};
+                          {"SIGINT", SIGINT, "Quellbox01: the server ends: stopped by SIGINT\n"},
+                          {"SIGHUP", SIGHUP, "Quellbox01: the server ends: stopped by SIGHUP\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ServerFolders f;

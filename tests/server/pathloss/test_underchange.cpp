@@ -7,10 +7,13 @@
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PathLossJob.h"
 
+#include "platform/tools/Archiver.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -244,6 +247,67 @@ TEST(ServerUnderChange, ATileRewrittenInPlaceWhileReadNeverKillsTheServer)
             // Given back: the log names the tile.
             EXPECT_EQ(code, 6) << log;
             EXPECT_NE(log.find("N46W122"), std::string::npos) << log;
+        }
+        std::error_code ec;
+        fs::remove(s.Result(job), ec);
+        for (const auto& e : fs::directory_iterator(s.queue)) fs::remove(e.path(), ec);
+        fs::remove(s.output / "PropLog.dat", ec);
+    }
+}
+
+// One copy of tile B over the job's tile A where it lies (as `cp B A` writes it), made a moment
+// after the server first opens the tile for the job: 0 to 12 ms after the open, eight trials. The
+// site's ground is read from A first; the job's box crosses into the tile north of it, zipped as
+// SRTM tiles are distributed, which the server inflates before it reads A whole for the heights.
+// The job finishes with the cells of one whole tile (A's, or B's when it read the tile again), or
+// gives the job back naming the tile; never a grid of the two tiles called done.
+TEST(ServerUnderChange, ATileCopiedOverOnceAsTheJobOpensItGivesOneTilesCells)
+{
+    ChangeSite s;
+    const PathLossHead_Type h = Request(46.95, -121.63, 7, 93.7f, "COPYOVER");
+    const fs::path north = s.root / "N47W122.hgt.zip";
+    ASSERT_EQ(Archiver().PackEntries(QString::fromStdString(north.string()),
+                                     {{QStringLiteral("N47W122.hgt"), QString::fromStdString(kTileB.string())}}),
+              1);
+    const fs::path folderA = s.root / "terrainA", folderB = s.root / "terrainB";
+    for (const fs::path& folder : {folderA, folderB, s.terrain}) {
+        fs::create_directories(folder);
+        PutTile(north, folder / north.filename());
+    }
+    PutTile(kTileA, folderA / "N46W122.hgt");
+    PutTile(kTileB, folderB / "N46W122.hgt");
+    const std::vector<char> overA = s.Fresh(h, folderA, "a"), overB = s.Fresh(h, folderB, "b");
+    ASSERT_FALSE(overA == overB);
+    const fs::path tile = s.terrain / "N46W122.hgt";
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE("copied " + std::to_string(trial * 12 / 7.0) + " ms after the open");
+        PutTile(kTileA, tile);
+        const fs::path job = s.Queue(h);
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, tile.c_str(), IN_OPEN), 0);
+        const fs::path log = s.root / ("log-" + std::to_string(trial));
+        ServerReaper server{Spawn(s.Args(s.root / ("cache-" + std::to_string(trial)), s.terrain), log.string())};
+        ASSERT_GT(server.pid, 0);
+        pollfd opened{watch, POLLIN, 0};
+        const bool seen = ::poll(&opened, 1, 120000) == 1;
+        ::close(watch);
+        ASSERT_TRUE(seen) << "the server never opened the tile\n" << ReadAll(log);
+        std::this_thread::sleep_for(std::chrono::microseconds(trial * 12000 / 7));
+        PutTile(kTileB, tile);
+        int status = 0;
+        const bool ended = WaitWithin(server.pid, std::chrono::seconds(180), status);
+        server.pid = -1;
+        const std::string said = ReadAll(log);
+        ASSERT_TRUE(ended) << said;
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        if (WEXITSTATUS(status) == 0) {
+            const std::vector<char> cells = CellsOf(s.Result(job));
+            EXPECT_TRUE(cells == overA || cells == overB) << "the cells of neither tile alone: " << HowTheyDiffer(cells, overA)
+                                                          << "; " << HowTheyDiffer(cells, overB) << "\n" << said;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 6) << said;
+            EXPECT_NE(said.find("Terrain tile changed while it was read: " + tile.string()), std::string::npos) << said;
         }
         std::error_code ec;
         fs::remove(s.Result(job), ec);

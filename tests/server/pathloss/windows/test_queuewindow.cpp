@@ -310,6 +310,46 @@ TEST_F(QueueWindowTest, TheServersAddWindowTakesTheSitesGroundFromItsTerrain)
     EXPECT_EQ(code, 2);
 }
 
+// A queue folder the user can write in but not list (a drop box of mode 0333) is said in a box by
+// the queue window and the Add Stations dialog, naming the folder and the system's reason, not
+// shown as a queue without jobs. The windows are opened as an ordinary user (root reads every
+// folder, so a root test opens them as nobody).
+TEST_F(QueueWindowTest, AQueueThatCannotBeListedIsSaidNotShownEmpty)
+{
+    const fs::path root = f.queue.parent_path();
+    const auto kept = fs::status(root).permissions();
+    fs::permissions(root, kept | fs::perms::others_exec);
+    fs::permissions(f.queue, fs::perms(0333));
+    const bool root_user = ::geteuid() == 0;
+    if (root_user) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    boxes->Clear();
+    auto queue = Open();
+    const std::vector<ScriptedMsgBoxService::Asked> queueSaid = boxes->asked();
+    boxes->Clear();
+    frmAdd add(f.queue, f.output, QStringLiteral("QueueTest"), store,
+               [](double, double, int&) { return std::optional<double>(1842.0); });
+    const std::vector<ScriptedMsgBoxService::Asked> addSaid = boxes->asked();
+    if (root_user) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    fs::permissions(f.queue, fs::perms(0755));
+    fs::permissions(root, kept);
+    const QString said = QStringLiteral("The queue folder cannot be listed: %1: %2.")
+                             .arg(QString::fromStdString(f.queue.string()), QString::fromStdString(SystemWords(EACCES)));
+    for (const auto& [window, asked] : {std::pair{"queue window", queueSaid}, {"Add Stations", addSaid}}) {
+        ASSERT_EQ(asked.size(), 1u) << window;
+        EXPECT_EQ(asked[0].text, said) << window << ": " << asked[0].text.toStdString();
+    }
+    EXPECT_EQ(queue->List_Queue->count(), 0);
+    // Listed again once it can be: the three jobs, and nothing said.
+    boxes->Clear();
+    queue->reload_array();
+    EXPECT_TRUE(boxes->asked().empty());
+    EXPECT_EQ(Lines(queue->List_Queue), (QStringList{"A", "B", "C"}));
+}
+
 // A queued job a server gave back, and a held job, say why they wait.
 TEST_F(QueueWindowTest, WaitingJobsSayWhy)
 {
