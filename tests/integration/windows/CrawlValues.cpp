@@ -44,7 +44,8 @@ const QStringList& Values()
 const QStringList& Actions()
 {
     static const QStringList a{QStringLiteral("OK"),     QStringLiteral("Apply"), QStringLiteral("Calculate"),
-                               QStringLiteral("Circle"), QStringLiteral("Run"),   QStringLiteral("Next")};
+                               QStringLiteral("Compute"), QStringLiteral("Circle"), QStringLiteral("Run"),
+                               QStringLiteral("Next")};
     return a;
 }
 
@@ -334,7 +335,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     // A box the window's action fills (a computed bearing, a result) is an
     // output, not an input: the action pressed once on what the window
     // holds shows which. OK and Next end the window's page, so only the
-    // actions that stay (Calculate, Apply, Circle, Run) are pressed so.
+    // actions that stay (Calculate, Compute, Apply, Circle, Run) are pressed so.
     std::set<QString>& outputs = progress.outputs;
     std::set<QString>& refusedAnyway = progress.refusedAnyway;
     if (!again) {
