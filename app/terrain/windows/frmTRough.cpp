@@ -2,11 +2,10 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/terrain/TerrainDatum.h"
-#include "app/terrain/TypedNumber.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/GeoCalc.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -84,6 +83,12 @@ frmTRough::frmTRough(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Longitude (decimal degrees, east +)"), txtLon);
     form->addRow(QStringLiteral("Radials from 10 km out to (km)"), txtDistance);
     form->addRow(QStringLiteral("Number of radials"), txtRadials);
+    // The radials start 10 km out and need ten points of 0.1 km for a
+    // Delta h: 11 km at the least.
+    numberbox::Declare(txtLat, QStringLiteral("Latitude (decimal degrees, north +)"), {-90, 90});
+    numberbox::Declare(txtLon, QStringLiteral("Longitude (decimal degrees, east +)"), {-180, 180});
+    numberbox::Declare(txtDistance, QStringLiteral("Radials from 10 km out to (km)"), {11, 300});
+    numberbox::Declare(txtRadials, QStringLiteral("Number of radials"), {1, 360, false, true});
     auto* compute = new QPushButton(QStringLiteral("Compute"), this);
     compute->setObjectName(QStringLiteral("cmdCompute"));
     compute->setDefault(true);
@@ -110,22 +115,19 @@ void frmTRough::SetSite(double lat, double lon)
 
 void frmTRough::cmdCompute_Click()
 {
-    const auto typedLat = TypedNumber(txtLat->text()), typedLon = TypedNumber(txtLon->text());
-    const auto typedFar = TypedNumber(txtDistance->text());
-    bool d = false;
-    const int n = txtRadials->text().trimmed().toInt(&d);
-    const double lat = typedLat.value_or(999), lon = typedLon.value_or(999), far = typedFar.value_or(0);
-    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
-        MsgBox(QStringLiteral("Enter the site's latitude and longitude in decimal degrees."), vbOKOnly + vbExclamation,
-               windowTitle());
+    // Each box read with its own range: a text refused is named with its box
+    // and nothing is computed, not a count of -8 radials taken for none.
+    const std::optional<double> lat = numberbox::Read(txtLat), lon = numberbox::Read(txtLon);
+    if (!lat || !lon)
         return;
-    }
-    if (!(far >= 11 && far <= 300) || !d || n < 1 || n > 360) {
-        MsgBox(QStringLiteral("The distance must lie between 11 and 300 km and the radials between 1 and 360."),
-               vbOKOnly + vbExclamation, windowTitle());
+    const std::optional<double> far = numberbox::Read(txtDistance);
+    if (!far)
         return;
-    }
-    const auto rads = terrainroughness::Compute(lat, lon, far, n);
+    const std::optional<double> radials = numberbox::Read(txtRadials);
+    if (!radials)
+        return;
+    const int n = static_cast<int>(*radials);
+    const auto rads = terrainroughness::Compute(*lat, *lon, *far, n);
     grdResults->setRowCount(static_cast<int>(rads.size()));
     double sum = 0;
     int used = 0;

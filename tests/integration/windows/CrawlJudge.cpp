@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QSizeGrip>
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -304,8 +306,10 @@ public:
                 continue;
             }
             opened_ << Named(t) + QStringLiteral(" \"") + t->windowTitle() + QStringLiteral("\" by ") + what;
+            openedNow_.emplace_back(t);
             Close(t);
         }
+        JudgeCopies(c, name);
         if (!Alive())
             return false;
         for (const QWidget* w : win_->findChildren<QWidget*>())
@@ -373,8 +377,34 @@ private:
         }
         if (QWidget* m = QApplication::activeModalWidget(); m && m != win_ && !before_.count(m) && m->isVisible()) {
             opened_ << Named(m) + QStringLiteral(" \"") + m->windowTitle() + QLatin1Char('"');
+            openedNow_.emplace_back(m);
             Close(m);
         }
+    }
+
+    // A window the input on `control` opened, of a class an input on it
+    // opened before while that one is still there, closed: a second copy,
+    // modal or not, where the first should have been reused or deleted.
+    void JudgeCopies(const QPointer<QWidget>& control, const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<QPointer<QWidget>>& earlier = copies_[control.data()];
+        for (const QPointer<QWidget>& now : openedNow_) {
+            if (!now)
+                continue;
+            const char* klass = now->metaObject()->className();
+            for (const QPointer<QWidget>& first : earlier)
+                if (first && first != now && std::strcmp(first->metaObject()->className(), klass) == 0) {
+                    faults_ << name + QStringLiteral(": opened a second copy of ") + Named(now) + QStringLiteral(" \"") +
+                                   now->windowTitle() + QStringLiteral("\", the first still there (") +
+                                   (first->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")) +
+                                   QLatin1Char(')');
+                    break;
+                }
+            if (std::find(earlier.begin(), earlier.end(), now) == earlier.end())
+                earlier.push_back(now);
+        }
+        openedNow_.clear();
     }
 
     // The context-menu items taken in this run, by window class and caption.
@@ -388,6 +418,10 @@ private:
     QString where_;
     std::function<bool(const QAction*)> walkedElsewhere_;
     std::set<const QWidget*> before_;
+    // The windows this input opened, and those each control's inputs
+    // opened before, by control.
+    std::vector<QPointer<QWidget>> openedNow_;
+    std::map<const QWidget*, std::vector<QPointer<QWidget>>> copies_;
     // A menu item is being taken: the watch waits for it.
     std::shared_ptr<bool> taking_ = std::make_shared<bool>(false);
     ReentryGuard guard_;
@@ -464,8 +498,12 @@ bool Drawn(const QWidget* w)
         return false;
     if (qobject_cast<const QSizeGrip*>(w) || qobject_cast<const QRubberBand*>(w) || qobject_cast<const QFocusFrame*>(w))
         return false;
+    // A label with no text, picture or frame draws nothing, unless it fills
+    // its background (a colour's sample, a style sheet's).
     if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull() && !l->movie() &&
-                                                  l->frameShape() == QFrame::NoFrame)
+                                                  l->frameShape() == QFrame::NoFrame && !l->autoFillBackground() &&
+                                                  !l->styleSheet().contains(QLatin1String("background"), Qt::CaseInsensitive) &&
+                                                  !l->styleSheet().contains(QLatin1String("border"), Qt::CaseInsensitive))
         return false;
     return true;
 }
@@ -476,16 +514,17 @@ std::vector<QPointer<QWidget>> Guarded(QWidget* window)
     return {all.begin(), all.end()};
 }
 
-// A frame, a group box or a page that wholly covers a sibling holds it (a
-// panel drawn behind a tab's page); a control does not (a box drawn over a
-// label hides it).
-bool Holds(const QWidget* outer, const QWidget* inner)
+// A frame, a group box or a page that wholly covers another control holds
+// it (a panel drawn behind a tab's page); a control does not (a box drawn
+// over a label hides it), nor a frame that only meets it. The places are
+// the two's in the window's pixels.
+bool Holds(const QWidget* outer, const QRect& outerSeen, const QRect& innerSeen)
 {
     const QString klass = QString::fromLatin1(outer->metaObject()->className());
     const bool container = qobject_cast<const QGroupBox*>(outer) || qobject_cast<const QStackedWidget*>(outer) ||
                            qobject_cast<const QTabWidget*>(outer) || klass == QLatin1String("QFrame") ||
                            klass == QLatin1String("QWidget");
-    return container && outer->geometry().contains(inner->geometry());
+    return container && outerSeen.contains(innerSeen);
 }
 
 }  // namespace
@@ -588,34 +627,121 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
     return in.faults_;
 }
 
+QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made)
+{
+    QStringList out;
+    QPointer<QWidget> win(window);
+    // A window a Return or the action opens (a message, a file chooser) is
+    // closed: what is compared is what the action made.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&win] {
+        if (QWidget* p = QApplication::activePopupWidget())
+            p->close();
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != win && m->isVisible()) {
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->reject();
+            else
+                m->close();
+        }
+    });
+    auto settle = [&](const std::function<void()>& input) {
+        watch.start();
+        input();
+        Drain();
+        watch.stop();
+    };
+    // A Return that presses OK or Close ends the window: that is the walk's
+    // own OK step.
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed();
+        if (b->isDefault() && b->isVisible() && b->isEnabled())
+            for (const char* closes : {"OK", "Close", "Cancel", "Exit", "Done", "Yes", "No", "Save"})
+                if (t == QLatin1String(closes))
+                    return out;
+    }
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
+            boxes << e;
+    for (const QPointer<QLineEdit>& box : boxes) {
+        if (!win || !win->isVisible())
+            break;
+        if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+            continue;
+        // The buttons the Return pressed, in order.
+        std::vector<QPointer<QAbstractButton>> pressed;
+        std::vector<QMetaObject::Connection> watching;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+            watching.push_back(QObject::connect(b, &QAbstractButton::clicked, b, [&pressed, b] { pressed.emplace_back(b); }));
+        box->setFocus(Qt::OtherFocusReason);
+        const long before = made();
+        settle([&] { Press(box, Qt::Key_Return, Qt::NoModifier); });
+        const long byReturn = made() - before;
+        for (const QMetaObject::Connection& c : watching)
+            QObject::disconnect(c);
+        // A window the Return closed was closed by its action: compared by
+        // the walk's own OK step, not here.
+        if (!win || !win->isVisible() || byReturn <= 0 || pressed.empty() || !pressed.front())
+            continue;
+        QPointer<QAbstractButton> action = pressed.front();
+        const long again = made();
+        settle([&] {
+            if (action)
+                action->click();
+        });
+        const long byButton = made() - again;
+        if (byReturn > byButton)
+            out << where + QStringLiteral(": ") + Named(box) + QStringLiteral(": one Return made %1, one press of ").arg(byReturn) +
+                       (action ? Named(action) : QStringLiteral("its button")) + QStringLiteral(" makes %1").arg(byButton);
+    }
+    return out;
+}
+
 QStringList Overlaps(const QWidget* window, const QString& where)
 {
     // Places given in twips round to whole pixels, and a frame's border is a
     // few pixels no caption is drawn in: a meeting this thin is no overlap.
     constexpr int kRounding = 4;
     QStringList out;
-    std::map<const QWidget*, std::vector<const QWidget*>> byParent;
-    for (const QWidget* w : window->findChildren<QWidget*>())
-        if (Drawn(w) && w->parentWidget() && !Composite(w->parentWidget()))
-            byParent[w->parentWidget()].push_back(w);
-    for (const auto& [parent, kids] : byParent) {
-        // A stacked layout's widgets share one place by design, the one in
-        // front the one to press.
-        if (!parent->isVisible() || qobject_cast<const QStackedLayout*>(parent->layout()))
+    // Every drawn control of the window, whatever its parent, with the part
+    // of it its frames let be seen, in the window's pixels.
+    std::vector<std::pair<const QWidget*, QRect>> drawn;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!Drawn(w) || !w->parentWidget() || Composite(w->parentWidget()))
             continue;
-        for (std::size_t i = 0; i < kids.size(); ++i)
-            for (std::size_t j = i + 1; j < kids.size(); ++j) {
-                const QRect meet = kids[i]->geometry().intersected(kids[j]->geometry());
-                if (meet.width() <= kRounding || meet.height() <= kRounding)
-                    continue;
-                if (Holds(kids[i], kids[j]) || Holds(kids[j], kids[i]))
-                    continue;
-                out << where + QStringLiteral(": ") + Named(kids[i]) + QStringLiteral(" and ") + Named(kids[j]) +
-                           QStringLiteral(" drawn one over the other (%1x%2 at %3,%4 of %5)")
-                               .arg(meet.width()).arg(meet.height()).arg(meet.x()).arg(meet.y())
-                               .arg(parent == window ? QStringLiteral("the window") : Named(parent));
-            }
+        QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
+        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (!seen.isEmpty())
+            drawn.emplace_back(w, seen);
     }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            const auto& [a, ra] = drawn[i];
+            const auto& [b, rb] = drawn[j];
+            // A control inside a container it sits in is the container's.
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QRect meet = ra.intersected(rb);
+            if (meet.width() <= kRounding || meet.height() <= kRounding)
+                continue;
+            // The frames of the two below the one that holds both: a
+            // stacked layout's widgets share one place by design, the one in
+            // front the one to press, and so do the parts of a control Qt
+            // lays out itself.
+            const QWidget* common = a->parentWidget();
+            while (common && !common->isAncestorOf(b))
+                common = common->parentWidget();
+            if (!common || Composite(common) || qobject_cast<const QStackedLayout*>(common->layout()))
+                continue;
+            if (Holds(a, ra, rb) || Holds(b, rb, ra))
+                continue;
+            out << where + QStringLiteral(": ") + Named(a) + QStringLiteral(" and ") + Named(b) +
+                       QStringLiteral(" drawn one over the other (%1x%2 at %3,%4 of %5)")
+                           .arg(meet.width()).arg(meet.height()).arg(meet.x()).arg(meet.y())
+                           .arg(common == window ? QStringLiteral("the window") : Named(common));
+        }
     return out;
 }
 
@@ -655,12 +781,15 @@ QStringList Leftovers(const Alive& before, const std::map<QString, QString>& kep
         const QString klass = QString::fromLatin1(t->metaObject()->className());
         if (before.windows.count(t) || kept.count(klass) || QtHelpers().count(klass))
             continue;
-        // A widget of the caller's windows (a new job's work-area children
-        // with their menus, the main window's own controls) or of a window
-        // kept for the next opening (its pop-up menu) is theirs.
-        bool owned = false;
-        for (const QWidget* p = t; p && !owned; p = p->parentWidget())
-            owned = ignored.count(p) > 0 || kept.count(QString::fromLatin1(p->metaObject()->className())) > 0;
+        // A pop-up of the caller's windows (a new job's work-area children
+        // with their menus, the main window's own menus) or of a window kept
+        // for the next opening (its pop-up menu) is theirs. A window of its
+        // own is not, whoever its parent: a dialog of the main window's that
+        // its Close only hid is still the command's.
+        bool owned = ignored.count(t) > 0;
+        if (t->windowType() == Qt::Popup)
+            for (const QWidget* p = t; p && !owned; p = p->parentWidget())
+                owned = ignored.count(p) > 0 || kept.count(QString::fromLatin1(p->metaObject()->className())) > 0;
         if (owned)
             continue;
         // A menu is Qt's while it is open; one left made and closed is the program's.
@@ -952,7 +1081,7 @@ const std::map<QString, Range>& Ranges()
             {"Number of Radials", {90, 32767, false, true, "a ground system's buried radials, from the fewest an efficiency is computed for"}},
             {"frmTRough/Latitude (decimal degrees, north +)", {-90, 90, false, false, "the poles"}},
             {"frmTRough/Longitude (decimal degrees, east +)", {-180, 180, false, false, "the date line"}},
-            {"frmTRough/Radials from 10 km out to (km)", {10, 1000, true, false, "past the radials' first 10 km, within any station's reach"}},
+            {"frmTRough/Radials from 10 km out to (km)", {11, 300, false, false, "ten points of 0.1 km past the radials' first 10 km, to 300 km"}},
             {"frmTRough/Number of radials", {1, 360, false, true, "whole radials, one to one a degree"}},
             {"frmUnitConvert/Value", {-1e300, 1e300, false, false, "any number a unit is converted from"}},
             {"frmDispZoom/Zoom Level", {1, 100, false, true, "the close-up's enlargement, whole times to a hundred"}},

@@ -29,9 +29,10 @@ namespace crawljudge {
 // context menu it brings taken once, those that take away what the user
 // made left); a double-click on those rows. After each: no event handed
 // round without end (a handler that sends its event to itself is stopped
-// after a bound and named), each window the input opened closed again, each
-// control's value its own (a slider within its range, a list's current row
-// one it holds). Return and Escape that reach the window itself are held
+// after a bound and named), each window the input opened closed again (a
+// second copy of a window an input on the same control opened before, the
+// first still alive, named), each control's value its own (a slider within
+// its range, a list's current row one it holds). Return and Escape that reach the window itself are held
 // back (the window's default button and its closing are the walk's own
 // steps), and so are Space and Return on a button (its click).
 // `walkedElsewhere` names the menu items the caller runs as steps of their
@@ -39,10 +40,23 @@ namespace crawljudge {
 QStringList JudgeInput(QWidget* window, const QString& where,
                        const std::function<bool(const QAction*)>& walkedElsewhere = {});
 
-// Controls drawn one over another: two shown controls whose rectangles meet
-// where neither holds the other (a meeting of up to 4 pixels, the rounding
-// of a place given in twips and a frame's border, aside). Qt's own composite controls (a spin box's edit, a
-// scroll area's bars) are theirs to lay out and are not judged inside.
+// Return in a box applies the window's action once, as a press of the
+// button it stands for does: for each box of the window, what `made` counts
+// (the rows, contours and records the program holds) after one Return is
+// compared with what one press of the button the Return pressed makes; a
+// Return that makes more (the action applied on the key's press and again
+// on its release) is a fault naming the box and both counts. A Return that
+// closes the window is left to the walk's own OK step.
+QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made);
+
+// Controls drawn one over another: any two shown controls of the window,
+// whatever their parents, whose seen rectangles meet where neither is
+// inside the other nor a frame that wholly covers the other (a meeting of
+// up to 4 pixels, the rounding of a place given in twips and a frame's
+// border, aside). A label drawing only its background (a colour's sample)
+// is drawn. Qt's own composite controls (a spin box's edit, a scroll area's
+// bars) and a stacked layout's pages are theirs to lay out and are not
+// judged inside.
 QStringList Overlaps(const QWidget* window, const QString& where);
 
 // What the program holds at a moment: every top-level widget and every live
@@ -54,10 +68,11 @@ struct Alive {
 Alive AliveNow();
 
 // What came since `before` and is still there: every top-level widget,
-// whatever its class, and every live repeating timer; Qt's own helpers
-// (QtHelpers) aside, and those `kept` names by class with their reason
-// (said, not failed). `ignored` are widgets the caller owns (the job's
-// windows).
+// whatever its class or parent, and every live repeating timer, whichever
+// control owns it; Qt's own helpers (QtHelpers) aside, and those `kept`
+// names by class with their reason (said, not failed). `ignored` are
+// windows the caller owns (the job's windows), with their pop-ups and the
+// timers of their controls; a dialog of theirs is not theirs.
 QStringList Leftovers(const Alive& before, const std::map<QString, QString>& kept,
                       const std::set<const QWidget*>& ignored = {});
 

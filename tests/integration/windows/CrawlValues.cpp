@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QValidator>
@@ -44,7 +45,8 @@ const QStringList& Values()
 const QStringList& Actions()
 {
     static const QStringList a{QStringLiteral("OK"),     QStringLiteral("Apply"), QStringLiteral("Calculate"),
-                               QStringLiteral("Circle"), QStringLiteral("Run"),   QStringLiteral("Next")};
+                               QStringLiteral("Compute"), QStringLiteral("Circle"), QStringLiteral("Run"),
+                               QStringLiteral("Next")};
     return a;
 }
 
@@ -334,7 +336,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     // A box the window's action fills (a computed bearing, a result) is an
     // output, not an input: the action pressed once on what the window
     // holds shows which. OK and Next end the window's page, so only the
-    // actions that stay (Calculate, Apply, Circle, Run) are pressed so.
+    // actions that stay (Calculate, Compute, Apply, Circle, Run) are pressed so.
     std::set<QString>& outputs = progress.outputs;
     std::set<QString>& refusedAnyway = progress.refusedAnyway;
     if (!again) {
@@ -409,8 +411,26 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         }
         QString action;
         QAbstractButton* button = ActionOf(win, &action);
-        if (!button)
+        if (!button) {
+            // The boxes of a window that shows none of the actions are said
+            // with the buttons it shows, so that the log names every box it
+            // did not judge.
+            QStringList shown;
+            for (const QAbstractButton* b : win->findChildren<QAbstractButton*>())
+                if (b->isVisible() && qobject_cast<const QPushButton*>(b) && !b->text().isEmpty())
+                    shown << b->text().remove(QLatin1Char('&'));
+            for (qsizetype rest = at; rest < boxes.size(); ++rest) {
+                const QLineEdit* r = boxes[rest];
+                if (!r || !r->isVisible() || !r->isEnabled() || r->isReadOnly() || outputs.count(KeyOf(r)) ||
+                    TextBoxes().count(klass + QLatin1Char('/') + KeyOf(r)))
+                    continue;
+                std::cout << "[ not judged ] " << where.toStdString() << ": box " << KeyOf(r).toStdString() << " \""
+                          << CaptionOf(r).toStdString() << "\": the window shows none of the actions ("
+                          << Actions().join(QStringLiteral(", ")).toStdString() << "), its buttons "
+                          << shown.join(QStringLiteral(", ")).toStdString() << "\n";
+            }
             return true;
+        }
         const QString before = e->text();
         // A box that says what it takes names its caption in its refusal;
         // the range it must keep is the judge's own for that caption, and
@@ -425,6 +445,9 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                    : declaredBox;
         const QString boxKey = KeyOf(e);
         const QString named = caption.isEmpty() ? boxKey : QLatin1Char('"') + caption + QLatin1Char('"');
+        if (!again || at != from)
+            std::cout << "[ box judged ] " << where.toStdString() << ": box " << boxKey.toStdString() << " "
+                      << named.toStdString() << " by " << action.toStdString() << "\n";
         for (int v = firstValue; v < Values().size(); ++v) {
             const QString& value = Values()[v];
             if (!win || !win->isVisible())

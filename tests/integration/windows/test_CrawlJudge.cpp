@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -156,6 +157,109 @@ TEST_F(CrawlJudge, AHandlerSendingItsKeyToItselfIsNamedNotFollowed)
     }
 }
 
+// A double-click on a row opening its details: a new window at each
+// double-click, never reused nor deleted, leaves every copy alive, shown or
+// modal; the same window reused, or one deleted as it closes, passes.
+TEST_F(CrawlJudge, ADoubleClickOpeningAnotherCopyEachTimeIsNamed)
+{
+    enum class Opens { NewModeless, NewModal, ReusedModeless, DeletedModal };
+    struct Case {
+        const char* window;
+        Opens opens;
+        bool faulty;
+    };
+    const Case cases[] = {
+        {"frmRowsModeless", Opens::NewModeless, true},
+        {"frmRowsModal", Opens::NewModal, true},
+        {"frmRowsReused", Opens::ReusedModeless, false},
+        {"frmRowsDeleted", Opens::DeletedModal, false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setObjectName(QString::fromLatin1(c.window));
+        auto* layout = new QVBoxLayout(&window);
+        auto* rows = new QListWidget;
+        rows->setObjectName(QStringLiteral("lstStations"));
+        rows->addItems({QStringLiteral("WABC-FM"), QStringLiteral("WBCD"), QStringLiteral("WCDE-LP"), QStringLiteral("WDEF")});
+        layout->addWidget(rows);
+        QPointer<QDialog> reused;
+        QObject::connect(rows, &QListWidget::itemDoubleClicked, &window, [&, opens = c.opens](QListWidgetItem* item) {
+            QDialog* d = opens == Opens::ReusedModeless && reused ? reused.data() : new QDialog(&window);
+            d->setWindowTitle(QStringLiteral("Station Details"));
+            new QLabel(item->text(), d);
+            if (opens == Opens::ReusedModeless)
+                reused = d;
+            if (opens == Opens::DeletedModal)
+                d->setAttribute(Qt::WA_DeleteOnClose);
+            if (opens == Opens::NewModal || opens == Opens::DeletedModal)
+                d->exec();
+            else
+                d->show();
+        });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QString::fromLatin1(c.window));
+        if (c.faulty)
+            EXPECT_TRUE(Names(faults, {c.window, "lstStations", "double-click on row", "opened a second copy of QDialog",
+                                       "Station Details", "the first still there"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << c.window << ":\n" << faults.join('\n').toStdString();
+    }
+}
+
+// A box whose own handler adds a contour on Return's release, beside the
+// dialog's default Add on its press: one Return adds two rows where one
+// press of Add adds one. Mended, the box leaves Return to the default
+// button.
+class AddsOnRelease final : public QObject {
+public:
+    explicit AddsOnRelease(std::function<void()> add) : add_(std::move(add)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
+            add_();
+        return false;
+    }
+
+private:
+    std::function<void()> add_;
+};
+
+TEST_F(CrawlJudge, AReturnThatAppliesTheActionTwiceIsNamed)
+{
+    for (const bool planted : {true, false}) {
+        QDialog window;
+        window.setObjectName(QStringLiteral("frmAddLevel"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* level = new QLineEdit(QStringLiteral("60"));
+        level->setObjectName(QStringLiteral("tbxLevel"));
+        layout->addWidget(level);
+        auto* contours = new QListWidget;
+        layout->addWidget(contours);
+        auto* add = new QPushButton(QStringLiteral("&Add"));
+        add->setDefault(true);
+        layout->addWidget(add);
+        const auto addContour = [contours, level] { contours->addItem(level->text() + QStringLiteral(" dBu")); };
+        QObject::connect(add, &QPushButton::clicked, contours, addContour);
+        AddsOnRelease twice(addContour);
+        if (planted)
+            level->installEventFilter(&twice);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults =
+            crawljudge::ReturnAppliesOnce(&window, QStringLiteral("frmAddLevel"), [contours] { return long(contours->count()); });
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmAddLevel", "tbxLevel", "one Return made 2", "\"Add\" makes 1"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        // The Return did reach the default button.
+        EXPECT_GE(contours->count(), 2);
+        level->removeEventFilter(&twice);
+    }
+}
+
 TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
 {
     for (const int gap : {4, -10}) {
@@ -198,6 +302,65 @@ TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
     }
 }
 
+// Controls over their cousins, each planted and then mended: a frame that
+// only meets a box beside it (it holds nothing it does not wholly cover);
+// a tip's Next button over the tip's text inside the panel beside it, the
+// button and the text of different parents; a colour's sample, a label that
+// draws only its background, under a button.
+TEST_F(CrawlJudge, ControlsOverTheirCousinsAreNamedWhateverTheirParents)
+{
+    struct Case {
+        const char* name;
+        QStringList names;
+        std::function<void(QWidget*, bool)> build;   // (window, planted)
+    };
+    const Case cases[] = {
+        {"a frame meeting a box", {"QFrame(fraSite)", "tbxHeight", "20x24"},
+         [](QWidget* w, bool planted) {
+             auto* frame = new QFrame(w);
+             frame->setObjectName(QStringLiteral("fraSite"));
+             frame->setGeometry(10, 10, 100, 60);
+             auto* box = new QLineEdit(w);
+             box->setObjectName(QStringLiteral("tbxHeight"));
+             box->setGeometry(planted ? 90 : 115, 20, 60, 24);
+         }},
+        {"a button over a panel's text", {"\"Next Tip\"", "QLabel(lblTip)"},
+         [](QWidget* w, bool planted) {
+             auto* panel = new QFrame(w);
+             panel->setFrameShape(QFrame::StyledPanel);
+             panel->setGeometry(10, 10, 300, 100);
+             auto* tip = new QLabel(QStringLiteral("Did you know that a contour can be dragged?"), panel);
+             tip->setObjectName(QStringLiteral("lblTip"));
+             tip->setGeometry(10, 10, 280, 40);
+             auto* next = new QPushButton(QStringLiteral("&Next Tip"), w);
+             next->setGeometry(200, planted ? 30 : 120, 90, 26);
+         }},
+        {"a colour's sample under a button", {"QLabel(lblColour)", "\"Colour...\""},
+         [](QWidget* w, bool planted) {
+             auto* sample = new QLabel(w);
+             sample->setObjectName(QStringLiteral("lblColour"));
+             sample->setStyleSheet(QStringLiteral("background-color: #c04000;"));
+             sample->setGeometry(10, 10, 60, 30);
+             auto* pick = new QPushButton(QStringLiteral("Colour..."), w);
+             pick->setGeometry(planted ? 40 : 80, 12, 90, 26);
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool planted : {true, false}) {
+            QWidget window;
+            c.build(&window, planted);
+            window.resize(420, 160);
+            window.show();
+            QApplication::processEvents();
+            const QStringList faults = crawljudge::Overlaps(&window, QStringLiteral("frmCousins"));
+            if (planted)
+                EXPECT_TRUE(Names(faults, QStringList{QStringLiteral("frmCousins")} + c.names))
+                    << c.name << ":\n" << faults.join('\n').toStdString();
+            else
+                EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n" << faults.join('\n').toStdString();
+        }
+}
+
 TEST_F(CrawlJudge, APlainDialogOrATimerLeftBehindCountsWhateverItsClass)
 {
     const crawljudge::Alive before = crawljudge::AliveNow();
@@ -222,6 +385,53 @@ TEST_F(CrawlJudge, APlainDialogOrATimerLeftBehindCountsWhateverItsClass)
     EXPECT_TRUE(crawljudge::Leftovers(before, {}).isEmpty());
 }
 
+// What a command leaves in a window that was there before it: a repeating
+// timer a control of the window owns, a dialog of the main window's (the
+// caller's, whose own pop-ups are its) that its Close only hid. Each mended
+// (the timer stopped, the dialog deleted as it closes) leaves nothing.
+TEST_F(CrawlJudge, ATimerOfAControlAndADialogItsCloseOnlyHidAreLeftBehindWhateverTheirParents)
+{
+    for (const bool planted : {true, false}) {
+        QWidget main;
+        main.setObjectName(QStringLiteral("frmMainLike"));
+        QWidget map;
+        map.setObjectName(QStringLiteral("frmMapLike"));
+        auto* marks = new QLabel(QStringLiteral("marks"), &map);
+        marks->setObjectName(QStringLiteral("lblMarks"));
+        map.show();
+        main.show();
+        QApplication::processEvents();
+        const crawljudge::Alive before = crawljudge::AliveNow();
+        // The command: a blinking mark on the map, and a dialog of the main
+        // window closed by its Close; and the main window's own menu, made
+        // and closed, which is the caller's.
+        auto* blink = new QTimer(marks);
+        blink->start(400);
+        auto* dialog = new QDialog(&main);
+        dialog->setWindowTitle(QStringLiteral("Distance to Contour"));
+        if (!planted)
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto* menu = new QMenu(&main);
+        menu->addAction(QStringLiteral("Zoom In"));
+        dialog->show();
+        QApplication::processEvents();
+        dialog->close();
+        if (!planted)
+            blink->stop();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList faults = crawljudge::Leftovers(before, {}, {&main});
+        if (planted) {
+            EXPECT_TRUE(Names(faults, {"left a timer running", "frmMapLike", "every 400 ms"})) << faults.join('\n').toStdString();
+            EXPECT_TRUE(Names(faults, {"left behind QDialog", "Distance to Contour", "(hidden)"})) << faults.join('\n').toStdString();
+            EXPECT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+        } else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        delete menu;
+        delete blink;
+    }
+}
+
 TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrInNeitherOfItsTablesIsNamed)
 {
     struct Case {
@@ -234,6 +444,15 @@ TEST_F(CrawlJudge, ABoxDeclaredWithAnotherRangeThanTheJudgesOrInNeitherOfItsTabl
         {"frmWeights", "Line Weight", numberbox::Range{1, 8, false, true}, {}},
         {"frmWeightsWrong", "Line Weight", numberbox::Range{0, 80, false, true},
          {"frmWeightsWrong", "tbxCount", "\"Line Weight\"", "declares 0 to 80, whole", "the judge holds 1 to 8, whole"}},
+        // The same ends and another kind: fractional where the judge holds
+        // whole numbers, from 0 where it holds above 0, and the other way.
+        {"frmWeightsFractional", "Line Weight", numberbox::Range{1, 8, false, false},
+         {"frmWeightsFractional", "\"Line Weight\"", "declares 1 to 8, the judge holds 1 to 8, whole"}},
+        {"frmCircleFromNothing", "Make Circle : Radius (km)", numberbox::Range{0, 1000, false, false},
+         {"frmCircleFromNothing", "declares 0 to 1000, the judge holds above 0 to 1000"}},
+        {"frmCircleAbove", "Make Circle : Radius (km)", numberbox::Range{0, 1000, true, false}, {}},
+        {"frmLineAbove", "Make Line : Length (km)", numberbox::Range{0, 1000, true, false},
+         {"frmLineAbove", "declares above 0 to 1000, the judge holds 0 to 1000"}},
         {"frmUnknown", "Number of Widgets", std::nullopt, {"frmUnknown", "tbxCount", "\"Number of Widgets\"", "no range"}},
         // A window's declaration is what is judged, not the judge: a box
         // declared with any range, its caption in neither the judge's table

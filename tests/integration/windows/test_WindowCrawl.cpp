@@ -50,6 +50,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -1328,6 +1329,24 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             return !a->objectName().isEmpty() && MainForm() && MainForm()->menuItem(a->objectName()) != nullptr;
         };
         for (const QString& fault : crawljudge::JudgeInput(win, where, command))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
+        // Return in each box applies the window's action once: what the
+        // program holds (its windows and the rows of every list and table,
+        // the contour managers' among them) counted around it.
+        const auto made = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            long n = 0;
+            for (const QWidget* t : QApplication::topLevelWidgets()) {
+                ++n;
+                for (const QAbstractItemView* v : t->findChildren<QAbstractItemView*>())
+                    if (v->model())
+                        n += v->model()->rowCount(v->rootIndex());
+            }
+            return n;
+        };
+        for (const QString& fault : crawljudge::ReturnAppliesOnce(win, where, made))
             ADD_FAILURE() << fault.toStdString();
         if (!win || !win->isVisible())
             return;

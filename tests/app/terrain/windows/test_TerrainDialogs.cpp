@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <string_view>
+
 using namespace modPropagation;
 
 namespace {
@@ -725,6 +727,57 @@ TEST_F(DialogTest, RadialProfileFromThePicker)
 // rise between the points at 10 % and 90 % of each radial's own (sorted)
 // points, by hand on the program's sphere (111.19508 km a degree):
 // north 12 km x 1200 / 111.19508 = 129.50 m, south 32 km = 345.34 m.
+// Terrain Roughness given a text its boxes do not take: each is refused
+// naming its box and what was typed, and no radial is computed (a count of
+// -8 radials is not taken for none, an emptied box not for 0).
+TEST_F(DialogTest, RoughnessRefusesABadTextByItsBoxAndComputesNothing)
+{
+    Flat(120);
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"radials", "-8", "Number of radials"},   {"radials", "0", "Number of radials"},
+        {"radials", "361", "Number of radials"},  {"radials", "2.5", "Number of radials"},
+        {"radials", "", "Number of radials"},     {"distance", "", "Radials from 10 km out to (km)"},
+        {"distance", "10.5", "Radials from 10 km out to (km)"}, {"distance", "301", "Radials from 10 km out to (km)"},
+        {"lat", "91", "Latitude (decimal degrees, north +)"},  {"lon", "nan", "Longitude (decimal degrees, east +)"},
+    };
+    for (const Case& c : cases) {
+        frmTRough w;
+        w.txtLat->setText(QString::number(kLat, 'g', 17));
+        w.txtLon->setText(QString::number(kLon, 'g', 17));
+        w.txtDistance->setText(QStringLiteral("40"));
+        w.txtRadials->setText(QStringLiteral("4"));
+        QLineEdit* box = std::string_view(c.box) == "radials"    ? w.txtRadials
+                         : std::string_view(c.box) == "distance" ? w.txtDistance
+                         : std::string_view(c.box) == "lat"      ? w.txtLat
+                                                                 : w.txtLon;
+        box->setText(QString::fromLatin1(c.text));
+        const std::size_t before = msg->asked().size();
+        w.cmdCompute_Click();
+        ASSERT_EQ(msg->asked().size(), before + 1) << c.box << " \"" << c.text << "\"";
+        const QString told = msg->asked().back().text;
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.caption))) << told.toStdString();
+        if (*c.text) {
+            EXPECT_TRUE(told.contains(QStringLiteral("\"") + QString::fromLatin1(c.text) + QLatin1Char('"'))) << told.toStdString();
+        }
+        EXPECT_EQ(w.grdResults->rowCount(), 0) << c.box << " \"" << c.text << "\"";
+    }
+    // The mended window computes what a good count asks for.
+    frmTRough w;
+    w.txtLat->setText(QString::number(kLat, 'g', 17));
+    w.txtLon->setText(QString::number(kLon, 'g', 17));
+    w.txtDistance->setText(QStringLiteral("11"));
+    w.txtRadials->setText(QStringLiteral("360"));
+    const std::size_t before = msg->asked().size();
+    w.cmdCompute_Click();
+    EXPECT_EQ(msg->asked().size(), before);
+    EXPECT_EQ(w.grdResults->rowCount(), 360);
+}
+
 TEST_F(DialogTest, RoughnessOverARadialPartlyOffTheOnlyTileTellsItsShare)
 {
     Set("Con_TRes", "2");
