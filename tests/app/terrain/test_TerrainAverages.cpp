@@ -111,7 +111,7 @@ TEST_F(TerrainTest, HaatBesideAVoidRowCountsTheUsablePointsOnly)
     }
 }
 
-// The 360 radials of a contour by the FCC method, over the same void: the point leaning on
+// The 360 radials of a contour by the FCC method, over the same void: a point leaning on
 // it stops the averages (as a point amid voids does), so no radial holds a part of -9998,
 // nothing is cached, and the user is told the tiles have voids where the radials run.
 TEST_F(TerrainTest, ContourRadialsStopAtAPointLeaningOnAVoid)
@@ -135,6 +135,15 @@ TEST_F(TerrainTest, ContourRadialsStopAtAPointLeaningOnAVoid)
     for (int i = 0; i <= 90; ++i)
         EXPECT_NEAR(avg[static_cast<std::size_t>(i)], kNorth_m, 1e-3) << i;
     EXPECT_EQ(QDir(Globals().gCacheFolder).entryList(QDir::Files), cached);
+    // The same averaging over eight radials, where the 180-degree radial alone meets the
+    // void, at the one point 0.9 of a post beside it: that point stops them as well.
+    auto eight = PrepareRadials(lat, kBandLon, 8, 2, QString(), 'f');
+    eight->Compute();
+    EXPECT_FALSE(eight->Succeeded());
+    std::array<float, 360> eightAvg{};
+    EXPECT_FALSE(eight->Finish(eightAvg));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(eightAvg[static_cast<std::size_t>(i)], kNorth_m, 1e-3) << i;
     FlushTerrainNotices();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("voids"))) << told[0].toStdString();
