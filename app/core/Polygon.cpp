@@ -290,27 +290,14 @@ float Polygon::Area() const
     // The plane's offsets grow distorted away from its origin (the 73.208
     // flat-earth offsets are 1.7 % off in area 245 km out), so each vertex
     // is taken back to its latitude and longitude and the outline measured
-    // on the sphere: A = R² |∮ sin φ dλ|, summed edge by edge with the
-    // trapezoid rule, which is exact for edges along parallels and meridians
-    // (a latitude/longitude box gives R² Δλ (sin φ2 − sin φ1)). Each edge's
-    // Δλ is taken the short way round, so an outline across the 180th
-    // meridian is measured where it lies.
+    // on the earth the plane placed it on: the sphere for the spherical
+    // plane, the WGS-84 ellipsoid for the flat-earth one.
     const GeoCalc geo(sphericalPlane_);
-    std::vector<std::pair<double, double>> sinLatLon(pts_.size());
-    for (std::size_t i = 0; i < pts_.size(); ++i) {
-        double lat = 0.0, lon = 0.0;
-        geo.LocalToLatLon(zeroLat_, zeroLon_, pts_[i][1] / kMetresPerKm, -pts_[i][0] / kMetresPerKm, lat, lon);
-        sinLatLon[i] = {std::sin(lat * GeoCalc::DegToRad()), lon};
-    }
-    double sum = 0.0;
-    for (std::size_t i = 0; i < sinLatLon.size(); ++i) {
-        const auto& [sa, la] = sinLatLon[i];
-        const auto& [sb, lb] = sinLatLon[(i + 1) % sinLatLon.size()];
-        const double dlon = std::remainder(lb - la, 360.0);
-        sum += dlon * GeoCalc::DegToRad() * (sa + sb) / 2.0;
-    }
-    constexpr double R = GeoCalc::EarthRadiusKm;
-    return static_cast<float>(R * R * std::fabs(sum));
+    std::vector<std::pair<double, double>> latLon(pts_.size());
+    for (std::size_t i = 0; i < pts_.size(); ++i)
+        geo.LocalToLatLon(zeroLat_, zeroLon_, pts_[i][1] / kMetresPerKm, -pts_[i][0] / kMetresPerKm, latLon[i].first,
+                          latLon[i].second);
+    return static_cast<float>(GeoCalc::OutlineArea_km2(latLon, sphericalPlane_));
 }
 
 bool Polygon::BoundingRect(float& north, float& east, float& south, float& west) const

@@ -122,11 +122,12 @@ public:
     void Offset(double dx_km, double dy_km);
 
     // ---- measures ----
-    // Area in km². A polygon on the earth (OnEarth) is measured on the
-    // sphere of GeoCalc::EarthRadiusKm from its vertices' positions, taken
-    // back from the plane, so the figure does not depend on the origin (the
-    // job centre) the plane is built about; a plain plane outline gets the
-    // absolute shoelace area of its vertices.
+    // Area in km². A polygon on the earth (OnEarth) is measured from its
+    // vertices' positions, taken back from the plane, on the earth the plane
+    // placed them on (GeoCalc::OutlineArea_km2: the sphere of the spherical
+    // plane, the WGS-84 ellipsoid of the flat-earth one), so the figure does
+    // not depend on the origin (the job centre) the plane is built about; a
+    // plain plane outline gets the absolute shoelace area of its vertices.
     float Area() const override;
     // The absolute shoelace area of the vertices in the plane, km².
     double PlaneArea() const;

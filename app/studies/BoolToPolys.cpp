@@ -16,8 +16,10 @@ std::vector<std::int16_t> StudyGrid::Marks() const
 
 double CellArea_km2(double lat_deg, double cell_deg, const GeoCalc& geo)
 {
-    return (static_cast<double>(geo.KmPerDegLon(lat_deg)) * cell_deg) *
-           (static_cast<double>(geo.KmPerDegLat(lat_deg)) * cell_deg);
+    // The cell as the outline of its four corners, on the earth of the
+    // study's points, as every area is measured.
+    const double s = lat_deg - cell_deg / 2, n = lat_deg + cell_deg / 2;
+    return GeoCalc::OutlineArea_km2({{s, 0.0}, {s, cell_deg}, {n, cell_deg}, {n, 0.0}}, geo.SphericalEarth());
 }
 
 namespace {

@@ -63,7 +63,8 @@ struct TracedRegion {
     double area_km2 = 0;                // sum of its cells' areas
 };
 
-// Area in km² of one cell of size cell_deg at a latitude.
+// Area in km² of one cell of size cell_deg centred on a latitude, on the earth
+// of geo (GeoCalc::OutlineArea_km2).
 double CellArea_km2(double lat_deg, double cell_deg, const GeoCalc& geo);
 
 // The regions in the order their first cells come row by row from the south

@@ -179,7 +179,7 @@ void RadialWork::Impl::ComputeFcc()
             // A code without a reader has no FCC elevation (-999).
             int where = 0;
             const float e = points ? points->At(la[k], lo[k], where) : kNoReader;
-            if (e < -500.0f) {
+            if (IsTerrainMark(e)) {
                 stopped = true;
                 break;
             }

@@ -94,7 +94,7 @@ bool SlopeRadials(double lat, double lon, const RasterGrid& reader, int N, int P
         for (int k = 0; k < n; ++k) {
             const float e = w[static_cast<std::size_t>(k)];
             rec.Heights[static_cast<std::size_t>(k)] = e;
-            if (e >= -500.0f) {
+            if (!IsTerrainMark(e)) {
                 // The extremes start from the first usable point: a radial below sea
                 // level has its own highest point, not 0 m.
                 const bool first = k == unusable;
@@ -149,7 +149,7 @@ void RadialStatistics(HATRadInfo& rec, int P)
     int unusable = 0;
     for (int k = 0; k < P; ++k) {
         const float e = rec.Heights[static_cast<std::size_t>(k)];
-        if (e >= -500.0f) {
+        if (!IsTerrainMark(e)) {
             const bool first = k == unusable;
             sum += e;
             rec.MaxHeight = first ? e : std::max(rec.MaxHeight, e);

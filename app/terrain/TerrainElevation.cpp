@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,6 +43,18 @@ float CorrectedNode(std::int32_t node, double lon, double lat)
 float Corrected(const RasterGrid& reader, double lon, double lat)
 {
     return CorrectedNode(ReaderValue(reader, lon, lat), lon, lat);
+}
+
+// The mark of a cell whose corners are not all heights (no data before a
+// void, the tile to install being the more useful word), or nothing: a mark
+// weighted into a blend would pass for a height far below the ground.
+std::optional<float> CornerMark(float nw, float sw, float ne, float se)
+{
+    std::optional<float> mark;
+    for (const float v : {nw, sw, ne, se})
+        if (IsTerrainMark(v) && (!mark || v == kNoData))
+            mark = v;
+    return mark;
 }
 
 }  // namespace
@@ -94,9 +107,12 @@ float GetAMSL(const RasterGrid& readerOfCode, double lat, double lon, std::int16
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 float v = static_cast<float>(ReaderValue(*reader, x[i], y[j]));
-                // A neighbour without a height stands in with the centre's, so
-                // the interpolation never bends towards a void's mark.
-                if (v == kNoData || v == kVoidCell)
+                // A void post never enters a height, not even through a stand-in:
+                // the point leans on it, so it is a void. A neighbour beyond the
+                // data stands in with the centre's value.
+                if (v == kVoidCell)
+                    return kVoidCell;
+                if (v == kNoData)
                     v = c;
                 if (v == -500.0f)
                     v = 0.0f;
@@ -186,6 +202,8 @@ float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, doub
         const float SW = Corrected(reader, west, south);
         const float NE = Corrected(reader, east, north);
         const float SE = Corrected(reader, east, south);
+        if (const auto mark = CornerMark(NW, SW, NE, SE))
+            return *mark;
         step = 8;
         const GeoCalc& geo = GeoCalc::Instance();
         double a = 0, b = 0, c = 0, d = 0;
@@ -408,6 +426,8 @@ float FccPointReader::At(double lat, double lon, int& step)
         NE = Corrected(reader_, east, north);
         SE = Corrected(reader_, east, south);
     }
+    if (const auto mark = CornerMark(NW, SW, NE, SE))
+        return *mark;
     step = 8;
     // The weights by one reciprocal each: within a few parts in 10^16 of the quotients, so
     // a height rounds to the same float unless it lies that near the midpoint of two.

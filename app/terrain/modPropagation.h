@@ -10,7 +10,9 @@
 //
 // Elevation marks: -9999 no terrain data, -9998 a cell the database marks as
 // void, -999 a source code without a reader (FCC method); a value of exactly
-// -500 reads as 0 (sea level); points below -500 take no part in averages.
+// -500 reads as 0 (sea level). A mark is never a height: a point whose
+// interpolation nodes hold one carries the mark itself, and a marked point
+// takes no part in a mean, a minimum or a maximum (IsTerrainMark).
 //
 // Terrain source codes: -1 undefined, 0 unknown, 1 GLOBE 30", 2 USGS 3"
 // (.hgt), 3 FCC 30", 7 NED 1" (GridFloat), 8 NED 3" (GridFloat), 9 SRTM 1"
@@ -41,6 +43,10 @@ namespace modPropagation {
 inline constexpr float kNoData = -9999.0f;
 inline constexpr float kVoidCell = -9998.0f;
 inline constexpr float kNoReader = -999.0f;
+
+// True for the marks a lookup gives in place of a height, by identity: a
+// blend of a mark with a height is no mark, so no routine may make one.
+constexpr bool IsTerrainMark(float h) { return h == kNoData || h == kVoidCell || h == kNoReader; }
 
 // ---- terrain readers -------------------------------------------------------
 
@@ -87,7 +93,8 @@ void ReaderSpacing(const RasterGrid& reader, int& lonSec, int& latSec);
 // ---- elevation at a point --------------------------------------------------
 
 // One database, Akima interpolation over the 3 x 3 nodes around the point
-// (1" databases: the node value itself).
+// (1" databases: the node value itself). A node without data stands in with
+// the centre's value; a void node among them makes the point a void (-9998).
 float GetAMSL(double lat, double lon, std::int16_t code);
 // The same on the code's reader a computation holds (TerrainReaderFor(code),
 // taken once for all its points).
@@ -95,7 +102,8 @@ float GetAMSL(const RasterGrid& reader, double lat, double lon, std::int16_t cod
 // Codes 7, 9, 8, 2, 1, 3 in turn; code receives the last one tried.
 float BestDataHeight(double lon, double lat, std::int32_t& code);
 // The FCC method: linear interpolation between the four surrounding nodes,
-// weighted by distances in km.
+// weighted by distances in km. A corner without a height (one no source
+// fills) makes the point a mark: -9999 when a corner has no data, else -9998.
 float GetFCCAMSL(double lat, double lon, std::int16_t code);
 // The same on a reader already chosen (code 1, 2, 3, 7, 8 or 9); throws where
 // GetFCCAMSL reports, step naming where. Callable from worker threads.

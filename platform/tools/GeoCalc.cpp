@@ -140,6 +140,53 @@ GeoCalc& GeoCalc::Instance()
     return instance;
 }
 
+namespace {
+
+// The area between the equator and latitude phi per radian of longitude, km²:
+// R² sin phi on the sphere; on the ellipsoid (a, e²) a² q / 2 with
+// q = (1 - e²) [sin phi / (1 - e² sin² phi) + atanh(e sin phi) / e], the
+// authalic function of Snyder, "Map Projections: A Working Manual" (USGS
+// Professional Paper 1395, 1987), eq. 3-12.
+double ZoneArea_km2(double phi_rad, bool spherical)
+{
+    const double s = std::sin(phi_rad);
+    if (spherical)
+        return GeoCalc::EarthRadiusKm * GeoCalc::EarthRadiusKm * s;
+    constexpr double a = GeoCalc::Wgs84A_km, f = GeoCalc::Wgs84F;
+    constexpr double e2 = f * (2 - f);
+    const double e = std::sqrt(e2);
+    const double q = (1 - e2) * (s / (1 - e2 * s * s) + std::atanh(e * s) / e);
+    return a * a * q / 2;
+}
+
+}  // namespace
+
+double GeoCalc::OutlineArea_km2(const std::vector<std::pair<double, double>>& latLon_deg, bool spherical)
+{
+    // A = |sum over edges of the integral of Z(phi) dlambda|, Z the zone area
+    // above, each edge straight in latitude and longitude and integrated by
+    // Simpson's rule (its error goes with the fourth power of the edge's
+    // latitude span: below a millionth of the area for edges of a degree);
+    // exact for edges along parallels and meridians, so a latitude/longitude
+    // box is dlambda (Z(phi2) - Z(phi1)). Each edge's dlambda is taken the
+    // short way round, so an outline across the 180th meridian is measured
+    // where it lies.
+    const std::size_t n = latLon_deg.size();
+    if (n < 3)
+        return 0.0;
+    std::vector<double> zone(n);
+    for (std::size_t i = 0; i < n; ++i)
+        zone[i] = ZoneArea_km2(latLon_deg[i].first * DegToRad(), spherical);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const double dlon = std::remainder(latLon_deg[j].second - latLon_deg[i].second, 360.0);
+        const double mid = ZoneArea_km2((latLon_deg[i].first + latLon_deg[j].first) / 2 * DegToRad(), spherical);
+        sum += dlon * DegToRad() * (zone[i] + 4 * mid + zone[j]) / 6.0;
+    }
+    return std::fabs(sum);
+}
+
 double GeoCalc::Fcc73208KmPerDegLat(double ml_deg)
 {
     const double ml = ml_deg * kDeg;

@@ -51,6 +51,8 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 class GeoCalc {
 public:
@@ -185,6 +187,19 @@ public:
     // latitude ML in degrees.
     static double Fcc73208KmPerDegLat(double ml_deg);
     static double Fcc73208KmPerDegLon(double ml_deg);
+
+    // --- areas ------------------------------------------------------------
+    // The WGS-84 ellipsoid, the earth of the flat-earth model's points (its
+    // 73.208 offsets are an ellipsoid's local scales, within a few parts in
+    // 10^5 of WGS-84's): semi-major axis and flattening.
+    static constexpr double Wgs84A_km = 6378.137;
+    static constexpr double Wgs84F = 1.0 / 298.257223563;
+    // The area in km² of a closed outline of (latitude, longitude) vertices
+    // in degrees, on the earth its points were placed on: the sphere of
+    // EarthRadiusKm when spherical, else the WGS-84 ellipsoid. Every area the
+    // program shows is measured here, so that a figure and its points share
+    // one earth.
+    static double OutlineArea_km2(const std::vector<std::pair<double, double>>& latLon_deg, bool spherical);
 
     // --- comparisons and grids ---------------------------------------------
     // True when longitude a lies east of b (east positive, compared the short

@@ -379,7 +379,7 @@ void frmPickRadials::updateHAT(int r, int k)
         WorkRad_ = gHATRadInfo.at(static_cast<std::size_t>(r));
         workRadFor_ = r;
         WorkRad_.NumPoints = static_cast<std::int16_t>(k);
-        // Mean, minimum and maximum over the usable points (-500 m or more),
+        // Mean, minimum and maximum over the usable points (no terrain mark),
         // as the radial's own statistics are formed.
         double sum = 0;
         int usable = 0;
@@ -387,7 +387,7 @@ void frmPickRadials::updateHAT(int r, int k)
         WorkRad_.MinHeight = 9000;
         for (int j = 0; j < k && j < HATRadInfo::kMaxPoints; ++j) {
             const float e = WorkRad_.Heights[static_cast<std::size_t>(j)];
-            if (e < -500.0f)
+            if (modPropagation::IsTerrainMark(e))
                 continue;
             // From the first usable point on, as in the radial's own statistics.
             WorkRad_.MaxHeight = usable == 0 ? e : std::max(WorkRad_.MaxHeight, e);

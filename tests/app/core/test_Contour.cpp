@@ -39,17 +39,19 @@ double LensArea(double r, double d)
 
 }  // namespace
 
-// The area is measured on the sphere (R = 6371.0088 km). A circle of radius
-// r on it is pi r² to within r²/12R² (5e-5 at 150 km). A circle of 73.208
-// radius r is an ellipse of r / KPD_lat by r / KPD_lon degrees, which the
-// sphere measures as pi r² (R pi/180)² cos 40° / (KPD_lat KPD_lon): at 40 N
-// KPD_lat = 111.03267 and KPD_lon = 85.39610 km/degree against the sphere's
-// 111.19508, so the flat-earth circle is 0.998933 pi r².
+// The area is measured on the earth of the points: the sphere (R = 6371.0088
+// km) for the spherical plane, where a circle of radius r is pi r² to within
+// r²/12R² (5e-5 at 150 km); the WGS-84 ellipsoid for the flat earth, where a
+// circle of 73.208 radius r (an ellipse of r / KPD_lat by r / KPD_lon
+// degrees) measures pi r² M N cos 40° (pi/180)² / (KPD_lat KPD_lon): at 40 N
+// KPD_lat = 111.03267 and KPD_lon = 85.39610 km/degree against the
+// ellipsoid's 111.03463 and 85.39386, 0.999991 pi r². Both within the
+// 360-sided outline's 0.999949 of pi r².
 TEST(Contour, ConstantRadiusAreaIsPiRSquared)
 {
     for (const bool spherical : {false, true}) {
         const GeoCalc geo(spherical);
-        const double scale = spherical ? 1.0 : 0.998933;
+        const double scale = spherical ? 1.0 : 0.999991;
         for (const float r : {5.0f, 50.0f, 150.0f}) {
             const Contour c = Circle(geo, r);
             ASSERT_EQ(c.pointcount(), 360);

@@ -206,26 +206,38 @@ Polygon OnEarth(const std::vector<std::pair<double, double>>& lonLat, double lat
     return p;
 }
 
-// Areas on the earth do not depend on the origin the plane is built about.
-// Hand figures on the sphere of R = 6371.0088 km (R² = 40,589,753.13 km²):
-// a latitude/longitude box has the area R² Δλ (sin φ2 − sin φ1), Δλ in
-// radians.
+// Areas on the earth do not depend on the origin the plane is built about,
+// and are measured on the earth the plane placed the points on. Hand figures
+// on the sphere of R = 6371.0088 km (R² = 40,589,753.13 km²): a
+// latitude/longitude box has the area R² Δλ (sin φ2 − sin φ1), Δλ in
+// radians. On the WGS-84 ellipsoid of the flat-earth plane (a = 6378.137 km,
+// f = 1/298.257223563): the area element a²(1 − e²) cos φ / (1 − e² sin² φ)²
+// dφ dλ integrated by Simpson's rule in 2,000 steps of latitude (and, for the
+// slanted quadrilateral, 400 steps of longitude between each pair of its
+// corners' longitudes, its edges straight in latitude and longitude).
 TEST(Polygon, AreaOnTheEarthWhateverTheOrigin)
 {
     // -97 to -96.2 W, 40.3 to 40.9 N: Δλ = 0.8° = 0.0139626340 rad,
     // sin 40.9° = 0.6547408137, sin 40.3° = 0.6467897795:
-    // 40,589,753.13 x 0.0139626340 x 0.0079510342 = 4,506.17 km².
+    // 40,589,753.13 x 0.0139626340 x 0.0079510342 = 4,506.17 km² on the
+    // sphere; 4,511.57 km² on the ellipsoid.
     const std::vector<std::pair<double, double>> box = {{-97, 40.3}, {-96.2, 40.3}, {-96.2, 40.9}, {-97, 40.9}};
     // 80 to 81 N across the 180th meridian, 179 E to 179 W: Δλ = 2°,
-    // sin 81° = 0.9876883406, sin 80° = 0.9848077530: 4,081.36 km².
+    // sin 81° = 0.9876883406, sin 80° = 0.9848077530: 4,081.36 km²; on the
+    // ellipsoid 4,116.55 km².
     const std::vector<std::pair<double, double>> polar = {{179, 80}, {-179, 80}, {-179, 81}, {179, 81}};
     // A box with a hole, one outline: -77.5 to -77.0 W, 38.5 to 38.8 N
     // (Δλ 0.5°, sin 38.8° - sin 38.5° = 0.0040892: 1,448.44 km²), the hole
     // -77.2 to -77.1 W, 38.6 to 38.7 N (96.56 km²) reached along 38.65 N,
-    // walked the other way round: 1,351.87 km².
+    // walked the other way round: 1,351.87 km²; on the ellipsoid 1,449.52
+    // less 96.63, 1,352.89 km².
     const std::vector<std::pair<double, double>> holed = {
         {-77.5, 38.5},  {-77.0, 38.5},  {-77.0, 38.8},  {-77.5, 38.8},  {-77.5, 38.65}, {-77.2, 38.65},
         {-77.2, 38.7},  {-77.1, 38.7},  {-77.1, 38.6},  {-77.2, 38.6},  {-77.2, 38.65}, {-77.5, 38.65}};
+    // A quadrilateral with no side along a parallel or a meridian: 1,308.93 km²
+    // on the sphere, 1,310.40 km² on the ellipsoid.
+    const std::vector<std::pair<double, double>> slanted = {{-97.00, 40.10}, {-96.70, 40.05}, {-96.55, 40.40},
+                                                            {-96.95, 40.50}};
     struct Origin {
         const char* where;
         double lat, lon;
@@ -237,14 +249,18 @@ TEST(Polygon, AreaOnTheEarthWhateverTheOrigin)
     struct Case {
         const char* what;
         const std::vector<std::pair<double, double>>* outline;
-        double km2;
+        double sphere_km2, ellipsoid_km2;
     };
-    const Case cases[] = {{"box", &box, 4506.17}, {"across 180", &polar, 4081.36}, {"with a hole", &holed, 1351.87}};
+    const Case cases[] = {{"box", &box, 4506.17, 4511.57},
+                          {"across 180", &polar, 4081.36, 4116.55},
+                          {"with a hole", &holed, 1351.87, 1352.89},
+                          {"slanted", &slanted, 1308.93, 1310.40}};
     for (const bool spherical : {false, true})
         for (const Origin& o : origins)
             for (const Case& c : cases) {
                 const Polygon p = OnEarth(*c.outline, o.lat, o.lon, spherical);
-                EXPECT_NEAR(p.Area(), c.km2, 0.05) << c.what << " about " << o.where << ", spherical " << spherical;
+                EXPECT_NEAR(p.Area(), spherical ? c.sphere_km2 : c.ellipsoid_km2, 0.05)
+                    << c.what << " about " << o.where << ", spherical " << spherical;
             }
 }
 

@@ -41,9 +41,11 @@ TEST(EditorCensus, PopAreaOfA30KmCircleAtProvidence)
     c.Lon = -71.4128;
     c.numRads = 360;
     c.Dist_to_Cont.fill(30.0f);
-    // pi 30² on the sphere: x 0.998506 at 41.824 N (73.208 km per degree
-    // 111.06829 by 83.08095 against the sphere's 111.19508 by 82.86221).
-    EXPECT_NEAR(ContourAreaKm2(c), 2823.21, 2.83);
+    // pi 30² on the WGS-84 ellipsoid the 73.208 points lie on: at 41.824 N
+    // the 73.208 km per degree (111.06829 by 83.08095) against the
+    // ellipsoid's (111.06987 by 83.07867) make it 0.999987 of pi r², and the
+    // 360-sided outline sin(1°)/(pi/180) = 0.999949 of that: 2,827.25 km².
+    EXPECT_NEAR(ContourAreaKm2(c), 2827.25, 0.3);
     const QString text = ContourPopCountText(c, false, true);
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^\\[(\\d),(\\d{3}),(\\d{3})\\]$")).match(text);

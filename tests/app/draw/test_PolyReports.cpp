@@ -126,9 +126,9 @@ TEST_F(PolyReportsTest, SummaryListsPopulationAreaSegmentsAndTheBoxBounds)
         QStringLiteral("Polygon Summary"),
         QString(),
         QStringLiteral("Total Population  = 1,234,567"),
-        // The 10 km plane square about 40.5 N on the sphere: 100 x 0.99882
-        // (the 73.208 km per degree against the sphere's there).
-        QStringLiteral("Polygon Area      = 99.9km^2"),
+        // The 10 km plane square about 40.5 N on the WGS-84 ellipsoid its
+        // 73.208 points lie on: 100.00 km² by hand.
+        QStringLiteral("Polygon Area      = 100.0km^2"),
         QStringLiteral("Number of line segments = 3"),
         QString(),
         QStringLiteral("Boundarys of Polygon:"),

@@ -11,6 +11,7 @@
 #include "platform/tools/Archiver.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/FileTools.h"
+#include "tests/testmain/VoidRowTile.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -50,7 +51,104 @@ std::array<HATRadInfo, 12> Preset(int points = 300)
     return r;
 }
 
+// The site due north of the void row of tests/testmain/VoidRowTile.h, on 104.5 W, whose
+// radial point k (of P over start_km + length_km) on the 180-degree radial lies `steps`
+// posts north of the void row: by hand on the 47 CFR 73.208(c) earth the program's FM and
+// TV radials lie on, a degree of latitude being KPD_lat = 111.13209 - 0.56605 cos 2ML +
+// 0.00120 cos 4ML km at the mean latitude ML.
+double SiteNorthOfTheVoidRow(double start_km, double length_km, int P, int k, double steps)
+{
+    const double lat = voidrowtile::kVoidLat + steps * voidrowtile::kStep_deg;
+    const double d_km = start_km + length_km * k / (P - 1);
+    double site = lat + d_km / 111.0;
+    for (int i = 0; i < 6; ++i) {
+        const double ml = (site + lat) / 2 * M_PI / 180;
+        site = lat + d_km / (111.13209 - 0.56605 * std::cos(2 * ml) + 0.00120 * std::cos(4 * ml));
+    }
+    return site;
+}
+
 }  // namespace
+
+// HAAT of a site 10 km north of a void row, 37 points a radial, its 180-degree radial's
+// point 20 (index 19) 0.9 of a post north of the void: that point is a void and counts in
+// nothing. By hand: points 1-19 over 700 m, 21-37 over 500 m, so the radial's mean is
+// (19 x 700 + 17 x 500) / 36 = 605.56 m, its lowest 500 m; the seven other radials see
+// 700 m, so the site's average terrain is (7 x 700 + 605.56) / 8 = 688.19 m. FM's radials
+// (3 to 16 km) and TV's (3.2 to 16.1 km) alike.
+TEST_F(TerrainTest, HaatBesideAVoidRowCountsTheUsablePointsOnly)
+{
+    using namespace voidrowtile;
+    voidrowtile::Write(path("voidrow").toStdString());
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(path("voidrow").toStdString(), {}));
+    SetTerrainReader(2, tile);
+    Set("Con_NumPoints", "37");
+    Set("Con_CalcMeth", "1");
+    const double south = (19 * 700.0 + 17 * 500.0) / 36;
+    struct Case {
+        const char* what;
+        ProgramMode mode;
+        double start_km, length_km;
+    } cases[] = {{"FM", ModeFM, 3.0, 13.0}, {"TV", ModeTV, 3.2, 12.9}};
+    for (const Case& c : cases) {
+        Globals().gProgramMode = c.mode;
+        const double lat = SiteNorthOfTheVoidRow(c.start_km, c.length_km, 37, 19, 0.9);
+        auto rads = Preset(37);
+        std::int16_t n = 8;
+        const float site = HAT_N_RadsSilent(lat, kBandLon, *tile, n, rads);
+        const HATRadInfo& r180 = rads[4];
+        EXPECT_EQ(r180.Heights[19], kVoidCell) << c.what;
+        EXPECT_FLOAT_EQ(r180.Heights[18], kNorth_m) << c.what;
+        EXPECT_FLOAT_EQ(r180.Heights[20], kSouth_m) << c.what;
+        EXPECT_EQ(r180.MinHeight, kSouth_m) << c.what;
+        EXPECT_EQ(r180.MaxHeight, kNorth_m) << c.what;
+        EXPECT_NEAR(r180.AvgHeight, south, 1e-3) << c.what;
+        EXPECT_EQ(r180.Valid, -1) << c.what;
+        for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 7u})
+            EXPECT_NEAR(rads[i].AvgHeight, kNorth_m, 1e-3) << c.what << " radial " << i;
+        EXPECT_NEAR(site, (7 * 700.0 + south) / 8, 1e-3) << c.what;
+    }
+}
+
+// The 360 radials of a contour by the FCC method, over the same void: a point leaning on
+// it stops the averages (as a point amid voids does), so no radial holds a part of -9998,
+// nothing is cached, and the user is told the tiles have voids where the radials run.
+TEST_F(TerrainTest, ContourRadialsStopAtAPointLeaningOnAVoid)
+{
+    using namespace voidrowtile;
+    voidrowtile::Write(path("voidrow").toStdString());
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(path("voidrow").toStdString(), {}));
+    SetTerrainReader(2, tile);
+    Set("Con_NumPoints", "37");
+    Set("Con_CalcMeth", "1");
+    ResetTerrainUi();
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    const double lat = SiteNorthOfTheVoidRow(3.0, 13.0, 37, 19, 0.9);
+    const QStringList cached = QDir(Globals().gCacheFolder).entryList(QDir::Files);
+    std::array<float, 360> avg{};
+    std::int16_t count = 360;
+    EXPECT_FALSE(CalcRadials(lat, kBandLon, count, avg, 2));
+    // The radials north of the band's reach were averaged before the stop: 700 m.
+    for (int i = 0; i <= 90; ++i)
+        EXPECT_NEAR(avg[static_cast<std::size_t>(i)], kNorth_m, 1e-3) << i;
+    EXPECT_EQ(QDir(Globals().gCacheFolder).entryList(QDir::Files), cached);
+    // The same averaging over eight radials, where the 180-degree radial alone meets the
+    // void, at the one point 0.9 of a post beside it: that point stops them as well.
+    auto eight = PrepareRadials(lat, kBandLon, 8, 2, QString(), 'f');
+    eight->Compute();
+    EXPECT_FALSE(eight->Succeeded());
+    std::array<float, 360> eightAvg{};
+    EXPECT_FALSE(eight->Finish(eightAvg));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(eightAvg[static_cast<std::size_t>(i)], kNorth_m, 1e-3) << i;
+    FlushTerrainNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("voids"))) << told[0].toStdString();
+    ResetTerrainUi();
+}
 
 TEST_F(TerrainTest, HaatReproducesThe73_313WorkedExamples)
 {

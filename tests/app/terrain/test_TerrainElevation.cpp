@@ -2,6 +2,7 @@
 #include "TerrainFixture.h"
 
 #include "platform/geodata/TerrainReader.h"
+#include "tests/testmain/VoidRowTile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -616,4 +617,55 @@ TEST_F(TerrainTest, RadialsSideBySideAreTheRadialsOneByOne)
     std::vector<double> lats, lons;
     const RadialStart one[] = {{40.0, -105.0, 10.0f}};
     EXPECT_THROW(GetRadialArrays(one, 0, 13.0f, lats, lons), std::domain_error);
+}
+
+// Beside a void row (tests/testmain/VoidRowTile.h) a point whose interpolation nodes hold
+// the void is a void by every lookup: the FCC method's four corners (FccElevation, the
+// point reader of the radials, GetFCCAMSL), Akima's nine nodes (GetAMSL, the profile's and
+// the site's elevation), never a blend of the -9998 mark weighted 0.1 (700 x 0.9 - 9998 x
+// 0.1 = -369.8 m). Points whose nodes are all heights are those heights.
+TEST_F(TerrainTest, APointLeaningOnAVoidPostIsAVoidByEveryLookup)
+{
+    using namespace voidrowtile;
+    voidrowtile::Write(path("voidrow").toStdString());
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(path("voidrow").toStdString(), {}));
+    SetTerrainReader(2, tile);
+    constexpr float V = kVoidCell;
+    const double inBand = kBandLon + 0.3 * kStep_deg, beyond = kBandLon + 60.3 * kStep_deg;
+    struct Case {
+        const char* what;
+        double steps;   // north of the void row, in posts
+        double lon;
+        float fcc, akima;
+    } cases[] = {
+        {"0.9 of a step north", 0.9, inBand, V, V},
+        {"0.9 of a step south", -0.9, inBand, V, V},
+        {"on the row north of it", 1.0, inBand, kNorth_m, V},
+        {"1.4 steps north", 1.4, inBand, kNorth_m, V},
+        {"2.6 steps north", 2.6, inBand, kNorth_m, kNorth_m},
+        {"1.2 steps south", -1.2, inBand, kSouth_m, V},
+        {"2.7 steps south", -2.7, inBand, kSouth_m, kSouth_m},
+        {"0.9 of a step south beyond the band", -0.9, beyond, kNorth_m, kNorth_m},
+    };
+    FccPointReader points(*tile, 2);
+    for (const Case& c : cases) {
+        const double lat = kVoidLat + c.steps * kStep_deg;
+        int step = 0;
+        const auto expect = [&c](float got, float want, const char* by) {
+            if (want == kVoidCell)
+                EXPECT_EQ(got, kVoidCell) << c.what << " by " << by;
+            else
+                EXPECT_NEAR(got, want, 1e-3) << c.what << " by " << by;
+        };
+        expect(FccElevation(*tile, 2, lat, c.lon, step), c.fcc, "FccElevation");
+        expect(points.At(lat, c.lon, step), c.fcc, "the point reader");
+        expect(GetFCCAMSL(lat, c.lon, 2), c.fcc, "GetFCCAMSL");
+        expect(GetAMSL(lat, c.lon, 2), c.akima, "GetAMSL");
+    }
+    // A corner beyond every source's data is no data, not a blend with -9999: 0.1 of a
+    // step beyond the tile's north edge, 41 N, with no tile beyond it.
+    int step = 0;
+    EXPECT_EQ(FccElevation(*tile, 2, 41.0 + 0.1 * kStep_deg, inBand, step), kNoData);
+    EXPECT_EQ(points.At(41.0 + 0.1 * kStep_deg, inBand, step), kNoData);
 }

@@ -6,7 +6,9 @@
 #include "app/core/modBinDB.h"
 #include "app/terrain/TerrainProfile.h"
 #include "app/terrain/windows/frmProfile.h"
+#include "platform/geodata/TerrainReader.h"
 #include "platform/tools/ProfileTool.h"
+#include "tests/testmain/VoidRowTile.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -304,6 +306,30 @@ TEST_F(ProfileTest, EveryCsvColumnHoldsItsOwnFigure)
             EXPECT_EQ(rows[c.row][k].toStdString(), c.fields[k].toStdString()) << "row " << c.row << " column " << k;
         }
     }
+}
+
+// A profile over a tile with a void row (tests/testmain/VoidRowTile.h), from 10 km north of
+// it to a point 0.9 of a post beside it: that point's nine nodes hold the void, so it is a
+// void (a gap of the profile, no loss computed to it), not the height of the post beside
+// it standing in; a point 2.6 posts north, whose nodes are all 700 m, is 700 m.
+TEST_F(ProfileTest, AnEndLeaningOnAVoidPostIsAVoid)
+{
+    using namespace voidrowtile;
+    voidrowtile::Write(path("voidrow").toStdString());
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(path("voidrow").toStdString(), {}));
+    modPropagation::SetTerrainReader(2, tile);
+    const double latA = kVoidLat + 10.0 / 111.0, lonB = kBandLon + 0.3 * kStep_deg;
+    const Built beside = Build(latA, kBandLon, kVoidLat + 0.9 * kStep_deg, lonB, Opts());
+    ASSERT_TRUE(beside.profile) << beside.error.toStdString();
+    EXPECT_NEAR(beside.profile->heights.front(), kNorth_m, 1e-3);
+    EXPECT_EQ(beside.profile->heights.back(), modPropagation::kVoidCell);
+    QString note;
+    EXPECT_FALSE(ItmHeights(*beside.profile, note));
+    EXPECT_TRUE(note.contains(QStringLiteral("marks point B void"))) << note.toStdString();
+    const Built clear = Build(latA, kBandLon, kVoidLat + 2.6 * kStep_deg, lonB, Opts());
+    ASSERT_TRUE(clear.profile) << clear.error.toStdString();
+    EXPECT_NEAR(clear.profile->heights.back(), kNorth_m, 1e-3);
 }
 
 TEST_F(ProfileTest, AVoidRunIsBridgedFromPostToPostExactly)

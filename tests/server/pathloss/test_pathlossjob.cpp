@@ -9,6 +9,7 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/TerrainFolders.h"
 #include "server/pathloss/VectorWidth.h"
+#include "tests/testmain/VoidRowTile.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,49 @@ TEST(PathLossJob, PathsLeavingTheGridByASideHaveNoTerrainAsPointByPoint)
         // Long paths, which take the curve's form.
         EXPECT_GT(fast.heights.size(), 100u);
     }
+}
+
+// The server's terrain beside a void row (tests/testmain/VoidRowTile.h): a path from a site
+// 10 km north to a point 0.9 of a post beside the void, north or south of it, leans on the
+// void and has no value, both ways of building it; so does one ending 2.5 posts north, whose
+// cell's Akima surface takes its slopes from the nodes two beyond its corners, the void row
+// among them. Points whose surface cells reach no void (3.5 and 4.8 posts north, and 0.9 of
+// a post south beyond the void's band) are paths over terrain.
+TEST(PathLossJob, APathEndingBesideAVoidRowHasNoTerrain)
+{
+    using namespace voidrowtile;
+    ServerFolders f;
+    const fs::path tiles = f.cache.parent_path() / "voidrow";
+    voidrowtile::Write(tiles);
+    JobContext ctx;
+    ctx.head = Request(kVoidLat + 10.0 / 111.0, kBandLon, 12, 98.1f);
+    ctx.head.Site.BinSize = 3.0 / 3600.0;
+    ctx.head.Site.TxHeightAMSL = 800.0f;
+    PrepareJob(ctx, pathloss::FolderOpener({{2, tiles}}, f.cache), f.cache);
+    ASSERT_FALSE(ctx.voidCells.empty());
+    struct Target {
+        const char* what;
+        double steps, lon;
+        Profile want;
+    } targets[] = {
+        {"0.9 of a post north", 0.9, kBandLon + 0.3 * kStep_deg, Profile::Void},
+        {"0.9 of a post south", -0.9, kBandLon + 0.3 * kStep_deg, Profile::Void},
+        {"2.5 posts north", 2.5, kBandLon + 0.3 * kStep_deg, Profile::Void},
+        {"3.5 posts north", 3.5, kBandLon + 0.3 * kStep_deg, Profile::Path},
+        {"4.8 posts north", 4.8, kBandLon + 0.3 * kStep_deg, Profile::Path},
+        {"0.9 of a post south beyond the band", -0.9, kBandLon + 60.3 * kStep_deg, Profile::Path},
+    };
+    ProfileScratch fast, reference;
+    for (const Target& t : targets) {
+        const double lat = kVoidLat + t.steps * kStep_deg;
+        double spacing = 0.0;
+        EXPECT_EQ(BuildProfile(ctx, lat, t.lon, reference, spacing, ProfileWay::SteppedPointByPoint), t.want) << t.what;
+        EXPECT_EQ(BuildProfile(ctx, lat, t.lon, fast, spacing, ProfileWay::Stepped), t.want) << t.what;
+    }
+    // The heights of the path over terrain are the tile's: 700 m at its end.
+    double spacing = 0.0;
+    ASSERT_EQ(BuildProfile(ctx, kVoidLat + 4.8 * kStep_deg, kBandLon, fast, spacing, ProfileWay::Stepped), Profile::Path);
+    EXPECT_NEAR(fast.heights.back(), kNorth_m, 0.5);
 }
 
 TEST(PathLossJob, CellRules)

@@ -140,10 +140,12 @@ FMContourInfo Circle(double lat, double lon, float km, const QString& name)
 TEST_F(EditorLogicTest, PopulationAreaAndOverlap)
 {
     const FMContourInfo c30 = Circle(41.8240, -71.4128, 30, QStringLiteral("Providence"));
-    // Measured on the sphere (R = 6371.0088 km): the 30 km circle of 73.208 at
-    // 41.824 N (KPD_lat 111.06829, KPD_lon 83.08095 km/degree against the
-    // sphere's 111.19508 and 111.19508 cos 41.824) is pi 30² x 0.998506.
-    EXPECT_NEAR(ContourAreaKm2(c30), M_PI * 30 * 30 * 0.998506, M_PI * 30 * 30 * 0.0005);
+    // Measured on the WGS-84 ellipsoid its 73.208 points lie on: the 30 km
+    // circle at 41.824 N (KPD_lat 111.06829, KPD_lon 83.08095 km/degree
+    // against the ellipsoid's M pi/180 = 111.06987 and N cos(lat) pi/180 =
+    // 83.07867) is pi 30² x 0.999987, its 360-sided outline x sin(1°)/(pi/180)
+    // = 0.999949 of that: pi 30² x 0.999936.
+    EXPECT_NEAR(ContourAreaKm2(c30), M_PI * 30 * 30 * 0.999936, M_PI * 30 * 30 * 0.0001);
 
     auto census = std::make_shared<PointCensus>();
     // Three people inside (the centre, 10 km and 25 km north), two outside.

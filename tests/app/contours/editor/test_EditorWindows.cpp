@@ -385,6 +385,30 @@ TEST_F(EditorWindowTest, ManualContourRefusesADecimalComma)
     EXPECT_EQ(d.tbxDistToCont[3]->text(), before);
 }
 
+// A Manual Contour circle of 10 km at Grand Island NE shows its area on the editor's Pop/Area
+// tab measured on the earth its 360 points were placed on (the 73.208 flat earth, the
+// WGS-84 ellipsoid's local scales): at 40.925 N the 73.208 km per degree (111.05069 by
+// 84.23275) against the ellipsoid's (M pi/180 = 111.05246, N cos(lat) pi/180 = 84.23048)
+// make the circle 0.999989 pi r², its 360-sided outline sin(1°)/(pi/180) = 0.999949 of
+// that: 314.14 km², never the 313.74 km² a 6,371 km sphere makes of those points.
+TEST_F(EditorWindowTest, ManualCircleAreaIsMeasuredOnTheEarthOfItsPoints)
+{
+    frmContourUserDef d;
+    d.tbxLat->setText(QStringLiteral("40.925"));
+    d.tbxLon->setText(QStringLiteral("-98.342"));
+    d.tbxRadius->setText(QStringLiteral("10"));
+    d.cmdCircle_Click();
+    d.cmdApply_Click();
+    ASSERT_EQ(ContourEngine().gContourGroup->Count(), 1);
+    const FMContourInfo& c = ContourEngine().gContourGroup->Records()[0];
+    EXPECT_NEAR(ContourAreaKm2(c), 314.140, 0.01);
+    ContourEngine().gCurContour = c;
+    ContourEngine().gContourIndex = 1;
+    frmEditContour f;
+    f.LoadPopAreaTab();
+    EXPECT_EQ(f.lblArea->text(), QStringLiteral("314.1 km\u00B2"));
+}
+
 TEST_F(EditorWindowTest, ManualCircleAndFileImport)
 {
     frmContourUserDef d;

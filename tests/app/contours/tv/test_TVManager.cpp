@@ -752,11 +752,11 @@ TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
     EXPECT_FALSE(e->PopAreaLoaded());
     e->tbsOptions->setCurrentIndex(1);
     ASSERT_TRUE(e->PopAreaLoaded());
-    // A 30 km circle: pi r^2 = 2827.4 km^2 (the 360-sided outline a hair
-    // less), measured on the sphere: at 41 N the 73.208 km per degree
-    // (111.05216 by 84.13745) against the sphere's (111.19508 by 83.91999)
-    // make it 0.998699 of that, 2823.8 km^2.
-    EXPECT_NEAR(tvpop::AreaKm2(a), 2823.8, 3.0);
+    // A 30 km circle: pi r^2 = 2827.4 km^2, measured on the WGS-84 ellipsoid
+    // its 73.208 points lie on: at 41 N the 73.208 km per degree against the
+    // ellipsoid's make it 0.999989 of that, and the 360-sided outline
+    // sin(1°)/(pi/180) = 0.999949: 2827.26 km^2.
+    EXPECT_NEAR(tvpop::AreaKm2(a), 2827.26, 0.3);
     EXPECT_EQ(e->lblArea->text(), FormatAreaKm2(tvpop::AreaKm2(a)));
     EXPECT_EQ(e->lblPopCount->text(), "[n/a]");   // no census installed
     ASSERT_EQ(e->cbxOverlap->count(), 3);

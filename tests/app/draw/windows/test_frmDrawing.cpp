@@ -141,11 +141,11 @@ TEST_F(DrawingToolTest, PolygonFromStartToGroupUser)
     SetPopulationSource(std::make_shared<FixedPopulation>());
     f->CmdCalcPop_Click();
     SetPopulationSource(nullptr);
-    // On the sphere: the 10 km plane square north-west of 41 N is 0.9987 of
-    // 100 km² at its south edge (73.208 km per degree against the sphere's)
-    // and a little less to the north, where each corner's flat-earth offset
-    // runs at its own mean latitude: 99.83 km².
-    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 99.8km^2"));
+    // On the WGS-84 ellipsoid its 73.208 points lie on: the 10 km plane square
+    // north-west of 41 N, each corner's flat-earth offset run at its own mean
+    // latitude and taken back to its latitude and longitude, is 99.96 km² (by
+    // hand, the ellipsoid's area element integrated over the corners' outline).
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 100.0km^2"));
     EXPECT_EQ(f->lbPop->text(), QStringLiteral("Pop  = 12345"));
 
     // Start and End with no click: the empty polygon joins too, no file offered.
@@ -222,8 +222,8 @@ TEST_F(DrawingToolTest, ImportGivesAFinishedPolygonShownMeasuredAndInGroupUser)
     EXPECT_TRUE(f->cmdPolyExport->isEnabled());
     EXPECT_TRUE(f->CmdCalcPop->isEnabled());
     EXPECT_TRUE(f->cmdPolyImport->isEnabled());
-    // The 10 km square about 41 N on the sphere: 100 x 0.9987.
-    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 99.9km^2"));
+    // The 10 km square about 41 N on the WGS-84 ellipsoid: 100.00 km² by hand.
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 100.0km^2"));
     EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("False"));
     EXPECT_GT(repaints, repaintsBefore);
     const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
@@ -357,8 +357,8 @@ TEST_F(DrawingToolTest, ImportReadsTheProgramsKmlAndNamesTheFormat)
     EXPECT_EQ(gUserPolygon()->pointcount(), 4);
     EXPECT_EQ(gUserPolygon()->Name, VariantValue(std::string("Box")));
     EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
-    // 13 km by 7 km about 41 N, on the sphere 91 x 0.9987.
-    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 90.9km^2"));
+    // 13 km by 7 km about 41 N, on the WGS-84 ellipsoid 91.00 km² by hand.
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 91.0km^2"));
 }
 
 // A KML of several parts: every part joins "User" in the file's order, the

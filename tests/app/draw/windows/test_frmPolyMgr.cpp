@@ -55,8 +55,9 @@ TEST_F(PolyMgrWindowTest, TabsEndWithDeletedAndTheFirstGroupIsShown)
     ASSERT_EQ(f->TabStrip1->count(), 3);
     EXPECT_EQ(f->TabStrip1->tabText(2), QStringLiteral("Deleted"));
     EXPECT_EQ(f->DataGrid->item(0, 0)->text(), QStringLiteral("A"));
-    // The 10 km plane square north-west of 41 N measured on the sphere.
-    EXPECT_EQ(f->DataGrid->item(0, 1)->text(), QStringLiteral("99.8 km^2"));
+    // The 10 km plane square north-west of 41 N measured on the WGS-84
+    // ellipsoid its 73.208 points lie on: 99.96 km² by hand.
+    EXPECT_EQ(f->DataGrid->item(0, 1)->text(), QStringLiteral("100.0 km^2"));
     EXPECT_EQ(f->DataGrid->item(0, 2)->text(), QStringLiteral("No Calc"));
     ASSERT_TRUE(gShownPolys());
     EXPECT_EQ(gShownPolys()->size(), 1u);

@@ -6,6 +6,8 @@
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/DatumShift.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/geodata/TerrainReader.h"
+#include "tests/testmain/VoidRowTile.h"
 
 #include <map>
 #include "tests/app/map/MapTestSupport.h"
@@ -13,6 +15,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace modMapCentreInfo;
 
@@ -150,6 +155,57 @@ TEST_F(InfoWindowTest, ShippedTileServesEveryModeWithNoTerrainChoiceStored)
     EXPECT_GT(hat[ModeTV * 2], 200.0);
     EXPECT_NEAR(hat[ModeTV * 2], hat[ModeFM * 2], 5.0);
     EXPECT_TRUE(msg->asked().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The map centre beside a void row (tests/testmain/VoidRowTile.h), 37 points a radial. A
+// centre 0.9 of a post north of the void has no ground height ("Error"), never the blend of
+// the void's mark; a centre 10 km north, whose 180-degree radial's 20th point lies 0.9 of a
+// post north of the void (placed by hand on the 47 CFR 73.208(c) earth), has the average
+// terrain of its usable points: (7 x 700 + (19 x 700 + 17 x 500) / 36) / 8 = 688.2 m.
+TEST_F(InfoWindowTest, ACentreBesideAVoidRowReadsOnlyTheUsablePoints)
+{
+    using namespace voidrowtile;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    voidrowtile::Write(dir.path().toStdString());
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(dir.path().toStdString(), {}));
+    modPropagation::SetTerrainReader(2, tile);
+    maptest::SetMap("Map", "Map_iTRes", QStringLiteral("2"));
+    maptest::SetMap("Contour", "Con_NumPoints", QStringLiteral("37"));
+    Globals().gProgramMode = ModeFM;
+    const double voidPoint = kVoidLat + 0.9 * kStep_deg, d_km = 3.0 + 13.0 * 19 / 36;
+    double lat = voidPoint + d_km / 111.0;
+    for (int i = 0; i < 6; ++i) {
+        const double ml = (lat + voidPoint) / 2 * M_PI / 180;
+        lat = voidPoint + d_km / (111.13209 - 0.56605 * std::cos(2 * ml) + 0.00120 * std::cos(4 * ml));
+    }
+    struct Case {
+        const char* what;
+        double lat, lon;
+        const char* hat;
+        const char* amsl;
+    } cases[] = {
+        {"10 km north", lat, kBandLon, "688.2", "700.0"},
+        {"0.9 of a post north of the void", voidPoint, kBandLon + 0.3 * kStep_deg, nullptr, "Error"},
+    };
+    for (const Case& c : cases) {
+        MapState().joblat = c.lat;
+        MapState().joblon = c.lon;
+        frmInfoMapCenter w;
+        w.SetVals();
+        if (c.hat) {
+            EXPECT_EQ(w.lblHAT->text(), QString::fromLatin1(c.hat)) << c.what;
+        }
+        EXPECT_EQ(w.lblAMSL->text(), QString::fromLatin1(c.amsl)) << c.what;
+    }
+    Globals().gProgramMode = ModeNone;
+    SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"));
+    modPropagation::ResetTerrainReaders();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/windows/frmRadProfile.h"
 #include "app/terrain/windows/frmTRough.h"
+#include "platform/geodata/TerrainReader.h"
+#include "tests/testmain/VoidRowTile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -101,6 +103,40 @@ TEST_F(DialogTest, PickerOutcomesBecomeTheRoutinesResults)
         EXPECT_EQ(gHATRadInfo.size(), 1u) << c.what;
     }
     EXPECT_EQ(RunPicker([](frmPickRadials& d) { d.cmdNumRads_Click(); }, 12), -508.0f);
+}
+
+// HAAT through the radial picker at a site 10 km north of a void row (37 points a radial,
+// the 180-degree radial's 20th point 0.9 of a post north of the void, the site placed by
+// hand on the 47 CFR 73.208(c) earth: a degree of latitude is 111.13209 - 0.56605 cos 2ML
+// + 0.00120 cos 4ML km). The void point counts in nothing: the 180-degree radial shows
+// 500.0 m lowest, 700.0 m highest and (19 x 700 + 17 x 500) / 36 = 605.6 m mean; the star,
+// with seven radials over 700 m, (7 x 700 + 605.56) / 8 = 688.2 m, which OK gives back.
+TEST_F(DialogTest, PickerBesideAVoidRowShowsTheUsablePointsFigures)
+{
+    using namespace voidrowtile;
+    voidrowtile::Write(path("voidrow").toStdString());
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(path("voidrow").toStdString(), {}));
+    SetTerrainReader(2, tile);
+    Set("Con_NumPoints", "37");
+    const double voidPoint = kVoidLat + 0.9 * kStep_deg, d_km = 3.0 + 13.0 * 19 / 36;
+    double lat = voidPoint + d_km / 111.0;
+    for (int i = 0; i < 6; ++i) {
+        const double ml = (lat + voidPoint) / 2 * M_PI / 180;
+        lat = voidPoint + d_km / (111.13209 - 0.56605 * std::cos(2 * ml) + 0.00120 * std::cos(4 * ml));
+    }
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) {
+        EXPECT_EQ(d.lblHAT->text(), QStringLiteral("688.2"));
+        d.lbl8_Click(4);
+        EXPECT_EQ(d.lblCurrentRad->text(), QStringLiteral("180 degrees"));
+        EXPECT_EQ(d.MinHt->text(), QStringLiteral("500.0"));
+        EXPECT_EQ(d.MaxHt->text(), QStringLiteral("700.0"));
+        EXPECT_EQ(d.MeanHt->text(), QStringLiteral("605.6"));
+        d.OKButton_Click();
+    };
+    std::array<HATRadInfo, 12> rads{};
+    std::int16_t n = 8;
+    EXPECT_NEAR(HAT_N_Rads(lat, kBandLon, *tile, n, rads), (7 * 700.0 + (19 * 700.0 + 17 * 500.0) / 36) / 8, 1e-3);
 }
 
 TEST_F(DialogTest, PickerOverrideCaptionIsShownWhole)
