@@ -203,6 +203,8 @@ protected:
         if (!picture.isEmpty())
             ShowPictureWhole(picture);
     }
+    // Over a picture the pointer is a hand, as over a link; off it the browser
+    // puts back its own pointer, as it does off a link.
     void mouseMoveEvent(QMouseEvent* e) override
     {
         QTextBrowser::mouseMoveEvent(e);
