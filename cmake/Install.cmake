@@ -77,6 +77,9 @@ install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.desktop" DESTINATION ${CMAK
 # type database is brought up to date by the package manager's trigger).
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx-mime.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME orbalyx.xml)
+# The program's AppStream entry, by which software centres list it (its id the
+# reverse of the program's web domain; it names the desktop entry above).
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/example.zorvane.orbalyx.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The unit names the server where this install puts it (the prefix is known
 # only as the install runs: cmake --install --prefix, or the package's /usr).
 install(CODE [[

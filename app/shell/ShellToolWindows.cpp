@@ -18,9 +18,15 @@
 #include <QPrinter>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
@@ -124,11 +130,86 @@ public:
         }
     }
 
+    // The picture under a point of the pane (viewport coordinates), by its name; empty elsewhere.
+    QString PictureAt(const QPoint& point)
+    {
+        QTextDocument* doc = document();
+        const QPointF p = point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const int at = doc->documentLayout()->hitTest(p, Qt::ExactHit);
+        if (at < 0)
+            return QString();
+        // The point is on the character after the position or the one before
+        // it (the nearer edge of the one it is on): the picture is the one
+        // whose drawn rectangle holds it.
+        for (const int pos : {at, at - 1}) {
+            if (pos < 0)
+                continue;
+            const QTextBlock b = doc->findBlock(pos);
+            if (!b.isValid() || pos >= b.position() + b.length() - 1)
+                continue;
+            QTextCursor c(doc);
+            c.setPosition(pos);
+            c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            const QTextCharFormat f = c.charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QTextImageFormat image = f.toImageFormat();
+            const QTextLine line = b.layout()->lineForTextPosition(pos - b.position());
+            if (!line.isValid())
+                continue;
+            const QPointF origin = b.layout()->position();
+            const QRectF drawn(origin.x() + line.cursorToX(pos - b.position()), origin.y() + line.y(), image.width(),
+                               line.height());
+            if (drawn.contains(p))
+                return image.name();
+        }
+        return QString();
+    }
+
+    // A picture at its own size, in a window of its own (scrolled where the
+    // screen is smaller), so that its text can be read.
+    QWidget* ShowPictureWhole(const QString& name)
+    {
+        const QImage image = PictureOf(name);
+        if (image.isNull())
+            return nullptr;
+        auto* w = new QScrollArea(window());
+        w->setWindowFlag(Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setObjectName(QStringLiteral("frmHelpPicture"));
+        w->setWindowTitle(QStringLiteral("Orbalyx Help - %1").arg(QFileInfo(name).fileName()));
+        auto* label = new QLabel(w);
+        label->setPixmap(QPixmap::fromImage(image));
+        w->setWidget(label);
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+        w->resize(std::min(image.width() + 4, screen.width() - 40), std::min(image.height() + 4, screen.height() - 80));
+        w->show();
+        return w;
+    }
+
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override
     {
         QTextBrowser::doSetSource(name, type);
         FitPictures();
+    }
+    // A click on a picture drawn smaller than it is opens it whole.
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QTextBrowser::mouseReleaseEvent(e);
+        if (e->button() != Qt::LeftButton)
+            return;
+        const QString picture = PictureAt(e->position().toPoint());
+        if (!picture.isEmpty())
+            ShowPictureWhole(picture);
+    }
+    // Over a picture the pointer is a hand, as over a link; off it the browser
+    // puts back its own pointer, as it does off a link.
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        QTextBrowser::mouseMoveEvent(e);
+        if (!PictureAt(e->position().toPoint()).isEmpty())
+            viewport()->setCursor(Qt::PointingHandCursor);
     }
     void resizeEvent(QResizeEvent* e) override
     {
@@ -169,8 +250,27 @@ QString DocumentTitle(const QString& file)
     return QFileInfo(file).fileName();
 }
 
-// "Help": the Help's documents listed on the left by their titles, the one
-// chosen shown on the right (Markdown, with its pictures and links).
+// The sections of a Markdown document (its "## " headings), in order.
+QStringList DocumentSections(const QString& file)
+{
+    QStringList sections;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        bool fenced = false;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("```")))
+                fenced = !fenced;
+            else if (!fenced && line.startsWith(QLatin1String("## ")))
+                sections << line.mid(3).trimmed();
+        }
+    }
+    return sections;
+}
+
+// "Help": the Help's documents listed on the left by their titles, each with
+// its sections, the one chosen shown on the right (Markdown, with its
+// pictures and links) from the top of the section chosen.
 class frmHelp : public QWidget {
 public:
     explicit frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::Window)
@@ -189,22 +289,46 @@ public:
         row->addWidget(list);
         row->addWidget(view, 1);
         // The Help folder's own documents (the installed doc/ folder holds the
-        // Help and its pictures, nothing below it).
-        for (const QString& f : QDir(folder).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+        // Help and its pictures, nothing below it), the Help itself first,
+        // each followed by its sections.
+        QStringList files = QDir(folder).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name);
+        if (files.removeAll(QStringLiteral("README.md")) > 0)
+            files.prepend(QStringLiteral("README.md"));
+        for (const QString& f : files) {
             const QString file = QDir(folder).filePath(f);
-            auto* item = new QListWidgetItem(DocumentTitle(file));
+            auto* item = new QListWidgetItem(DocumentTitle(file), list);
             item->setData(Qt::UserRole, file);
-            // The Help itself first.
-            if (f == QLatin1String("README.md"))
-                list->insertItem(0, item);
-            else
-                list->addItem(item);
+            for (const QString& section : DocumentSections(file)) {
+                auto* entry = new QListWidgetItem(QStringLiteral("    ") + section, list);
+                entry->setData(Qt::UserRole, file);
+                entry->setData(Qt::UserRole + 1, section);
+            }
         }
         connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-            if (item)
-                view->setSource(QUrl::fromLocalFile(item->data(Qt::UserRole).toString()), QTextDocument::MarkdownResource);
+            if (!item)
+                return;
+            const QUrl file = QUrl::fromLocalFile(item->data(Qt::UserRole).toString());
+            if (view->source() != file)
+                view->setSource(file, QTextDocument::MarkdownResource);
+            ShowSection(item->data(Qt::UserRole + 1).toString());
         });
         list->setCurrentRow(0);
+    }
+    // Scrolls the page to the top of its section headed `section` (the page's
+    // top for none).
+    void ShowSection(const QString& section)
+    {
+        int top = 0;
+        if (!section.isEmpty()) {
+            QTextDocument* doc = view->document();
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+                if (b.blockFormat().headingLevel() == 2 && b.text().trimmed() == section) {
+                    top = static_cast<int>(doc->documentLayout()->blockBoundingRect(b).top());
+                    break;
+                }
+            }
+        }
+        view->verticalScrollBar()->setValue(top);
     }
     QListWidget* list = nullptr;
     HelpBrowser* view = nullptr;

@@ -266,7 +266,7 @@ void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon)
     }
     for (const QString& name : voids)
         NoteVoidTile(name);
-    NoteMissingTiles(names);
+    NoteMissingTiles(names, voids);
 }
 
 std::int32_t ReaderValue(const RasterGrid& reader, double lon, double lat)

@@ -2,6 +2,7 @@
 #include "app/terrain/modPropagation.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QThread>
@@ -26,7 +27,13 @@ struct Notices {
     std::mutex mutex;
     QStringList pending;
     QSet<QString> given;
-    QSet<QString> tilesTold;
+    // What each tile was last told to be ("missing", "damaged", "void"): a
+    // tile is told again when it is found to be something else (a missing
+    // tile put in the folder void, a damaged one replaced by a void one).
+    QHash<QString, QString> tilesTold;
+    // What a tile waiting to be told had been told before (empty: nothing),
+    // for a tile forgotten before it is told.
+    QHash<QString, QString> toldBefore;
     QStringList pendingTiles;
     QStringList damagedTiles;
     QStringList voidTiles;
@@ -57,6 +64,7 @@ void ResetTerrainUi()
     n.pending.clear();
     n.given.clear();
     n.tilesTold.clear();
+    n.toldBefore.clear();
     n.pendingTiles.clear();
     n.damagedTiles.clear();
     n.voidTiles.clear();
@@ -78,17 +86,48 @@ void NoteTileIn(QStringList Notices::*list, const QString& name)
 
 void NoteDamagedTile(const QString& name) { NoteTileIn(&Notices::damagedTiles, name); }
 
-void NoteVoidTile(const QString& name) { NoteTileIn(&Notices::voidTiles, name); }
+void NoteVoidTile(const QString& name)
+{
+    NoteTileIn(&Notices::voidTiles, name);
+    // Read, so no longer damaged (a good copy of the file that holds voids).
+    Notices& n = TheNotices();
+    std::lock_guard lock(n.mutex);
+    n.damagedTiles.removeAll(name.toUpper());
+}
 
-void NoteMissingTiles(const QStringList& names)
+namespace {
+
+// What a notice would call the tile now, as MissingTilesNotice words it.
+QString TileStateNow(const Notices& n, const QString& name)
+{
+    const QString key = name.toUpper();
+    if (n.damagedTiles.contains(key))
+        return QStringLiteral("damaged");
+    if (n.voidTiles.contains(key))
+        return QStringLiteral("void");
+    return QStringLiteral("missing");
+}
+
+}  // namespace
+
+void NoteMissingTiles(const QStringList& names, const QStringList& voids)
 {
     Notices& n = TheNotices();
     std::lock_guard lock(n.mutex);
     for (const QString& name : names) {
-        if (!n.tilesTold.contains(name)) {
-            n.tilesTold.insert(name);
+        // A tile looked at for this site and found to have heights where it was void
+        // before (or to be gone) is void no longer.
+        if (!voids.contains(name, Qt::CaseInsensitive))
+            n.voidTiles.removeAll(name.toUpper());
+        const QString now = TileStateNow(n, name);
+        const auto told = n.tilesTold.constFind(name);
+        if (told != n.tilesTold.cend() && *told == now)
+            continue;
+        if (!n.pendingTiles.contains(name)) {
+            n.toldBefore.insert(name, told == n.tilesTold.cend() ? QString() : *told);
             n.pendingTiles.append(name);
         }
+        n.tilesTold.insert(name, now);
     }
 }
 
@@ -96,9 +135,15 @@ void ForgetUntoldTiles(const QStringList& names)
 {
     Notices& n = TheNotices();
     std::lock_guard lock(n.mutex);
-    for (const QString& name : names)
-        if (n.pendingTiles.removeAll(name) > 0)
+    for (const QString& name : names) {
+        if (n.pendingTiles.removeAll(name) == 0)
+            continue;
+        const QString before = n.toldBefore.take(name);
+        if (before.isEmpty())
             n.tilesTold.remove(name);
+        else
+            n.tilesTold.insert(name, before);
+    }
 }
 
 QString MissingTilesNotice(const QStringList& names, const QStringList& damaged, const QStringList& voids)
@@ -161,6 +206,7 @@ void FlushTerrainNotices()
         std::lock_guard lock(n.mutex);
         texts.swap(n.pending);
         tiles.swap(n.pendingTiles);
+        n.toldBefore.clear();
         damaged = n.damagedTiles;
         voids = n.voidTiles;
     }

@@ -48,9 +48,12 @@ void ResetTerrainUi();
 // meets a damaged tile while a reader's lock is held) and given through
 // TerrainUi().notice on the program's thread. Each text is given once per
 // run; the missing tiles of all sites computed in one go (a whole contour
-// list) make one notice, each tile named once per run.
+// list) make one notice. A tile is named again only when it is found to be
+// otherwise than it was told (missing, then put in the folder void).
 void QueueTerrainNotice(const QString& text);
-void NoteMissingTiles(const QStringList& names);
+// The tiles without usable heights under a site's radials; those among
+// `voids` were read and found void there, the others are void no longer.
+void NoteMissingTiles(const QStringList& names, const QStringList& voids = {});
 // The tiles among `names` still waiting to be told are not told after all
 // (a later computation that needs them notes them again): the site they
 // were noted for was only passed through, as a position typed digit by
@@ -61,7 +64,8 @@ void ForgetUntoldTiles(const QStringList& names);
 // it damaged, not missing.
 void NoteDamagedTile(const QString& name);
 // A tile that was read but holds no height where a site's radials needed one
-// (every post there void): a later notice calls it void, not missing.
+// (every post there void): a later notice calls it void, not missing nor
+// damaged.
 void NoteVoidTile(const QString& name);
 // Gives what is gathered now (on the program's thread; elsewhere nothing).
 void FlushTerrainNotices();

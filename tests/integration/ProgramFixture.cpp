@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <array>
@@ -299,6 +301,64 @@ void ProgramFixture::AnswerSiteElevation(std::function<void(frmHAAT&)> press)
         EXPECT_TRUE(d.cmdOK->isEnabled());
         d.cmdOK->click();
     };
+}
+
+namespace {
+
+// The first capture of `pattern` in the document's part headed `section`;
+// empty (a failure recorded) where there is none.
+QString DocumentCapture(const QString& document, const QString& section, const QString& pattern, const QString& what)
+{
+    const QString name = QStringLiteral(ORBALYX_DATA_DIR "/../") + document;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ADD_FAILURE() << "no " << name.toStdString();
+        return QString();
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n") + section + QStringLiteral("\n"));
+    if (start < 0) {
+        ADD_FAILURE() << document.toStdString() << " has no section " << section.toStdString();
+        return QString();
+    }
+    const QString level = section.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+    qsizetype end = text.indexOf(QStringLiteral("\n") + level, start + section.size() + 1);
+    if (end < 0)
+        end = text.size();
+    // Words wrapped over lines read as one line.
+    const QString part = text.mid(start, end - start).simplified();
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(part);
+    if (!m.hasMatch())
+        ADD_FAILURE() << document.toStdString() << ", \"" << section.toStdString() << "\": no figure for "
+                      << what.toStdString() << " (/" << pattern.toStdString() << "/)";
+    return m.captured(1);
+}
+
+}  // namespace
+
+void ExpectDocumentFigure(const QString& document, const QString& section, const QString& pattern, double shown,
+                          const QString& what)
+{
+    const QString figure = DocumentCapture(document, section, pattern, what);
+    if (figure.isEmpty())
+        return;
+    const qsizetype point = figure.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : static_cast<int>(figure.size() - point - 1);
+    // Read and written with a decimal point whatever the locale, as the documents are.
+    EXPECT_EQ(QString::number(shown, 'f', decimals).toStdString(), figure.toStdString())
+        << document.toStdString() << ", \"" << section.toStdString() << "\": " << what.toStdString() << " is "
+        << figure.toStdString() << " there, the program shows " << QString::number(shown, 'f', 3).toStdString();
+}
+
+void ExpectDocumentText(const QString& document, const QString& section, const QString& pattern, const QString& shown,
+                        const QString& what)
+{
+    const QString figure = DocumentCapture(document, section, pattern, what);
+    if (figure.isEmpty())
+        return;
+    EXPECT_EQ(shown.toStdString(), figure.toStdString())
+        << document.toStdString() << ", \"" << section.toStdString() << "\": " << what.toStdString() << " is \""
+        << figure.toStdString() << "\" there, the program shows \"" << shown.toStdString() << "\"";
 }
 
 QString ProgramFixture::path(const QString& rel) const { return QDir(root.path()).filePath(rel); }

@@ -47,6 +47,19 @@ struct SiteHeights {
     QString average;
 };
 
+// A figure a user's document gives for a step (`document`: "README.md" or
+// "doc/help/README.md" of the source tree): the first number captured by
+// `pattern` in the part headed `section` ("## A first FM job"), up to the
+// next heading of that level. The figure the program shows (`shown`),
+// rounded to the figure's own decimals, must be the document's; a failure
+// names the document, the section and `what`.
+void ExpectDocumentFigure(const QString& document, const QString& section, const QString& pattern, double shown,
+                          const QString& what);
+// The same for a text the program shows as it is (a key's row, a grouped
+// count): the document's capture is that text.
+void ExpectDocumentText(const QString& document, const QString& section, const QString& pattern, const QString& shown,
+                        const QString& what);
+
 // Message boxes as the program shows them, its own Qt box with the box's
 // event loop running, answered as a person answers them: the box is read for
 // `readMs` while every window's timers and posted events go on, then the

@@ -241,6 +241,15 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     // Add New...: the job's channel in MHz and the shipped 3" terrain offered.
     const auto [freq, terrain] = AddNewJob();
     EXPECT_EQ(freq, QStringLiteral("97.9"));
+    // The README and the Help give this road and its figures.
+    const std::pair<QString, QString> documents[] = {
+        {QStringLiteral("README.md"), QStringLiteral("## First coverage study")},
+        {QStringLiteral("doc/help/README.md"), QStringLiteral("## A first coverage study")},
+    };
+    for (const auto& [document, section] : documents)
+        integration::ExpectDocumentText(document, section, QStringLiteral("channel 250 \\(([0-9.]+) MHz\\)"), freq,
+                                        QStringLiteral("step 1's frequency of channel 250"));
+    const QString help = documents[1].first, helpSection = documents[1].second;
     EXPECT_EQ(terrain, 2);
     // The second station of the interference study: the queue request for
     // its site, then Add New... again.
@@ -444,6 +453,19 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
                 if ((picture.pixel(x, y) & 0xFFFFFF) == (VbToQColor(k.gCovKeyColors[static_cast<std::size_t>(b)]).rgb() & 0xFFFFFF))
                     ++banded;
     EXPECT_GT(banded, 100);
+    ASSERT_FALSE(frmKeyCoverage::RowTexts(k).isEmpty());
+    ASSERT_FALSE(frmKeyCoverage::PopTexts(k).isEmpty());
+    // The key's row that counts the most people, as the key shows it.
+    const QStringList rows = frmKeyCoverage::RowTexts(k), people = frmKeyCoverage::PopTexts(k);
+    ASSERT_EQ(rows.size(), people.size());
+    qsizetype most = 0;
+    for (qsizetype i = 1; i < people.size(); ++i)
+        if (QString(people[i]).remove(QLatin1Char(',')).toLongLong() > QString(people[most]).remove(QLatin1Char(',')).toLongLong())
+            most = i;
+    integration::ExpectDocumentText(help, helpSection, QStringLiteral("the most people, ([0-9,]+), in its row"),
+                                    people[most], QStringLiteral("step 5's most people in a row of the Coverage Key"));
+    integration::ExpectDocumentText(help, helpSection, QStringLiteral("the most people, [0-9,]+, in its row \"([^\"]+)\""),
+                                    rows[most], QStringLiteral("step 5's row of the Coverage Key with the most people"));
 
     // --- Interference: the carrier and the second station --------------------------
     coverage->TabStrip1->setCurrentIndex(2);
@@ -458,6 +480,13 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     const auto& ik = modPropagation::IntKey();
     EXPECT_EQ(frmKeyCoverage::IntRowTexts(ik), (QStringList{"20 dB", "12 dB", "12 dB"}));
     EXPECT_EQ(frmKeyCoverage::MinCarrierText(ik), QStringLiteral("40 dB(uV)"));
+    integration::ExpectDocumentText(help, helpSection, QStringLiteral("interference \\(([0-9]+ dB) and [0-9]+ dB\\)"),
+                                    frmKeyCoverage::IntRowTexts(ik)[0], QStringLiteral("step 6's moderate interference"));
+    integration::ExpectDocumentText(help, helpSection, QStringLiteral("interference \\([0-9]+ dB and ([0-9]+ dB)\\)"),
+                                    frmKeyCoverage::IntRowTexts(ik)[1], QStringLiteral("step 6's severe interference"));
+    integration::ExpectDocumentText(help, helpSection, QStringLiteral("counts ([0-9,]+) people with no interference"),
+                                    frmKeyCoverage::IntPopTexts(ik)[0],
+                                    QStringLiteral("step 6's people with no interference"));
     // On one channel, 19 km apart: people in more than one class.
     EXPECT_GT(ik.PopIntOK, 0);
     EXPECT_GT(ik.PopIntMod + ik.PopIntSev, 0);

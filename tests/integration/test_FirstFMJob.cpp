@@ -78,6 +78,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -95,6 +96,13 @@ constexpr std::int16_t kGroundM = 400;
 // Littleton NH (NAD 83), inside the shipped White Mountains tile, on channel 240.
 const integration::TypedSite kFirstFMLittleton{QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
                                                QStringLiteral("W071:46:12.0"), 240};
+
+// The user's documents that give the first FM job's steps and figures: the
+// README's and the Help's, each in its own section.
+const std::pair<QString, QString> kFirstJobDocuments[] = {
+    {QStringLiteral("README.md"), QStringLiteral("## First job")},
+    {QStringLiteral("doc/help/README.md"), QStringLiteral("## A first FM job")},
+};
 
 class FirstFMJob : public integration::ProgramFixture {
 protected:
@@ -120,9 +128,15 @@ protected:
         }
         return manager;
     }
-    // Lays the user's tiles (`lay`, when given), builds KNTK's job and
-    // presses "Proposed": the one notice holds `clause`.
-    void ExpectProposedTellsOfTheTile(const std::function<void(const QString& userTiles)>& lay, const char* clause);
+    // What the user does to the terrain folder before pressing "Proposed"
+    // (nothing, when `lay` is empty) and the clause of the one notice then.
+    struct TileStep {
+        std::function<void(const QString& userTiles)> lay;
+        const char* clause;
+    };
+    // Builds KNTK's job and, step by step, lays the user's tiles and presses
+    // "Proposed" twice: each step gives one notice, holding its clause.
+    void ExpectProposedTellsOfTheTile(const std::vector<TileStep>& steps);
 };
 
 // The row of a call sign in the station table, and a cell by its caption, as
@@ -497,6 +511,12 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     calc->ValueLabel_Click(2);
     EXPECT_NEAR(calc->lblDist2->text().toDouble(), prot->Dist_to_Cont[0], 0.05);
     EXPECT_NEAR(calc->lblDist2->text().toDouble(), 28.3, 0.15);
+    // The figure the first job's step 4 gives for it, in the README and the Help.
+    for (const auto& [document, section] : kFirstJobDocuments)
+        integration::ExpectDocumentFigure(document, section,
+                                          QStringLiteral("6 kW at 100 m on channel 229: ([0-9.]+) km to 60 dBu"),
+                                          calc->lblDist2->text().toDouble(),
+                                          QStringLiteral("step 4's distance to 60 dBu of the contour calculator"));
     calc->close();
 
     // --- AutoScan: every channel with its clearance, and the openings ------------------
@@ -675,31 +695,85 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     ExpectContourDrawn(*map, *prot, false);
 }
 
+// The first job's step 7 as the README and the Help write it: Littleton on
+// channel 250, "Proposed" with Copy and Reference. Each figure the step gives
+// is the one the site elevation dialog and the contour show.
+TEST_F(FirstFMJob, TheDocumentsContourOverTheShippedTerrainShowsTheirFigures)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 250}));
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    AnswerSiteElevation([](frmHAAT& d) {
+        d.cmdDigital->click();
+        d.cmdRef->click();
+    });
+    ASSERT_NE(ProposeAtCentre(*w), nullptr);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
+    const auto [shortest, longest] = std::minmax_element(prot->Dist_to_Cont.begin(), prot->Dist_to_Cont.end());
+    for (const auto& [document, section] : kFirstJobDocuments) {
+        const QString step = QStringLiteral("7\\. A contour over the shipped terrain.*");
+        const auto figure = [&](const QString& pattern, double shown, const char* what) {
+            integration::ExpectDocumentFigure(document, section, step + pattern, shown, QString::fromLatin1(what));
+        };
+        figure(QStringLiteral("the site elevation is ([0-9.]+) m"), heights.site.toDouble(), "step 7's site elevation");
+        figure(QStringLiteral("the average terrain ([0-9.]+) m"), heights.average.toDouble(), "step 7's average terrain");
+        figure(QStringLiteral("Reference gives ([0-9.]+) m above average terrain"), heights.haat.toDouble(),
+               "step 7's height above average terrain");
+        figure(QStringLiteral("\\(([0-9.]+) m above ground"), heights.agl.toDouble(), "step 7's height above ground");
+        figure(QStringLiteral("60 dBu contour \\(red\\) reaches from about ([0-9.]+) km"), *shortest,
+               "step 7's nearest reach of the 60 dBu contour");
+        figure(QStringLiteral("60 dBu contour \\(red\\) reaches from about [0-9.]+ km to ([0-9.]+) km"), *longest,
+               "step 7's farthest reach of the 60 dBu contour");
+    }
+}
+
 // "Proposed" where the radials find no height: with no tile there, and with
 // a tile there whose every post is void (read, but no terrain). Either way
 // the user is told once which tile and what is wrong with it, and, as the
 // notice says, the proposed site gets no contour.
 TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
 {
-    ExpectProposedTellsOfTheTile(nullptr, "the terrain tile N40W097.hgt is missing");
+    ExpectProposedTellsOfTheTile({{nullptr, "the terrain tile N40W097.hgt is missing"}});
 }
 
 TEST_F(FirstFMJob, OverATileOfVoidsTheUserHearsTheTileIsVoid)
 {
     // SRTM's void mark, -32768, at every post of the tile under the site.
-    ExpectProposedTellsOfTheTile([](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); },
-                                 "the terrain tile N40W097.hgt is void");
+    ExpectProposedTellsOfTheTile(
+        {{[](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); }, "the terrain tile N40W097.hgt is void"}});
 }
 
-void FirstFMJob::ExpectProposedTellsOfTheTile(const std::function<void(const QString& userTiles)>& lay,
-                                              const char* clause)
+// The tile named missing is then put in the user's folder as the notice asks,
+// but void (all of it, or all but one post far from the site): "Proposed"
+// again names it void, in the same run.
+TEST_F(FirstFMJob, ATileNamedMissingThenPutInAllVoidIsNamedVoid)
+{
+    ExpectProposedTellsOfTheTile({{nullptr, "the terrain tile N40W097.hgt is missing"},
+                                  {[](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); },
+                                   "the terrain tile N40W097.hgt is void"}});
+}
+
+TEST_F(FirstFMJob, ATileNamedMissingThenPutInVoidButOnePostIsNamedVoid)
+{
+    ExpectProposedTellsOfTheTile({{nullptr, "the terrain tile N40W097.hgt is missing"},
+                                  {[](const QString& tiles) {
+                                       WriteFlatTile(tiles + "/N40W097.hgt", -32768);
+                                       // The first post, 41 N 97 W (55 km from the site): 412 m.
+                                       QFile f(tiles + "/N40W097.hgt");
+                                       ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                                       ASSERT_EQ(f.write(QByteArray("\x01\x9c", 2)), 2);
+                                   },
+                                   "the terrain tile N40W097.hgt is void"}});
+}
+
+void FirstFMJob::ExpectProposedTellsOfTheTile(const std::vector<TileStep>& steps)
 {
     // The folder named is the user's own (the shipped one may be read-only).
     const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
-    if (lay) {
-        QDir().mkpath(userTiles);
-        lay(userTiles);
-    }
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
@@ -722,30 +796,37 @@ void FirstFMJob::ExpectProposedTellsOfTheTile(const std::function<void(const QSt
     frmContour* manager = frmContour::Instance();
     ASSERT_NE(manager, nullptr);
     const auto recordsBefore = ContourEngine().gContours.size();
-    // "Proposed", twice: the user is told once. The points of the missing
-    // tile ask the other sources for their heights; the terrain folders
-    // (eight: the user's and the shipped 3", 1", GLOBE and FCC folders) are
-    // looked at a few times for each press, not once for each point.
-    const TerrainFolderLooks before = TerrainFolderLookCount();
-    for (int press = 0; press < 2; ++press) {
-        manager->cmdAddCenter->click();
-        Settle();
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        SCOPED_TRACE(steps[step].clause);
+        if (steps[step].lay) {
+            QDir().mkpath(userTiles);
+            ASSERT_NO_FATAL_FAILURE(steps[step].lay(userTiles));
+        }
+        // "Proposed", twice: the user is told once. The points of the missing
+        // tile ask the other sources for their heights; the terrain folders
+        // (eight: the user's and the shipped 3", 1", GLOBE and FCC folders) are
+        // looked at a few times for each press, not once for each point.
+        const TerrainFolderLooks before = TerrainFolderLookCount();
+        for (int press = 0; press < 2; ++press) {
+            manager->cmdAddCenter->click();
+            Settle();
+        }
+        const TerrainFolderLooks after = TerrainFolderLookCount();
+        EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
+        ASSERT_EQ(Asked().size(), static_cast<qsizetype>(step + 1)) << Asked().join(" | ").toStdString();
+        const QString told = Asked().back();
+        EXPECT_TRUE(told.contains(QLatin1String(steps[step].clause))) << told.toStdString();
+        EXPECT_TRUE(told.contains("\n" + userTiles + "\n")) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("a proposed site there gets no contour"))) << told.toStdString();
+        EXPECT_EQ(boxes->asked().back().title, QStringLiteral("Terrain Data"));
+        // The site elevation dialog closes as cancelled: no antenna is placed,
+        // under the ground or anywhere.
+        EXPECT_EQ(heightDialogs, 0);
+        EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
+        EXPECT_EQ(ProposedProtected(), nullptr);
+        EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
     }
-    const TerrainFolderLooks after = TerrainFolderLookCount();
-    EXPECT_LE(after.looks - before.looks, 2u * 8u * 8u) << after.looks - before.looks;
-    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
-    const QString told = Asked().front();
-    EXPECT_TRUE(told.contains(QLatin1String(clause))) << told.toStdString();
-    EXPECT_TRUE(told.contains("\n" + userTiles + "\n")) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("a proposed site there gets no contour"))) << told.toStdString();
-    EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Terrain Data"));
-    // The site elevation dialog closes as cancelled: no antenna is placed,
-    // under the ground or anywhere.
-    EXPECT_EQ(heightDialogs, 0);
-    EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
-    EXPECT_EQ(ProposedProtected(), nullptr);
-    EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
 }
 
 // A site typed to the second is the job's centre to the last digit, not as a
@@ -779,6 +860,8 @@ TEST_F(FirstFMJob, AHiddenLicenceOfTheStationItselfLeavesAutoScan)
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229}));
+    // The list's first row (the best channel) as channel and clearance.
+    QString best;
     auto clearanceOf229 = [&]() -> std::optional<double> {
         w->RunItem(QStringLiteral("AutoScan"));
         Settle(300);
@@ -789,14 +872,26 @@ TEST_F(FirstFMJob, AHiddenLicenceOfTheStationItselfLeavesAutoScan)
         for (int i = 0; i < scan->List1->count(); ++i)
             if (scan->List1->item(i)->text().left(3) == QLatin1String("229"))
                 found = scan->List1->item(i)->text().section('\t', 1).toDouble();
+        best = scan->List1->count() > 0 ? scan->List1->item(0)->text() : QString();
         scan->close();
         Settle(100);
         return found;
+    };
+    // The first job's step 5, in the README and the Help, gives what this list shows.
+    const QString step = QStringLiteral("5\\. Tools > AutoScan for Openings.*");
+    const auto figure = [&](const QString& pattern, double shown, const char* what) {
+        for (const auto& [document, section] : kFirstJobDocuments)
+            integration::ExpectDocumentFigure(document, section, step + pattern, shown, QString::fromLatin1(what));
     };
     const std::optional<double> before = clearanceOf229();
     ASSERT_TRUE(before.has_value());
     // A co-channel class A at its own site: short by the whole 115 km.
     EXPECT_LT(*before, -100.0);
+    figure(QStringLiteral("0 km, ([0-9.]+) km short on 229"), -*before,
+           "step 5's shortfall of channel 229 with KNTK's own licence");
+    figure(QStringLiteral("the best channel, ([0-9]+),"), best.section('\t', 0, 0).toDouble(), "step 5's best channel");
+    figure(QStringLiteral("the best channel, [0-9]+, is ([0-9.]+) km short"), -best.section('\t', 1).toDouble(),
+           "step 5's shortfall of the best channel");
 
     FrmDispGridOnly* table = stationgrid::gFMGrid();
     ASSERT_NE(table, nullptr);
@@ -815,6 +910,9 @@ TEST_F(FirstFMJob, AHiddenLicenceOfTheStationItselfLeavesAutoScan)
     const std::optional<double> after = clearanceOf229();
     ASSERT_TRUE(after.has_value());
     EXPECT_GT(*after, *before + 100.0);
+    EXPECT_EQ(best.section('\t', 0, 0), QStringLiteral("229")) << best.toStdString();
+    figure(QStringLiteral("it then leads, ([0-9.]+) km short"), -*after,
+           "step 5's shortfall of channel 229 without KNTK's own licence");
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 }
 

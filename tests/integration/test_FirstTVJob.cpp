@@ -219,6 +219,10 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     EXPECT_EQ(ContourName(held[0].ID), "WLED-TV");
     EXPECT_EQ(held[0].dBu, 41.0f);
     EXPECT_NEAR(held[0].Dist_to_Cont[0], 87, 15);
+    // The Help's first TV job gives the figures of this road.
+    const QString help = QStringLiteral("doc/help/README.md"), section = QStringLiteral("## A first TV job");
+    integration::ExpectDocumentFigure(help, section, QStringLiteral("41 dBu service contour, which reaches ([0-9.]+) km to the north"),
+                                      held[0].Dist_to_Cont[0], QStringLiteral("step 3's reach of WLED-TV's 41 dBu contour to the north"));
     EXPECT_EQ(manager->MSFlexGrid1->item(0, 0)->text(), "WLED-TV");
     EXPECT_TRUE(JobFiles().gJobChanged);
 
@@ -254,6 +258,10 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     EXPECT_NEAR(heights.agl.toDouble(), 744 - heights.site.toDouble(), 1.0);
     EXPECT_NEAR(heights.haat.toDouble(), 744 - heights.average.toDouble(), 1.0);
     EXPECT_NEAR(heights.haat.toDouble(), 390.8, 10.0);
+    integration::ExpectDocumentFigure(help, section, QStringLiteral("own antenna, ([0-9.]+) m above sea level"),
+                                      heights.amsl.toDouble(), QStringLiteral("step 4's antenna height above sea level"));
+    integration::ExpectDocumentFigure(help, section, QStringLiteral("m above sea level, ([0-9.]+) m above average terrain"),
+                                      heights.haat.toDouble(), QStringLiteral("step 4's height above average terrain"));
 
     // Saved with the job: the group's file is written into the job file
     // (the open itself writes nothing).

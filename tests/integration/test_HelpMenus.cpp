@@ -7,14 +7,21 @@
 #include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTextDocument>
 #include <QToolBar>
@@ -223,10 +230,9 @@ TEST_F(HelpMenus, TheHelpPageIsTitledAndItsPicturesFitThePane)
     auto* list = help->findChild<QListWidget*>();
     auto* view = help->findChild<QTextBrowser*>(QStringLiteral("txtHelp"));
     ASSERT_NE(view, nullptr);
-    if (list) {
-        ASSERT_EQ(list->count(), 1);
-        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Orbalyx Help"));
-    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Orbalyx Help"));
     for (const int width : {960, 700, 520}) {
         SCOPED_TRACE(width);
         help->resize(width, 600);
@@ -256,6 +262,105 @@ TEST_F(HelpMenus, TheHelpPageIsTitledAndItsPicturesFitThePane)
         }
         EXPECT_GE(pictures, 6);
     }
+    help->close();
+}
+
+// A left click, pressed and released, at a point of a widget.
+void ClickAt(QWidget& widget, const QPoint& at)
+{
+    const QPointF global = widget.mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
+// The Help's left pane lists its sections, in the page's order, under the
+// Help's title; choosing one shows the page from that section's heading, the
+// title the page's top. A click on a picture drawn smaller than it is opens it
+// whole, at its own size, so that its text can be read.
+TEST_F(HelpMenus, TheHelpListsItsSectionsAndOpensAPictureWhole)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    QWidget* help = OpenHelpContents(*w);
+    ASSERT_NE(help, nullptr);
+    help->resize(960, 600);
+    Settle(200);
+    auto* list = help->findChild<QListWidget*>();
+    auto* view = help->findChild<QTextBrowser*>(QStringLiteral("txtHelp"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The page's own second-level headings, as it shows them.
+    QStringList headings;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() == 2)
+            headings << b.text().trimmed();
+    ASSERT_GE(headings.size(), 8) << headings.join(" | ").toStdString();
+    QStringList listed;
+    for (int r = 1; r < list->count(); ++r)
+        listed << list->item(r)->text().trimmed();
+    EXPECT_EQ(listed, headings);
+    // From the last section back to the first, then the title: the page's top.
+    for (int r = list->count() - 1; r >= 0; --r) {
+        SCOPED_TRACE(list->item(r)->text().toStdString());
+        list->setCurrentRow(r);
+        Settle(50);
+        const QTextBlock top = view->cursorForPosition(QPoint(4, 4)).block();
+        if (r == 0) {
+            EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+            continue;
+        }
+        const int scrolled = view->verticalScrollBar()->value();
+        // The heading at the top, or the page scrolled as far as it goes.
+        if (scrolled < view->verticalScrollBar()->maximum())
+            EXPECT_EQ(top.text().trimmed(), headings[r - 1]) << "the page's top shows " << top.text().toStdString();
+        else
+            EXPECT_GE(view->document()->documentLayout()->blockBoundingRect(top).top(), 0);
+        EXPECT_GT(scrolled, 0);
+    }
+
+    // The first picture: found on the page, clicked, opened whole.
+    QString name;
+    QRectF drawn;
+    for (QTextBlock b = view->document()->begin(); b.isValid() && name.isEmpty(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            name = f.toImageFormat().name();
+            QTextCursor c(view->document());
+            c.setPosition(it.fragment().position());
+            view->setTextCursor(c);
+            view->ensureCursorVisible();
+            Settle(50);
+            const QRect at = view->cursorRect(c);
+            drawn = QRectF(at.topLeft(), QSizeF(f.toImageFormat().width(), f.toImageFormat().height()));
+            break;
+        }
+    }
+    ASSERT_FALSE(name.isEmpty());
+    const QImage natural(QDir(shelltools::DocumentationFolder()).filePath(name));
+    ASSERT_FALSE(natural.isNull()) << name.toStdString();
+    EXPECT_LT(drawn.width(), natural.width()) << "the picture is drawn whole in the pane already";
+    const QPoint inside = drawn.center().toPoint();
+    ClickAt(*view->viewport(), inside);
+    Settle(100);
+    QWidget* whole = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("frmHelpPicture") && t->isVisible())
+            whole = t;
+    ASSERT_NE(whole, nullptr) << "a click on " << name.toStdString() << " opened nothing";
+    auto* label = whole->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->pixmap().size(), natural.size());
+    EXPECT_TRUE(whole->windowTitle().contains(name)) << whole->windowTitle().toStdString();
+    whole->close();
+    // A click on the text opens nothing.
+    ClickAt(*view->viewport(), QPoint(6, 6));
+    Settle(100);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(t->objectName() == QLatin1String("frmHelpPicture") && t->isVisible());
     help->close();
 }
 

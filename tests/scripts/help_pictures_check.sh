@@ -58,6 +58,21 @@ refused build-path "shows the path /work/objects" \
   "sed -i 's|^path\ta.png\t.*|path\ta.png\t/work/objects/data/Jobs|' help/pictures.manifest"
 refused source-path "shows the path /work/src" \
   "sed -i 's|Coverage Key|Key of /work/src/data/x|' help/pictures.manifest"
+# A forbidden folder that ends a title or a path, nothing after it.
+refused temporary-title-end "shows the path /tmp" \
+  "sed -i 's|orbalyx\tCoverage Key|orbalyx\tSaved in /tmp|' help/pictures.manifest"
+refused build-path-end "shows the path /work/objects" \
+  "sed -i 's|^path\ta.png\t.*|path\ta.png\t/work/objects|' help/pictures.manifest"
+refused source-title-end "shows the path /work/src" \
+  "sed -i 's|Job Display - /home/alex/.local/share/orbalyx/Jobs/KNTK.fmj|Job Display - /work/src|' help/pictures.manifest"
+# A folder whose name only begins with a forbidden one is a user's.
+planted="$t/longer-name"
+cp -r "$good" "$planted"
+sed -i 's|orbalyx\tCoverage Key|orbalyx\tSaved in /tmpfiles and /work/srcs|' "$planted/help/pictures.manifest"
+if ! out="$("$check" --forbid /work/src "$planted/help" "$planted/installed" 2>&1)"; then
+  echo "FAILED: a folder only beginning with a forbidden name is refused: $out" >&2
+  failures=$((failures + 1))
+fi
 refused default-icon 'the window "Coverage Key" carries no program icon' \
   "sed -i 's|orbalyx\tCoverage Key|other\tCoverage Key|' help/pictures.manifest"
 refused no-icon "names no program icon" "sed -i 's|icon=orbalyx|icon=none|' help/pictures.manifest"

@@ -795,6 +795,56 @@ TEST_F(TerrainTest, TilesOfASitePassedThroughAreNotTold)
     ResetTerrainUi();
 }
 
+// A tile's notice follows what the tile is now: told missing, then found void
+// (put in the folder void), then damaged, then void again, it is named each
+// time it changes and not while it stays as told.
+TEST_F(TerrainTest, ATileIsNamedAgainWhenItIsOtherwiseThanTold)
+{
+    ResetTerrainUi();
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    const QString tile = QStringLiteral("N40W097.hgt");
+    struct Step {
+        const char* what;
+        bool damaged;
+        bool isVoid;
+        const char* clause;  // nullptr: nothing told
+    };
+    const Step steps[] = {
+        {"missing", false, false, "the terrain tile N40W097.hgt is missing"},
+        {"still missing", false, false, nullptr},
+        {"put in void", false, true, "the terrain tile N40W097.hgt is void"},
+        {"still void", false, true, nullptr},
+        {"replaced by a damaged file", true, false, "the terrain tile N40W097.hgt is damaged"},
+        {"replaced by a void file", false, true, "the terrain tile N40W097.hgt is void"},
+    };
+    qsizetype expected = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.damaged)
+            NoteDamagedTile(tile);
+        if (s.isVoid)
+            NoteVoidTile(tile);
+        NoteMissingTiles({tile}, s.isVoid ? QStringList{tile} : QStringList{});
+        FlushTerrainNotices();
+        if (s.clause)
+            ++expected;
+        ASSERT_EQ(told.size(), expected) << told.join(" | ").toStdString();
+        if (s.clause) {
+            EXPECT_TRUE(told.back().contains(QLatin1String(s.clause))) << told.back().toStdString();
+        }
+    }
+    // Forgotten before it is told (a site passed through), the void tile is
+    // still as told: noted void again, nothing is told.
+    NoteMissingTiles({tile});
+    ForgetUntoldTiles({tile});
+    NoteVoidTile(tile);
+    NoteMissingTiles({tile}, {tile});
+    FlushTerrainNotices();
+    EXPECT_EQ(told.size(), expected) << told.join(" | ").toStdString();
+    ResetTerrainUi();
+}
+
 // A tile put in the folder the notice names, while the program runs, is read
 // at the next request; the reader in hand before stays usable.
 TEST_F(TerrainTest, ATileAddedWhileRunningIsReadAtTheNextRequest)

@@ -36,6 +36,7 @@
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -115,10 +116,26 @@ QString IconName(const QWidget& w)
     return icon.pixmap(QSize(32, 32)).toImage() == own ? QStringLiteral("orbalyx") : QStringLiteral("other");
 }
 
-// The screen as it stands, window frames and all, into the output folder; the
-// titles of the windows shown, top-level and MDI children, with their icons.
-// False (and a failure) when a window is never placed or the file is not written.
-bool TakePicture(const QString& file, const QStringList& paths)
+// Where a window stands on the screen, its frame included: a top-level
+// window's frame, or the frame of the MDI child holding it.
+QRect FrameOnScreen(const QWidget& w)
+{
+    for (const QWidget* p = &w; p; p = p->parentWidget()) {
+        if (qobject_cast<const QMdiSubWindow*>(p))
+            return QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            return p->frameGeometry();
+    }
+    return QRect();
+}
+
+// The screen as it stands, window frames and all, into the output folder: the
+// whole screen, or only the part that holds `subjects` (the windows the
+// Help's step speaks of, so that their text can be read at the Help's size);
+// the titles of the windows shown there, top-level and MDI children, with
+// their icons. False (and a failure) when a window is never placed or the
+// file is not written.
+bool TakePicture(const QString& file, const QStringList& paths, const std::vector<const QWidget*>& subjects = {})
 {
     std::vector<const QWidget*> shown;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -137,17 +154,23 @@ bool TakePicture(const QString& file, const QStringList& paths)
     settle.start();
     while (settle.elapsed() < 1200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+    QRect part;
+    for (const QWidget* subject : subjects)
+        part = part.united(FrameOnScreen(*subject));
+    part = subjects.empty() ? whole : part.adjusted(-6, -6, 6, 6).intersected(whole);
     Shot shot{file, QGuiApplication::primaryScreen()->size(), {}, paths};
     for (const QWidget* t : shown) {
-        shot.titles << IconName(*t) + QLatin1Char('\t') + t->windowTitle();
+        if (t->frameGeometry().intersects(part))
+            shot.titles << IconName(*t) + QLatin1Char('\t') + t->windowTitle();
         if (auto* main = qobject_cast<const frmMain*>(t))
             for (const QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-                if (sub->isVisible() && !sub->isMinimized())
+                if (sub->isVisible() && !sub->isMinimized() && FrameOnScreen(*sub).intersects(part))
                     shot.titles << IconName(*sub) + QLatin1Char('\t') + sub->windowTitle();
     }
     // In a fixed order, so that a picture made again reads the same in the manifest.
     shot.titles.sort();
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0).copy(part.translated(-whole.topLeft()));
     if (screen.isNull() || !screen.save(QDir(gOutput).filePath(file), "PNG", 0)) {
         ADD_FAILURE() << file.toStdString() << ": the screen could not be grabbed or saved";
         return false;
@@ -184,7 +207,7 @@ public:
                 return;
             reader->stop();
             if (wanted)
-                taken_ = TakePicture(file_, paths_);
+                taken_ = TakePicture(file_, paths_, {box});
             QAbstractButton* b = box->defaultButton();
             if (!b)
                 b = box->button(QMessageBox::Ok);
@@ -424,7 +447,7 @@ TEST_F(HelpPictures, FirstJob)
     auto* scan = w->findChild<frmAutoScan*>();
     ASSERT_NE(scan, nullptr);
     ASSERT_TRUE(WaitFor([scan] { return !scan->scanning(); }, 120000));
-    ASSERT_TRUE(TakePicture(QStringLiteral("first-job-5-autoscan.png"), {job}));
+    ASSERT_TRUE(TakePicture(QStringLiteral("first-job-5-autoscan.png"), {job}, {scan}));
 }
 
 // Step 7: Littleton's contours over the shipped White Mountains tile.
@@ -440,7 +463,9 @@ TEST_F(HelpPictures, ContourOverTheShippedTerrain)
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     manager->close();
     ASSERT_NO_FATAL_FAILURE(TickAnalysis(QStringLiteral("Signal Contours")));
-    ASSERT_TRUE(TakePicture(QStringLiteral("first-job-6-terrain.png"), {JobFile(QStringLiteral("Littleton"))}));
+    ASSERT_NE(frmDispJobMap::Instance(), nullptr);
+    ASSERT_TRUE(TakePicture(QStringLiteral("first-job-6-terrain.png"), {JobFile(QStringLiteral("Littleton"))},
+                            {frmDispJobMap::Instance()}));
 }
 
 // Coverage studies: the queue worked by the server the program starts, the
@@ -513,7 +538,8 @@ TEST_F(HelpPictures, CoverageAndInterference)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     MoveAsTheUserDoes(*coverage->window(), QPoint(0, screen.height() - coverage->window()->frameGeometry().height()),
                       "it covered the coverage on the map");
-    ASSERT_TRUE(TakePicture(QStringLiteral("first-coverage-1-coverage.png"), {job, propA}));
+    ASSERT_NE(frmDispJobMap::Instance(), nullptr);
+    ASSERT_TRUE(TakePicture(QStringLiteral("first-coverage-1-coverage.png"), {job, propA}, {frmDispJobMap::Instance(), key}));
 
     coverage->TabStrip1->setCurrentIndex(2);
     coverage->AddFiles({propA, propB});
@@ -525,7 +551,8 @@ TEST_F(HelpPictures, CoverageAndInterference)
     if (const QRect frame = key->window()->frameGeometry(); frame.right() > screen.right())
         MoveAsTheUserDoes(*key->window(), QPoint(screen.right() + 1 - frame.width(), frame.y()),
                           "it reached past the screen's right edge");
-    ASSERT_TRUE(TakePicture(QStringLiteral("first-coverage-2-interference.png"), {job, propA, propB}));
+    ASSERT_TRUE(TakePicture(QStringLiteral("first-coverage-2-interference.png"), {job, propA, propB},
+                            {frmDispJobMap::Instance(), key}));
 }
 
 // The manifest's lines of each picture, "<kind>\t<picture>\t..." (the comment

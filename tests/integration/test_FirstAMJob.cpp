@@ -1,0 +1,104 @@
+// The Help's first AM job as a user walks it: the mode button to AM, File >
+// New Job for a typed site and frequency, Manage > Contours... > "Map Center"
+// with the station editor's own values, and the 2 mV/m contour it draws over
+// the constant conductivity (no conductivity map ships). The figures the Help
+// gives are the ones the windows show.
+#include "app/am/AMContourGroup.h"
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmContourAMAsk.h"
+#include "app/core/modGlobals.h"
+#include "app/database/windows/frmNewJob.h"
+#include "app/shell/frmMain.h"
+#include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMCreate.h"
+#include "tests/integration/ProgramFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace integration {
+namespace {
+
+class FirstAMJob : public ProgramFixture {};
+
+TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(bar, nullptr);
+    auto* mode = qobject_cast<QToolButton*>(bar->widgetForAction(w->toolAction(QStringLiteral("PgmMode"))));
+    ASSERT_NE(mode, nullptr);
+    for (int k = 0; k < 3 && Globals().gProgramMode != ModeAM; ++k) {
+        mode->click();
+        Settle(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, ModeAM);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj")));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << Asked().join(" | ").toStdString();
+
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmContourAM> manager = frmContourAM::Instance();
+    ASSERT_FALSE(manager.isNull());
+    manager->cmdAddCenter_Click();
+    amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+    ASSERT_NE(editor, nullptr) << "no station editor";
+    const QString frequency = editor->tbxFreq->text().trimmed(), power = editor->tbxPower->text().trimmed();
+    // "Add AM Contour Type:": on "User Defined", the 2 mV/m contour alone.
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&asked] {
+        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        ++asked;
+        a->TabStrip1->setCurrentIndex(0);
+        for (QCheckBox* c : a->cbxContourVal)
+            c->setChecked(false);
+        for (QCheckBox* c : a->cbxContourProp)
+            c->setChecked(false);
+        a->cbxContourVal[6]->setChecked(true);
+        a->cmdOK->click();
+    });
+    answer.start();
+    editor->cmdApply->click();
+    Settle(2000);
+    answer.stop();
+    EXPECT_EQ(asked, 1);
+    const auto& group = AMContours().gAMContourGroup;
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetGroup().size(), 1u) << Asked().join(" | ").toStdString();
+    const AMContourInfo& contour = group->GetGroup().front();
+    EXPECT_FLOAT_EQ(contour.mVm, 2.0f);
+    const auto [nearest, farthest] = std::minmax_element(contour.Dist_to_Cont.begin(), contour.Dist_to_Cont.end());
+
+    const QString help = QStringLiteral("doc/help/README.md"), section = QStringLiteral("## A first AM job");
+    ExpectDocumentFigure(help, section, QStringLiteral("shows the job's frequency, ([0-9.]+) kHz"), frequency.toDouble(),
+                         QStringLiteral("step 3's frequency of the station editor"));
+    ExpectDocumentFigure(help, section, QStringLiteral("kHz, and ([0-9.]+) kW"), power.toDouble(),
+                         QStringLiteral("step 3's power of the station editor"));
+    ExpectDocumentFigure(help, section, QStringLiteral("2 mV/m contour reaches ([0-9.]+) km"), *farthest,
+                         QStringLiteral("step 4's reach of the 2 mV/m contour"));
+    EXPECT_LT(*farthest - *nearest, 0.5) << "a non-directional station's contour over one conductivity is a circle";
+}
+
+}  // namespace
+}  // namespace integration
