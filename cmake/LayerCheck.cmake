@@ -265,33 +265,52 @@ endmacro()
 macro(_orbalyx_check_file srel who engine_who rel row engine faults_var)
   set(_s "${CMAKE_SOURCE_DIR}/${srel}")
   get_filename_component(_sdir "${_s}" DIRECTORY)
-  # Both forms: the top of the tree is on the include path, so <app/x/y.h>
-  # reaches a header of this tree as surely as "app/x/y.h" does.
-  file(STRINGS "${_s}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
+  # Every line that may be an include is read: the compiler takes a comment
+  # for a space before it reads a directive, so "/**/#/**/include" is one too.
+  file(STRINGS "${_s}" _lines REGEX "include")
   foreach(_l IN LISTS _lines)
-    if(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+    string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " _bare "${_l}")
+    if(NOT _bare MATCHES "^[ \t]*(#|%:)[ \t]*include")
+      continue()
+    endif()
+    # Both forms: the top of the tree is on the include path, so <app/x/y.h>
+    # reaches a header of this tree as surely as "app/x/y.h" does. Any other
+    # shape (a macro, `#include P`; a comment inside the line; a digraph; a
+    # line continued) names a file the check cannot know, and is refused.
+    if(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"[ \t]*(//.*)?$")
       set(_inc "${CMAKE_MATCH_1}")
       set(_written "\"${_inc}\"")
       set(_beside TRUE)
-    elseif(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+    elseif(_l MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>[ \t]*(//.*)?$")
       set(_inc "${CMAKE_MATCH_1}")
       set(_written "<${_inc}>")
       set(_beside FALSE)
     else()
+      string(STRIP "${_l}" _written)
+      list(APPEND ${faults_var} "${srel} (${who}, ${rel}) has the line `${_written}`, an include the check cannot read: write it #include \"path\" or #include <path>, with no macro and no comment before the path")
       continue()
     endif()
     # Found as the compiler finds it: a quoted include beside the source, else
     # (and an include in angle brackets always) from the top of the tree.
     if(_beside AND EXISTS "${_sdir}/${_inc}" AND NOT IS_DIRECTORY "${_sdir}/${_inc}")
-      file(RELATIVE_PATH _irel "${CMAKE_SOURCE_DIR}" "${_sdir}/${_inc}")
+      set(_ipath "${_sdir}/${_inc}")
     elseif(EXISTS "${CMAKE_SOURCE_DIR}/${_inc}" AND NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${_inc}")
-      set(_irel "${_inc}")
+      set(_ipath "${CMAKE_SOURCE_DIR}/${_inc}")
     else()
       continue()  # a header of the system or of a library outside the tree
     endif()
+    # The file the compiler opens is the one its links lead to: a header
+    # linked into a lower folder (app/terrain/Peek.h -> ../coverage/x.h), or
+    # reached through a linked folder, is the header it points to.
+    file(RELATIVE_PATH _inamed "${CMAKE_SOURCE_DIR}" "${_ipath}")
+    cmake_path(SET _inamed NORMALIZE "${_inamed}")
+    file(REAL_PATH "${_ipath}" _ireal)
+    file(RELATIVE_PATH _irel "${_layer_real_top}" "${_ireal}")
+    if(NOT _irel STREQUAL _inamed)
+      string(APPEND _written " (a link to ${_irel})")
+    endif()
     # The folder the header lands in, not the one its path names first:
     # <app/terrain/../coverage/x.h> is a header of app/coverage.
-    cmake_path(SET _irel NORMALIZE "${_irel}")
     get_filename_component(_ifolder "${_irel}" DIRECTORY)
     set(_why "")
     set(_irow "")
@@ -394,6 +413,8 @@ endfunction()
 
 function(orbalyx_check_layers)
   _orbalyx_layer_read_plan()
+  # Files are judged as the real files they are, under the tree as it really lies.
+  file(REAL_PATH "${CMAKE_SOURCE_DIR}" _layer_real_top)
   _orbalyx_layer_targets("${CMAKE_SOURCE_DIR}" targets)
   set(faults "")
   set(_include_seen_files "")

@@ -338,126 +338,155 @@ std::optional<QString> RemadeFromRecords(db::Database& job, const QString& made,
     return digest.Hex(static_cast<std::uint64_t>(rows));
 }
 
-}  // namespace
-}  // namespace fmlist
+// --- one build ------------------------------------------------------------------
 
-int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
+// What a build knows before it makes a row: the job's transaction, the
+// list's setting and digests, what the job's table holds and the last
+// build's rows. A list that is the stored one is answered from here.
+class FMListBuild {
+public:
+    FMListBuild(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
                 const FMBuildOptions& o, BuildProgress& progress)
-{
-    using namespace fmlist;
+        : job(job),
+          o(o),
+          progress(progress),
+          transfer(job),
+          tx(job),
+          create(FMCreateSql(o.table, o.withFacType)),
+          lock(std::in_place, job),
+          queries(QueriesAtStep(progress, view, where)),
+          czAsC0(modMinSep::CZasC0()),
+          digests{QString(), SettingDigest(create, proposed, queries.tv6Wanted, queries.fm, where, o, czAsC0), QString()},
+          stored(job, o.table),
+          known(stored.Read()),
+          keptSetting(SettingDigest(create, proposed, queries.tv6Wanted, queries.fm, where, o, czAsC0, false)),
+          last(FMKeptRows::Last()),
+          moment(db::FileMoment::Read(job)),
+          current(last.Current(keptSetting, moment))
+    {
+    }
+    FMListBuild(const FMListBuild&) = delete;
+    FMListBuild& operator=(const FMListBuild&) = delete;
 
+    // The rows of the stored list where it is the list asked for: made from
+    // what it was made from (the last build's source rows where nothing has
+    // changed the job since, else the sources read and compared by digest).
+    std::optional<int> StoredAnswer()
+    {
+        if (current && known && known->setting == digests.setting &&
+            known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size()))
+            return Answer(last.Size());
+        if (known && !known->inputs.isEmpty() && known->setting == digests.setting) {
+            SourceDigest sources(digests.setting);
+            const bool readable = queries.Digest(job, sources);
+            if (readable && sources.Hex() == known->inputs)
+                return Answer(sources.Rows());
+        }
+        return std::nullopt;
+    }
+    // The build done with the table as it is.
+    int Answer(std::size_t rows)
+    {
+        lock.reset();
+        progress.step = 11;
+        tx.Commit();
+        return static_cast<int>(rows);
+    }
+
+    db::Database& job;
+    const FMBuildOptions& o;
+    BuildProgress& progress;
     // The rows may be copied in from a database attached for them, which can
     // be let go of only once the transaction is over.
-    db::ImageTransfer transfer(job);
-    db::Transaction tx(job);
-    const QString create = FMCreateSql(o.table, o.withFacType);
+    db::ImageTransfer transfer;
+    db::Transaction tx;
+    const QString create;
     // Every call while the list is made and stored is a short one on this
     // connection: holding its lock spares a lock and an unlock in each.
     // (Not over the drop: a statement of another thread on this connection
     // that still reads the old table must be able to finish between the
     // drop's retries.)
-    std::optional<db::ConnectionLock> lock(std::in_place, job);
-
-    progress.step = 4;
-    const FMListQueries queries(view, where);
+    std::optional<db::ConnectionLock> lock;
+    const FMListQueries queries;
     // The C* choice is a map option: read once, not for each lookup.
-    const bool czAsC0 = modMinSep::CZasC0();
-    const auto answer = [&](std::size_t rows) {
-        lock.reset();
-        progress.step = 11;
-        tx.Commit();
-        return static_cast<int>(rows);
-    };
-
-    // A list made from what the stored one was made from is the stored one:
-    // its source rows are read and compared by digest, and nothing is made.
+    const bool czAsC0;
     ListDigests digests;
-    digests.setting = SettingDigest(create, proposed, queries.tv6Wanted, queries.fm, where, o, czAsC0);
-    StoredList stored(job, o.table);
-    const std::optional<ListDigests> known = stored.Read();
+    StoredList stored;
+    const std::optional<ListDigests> known;
     // The rows of the last build, and this build's, kept for the next.
-    const QString keptSetting = SettingDigest(create, proposed, queries.tv6Wanted, queries.fm, where, o, czAsC0, false);
-    const FMKeptRows& last = FMKeptRows::Last();
+    const QString keptSetting;
+    const FMKeptRows& last;
     // Nothing has changed the job since the last build stored its list: its
     // source rows are this build's, and are not read again. (The moment is
     // read inside this transaction, so no other connection commits after it.)
-    const std::optional<db::FileMoment> moment = db::FileMoment::Read(job);
-    const bool current = last.Current(keptSetting, moment);
-    if (current && known && known->setting == digests.setting &&
-        known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size()))
-        return answer(last.Size());
-    if (known && !known->inputs.isEmpty() && known->setting == digests.setting) {
-        SourceDigest sources(digests.setting);
-        const bool readable = queries.Digest(job, sources);
-        if (readable && sources.Hex() == known->inputs)
-            return answer(sources.Rows());
-    }
+    const std::optional<db::FileMoment> moment;
+    const bool current;
 
-    const FMListRule rule(proposed, o, czAsC0);
-    RowStore table(create, o.table);
-    // The source rows are hashed as they are read, so that the list built
-    // again from them is known by them (a small part of the work of making it).
-    SourceDigest sources(digests.setting);
-    FMListMaking making(rule, last, keptSetting, table, sources);
-    // The digests of the list made, once it is whole.
-    const auto madeDigests = [&] {
-        digests.list = table.Digest();
-        if (current)
-            digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
-        else if (making.SourcesKnown())
-            digests.inputs = sources.Hex();
-    };
-    // The rows of this build kept for the next, with the job's moment once
-    // this transaction commits.
-    const auto keepForNext = [&](const std::optional<db::FileMoment>& after) {
-        FMKeptRows& next = making.Next();
-        if (current)
-            next.SetSources(last.RowsHex());
-        else
-            next.SetSources(making.SourcesKnown() ? sources.RowsHex() : QString());
-        next.SetMoment(after);
-        progress.step = 11;
-        tx.Commit();
-        next.TakeBlocks(table);
-        next.SetRecords(transfer.Release());
-        FMKeptRows::Last() = std::move(next);
-        return making.Rows();
-    };
+private:
+    static FMListQueries QueriesAtStep(BuildProgress& progress, const JobView& view, const SqlCondition& where)
+    {
+        progress.step = 4;
+        return FMListQueries(view, where);
+    }
+};
+
+// A build that makes the list: its rows made by the rule (or again from the
+// last build's), stored under a name of their own and put in the last list's
+// place, all in the build's one transaction.
+class FMListRewrite {
+public:
+    FMListRewrite(FMListBuild& build, const FMStation_Type& proposed)
+        : b_(build),
+          rule_(proposed, build.o, build.czAsC0),
+          table_(build.create, build.o.table),
+          sources_(build.digests.setting),
+          making_(rule_, build.last, build.keptSetting, table_, sources_)
+    {
+    }
+    FMListRewrite(const FMListRewrite&) = delete;
+    FMListRewrite& operator=(const FMListRewrite&) = delete;
 
     // The rows are read through a connection of their own where the job is a
-    // file: they are then made on a thread of their own while this one stores
-    // those made so far. Otherwise (a job in memory, or one whose queries
-    // need this connection) they are all made first, on this connection.
-    // Rows made again from the last build's read nothing: they are made on
-    // a thread of their own.
-    lock.reset();
-    std::optional<db::Database> reader;
-    if (!current)
-        reader = SourceReader(job);
-    std::optional<FMListQueries::Prepared> apart;
-    if (reader) {
-        try {
-            apart.emplace(queries.Prepare(*reader));
-        } catch (const std::exception&) {
-            apart.reset();
-            reader.reset();
+    // file: they are then made on a thread of their own while this one
+    // stores those made so far. Otherwise (a job in memory, or one whose
+    // queries need this connection) they are all made first, on this
+    // connection. Rows made again from the last build's read nothing: they
+    // are made on a thread of their own.
+    void OpenReader()
+    {
+        b_.lock.reset();
+        if (!b_.current)
+            reader_ = SourceReader(b_.job);
+        if (reader_) {
+            try {
+                apart_.emplace(b_.queries.Prepare(*reader_));
+            } catch (const std::exception&) {
+                apart_.reset();
+                reader_.reset();
+            }
         }
     }
-    if (!apart && !current) {
-        FMListQueries::Prepared here = queries.Prepare(job);
-        making.Make(here, progress.step);
-        table.Finish(nullptr, progress.step);
-        madeDigests();
+    // With no reader of their own, the rows made here first; where they are
+    // the rows the table holds, the table stays (its digests brought up to
+    // date) and the build is done.
+    std::optional<int> MakeHereUnlessStored()
+    {
+        if (apart_ || b_.current)
+            return std::nullopt;
+        FMListQueries::Prepared here = b_.queries.Prepare(b_.job);
+        making_.Make(here, b_.progress.step);
+        table_.Finish(nullptr, b_.progress.step);
+        MadeDigests();
         // The table is rewritten only when the list differs from the one it
         // holds.
-        if (!digests.list.isEmpty() && known && known->list == digests.list) {
-            const bool update = known->setting != digests.setting || known->inputs != digests.inputs;
-            if (update)
-                stored.Update(digests);  // the same rows, made from other sources
-            return keepForNext(update ? db::FileMoment::AfterCommit(moment) : moment);
-        }
+        const std::optional<ListDigests>& known = b_.known;
+        if (b_.digests.list.isEmpty() || !known || known->list != b_.digests.list)
+            return std::nullopt;
+        const bool update = known->setting != b_.digests.setting || known->inputs != b_.digests.inputs;
+        if (update)
+            b_.stored.Update(b_.digests);  // the same rows, made from other sources
+        return KeepForNext(update ? db::FileMoment::AfterCommit(b_.moment) : b_.moment);
     }
-
     // All in the one transaction: a build stopped on the way leaves the last
     // complete list (and its digest) as they were. The new list is made
     // under a name of its own, and the old one dropped only then: its pages
@@ -466,93 +495,179 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // need not copy first, where pages freed by the drop in this same
     // transaction would each be copied to the journal before being written.
     // The file keeps room for two lists.
-    const db::BulkRewriteSettings settings(job);
-    stored.Forget();
-    const QString made = o.table + QStringLiteral("_being_made");
-    progress.step = 2;
-    DropWorkTable(job, made);
-    progress.step = 3;
-    job.Exec(FMCreateSql(made, o.withFacType));
-    // The list made under its own name put in the last one's place.
-    const auto putInPlace = [&] {
-        progress.step = 2;
-        DropWorkTable(job, o.table);
-        progress.step = 3;
-        db::RenameTableOnly(job, made, o.table);
-    };
-    if (current) {
-        if (const std::optional<QString> list =
-                RemadeFromRecords(job, made, last, rule, table.Encoder(), transfer, create)) {
-            putInPlace();
-            digests.list = *list;
-            digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
-            stored.Record(digests);
-            progress.step = 11;
-            tx.Commit();
-            // The kept rows stay the last build's (what they are made again
-            // from does not move with the origin), stored as these records.
-            FMKeptRows& kept = FMKeptRows::Last();
-            kept.SetMoment(db::FileMoment::AfterCommit(moment));
-            kept.SetRecords(transfer.Release());
-            return static_cast<int>(kept.Size());
-        }
-    }
-    MakingThread thread(table);
+    void BeginMadeTable()
     {
-        if (apart) {
+        settings_.emplace(b_.job);
+        b_.stored.Forget();
+        made_ = b_.o.table + QStringLiteral("_being_made");
+        b_.progress.step = 2;
+        DropWorkTable(b_.job, made_);
+        b_.progress.step = 3;
+        b_.job.Exec(FMCreateSql(made_, b_.o.withFacType));
+    }
+    // Where nothing has changed the job since the last build, the list laid
+    // out from the records the last one was stored as, in its place; the
+    // kept rows stay the last build's (what they are made again from does
+    // not move with the origin), stored as these records.
+    std::optional<int> RemadeFromLastRecords()
+    {
+        if (!b_.current)
+            return std::nullopt;
+        const std::optional<QString> list =
+            RemadeFromRecords(b_.job, made_, b_.last, rule_, table_.Encoder(), b_.transfer, b_.create);
+        if (!list)
+            return std::nullopt;
+        PutInPlace();
+        b_.digests.list = *list;
+        b_.digests.inputs = SourceDigest::Joined(b_.digests.setting, b_.last.RowsHex(), b_.last.Size());
+        b_.stored.Record(b_.digests);
+        b_.progress.step = 11;
+        b_.tx.Commit();
+        FMKeptRows& kept = FMKeptRows::Last();
+        kept.SetMoment(db::FileMoment::AfterCommit(b_.moment));
+        kept.SetRecords(transfer().Release());
+        return static_cast<int>(kept.Size());
+    }
+    // The rows made on a thread of their own (read apart, or made again from
+    // the last build's) while this one stores them under the made table's
+    // name; the list then put in the last one's place.
+    void MakeAndStore()
+    {
+        thread_.emplace(table_);
+        if (apart_) {
             // The reader's snapshot is taken now, with this transaction
             // holding the file for writing: it sees the sources as this
             // transaction does, and keeps them so until it is done.
-            reader->Exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
-            thread.Start([&] {
+            reader_->Exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+            thread_->Start([this] {
                 int step = 7;
                 try {
-                    making.Make(*apart, step);
+                    making_.Make(*apart_, step);
                     // Read whole: the file is let go of at once (a store
                     // too large for the page cache waits for that to write).
-                    reader->Exec(QStringLiteral("COMMIT;"));
-                    table.Finish(nullptr, step);
+                    reader_->Exec(QStringLiteral("COMMIT;"));
+                    table_.Finish(nullptr, step);
                 } catch (...) {
-                    table.Finish(std::current_exception(), step);
+                    table_.Finish(std::current_exception(), step);
                 }
             });
-        } else if (current) {
-            thread.Start([&] {
+        } else if (b_.current) {
+            thread_->Start([this] {
                 int step = 7;
                 try {
-                    making.Remake(step);
-                    table.Finish(nullptr, step);
+                    making_.Remake(step);
+                    table_.Finish(nullptr, step);
                 } catch (...) {
-                    table.Finish(std::current_exception(), step);
+                    table_.Finish(std::current_exception(), step);
                 }
             });
         }
-        const db::ConnectionLock storing(job);
-        if (apart) {
-            table.Store(job, made, transfer);
-        } else {
-            db::EarlyPages early(job);
-            table.Store(job, made, transfer, [&] { early.Write(); });
-            early.Last();
+        {
+            const db::ConnectionLock storing(b_.job);
+            if (apart_) {
+                table_.Store(b_.job, made_, transfer());
+            } else {
+                db::EarlyPages early(b_.job);
+                table_.Store(b_.job, made_, transfer(), [&] { early.Write(); });
+                early.Last();
+            }
         }
+        if (table_.Error()) {
+            b_.progress.step = table_.ErrorStep();
+            std::rethrow_exception(table_.Error());
+        }
+        PutInPlace();
+        thread_->Join();
     }
-    if (table.Error()) {
-        progress.step = table.ErrorStep();
-        std::rethrow_exception(table.Error());
+    // The made list's digests recorded and its rows kept for the next build.
+    int Finish()
+    {
+        if (apart_) {
+            // Done with the sources: the reader lets go of the file before the
+            // commit needs it whole.
+            apart_.reset();
+            reader_.reset();
+            MadeDigests();
+        } else if (b_.current) {
+            MadeDigests();
+        }
+        b_.stored.Record(b_.digests);
+        return KeepForNext(db::FileMoment::AfterCommit(b_.moment));
     }
-    putInPlace();
-    thread.Join();
-    if (apart) {
-        // Done with the sources: the reader lets go of the file before the
-        // commit needs it whole.
-        apart.reset();
-        reader.reset();
-        madeDigests();
-    } else if (current) {
-        madeDigests();
+
+private:
+    db::ImageTransfer& transfer() { return b_.transfer; }
+    // The digests of the list made, once it is whole.
+    void MadeDigests()
+    {
+        b_.digests.list = table_.Digest();
+        if (b_.current)
+            b_.digests.inputs = SourceDigest::Joined(b_.digests.setting, b_.last.RowsHex(), b_.last.Size());
+        else if (making_.SourcesKnown())
+            b_.digests.inputs = sources_.Hex();
     }
-    stored.Record(digests);
-    return keepForNext(db::FileMoment::AfterCommit(moment));
+    // The rows of this build kept for the next, with the job's moment once
+    // this transaction commits.
+    int KeepForNext(const std::optional<db::FileMoment>& after)
+    {
+        FMKeptRows& next = making_.Next();
+        if (b_.current)
+            next.SetSources(b_.last.RowsHex());
+        else
+            next.SetSources(making_.SourcesKnown() ? sources_.RowsHex() : QString());
+        next.SetMoment(after);
+        b_.progress.step = 11;
+        b_.tx.Commit();
+        next.TakeBlocks(table_);
+        next.SetRecords(transfer().Release());
+        FMKeptRows::Last() = std::move(next);
+        return making_.Rows();
+    }
+    // The list made under its own name put in the last one's place.
+    void PutInPlace()
+    {
+        b_.progress.step = 2;
+        DropWorkTable(b_.job, b_.o.table);
+        b_.progress.step = 3;
+        db::RenameTableOnly(b_.job, made_, b_.o.table);
+    }
+
+    FMListBuild& b_;
+    const FMListRule rule_;
+    RowStore table_;
+    // The source rows are hashed as they are read, so that the list built
+    // again from them is known by them (a small part of the work of making it).
+    SourceDigest sources_;
+    FMListMaking making_;
+    std::optional<db::Database> reader_;
+    std::optional<FMListQueries::Prepared> apart_;
+    std::optional<db::BulkRewriteSettings> settings_;
+    QString made_;
+    // Last: on the way out early it stops the making and waits for it first.
+    std::optional<MakingThread> thread_;
+};
+
+}  // namespace
+}  // namespace fmlist
+
+int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
+                const FMBuildOptions& o, BuildProgress& progress)
+{
+    using namespace fmlist;
+    FMListBuild build(job, proposed, view, where, o, progress);
+    // A list made from what the stored one was made from is the stored one:
+    // nothing is made.
+    if (const std::optional<int> rows = build.StoredAnswer())
+        return *rows;
+    FMListRewrite rewrite(build, proposed);
+    rewrite.OpenReader();
+    if (const std::optional<int> rows = rewrite.MakeHereUnlessStored())
+        return *rows;
+    rewrite.BeginMadeTable();
+    if (const std::optional<int> rows = rewrite.RemadeFromLastRecords())
+        return *rows;
+    rewrite.MakeAndStore();
+    return rewrite.Finish();
 }
 
 }  // namespace modStationList

@@ -190,195 +190,260 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
     }
 }
 
+// The rule code of an FM station's pass, as the reader asks for it: by key,
+// a rule below 1 marks the record a rule error and is all the pass does (an
+// empty optional); for the AutoScan a station with no rule is an
+// application's (4).
+std::optional<std::int16_t> FmRuleCode(const StationRecord& station, FMContourInfo& rec, Reader mode)
+{
+    if (mode == Reader::ByKey) {
+        const std::int16_t code = Status_Rule(station, false);
+        if (code < 1) {
+            rec.Visible = ContourVisible::kRuleError;
+            rec.Station_Rule = code;
+            return std::nullopt;
+        }
+        return code;
+    }
+    const std::int16_t code = Status_Rule(station, true);
+    return code == 0 ? std::int16_t{4} : code;
+}
+
+// The fields of an FM station's record that every rule fills the same way:
+// site, terrain setting, class, channel, name and radial count.
+void FmCommonFields(const StationRecord& station, const QString& callSign, const QString& status, FMContourInfo& rec)
+{
+    const FmStationRow& row = station.Fm;
+    rec.Tres = TresSetting();
+    rec.Lon = -Num(row.Lon) / 14400.0;
+    rec.Lat = Num(row.Lat) / 14400.0;
+    rec.Radial_HAT[0] = kRadialsNotComputed;
+    for (HATRadInfo& h : rec.HAT_RadInfo)
+        h.Valid = 0;
+    rec.Visible = ContourVisible::kShown;
+    rec.StnClass = row.StationClass.value.value_or(QString()).trimmed();
+    rec.Chan = static_cast<std::int16_t>(Num(row.Channel));
+    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, status, false), station.Key);
+    rec.numRads = NumRadsSetting();
+}
+
+// The facilities of an FM station's record (antenna, height, power) by its
+// rule: the station's own as the row gives them, or its class's maximums.
+class FmFacilities {
+public:
+    FmFacilities(const FmStationRow& row, FMContourInfo& rec, const QString& callSign, const QString& prefix, bool autoScan)
+        : row_(row),
+          rec_(rec),
+          callSign_(callSign),
+          prefix_(prefix),
+          autoScan_(autoScan),
+          classNumber_(ClassStrToNum(rec.StnClass)),
+          patternFile_(ContourPatternFile())
+    {
+    }
+
+    void ByRule(std::int16_t code, bool ownFacilities)
+    {
+        const bool ownRows = code == 3 || code == 4 || code == 11 || (autoScan_ && (code == 50 || code == 51));
+        switch (code) {
+        case 1:
+        case 5:
+            if (!ListedAntenna(rec_, Text(row_.AntennaId), patternFile_))
+                rec_.Visible = ContourVisible::kAntennaError;
+            rotation();
+            asGiven();
+            break;
+        case 2:
+        case 6:
+            rec_.ant = QStringLiteral("Omni");
+            asGiven();
+            break;
+        case 7:
+        case 30:
+        case 31:
+            ownAntenna(false);
+            asGiven();
+            break;
+        case 15:
+        case 17:
+            vacancy();
+            break;
+        case 16:
+        case 18:
+            classMaximum();
+            break;
+        case 20:
+        case 21:
+            lowPower(code);
+            break;
+        default:
+            if (ownRows)
+                ownOrClass(ownFacilities);
+            else if ((code >= 40 && code <= 45) || (code >= 50 && code <= 55))
+                proposal(code);
+            break;
+        }
+    }
+
+private:
+    // An unknown height (a translator the FCC's file gives none for) is never
+    // taken as 0 m: the contour is refused, naming the station.
+    float haat() const
+    {
+        if (!row_.Haat.value)
+            throw ErrObject(94,
+                            ("No antenna height above average terrain on record for " + callSign_ +
+                             ": its contour is not computed from an unknown height")
+                                .toStdString(),
+                            "modContour");
+        return static_cast<float>(Num(row_.Haat));
+    }
+    float amsl() const { return static_cast<float>(Num(row_.RcAmsl)); }
+    void rotation() { rec_.ant_rot = RoundInt(std::fmod(Num(row_.Rotation), 360.0)); }
+    // The height, the antenna's height above sea level and the largest power
+    // as the row gives them.
+    void asGiven()
+    {
+        rec_.Ant_HAAT = haat();
+        rec_.Ant_AMSL = amsl();
+        rec_.mERP = LargestErp(row_);
+    }
+    // The station's own antenna when its number has five characters or more;
+    // `omniWhenMissing`: a pattern that is not found makes it omni instead of
+    // an antenna error.
+    void ownAntenna(bool omniWhenMissing)
+    {
+        const QString ant = row_.AntennaId.value.value_or(QString());
+        if (ant.trimmed().size() < 5) {
+            rec_.ant = QStringLiteral("Omni");
+            return;
+        }
+        const bool found = ListedAntenna(rec_, ant, patternFile_);
+        if (found)
+            rotation();
+        else if (omniWhenMissing)
+            rec_.ant = QStringLiteral("Omni");
+        else {
+            rec_.Visible = ContourVisible::kAntennaError;
+            rotation();
+        }
+    }
+    void classMaximum()
+    {
+        const FMClassInfo c = ClassRow(classNumber_);
+        rec_.ant = QStringLiteral("Omni");
+        rec_.Ant_HAAT = c.RefHAAT;
+        rec_.Site_HAT = HaatRun(rec_);
+        rec_.Ant_AMSL = rec_.Ant_HAAT + rec_.Site_HAT;
+        rec_.mERP = c.MaxERP;
+    }
+    // A vacancy or a reserved allotment (rules 15 and 17).
+    void vacancy()
+    {
+        if (ListedAntenna(rec_, Text(row_.AntennaId), patternFile_))
+            rotation();
+        else
+            rec_.ant = QStringLiteral("Omni");
+        // A vacancy without a height (none given, or 0) takes its class's.
+        const bool noHeight = !row_.Haat.value;
+        rec_.Ant_HAAT = noHeight ? 0.0f : haat();
+        if (rec_.Ant_HAAT == 0)
+            rec_.Ant_HAAT = ClassRow(classNumber_).RefHAAT;
+        rec_.Ant_AMSL = amsl();
+        if (rec_.Ant_AMSL == 0) {
+            rec_.Site_HAT = HaatRun(rec_);
+            rec_.Ant_AMSL = rec_.Ant_HAAT + rec_.Site_HAT;
+        }
+        if (callSign_ == QLatin1String("U.N.")) {
+            rec_.mERP = 20.0f;
+        } else {
+            rec_.mERP = LargestErp(row_);
+            if (!(rec_.mERP > 0))
+                rec_.mERP = ClassRow(classNumber_).MaxERP;
+        }
+    }
+    // A low-power FM station: class L1 (rule 20; an application at 30 m and
+    // 0.1 kW, its height as given for the AutoScan), class L2 (rule 21) at
+    // 0.01 kW.
+    void lowPower(std::int16_t code)
+    {
+        rec_.ant = QStringLiteral("Omni");
+        rec_.Ant_HAAT = haat();
+        if (code == 21) {
+            rec_.Ant_AMSL = amsl();
+            rec_.mERP = 0.01f;
+            return;
+        }
+        if (prefix_ == QLatin1String("AP")) {
+            if (!autoScan_)
+                rec_.Ant_HAAT = 30.0f;
+            rec_.mERP = 0.1f;
+        } else {
+            rec_.mERP = LargestErp(row_);
+        }
+        rec_.Ant_AMSL = amsl();
+    }
+    // A station of the job's own rows: its own facilities where asked for (or
+    // a licence or permit of a DX job), else its class's maximums at its site.
+    void ownOrClass(bool ownFacilities)
+    {
+        const bool own = ownFacilities || (JobClass() == QLatin1String("DX") &&
+                                           (prefix_ == QLatin1String("LI") || prefix_ == QLatin1String("CP")));
+        if (own) {
+            ownAntenna(autoScan_);
+            asGiven();
+            return;
+        }
+        // The class maximums at the station's own site. The site's average
+        // terrain comes from the terrain the contour's radials are computed
+        // over, so that the class HAAT is the height the contour has: the
+        // database's average (its antenna AMSL less its HAAT) rests on the
+        // FCC's terrain and can differ by tens of metres. Without terrain here
+        // the database's figure stands (the radials then fail too).
+        const FMClassInfo c = ClassRow(classNumber_);
+        const float databaseTerrain = amsl() - haat();
+        rec_.ant = QStringLiteral("Omni");
+        rec_.Ant_HAAT = c.RefHAAT;
+        const float tileTerrain = HaatRun(rec_);
+        rec_.Site_HAT = tileTerrain > -999.0f ? tileTerrain : databaseTerrain;
+        rec_.Ant_AMSL = rec_.Ant_HAAT + rec_.Site_HAT;
+        rec_.mERP = c.MaxERP;
+    }
+    // An international allotment or vacancy (rules 40 to 45 and 50 to 55):
+    // its class's maximums where the reader serves it.
+    void proposal(std::int16_t code)
+    {
+        const bool served = !autoScan_ || (code >= 40 && code <= 43) || code == 52 || code == 53;
+        if (served)
+            classMaximum();
+    }
+
+    const FmStationRow& row_;
+    FMContourInfo& rec_;
+    const QString& callSign_;
+    const QString& prefix_;
+    const bool autoScan_;
+    const int classNumber_;
+    const QString patternFile_;
+};
+
 // One pass of the FM branch: the fields by the rule. Returns the rule code.
 std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFacilities, Reader mode)
 {
     const FmStationRow& row = station.Fm;
     if (!row.Found)
         throw ErrObject(3021, "No current record", "modContour");
-    const std::int32_t key = station.Key;
     // A NULL status fails here, before anything is filled.
     const QString status = Text(row.DomStatus);
     const QString prefix = status.left(2).toUpper();
-
-    std::int16_t code;
-    if (mode == Reader::ByKey) {
-        code = Status_Rule(station, false);
-        if (code < 1) {
-            rec.Visible = ContourVisible::kRuleError;
-            rec.Station_Rule = code;
-            return code;
-        }
-    } else {
-        code = Status_Rule(station, true);
-        if (code == 0)
-            code = 4;
-    }
-    rec.Station_Rule = code;
-    rec.Tres = TresSetting();
-    rec.Lon = -Num(row.Lon) / 14400.0;
-    rec.Lat = Num(row.Lat) / 14400.0;
-    rec.Radial_HAT[0] = kRadialsNotComputed;
+    const std::optional<std::int16_t> code = FmRuleCode(station, rec, mode);
+    if (!code)
+        return rec.Station_Rule;
+    rec.Station_Rule = *code;
     const QString callSign = row.CallSign.value.value_or(QString()).trimmed();
-    for (HATRadInfo& h : rec.HAT_RadInfo)
-        h.Valid = 0;
-    rec.Visible = ContourVisible::kShown;
-    rec.StnClass = row.StationClass.value.value_or(QString()).trimmed();
-    const int classNumber = ClassStrToNum(rec.StnClass);
-    rec.Chan = static_cast<std::int16_t>(Num(row.Channel));
-    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, status, false), key);
-    rec.numRads = NumRadsSetting();
-    const QString patternFile = ContourPatternFile();
-
-    // An unknown height (a translator the FCC's file gives none for) is never
-    // taken as 0 m: the contour is refused, naming the station.
-    auto haat = [&] {
-        if (!row.Haat.value)
-            throw ErrObject(94,
-                            ("No antenna height above average terrain on record for " + callSign +
-                             ": its contour is not computed from an unknown height")
-                                .toStdString(),
-                            "modContour");
-        return static_cast<float>(Num(row.Haat));
-    };
-    auto amsl = [&] { return static_cast<float>(Num(row.RcAmsl)); };
-    auto rotation = [&] { rec.ant_rot = RoundInt(std::fmod(Num(row.Rotation), 360.0)); };
-    // The station's own antenna when its number has five characters or more;
-    // `omniWhenMissing`: a pattern that is not found makes it omni instead of
-    // an antenna error.
-    auto ownAntenna = [&](bool omniWhenMissing) {
-        const QString ant = row.AntennaId.value.value_or(QString());
-        if (ant.trimmed().size() < 5) {
-            rec.ant = QStringLiteral("Omni");
-            return;
-        }
-        const bool found = ListedAntenna(rec, ant, patternFile);
-        if (found)
-            rotation();
-        else if (omniWhenMissing)
-            rec.ant = QStringLiteral("Omni");
-        else {
-            rec.Visible = ContourVisible::kAntennaError;
-            rotation();
-        }
-    };
-    auto classMaximum = [&] {
-        const FMClassInfo c = ClassRow(classNumber);
-        rec.ant = QStringLiteral("Omni");
-        rec.Ant_HAAT = c.RefHAAT;
-        rec.Site_HAT = HaatRun(rec);
-        rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
-        rec.mERP = c.MaxERP;
-    };
-
-    const bool autoScan = mode == Reader::AutoScan;
-    const bool ownRows = code == 3 || code == 4 || code == 11 || (autoScan && (code == 50 || code == 51));
-    switch (code) {
-    case 1:
-    case 5:
-        if (!ListedAntenna(rec, Text(row.AntennaId), patternFile))
-            rec.Visible = ContourVisible::kAntennaError;
-        rotation();
-        rec.Ant_HAAT = haat();
-        rec.Ant_AMSL = amsl();
-        rec.mERP = LargestErp(row);
-        break;
-    case 2:
-    case 6:
-        rec.ant = QStringLiteral("Omni");
-        rec.Ant_HAAT = haat();
-        rec.Ant_AMSL = amsl();
-        rec.mERP = LargestErp(row);
-        break;
-    case 7:
-    case 30:
-    case 31:
-        ownAntenna(false);
-        rec.Ant_HAAT = haat();
-        rec.Ant_AMSL = amsl();
-        rec.mERP = LargestErp(row);
-        break;
-    case 15:
-    case 17: {
-        if (ListedAntenna(rec, Text(row.AntennaId), patternFile))
-            rotation();
-        else
-            rec.ant = QStringLiteral("Omni");
-        // A vacancy without a height (none given, or 0) takes its class's.
-        const bool noHeight = !row.Haat.value;
-        rec.Ant_HAAT = noHeight ? 0.0f : haat();
-        if (rec.Ant_HAAT == 0)
-            rec.Ant_HAAT = ClassRow(classNumber).RefHAAT;
-        rec.Ant_AMSL = amsl();
-        if (rec.Ant_AMSL == 0) {
-            rec.Site_HAT = HaatRun(rec);
-            rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
-        }
-        if (callSign == QLatin1String("U.N.")) {
-            rec.mERP = 20.0f;
-        } else {
-            rec.mERP = LargestErp(row);
-            if (!(rec.mERP > 0))
-                rec.mERP = ClassRow(classNumber).MaxERP;
-        }
-        break;
-    }
-    case 16:
-    case 18:
-        classMaximum();
-        break;
-    case 20:
-        rec.ant = QStringLiteral("Omni");
-        rec.Ant_HAAT = haat();
-        if (prefix == QLatin1String("AP")) {
-            if (!autoScan)
-                rec.Ant_HAAT = 30.0f;
-            rec.mERP = 0.1f;
-        } else {
-            rec.mERP = LargestErp(row);
-        }
-        rec.Ant_AMSL = amsl();
-        break;
-    case 21:
-        rec.ant = QStringLiteral("Omni");
-        rec.Ant_HAAT = haat();
-        rec.Ant_AMSL = amsl();
-        rec.mERP = 0.01f;
-        break;
-    default:
-        if (ownRows) {
-            const bool own = ownFacilities || (JobClass() == QLatin1String("DX") &&
-                                               (prefix == QLatin1String("LI") || prefix == QLatin1String("CP")));
-            if (own) {
-                ownAntenna(autoScan);
-                rec.Ant_HAAT = haat();
-                rec.Ant_AMSL = amsl();
-                rec.mERP = LargestErp(row);
-            } else {
-                // The class maximums at the station's own site. The site's
-                // average terrain comes from the terrain the contour's
-                // radials are computed over, so that the class HAAT is the
-                // height the contour has: the database's average (its
-                // antenna AMSL less its HAAT) rests on the FCC's terrain and
-                // can differ by tens of metres. Without terrain here the
-                // database's figure stands (the radials then fail too).
-                const FMClassInfo c = ClassRow(classNumber);
-                const float databaseTerrain = amsl() - haat();
-                rec.ant = QStringLiteral("Omni");
-                rec.Ant_HAAT = c.RefHAAT;
-                const float tileTerrain = HaatRun(rec);
-                rec.Site_HAT = tileTerrain > -999.0f ? tileTerrain : databaseTerrain;
-                rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
-                rec.mERP = c.MaxERP;
-            }
-        } else if ((code >= 40 && code <= 45) || (code >= 50 && code <= 55)) {
-            const bool served = !autoScan || (code >= 40 && code <= 43) || code == 52 || code == 53;
-            if (served)
-                classMaximum();
-        }
-        break;
-    }
-    return code;
+    FmCommonFields(station, callSign, status, rec);
+    FmFacilities(row, rec, callSign, prefix, mode == Reader::AutoScan).ByRule(*code, ownFacilities);
+    return *code;
 }
 
 }  // namespace

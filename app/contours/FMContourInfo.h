@@ -13,12 +13,19 @@
 // left-aligned in 7 (longer keys whole, the ID then longer than 30).
 #pragma once
 
+#include "app/core/ValueRange.h"
 #include "app/terrain/HATRadInfo.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+
+// The field of a contour the FM and TV contour engines draw and the studies
+// over them take (a contour's level, a protected limit): 0 to 150 dB(uV/m),
+// in mV/m the same span above 0 (150 dBu is 31,623 mV/m).
+inline constexpr valuerange::Range kContourField_dBu{0, 150};
+inline constexpr valuerange::Range kContourField_mVm{0, 31623, true};
 
 // Display codes of FMContourInfo::Visible (shown / hidden pairs).
 namespace ContourVisible {

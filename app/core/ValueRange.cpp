@@ -10,11 +10,7 @@ QString Shown(double v) { return QString::number(v, 'g', 10); }
 
 }  // namespace
 
-bool Holds(const Range& r, double v)
-{
-    return std::isfinite(v) && (r.aboveLeast ? v > r.least : v >= r.least) && v <= r.most &&
-           (!r.whole || v == std::trunc(v));
-}
+bool Holds(const Range& r, double v) { return r.Holds(v); }
 
 QString Wanted(const Range& r)
 {

@@ -4,18 +4,11 @@
 // range (numberbox::Range is this type), and the engine, handed a number
 // outside it, refuses it rather than moving it to the nearest bound.
 
+#include "platform/tools/Range.h"
+
 #include <QString>
 
 namespace valuerange {
-
-// From `least` to `most`, both taken, unless `aboveLeast` (a radius, a step:
-// least itself is refused); `whole` for whole numbers only.
-struct Range {
-    double least = 0;
-    double most = 0;
-    bool aboveLeast = false;
-    bool whole = false;
-};
 
 // A finite number lying in the range.
 bool Holds(const Range& range, double value);

@@ -201,13 +201,17 @@ CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, con
     if (std::abs(st.lat) > 90 || std::abs(st.lon) > 180)
         throw std::invalid_argument(QStringLiteral("%1: the site is not on the earth.").arg(which).toStdString());
     const double amsl = need(e.antHeightAmsl_m, "antenna height");
-    st.erp_kW = need(e.erp_kW, "ERP");
-    if (!(st.erp_kW > 0))
-        throw std::invalid_argument(QStringLiteral("%1: the ERP must be above 0 kW.").arg(which).toStdString());
-    st.freq_MHz = need(e.freq_MHz, "frequency");
-    if (st.freq_MHz < 20 || st.freq_MHz > 20000)
-        throw std::invalid_argument(
-            QStringLiteral("%1: the frequency must be from 20 to 20000 MHz.").arg(which).toStdString());
+    // A number the study does not take is refused by its entry, with the range.
+    auto within = [&which](double v, const valuerange::Range& range, const char* what) {
+        if (!valuerange::Holds(range, v))
+            throw std::invalid_argument(QStringLiteral("%1: the %2 %3 is not %4.")
+                                            .arg(which, QLatin1String(what), QString::number(v, 'g', 10),
+                                                 valuerange::Wanted(range))
+                                            .toStdString());
+        return v;
+    };
+    st.erp_kW = within(need(e.erp_kW, "ERP"), kErp_kW, "ERP (kW)");
+    st.freq_MHz = within(need(e.freq_MHz, "frequency"), itm::kFrequency_MHz, "frequency (MHz)");
     if (!e.omni && e.fromFile) {
         c.patternFile = e.patternFile.trimmed();
         if (c.patternFile.isEmpty())

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/core/CensusTypes.h"
+#include "app/core/ValueRange.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,10 @@
 namespace modLRPopStudy {
 
 inline constexpr std::array<int, 4> kLevels{48, 54, 60, 70};   // dBu
+
+// The powers the study takes: above 0 up to 5,000 kW, the largest UHF ERP;
+// its frequencies are the Longley-Rice model's (itm::kFrequency_MHz).
+inline constexpr valuerange::Range kErp_kW{0, 5000, true};
 
 struct StudyStation {
     QString id;
@@ -108,7 +113,8 @@ struct CheckedStation {
 // terrain has none.
 using GroundFn = std::function<float(double lat, double lon)>;
 // Checks one station's entries; the antenna height is above sea level and the
-// ground under the site (from the chosen terrain) is taken off it. Throws
+// ground under the site (from the chosen terrain) is taken off it; the ERP
+// and the frequency lie in kErp_kW and the model's range. Throws
 // std::invalid_argument with a message naming the entry that is refused.
 CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, const QString& which);
 

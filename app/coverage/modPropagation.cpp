@@ -1,5 +1,7 @@
 #include "app/coverage/modPropagation.h"
 
+#include "app/core/ValueRange.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <algorithm>
@@ -11,7 +13,13 @@ namespace modPropagation {
 
 namespace {
 
-double HeldFrequency(double f_MHz) { return std::clamp(f_MHz, 20.0, 20000.0); }
+// The frequency of a level the Longley-Rice model gave: one outside the
+// model's range gave no level, so it is refused, never held to a bound.
+double ModelFrequency(double f_MHz)
+{
+    valuerange::Require(itm::kFrequency_MHz, f_MHz, QStringLiteral("The frequency (MHz)"));
+    return f_MHz;
+}
 
 // Cells from first to last at the bin, both included (index-stepped).
 int CellCount(double first, double last, double bin)
@@ -23,9 +31,9 @@ int CellCount(double first, double last, double bin)
 
 }  // namespace
 
-double LevelToDbu(double level_dBm, double f_MHz) { return level_dBm + 20.0 * std::log10(HeldFrequency(f_MHz)) + 75.1; }
+double LevelToDbu(double level_dBm, double f_MHz) { return level_dBm + 20.0 * std::log10(ModelFrequency(f_MHz)) + 75.1; }
 
-double DbuToLevel(double field_dBu, double f_MHz) { return field_dBu - 20.0 * std::log10(HeldFrequency(f_MHz)) - 75.1; }
+double DbuToLevel(double field_dBu, double f_MHz) { return field_dBu - 20.0 * std::log10(ModelFrequency(f_MHz)) - 75.1; }
 
 double FreeSpaceDbuAt1km(double erp_kW) { return 106.92 + 10.0 * std::log10(erp_kW); }
 

@@ -28,8 +28,9 @@
 namespace modPropagation {
 
 // --- level conversions ------------------------------------------------------------
-// Received power to field strength for a half-wave dipole: E = P + 20 log10 f + 75.1,
-// with f held to 20 .. 20000 MHz.
+// Received power to field strength for a half-wave dipole: E = P + 20 log10 f + 75.1.
+// f is a frequency the Longley-Rice model takes (itm::kFrequency_MHz); another
+// throws std::out_of_range naming it.
 double LevelToDbu(double level_dBm, double f_MHz);
 double DbuToLevel(double field_dBu, double f_MHz);
 // Field strength at 1 km in free space from the ERP (kW) of a half-wave dipole:

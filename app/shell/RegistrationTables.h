@@ -20,11 +20,10 @@ struct WindowRow {
 // results or a profile in front, the channel 6 analysis loaded), the menus'
 // own states narrow it.
 namespace commandrules {
-inline constexpr CommandRule kAnyState{};
 inline constexpr CommandRule kFMTV{CommandState::Always, CommandView::Any, kFMMode | kTVMode};
-inline constexpr CommandRule kJobView{CommandState::Always, CommandView::JobView};
+inline constexpr CommandRule kJobView{CommandState::Always, CommandView::JobView, kAllModes};
 inline constexpr CommandRule kJobViewFMTV{CommandState::Always, CommandView::JobView, kFMMode | kTVMode};
-inline constexpr CommandRule kViewOrSearch{CommandState::Always, CommandView::ViewOrSearch};
+inline constexpr CommandRule kViewOrSearch{CommandState::Always, CommandView::ViewOrSearch, kAllModes};
 inline constexpr CommandRule kFM{CommandState::Always, CommandView::Any, kFMMode};
 }  // namespace commandrules
 

@@ -57,7 +57,8 @@ std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
         using V = CommandView;
         using R = CommandRule;
         // The rule of the commands that act on the job in front of the user.
-        const R kView{S::Always, V::JobView};
+        const R kAny = commandrules::kAnyState;
+        const R kView{S::Always, V::JobView, kAllModes};
         std::map<QString, TableCommand> t;
         auto add = [&t](const char* key, R rule, int trapLine, TableCommand::Run run) {
             t.emplace(QString::fromLatin1(key), TableCommand{rule, trapLine, std::move(run)});
@@ -85,8 +86,8 @@ std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
                  {"AM", "AM", amShown}, {"noAM", "AM", amShown}, {"FillCircles", "Fill", circles},
                  {"EmptyCircles", "Fill", circles}, {"Map", "MapGrid", kView}, {"Calls", "Calls", kView},
                  {"noCalls", "Calls", kView}, {"ChannelColor", "Colors", kView}, {"ClearColor", "Colors", kView},
-                 {"Borders", "Borders", kView}, {"noBorders", "Borders", kView}, {"AllFM", "", R{}},
-                 {"NotAllFM", "", R{}}})
+                 {"Borders", "Borders", kView}, {"noBorders", "Borders", kView}, {"AllFM", "", kAny},
+                 {"NotAllFM", "", kAny}})
             add(key, rule, 20, [pair = QString::fromLatin1(pair)](frmMain& f, const QString& k, const QString&) {
                 if (!pair.isEmpty())
                     f.SetButtonState(pair, k, EnabTrue);
@@ -94,8 +95,8 @@ std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
                     JobMap().mainToolbarButtonClick(k);
             });
         for (const auto& [key, rule] : std::initializer_list<std::pair<const char*, R>>{
-                 {"NoUnderlay", R{}}, {"PopulationUnderlay", R{}}, {"TerrainUnderlay", R{}}, {"Analysis207MS", R{}},
-                 {"Analysis215Cont", R{}}, {"Analysis215MS", R{}}, {"AnalysisNone", R{}}, {"CityOfLicense", kView}})
+                 {"NoUnderlay", kAny}, {"PopulationUnderlay", kAny}, {"TerrainUnderlay", kAny}, {"Analysis207MS", kAny},
+                 {"Analysis215Cont", kAny}, {"Analysis215MS", kAny}, {"AnalysisNone", kAny}, {"CityOfLicense", kView}})
             add(key, rule, 20, [](frmMain&, const QString& k, const QString&) {
                 if (JobMap().mainToolbarButtonClick)
                     JobMap().mainToolbarButtonClick(k);
@@ -103,41 +104,41 @@ std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
 
         // Plain window launchers.
         window("GPS", kView, 30, "frmOptionsGPS", "The GPS options", FormShow::Modeless, false);
-        window("mERP", S::Always, 30, "frmCalcERP", "The maximum ERP calculator", FormShow::Modeless, false);
-        window("RecenterMap", R{S::JobMap, V::MapView}, 30, "frmPosn", "The recentre dialog", FormShow::Modeless, true);
-        window("JobSettings", R{S::JobMap, V::JobView}, 30, "frmDispTgt", "The job information window", FormShow::Modeless, true);
-        window("EditMarkers", R{S::Always, V::ViewOrLocalDb}, 30, "frmMarkerEdit", "The marker editor", FormShow::Modeless, true);
-        window("Print", S::Always, 30, "frmPrint", "Printing", FormShow::Modal, false);
-        window("Prof", S::Always, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
-        window("Calc", S::Always, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
+        window("mERP", kAny, 30, "frmCalcERP", "The maximum ERP calculator", FormShow::Modeless, false);
+        window("RecenterMap", R{S::JobMap, V::MapView, kAllModes}, 30, "frmPosn", "The recentre dialog", FormShow::Modeless, true);
+        window("JobSettings", R{S::JobMap, V::JobView, kAllModes}, 30, "frmDispTgt", "The job information window", FormShow::Modeless, true);
+        window("EditMarkers", R{S::Always, V::ViewOrLocalDb, kAllModes}, 30, "frmMarkerEdit", "The marker editor", FormShow::Modeless, true);
+        window("Print", kAny, 30, "frmPrint", "Printing", FormShow::Modal, false);
+        window("Prof", kAny, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
+        window("Calc", kAny, 90, "frmRngBear", "The Lat/Lon Profiler", FormShow::Modeless, true);
 
         // Delegated commands. With no job open there is nothing to save (the
         // command is disabled then; a key that arrives anyway changes nothing).
-        add("SaveJob", R{S::JobOpen, V::JobView}, 40, [](frmMain& f, const QString&, const QString&) { f.SaveJob(false); });
+        add("SaveJob", R{S::JobOpen, V::JobView, kAllModes}, 40, [](frmMain& f, const QString&, const QString&) { f.SaveJob(false); });
         add("CloseJob", kView, 40, [](frmMain& f, const QString&, const QString&) { f.CloseJob(false); });
-        add("MapOptions", R{S::Always, V::JobOpen}, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
+        add("MapOptions", R{S::Always, V::JobOpen, kAllModes}, 40, [](frmMain& f, const QString&, const QString&) { f.MapOptions(); });
         add("AutoScan", R{S::Always, V::JobView, kFMMode}, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScan(); });
         // A low-power FM station has no contour AutoScan.
         add("AutoScanContour", R{S::Always, V::FullServiceView, kFMMode}, 40, [](frmMain& f, const QString&, const QString&) { f.AutoScanContour(); });
-        add("dbOptions", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.dbOptions(); });
-        add("SelFields", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.fieldOptions(); });
-        add("Cont", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsContourCalc_Click(); });
-        add("TRou", S::Always, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsTRough_Click(); });
+        add("dbOptions", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.dbOptions(); });
+        add("SelFields", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.fieldOptions(); });
+        add("Cont", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsContourCalc_Click(); });
+        add("TRou", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsTRough_Click(); });
         for (const auto& [key, view] : {std::pair{"UndoMove", V::UndoQueue}, std::pair{"RedoMove", V::RedoQueue}})
-            add(key, R{S::Always, view}, 40, [](frmMain&, const QString& k, const QString&) {
+            add(key, R{S::Always, view, kAllModes}, 40, [](frmMain&, const QString& k, const QString&) {
                 if (JobMap().rdqChange)
                     JobMap().rdqChange(k);
             });
 
         for (const char* key : {"OpenJob", "NewJob"})
-            add(key, S::Always, 50, [](frmMain& f, const QString& k, const QString& param) { f.OpenOrNewJob(k, param); });
-        add("PgmMode", S::NoJob, 60, [](frmMain& f, const QString&, const QString&) {
+            add(key, kAny, 50, [](frmMain& f, const QString& k, const QString& param) { f.OpenOrNewJob(k, param); });
+        add("PgmMode", R{S::NoJob, V::Any, kAllModes}, 60, [](frmMain& f, const QString&, const QString&) {
             f.UnloadAllBut({QStringLiteral("frmProcessing"), QStringLiteral("frmTest")}, false);
             CyclePgmMode();
         });
-        add("Bye", S::Always, 60, [](frmMain& f, const QString&, const QString&) { f.ExitProgram(); });
+        add("Bye", kAny, 60, [](frmMain& f, const QString&, const QString&) { f.ExitProgram(); });
         for (const char* key : {"SrchBasic", "SearchDB"})
-            add(key, S::Always, 70, [](frmMain& f, const QString& k, const QString& param) { f.SearchDatabase(k, param); });
+            add(key, kAny, 70, [](frmMain& f, const QString& k, const QString& param) { f.SearchDatabase(k, param); });
         add("Contours", kView, 80, [](frmMain& f, const QString&, const QString&) { f.OpenContourManager(); });
         add("Coverage", R{S::Always, V::JobView, kFMMode | kTVMode}, 80, [](frmMain& f, const QString&, const QString&) {
             if (DbState().gJobHasAntennaData && Globals().gProgramMode == ModeFM) {
@@ -150,14 +151,14 @@ std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
         });
         // TV jobs have no What If (it enters FM stations; AM edits the station).
         add("WhatIf", R{S::Always, V::JobView, kFMMode | kAMMode}, 80, [](frmMain& f, const QString&, const QString&) { f.WhatIf(); });
-        add("UCon", S::Always, 90, [](frmMain&, const QString&, const QString&) { shelltools::ShowUnitConverter(); });
-        add("PrintSetup", S::Always, 90, [](frmMain& f, const QString&, const QString&) { f.PrintSetup(); });
-        add("CacheOptions", S::Always, 90, [](frmMain& f, const QString&, const QString&) {
+        add("UCon", kAny, 90, [](frmMain&, const QString&, const QString&) { shelltools::ShowUnitConverter(); });
+        add("PrintSetup", kAny, 90, [](frmMain& f, const QString&, const QString&) { f.PrintSetup(); });
+        add("CacheOptions", kAny, 90, [](frmMain& f, const QString&, const QString&) {
             shelltools::ShowFolders(true);
             f.show();
         });
         for (const char* key : {"SortAsc", "SortDesc"})
-            add(key, R{S::Always, V::ViewOrSearch}, 90, [](frmMain& f, const QString& k, const QString&) {
+            add(key, R{S::Always, V::ViewOrSearch, kAllModes}, 90, [](frmMain& f, const QString& k, const QString&) {
                 if (f.formToSort && modUtilForm::IsFormLoaded(f.formToSort.data()))
                     QMetaObject::invokeMethod(
                         f.formToSort.data(), "SortGrid",

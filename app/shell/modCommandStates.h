@@ -77,16 +77,20 @@ enum class CommandView {
     FullServiceView,  // the job view of a job that is no low-power FM class
 };
 enum CommandModes : unsigned { kFMMode = 1u, kAMMode = 2u, kTVMode = 4u, kAllModes = 7u };
+// A rule has no default: every registration writes its state, view and modes,
+// or names kAnyState where the command is meant to run whatever holds, so a
+// key registered without a thought for its rule does not compile.
 struct CommandRule {
-    constexpr CommandRule(CommandState s = CommandState::Always, CommandView v = CommandView::Any,
-                          unsigned m = kAllModes)
-        : state(s), view(v), modes(m)
-    {
-    }
+    CommandRule() = delete;
+    constexpr CommandRule(CommandState s, CommandView v, unsigned m) : state(s), view(v), modes(m) {}
     CommandState state;
     CommandView view;
     unsigned modes;
 };
+namespace commandrules {
+// Runs and is enabled whatever holds, in every mode.
+inline constexpr CommandRule kAnyState{CommandState::Always, CommandView::Any, kAllModes};
+}  // namespace commandrules
 
 // Whether the state holds with the job as it is (no view needed).
 bool CommandStateHolds(CommandState state, bool jobOpen, bool jobMapLoaded);

@@ -273,6 +273,7 @@ std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float res
         throw StudyError("Both stations need an ERP above 0.");
     if (!std::isfinite(study.ProtdBu) || !std::isfinite(ratio_dB))
         throw StudyError("The protected limit and the D/U ratio must be numbers.");
+    valuerange::Require(kContourField_dBu, study.ProtdBu, QStringLiteral("The protected limit (dBu)"));
 
     StudyPlan plan;
     plan.kind = StudyKind::FMDU;

@@ -96,7 +96,8 @@ std::optional<StudyPlan> PrepareTV6Study(const TV6Int_Type& study, int option, c
 // 30 seconds.
 inline constexpr valuerange::Range kFMDUResolution_s{0.1, 30};
 // D/U: the grid's step in seconds of arc (std::out_of_range outside
-// kFMDUResolution_s); ratio R in dB.
+// kFMDUResolution_s); ratio R in dB; the protected limit a contour's field
+// (std::out_of_range outside kContourField_dBu).
 std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float resolution_s, float ratio_dB,
                                           const StudyInputs& in, const GeoCalc& geo);
 

@@ -92,9 +92,11 @@ void SaveOptions(const Options& o)
 
 QString CheckOptions(const Options& o)
 {
-    if (!(o.freq_MHz >= kMinFrequency_MHz && o.freq_MHz <= kMaxFrequency_MHz))
-        return QStringLiteral("The frequency %1 MHz lies outside the Longley-Rice model's range of 20 to 20000 MHz.")
-            .arg(o.freq_MHz);
+    if (!itm::kFrequency_MHz.Holds(o.freq_MHz))
+        return QStringLiteral("The frequency %1 MHz lies outside the Longley-Rice model's range of %2 to %3 MHz.")
+            .arg(o.freq_MHz)
+            .arg(itm::kFrequency_MHz.least)
+            .arg(itm::kFrequency_MHz.most);
     if (!(o.kFactor >= 0.1 && o.kFactor <= 100))
         return QStringLiteral("The k factor %1 is not usable: enter a value from 0.1 to 100.").arg(o.kFactor);
     if (!(o.heightA_m >= 0.5 && o.heightA_m <= 3000) || !(o.heightB_m >= 0.5 && o.heightB_m <= 3000))

@@ -26,8 +26,6 @@
 namespace terrainprofile {
 
 inline constexpr double kEarthRadius_km = 6370.997;
-inline constexpr double kMinFrequency_MHz = 20.0;      // the Longley-Rice model's range
-inline constexpr double kMaxFrequency_MHz = 20000.0;
 inline constexpr int kMaxPoints = 4001;
 inline constexpr int kMaxTerrainCode = 32767;           // codes are 16-bit numbers
 

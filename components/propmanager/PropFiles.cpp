@@ -1,5 +1,7 @@
 #include "components/propmanager/PropFiles.h"
 
+#include "app/core/ValueRange.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
@@ -114,11 +116,17 @@ QString ModelName(int code)
 double LOG10(double x) { return x > 0.0 ? std::log(x) / std::log(10.0) : -999.0; }
 
 namespace {
-double HeldFrequency(double f_mhz) { return std::clamp(f_mhz, 20.0, 20000.0); }
+// The frequency of a level the Longley-Rice model gave: one outside the
+// model's range gave no level, so it is refused, never held to a bound.
+double ModelFrequency(double f_mhz)
+{
+    valuerange::Require(itm::kFrequency_MHz, f_mhz, QStringLiteral("The frequency (MHz)"));
+    return f_mhz;
+}
 }  // namespace
 
-double dBmW_to_dBuV(double level, double f_mhz) { return level + 20.0 * LOG10(HeldFrequency(f_mhz)) + 75.1; }
-double dBuV_to_dBmW(double level, double f_mhz) { return level - 20.0 * LOG10(HeldFrequency(f_mhz)) - 75.1; }
+double dBmW_to_dBuV(double level, double f_mhz) { return level + 20.0 * LOG10(ModelFrequency(f_mhz)) + 75.1; }
+double dBuV_to_dBmW(double level, double f_mhz) { return level - 20.0 * LOG10(ModelFrequency(f_mhz)) - 75.1; }
 
 // ---------------------------------------------------------------------------------------------
 // PathLoss

@@ -67,7 +67,8 @@ inline std::optional<PathLossHead_Type> ReadPathLossHeadFile(const QString& path
 QString ModelName(int code);
 
 // ---------------------------------------------------------------------------------------------
-// Level conversions. f is held to 20..20000 MHz; the constant is 75.1 dB at every frequency.
+// Level conversions; the constant is 75.1 dB at every frequency. f is a frequency the
+// Longley-Rice model takes (itm::kFrequency_MHz); another throws std::out_of_range naming it.
 double LOG10(double x);  // -999 for x <= 0
 double dBmW_to_dBuV(double level_dbmw, double f_mhz);
 double dBuV_to_dBmW(double level_dbuv, double f_mhz);

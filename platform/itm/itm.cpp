@@ -93,7 +93,7 @@ double FreeSpace(double frequency_mhz, double distance_m)
 // how far the result can be trusted. Outside them there is no loss to give.
 bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
 {
-    return std::isfinite(env.frequency_mhz) && env.frequency_mhz > 0.0 && std::isfinite(tx_height_m) &&
+    return kFrequency_MHz.Holds(env.frequency_mhz) && std::isfinite(tx_height_m) &&
            tx_height_m >= 0.0 && std::isfinite(rx_height_m) && rx_height_m >= 0.0 &&
            std::isfinite(env.refractivity_n) && std::isfinite(env.permittivity) &&
            std::isfinite(env.conductivity_s_m);

@@ -13,10 +13,17 @@
 // radio settings: the functions may be called from many threads at once and allocate nothing.
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <cstdint>
 #include <span>
 
 namespace itm {
+
+// The frequencies the model takes, 20 to 20,000 MHz, as NTIA's reference code checks its inputs
+// (ValidateInputs): outside them it gives an error and no loss, not a warning. Every box, file
+// and conversion that feeds the model a frequency reads the range here.
+inline constexpr valuerange::Range kFrequency_MHz{20, 20000};
 
 // Warning codes of the model (the published "kwx" scale).
 enum Warning : int {
@@ -49,7 +56,7 @@ enum class Climate : int {
 enum class PropMode : int { LineOfSight = 1, Diffraction = 2, Troposcatter = 3 };
 
 struct Environment {
-    double frequency_mhz = 100.0;     // 20 to 20,000 MHz in the model's range
+    double frequency_mhz = 100.0;     // MHz, within kFrequency_MHz
     double refractivity_n = 301.0;    // surface refractivity N_0, N-units (250 to 400)
     double permittivity = 15.0;       // relative dielectric constant of the ground
     double conductivity_s_m = 0.005;  // ground conductivity, S/m
@@ -75,10 +82,11 @@ struct Result {
 // Uses the mobile variability mode with location variability left out (one path is known; mode
 // 12 of the published numbering). With location variability out it gives the same loss as the
 // broadcast mode would.
-// Inputs for which the formulas give no number (fewer than 2 points or non-finite heights, a
-// spacing or frequency not above 0, a negative antenna height, non-finite ground constants or
-// refractivity) give kImpossible with no loss (0). Every other input gives a finite loss, however
-// far its warning code says it lies outside the model's range.
+// Inputs for which the formulas give no number or the model gives none (fewer than 2 points or
+// non-finite heights, a spacing not above 0, a frequency outside kFrequency_MHz, a negative
+// antenna height, non-finite ground constants or refractivity) give kImpossible with no loss (0).
+// Every other input gives a finite loss, however far its warning code says it lies outside the
+// model's range.
 Result PointToPoint(std::span<const float> heights_m, double spacing_m, double tx_height_m,
                     double rx_height_m, const Environment& env, double time_deviate,
                     double confidence_deviate);

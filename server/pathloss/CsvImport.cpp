@@ -2,6 +2,7 @@
 
 #include "app/core/modFileContent.h"
 #include "platform/geodata/RasterGrid.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
@@ -108,7 +109,7 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
     // Field rules, fields 2 to 21; the limits of the antenna heights are those of the height dialog.
     static const Rule rules[21] = {
         {"", [](double) { return true; }},
-        {"Frequency out of bounds in line #", [](double v) { return v >= 20 && v <= 20000; }},
+        {"Frequency out of bounds in line #", [](double v) { return itm::kFrequency_MHz.Holds(v); }},
         {"Center latitude out of bounds in line #", [](double v) { return v >= -90 && v <= 90; }},
         {"Center longitude out of bounds in Line #", [](double v) { return v >= -180 && v <= 180; }},
         {"Transmit antenna height out of bounds in line #", [](double v) { return v >= -500 && v <= 11000; }},

@@ -1,6 +1,7 @@
 #include "server/pathloss/JobPreparation.h"
 
 #include "platform/geodata/RasterGrid.h"
+#include "platform/itm/itm.h"
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobFaults.h"
 #include "server/pathloss/SurfaceCache.h"
@@ -116,7 +117,7 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     const double conf = std::nearbyint(h.ITM.Confidence), rel = std::nearbyint(h.ITM.Reliability);
     if (!(conf >= 1.0 && conf <= 99.0) || !(rel >= 1.0 && rel <= 99.0))
         return "The job's confidence and reliability must lie between 1 and 99 per cent.";
-    if (!(h.Site.Frequency > 0.0f && h.Site.Frequency <= 20000.0f)) return "The job's frequency is impossible.";
+    if (!itm::kFrequency_MHz.Holds(h.Site.Frequency)) return "The job's frequency is impossible.";
     // The fields coded into the job's file name, bounded to what the model takes: a value from a
     // damaged or foreign file never reaches the name's digit conversion.
     if (!(bin <= 1.0)) return "The job's bin size is larger than 1 degree.";

@@ -270,6 +270,43 @@ file(APPEND "${WORK}/includes-reach-down/app/map/CMakeLists.txt"
      "target_sources(fx_map PRIVATE \"\${CMAKE_BINARY_DIR}/fx_gen.c\")\n")
 expect_configure("unlisted files that keep to the plan" "${WORK}/includes-reach-down" ACCEPT "(0 allowed for now)")
 
+# An include line the check cannot read is refused, whatever it would reach:
+# a computed include (`#include P`), a comment between the word and the path,
+# a comment before the word, a digraph and a line continued. A header linked
+# into a lower folder, or reached through a linked folder, is judged as the
+# file it resolves to; so is one that links out of the tree.
+write_tree("${WORK}/includes-unread" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-unread" "app/core/fx_core.c" "#define P <app/map/map.h>" "app/map/map.h")
+add_include("${WORK}/includes-unread" "app/core/fx_core.c" "#include P" "")
+add_include("${WORK}/includes-unread" "components/curves/fx_curves.c" "#include/**/<app/map/map.h>" "")
+add_include("${WORK}/includes-unread" "components/curves/fx_curves.c" "/* first */ #/**/include \"app/map/map.h\"" "")
+add_include("${WORK}/includes-unread" "app/jobs/fx_jobs.c" "%:include <app/map/map.h>" "")
+add_include("${WORK}/includes-unread" "app/jobs/fx_jobs.c" "#include \\" "")
+file(CREATE_LINK "../map/map.h" "${WORK}/includes-unread/app/core/Peek.h" SYMBOLIC)
+add_include("${WORK}/includes-unread" "app/core/fx_core.c" "#include \"Peek.h\"" "")
+file(CREATE_LINK "../../app/shell" "${WORK}/includes-unread/components/curves/up" SYMBOLIC)
+add_include("${WORK}/includes-unread" "components/curves/fx_curves.c" "#include <components/curves/up/shell.h>" "app/shell/shell.h")
+file(WRITE "${WORK}/includes-unread-beside/outside.h" "/* a header of another checkout */\n")
+file(CREATE_LINK "${WORK}/includes-unread-beside/outside.h" "${WORK}/includes-unread/app/map/Outside.h" SYMBOLIC)
+add_include("${WORK}/includes-unread" "app/map/fx_map.c" "#include \"Outside.h\"" "")
+expect_configure("includes the check cannot read, and links" "${WORK}/includes-unread" REFUSE
+                 "app/core/fx_core.c (fx_core, app/core) has the line `#include P`, an include the check cannot read"
+                 "components/curves/fx_curves.c (fx_curves, components/curves) has the line `#include/**/<app/map/map.h>`, an include the check cannot read"
+                 "components/curves/fx_curves.c (fx_curves, components/curves) has the line `/* first */ #/**/include \"app/map/map.h\"`, an include the check cannot read"
+                 "app/jobs/fx_jobs.c (fx_jobs, app/jobs) has the line `%:include <app/map/map.h>`, an include the check cannot read"
+                 "app/jobs/fx_jobs.c (fx_jobs, app/jobs) has the line `#include \\`, an include the check cannot read"
+                 "app/core/fx_core.c (fx_core, app/core) includes \"Peek.h\" (a link to app/map/map.h) of app/map, a folder the plan lists after its own"
+                 "components/curves/fx_curves.c (fx_curves, components/curves) includes <components/curves/up/shell.h> (a link to app/shell/shell.h) of app/shell, a folder the plan lists after its own"
+                 "app/map/fx_map.c (fx_map, app/map) includes \"Outside.h\" (a link to ../includes-unread-beside/outside.h), which climbs out of the tree")
+# Read as they are written, with a comment after the path, and a link that
+# keeps to the plan, they pass.
+write_tree("${WORK}/includes-read" "${order}" "app/jobs" "${good}")
+add_include("${WORK}/includes-read" "app/map/fx_map.c" "#include <app/core/core.h> // the core" "app/core/core.h")
+file(CREATE_LINK "../core/core.h" "${WORK}/includes-read/app/map/core_here.h" SYMBOLIC)
+add_include("${WORK}/includes-read" "app/map/fx_map.c" "#include \"core_here.h\"" "")
+add_include("${WORK}/includes-read" "app/map/fx_map.c" "// #include P, a comment that names an include" "")
+expect_configure("readable includes and a link downward" "${WORK}/includes-read" ACCEPT "(0 allowed for now)")
+
 # The same upward include, allowed by the plan for now.
 set(allowed_includes "app/core/fx_core.c|app/map/map.h")
 write_tree("${WORK}/includes-allowed" "${order}" "app/jobs" "${good}")

@@ -1,6 +1,7 @@
 #include "app/contours/editor/frmContourUserDef.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/FMContourInfo.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
@@ -46,8 +47,8 @@ constexpr numberbox::Range kLatDeg{-90, 90};
 constexpr numberbox::Range kLonDeg{-180, 180};
 constexpr numberbox::Range kBearingDeg{0, 359, false, true};
 // A contour's field: 0 to 150 dB(uV/m), in mV/m the same span above 0.
-constexpr numberbox::Range kFieldDbu{0, 150};
-constexpr numberbox::Range kFieldMvm{0, 31623, true};
+constexpr numberbox::Range kFieldDbu = kContourField_dBu;
+constexpr numberbox::Range kFieldMvm = kContourField_mVm;
 
 QString RadialCaption(int i) { return QStringLiteral("%1-degrees").arg(30 * i); }
 

@@ -1,6 +1,7 @@
 #include "app/contours/editor/frmEditContour.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/FMContourInfo.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourOptions.h"
 #include "app/contours/editor/PopArea.h"
@@ -87,8 +88,8 @@ T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSp
 // few hundred metres below the terrain around (a valley site) to 3000 m,
 // past the highest antenna; a rotation in whole degrees.
 constexpr numberbox::Range kFmErpKw{0, 100, true};
-constexpr numberbox::Range kFmLevelDbu{0, 150};
-constexpr numberbox::Range kFmLevelMvm{0, 31623, true};
+constexpr numberbox::Range kFmLevelDbu = kContourField_dBu;
+constexpr numberbox::Range kFmLevelMvm = kContourField_mVm;
 constexpr numberbox::Range kFmHaatM{-500, 3000};
 constexpr numberbox::Range kFmRotation{0, 359, false, true};
 constexpr numberbox::Range kFmChannel{1, 300, false, true};

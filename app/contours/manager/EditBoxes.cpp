@@ -1,5 +1,7 @@
 #include "app/contours/manager/EditBoxes.h"
 
+#include "app/contours/FMContourInfo.h"
+
 #include <QCheckBox>
 
 #include <vector>
@@ -9,8 +11,8 @@ namespace companion {
 namespace {
 
 // A level of 0 to 150 dB(uV/m), in mV/m the same span; a rotation in whole degrees.
-constexpr numberbox::Range kLevelDbu{0, 150};
-constexpr numberbox::Range kLevelMvm{0, 31623, true};
+constexpr numberbox::Range kLevelDbu = kContourField_dBu;
+constexpr numberbox::Range kLevelMvm = kContourField_mVm;
 constexpr numberbox::Range kRotation{0, 359, false, true};
 
 }  // namespace

@@ -40,7 +40,7 @@ namespace {
 // few hundred metres below the terrain around (a valley site) up to 3000 m,
 // past the highest US antenna; a rotation in whole degrees.
 constexpr numberbox::Range kEditChannel{2, 83, false, true};
-constexpr numberbox::Range kEditLevelDbu{0, 150};
+constexpr numberbox::Range kEditLevelDbu = kContourField_dBu;
 constexpr numberbox::Range kEditErpKw{0, 1000, true};
 constexpr numberbox::Range kEditHaatM{-500, 3000};
 constexpr numberbox::Range kEditRotation{0, 359, false, true};

@@ -48,10 +48,8 @@ std::optional<Declared> DeclaredOf(const QLineEdit* box)
         return std::nullopt;
     Declared d;
     d.boxName = box->property(kName).toString();
-    d.range.least = box->property(kLeast).toDouble();
-    d.range.most = box->property(kMost).toDouble();
-    d.range.aboveLeast = box->property(kAbove).toBool();
-    d.range.whole = box->property(kWhole).toBool();
+    d.range = Range{box->property(kLeast).toDouble(), box->property(kMost).toDouble(),
+                    box->property(kAbove).toBool(), box->property(kWhole).toBool()};
     return d;
 }
 
@@ -61,8 +59,14 @@ std::optional<double> Read(QLineEdit* box)
         return std::nullopt;
     if (const auto d = DeclaredOf(box))
         return Read(box, d->boxName, d->range);
-    // An empty range refuses every text, naming the box as the code knows it.
-    return Read(box, box->objectName(), Range{0, -1, true, false});
+    // No range holds nothing, so a box its window never declared is refused
+    // here, naming the box as the code knows it.
+    const QString title = box->window() ? box->window()->windowTitle() : QString();
+    MsgBox(QStringLiteral("%1 \"%2\" is not taken: the box has no range.").arg(box->objectName(), box->text().trimmed()),
+           vbOKOnly | vbExclamation, title);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    return std::nullopt;
 }
 
 std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& range)

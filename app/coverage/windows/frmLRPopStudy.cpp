@@ -4,6 +4,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/coverage/modCensus.h"
 #include "app/terrain/patterns/AntPatterns.h"
+#include "platform/itm/itm.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -103,8 +104,8 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
         numberbox::Declare(c.tbxLat, which + QStringLiteral("Latitude (deg)"), {-90, 90});
         numberbox::Declare(c.tbxLon, which + QStringLiteral("Longitude (deg, east +)"), {-180, 180});
         numberbox::Declare(c.tbxAntHt, which + QStringLiteral("Antenna Height (meters AMSL)"), {-500, 10000});
-        numberbox::Declare(c.tbxERP, which + QStringLiteral("ERP (kW)"), {0, 5000, true});
-        numberbox::Declare(c.tbxFreq, which + QStringLiteral("Frequency (MHz)"), {20, 20000});
+        numberbox::Declare(c.tbxERP, which + QStringLiteral("ERP (kW)"), modLRPopStudy::kErp_kW);
+        numberbox::Declare(c.tbxFreq, which + QStringLiteral("Frequency (MHz)"), itm::kFrequency_MHz);
         numberbox::Declare(c.tbxAntNo, which + QStringLiteral("FCC Antenna Pattern Number"), {1, 2147483647, false, true});
         frames->addWidget(box);
     }

@@ -1,6 +1,7 @@
 #include "app/studies/windows/frmFM_DU.h"
 
 #include "app/contours/ContourStudies.h"
+#include "app/contours/FMContourInfo.h"
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -50,10 +51,10 @@ float NumberOf(const QString& text, bool* ok = nullptr)
 
 QString OneDecimal(float v) { return QString::number(v, 'f', 1); }
 
-// The limits, read at Calculate: a field strength in dBu from 0 to 120, a
+// The limits, read at Calculate: a contour's field strength in dBu, a
 // D/U ratio in dB either way (a second-adjacent ratio is -40 dB), and the
 // threshold they make (the protected limit less the ratio).
-constexpr numberbox::Range kFieldDbu{0, 120};
+constexpr numberbox::Range kFieldDbu = kContourField_dBu;
 constexpr numberbox::Range kRatioDb{-100, 100};
 constexpr numberbox::Range kThresholdDbu{kFieldDbu.least - kRatioDb.most, kFieldDbu.most - kRatioDb.least};
 

@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
@@ -464,8 +465,7 @@ frmProfileOptions::frmProfileOptions(QWidget* parent) : QDialog(parent)
     txtHeightA = edit("txtHeightA", "Antenna height at A (m above ground)", o.heightA_m);
     txtHeightB = edit("txtHeightB", "Antenna height at B (m above ground)", o.heightB_m);
     // The ranges the profile's Longley-Rice loss takes (CheckOptions).
-    numberbox::Declare(txtFreq, QStringLiteral("Frequency (MHz)"),
-                       {terrainprofile::kMinFrequency_MHz, terrainprofile::kMaxFrequency_MHz});
+    numberbox::Declare(txtFreq, QStringLiteral("Frequency (MHz)"), itm::kFrequency_MHz);
     numberbox::Declare(txtK, QStringLiteral("Effective earth radius factor k"), {0.1, 100});
     numberbox::Declare(txtHeightA, QStringLiteral("Antenna height at A (m above ground)"), {0.5, 3000});
     numberbox::Declare(txtHeightB, QStringLiteral("Antenna height at B (m above ground)"), {0.5, 3000});

@@ -7,6 +7,7 @@
 #include "components/mapdata/census/PopulationGrid.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
@@ -42,6 +43,10 @@
 
 namespace propmgr {
 namespace {
+
+// A level's other unit is known only at a frequency the model takes: while
+// the frequency box holds none, a level stands in the unit it was typed in.
+bool ConvertsAt(double f_mhz) { return itm::kFrequency_MHz.Holds(f_mhz); }
 
 QColor ToQColor(std::int32_t c)
 {
@@ -503,6 +508,8 @@ void frmPropManager::BuildBestServerPage()
         const double v = LeadingNumber(tbxBstSvrMax->text());
         gSigLevels[7][static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
         const double f = LeadingNumber(tbxFreq->text());
+        if (!ConvertsAt(f))
+            return;
         gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
             static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
     });
@@ -851,7 +858,8 @@ void frmPropManager::tbxGreaterThan_Change(int index)
     const double f = LeadingNumber(tbxFreq->text());
     auto& row = gSigLevels[static_cast<std::size_t>(index)];
     row[static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
-    row[LevelUnits == 0 ? 1u : 0u] = static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
+    if (ConvertsAt(f))
+        row[LevelUnits == 0 ? 1u : 0u] = static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
     if (index <= 5)
         lbGreaterThan[static_cast<std::size_t>(index + 1)]->setText(QString::number(v - 0.01));
 }
@@ -871,7 +879,9 @@ void frmPropManager::tbxGreaterThan_Validate(int index)
 
 void frmPropManager::updateSigStrength()
 {
-    ConvertLevels(gSigLevels, LevelUnits, LeadingNumber(tbxFreq->text()));
+    const double f = LeadingNumber(tbxFreq->text());
+    if (ConvertsAt(f))
+        ConvertLevels(gSigLevels, LevelUnits, f);
 }
 
 PropJobInputs frmPropManager::Inputs() const
@@ -1016,14 +1026,15 @@ void frmPropManager::SaveSettings()
         return;
     const PropJobInputs in = Inputs();
     PropSetFile set;
-    set.key = MakeCoverageKey(in);
-    // The set file keeps the thresholds as typed, not rounded as in a key file.
-    set.key.IntModerate = in.intModerate;
-    set.key.IntSevere = {in.intSevere, 0.0f, 0.0f, 0.0f};
-    set.key.BstSvrMax = gSigLevels[7][static_cast<std::size_t>(LevelUnits)];
-    set.census2010 = in.census2010;
-    set.censusBlocks = in.censusBlocks;
     try {
+        // A frequency the model does not take is refused here by its name.
+        set.key = MakeCoverageKey(in);
+        // The set file keeps the thresholds as typed, not rounded as in a key file.
+        set.key.IntModerate = in.intModerate;
+        set.key.IntSevere = {in.intSevere, 0.0f, 0.0f, 0.0f};
+        set.key.BstSvrMax = gSigLevels[7][static_cast<std::size_t>(LevelUnits)];
+        set.census2010 = in.census2010;
+        set.censusBlocks = in.censusBlocks;
         WritePropSetFile(*path, set);
     } catch (const std::exception& e) {
         MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Coverage Settings File"));
@@ -1177,7 +1188,8 @@ void frmPropManager::mnuPUDeleteFile_Click()
 void frmPropManager::SaveDefaults()
 {
     PropJobInputs in = Inputs();
-    ConvertLevels(in.levels, in.units, in.freq_mhz);
+    if (ConvertsAt(in.freq_mhz))
+        ConvertLevels(in.levels, in.units, in.freq_mhz);
     SaveCoverageSettings(SettingsStore::instance(), PropMgr().ownTitle, in);
 }
 

@@ -223,6 +223,11 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         {"radius not a number", [](StationEntries& s) { s.radius_km = QStringLiteral("fifty"); }, ground},
         {"radius zero", [](StationEntries& s) { s.radius_km = QStringLiteral("0"); }, ground},
         {"ERP with a comma", [](StationEntries& s) { s.erp_kW = QStringLiteral("6,5"); }, ground},
+        // The study's own ranges, those its window's boxes are declared with.
+        {"ERP of 0", [](StationEntries& s) { s.erp_kW = QStringLiteral("0"); }, ground},
+        {"ERP above the largest", [](StationEntries& s) { s.erp_kW = QStringLiteral("5000.5"); }, ground},
+        {"frequency below the model's", [](StationEntries& s) { s.freq_MHz = QStringLiteral("19.9"); }, ground},
+        {"frequency above the model's", [](StationEntries& s) { s.freq_MHz = QStringLiteral("20001"); }, ground},
         {"no ID", [](StationEntries& s) { s.id = QStringLiteral("  "); }, ground},
         {"no terrain at the site", [](StationEntries&) {}, [](double, double) { return -9999.0f; }},
         {"antenna under ground", [](StationEntries& s) { s.antHeightAmsl_m = QStringLiteral("400"); }, ground},
@@ -268,6 +273,22 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         const CheckedStation k = CheckStation(s, ground, QStringLiteral("Station 1"));
         EXPECT_EQ(k.patternNo, p.number) << p.name;
         EXPECT_EQ(k.patternFile, QString::fromLatin1(p.file)) << p.name;
+    }
+
+    // The ends of its ranges are taken, and a refusal says the range.
+    for (const auto& [erp, freq] : {std::pair{"5000", "20"}, std::pair{"0.001", "20000"}}) {
+        StationEntries s = e;
+        s.erp_kW = QString::fromLatin1(erp);
+        s.freq_MHz = QString::fromLatin1(freq);
+        EXPECT_NO_THROW(CheckStation(s, ground, QStringLiteral("Station 1"))) << erp << " kW at " << freq << " MHz";
+    }
+    try {
+        StationEntries s = e;
+        s.erp_kW = QStringLiteral("6000");
+        CheckStation(s, ground, QStringLiteral("Station 2"));
+        ADD_FAILURE() << "6000 kW taken";
+    } catch (const std::invalid_argument& ex) {
+        EXPECT_STREQ(ex.what(), "Station 2: the ERP (kW) 6000 is not a number above 0 and at most 5000.");
     }
 
     const Box box = StudyBox(c, std::nullopt);

@@ -49,13 +49,25 @@ double LevelFor(double dBu, double f) { return DbuToLevel(dBu, f); }
 
 TEST(Propagation, LevelConversionsMatchTheDipoleFormula)
 {
-    // E(dBu) = P(dBm) + 20 log10 f + 75.1 with f held to 20..20000 MHz.
+    // E(dBu) = P(dBm) + 20 log10 f + 75.1 at the Longley-Rice model's frequencies.
     struct Case {
         double level, f, dBu;
-    } cases[] = {{-60, 100, 55.1}, {0, 5, 101.12}, {0, 30000, 161.12}, {0, 20000, 161.12}};
+    } cases[] = {{-60, 100, 55.1}, {0, 20, 101.12}, {0, 20000, 161.12}, {-100, 2400, 42.70}};
     for (const Case& c : cases) {
         EXPECT_NEAR(LevelToDbu(c.level, c.f), c.dBu, 0.01) << c.level << " at " << c.f;
         EXPECT_NEAR(DbuToLevel(c.dBu, c.f), c.level, 0.01);
+    }
+    // A frequency the model does not take gave no level: it is refused by
+    // name, never held to the nearest bound.
+    for (const double f : {5.0, 19.99, 20000.5, 30000.0, 0.0}) {
+        EXPECT_THROW(LevelToDbu(0, f), std::out_of_range) << f;
+        EXPECT_THROW(DbuToLevel(100, f), std::out_of_range) << f;
+    }
+    try {
+        LevelToDbu(0, 30000);
+        ADD_FAILURE() << "30000 MHz taken";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "The frequency (MHz) 30000 is not a number from 20 to 20000.");
     }
     // 60 dBu at 98.1 MHz reads -54.9 dB(mW) to one decimal.
     EXPECT_NEAR(std::round(DbuToLevel(60, 98.1) * 10) / 10, -54.9, 1e-9);

@@ -12,6 +12,7 @@
 #include "app/allocation/modWhatIf.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobLock.h"
+#include "app/shell/RegistrationTables.h"
 #include "app/shell/Registrations.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
@@ -32,6 +33,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <type_traits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -316,6 +318,30 @@ TEST(HeldProgramTest, ATerminationRequestEndsAProgramWhoseMainThreadIsHeld)
     EXPECT_EQ(held.exitStatus(), QProcess::CrashExit) << "ended by its alarm, not by anything it ran";
 }
 
+
+// A rule is written with every registration: a rule of nothing, of its state
+// alone or of its state and view, a row of a table that leaves the rule out or
+// gives it as {}, and a registration that gives {} do not compile. The forms
+// that name the rule do, so the checks cannot hold for want of the syntax.
+template <class Row>
+concept RowLeavesItsRuleOut = requires { Row{.key = "Key", .run = nullptr}; };
+template <class Row>
+concept RowGivesAnEmptyRule = requires { Row{"Key", {}, nullptr}; };
+template <class Row>
+concept RowNamesItsRule = requires { Row{.key = "Key", .rule = commandrules::kAnyState, .run = nullptr}; };
+template <class Run>
+concept RegistersAnEmptyRule = requires(Run run) { frmMain::RegisterCommand(QString(), {}, run); };
+template <class Run>
+concept RegistersANamedRule = requires(Run run) { frmMain::RegisterCommand(QString(), commandrules::kAnyState, run); };
+static_assert(!std::is_default_constructible_v<CommandRule>);
+static_assert(!std::is_constructible_v<CommandRule, CommandState>);
+static_assert(!std::is_constructible_v<CommandRule, CommandState, CommandView>);
+static_assert(std::is_constructible_v<CommandRule, CommandState, CommandView, unsigned>);
+static_assert(!RowLeavesItsRuleOut<CommandRow>);
+static_assert(!RowGivesAnEmptyRule<CommandRow>);
+static_assert(RowNamesItsRule<CommandRow>);
+static_assert(!RegistersAnEmptyRule<frmMain::Command>);
+static_assert(RegistersANamedRule<frmMain::Command>);
 
 // Every key of the command table has one rule, the main window's own and each
 // one a subsystem registers; registering everything again starts from the

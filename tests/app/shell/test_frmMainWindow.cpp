@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, ClickToolbarPressesAndRunsOnlyButtonsOfThisMode)
 {
     QStringList ran;
     frmMain::ReplaceCommandForTests("MeasureMode", [&](const QString&) { ran << "MeasureMode"; });
-    frmMain::RegisterCommand("Fill", CommandRule{}, [&](const QString&) { ran << "Fill"; });
+    frmMain::RegisterCommand("Fill", commandrules::kAnyState, [&](const QString&) { ran << "Fill"; });
     frmMain& w = Main(1);
     w.ClickToolbar("DrawMode");
     EXPECT_TRUE(w.toolbar().Find("DrawMode")->pressed);
@@ -268,11 +268,11 @@ TEST_F(MainWindowTest, AKeyHasOneHandlerAndOneRule)
     };
     for (const char* key : {"SaveJob", "RecenterMap", "PgmMode"})
         frmMain::ReplaceCommandForTests(key, record(key));
-    frmMain::RegisterCommand("FieldImport", CommandRule{}, record("FieldImport"));
-    frmMain::RegisterCommand("FieldSelect", CommandRule{CommandState::JobOpen}, record("FieldSelect"));
+    frmMain::RegisterCommand("FieldImport", commandrules::kAnyState, record("FieldImport"));
+    frmMain::RegisterCommand("FieldSelect", CommandRule{CommandState::JobOpen, CommandView::Any, kAllModes}, record("FieldSelect"));
     for (const char* key : {"SaveJob", "FieldImport"}) {
         try {
-            frmMain::RegisterCommand(key, CommandRule{}, record("again"));
+            frmMain::RegisterCommand(key, commandrules::kAnyState, record("again"));
             ADD_FAILURE() << key << " registered twice";
         } catch (const std::logic_error& e) {
             EXPECT_NE(std::string(e.what()).find(std::string("\"") + key + "\""), std::string::npos) << e.what();

@@ -265,6 +265,35 @@ TEST(FMDUStudy, AResolutionOutsideItsRangeIsRefused)
     }
 }
 
+// The protected limit is a contour's field: one the contour engines do not
+// draw is refused by its name and the range, never held to a bound; at the
+// bounds it is a limit like any other.
+TEST(FMDUStudy, AProtectedLimitOutsideAContoursFieldIsRefused)
+{
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    FMDUStudy_Type study;
+    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
+    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
+    struct Case {
+        float dBu;
+        const char* shown;
+        bool taken;
+    } cases[] = {{150.5f, "150.5", false}, {-1, "-1", false}, {121, "121", true}, {150, "150", true}, {0, "0", true}};
+    for (const Case& c : cases) {
+        study.ProtdBu = c.dBu;
+        try {
+            PrepareFMDUStudy(study, 30, 20, in, Geo());
+            EXPECT_TRUE(c.taken) << c.shown << " taken";
+        } catch (const std::out_of_range& e) {
+            const std::string text = e.what();
+            EXPECT_FALSE(c.taken) << text;
+            EXPECT_EQ(text, std::string("The protected limit (dBu) ") + c.shown + " is not a number from 0 to 150.");
+        } catch (const StudyError& e) {
+            EXPECT_TRUE(c.taken) << e.what();   // a limit taken, but no contour the curves can draw there
+        }
+    }
+}
+
 TEST(StudyTexts, WindowFormats)
 {
     EXPECT_EQ(PopText(1234567.4), QStringLiteral("1,234,567"));

@@ -620,6 +620,9 @@ TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
     const Case cases[] = {
         {"frequency 0", 0.0, 30.0, 301.0, 15.0},
         {"negative frequency", -98.1, 30.0, 301.0, 15.0},
+        // NTIA's reference code refuses a frequency outside 20 to 20,000 MHz as an error.
+        {"frequency below the model's", 19.99, 30.0, 301.0, 15.0},
+        {"frequency above the model's", 20000.5, 30.0, 301.0, 15.0},
         {"negative antenna height", 100.0, -2.0, 301.0, 15.0},
         {"no refractivity", 100.0, 30.0, NAN, 15.0},
         {"no permittivity", 100.0, 30.0, 301.0, NAN},
@@ -638,6 +641,15 @@ TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
         EXPECT_EQ(itm::CalcITM(101, 200.0f, h.data(), c.h_tx_m, 10.0, 0, 5, c.epsilon, 0.005, c.f_mhz, c.n0, &zero, 1,
                                &zero, 1, &out), -1) << c.what;
         EXPECT_EQ(out, -7.0) << c.what;
+    }
+    // The ends of the model's frequencies give a loss.
+    for (const double f : {itm::kFrequency_MHz.least, itm::kFrequency_MHz.most}) {
+        const std::vector<float> h(101, 200.0f);
+        Environment env;
+        env.frequency_mhz = f;
+        const auto r = itm::PointToPoint(h, 200.0, 30.0, 10.0, env, 0, 0);
+        EXPECT_NE(r.warning, itm::kImpossible) << f;
+        EXPECT_GT(r.loss_db, 0.0) << f;
     }
 }
 

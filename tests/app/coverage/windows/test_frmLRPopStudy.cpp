@@ -1,5 +1,8 @@
 #include "app/coverage/windows/frmLRPopStudy.h"
 
+#include "app/coverage/modLRPopStudy.h"
+#include "app/core/windows/NumberBox.h"
+#include "platform/itm/itm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
@@ -35,6 +38,20 @@ TEST(frmLRPopStudy, RefusedEntriesAreNamedAndNothingIsWritten)
     EXPECT_TRUE(box->asked()[0].text.contains(QStringLiteral("study radius"), Qt::CaseInsensitive))
         << box->asked()[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(report));
+}
+
+// The power and frequency boxes of both stations take what the study and
+// the Longley-Rice model take: the ranges are theirs, not the window's.
+TEST(frmLRPopStudy, PowerAndFrequencyBoxesHoldTheEnginesRanges)
+{
+    frmLRPopStudy w;
+    for (const auto& s : w.sta) {
+        const auto erp = numberbox::DeclaredOf(s.tbxERP);
+        const auto freq = numberbox::DeclaredOf(s.tbxFreq);
+        ASSERT_TRUE(erp && freq);
+        EXPECT_TRUE(erp->range == modLRPopStudy::kErp_kW) << erp->range.least << " to " << erp->range.most;
+        EXPECT_TRUE(freq->range == itm::kFrequency_MHz) << freq->range.least << " to " << freq->range.most;
+    }
 }
 
 // OK after a slip in one box: refused naming the station and the box, with

@@ -122,6 +122,20 @@ TEST_F(FMDUWindow, DefaultsAndLinkedBoxes)
     EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Choose the protected and the interfering station")));
 }
 
+// The protected limit is a contour's field: its box takes the range the
+// contour engines own, and the threshold box the span that range and the
+// ratio's make.
+TEST_F(FMDUWindow, TheProtectedLimitTakesAContoursField)
+{
+    frmFM_DU w;
+    const auto limit = numberbox::DeclaredOf(w.tbxProtdBu);
+    const auto threshold = numberbox::DeclaredOf(w.tbxInterdBu);
+    ASSERT_TRUE(limit && threshold);
+    EXPECT_TRUE(limit->range == kContourField_dBu) << limit->range.least << " to " << limit->range.most;
+    EXPECT_EQ(threshold->range.least, kContourField_dBu.least - 100);
+    EXPECT_EQ(threshold->range.most, kContourField_dBu.most + 100);
+}
+
 // A Study Resolution that is no grid step is refused naming its box, not
 // clamped to a tenth of a second or to 30 seconds; the box takes the range
 // the study declares.
