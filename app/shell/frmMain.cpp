@@ -66,6 +66,7 @@
 #include <QVBoxLayout>
 
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -1170,6 +1171,27 @@ public:
 // bound has passed unread, by the alarm's own default action.
 constexpr unsigned kTerminationBoundSeconds = 30;
 
+// Ended with no one to ask, the open job's changes are kept in a recovery
+// copy, offered when the job is next opened; the user reads where on the
+// terminal and in the error log.
+void KeepUnsavedJobForRecovery()
+{
+    if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+        return;
+    const QString job = Globals().gJobFilePath;
+    QString why;
+    const QString copy = modJobFile::SaveRecoveryCopy(&why);
+    const QString text =
+        copy.isEmpty()
+            ? Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; no recovery copy could be written (") + why + QStringLiteral("), so they are lost.")
+            : Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; they are kept in the recovery copy ") + copy +
+                  QStringLiteral(", offered when the job is next opened.");
+    modErrorTrap::WriteErrorLog(text.toStdString());
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 void OnTerminationSignal(int)
 {
     const char byte = 1;
@@ -1207,6 +1229,7 @@ void frmMain::ExitOnTerminationSignal()
                     QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
             return;
         }
+        KeepUnsavedJobForRecovery();
         if (frmMain* m = MainForm()) {
             if (m->ExitProgram(ExitAsk::NoQuestions))
                 return;
@@ -1225,6 +1248,9 @@ void frmMain::ExitOnTerminationSignal()
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
+    // Ctrl+C in the terminal the program was started from ends it as a
+    // termination request does.
+    ::sigaction(SIGINT, &sa, nullptr);
 }
 
 void frmMain::StartupBegins() { gStartingUp = true; }
@@ -1234,6 +1260,7 @@ bool frmMain::StartupEnded()
     gStartingUp = false;
     if (!gTerminationPending)
         return false;
+    KeepUnsavedJobForRecovery();
     if (frmMain* m = MainForm(); m && m->ExitProgram(ExitAsk::NoQuestions))
         return true;
     if (!Globals().gShuttingDown)
