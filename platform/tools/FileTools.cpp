@@ -464,6 +464,10 @@ QByteArray FileTools::ReadFile(const QString& path)
     QFile f(path);
     if (!FileExists(path))
         throw FileError(QStringLiteral("No such file"), path);
+    // A pipe would hold the read until something wrote to it, a device may
+    // never end.
+    if (const QString kind = NotAFile(path); !kind.isEmpty())
+        throw FileError(QStringLiteral("Not a file but ") + kind + QStringLiteral(", so it is not read"), path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot read the file (") + f.errorString() + QLatin1Char(')'), path);
     QByteArray all = f.readAll();

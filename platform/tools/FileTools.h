@@ -134,6 +134,8 @@ public:
     // The file's lines without their terminators (LF or CR LF), UTF-8 text;
     // throws when the file cannot be read.
     static QStringList FileToArray(const QString& path);
+    // The whole file; throws when it cannot be read or is no plain file (a
+    // pipe, a socket, a device: never opened).
     static QByteArray ReadFile(const QString& path);
     // Element 0 is the folder itself, then every folder beneath it (all levels,
     // sorted by path when recursive, else only the first level).

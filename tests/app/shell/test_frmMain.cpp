@@ -614,6 +614,28 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
     }
 }
 
+// The settings file, or the recent jobs' file, made a named pipe: the program
+// starts on its defaults and ends as asked, never waiting on the pipe; the
+// settings file is said once, as what it is, and both are left as they are.
+TEST_F(ProgramProcessTest, ASettingsOrDataFileThatIsAPipeIsNeverOpened)
+{
+    const QDir r(root.path());
+    const QString settings = r.filePath("config/orbalyx/Orbalyx.ini");
+    const QString recent = r.filePath("data/orbalyx/MRUFile.xml");
+    ASSERT_TRUE(r.mkpath("config/orbalyx"));
+    ASSERT_TRUE(r.mkpath("data/orbalyx"));
+    for (const QString& pipe : {settings, recent})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(run({"--quit-after-start"}, 120000), 0) << errors.toStdString();
+    EXPECT_EQ(errors.count("The settings file is a named pipe (FIFO), not a file, so it is neither read nor replaced: " +
+                           settings),
+              1)
+        << errors.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // An X server of the test's own, on a display number it picks itself; the
 // program is shown on it through xcb, as on a user's desktop.
 class OwnDisplay {
