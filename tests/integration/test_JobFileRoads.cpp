@@ -296,7 +296,9 @@ TEST_F(JobFileRoads, SaveAsOntoTheLockNameIsRefusedBeforeAnyQuestion)
         if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             b && qobject_cast<QFileDialog*>(b->parentWidget())) {
             ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
+            auto* d = qobject_cast<QFileDialog*>(b->parentWidget());
             b->reject();
+            QTimer::singleShot(0, d, [d] { d->reject(); });
             return;
         }
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
