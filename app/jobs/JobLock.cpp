@@ -484,6 +484,11 @@ FileStamp StampOf(const QString& path)
     if (s.exists) {
         s.size = info.size();
         s.modified = info.lastModified();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            s.device = static_cast<quint64>(st.st_dev);
+            s.inode = static_cast<quint64>(st.st_ino);
+        }
     }
     return s;
 }

@@ -106,9 +106,13 @@ void SetHardLinkCall(HardLinkCall call);
 // is left. A lock this program is not among is left as it is.
 void Release(const QString& jobFile);
 
-// The job file as it stands on disk: size and modification time.
+// The job file as it stands on disk: which file it is (device and inode),
+// size and modification time. A file put in its place by another program
+// differs in one of them even when it has the size and time of the old one.
 struct FileStamp {
     bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
     qint64 size = 0;
     QDateTime modified;
     bool operator==(const FileStamp&) const = default;

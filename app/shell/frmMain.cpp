@@ -60,6 +60,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
@@ -1251,6 +1252,21 @@ void frmMain::ExitOnTerminationSignal()
     // Ctrl+C in the terminal the program was started from ends it as a
     // termination request does.
     ::sigaction(SIGINT, &sa, nullptr);
+    // The desktop's session manager, at a logout, lets the program ask about
+    // a changed job as File > Exit does (Cancel cancels the logout); where it
+    // lets no one be asked, the changes are kept in a recovery copy.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+            return;
+        if (!manager.allowsInteraction()) {
+            KeepUnsavedJobForRecovery();
+            return;
+        }
+        const int answer = modJobFile::CloseJob(false);
+        manager.release();
+        if (answer == 2)
+            manager.cancel();
+    });
 }
 
 void frmMain::StartupBegins() { gStartingUp = true; }

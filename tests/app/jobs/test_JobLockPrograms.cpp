@@ -566,3 +566,38 @@ TEST_F(JobLockProgramsTest, AJobFileWithTwoNamesIsOneJob)
     EXPECT_EQ(draw.labels, QStringList{"saved by the second name"});
     modJobFile::CloseJob(true);
 }
+
+// Another program puts a file of the job file's size and time in its place (a
+// copy that kept its time, as `cp -p` makes): a save here still asks before it
+// writes over that file, and No leaves it as it is.
+TEST_F(JobLockProgramsTest, AJobFileReplacedByOneOfItsSizeAndTimeIsAskedAbout)
+{
+    const QString job = MakeFMJobFile("Kans");
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    QByteArray bytes = FileTools::ReadFile(job);
+    const QDateTime when = QFileInfo(job).lastModified();
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    const QString other = path("jobs/other.kept");
+    FileTools::WriteFileAtomic(other, bytes);
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(job).constData()), 0);
+    ASSERT_EQ(QFileInfo(job).size(), bytes.size());
+    ASSERT_EQ(QFileInfo(job).lastModified(), when);
+
+    msg->Clear();
+    SetJobChanged();
+    msg->QueueAnswer(vbOK);   // "Replace"
+    msg->QueueAnswer(vbNo);   // "Job Changed on Disk"
+    EXPECT_FALSE(modJobFile::SaveJob(false));
+    ASSERT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[1].contains("The job file has changed on disk since this program opened or last saved it"))
+        << shown()[1].toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), bytes);
+    SetJobChanged(false);
+    modJobFile::CloseJob(true);
+}
