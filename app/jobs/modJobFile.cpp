@@ -14,6 +14,7 @@
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
 #include "app/jobs/KeptNames.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/SchemaUpgrade.h"
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include <sys/stat.h>
 namespace modJobFile {
 
 using namespace detail;
@@ -100,6 +102,18 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     }
     if (!LockForOpen(path, checked, true))
         return;
+    // Names of the job file in other folders are not found, so a program
+    // opening it by one of them is not told of this one: the user is.
+    if (struct stat st {}; ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) {
+        const qsizetype here = JobLock::OtherNamesOf(path).size();
+        if (const qsizetype far = static_cast<qsizetype>(st.st_nlink) - 1 - here; far > 0)
+            MsgBox(path + kCrLf +
+                       QStringLiteral("This job file has %1 other name(s) in other folders (hard links). A save "
+                                      "here writes the file all of its names share, but a program opening the job "
+                                      "by one of those names is not told that it is open here.")
+                           .arg(far),
+                   vbOKOnly + vbInformation, QStringLiteral("Job File with Other Names"));
+    }
     // The program was ended with this job's changes unsaved: the copy that
     // kept them is offered in place of the file as last saved.
     QString source = path;

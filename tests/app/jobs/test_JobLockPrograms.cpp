@@ -601,3 +601,27 @@ TEST_F(JobLockProgramsTest, AJobFileReplacedByOneOfItsSizeAndTimeIsAskedAbout)
     SetJobChanged(false);
     modJobFile::CloseJob(true);
 }
+
+// A second name of the job file in another folder cannot be found from the
+// job's own: the open says so, naming how many such names there are; a name
+// beside it is no such name.
+TEST_F(JobLockProgramsTest, AJobFileWithANameInAnotherFolderIsSaidAtOpen)
+{
+    const QString job = MakeFMJobFile("Sioux");
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(path("jobs/SiouxHard.fmj")).constData()), 0);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    modJobFile::CloseJob(true);
+
+    msg->Clear();
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(path("elsewhere/Far.fmj")).constData()), 0);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0], job + "\r\nThis job file has 1 other name(s) in other folders (hard links). A save here "
+                                "writes the file all of its names share, but a program opening the job by one of "
+                                "those names is not told that it is open here.");
+    modJobFile::CloseJob(true);
+}
