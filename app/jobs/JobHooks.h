@@ -40,6 +40,9 @@ struct JobFileState {
     // picked in any window counts as a change even where that window did not
     // mark one.
     std::optional<std::map<QString, QString>> keptMapValues;
+    // The recovery copy the open job was taken from ("" when none): it goes
+    // once the job is saved to its own file.
+    QString recoveredFrom;
 };
 JobFileState& JobFiles();
 void ResetJobFileState();

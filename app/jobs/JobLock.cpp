@@ -3,6 +3,7 @@
 #include "platform/tools/FileTools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -308,18 +309,40 @@ QString Describe(const Holder& h)
     text += QStringLiteral(" on host ") + h.host;
     if (!h.since.isEmpty())
         text += QStringLiteral(" since ") + h.since;
+    if (!h.via.isEmpty())
+        text += QStringLiteral(", by the job file's other name ") + h.via;
     return text;
 }
 
-Outcome Acquire(const QString& jobFile, std::vector<Holder>* others)
+namespace {
+
+// The live holders of another program in the locks of the job file's other
+// names.
+std::vector<Holder> HoldersOfOtherNames(const QString& jobFile)
+{
+    std::vector<Holder> held;
+    for (const QString& name : OtherNamesOf(jobFile))
+        for (Holder h : ReadHolders(name))
+            if (!IsOurs(h) && IsAlive(h)) {
+                h.via = name;
+                held.push_back(h);
+            }
+    return held;
+}
+
+// Acquire by this name alone; *made tells that the lock was made now.
+Outcome AcquireByName(const QString& jobFile, std::vector<Holder>* others, bool* made)
 {
     const QString lock = LockPathOf(jobFile);
     const QByteArray text = HolderText(Us()).toUtf8();
+    *made = false;
     // A dead lock removed, another program may make its own before this one
     // does: the create is tried again a few times, never forever.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        if (CreateExclusive(lock, text))
+        if (CreateExclusive(lock, text)) {
+            *made = true;
             return Outcome::Taken;
+        }
         if (errno != EEXIST)
             return Outcome::CannotWrite;
         QByteArray seen;
@@ -355,6 +378,56 @@ Outcome Acquire(const QString& jobFile, std::vector<Holder>* others)
             QFile::remove(lock);
     }
     return Outcome::CannotWrite;
+}
+
+}  // namespace
+
+QStringList OtherNamesOf(const QString& jobFile)
+{
+    QString file;
+    try {
+        file = FileTools::WriteTarget(jobFile);
+    } catch (const FileError&) {
+        return {};
+    }
+    struct stat own {};
+    if (::stat(QFile::encodeName(file).constData(), &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink < 2)
+        return {};
+    const QFileInfo f(file);
+    QStringList names;
+    const QStringList entries =
+        QDir(f.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry == f.fileName())
+            continue;
+        const QString other = f.path() + QLatin1Char('/') + entry;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(other).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+            names << other;
+    }
+    return names;
+}
+
+Outcome Acquire(const QString& jobFile, std::vector<Holder>* others)
+{
+    std::vector<Holder> byName;
+    bool made = false;
+    const Outcome got = AcquireByName(jobFile, &byName, &made);
+    if (got != Outcome::Taken && got != Outcome::HeldElsewhere) {
+        return got;
+    }
+    std::vector<Holder> held = HoldersOfOtherNames(jobFile);
+    if (got == Outcome::Taken && held.empty())
+        return got;
+    // Held by another name: a lock made now is not left naming a program the
+    // user may still decide not to open the job in.
+    if (made)
+        Release(jobFile);
+    byName.insert(byName.end(), held.begin(), held.end());
+    if (others)
+        *others = byName;
+    return Outcome::HeldElsewhere;
 }
 
 bool Take(const QString& jobFile) { return Acquire(jobFile) == Outcome::Taken; }
@@ -411,6 +484,11 @@ FileStamp StampOf(const QString& path)
     if (s.exists) {
         s.size = info.size();
         s.modified = info.lastModified();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            s.device = static_cast<quint64>(st.st_dev);
+            s.inode = static_cast<quint64>(st.st_ino);
+        }
     }
     return s;
 }

@@ -23,7 +23,9 @@
 //
 // A job file reached through a symbolic link is locked beside the file the
 // link names, so a program opening the job by either path is told of the
-// other.
+// other. A job file with other names in its folder (hard links: one device
+// and inode) is one job: the locks of those names count as its own, so a
+// program opening it by any of them is told of the others.
 //
 // A holder is dead when its process no longer runs on this host, when the
 // process of that number is another program, or when it started after the
@@ -44,6 +46,9 @@ struct Holder {
     qint64 pid = 0;
     QString user;
     QString since;
+    // The job file's other name this holder has it open by; "" for the name
+    // asked about.
+    QString via;
 };
 
 // ".<name>.lock" beside the job file, the file a link names for a link.
@@ -51,6 +56,9 @@ QString LockPathOf(const QString& jobFile);
 // True when the two job file paths have one lock: one file, reached by its
 // own name or through a link.
 bool SameLock(const QString& jobFile, const QString& other);
+// The job file's other names in its folder: the files of its device and
+// inode (hard links), the name given not among them.
+QStringList OtherNamesOf(const QString& jobFile);
 // The job file whose lock a file of this name would be (".JOB.fmj.lock" and
 // the ".JOB.fmj.lock.<pid>.new" a lock is made through give "JOB.fmj"); ""
 // for a name no lock has.
@@ -80,7 +88,8 @@ enum class Outcome {
 };
 // Makes the lock naming this program by an exclusive create; a lock whose
 // holders are all dead is removed first. The live holders of another program
-// are put in *others when the lock is held elsewhere.
+// are put in *others when the lock is held elsewhere, by this name or by one
+// of the file's other names (a lock made now is then taken away again).
 Outcome Acquire(const QString& jobFile, std::vector<Holder>* others = nullptr);
 // As Acquire; a lock held elsewhere is not taken. True when this program
 // holds the lock (the file of a Save As).
@@ -97,9 +106,13 @@ void SetHardLinkCall(HardLinkCall call);
 // is left. A lock this program is not among is left as it is.
 void Release(const QString& jobFile);
 
-// The job file as it stands on disk: size and modification time.
+// The job file as it stands on disk: which file it is (device and inode),
+// size and modification time. A file put in its place by another program
+// differs in one of them even when it has the size and time of the old one.
 struct FileStamp {
     bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
     qint64 size = 0;
     QDateTime modified;
     bool operator==(const FileStamp&) const = default;

@@ -14,6 +14,7 @@
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
 #include "app/jobs/KeptNames.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/SchemaUpgrade.h"
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include <sys/stat.h>
 namespace modJobFile {
 
 using namespace detail;
@@ -91,7 +93,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     // asked here.
     const bool checked = CheckedForOpen() == path;
     CheckedForOpen().clear();
-    if (!checked && !KeptNames::MayOpenJob(path))
+    if (!checked && (!JobFileIsThere(path) || !KeptNames::MayOpenJob(path)))
         return;
     if (!ResourcesForOpen(path)) {
         if (checked)
@@ -100,6 +102,31 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     }
     if (!LockForOpen(path, checked, true))
         return;
+    // Names of the job file in other folders are not found, so a program
+    // opening it by one of them is not told of this one: the user is.
+    if (struct stat st {}; ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) {
+        const qsizetype here = JobLock::OtherNamesOf(path).size();
+        if (const qsizetype far = static_cast<qsizetype>(st.st_nlink) - 1 - here; far > 0)
+            MsgBox(path + kCrLf +
+                       QStringLiteral("This job file has %1 other name(s) in other folders (hard links). A save "
+                                      "here writes the file all of its names share, but a program opening the job "
+                                      "by one of those names is not told that it is open here.")
+                           .arg(far),
+                   vbOKOnly + vbInformation, QStringLiteral("Job File with Other Names"));
+    }
+    // The program was ended with this job's changes unsaved: the copy that
+    // kept them is offered in place of the file as last saved.
+    QString source = path;
+    if (const QStringList copies = RecoveryCopiesOf(path); !copies.isEmpty()) {
+        if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
+                                                 "kept in the recovery copy ") +
+                       copies.front() + QStringLiteral(".") + kCrLf +
+                       QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
+                                      "them to this job file); No opens the job as last saved and leaves the "
+                                      "recovery copy as it is."),
+                   vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes)
+            source = copies.front();
+    }
     try {
         if (w.unloadForOpen)
             w.unloadForOpen();
@@ -133,7 +160,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     try {
         step = 10;
         Archiver archiver;
-        archiver.Unpack(path, JobFiles().gJobWorkFolder);
+        archiver.Unpack(source, JobFiles().gJobWorkFolder);
         JobFiles().diskStamp = JobLock::StampOf(path);
         step = 11;
         TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(base).fileName(), path);
@@ -215,15 +242,37 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         RememberKeptValues(false);
         if (repaired || upgraded)
             JobFiles().gJobChanged = true;
+        if (source != path) {
+            JobFiles().gJobChanged = true;
+            JobFiles().recoveredFrom = source;
+        }
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
     }
 }
 
+bool JobFileIsThere(const QString& path)
+{
+    const QString kind = FileTools::NotAFile(path);
+    if (kind.isEmpty() && QFileInfo::exists(path))
+        return true;
+    Log(QStringLiteral("frmMain:OpenJob: ") + (kind.isEmpty() ? QStringLiteral("no file") : kind) +
+        QStringLiteral(" at ") + path);
+    MsgBox(path + kCrLf +
+               (kind.isEmpty()
+                    ? QStringLiteral("That file no longer exists. If the job was moved or renamed, open it where it "
+                                     "is now with File > Open Job.")
+                    : QStringLiteral("This is now ") + kind +
+                          QStringLiteral(", not a job file, so nothing is opened. Open the job where its file is now "
+                                         "with File > Open Job.")),
+           vbOKOnly + vbExclamation);
+    return false;
+}
+
 bool CheckJobFileForOpen(const QString& path)
 {
-    if (!KeptNames::MayOpenJob(path) || !ResourcesForOpen(path))
+    if (!JobFileIsThere(path) || !KeptNames::MayOpenJob(path) || !ResourcesForOpen(path))
         return false;
     QString scratch;
     const auto dropScratch = [&] {

@@ -34,6 +34,9 @@ void OpenJobOfMode(const QString& path, int mode);
 // False when the file will not open: the job open till then stays open. The
 // open of that file that follows asks nothing more.
 bool CheckJobFileForOpen(const QString& path);
+// True when a plain file is at the path; else the user is told what is there
+// now (nothing, a folder, a pipe...), the file named, and nothing is opened.
+bool JobFileIsThere(const QString& path);
 // The checked file will not be opened after all (the close was cancelled):
 // its lock goes.
 void ForgetCheckedOpen();
@@ -92,6 +95,16 @@ void RefreshJob();
 // set, or a value the save writes into the job database (channel, class,
 // frequency, map centre) differs from the one the job file holds.
 bool JobHasUnsavedChanges();
+// The program is ended with no one to ask (a termination signal, a closed
+// terminal, a logout): the open job with its changes is written as a recovery
+// copy beside its file, "<job> recovered <date> <time>.<ending>" (in the
+// program's data folder when the job's folder takes no file), the job file
+// itself untouched. The copy's path, or "" when none could be written (*why
+// tells why).
+QString SaveRecoveryCopy(QString* why = nullptr);
+// The recovery copies of the job file, newest first (beside it and in the
+// program's data folder).
+QStringList RecoveryCopiesOf(const QString& jobFile);
 
 // True while a job is open (gJobDBPath not empty).
 bool JobIsOpen();

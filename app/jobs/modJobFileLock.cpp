@@ -81,6 +81,7 @@ void ReleaseJob()
     g.gJobFilePath.clear();
     g.gJobDBPath.clear();
     JobFiles().keptMapValues.reset();
+    JobFiles().recoveredFrom.clear();
     quietly(w.unloadVisible);
     quietly(w.releaseStationTables);
     quietly(w.myButtons);

@@ -31,8 +31,11 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -244,6 +247,11 @@ static bool SaveToOwnFile(bool ask, bool report)
             st.diskStamp = JobLock::StampOf(g.gJobFilePath);
             st.gJobChanged = false;
             RememberKeptValues(true);
+            // The changes the recovery copy kept are in the job file now.
+            if (!st.recoveredFrom.isEmpty()) {
+                QFile::remove(st.recoveredFrom);
+                st.recoveredFrom.clear();
+            }
             if (report && g.gabby)
                 MsgBox(QStringLiteral("Job Saved."));
         } else {
@@ -265,6 +273,80 @@ static bool SaveToOwnFile(bool ask, bool report)
 }
 
 bool SaveJob(bool silent) { return SaveToOwnFile(!silent, !silent); }
+
+namespace {
+
+// "<job> recovered 2026-12-31 15-04-05.fmj": sorted by name, the newest last.
+const QString kRecovered = QStringLiteral(" recovered ");
+const QString kRecoveredTime = QStringLiteral("yyyy-MM-dd HH-mm-ss");
+
+QStringList RecoveryFoldersOf(const QString& jobFile)
+{
+    return {QFileInfo(jobFile).absolutePath(), QString::fromStdString(AppFolders::UserFolder().string())};
+}
+
+}  // namespace
+
+QStringList RecoveryCopiesOf(const QString& jobFile)
+{
+    const QFileInfo f(jobFile);
+    const QString pattern = f.completeBaseName() + kRecovered + QStringLiteral("*.") + f.suffix();
+    static const QRegularExpression stamp(QStringLiteral(" recovered \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.[^.]+$"));
+    QStringList copies;
+    for (const QString& folder : RecoveryFoldersOf(jobFile))
+        for (const QString& copy : FileTools::ListFiles(folder, pattern))
+            if (QFileInfo(copy).completeBaseName().size() == f.completeBaseName().size() + kRecovered.size() +
+                                                                  kRecoveredTime.size() &&
+                stamp.match(copy).hasMatch() && !copies.contains(copy))
+                copies << copy;
+    std::sort(copies.begin(), copies.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).completeBaseName().right(kRecoveredTime.size()) >
+               QFileInfo(b).completeBaseName().right(kRecoveredTime.size());
+    });
+    return copies;
+}
+
+QString SaveRecoveryCopy(QString* why)
+{
+    auto& g = Globals();
+    QString failure;
+    const auto fail = [&](const QString& text) {
+        Log(QStringLiteral("frmMain:SaveRecoveryCopy: ") + g.gJobFilePath + QStringLiteral(": ") + text);
+        if (why)
+            *why = text;
+        return QString();
+    };
+    if (!JobIsOpen() || g.gJobFilePath.isEmpty())
+        return fail(QStringLiteral("no job is open"));
+    try {
+        const QString work = FolderOf(g.gJobDBPath);
+        const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+        const QString base = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+        JobArchive::CopyFolderFiles(work, saveFolder);
+        if (!UpdateInfoTable(base + QStringLiteral(".tdb")))
+            return fail(QStringLiteral("The job database could not be updated."));
+        CompactInPlace(base);
+        const QString contours = WriteContourFiles(saveFolder, true);
+        const QString polygons = WritePolygonFiles(g.gJobDBPath);
+        WriteLabelsAndLines(base);
+        const auto members = JobArchive::BuildPackList(base, contours, polygons);
+        const QFileInfo job(g.gJobFilePath);
+        const QString name = job.completeBaseName() + kRecovered +
+                             QDateTime::currentDateTime().toString(kRecoveredTime) + QStringLiteral(".") + job.suffix();
+        for (const QString& folder : RecoveryFoldersOf(g.gJobFilePath)) {
+            const QString copy = QDir(folder).filePath(name);
+            QString packWhy;
+            if (JobArchive::PackJobFile(copy, members, &packWhy))
+                return copy;
+            failure += (failure.isEmpty() ? QString() : QStringLiteral("; ")) + copy + QStringLiteral(": ") + packWhy;
+        }
+    } catch (const std::exception& e) {
+        failure += QString::fromUtf8(e.what());
+    } catch (...) {
+        failure += QStringLiteral("the copy could not be written");
+    }
+    return fail(failure);
+}
 
 void QuickSave()
 {
@@ -420,7 +502,9 @@ QString SaveJobDialog(QString fileName)
         o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
         o.defaultSuffix = ext.mid(1);
         SetJobDialogStart(o, fileName, key, true);
-        o.confirmOverwrite = true;
+        // Asked below, once the name is known to be one a job may be saved
+        // under: a name the program keeps is refused before any question.
+        o.confirmOverwrite = false;
         for (;;) {
             const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);
             if (!chosen) {
@@ -433,6 +517,10 @@ QString SaveJobDialog(QString fileName)
                 continue;
             }
             if (!KeptNames::MaySaveJobAs(name))
+                continue;
+            if (QFileInfo::exists(name) &&
+                MsgBox(name + QStringLiteral(" already exists.\nDo you want to replace it?"), vbYesNo + vbExclamation,
+                       o.title) != vbYes)
                 continue;
             break;
         }

@@ -60,12 +60,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -1170,6 +1172,27 @@ public:
 // bound has passed unread, by the alarm's own default action.
 constexpr unsigned kTerminationBoundSeconds = 30;
 
+// Ended with no one to ask, the open job's changes are kept in a recovery
+// copy, offered when the job is next opened; the user reads where on the
+// terminal and in the error log.
+void KeepUnsavedJobForRecovery()
+{
+    if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+        return;
+    const QString job = Globals().gJobFilePath;
+    QString why;
+    const QString copy = modJobFile::SaveRecoveryCopy(&why);
+    const QString text =
+        copy.isEmpty()
+            ? Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; no recovery copy could be written (") + why + QStringLiteral("), so they are lost.")
+            : Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; they are kept in the recovery copy ") + copy +
+                  QStringLiteral(", offered when the job is next opened.");
+    modErrorTrap::WriteErrorLog(text.toStdString());
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 void OnTerminationSignal(int)
 {
     const char byte = 1;
@@ -1207,6 +1230,7 @@ void frmMain::ExitOnTerminationSignal()
                     QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
             return;
         }
+        KeepUnsavedJobForRecovery();
         if (frmMain* m = MainForm()) {
             if (m->ExitProgram(ExitAsk::NoQuestions))
                 return;
@@ -1225,6 +1249,24 @@ void frmMain::ExitOnTerminationSignal()
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
+    // Ctrl+C in the terminal the program was started from ends it as a
+    // termination request does.
+    ::sigaction(SIGINT, &sa, nullptr);
+    // The desktop's session manager, at a logout, lets the program ask about
+    // a changed job as File > Exit does (Cancel cancels the logout); where it
+    // lets no one be asked, the changes are kept in a recovery copy.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+            return;
+        if (!manager.allowsInteraction()) {
+            KeepUnsavedJobForRecovery();
+            return;
+        }
+        const int answer = modJobFile::CloseJob(false);
+        manager.release();
+        if (answer == 2)
+            manager.cancel();
+    });
 }
 
 void frmMain::StartupBegins() { gStartingUp = true; }
@@ -1234,6 +1276,7 @@ bool frmMain::StartupEnded()
     gStartingUp = false;
     if (!gTerminationPending)
         return false;
+    KeepUnsavedJobForRecovery();
     if (frmMain* m = MainForm(); m && m->ExitProgram(ExitAsk::NoQuestions))
         return true;
     if (!Globals().gShuttingDown)

@@ -172,14 +172,16 @@ public:
     // How the program is ended. File > Exit, the window manager's close
     // button and the error trap's "No" ask to save a changed job (Cancel
     // keeps the program running); a termination request (SIGTERM) cannot wait
-    // for a person and closes the job without saving. Either way the same
+    // for a person and closes the job without saving, its unsaved changes
+    // kept in a recovery copy first. Either way the same
     // shutdown follows: cache cleared, window place kept, settings and recent
     // jobs stored, the path-loss server this program started stopped, work
     // folders removed, the single-instance lock released, the event loop
     // ended. False when the user cancelled or the shutdown was refused.
     enum class ExitAsk { SaveChangedJob, NoQuestions };
     bool ExitProgram(ExitAsk ask = ExitAsk::SaveChangedJob);
-    // From here on SIGTERM (and SIGHUP, a closed terminal) ends the program
+    // From here on SIGTERM (and SIGHUP, a closed terminal, and SIGINT, Ctrl+C)
+    // ends the program
     // through ExitProgram(NoQuestions) from the event loop, so that a server
     // this program started goes with it. Installed once; later calls do
     // nothing.

@@ -519,10 +519,8 @@ void frmMain::mnuFileMRU_Click(int index)
     if (Globals().gBusy)
         return;
     const QString path = mruItem(index)->data().toString();
-    if (QFileInfo::exists(path))
+    if (modJobFile::JobFileIsThere(path))
         RunItem(QStringLiteral("OpenJob"), path);
-    else
-        MsgBox(QStringLiteral("That file no longer exists."), vbOKOnly);
 }
 
 void frmMain::mnuFileExit_Click() { RunItem(QStringLiteral("Bye")); }

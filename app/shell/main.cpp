@@ -19,6 +19,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/tools/AccountHome.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/ProgramIcon.h"
 #include "platform/tools/WrittenOutput.h"
@@ -76,6 +77,11 @@ int main(int argc, char** argv)
             std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
             return 0;
         }
+    }
+    // Before anything derives a folder from HOME.
+    if (const std::string why = AccountHome::Settle(); !why.empty()) {
+        std::fprintf(stderr, "Orbalyx cannot start: %s\n", why.c_str());
+        return 1;
     }
     MainReturns returning;
     std::atexit(EndedFromUnderTheProgram);

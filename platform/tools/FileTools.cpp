@@ -71,6 +71,72 @@ const QRegularExpression& temporarySuffix()
     return suffix;
 }
 
+// True when the target is a file with other names (hard links) besides this one.
+bool hasOtherNames(const QString& target)
+{
+    struct stat st {};
+    return ::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
+// The finished temporary's bytes written over the target in place, so that
+// every name of the file holds them: a rename would give this name a new file
+// and leave the other names with the old one. "" when done, else why not.
+QString writeInPlace(const QString& temp, const QString& target)
+{
+    const int in = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errnoText();
+    const int out = ::open(native(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) {
+        const QString why = errnoText();
+        ::close(in);
+        return why;
+    }
+    QString why;
+    off_t total = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = errnoText();
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), total + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                why = w < 0 ? errnoText() : QStringLiteral("nothing written");
+                break;
+            }
+            done += w;
+        }
+        if (!why.isEmpty())
+            break;
+        total += n;
+    }
+    if (why.isEmpty() && ::ftruncate(out, total) != 0)
+        why = errnoText();
+    if (why.isEmpty() && ::fsync(out) != 0)
+        why = errnoText();
+    ::close(in);
+    if (::close(out) != 0 && why.isEmpty())
+        why = errnoText();
+    return why;
+}
+
+// Why a file of other names could not be written in place, the temporary
+// that holds the whole of what was to be written named: it is kept.
+QString inPlaceFailure(const QString& why, const QString& temp)
+{
+    return QStringLiteral("Cannot write the file, which has other names, in place (") + why +
+           QStringLiteral("); what was to be written is kept in ") + temp;
+}
+
 }  // namespace
 
 FileError::FileError(const QString& message, const QString& path)
@@ -126,6 +192,14 @@ void AtomicFile::Commit()
     file_->close();
     if (file_->error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
+    if (hasOtherNames(target_)) {
+        const QString why = writeInPlace(temp_, target_);
+        committed_ = true;   // the temporary is kept when the write failed
+        if (!why.isEmpty())
+            throw FileError(inPlaceFailure(why, temp_), target_);
+        ::unlink(native(temp_).constData());
+        return;
+    }
     if (::rename(native(temp_).constData(), native(target_).constData()) != 0)
         throw FileError(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'), target_);
     committed_ = true;
@@ -187,6 +261,19 @@ bool SaveFile::commit()
         setErrorString(QStringLiteral("Cannot write (") + why + QLatin1Char(')'));
         discard();
         return false;
+    }
+    if (hasOtherNames(target_)) {
+        const QString why = writeInPlace(temp_, target_);
+        if (!why.isEmpty()) {
+            setErrorString(inPlaceFailure(why, temp_));
+            committed_ = true;   // the temporary is kept
+            temp_.clear();
+            return false;
+        }
+        ::unlink(native(temp_).constData());
+        committed_ = true;
+        temp_.clear();
+        return true;
     }
     if (::rename(native(temp_).constData(), native(target_).constData()) != 0) {
         setErrorString(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'));
@@ -318,6 +405,20 @@ bool FileTools::FileExists(const QString& path)
     return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
+QString FileTools::NotAFile(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
+
 void FileTools::DeleteFile(const QString& path)
 {
     if (path.isEmpty())
@@ -363,6 +464,10 @@ QByteArray FileTools::ReadFile(const QString& path)
     QFile f(path);
     if (!FileExists(path))
         throw FileError(QStringLiteral("No such file"), path);
+    // A pipe would hold the read until something wrote to it, a device may
+    // never end.
+    if (const QString kind = NotAFile(path); !kind.isEmpty())
+        throw FileError(QStringLiteral("Not a file but ") + kind + QStringLiteral(", so it is not read"), path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot read the file (") + f.errorString() + QLatin1Char(')'), path);
     QByteArray all = f.readAll();

@@ -30,7 +30,9 @@ private:
 // symbolic link names, for a path that is one: FileTools::WriteTarget). Write
 // through device(); Commit() flushes, syncs and renames it into place. Destroyed without
 // Commit() (an exception on the way), the temporary file is removed and the
-// target is untouched.
+// target is untouched. A target with other names (hard links) is written in
+// place at Commit(), so every name holds what was written; should that write
+// fail, the temporary is kept and the error names it. SaveFile does the same.
 class AtomicFile {
 public:
     explicit AtomicFile(const QString& targetPath);
@@ -115,6 +117,11 @@ public:
     // when it cannot be created.
     static void CheckFolder(const QString& folder);
     static bool FileExists(const QString& path);
+    // What stands at the path in place of a plain file, in the user's words
+    // ("a folder", "a named pipe (FIFO)", "a socket", "a device"); "" for a
+    // plain file (a link followed) or for nothing there. Such a path is never
+    // opened: a pipe would hold the reader until something writes to it.
+    static QString NotAFile(const QString& path);
     // Deletes the file; a path with no file behind it is no error. Throws when
     // a file is there and cannot be removed, so afterwards no file is left.
     static void DeleteFile(const QString& path);
@@ -127,6 +134,8 @@ public:
     // The file's lines without their terminators (LF or CR LF), UTF-8 text;
     // throws when the file cannot be read.
     static QStringList FileToArray(const QString& path);
+    // The whole file; throws when it cannot be read or is no plain file (a
+    // pipe, a socket, a device: never opened).
     static QByteArray ReadFile(const QString& path);
     // Element 0 is the folder itself, then every folder beneath it (all levels,
     // sorted by path when recursive, else only the first level).

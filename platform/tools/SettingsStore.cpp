@@ -284,6 +284,9 @@ struct SettingsStore::AppFile {
     bool known = false;
     bool exists = false;
     bool unreadable = false;
+    // What stands under the file's name when it is no plain file (a folder, a
+    // pipe): never opened, as a pipe would hold the reader for good.
+    QString notAFile;
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
@@ -441,7 +444,17 @@ void SettingsStore::refresh(AppFile& f) const
                      st.st_mtim.tv_sec == f.mtime.tv_sec && st.st_mtim.tv_nsec == f.mtime.tv_nsec)))
         return;
     f.sections.clear();
-    if (exists) {
+    f.notAFile.clear();
+    if (exists && !S_ISREG(st.st_mode)) {
+        f.notAFile = FileTools::NotAFile(f.path);
+        if (f.notAFile.isEmpty())
+            f.notAFile = QStringLiteral("no plain file");
+        f.unreadable = true;
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.size = st.st_size;
+        f.mtime = st.st_mtim;
+    } else if (exists) {
         QFile file(f.path);
         // An unreadable file reads as empty; a write refuses to replace it.
         f.unreadable = !file.open(QIODevice::ReadOnly);
@@ -480,6 +493,10 @@ void SettingsStore::writeLocked(AppFile& f)
     WriteLock lock(f.path);
     f.known = false;
     refresh(f);
+    if (f.unreadable && !f.notAFile.isEmpty())
+        throw FileError(QStringLiteral("The settings file is ") + f.notAFile +
+                            QStringLiteral(", not a file, so it is neither read nor replaced"),
+                        f.path);
     if (f.unreadable)
         throw FileError(QStringLiteral("Cannot read the settings file, so it is not replaced"), f.path);
     try {

@@ -7,6 +7,8 @@
 // process, by exec: the client that started it and a signal sent to it still reach the server).
 #include "server/pathloss/ServerProgram.h"
 
+#include "platform/tools/AccountHome.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +20,12 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything derives a folder from HOME (the program with windows
+    // is handed the settled HOME too).
+    if (const std::string why = AccountHome::Settle(); !why.empty()) {
+        std::cerr << "Quellbox01 cannot start: " << why << "\n";
+        return 1;
+    }
     if (pathloss::ServesWithWindows(argc, argv, std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

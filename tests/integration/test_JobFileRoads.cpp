@@ -13,9 +13,15 @@
 #include "app/jobs/JobLock.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/FileTools.h"
+#include "platform/ui/Dialogs.h"
 #include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -260,6 +266,73 @@ TEST_F(JobFileRoads, NamesTheProgramKeepsAreRefusedAtSaveAsAndOpen)
     ASSERT_NO_FATAL_FAILURE(ExpectOpen(survey, told));
     EXPECT_TRUE(modJobLayers::Layers().layers[modJobLayers::Counties].ok);
     EXPECT_EQ(modJobLayers::Layers().layers[modJobLayers::Counties].count, counties);
+    ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+}
+
+// File > Save As through the program's own save dialog: the job's own lock
+// name typed is refused at once, before any question about replacing the
+// file there (whose answer would be ignored); another job's file typed is
+// asked about, and No writes nothing. The dialog comes again after each, and
+// is then closed; the job stays open as it was.
+TEST_F(JobFileRoads, SaveAsOntoTheLockNameIsRefusedBeforeAnyQuestion)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    const TypedSite lisbon{QStringLiteral("Lisbon"), QStringLiteral("N44:12:41.0"), QStringLiteral("W071:54:37.0"), 237};
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, lisbon));
+    const QString job = path(QStringLiteral("jobs/Lisbon.fmj"));
+    ASSERT_EQ(Globals().gJobFilePath, job);
+    const QString lock = JobLock::LockPathOf(job);
+    const QByteArray lockBytes = FileTools::ReadFile(lock);
+    const QString other = path(QStringLiteral("jobs/Other.fmj"));
+    ASSERT_TRUE(QFile::copy(job, other));
+    const QByteArray otherBytes = FileTools::ReadFile(other);
+
+    SetDialogService(nullptr);   // the program's own save dialog
+    QStringList toType{QFileInfo(lock).fileName(), QFileInfo(other).fileName()};
+    int dialogs = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
+            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
+            auto* d = qobject_cast<QFileDialog*>(b->parentWidget());
+            b->reject();
+            QTimer::singleShot(0, d, [d] { d->reject(); });
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->property("typed").toBool())
+            return;
+        d->setProperty("typed", true);
+        ++dialogs;
+        if (toType.isEmpty()) {
+            QTimer::singleShot(0, d, [d] { d->reject(); });
+            return;
+        }
+        d->setDirectory(QFileInfo(job).absolutePath());
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(toType.takeFirst());
+        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
+    });
+    typist.start(200);
+    const qsizetype told = Asked().size();
+    boxes->QueueAnswer(vbOK);   // "Name Kept by the Program"
+    boxes->QueueAnswer(vbNo);   // "... already exists. Do you want to replace it?"
+    ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveAs"));
+    typist.stop();
+
+    const QStringList said = Asked().mid(told);
+    ASSERT_EQ(said.size(), 2) << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(said[0].startsWith(lock + QStringLiteral("\r\nThis name is kept by the program for the lock of the "
+                                                         "job Lisbon.fmj")))
+        << said[0].toStdString();
+    EXPECT_EQ(said[1], other + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(Globals().gJobFilePath, job);
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(FileTools::ReadFile(lock), lockBytes);
+    EXPECT_EQ(FileTools::ReadFile(other), otherBytes);
     ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace qvxAMGWave {
 
@@ -28,7 +29,11 @@ float F32(const char* p)
     return f;
 }
 
+// The file a map was read from: which file (device and inode), its size and
+// time; a copy put in its place with the old one's size and time differs.
 struct CacheEntry {
+    quint64 device = 0;
+    quint64 inode = 0;
     qint64 size = -1;
     QDateTime modified;
     std::shared_ptr<const ConductivityMap> map;
@@ -112,10 +117,15 @@ std::shared_ptr<const ConductivityMap> ConductivityMap::FromFolder(const QString
     if (path.isEmpty())
         return nullptr;
     const QFileInfo info(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        st = {};
+    const auto device = static_cast<quint64>(st.st_dev), inode = static_cast<quint64>(st.st_ino);
     {
         std::lock_guard lock(gCacheMutex);
         const auto it = gCache.find(path);
-        if (it != gCache.end() && it->second.size == info.size() && it->second.modified == info.lastModified())
+        if (it != gCache.end() && it->second.device == device && it->second.inode == inode &&
+            it->second.size == info.size() && it->second.modified == info.lastModified())
             return it->second.map;
     }
     QFile f(path);
@@ -124,7 +134,7 @@ std::shared_ptr<const ConductivityMap> ConductivityMap::FromFolder(const QString
     auto map = std::make_shared<const ConductivityMap>(Parse(f.readAll(), path, kind));
     std::lock_guard lock(gCacheMutex);
     ++gParseCount;
-    gCache[path] = CacheEntry{info.size(), info.lastModified(), map};
+    gCache[path] = CacheEntry{device, inode, info.size(), info.lastModified(), map};
     return map;
 }
 

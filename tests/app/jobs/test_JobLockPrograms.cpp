@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -432,4 +434,194 @@ TEST_F(JobLockProgramsTest, AFileUnderTheLocksNameThatIsNoLockIsLeftAsItIs)
         QFile::remove(lock);
     }
     EXPECT_TRUE(QFileInfo::exists(deadLock));
+}
+
+// A lock's reader passes over lines of no holder's key (blank lines, lines of
+// spaces, a line of another holder's text broken off) wherever they stand:
+// before the first holder, between holders and after the last. Each holder
+// the lock names is named to the user, and the job is not opened unasked.
+TEST_F(JobLockProgramsTest, ALockWithLinesOfAnotherKindStillNamesEachHolder)
+{
+    const QString job = MakeFMJobFile("Kans");
+    const QString first = "host=far-site.example\npid=4711\nuser=jane\nsince=2026-01-02T03:04:05.006Z\n";
+    const QString second = "host=tower.example\npid=815\nuser=raj\nsince=2026-02-03T04:05:06.007Z\n";
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a blank line first", "\n" + first + second},
+        {"a line of spaces first", "   \t\n" + first + second},
+        {"lines between", first + "\n \n" + second},
+        {"lines after", first + second + "\n\n  \n"},
+        {"before, between and after, CR LF", QString("\r\n" + first + "\r\n" + second + "\r\n").replace("\n", "\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        FileTools::WriteFileAtomic(JobLock::LockPathOf(job), c.text.toUtf8());
+        EXPECT_EQ(HolderPids(job), (std::vector<qint64>{4711, 815}));
+        modJobFile::OpenJob(job);   // No to a box
+        EXPECT_FALSE(modJobFile::JobIsOpen());
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_TRUE(shown()[0].contains("This job is open in another program: process 4711 of jane on host "
+                                        "far-site.example since 2026-01-02T03:04:05.006Z; process 815 of raj on host "
+                                        "tower.example since 2026-02-03T04:05:06.007Z."))
+            << shown()[0].toStdString();
+        QFile::remove(JobLock::LockPathOf(job));
+    }
+}
+
+// One program opens a job through a link and then again by the file's own
+// name (and the other way round), the first not closed: the lock beside the
+// file the link names stays, naming this program, and goes with the close.
+TEST_F(JobLockProgramsTest, AJobOpenedAgainByItsOtherPathKeepsItsLock)
+{
+    const QString job = MakeFMJobFile("Kans");
+    QDir().mkpath(path("links"));
+    const QString link = path("links/link.fmj");
+    ASSERT_TRUE(QFile::link("../jobs/Kans.fmj", link));
+    const qint64 us = QCoreApplication::applicationPid();
+    struct Case {
+        const char* what;
+        QString first, then;
+    };
+    const Case cases[] = {{"the link, then the job's own name", link, job},
+                          {"the job's own name, then the link", job, link}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        modJobFile::OpenJob(c.first);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        modJobFile::OpenJob(c.then);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+        EXPECT_EQ(HolderPids(job), std::vector<qint64>{us});
+        EXPECT_FALSE(QFileInfo::exists(path("links/.link.fmj.lock")));
+        // Another program is told of this one by either path.
+        auto other = Other("other", c.first);
+        Go();
+        ExpectToldOfThisProgram(*other);
+        EXPECT_TRUE(other->Quit());
+        QFile::remove(QDir(Talk()).filePath("go"));
+        modJobFile::CloseJob(true);
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+    }
+}
+
+// A job file with a second name (a hard link beside it): a program opening
+// it by either name is told of the program that has it open by the other,
+// and a save by one name is the job both names hold.
+TEST_F(JobLockProgramsTest, AJobFileWithTwoNamesIsOneJob)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Sioux");
+    const QString hard = path("jobs/SiouxHard.fmj");
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(hard).constData()), 0);
+    struct Case {
+        const char* what;
+        QString mine, theirs;
+    };
+    const Case cases[] = {{"this program by the first name, the other by the second", job, hard},
+                          {"this program by the second name, the other by the first", hard, job}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg->Clear();
+        modJobFile::OpenJob(c.mine);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+        auto other = Other(QFileInfo(c.theirs).completeBaseName(), c.theirs);
+        Go();
+        ASSERT_TRUE(other->Done());
+        const Met m = other->Result();
+        EXPECT_FALSE(m.opened);
+        ASSERT_EQ(m.asked.size(), 1) << m.asked.join(" | ").toStdString();
+        EXPECT_TRUE(m.asked[0].contains(ElsewhereText(QCoreApplication::applicationPid())));
+        EXPECT_TRUE(m.asked[0].contains(", by the job file's other name " + c.mine)) << m.asked[0].toStdString();
+        EXPECT_TRUE(other->Quit());
+        // The other program answered No: it left no lock of its own.
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(c.theirs)));
+        QFile::remove(QDir(Talk()).filePath("go"));
+        modJobFile::CloseJob(true);
+    }
+
+    // Saved by the second name, the first name holds the save: one file.
+    msg->Clear();
+    modJobFile::OpenJob(hard);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    draw.labels = QStringList{"saved by the second name"};
+    SetJobChanged();
+    msg->QueueAnswer(vbOK);   // "Replace"
+    ASSERT_TRUE(modJobFile::SaveJob(false));
+    modJobFile::CloseJob(true);
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(hard).constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+    draw.labels.clear();
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_EQ(draw.labels, QStringList{"saved by the second name"});
+    modJobFile::CloseJob(true);
+}
+
+// Another program puts a file of the job file's size and time in its place (a
+// copy that kept its time, as `cp -p` makes): a save here still asks before it
+// writes over that file, and No leaves it as it is.
+TEST_F(JobLockProgramsTest, AJobFileReplacedByOneOfItsSizeAndTimeIsAskedAbout)
+{
+    const QString job = MakeFMJobFile("Kans");
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    QByteArray bytes = FileTools::ReadFile(job);
+    const QDateTime when = QFileInfo(job).lastModified();
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    const QString other = path("jobs/other.kept");
+    FileTools::WriteFileAtomic(other, bytes);
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(job).constData()), 0);
+    ASSERT_EQ(QFileInfo(job).size(), bytes.size());
+    ASSERT_EQ(QFileInfo(job).lastModified(), when);
+
+    msg->Clear();
+    SetJobChanged();
+    msg->QueueAnswer(vbOK);   // "Replace"
+    msg->QueueAnswer(vbNo);   // "Job Changed on Disk"
+    EXPECT_FALSE(modJobFile::SaveJob(false));
+    ASSERT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[1].contains("The job file has changed on disk since this program opened or last saved it"))
+        << shown()[1].toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), bytes);
+    SetJobChanged(false);
+    modJobFile::CloseJob(true);
+}
+
+// A second name of the job file in another folder cannot be found from the
+// job's own: the open says so, naming how many such names there are; a name
+// beside it is no such name.
+TEST_F(JobLockProgramsTest, AJobFileWithANameInAnotherFolderIsSaidAtOpen)
+{
+    const QString job = MakeFMJobFile("Sioux");
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(path("jobs/SiouxHard.fmj")).constData()), 0);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    modJobFile::CloseJob(true);
+
+    msg->Clear();
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(path("elsewhere/Far.fmj")).constData()), 0);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0], job + "\r\nThis job file has 1 other name(s) in other folders (hard links). A save here "
+                                "writes the file all of its names share, but a program opening the job by one of "
+                                "those names is not told that it is open here.");
+    modJobFile::CloseJob(true);
 }

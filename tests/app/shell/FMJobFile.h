@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
-inline QString MakeFMJobFile(const QString& root, const QString& name)
+// `older`: a job saved before jobs had their id (no iGUID column), which the
+// open brings up to date and so counts as changed.
+inline QString MakeFMJobFile(const QString& root, const QString& name, bool older = false)
 {
     const QDir r(root);
     const QString folder = r.filePath("build-" + name);
@@ -24,6 +26,8 @@ inline QString MakeFMJobFile(const QString& root, const QString& name)
         d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
                "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
                "100, '{00000000-0000-0000-0000-000000000000}')");
+        if (older)
+            d.Exec("ALTER TABLE information DROP COLUMN iGUID");
     }
     const QString job = r.filePath("jobs/" + name + ".fmj");
     Archiver().Pack(job, {db});

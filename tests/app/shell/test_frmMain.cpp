@@ -16,6 +16,7 @@
 #include "app/shell/Registrations.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/Dialogs.h"
@@ -29,12 +30,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <type_traits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -118,11 +122,34 @@ TEST_F(frmMainTest, RecentJobOpensThroughTheDispatcherOrReportsItGone)
     frmMain* w = MainForm();
     const QStringList before = MRUList();
 
-    w->mruItem(2)->trigger();   // its file is gone
-    ASSERT_EQ(boxes->asked().size(), 1u);
-    EXPECT_EQ(boxes->asked()[0].text, "That file no longer exists.");
-    EXPECT_EQ(MRUList(), before);
-    EXPECT_TRUE(opened.isEmpty());
+    // Its file gone, then a folder and a named pipe in its place: the box
+    // names the file and what is there now, and nothing is opened (a pipe
+    // would hold the open until something wrote to it).
+    const QString gone = QDir(root.path()).filePath("gone.fmj");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString said;
+    } cases[] = {
+        {"gone", [] {}, "That file no longer exists. If the job was moved or renamed, open it where it is now"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(gone)); }, "This is now a folder, not a job file, so nothing is opened."},
+        {"a pipe",
+         [&] {
+             ASSERT_TRUE(QDir().rmdir(gone));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(gone).constData(), 0600), 0);
+         },
+         "This is now a named pipe (FIFO), not a job file, so nothing is opened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->Clear();
+        c.make();
+        w->mruItem(2)->trigger();
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(gone + "\r\n" + c.said)) << boxes->asked()[0].text.toStdString();
+        EXPECT_EQ(MRUList(), before);
+        EXPECT_TRUE(opened.isEmpty());
+    }
 
     w->mruItem(1)->trigger();
     EXPECT_EQ(opened, QStringList{existing});
@@ -545,6 +572,94 @@ TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
     EXPECT_EQ(run({"--quit-after-start"}), 0) << errors.toStdString();
+}
+
+// The session's end under a job with unsaved changes (a logout or shutdown's
+// SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT): the program ends as
+// on Exit, exit code 0, lock and work folder gone, and the changes are kept in
+// a recovery copy beside the job file, named for the job and the time, which
+// the terminal and the error log name; the next open of the job offers it.
+TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
+{
+    const struct {
+        const char* what;
+        int signal;
+        const char* job;
+    } cases[] = {{"SIGTERM", SIGTERM, "Lima"}, {"SIGHUP", SIGHUP, "Kent"}, {"SIGINT", SIGINT, "Troy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A job from before jobs had their id: the open brings it up to date,
+        // a change not yet saved.
+        const QString job = MakeFMJobFile(root.path(), QString::fromLatin1(c.job), true);
+        const QByteArray saved = FileTools::ReadFile(job);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(ORBALYX_EXE, {job});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const QString lock = JobLock::LockPathOf(job);
+        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+            program.waitForFinished(50);
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
+        program.waitForFinished(1500);   // the open finished
+        ASSERT_EQ(program.state(), QProcess::Running);
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), c.signal), 0);
+        const bool ended = EndsWithin(program, 60000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        ASSERT_TRUE(ended) << "still running 60 s after the signal";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+
+        const QStringList copies = QDir(QFileInfo(job).path())
+                                       .entryList({QString::fromLatin1(c.job) + " recovered *.fmj"}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << said.toStdString();
+        const QString copy = QDir(QFileInfo(job).path()).filePath(copies[0]);
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.job) +
+                                       " recovered \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.fmj$")
+                        .match(copy)
+                        .hasMatch())
+            << copy.toStdString();
+        const QString told = "was ended with unsaved changes in " + job + "; they are kept in the recovery copy " + copy;
+        EXPECT_TRUE(said.contains(told)) << said.toStdString();
+        const QString log = QString::fromUtf8(FileTools::ReadFile(QDir(root.path()).filePath("data/orbalyx/" +
+                                                                                          QString::fromStdString(
+                                                                                              modErrorTrap::ErrorLogPath()
+                                                                                                  .filename()
+                                                                                                  .string()))));
+        EXPECT_TRUE(log.contains(told)) << log.toStdString();
+        EXPECT_EQ(FileTools::ReadFile(job), saved);   // the job file as last saved
+
+        // Opened again, the job offers its recovery copy.
+        EXPECT_EQ(run({job, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+        EXPECT_TRUE(errors.contains("MsgBox [Recovery Copy of the Job] " + job +
+                                    " / The program was ended with unsaved changes in this job; they were kept in "
+                                    "the recovery copy " +
+                                    copy + "."))
+            << errors.toStdString();
+    }
+}
+
+// The settings file, or the recent jobs' file, made a named pipe: the program
+// starts on its defaults and ends as asked, never waiting on the pipe; the
+// settings file is said once, as what it is, and both are left as they are.
+TEST_F(ProgramProcessTest, ASettingsOrDataFileThatIsAPipeIsNeverOpened)
+{
+    const QDir r(root.path());
+    const QString settings = r.filePath("config/orbalyx/Orbalyx.ini");
+    const QString recent = r.filePath("data/orbalyx/MRUFile.xml");
+    ASSERT_TRUE(r.mkpath("config/orbalyx"));
+    ASSERT_TRUE(r.mkpath("data/orbalyx"));
+    for (const QString& pipe : {settings, recent})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(run({"--quit-after-start"}, 120000), 0) << errors.toStdString();
+    EXPECT_EQ(errors.count("The settings file is a named pipe (FIFO), not a file, so it is neither read nor replaced: " +
+                           settings),
+              1)
+        << errors.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // An X server of the test's own, on a display number it picks itself; the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QString kFsi = QString(QChar(0x2068));
@@ -65,6 +67,38 @@ TEST(ShownName, ControlRunsBecomeOneSpace)
     EXPECT_TRUE(ControlRunsToSpaces(name));
     EXPECT_EQ(name, QStringLiteral("North Zone"));
     EXPECT_FALSE(ControlRunsToSpaces(name));
+}
+
+// Every control character, C0 (below the space), DEL and C1 (0x80 to 0x9F),
+// is hidden: counted, shown by its code and, in a line of plain text, made a
+// space; the printable neighbours at either end of each range are not.
+TEST(ShownName, EveryControlCharacterIsHiddenAndNoPrintableNeighbour)
+{
+    std::vector<char32_t> controls;
+    for (char32_t c = 0; c < 0x20; ++c)
+        controls.push_back(c);
+    for (char32_t c = 0x7F; c < 0xA0; ++c)
+        controls.push_back(c);
+    for (const char32_t c : controls) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        const QString name = QStringLiteral("Site") + QString::fromUcs4(&c, 1) + QStringLiteral("B");
+        EXPECT_TRUE(IsHiddenCharacter(c));
+        EXPECT_EQ(HiddenCharacters(name), 1);
+        const QString code = QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        EXPECT_EQ(VisibleName(name), QStringLiteral("Site<U+") + code + QStringLiteral(">B"));
+        QString line = name;
+        EXPECT_TRUE(ControlRunsToSpaces(line));
+        EXPECT_EQ(line, QStringLiteral("Site B"));
+    }
+    for (const char32_t c : {U' ', U'~', U'\u00A0', U'\u00A1'}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        const QString name = QStringLiteral("Site") + QString::fromUcs4(&c, 1) + QStringLiteral("B");
+        EXPECT_FALSE(IsHiddenCharacter(c));
+        EXPECT_EQ(HiddenCharacters(name), 0);
+        EXPECT_EQ(VisibleName(name), name);
+        QString line = name;
+        EXPECT_FALSE(ControlRunsToSpaces(line));
+    }
 }
 
 }  // namespace

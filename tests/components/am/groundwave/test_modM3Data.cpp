@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace qvxAMGWave;
 using namespace amtest;
@@ -76,6 +80,42 @@ TEST(ConductivityMap, FolderMapIsParsedOnceUntilItChanges)
     f.write(QByteArray(28, '\0'));  // now a segment with conductivity 0
     f.close();
     EXPECT_THROW(ConductivityMap::FromFolder(dir.path(), MapKind::M3), std::runtime_error);
+}
+
+// A map put in place of the one read (another copy kept with its time, of the
+// same size, other conductivities) is read anew: the same file is told by its
+// device and inode as well as its size and time.
+TEST(ConductivityMap, AMapReplacedByOneOfItsSizeAndTimeIsReadAgain)
+{
+    QTemporaryDir dir;
+    const QString map = dir.filePath("M3DATA.BIN");
+    std::vector<Seg> other = Boundaries();
+    for (Seg& seg : other) {
+        seg.val1 += 1;
+        seg.val2 += 1;
+    }
+    const QByteArray first = MapBytes(Boundaries()), second = MapBytes(other);
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [file, bytes] : {std::pair{map, first}, std::pair{dir.filePath("next.bin"), second}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto before = ConductivityMap::FromFolder(dir.path(), MapKind::M3);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->ValueAtPoint(40, -100), std::optional<float>(8));
+    const QDateTime when = QFileInfo(map).lastModified();
+    {
+        QFile f(dir.filePath("next.bin"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::remove(map));
+    ASSERT_TRUE(QFile::rename(dir.filePath("next.bin"), map));
+    ASSERT_EQ(QFileInfo(map).lastModified(), when);
+    const auto after = ConductivityMap::FromFolder(dir.path(), MapKind::M3);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->ValueAtPoint(40, -100), std::optional<float>(9));
 }
 
 TEST(clsCondRadial, SortedCrossingsAndLazyComputation)
