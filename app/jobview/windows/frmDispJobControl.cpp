@@ -722,7 +722,7 @@ void frmDispJobControl::cboClass_Click()
                 const int before = cboClass->findText(MapState().JobClass);
                 if (before >= 0)
                     cboClass->setCurrentIndex(before);
-                MsgBox(refusal, vbExclamation + vbOKOnly, QStringLiteral("FM Class"));
+                MsgBox(refusal, vbExclamation + vbOKOnly, AppTitle());
                 return;
             }
             const QString intl = IntlClassFor(cboClass->currentText(), cboIClass->currentText());
