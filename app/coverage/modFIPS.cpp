@@ -261,4 +261,29 @@ const Polygon* StatePolyAt(double lat_deg, double lon_deg) { return FirstHolding
 
 const Polygon* CountyAt(double lat_deg, double lon_deg) { return FirstHolding(gCountyPolys, lat_deg, lon_deg); }
 
+int NationalStateFipsAt(double lat_deg, double lon_deg)
+{
+    // The chain number of a state outline is its FIPS code; the neighbouring
+    // countries' outlines (124, 484) hold no state.
+    constexpr int kLastStateFips = 78;
+    static const std::optional<OutlineList> national = []() -> std::optional<OutlineList> {
+        try {
+            return MakeStatePolyCollection(QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("stmapH.dat")),
+                                           NamesDatabasePath());
+        } catch (const std::exception& e) {
+            modErrorTrap::WriteErrorLog(std::string("modFIPS: the national state outlines: ") + e.what());
+            return std::nullopt;
+        }
+    }();
+    if (!national)
+        return 0;
+    for (const auto& op : *national) {
+        const int fips = op.key.toInt();
+        if (fips >= 1 && fips <= kLastStateFips &&
+            op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
+            return fips;
+    }
+    return 0;
+}
+
 }  // namespace modFIPS

@@ -84,4 +84,9 @@ const Polygon* StatePolyAt(double lat_deg, double lon_deg);
 // The first county holding the point, as its polygon (nullptr when none).
 const Polygon* CountyAt(double lat_deg, double lon_deg);
 
+// The FIPS code of the US state or territory holding the point in the national
+// state outlines the program ships (not the open job's cut), 0 when none does or
+// the outlines cannot be read. The outlines are read once, at the first call.
+int NationalStateFipsAt(double lat_deg, double lon_deg);
+
 }  // namespace modFIPS

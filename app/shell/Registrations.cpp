@@ -1,6 +1,7 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
+#include "app/core/FmZones.h"
 
 #include "app/allocation/windows/frmLPFMGrid.h"
 #include "app/allocation/windows/frmWhatIf.h"
@@ -183,6 +184,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("ShellHooks.readSelectedAMStation"), [] { return SelectedAMStationReaderSet(); });
     Expect(QStringLiteral("NewJobHosts.buildAMJob"), [] { return bool(NewJobHosts().buildAMJob); });
     Expect(QStringLiteral("ShellHooks.censusAvailable"), [] { return CensusAvailabilitySet(); });
+    Expect(QStringLiteral("FmZones.stateAt"), [] { return FmZones::StateAtHookSet(); });
     for (const QString& hook : {kHookClientApp, kHookMapModule, kHookSeparationTables, kHookTables,
                                 kHookLocalDatabase, kHookUnpackOnStartup, kHookSplash})
         Expect(QStringLiteral("StartupStep.") + hook, [hook] { return StartupHookRegistered(hook); });

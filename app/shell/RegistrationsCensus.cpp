@@ -4,6 +4,7 @@
 // named by FIPS code.
 #include "app/shell/Registrations.h"
 
+#include "app/core/FmZones.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modStartup.h"
 #include "app/coverage/modCensus.h"
@@ -275,4 +276,7 @@ void RegisterCensus()
     SetOutlineHooks(OutlineHooks{[] { modFIPS::ReleaseOutlines(); },
                                  [](const QString& path) { modFIPS::ReadStates(path); },
                                  [](const QString& path) { modFIPS::ReadCounties(path); }});
+    // The FM zones follow state lines: the windows that choose a class ask the
+    // national outlines which state holds the site.
+    FmZones::SetStateAtHook(modFIPS::NationalStateFipsAt);
 }

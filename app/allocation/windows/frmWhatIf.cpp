@@ -3,6 +3,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/core/FmZones.h"
 #include "app/jobs/FMClassLookup.h"
 #include "platform/tools/DatumShift.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -314,6 +315,12 @@ bool frmWhatIf::ReadBoxes()
         return false;
     s_.erp = static_cast<float>(*erp);
     s_.amsl = static_cast<std::int16_t>(*amsl);
+    // The site may have moved since the class was chosen.
+    const QString refusal = FmZones::ClassRefusal(s_.stationClass, s_.lat, s_.lon);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, vbExclamation + vbOKOnly, QString());
+        return false;
+    }
     return true;
 }
 
@@ -337,6 +344,19 @@ void frmWhatIf::cboClass_Click()
 {
     if (settingClasses_)
         return;
+    // A class the site's zone does not allow is refused by name, and the class
+    // chosen before stays.
+    const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), s_.lat, s_.lon);
+    if (!refusal.isEmpty()) {
+        const int before = cboClass->findText(s_.stationClass);
+        if (before >= 0) {
+            settingClasses_ = true;
+            cboClass->setCurrentIndex(before);
+            settingClasses_ = false;
+        }
+        MsgBox(refusal, vbExclamation + vbOKOnly, QString());
+        return;
+    }
     const QString intl = modWhatIf::IntlClassFor(cboClass->currentText());
     const int i = cboIClass->findText(intl);
     if (i >= 0)

@@ -1,6 +1,7 @@
 #include "app/database/windows/frmDispTgt.h"
 
 #include "app/allocation/modMinSep.h"
+#include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/ui/MsgBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
 
 #include <QCloseEvent>
@@ -134,7 +136,17 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     grid->addWidget(cmdCancel, 3, 2);
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmDispTgt::cmdSaveAs_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDispTgt::cmdCancel_Click);
-    connect(cboClass, &QComboBox::activated, this, &frmDispTgt::cboClass_Click);
+    connect(cboClass, &QComboBox::activated, this, [this] {
+        // A class the site's zone does not allow is refused by name, and the
+        // class chosen before stays.
+        const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), siteLat83_, siteLon83_);
+        if (!refusal.isEmpty()) {
+            cboClass->setCurrentIndex(cboClass->findText(chosenClass_));
+            MsgBox(refusal, vbExclamation + vbOKOnly, QString());
+            return;
+        }
+        cboClass_Click();
+    });
     connect(DispChannel1, &ChannelBox::chanChange, this, &frmDispTgt::DispChannel1_chanChange);
     connect(tbxOffset, &QLineEdit::textChanged, this, &frmDispTgt::tbxOffset_Change);
     connect(tbxJobComments, &QPlainTextEdit::textChanged, this, [this] {
@@ -296,6 +308,7 @@ void frmDispTgt::tbxOffset_Change()
 
 void frmDispTgt::cboClass_Click()
 {
+    chosenClass_ = cboClass->currentText();
     const QString i = IntlClassOf(cboClass->currentText());
     if (!i.isEmpty())
         cboIClass->setCurrentIndex(cboIClass->findText(i));

@@ -74,6 +74,7 @@ private:
     QString comments_;
     int channel_ = 0;
     QString class_;
+    QString chosenClass_;   // the class list's last class taken
     int scanRange_ = 0;
     double siteLat83_ = 0, siteLon83_ = 0;   // degrees, east positive
     enum class Service { FM, TV, AM };

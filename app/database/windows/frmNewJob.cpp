@@ -9,6 +9,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
+#include "app/core/FmZones.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobFileNames.h"
@@ -1054,6 +1055,15 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
         if (s.CenterLat == 0.0 && s.CenterLon == 0.0) {
             MsgBox(QStringLiteral("Location Error! Check lat/lon."), vbInformation);
             return;
+        }
+        // The job's class must be one its site's zone allows; the wizard
+        // shows no class, so the job is not built until the class is mended.
+        if (!tv && !am) {
+            const QString refusal = FmZones::ClassRefusal(s.NewClass, s.CenterLat, s.CenterLon);
+            if (!refusal.isEmpty()) {
+                MsgBox(refusal, vbInformation);
+                return;
+            }
         }
         step = 5;
         ShowFrame(5);

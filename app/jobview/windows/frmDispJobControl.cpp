@@ -2,6 +2,7 @@
 
 #include "app/allocation/modStationList.h"
 #include "app/core/BasicVal.h"
+#include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
@@ -713,6 +714,17 @@ void frmDispJobControl::cboClass_Click()
 {
     try {
         if (!Panel().LoadingStation) {
+            // A class the site's zone does not allow is refused by name, and
+            // the class chosen before stays.
+            const auto& v = modStationList::View();
+            const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), v.joblat, v.joblon);
+            if (!refusal.isEmpty()) {
+                const int before = cboClass->findText(MapState().JobClass);
+                if (before >= 0)
+                    cboClass->setCurrentIndex(before);
+                MsgBox(refusal, vbExclamation + vbOKOnly, AppTitle());
+                return;
+            }
             const QString intl = IntlClassFor(cboClass->currentText(), cboIClass->currentText());
             const int i = cboIClass->findText(intl);
             if (i >= 0)

@@ -1,6 +1,7 @@
 #include "app/studies/windows/frmEditShort.h"
 
 #include "app/allocation/modWhatIf.h"
+#include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -214,6 +215,7 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     txtCallSign->setText(read_.call);
     DispChannel1->setValue(read_.chan);
     Select(cboClass, read_.cls);
+    chosenClass_ = cboClass->currentText();
     Select(cboIClass, read_.iclass.isEmpty() ? QStringLiteral(" ") : read_.iclass);
     txtERP->setText(read_.erp ? QString::number(*read_.erp, 'g', 6) : QString());
     txtHAAT->setText(QString::number(std::nearbyint(read_.haat)));
@@ -240,8 +242,18 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
             txtHAAT->setText(QString::number(std::nearbyint(h) - hat));
     });
     connect(cboClass, &QComboBox::textActivated, this, [this](const QString& c) {
-        if (!syncing_)
-            Select(cboIClass, IntlClassFor(c).isEmpty() ? QStringLiteral(" ") : IntlClassFor(c));
+        if (syncing_)
+            return;
+        // A class the site's zone does not allow is refused by name, and the
+        // class chosen before stays.
+        const QString refusal = FmZones::ClassRefusal(c, txtLat->value(), txtLon->value());
+        if (!refusal.isEmpty()) {
+            Select(cboClass, chosenClass_);
+            MsgBox(refusal, vbExclamation + vbOKOnly, Globals().AppTitle);
+            return;
+        }
+        chosenClass_ = c;
+        Select(cboIClass, IntlClassFor(c).isEmpty() ? QStringLiteral(" ") : IntlClassFor(c));
     });
     connect(ok, &QPushButton::clicked, this, &frmEditShort::cmdReplace_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -71,4 +71,5 @@ private:
     QLineEdit* typedHeight_ = nullptr;
     bool haveRow_ = false;
     bool syncing_ = false;
+    QString chosenClass_;   // the class list's last class taken
 };

@@ -1,5 +1,6 @@
 #include "app/coverage/modFIPS.h"
 
+#include "app/core/FmZones.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
@@ -263,4 +264,38 @@ TEST(FipsShipped, CountyPopulations)
     SetPopulationSource(nullptr);
     SetSettingsStoreForTesting(nullptr);
     modCensus::ResetForTesting();
+}
+
+// The FM zone of a site through the shipped national state outlines: the
+// state lines that bound Zone I (the Ohio and Mississippi rivers) and the
+// California line, each from both sides. The outlines are simplified to
+// 1:10,000,000, so a site within a few kilometres of a river line may fall in
+// the state across it; the cases keep clear of that.
+TEST(FipsShipped, FmZonesAcrossStateLines)
+{
+    FmZones::SetStateAtHook(modFIPS::NationalStateFipsAt);
+    const struct {
+        const char* place;
+        double lat, lon;
+        FmZones::Zone zone;
+    } cases[] = {
+        {"Sioux Falls SD", 43.5446, -96.7311, FmZones::Zone::II},
+        {"Chicago IL", 41.8781, -87.6298, FmZones::Zone::I},
+        {"Los Angeles CA", 34.0522, -118.2437, FmZones::Zone::IA},
+        {"Redding CA", 40.5865, -122.3917, FmZones::Zone::II},
+        {"Barstow CA", 34.8958, -117.0173, FmZones::Zone::IA},
+        {"Pahrump NV", 36.2083, -115.9839, FmZones::Zone::II},
+        {"St. Louis MO", 38.6270, -90.1994, FmZones::Zone::II},
+        {"East St. Louis IL", 38.6245, -90.1509, FmZones::Zone::I},
+        {"Louisville KY", 38.2527, -85.7585, FmZones::Zone::II},
+        {"New Albany IN", 38.2856, -85.8241, FmZones::Zone::I},
+        {"Huntington WV", 38.4192, -82.4452, FmZones::Zone::I},
+        {"Grayson KY", 38.3323, -82.9485, FmZones::Zone::II},
+        {"Madison WI", 43.0731, -89.4012, FmZones::Zone::I},
+        {"San Juan PR", 18.4655, -66.1057, FmZones::Zone::IA},
+        {"Bangor ME", 44.8012, -68.7778, FmZones::Zone::I},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FmZones::ZoneAt(c.lat, c.lon), c.zone) << c.place;
+    FmZones::SetStateAtHook({});
 }

@@ -2,6 +2,7 @@
 // their handlers; message boxes answered by the scripted service.
 #include "app/allocation/windows/frmLPFMGrid.h"
 #include "app/allocation/windows/frmWhatIf.h"
+#include "app/core/FmZones.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -110,6 +111,45 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
                   98 * 14400);
     }
     modWhatIf::SetJobStationsChangedHook(nullptr);
+}
+
+// At a site in Texas (Zone II) a class B1 is refused naming the zone, on the
+// pick (the class before stays) and at Add (no station is added); a class of
+// Zone II is taken without a word.
+TEST(frmWhatIf, ClassOfAnotherZoneIsRefusedNamingTheZone)
+{
+    constexpr int kTexas = 48;
+    FmZones::SetStateAtHook([](double lat, double lon) { return lat > 25.8 && lat < 36.5 && lon < -94.0 ? kTexas : 0; });
+    QTemporaryDir dir;
+    WhatIfContext ctx = MapPointContext(dir);
+    ctx.panelClass = QStringLiteral("B1");
+    ctx.panelIClass = QStringLiteral("B1");
+    frmWhatIf f(ctx);
+    EXPECT_EQ(f.station().stationClass, QStringLiteral("B1"));
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    f.txtERP->setText(QStringLiteral("25"));
+    f.txtAMSL->setText(QStringLiteral("314"));
+    f.cmdAdd_Click();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_EQ(box->asked()[0].text, QStringLiteral("Class B1 is not allowed in Zone II."));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Count(ctx.jobDbPath), 1);
+
+    f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
+    EXPECT_EQ(box->asked().size(), 1u);
+    EXPECT_EQ(f.station().stationClass, QStringLiteral("C3"));
+    f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("B")));
+    ASSERT_EQ(box->asked().size(), 2u);
+    EXPECT_EQ(box->asked()[1].text, QStringLiteral("Class B is not allowed in Zone II."));
+    EXPECT_EQ(f.cboClass->currentText(), QStringLiteral("C3"));
+    EXPECT_EQ(f.station().stationClass, QStringLiteral("C3"));
+    EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
+    f.cmdAdd_Click();
+    EXPECT_EQ(box->asked().size(), 2u);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Count(ctx.jobDbPath), 2);
+    FmZones::SetStateAtHook({});
 }
 
 // Add reads the site, the ERP and the AMSL through the one refusal: a bad

@@ -2,6 +2,7 @@
 // packing) and the prefills from the map, the station table and a search.
 #include "DatabaseWindowsFixture.h"
 
+#include "app/core/FmZones.h"
 #include "app/database/NewJobLogic.h"
 #include "app/database/windows/frmDispData.h"
 #include "app/database/modSrch.h"
@@ -141,6 +142,45 @@ TEST_F(NewJobTest, RefusedCentresTouchNoFile)
         EXPECT_TRUE(dialogs->asked().empty());
         w->close();
     }
+}
+
+// A centre in South Dakota (Zone II): the job's class B1 or B is refused
+// naming the zone before any file is asked for; a class the zone allows goes on
+// to the file dialog.
+TEST_F(NewJobTest, AClassTheCentresZoneHasNoneOfIsRefusedNamingTheZone)
+{
+    constexpr int kSouthDakota = 46;
+    FmZones::SetStateAtHook([](double lat, double lon) {
+        return lat > 42.5 && lat < 45.9 && lon > -104.0 && lon < -96.4 ? kSouthDakota : 0;
+    });
+    struct Case {
+        const char* cls;
+        const char* said;  // "" goes on
+    } const cases[] = {{"B1", "Class B1 is not allowed in Zone II."},
+                       {"C3", ""},
+                       {"B", "Class B is not allowed in Zone II."},
+                       {"A", ""}};
+    for (const Case& c : cases) {
+        MapState().JobClass = QString::fromLatin1(c.cls);
+        frmNewJob* w = Fill("Epsilon", 43.5446, -96.7311);
+        EXPECT_EQ(WizardState().NewClass, QString::fromLatin1(c.cls));
+        msg->Clear();
+        dialogs->QueueCancel();
+        const auto opened = dialogs->asked().size();
+        w->btnBuildJob_Click();
+        const bool said = *c.said != 0;
+        if (said) {
+            ASSERT_EQ(msg->asked().size(), 1u) << c.cls;
+            EXPECT_EQ(msg->asked()[0].text, QString::fromLatin1(c.said));
+            EXPECT_EQ(WizardState().CurFrame, 4);
+        } else {
+            EXPECT_TRUE(msg->asked().empty()) << c.cls;
+        }
+        EXPECT_EQ(dialogs->asked().size(), opened + (said ? 0 : 1)) << c.cls;
+        EXPECT_TRUE(Files(path("jobs")).isEmpty());
+        w->close();
+    }
+    FmZones::SetStateAtHook({});
 }
 
 // Next from the centre reads its boxes through the one refusal: a box

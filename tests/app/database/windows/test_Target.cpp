@@ -3,6 +3,7 @@
 #include "DatabaseWindowsFixture.h"
 
 #include "app/allocation/modMinSep.h"
+#include "app/core/FmZones.h"
 #include "app/database/windows/frmDispTgt.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobview/windows/ChannelControls.h"
@@ -99,6 +100,38 @@ TEST_F(TargetTest, ClassSetsTheInternationalClass)
     } cases[] = {{"DM", "D"}, {"C3", "B1"}, {"C2", "B"}, {"C0", "C"}, {"A3", "A"}, {"L2", "L2"}};
     for (const auto& c : cases)
         EXPECT_EQ(frmDispTgt::IntlClassOf(c.cls), c.intl) << c.cls;
+}
+
+// The job's site at 40.5 N 75.25 W is in Pennsylvania, Zone I: a class of
+// Zone II is refused naming the zone and the class before stays; B1 is taken
+// without a word.
+TEST_F(TargetTest, AClassTheSitesZoneHasNoneOfIsRefusedNamingTheZone)
+{
+    constexpr int kPennsylvania = 42;
+    FmZones::SetStateAtHook([](double lat, double lon) {
+        return lat > 39.7 && lat < 42.0 && lon > -80.5 && lon < -74.7 ? kPennsylvania : 0;
+    });
+    frmDispTgt* w = frmDispTgt::Load();
+    auto choose = [w](const char* cls) {
+        const int i = w->cboClass->findText(QString::fromLatin1(cls));
+        w->cboClass->setCurrentIndex(i);
+        emit w->cboClass->activated(i);
+    };
+    msg->Clear();
+    choose("C3");
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, "Class C3 is not allowed in Zone I.");
+    EXPECT_EQ(w->cboClass->currentText(), "A");
+    EXPECT_EQ(w->cboIClass->currentText(), "AA");
+    choose("B1");
+    EXPECT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(w->cboClass->currentText(), "B1");
+    EXPECT_EQ(w->cboIClass->currentText(), "B1");
+    choose("C");
+    ASSERT_EQ(msg->asked().size(), 2u);
+    EXPECT_EQ(msg->asked()[1].text, "Class C is not allowed in Zone I.");
+    EXPECT_EQ(w->cboClass->currentText(), "B1");
+    FmZones::SetStateAtHook({});
 }
 
 TEST_F(TargetTest, CancelledSaveAsKeepsCommentsChannelAndClass)

@@ -3,6 +3,9 @@
 #include "app/jobview/windows/ChannelControls.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobs/JobHooks.h"
+#include "app/core/FmZones.h"
+#include "app/coverage/modFIPS.h"
+#include "app/allocation/modStationList.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/windows/frmProcessing.h"
 #include "platform/db/Database.h"
@@ -373,6 +376,47 @@ TEST_F(JobControlTest, IntervalsAreBounded)
         EXPECT_EQ(p->Timer1().interval(), c.set);
     }
     p->Timer1().stop();
+}
+
+// A class the site's zone has none of is refused by name and the class before
+// stays, the separations keep theirs; a class of the zone is taken without a word.
+// A site at Sioux Falls SD, Zone II, with the program's state outlines.
+TEST_F(JobControlTest, ClassOfAnotherZoneIsRefusedNamingTheZone)
+{
+    FmZones::SetStateAtHook(modFIPS::NationalStateFipsAt);
+    modStationList::View().joblat = 43.5446;
+    modStationList::View().joblon = -96.7311;
+    frmDispJobControl* p = Open(ModeFM);
+    auto choose = [p](const char* cls) {
+        const int i = p->cboClass->findText(QString::fromLatin1(cls));
+        p->cboClass->setCurrentIndex(i);
+        emit p->cboClass->activated(i);
+    };
+    choose("C2");
+    ASSERT_EQ(modStationList::View().JobClass, QStringLiteral("C2"));
+    const auto asked = msg->asked().size();
+    struct Case {
+        const char* cls;
+        const char* said;  // "" taken silently
+        const char* kept;  // the class afterwards
+    };
+    for (const Case c : {Case{"B1", "Class B1 is not allowed in Zone II.", "C2"},
+                         Case{"A", "", "A"},
+                         Case{"B", "Class B is not allowed in Zone II.", "A"},
+                         Case{"C1", "", "C1"}}) {
+        const auto before = msg->asked().size();
+        choose(c.cls);
+        const bool said = *c.said != 0;
+        ASSERT_EQ(msg->asked().size(), before + (said ? 1 : 0)) << c.cls;
+        if (said) {
+            EXPECT_EQ(msg->asked().back().text, QString::fromLatin1(c.said));
+        }
+        EXPECT_EQ(p->cboClass->currentText(), QString::fromLatin1(c.kept)) << c.cls;
+        EXPECT_EQ(modStationList::View().JobClass, QString::fromLatin1(c.kept)) << c.cls;
+    }
+    EXPECT_EQ(msg->asked().size(), asked + 2);
+    p->Timer1().stop();
+    FmZones::SetStateAtHook({});
 }
 
 TEST_F(JobControlTest, ClassC3ShowsB1AndRebuildsOnceASecondLater)

@@ -3,6 +3,7 @@
 #include "../ShortListFixture.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/FmZones.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -117,6 +118,34 @@ TEST_F(EditShort, DialogCommitsErpUnderANewKeyOnlyOnYes)
     gone.cmdReplace_Click();
     EXPECT_EQ(gone.RecKey(), 57);
     EXPECT_EQ(msg->asked().back().text, QStringLiteral("Record not found error!"));
+}
+
+// With the station's site in a Zone II state, a class B1 is refused naming the
+// zone and the class before stays; C3 is taken without a word.
+TEST_F(EditShort, AClassTheSitesZoneHasNoneOfIsRefusedNamingTheZone)
+{
+    constexpr int kSouthDakota = 46;
+    FmZones::SetStateAtHook([](double, double) { return kSouthDakota; });
+    frmEditShort d(db, 57);
+    auto choose = [&d](const char* cls) {
+        const int i = d.cboClass->findText(QString::fromLatin1(cls));
+        d.cboClass->setCurrentIndex(i);
+        emit d.cboClass->textActivated(d.cboClass->itemText(i));
+    };
+    const auto asked = msg->asked().size();
+    choose("B1");
+    ASSERT_EQ(msg->asked().size(), asked + 1);
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("Class B1 is not allowed in Zone II."));
+    EXPECT_EQ(d.cboClass->currentText(), QStringLiteral("AA"));
+    EXPECT_EQ(d.Held().cls, QStringLiteral("AA"));
+    choose("C3");
+    EXPECT_EQ(msg->asked().size(), asked + 1);
+    EXPECT_EQ(d.cboClass->currentText(), QStringLiteral("C3"));
+    EXPECT_EQ(d.cboIClass->currentText(), QStringLiteral("B1"));
+    choose("B");
+    ASSERT_EQ(msg->asked().size(), asked + 2);
+    EXPECT_EQ(d.cboClass->currentText(), QStringLiteral("C3"));
+    FmZones::SetStateAtHook({});
 }
 
 // A changed height or power that is no value of its box is refused naming

@@ -1,0 +1,97 @@
+// The FM zones of 47 CFR 73.205 from the state and the point, and the classes
+// 47 CFR 73.210(a) allows in each.
+#include "app/core/FmZones.h"
+
+#include <gtest/gtest.h>
+
+using FmZones::Zone;
+
+namespace {
+
+struct ZoneCase {
+    const char* place;
+    int fips;
+    double lat, lon;
+    Zone zone;
+};
+
+// Each case sits where a slip in one leg of the line would show: the two sides
+// of 40 N in California, of 90 W and 43.5 N in Wisconsin, of the Virginia
+// diagonal, and of the slanted leg in Maine against a point in New Hampshire
+// further south that is already north of 43.5 N.
+const ZoneCase kCases[] = {
+    {"Sioux Falls SD", 46, 43.5446, -96.7311, Zone::II},
+    {"Chicago IL", 17, 41.8781, -87.6298, Zone::I},
+    {"Los Angeles CA", 6, 34.0522, -118.2437, Zone::IA},
+    {"Sacramento CA", 6, 38.58, -121.4944, Zone::IA},
+    {"Redding CA", 6, 40.59, -122.3917, Zone::II},
+    {"Prairie du Chien WI (west of 90 W)", 55, 43.0517, -91.1412, Zone::II},
+    {"Madison WI (east of 90 W, south of 43.5 N)", 55, 43.0731, -89.4012, Zone::I},
+    {"Green Bay WI (north of 43.5 N)", 55, 44.5192, -88.0198, Zone::II},
+    {"San Juan PR", 72, 18.4655, -66.1057, Zone::IA},
+    {"Charlotte Amalie VI", 78, 18.3419, -64.9307, Zone::IA},
+    {"Portland ME", 23, 43.6591, -70.2568, Zone::I},
+    {"Bangor ME (east of 69 W, south of 45 N)", 23, 44.8, -68.77, Zone::I},
+    {"Augusta ME (under the slanted leg)", 23, 44.3106, -69.7795, Zone::I},
+    {"Farmington ME (over the slanted leg)", 23, 44.6706, -70.1512, Zone::II},
+    {"Caribou ME", 23, 46.8606, -68.0120, Zone::II},
+    {"Laconia NH (west of 71 W, north of 43.5 N)", 33, 43.5279, -71.4704, Zone::II},
+    {"Concord NH", 33, 43.2081, -71.5376, Zone::I},
+    {"Watertown NY", 36, 43.9748, -75.9108, Zone::II},
+    {"Albany NY", 36, 42.6526, -73.7562, Zone::I},
+    {"Richmond VA", 51, 37.5407, -77.4360, Zone::I},
+    {"Norfolk VA", 51, 36.8508, -76.2859, Zone::I},
+    {"Roanoke VA (south of the diagonal)", 51, 37.2710, -79.9414, Zone::II},
+    {"Bristol VA (west of 80-12-30 W)", 51, 36.5951, -82.1887, Zone::II},
+    {"Lansing MI", 26, 42.7325, -84.5555, Zone::I},
+    {"Saginaw MI", 26, 43.4195, -83.9508, Zone::I},
+    {"Traverse City MI", 26, 44.7631, -85.6206, Zone::II},
+    {"Louisville KY", 21, 38.2527, -85.7585, Zone::II},
+    {"Charleston WV", 54, 38.3498, -81.6326, Zone::I},
+    {"Honolulu HI", 15, 21.3069, -157.8583, Zone::II},
+    {"Anchorage AK", 2, 61.2181, -149.9003, Zone::II},
+    {"Canada", 124, 45.4215, -75.6972, Zone::Unknown},
+    {"no state", 0, 30.0, -80.0, Zone::Unknown},
+};
+
+}  // namespace
+
+TEST(FmZones, ZoneOfStateAndPoint)
+{
+    for (const ZoneCase& c : kCases)
+        EXPECT_EQ(FmZones::ZoneOf(c.fips, c.lat, c.lon), c.zone) << c.place;
+}
+
+TEST(FmZones, ClassesOfEachZone)
+{
+    struct {
+        const char* cls;
+        bool inI, inIA, inII;
+    } const classes[] = {{"A", true, true, true},    {"B1", true, true, false}, {"B", true, true, false},
+                         {"C3", false, false, true}, {"C2", false, false, true}, {"C1", false, false, true},
+                         {"C0", false, false, true}, {"C", false, false, true},  {"D", true, true, true},
+                         {"L1", true, true, true}};
+    for (const auto& c : classes) {
+        const QString cls = QString::fromLatin1(c.cls);
+        EXPECT_EQ(FmZones::ClassAllowed(cls, Zone::I), c.inI) << c.cls;
+        EXPECT_EQ(FmZones::ClassAllowed(cls, Zone::IA), c.inIA) << c.cls;
+        EXPECT_EQ(FmZones::ClassAllowed(cls, Zone::II), c.inII) << c.cls;
+        EXPECT_TRUE(FmZones::ClassAllowed(cls, Zone::Unknown)) << c.cls;
+    }
+}
+
+// The refusal names the class and the site's zone; without the state hook no
+// class is refused.
+TEST(FmZones, RefusalNamesClassAndZone)
+{
+    FmZones::SetStateAtHook({});
+    EXPECT_TRUE(FmZones::ClassRefusal(QStringLiteral("B1"), 43.5446, -96.7311).isEmpty());
+    FmZones::SetStateAtHook([](double lat, double) { return lat > 40.0 ? 46 : 72; });
+    EXPECT_EQ(FmZones::ClassRefusal(QStringLiteral("B1"), 43.5446, -96.7311),
+              QStringLiteral("Class B1 is not allowed in Zone II."));
+    EXPECT_EQ(FmZones::ClassRefusal(QStringLiteral("C2"), 18.4655, -66.1057),
+              QStringLiteral("Class C2 is not allowed in Zone I-A."));
+    EXPECT_TRUE(FmZones::ClassRefusal(QStringLiteral("C2"), 43.5446, -96.7311).isEmpty());
+    EXPECT_TRUE(FmZones::ClassRefusal(QStringLiteral("A"), 43.5446, -96.7311).isEmpty());
+    FmZones::SetStateAtHook({});
+}
