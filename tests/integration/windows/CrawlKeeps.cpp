@@ -422,10 +422,8 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
                 break;
             }
             case Way::Esc: {
-                if (!qobject_cast<QDialog*>(window)) {
-                    PressCancel(win);
-                    return;
-                }
+                // A window of any kind: one that Esc does not close is said
+                // to have stayed, below.
                 QWidget* to = window->focusWidget() ? window->focusWidget() : window;
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(to, &press);
@@ -508,6 +506,8 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
 
 namespace {
 
+bool CloseBy(const QString& where, QWidget* window, Way way);
+
 // What a marker's window shows of it: its name, ring radius and ticks.
 struct MarkerShown {
     QString name, radius;
@@ -587,6 +587,27 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
             std::cout << "[ keeps    ] " << where.toStdString() << ": frmMarkerAdd's OK kept, frmMarkerEdit shows it\n";
         else
             ADD_FAILURE() << where.toStdString() << ": frmMarkerAdd's OK, the marker in frmMarkerEdit: "
+                          << wrong.join("; ").toStdString();
+    });
+    // Another marker typed and given up by Cancel, Esc or the title bar is
+    // not added: the editor's last marker is still the one OK stored.
+    for (const Way way : {Way::Cancel, Way::Esc, Way::TitleBar}) {
+        bool closed = false;
+        InWindow<frmMarkerAdd>(where, "to give a marker up", openAdd, [&](frmMarkerAdd* f) {
+            TypeInto(f->tbxName, QStringLiteral("Keeps Mast 7 by ") + QString::fromLatin1(NameOf(way)));
+            TypeInto(f->tbxRingRad, QStringLiteral("6.5"));
+            closed = CloseBy(where, f, way);
+        });
+        if (!closed)
+            return;
+    }
+    inEditor([&](frmMarkerEdit* f) {
+        const QStringList wrong = Differences(ShownBy(f), added);
+        if (wrong.isEmpty())
+            std::cout << "[ keeps    ] " << where.toStdString()
+                      << ": frmMarkerAdd's Cancel, Esc and the title bar kept nothing, frmMarkerEdit shows the marker OK stored last\n";
+        else
+            ADD_FAILURE() << where.toStdString() << ": frmMarkerAdd given up by Cancel, Esc and the title bar, the last marker in frmMarkerEdit: "
                           << wrong.join("; ").toStdString();
     });
     // The editor's own store: Edit, new values, Edit (then "Save") again;
@@ -1084,7 +1105,7 @@ void JudgeSelectCities(const QString& where, const std::function<void()>& open)
     // Cancel: Esc and its title bar are its ways of giving up.
     const QStringList kept = Differences(Stored(), chosen);
     if (!kept.isEmpty())
-        ADD_FAILURE() << where.toStdString() << ": frmSelectCity's OK stored " << kept.join("; ").toStdString();
+        ADD_FAILURE() << where.toStdString() << ": frmSelectCity after OK, stored: " << kept.join("; ").toStdString();
     std::cout << "[ keeps    ] " << where.toStdString() << ": frmSelectCity has no Cancel button; Esc and the title bar give up\n";
     const CityChoices givenUp{original.census, OtherCount(chosen.large, "41", "43"), OtherCount(chosen.small, "47", "53")};
     QString after = QStringLiteral("OK");
@@ -1106,7 +1127,7 @@ void JudgeSelectCities(const QString& where, const std::function<void()>& open)
         if (way != Way::OK) {
             const QStringList wrong = Differences(Stored(), chosen);
             if (!wrong.isEmpty())
-                ADD_FAILURE() << where.toStdString() << ": frmSelectCity's " << NameOf(way) << " with other choices stored "
+                ADD_FAILURE() << where.toStdString() << ": frmSelectCity after " << NameOf(way) << " with other choices, stored: "
                               << wrong.join("; ").toStdString();
         }
         after = QString::fromLatin1(NameOf(way)) + QStringLiteral(" with other choices");

@@ -631,4 +631,83 @@ TEST_F(CrawlJudge, SelectCitiesWhoseOkStoresNothingIsFoundWhenItIsOpenedAgain)
     }
 }
 
+// A window that Esc closes, taking what it holds as OK does when it is told
+// to; a plain window (not a dialog) as well as a dialog.
+template <class Base>
+class EscWindow final : public Base {
+public:
+    std::function<void()> onEsc;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && onEsc) {
+            onEsc();
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+};
+
+// Esc is judged as Cancel is, in a dialog and in a window of any kind that
+// Esc closes: an Esc that keeps what was typed fails naming the window, Esc
+// and the box.
+TEST_F(CrawlJudge, AnEscThatKeepsWhatWasTypedIsFoundWhenTheWindowIsOpenedAgain)
+{
+    struct Case {
+        const char* name;
+        bool dialog, escStores;
+    };
+    const Case cases[] = {
+        {"frmDialogEscStores", true, true},
+        {"frmWindowEscStores", false, true},
+        {"frmWindowEscGivesUp", false, false},
+    };
+    for (const Case& c : cases) {
+        QString stored = QStringLiteral("12");
+        const auto opener = [&] {
+            QWidget* w = nullptr;
+            QBoxLayout* layout = nullptr;
+            auto* box = new QLineEdit(stored);
+            box->setObjectName(QStringLiteral("tbxSteps"));
+            auto take = [&stored, box] { stored = box->text(); };
+            auto escCloses = [&, take](auto* e) {
+                e->onEsc = [&, e, take] {
+                    if (c.escStores)
+                        take();
+                    e->close();
+                };
+                return e;
+            };
+            if (c.dialog)
+                w = escCloses(new EscWindow<QDialog>);
+            else
+                w = escCloses(new EscWindow<QWidget>);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->setObjectName(QString::fromLatin1(c.name));
+            layout = new QVBoxLayout(w);
+            layout->addWidget(box);
+            auto* ok = new QPushButton(QStringLiteral("OK"));
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+            layout->addWidget(ok);
+            layout->addWidget(cancel);
+            QObject::connect(ok, &QPushButton::clicked, w, [&, w, take] {
+                take();
+                w->close();
+            });
+            QObject::connect(cancel, &QPushButton::clicked, w, &QWidget::close);
+            if (c.dialog)
+                static_cast<QDialog*>(w)->exec();
+            else
+                w->show();
+        };
+        const QStringList faults =
+            FailuresOf([&] { crawlkeeps::Judge(QStringLiteral("keeps"), opener, told->asked); });
+        if (c.escStores)
+            EXPECT_TRUE(Names(faults, {c.dialog ? "QDialog" : "QWidget", "closed by Esc", "tbxSteps"})) << c.name << ": " << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join('\n').toStdString();
+    }
+}
+
 }  // namespace
