@@ -86,12 +86,12 @@ const std::map<QString, QString>& KnownFaults()
 const std::map<QString, QString>& NotReopenedWindows()
 {
     static const std::map<QString, QString> windows{
-        {"Cache Folder", "its box holds a folder, and OK refuses one that does not exist; what OK stores is held by test_FoldersItm"},
-        {"Folders", "its boxes hold folders, and OK refuses one that does not exist; what OK stores is held by test_FoldersItm"},
-        {"Search and Display Options", "it edits the column tables in memory, which reach the settings at the program's exit, not at OK; held by test_FieldOptions"},
-        {"Drawing Order", "its one choice is the order of its list (Move Up, Move Down); the draw-order file its OK and Apply write is held by test_DrawOrder"},
-        {"Scales", "its boxes show scales with thousands' separators (\"24,000\"), not numbers the judge steps; what OK stores is held by test_MapScales"},
-        {"Customize Toolbar", "its one choice is the ticks of its list's rows; the toolbar it stores is held by test_frmMainWindow"},
+        {"Cache Folder", "its box holds a folder, and OK refuses one that does not exist; what OK stores is held by FolderItmTest.MissingFoldersAreNamedAndMadeOnlyWhenAsked"},
+        {"Folders", "its boxes hold folders, and OK refuses one that does not exist; what OK stores is held by FolderItmTest.MissingFoldersAreNamedAndMadeOnlyWhenAsked"},
+        {"Search and Display Options", "it edits the column tables in memory, which reach the settings at the program's exit, not at OK; held by FieldOptionsTest.OkWritesTheListOrderAndCancelWritesNothing"},
+        {"Drawing Order", "its one choice is the order of its list (Move Up, Move Down); the draw-order file its OK and Apply write is held by DrawOrderDialog.ListsTheOrderTopDownAndApplyWritesPlacesFromTheTop and CancelAfterApplyKeepsTheAppliedOrder"},
+        {"Scales", "its boxes show scales with thousands' separators (\"24,000\"), not numbers the judge steps; what OK stores is held by MapScalesTest.DefaultsAndOkWriteTheFileTheMapReads"},
+        {"Customize Toolbar", "its one choice is the ticks of its list's rows; the toolbar it stores is held, through the main window's own call, by MainWindowTest.CustomisedToolbarIsSavedUnderItsKeyAndEachBuildAppliesIt"},
     };
     return windows;
 }
