@@ -11,6 +11,8 @@
 #include "app/map/files/JobMapFiles.h"
 #include "app/map/windows/frmEditCityLic.h"
 #include "app/map/windows/frmShapeFiles.h"
+#include "app/options/frmSelectCity.h"
+#include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,7 @@ const std::set<QString>& Commands()
         "mnuToolsOptionsColors", "mnuToolsOptionsFolders", "mnuToolsOptionsGPS", "mnuSelFields",
         "SelFields", "mnuOptionsLineWt", "mnuOptionsDatabase", "mnuOptionsProfiler", "mnuOptionsScale",
         // The rest of the Options menu that stores what its window shows.
-        "mnuOptCities", "mnuOptionsCache", "mnuOptionsCensusBlocks", "mnuOptDrawOrder", "mnuOptionsToolbar",
+        "mnuOptionsCache", "mnuOptionsCensusBlocks", "mnuOptDrawOrder", "mnuOptionsToolbar",
         // Outside the Options menu: the field measurements' values.
         "mnuToolsFieldSetVal",
     };
@@ -75,6 +77,32 @@ const std::map<QString, QString>& KnownFaults()
     };
     return faults;
 }
+
+}  // namespace
+
+// The storing windows the crawl does not open again to compare what they
+// stored, by title, each with its reason: the judge changes one number, one
+// tick or one slider, and these show none it can change.
+const std::map<QString, QString>& NotReopenedWindows()
+{
+    static const std::map<QString, QString> windows{
+        {"Cache Folder", "its box holds a folder, and OK refuses one that does not exist; what OK stores is held by FolderItmTest.MissingFoldersAreNamedAndMadeOnlyWhenAsked"},
+        {"Folders", "its boxes hold folders, and OK refuses one that does not exist; what OK stores is held by FolderItmTest.MissingFoldersAreNamedAndMadeOnlyWhenAsked"},
+        {"Search and Display Options", "it edits the column tables in memory, which reach the settings at the program's exit, not at OK; held by FieldOptionsTest.OkWritesTheListOrderAndCancelWritesNothing"},
+        {"Drawing Order", "its one choice is the order of its list (Move Up, Move Down); the draw-order file its OK and Apply write is held by DrawOrderDialog.ListsTheOrderTopDownAndApplyWritesPlacesFromTheTop and CancelAfterApplyKeepsTheAppliedOrder"},
+        {"Scales", "its boxes show scales with thousands' separators (\"24,000\"), not numbers the judge steps; what OK stores is held by MapScalesTest.DefaultsAndOkWriteTheFileTheMapReads"},
+        {"Customize Toolbar", "its one choice is the ticks of its list's rows; the toolbar it stores is held, through the main window's own call, by MainWindowTest.CustomisedToolbarIsSavedUnderItsKeyAndEachBuildAppliesIt"},
+    };
+    return windows;
+}
+
+QString NotReopened(const QString& title)
+{
+    const auto it = NotReopenedWindows().find(title);
+    return it == NotReopenedWindows().end() ? QString() : it->second;
+}
+
+namespace {
 
 void SettleFor(int ms)
 {
@@ -316,6 +344,9 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
     // Ticks turned over and kept (by OK or Apply): an odd count is turned
     // back at the end, so the walk after goes on with the settings it had.
     int ticksKept = 0;
+    // The ways the window was judged, and its title when it came.
+    int judgedWays = 0;
+    QString shownTitle, shownClass;
     for (const Way way : {Way::OK, Way::Apply, Way::Cancel, Way::Esc, Way::TitleBar}) {
         State expected;
         QString typed, klass, title;
@@ -324,6 +355,8 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             QPointer<QWidget> win(window);
             klass = QString::fromLatin1(window->metaObject()->className());
             title = window->windowTitle();
+            shownTitle = title;
+            shownClass = klass;
             const State before = StateOf(window);
             typed = TypeOne(window);
             if (typed.isEmpty() || !win || !win->isVisible()) {
@@ -389,10 +422,8 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
                 break;
             }
             case Way::Esc: {
-                if (!qobject_cast<QDialog*>(window)) {
-                    PressCancel(win);
-                    return;
-                }
+                // A window of any kind: one that Esc does not close is said
+                // to have stayed, below.
                 QWidget* to = window->focusWidget() ? window->focusWidget() : window;
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(to, &press);
@@ -420,6 +451,7 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
                       << ": no window of its own came up\n";
         if (!came || !judged)
             continue;
+        ++judgedWays;
         QStringList wrong;
         const bool again = WithWindow(open, [&](QWidget* window) {
             const State now = StateOf(window);
@@ -447,6 +479,17 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
             ADD_FAILURE() << what.toStdString() << ": opened again " << wrong.join("; ").toStdString();
         }
     }
+    // A storing window judged no way at all is not opened again to compare
+    // what it stored: the crawl says why, or fails naming it.
+    if (judgedWays == 0 && !shownTitle.isNull()) {
+        if (const QString why = NotReopened(shownTitle); !why.isEmpty())
+            std::cout << "[ not kept ] " << where.toStdString() << ": " << shownClass.toStdString() << " \""
+                      << shownTitle.toStdString() << "\" not opened again after it stores: " << why.toStdString() << '\n';
+        else
+            ADD_FAILURE() << where.toStdString() << ": " << shownClass.toStdString() << " \"" << shownTitle.toStdString()
+                          << "\" stores what it shows, and was opened again after none of OK, Apply, Cancel, Esc and "
+                             "the title bar, nor named among the windows not opened again with its reason";
+    }
     if (ticksKept % 2 == 1)
         WithWindow(open, [&](QWidget* window) {
             QPointer<QWidget> win(window);
@@ -462,6 +505,8 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
 }
 
 namespace {
+
+bool CloseBy(const QString& where, QWidget* window, Way way);
 
 // What a marker's window shows of it: its name, ring radius and ticks.
 struct MarkerShown {
@@ -542,6 +587,27 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
             std::cout << "[ keeps    ] " << where.toStdString() << ": frmMarkerAdd's OK kept, frmMarkerEdit shows it\n";
         else
             ADD_FAILURE() << where.toStdString() << ": frmMarkerAdd's OK, the marker in frmMarkerEdit: "
+                          << wrong.join("; ").toStdString();
+    });
+    // Another marker typed and given up by Cancel, Esc or the title bar is
+    // not added: the editor's last marker is still the one OK stored.
+    for (const Way way : {Way::Cancel, Way::Esc, Way::TitleBar}) {
+        bool closed = false;
+        InWindow<frmMarkerAdd>(where, "to give a marker up", openAdd, [&](frmMarkerAdd* f) {
+            TypeInto(f->tbxName, QStringLiteral("Keeps Mast 7 by ") + QString::fromLatin1(NameOf(way)));
+            TypeInto(f->tbxRingRad, QStringLiteral("6.5"));
+            closed = CloseBy(where, f, way);
+        });
+        if (!closed)
+            return;
+    }
+    inEditor([&](frmMarkerEdit* f) {
+        const QStringList wrong = Differences(ShownBy(f), added);
+        if (wrong.isEmpty())
+            std::cout << "[ keeps    ] " << where.toStdString()
+                      << ": frmMarkerAdd's Cancel, Esc and the title bar kept nothing, frmMarkerEdit shows the marker OK stored last\n";
+        else
+            ADD_FAILURE() << where.toStdString() << ": frmMarkerAdd given up by Cancel, Esc and the title bar, the last marker in frmMarkerEdit: "
                           << wrong.join("; ").toStdString();
     });
     // The editor's own store: Edit, new values, Edit (then "Save") again;
@@ -963,6 +1029,108 @@ void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open
             }
         });
         after = QString::fromLatin1(way) + QStringLiteral(" while an edit was pending");
+    }
+}
+
+namespace {
+
+// What Select Cities shows of its choices, and what it stored of them.
+struct CityChoices {
+    bool census = true;
+    QString large, small;
+};
+
+CityChoices ShownBy(const frmSelectCity* f)
+{
+    return {f->optCensus->isChecked(), f->cboCityCount->currentText(), f->cboTownCount->currentText()};
+}
+
+CityChoices Stored()
+{
+    auto read = [](const char* key) {
+        return SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QString::fromLatin1(key));
+    };
+    const QString census = read("gMapOptUseCensusCity").trimmed();
+    return {census.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && census != QLatin1String("0"),
+            read("gMapCityCount").trimmed(), read("gMapTownCount").trimmed()};
+}
+
+QStringList Differences(const CityChoices& shown, const CityChoices& chosen)
+{
+    QStringList wrong;
+    auto source = [](bool census) { return census ? QStringLiteral("optCensus") : QStringLiteral("optUserFile"); };
+    if (shown.census != chosen.census)
+        wrong << source(shown.census) + QStringLiteral(" ticked, not ") + source(chosen.census);
+    if (shown.large != chosen.large)
+        wrong << QStringLiteral("cboCityCount: \"%1\", not \"%2\"").arg(shown.large, chosen.large);
+    if (shown.small != chosen.small)
+        wrong << QStringLiteral("cboTownCount: \"%1\", not \"%2\"").arg(shown.small, chosen.small);
+    return wrong;
+}
+
+// The choices of `f` made as the user makes them: the other source clicked,
+// each count typed over.
+void Choose(frmSelectCity* f, const CityChoices& c)
+{
+    QRadioButton* source = c.census ? f->optCensus : f->optUserFile;
+    if (!source->isChecked())
+        source->click();
+    TypeInto(f->cboCityCount->lineEdit(), c.large, 50);
+    TypeInto(f->cboTownCount->lineEdit(), c.small, 50);
+}
+
+// `first`, or `second` when the box holds `first` now.
+QString OtherCount(const QString& now, const char* first, const char* second)
+{
+    return now == QLatin1String(first) ? QString::fromLatin1(second) : QString::fromLatin1(first);
+}
+
+}  // namespace
+
+void JudgeSelectCities(const QString& where, const std::function<void()>& open)
+{
+    CityChoices original, chosen;
+    bool stored = false;
+    InWindow<frmSelectCity>(where, "to choose its cities", open, [&](frmSelectCity* f) {
+        original = ShownBy(f);
+        // The other source, and counts neither stored nor equal to each other.
+        chosen = {!original.census, OtherCount(original.large, "17", "13"), OtherCount(original.small, "23", "29")};
+        Choose(f, chosen);
+        stored = CloseBy(where, f, Way::OK);
+    });
+    if (!stored)
+        return;
+    // What OK stored is what was chosen; each opening after shows it, makes
+    // other choices and gives them up the next way. The window has no
+    // Cancel: Esc and its title bar are its ways of giving up.
+    const QStringList kept = Differences(Stored(), chosen);
+    if (!kept.isEmpty())
+        ADD_FAILURE() << where.toStdString() << ": frmSelectCity after OK, stored: " << kept.join("; ").toStdString();
+    std::cout << "[ keeps    ] " << where.toStdString() << ": frmSelectCity has no Cancel button; Esc and the title bar give up\n";
+    const CityChoices givenUp{original.census, OtherCount(chosen.large, "41", "43"), OtherCount(chosen.small, "47", "53")};
+    QString after = QStringLiteral("OK");
+    for (const Way way : {Way::Esc, Way::TitleBar, Way::OK}) {
+        bool closed = false;
+        InWindow<frmSelectCity>(where, "again", open, [&](frmSelectCity* f) {
+            const QStringList wrong = Differences(ShownBy(f), chosen);
+            if (wrong.isEmpty())
+                std::cout << "[ keeps    ] " << where.toStdString() << ": frmSelectCity after " << after.toStdString() << ": kept\n";
+            else
+                ADD_FAILURE() << where.toStdString() << ": frmSelectCity after " << after.toStdString() << ", opened again: "
+                              << wrong.join("; ").toStdString();
+            // The last opening puts back what the window held at first.
+            Choose(f, way == Way::OK ? original : givenUp);
+            closed = CloseBy(where, f, way);
+        });
+        if (!closed)
+            return;
+        if (way != Way::OK) {
+            const QStringList wrong = Differences(Stored(), chosen);
+            if (!wrong.isEmpty())
+                ADD_FAILURE() << where.toStdString() << ": frmSelectCity after " << NameOf(way) << " with other choices, stored: "
+                              << wrong.join("; ").toStdString();
+        }
+        after = QString::fromLatin1(NameOf(way)) + QStringLiteral(" with other choices");
     }
 }
 

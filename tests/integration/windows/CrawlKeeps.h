@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class QLineEdit;
 
@@ -54,5 +55,19 @@ void JudgeCityBoundaries(const QString& where, const std::function<void()>& open
 // again; an edit given up by Cancel, Esc or Exit while it is pending is not.
 // The local database is left as it was found.
 void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open);
+
+// The choices of Select Cities `open` brings up (the source of the cities
+// and their two counts) stored by its OK are what it stored and shows when it
+// comes again; other choices given up by Esc or the title bar (it has no
+// Cancel) are neither. The choices it held are put back by a last OK.
+void JudgeSelectCities(const QString& where, const std::function<void()>& open);
+
+// Why the crawl does not open again, to compare what it stored, the window
+// of `title` whose OK, Apply or Update stores a setting or a record; empty
+// for a window not so named.
+QString NotReopened(const QString& title);
+
+// Each of the windows so named, with its reason.
+const std::map<QString, QString>& NotReopenedWindows();
 
 }  // namespace crawlkeeps

@@ -10,6 +10,7 @@
 #include "tests/integration/windows/WindowManagerSession.h"
 
 #include "app/core/windows/NumberBox.h"
+#include "app/options/frmSelectCity.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -552,6 +553,160 @@ TEST_F(CrawlJudge, AnOkThatStoresNothingIsFoundWhenTheWindowIsOpenedAgain)
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(Names(faults, {"closed by OK", "tbxSteps", "\"12\", not \"13\""})) << faults.join('\n').toStdString();
+    }
+}
+
+// A storing window the judge can change nothing in is not opened again to
+// compare what it stored: it fails naming the window unless the judge's
+// table names it with its reason; one holding a number it steps is judged.
+TEST_F(CrawlJudge, AStoringWindowNotOpenedAgainIsNamedUnlessItsReasonIsGiven)
+{
+    struct Case {
+        const char* title;
+        const char* text;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"Keeps Paths", "/srv/keeps/paths", true},
+        {"Keeps Paths", "12", false},
+        {"Scales", "24,000", false},
+    };
+    for (const Case& c : cases) {
+        QString stored = QString::fromLatin1(c.text);
+        const auto opener = [&] {
+            QDialog d;
+            d.setWindowTitle(QString::fromLatin1(c.title));
+            auto* layout = new QVBoxLayout(&d);
+            auto* box = new QLineEdit(stored);
+            box->setObjectName(QStringLiteral("tbxFolder"));
+            layout->addWidget(box);
+            auto* ok = new QPushButton(QStringLiteral("OK"));
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+            layout->addWidget(ok);
+            layout->addWidget(cancel);
+            QObject::connect(ok, &QPushButton::clicked, &d, [&] {
+                stored = box->text();
+                d.accept();
+            });
+            QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+            d.exec();
+        };
+        const QStringList faults =
+            FailuresOf([&] { crawlkeeps::Judge(QStringLiteral("keeps"), opener, told->asked); });
+        if (c.fails)
+            EXPECT_TRUE(Names(faults, {"Keeps Paths", "opened again after none of", "with its reason"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << c.title << " " << c.text << ": " << faults.join('\n').toStdString();
+    }
+}
+
+// Select Cities opened again after OK shows the source and counts chosen,
+// and after Esc or its title bar what OK stored: one whose OK stores none of
+// its choices (and closes as before) fails naming the window and each choice.
+TEST_F(CrawlJudge, SelectCitiesWhoseOkStoresNothingIsFoundWhenItIsOpenedAgain)
+{
+    for (const bool stores : {true, false}) {
+        QPointer<frmSelectCity> shown;
+        const auto opener = [&] {
+            auto* f = new frmSelectCity;
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            if (!stores) {
+                f->cmdOK->disconnect(f);
+                QObject::connect(f->cmdOK, &QPushButton::clicked, f, &QWidget::close);
+            }
+            shown = f;
+            f->show();
+        };
+        const QStringList faults =
+            FailuresOf([&] { crawlkeeps::JudgeSelectCities(QStringLiteral("cities"), opener); });
+        if (stores)
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, {"frmSelectCity after OK, opened again", "optCensus ticked, not optUserFile",
+                                       "cboCityCount: \"5\", not \"17\"", "cboTownCount: \"5\", not \"23\""}))
+                << faults.join('\n').toStdString();
+        if (shown)
+            shown->close();
+    }
+}
+
+// A window that Esc closes, taking what it holds as OK does when it is told
+// to; a plain window (not a dialog) as well as a dialog.
+template <class Base>
+class EscWindow final : public Base {
+public:
+    std::function<void()> onEsc;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && onEsc) {
+            onEsc();
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+};
+
+// Esc is judged as Cancel is, in a dialog and in a window of any kind that
+// Esc closes: an Esc that keeps what was typed fails naming the window, Esc
+// and the box.
+TEST_F(CrawlJudge, AnEscThatKeepsWhatWasTypedIsFoundWhenTheWindowIsOpenedAgain)
+{
+    struct Case {
+        const char* name;
+        bool dialog, escStores;
+    };
+    const Case cases[] = {
+        {"frmDialogEscStores", true, true},
+        {"frmWindowEscStores", false, true},
+        {"frmWindowEscGivesUp", false, false},
+    };
+    for (const Case& c : cases) {
+        QString stored = QStringLiteral("12");
+        const auto opener = [&] {
+            QWidget* w = nullptr;
+            QBoxLayout* layout = nullptr;
+            auto* box = new QLineEdit(stored);
+            box->setObjectName(QStringLiteral("tbxSteps"));
+            auto take = [&stored, box] { stored = box->text(); };
+            auto escCloses = [&, take](auto* e) {
+                e->onEsc = [&, e, take] {
+                    if (c.escStores)
+                        take();
+                    e->close();
+                };
+                return e;
+            };
+            if (c.dialog)
+                w = escCloses(new EscWindow<QDialog>);
+            else
+                w = escCloses(new EscWindow<QWidget>);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->setObjectName(QString::fromLatin1(c.name));
+            layout = new QVBoxLayout(w);
+            layout->addWidget(box);
+            auto* ok = new QPushButton(QStringLiteral("OK"));
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+            layout->addWidget(ok);
+            layout->addWidget(cancel);
+            QObject::connect(ok, &QPushButton::clicked, w, [&, w, take] {
+                take();
+                w->close();
+            });
+            QObject::connect(cancel, &QPushButton::clicked, w, &QWidget::close);
+            if (c.dialog)
+                static_cast<QDialog*>(w)->exec();
+            else
+                w->show();
+        };
+        const QStringList faults =
+            FailuresOf([&] { crawlkeeps::Judge(QStringLiteral("keeps"), opener, told->asked); });
+        if (c.escStores)
+            EXPECT_TRUE(Names(faults, {c.dialog ? "QDialog" : "QWidget", "closed by Esc", "tbxSteps"})) << c.name << ": " << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join('\n').toStdString();
     }
 }
 

@@ -1065,7 +1065,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             crawlkeeps::JudgeLabels(where, [a] { a->trigger(); });
         }
         // The shape files' manager lists the file its OK stored when it comes
-        // again, and the city boundaries' window shows the place its OK chose.
+        // again, the city boundaries' window shows the place its OK chose and
+        // Select Cities the cities' source and counts.
         if (!again && pass == 0 && pressing.isEmpty() && a && crawlvalues::JudgedHere()) {
             if (name == QLatin1String("mnuManageESRI")) {
                 Say(where + QStringLiteral(" (what the shape files keep)"));
@@ -1073,6 +1074,9 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             } else if (name == QLatin1String("mnuCityLic")) {
                 Say(where + QStringLiteral(" (what the city boundaries keep)"));
                 crawlkeeps::JudgeCityBoundaries(where, [a] { a->trigger(); });
+            } else if (name == QLatin1String("mnuOptCities")) {
+                Say(where + QStringLiteral(" (what Select Cities keeps)"));
+                crawlkeeps::JudgeSelectCities(where, [a] { a->trigger(); });
             }
         }
         // Its windows' OK, Cancel and Close, each pressed as a step of its
