@@ -338,8 +338,10 @@ bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
         mnuContourCopy_Click();
     } else if (k == Key::Paste && mnuContourPaste->isEnabled()) {
         mnuContourPaste_Click();
-    } else if (k == Key::Escape) {   // "Table" is the window's cancel button
-        cmdAll->click();
+    } else if (k == Key::Escape) {
+        // Esc closes the manager, as it closes the TV and AM managers; it
+        // never files contours for the whole station table ("Table").
+        cmdQuit_Click();
     }
     return k != Key::Other;
 }

@@ -510,7 +510,7 @@ QRect ClearOfBarsOnScreen(QWidget* frame, const QRect& outer, const QMargins& m,
                           bool sizeToo)
 {
     QRect cleared = KeepClearOfBars(outer, MainBarsStrip());
-    if (!sizeToo || cleared == outer)
+    if (!sizeToo)
         return cleared;
     for (const QRect& area : screens) {
         if (!area.intersects(cleared) || cleared.bottom() <= area.bottom() || cleared.top() > area.bottom())
@@ -529,7 +529,7 @@ QRect ClearOfBarsOnScreen(QWidget* frame, const QRect& outer, const QMargins& m,
 
 }  // namespace
 
-void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
+void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, bool scrolls)
 {
     int step = 1;
     try {
@@ -574,7 +574,7 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         outer = frame->isWindow() && sizeRestored ? FitOnScreen(outer, screens) : KeepOnScreen(outer, areas);
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != S().mainWindow.data())
-            outer = ClearOfBarsOnScreen(frame, outer, margins, screens, sizeRestored);
+            outer = ClearOfBarsOnScreen(frame, outer, margins, screens, sizeRestored || scrolls);
         PlaceFrameAt(frame, outer.topLeft());
     } catch (...) {
         Trap("RestoreFormPosn", step);

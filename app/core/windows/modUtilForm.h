@@ -59,8 +59,10 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
 // A top-level window restored with its size is put wholly on that screen;
 // any other window is pulled back onto a visible screen (an MDI child into
 // the MDI area); a top-level window is kept below the main window's menus
-// and toolbars.
-void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo);
+// and toolbars. A window that scrolls its controls (`scrolls`) is made as
+// short as the room there, down to its minimum size hint, whether or not
+// its size was restored.
+void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, bool scrolls = false);
 // Stores the window's frame corner and, with sizeToo, its client size (else
 // -1, -1). A minimised window keeps the position stored before.
 void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo);

@@ -745,7 +745,11 @@ void frmNewJob::ShowFrame(int frame)
     btnCancel->setEnabled(frame <= 4);
     btnBack->setEnabled(frame >= 1 && frame <= 4);
     btnBuildJob->setEnabled(frame == 4);
+    // Each page has its default button, pressed by Return: Next, and Build
+    // Job on the last page. Next stays the default while a name is missing
+    // (Return then does nothing, as Next is disabled).
     btnNext->setDefault(false);
+    btnBuildJob->setDefault(false);
     switch (frame) {
     case 0:
         btnNext->setEnabled(true);
@@ -753,7 +757,7 @@ void frmNewJob::ShowFrame(int frame)
         break;
     case 1:
         btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
-        btnNext->setDefault(btnNext->isEnabled());
+        btnNext->setDefault(true);
         Frame8->setTitle(s.EntryDatum == QLatin1String("NAD-83") ? QStringLiteral("Latitude - Longitude NAD-83")
                                                                   : QStringLiteral("Latitude - Longitude NAD-27"));
         break;
@@ -765,6 +769,7 @@ void frmNewJob::ShowFrame(int frame)
         break;
     case 4:
         btnNext->setEnabled(false);
+        btnBuildJob->setDefault(true);
         JobComments->setFocus();
         break;
     default:

@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -263,7 +264,20 @@ frmDispJobControl::~frmDispJobControl()
 
 void frmDispJobControl::BuildControls()
 {
-    auto* top = new QVBoxLayout(this);
+    // The controls in a scroll area: on a screen shorter than they are (an
+    // 800x600 one) the panel is made as short as the room below the main
+    // window's menus, and the rest is reached by scrolling, the range slider
+    // and the buttons included.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scrollControls = new QScrollArea(this);
+    scrollControls->setObjectName(QStringLiteral("scrollControls"));
+    scrollControls->setFrameShape(QFrame::NoFrame);
+    scrollControls->setWidgetResizable(true);
+    scrollControls->setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control
+    auto* controls = new QWidget;
+    controls->setObjectName(QStringLiteral("frControls"));
+    auto* top = new QVBoxLayout(controls);
     top->setContentsMargins(2, 2, 2, 2);
 
     // Proposed station: one page per service (FM 0, AM 1, TV 2).
@@ -299,6 +313,8 @@ void frmDispJobControl::BuildControls()
     sl->addWidget(sliderClearance);
     sliderClearance->installEventFilter(this);
     top->addWidget(frameClearance);
+    scrollControls->setWidget(controls);
+    outer->addWidget(scrollControls);
     Panel().MapRange = 30;
     WireControls();
 }
@@ -552,7 +568,12 @@ void frmDispJobControl::LoadSteps()
         auto& p = Panel();
         const int mode = Globals().gProgramMode;
         const int height = modUtilForm::WindowTitleHeight() + 5750;
-        resize(Px(4000), Px(height));
+        // As large as the controls need, unscrolled, where the screen has
+        // the room (the places' fit shortens it where it has not).
+        QWidget* controls = scrollControls->widget();
+        controls->ensurePolished();
+        controls->layout()->activate();
+        resize(QSize(Px(4000), Px(height)).expandedTo(controls->sizeHint()));
         step = 2;
         p.GridTooPending = false;
         step = 3;
@@ -655,7 +676,7 @@ void frmDispJobControl::LoadSteps()
         if (!modUtilForm::IsFormLoaded("frmProcessing"))
             hide();
         step = 17;
-        modUtilForm::RestoreFormPosn(this, "frmDispJobControl", false);
+        modUtilForm::RestoreFormPosn(this, "frmDispJobControl", false, true);
         step = 18;
         if (jobview::Map().setStatusPanel) {
             jobview::Map().setStatusPanel(1, QStringLiteral("000"));

@@ -22,6 +22,7 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QTabWidget;
@@ -112,6 +113,7 @@ public:
     QGroupBox* frameChannel = nullptr;
     QGroupBox* FrameTVChannel = nullptr;
     QStackedWidget* frTab0 = nullptr;
+    QScrollArea* scrollControls = nullptr;
     QTabWidget* TabStrip1 = nullptr;
     QSlider* sliderClearance = nullptr;
     QGroupBox* frameClearance = nullptr;

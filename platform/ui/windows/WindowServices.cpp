@@ -6,10 +6,16 @@
 // its symbols, and nothing names this one; so the library asks the linker to
 // keep it (CMakeLists.txt: --undefined=orbalyx_platform_ui_windows_anchor).
 // The services' own state is constant-initialised, so it is ready before any
-// dynamic initialiser, this one included, runs.
+// dynamic initialiser, this one included, runs. The controls' habits with
+// the wheel, Tab and the focus (DesktopInput.h) are installed on the
+// application as soon as it is made.
 
+#include "platform/ui/windows/DesktopInput.h"
 #include "platform/ui/windows/QtDialogService.h"
 #include "platform/ui/windows/QtMsgBoxService.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -23,4 +29,8 @@ const bool kWindowServicesInstalled = [] {
     return true;
 }();
 
+void InstallHabits() { InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallHabits)

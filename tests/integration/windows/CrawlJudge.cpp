@@ -1,6 +1,7 @@
 #include "tests/integration/windows/CrawlJudge.h"
 
 #include "app/core/windows/NumberBox.h"
+#include "platform/ui/windows/DesktopInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,10 +29,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QSlider>
 #include <QSplitter>
@@ -40,6 +43,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -586,11 +590,16 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
                 const QString what = QStringLiteral("the wheel %1%2").arg(notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
                                                                           focused ? QStringLiteral(" (focused)") : QString());
                 QPointer<QWidget> o(over);
+                const QString valueBefore = focused ? QString() : WheelValue(w);
+                const std::map<QString, QString> studyBefore = focused || valueBefore.isEmpty() ? std::map<QString, QString>{} : StudyNow();
                 if (!in.Run(c, what, [&] {
                         if (o)
                             Wheel(o, o->rect().center(), notches);
                     }))
                     return in.faults_;
+                if (!valueBefore.isEmpty() && c)
+                    if (const QString fault = WheelWithoutFocusFault(where, c, what, valueBefore, studyBefore); !fault.isEmpty())
+                        in.faults_ << fault;
             }
     }
     // A right-click on every control; on a list's rows, a right-click and a double-click.
@@ -696,6 +705,142 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
                        (action ? Named(action) : QStringLiteral("its button")) + QStringLiteral(" makes %1").arg(byButton);
     }
     return out;
+}
+
+namespace {
+
+std::function<std::map<QString, QString>()>& StudyState()
+{
+    static std::function<std::map<QString, QString>()> state;
+    return state;
+}
+
+}  // namespace
+
+void SetStudyState(std::function<std::map<QString, QString>()> state) { StudyState() = std::move(state); }
+
+std::map<QString, QString> StudyNow() { return StudyState() ? StudyState()() : std::map<QString, QString>{}; }
+
+QString WheelValue(const QWidget* w)
+{
+    // A scroll bar is its area's way of taking the wheel: it turns without
+    // the focus by design.
+    if (!w || qobject_cast<const QScrollBar*>(w))
+        return {};
+    if (auto* s = qobject_cast<const QAbstractSlider*>(w))
+        return QStringLiteral("%1").arg(s->value());
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return QLatin1Char('"') + s->text() + QLatin1Char('"');
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return QStringLiteral("entry %1 \"%2\"").arg(c->currentIndex()).arg(c->currentText());
+    return {};
+}
+
+QString WheelWithoutFocusFault(const QString& where, const QWidget* control, const QString& wheel,
+                               const QString& valueBefore, const std::map<QString, QString>& studyBefore)
+{
+    QStringList changed;
+    const QString now = WheelValue(control);
+    if (now != valueBefore)
+        changed << QStringLiteral("its value from %1 to %2").arg(valueBefore, now);
+    const std::map<QString, QString> study = StudyNow();
+    for (const auto& [name, before] : studyBefore) {
+        const auto at = study.find(name);
+        if (at == study.end() || at->second != before)
+            changed << name;
+    }
+    if (changed.isEmpty())
+        return {};
+    return where + QStringLiteral(": ") + Named(control) + QStringLiteral(": ") + wheel +
+           QStringLiteral(" without the focus changed ") + changed.join(QStringLiteral(", "));
+}
+
+QStringList TabLeavesBoxes(QWidget* window, const QString& where)
+{
+    QStringList faults;
+    QPointer<QWidget> win(window);
+    std::vector<QPointer<QAbstractScrollArea>> boxes;
+    for (QAbstractScrollArea* a : window->findChildren<QAbstractScrollArea*>())
+        if (qobject_cast<QPlainTextEdit*>(a) || qobject_cast<QTextEdit*>(a))
+            boxes.emplace_back(a);
+    for (const QPointer<QAbstractScrollArea>& box : boxes) {
+        if (!win || !win->isVisible())
+            break;
+        if (!box || !box->isVisible() || !box->isEnabled() || !(box->focusPolicy() & Qt::TabFocus) ||
+            box->property(kTabbedText).toBool())
+            continue;
+        auto* plain = qobject_cast<QPlainTextEdit*>(box.data());
+        auto* rich = qobject_cast<QTextEdit*>(box.data());
+        if ((plain && plain->isReadOnly()) || (rich && rich->isReadOnly()))
+            continue;
+        const auto text = [&] { return plain ? plain->toPlainText() : rich->toPlainText(); };
+        const QString before = text();
+        box->setFocus(Qt::TabFocusReason);
+        // With its character, as the keyboard sends it: a box that keeps
+        // Tab types it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(box, &press);
+        if (box) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            QApplication::sendEvent(box, &release);
+        }
+        Drain();
+        if (!box || !win)
+            continue;
+        const bool kept = win->focusWidget() == box.data() || box->isAncestorOf(win->focusWidget());
+        const bool typed = text() != before;
+        if (kept || typed)
+            faults << where + QStringLiteral(": ") + Named(box) + QStringLiteral(": Tab ") +
+                          (typed ? QStringLiteral("typed a TAB into the box") : QStringLiteral("kept the focus in the box"));
+        if (typed) {
+            const QSignalBlocker quiet(box.data());
+            if (plain)
+                plain->setPlainText(before);
+            else
+                rich->setPlainText(before);
+        }
+    }
+    return faults;
+}
+
+QStringList KeysPressButtons(QWidget* window, const QString& where)
+{
+    QStringList faults;
+    QPointer<QWidget> win(window);
+    std::vector<QPointer<QPushButton>> buttons;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        buttons.emplace_back(b);
+    for (const QPointer<QPushButton>& b : buttons) {
+        if (!win || !win->isVisible())
+            break;
+        if (!b || !b->isVisible() || !b->isEnabled() || b->isCheckable() || b->menu() || !(b->focusPolicy() & Qt::TabFocus))
+            continue;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            if (!b || !win)
+                break;
+            const QSignalBlocker held(b.data());
+            b->setCheckable(true);
+            b->setChecked(false);
+            b->setFocus(Qt::TabFocusReason);
+            const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(b, &press);
+            if (b) {
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                QApplication::sendEvent(b, &release);
+            }
+            if (!b)
+                break;
+            if (!b->isChecked())
+                faults << where + QStringLiteral(": ") + Named(b) + QStringLiteral(": ") +
+                              (key == Qt::Key_Space ? QStringLiteral("Space") : QStringLiteral("Return")) +
+                              QStringLiteral(" did not press the button");
+            b->setDown(false);
+            b->setChecked(false);
+            b->setCheckable(false);
+        }
+    }
+    return faults;
 }
 
 QStringList Overlaps(const QWidget* window, const QString& where)

@@ -6,6 +6,7 @@
 // control and the input; the caller fails on them.
 
 #include <QString>
+#include <Qt>
 #include <QStringList>
 
 #include <functional>
@@ -39,6 +40,35 @@ namespace crawljudge {
 // own (the main window's commands, in the walk's order): left here.
 QStringList JudgeInput(QWidget* window, const QString& where,
                        const std::function<bool(const QAction*)>& walkedElsewhere = {});
+
+// What the user's study holds beyond the window's controls, by name (the
+// stored settings, the job's changed mark), as texts to compare: a wheel
+// turned over a control without the focus must leave each as it was, and the
+// control's value too. Set once by the caller; without it only the value is
+// judged.
+void SetStudyState(std::function<std::map<QString, QString>()> state);
+
+// A wheel turned over a spin box, combo box or slider without the focus that
+// changed its value or the study: the control, the wheel and what changed.
+// (JudgeInput turns the wheel and judges this itself.)
+QString WheelWithoutFocusFault(const QString& where, const QWidget* control, const QString& wheel,
+                               const QString& valueBefore, const std::map<QString, QString>& studyBefore);
+// The value a wheel turns, as text ("" for a control the wheel does not turn).
+QString WheelValue(const QWidget* control);
+std::map<QString, QString> StudyNow();
+
+// Tab leaves every multi-line box that is not for tabbed text: each box
+// focused and given a Tab must lose the focus and gain no TAB; a fault names
+// the window and the box. The box's text is given back as it was.
+QStringList TabLeavesBoxes(QWidget* window, const QString& where);
+
+// Space and Return on every push button of the window the keyboard reaches
+// press it: each pressed by each key with its signals held and its press
+// seen as a check it is given for the moment (so nothing the button does is
+// done), then put back as it was. A key taken on its way (by a handler of
+// the window or the whole program) is a fault naming the window, the button
+// and the key.
+QStringList KeysPressButtons(QWidget* window, const QString& where);
 
 // Return in a box applies the window's action once, as a press of the
 // button it stands for does: for each box of the window, what `made` counts

@@ -14,6 +14,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -23,9 +24,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -258,6 +262,153 @@ TEST_F(CrawlJudge, AReturnThatAppliesTheActionTwiceIsNamed)
         // The Return did reach the default button.
         EXPECT_GE(contours->count(), 2);
         level->removeEventFilter(&twice);
+    }
+}
+
+// A handler of the whole program that turns a spin box by any wheel over
+// it and stores the value, focus or none (installed after the program's own
+// habits, it sees the wheel first).
+class TurnsOnAnyWheel final : public QObject {
+public:
+    explicit TurnsOnAnyWheel(QSpinBox* box) : box_(box) { qApp->installEventFilter(this); }
+    ~TurnsOnAnyWheel() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != box_ || e->type() != QEvent::Wheel)
+            return false;
+        box_->stepBy(static_cast<QWheelEvent*>(e)->angleDelta().y() > 0 ? 1 : -1);
+        stored = box_->value();
+        return true;
+    }
+    int stored = 0;
+
+private:
+    QSpinBox* box_;
+};
+
+// The study as the judge's caller gives it, here what the planted handler stored.
+TEST_F(CrawlJudge, AWheelWithoutTheFocusThatTurnsAControlOrStoresIsNamed)
+{
+    for (const bool planted : {false, true}) {
+        SCOPED_TRACE(planted);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmWheel"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* spin = new QSpinBox;
+        spin->setObjectName(QStringLiteral("DispChannel1"));
+        spin->setRange(200, 300);
+        spin->setValue(245);
+        layout->addWidget(spin);
+        // Beside it the other controls the wheel turns, which the program's
+        // habits hold as they hold the spin box.
+        auto* combo = new QComboBox;
+        combo->setObjectName(QStringLiteral("cboClass"));
+        combo->addItems({QStringLiteral("A"), QStringLiteral("B1"), QStringLiteral("C3")});
+        combo->setCurrentIndex(1);
+        layout->addWidget(combo);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("sliderClearance"));
+        slider->setRange(0, 100);
+        slider->setValue(30);
+        layout->addWidget(slider);
+        layout->addWidget(new QPushButton(QStringLiteral("Refresh")));
+        std::unique_ptr<TurnsOnAnyWheel> turns;
+        if (planted)
+            turns = std::make_unique<TurnsOnAnyWheel>(spin);
+        crawljudge::SetStudyState([&turns] {
+            return std::map<QString, QString>{{QStringLiteral("the stored settings (Common)"),
+                                               QString::number(turns ? turns->stored : 0)}};
+        });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmWheel"));
+        crawljudge::SetStudyState({});
+        if (planted) {
+            EXPECT_TRUE(Names(faults, {"frmWheel", "DispChannel1", "the wheel up without the focus", "its value from",
+                                       "the stored settings (Common)"}))
+                << faults.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+    }
+}
+
+// A key taken from a button before it reaches it, by a handler of the
+// whole program.
+class EatsKey final : public QObject {
+public:
+    EatsKey(QWidget* button, Qt::Key key) : button_(button), key_(key) { qApp->installEventFilter(this); }
+    ~EatsKey() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        return o == button_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+               static_cast<QKeyEvent*>(e)->key() == key_;
+    }
+
+private:
+    QWidget* button_;
+    Qt::Key key_;
+};
+
+// Space and Return on a focused push button press it, in a dialog and in a
+// plain window (where Qt presses no focused button by Return itself), and a
+// multi-line box lets Tab go on; a key eaten on its way or a box keeping Tab
+// is named.
+TEST_F(CrawlJudge, SpaceOrReturnThatPressesNoButtonAndTabKeptByABoxAreNamed)
+{
+    struct Case {
+        const char* what;
+        bool dialog;
+        Qt::Key key;
+        bool eaten;
+        bool tabKept;
+    };
+    const Case cases[] = {
+        {"dialog, Space", true, Qt::Key_Space, false, false},
+        {"plain window, Return", false, Qt::Key_Return, false, false},
+        {"dialog, Return", true, Qt::Key_Return, false, false},
+        {"Space eaten", true, Qt::Key_Space, true, false},
+        {"Return eaten", false, Qt::Key_Return, true, false},
+        {"Tab kept", false, Qt::Key_Space, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> window = c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("frmPolyMgr"));
+        auto* layout = new QVBoxLayout(window.get());
+        auto* comments = new QPlainTextEdit(QStringLiteral("No Comments"));
+        comments->setObjectName(QStringLiteral("JobComments"));
+        layout->addWidget(comments);
+        auto* cancel = new QPushButton(QStringLiteral("Close"));
+        auto* add = new QPushButton(QStringLiteral("Add New"));
+        add->setObjectName(QStringLiteral("cmdAddNew"));
+        layout->addWidget(add);
+        layout->addWidget(cancel);
+        int pressed = 0;
+        QObject::connect(add, &QPushButton::clicked, [&pressed] { ++pressed; });
+        std::unique_ptr<EatsKey> eats;
+        if (c.eaten)
+            eats = std::make_unique<EatsKey>(add, c.key);
+        window->show();
+        QApplication::processEvents();
+        if (c.tabKept)
+            comments->setTabChangesFocus(false);
+        // Judged without pressing: nothing the button does is done.
+        const QStringList keys = crawljudge::KeysPressButtons(window.get(), QStringLiteral("frmPolyMgr"));
+        EXPECT_EQ(pressed, 0);
+        if (c.eaten)
+            EXPECT_TRUE(Names(keys, {"frmPolyMgr", "Add New", c.key == Qt::Key_Space ? "Space" : "Return",
+                                     "did not press the button"}))
+                << keys.join('\n').toStdString();
+        else
+            EXPECT_TRUE(keys.isEmpty()) << keys.join('\n').toStdString();
+        EXPECT_FALSE(add->isCheckable());
+        const QStringList tabs = crawljudge::TabLeavesBoxes(window.get(), QStringLiteral("frmPolyMgr"));
+        if (c.tabKept)
+            EXPECT_TRUE(Names(tabs, {"frmPolyMgr", "JobComments", "Tab"})) << tabs.join('\n').toStdString();
+        else
+            EXPECT_TRUE(tabs.isEmpty()) << tabs.join('\n').toStdString();
+        EXPECT_EQ(comments->toPlainText(), QStringLiteral("No Comments"));
     }
 }
 

@@ -10,6 +10,14 @@
 // the X server's (ORBALYX_TEST_SCREEN; QT_SCALE_FACTOR as set): each job is
 // crawled once with a fresh user's folders and once more with every window's
 // place saved as on a screen twice as large.
+//
+// The user's hands (every key, the wheel with and without the focus, the
+// right- and double-clicks, Tab through every multi-line box, Space and
+// Return on every push button) are judged on the 1280x800 screen
+// only, where the bad numbers are too, and once per window class in each
+// service's walk: every window the walk reaches in a service is judged
+// there at least once. The other screens judge where the windows stand and
+// what they show.
 #include "CrawlCommands.h"
 #include "CrawlJudge.h"
 #include "CrawlKeeps.h"
@@ -46,6 +54,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -522,6 +531,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             WriteCrawlTerrain(QString::fromStdString((AppFolders::UserFolder() / "terrain").string())));
         RegisterEverything();
+        // What a wheel without the focus must leave alone beside the
+        // control's value: every stored setting and the job's changed mark.
+        crawljudge::SetStudyState([] {
+            std::map<QString, QString> study;
+            for (const QFileInfo& f : QDir(SettingsStore::instance().folder()).entryInfoList(QDir::Files)) {
+                QFile file(f.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    study[QStringLiteral("the stored settings (%1)").arg(f.fileName())] = QString::fromUtf8(file.readAll());
+            }
+            study[QStringLiteral("the job's changed mark")] = JobFiles().gJobChanged ? QStringLiteral("changed") : QStringLiteral("unchanged");
+            return study;
+        });
     }
     void TearDown() override
     {
@@ -1351,6 +1372,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             return n;
         };
         for (const QString& fault : crawljudge::ReturnAppliesOnce(win, where, made))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
+        for (const QString& fault : crawljudge::TabLeavesBoxes(win, where))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
+        for (const QString& fault : crawljudge::KeysPressButtons(win, where))
             ADD_FAILURE() << fault.toStdString();
         if (!win || !win->isVisible())
             return;

@@ -61,6 +61,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -496,6 +498,51 @@ TEST_F(WindowPlaces, CoverageRoadWindowsOpenInFrontAndClearOfTheMenus)
 // opened and closed does what File > Exit does: the changed job is offered for
 // saving, the work folder goes, the single-instance lock is released and the
 // event loop is asked to end.
+// The job's panels on the smallest screen the program is made for (the
+// 800x600 entry; on a larger screen the same holds): Job Control and the
+// station table lie wholly on the screen and clear of the main window's
+// menus and toolbars, and Job Control's range slider and buttons, below what
+// the screen shows of it, are reached by scrolling its controls.
+TEST_F(WindowPlaces, TheJobsPanelsFitTheScreenClearOfTheMenus)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(1000);
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const QRect bars = BarsOf(*w);
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QWidget* table = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible())
+            table = t;
+    for (QWidget* shown : {static_cast<QWidget*>(panel), table}) {
+        if (!shown) {
+            ADD_FAILURE() << "the station table is not shown";
+            continue;
+        }
+        SCOPED_TRACE(shown->objectName().toStdString());
+        EXPECT_TRUE(WaitPlaced(shown));
+        const QRect frame = shown->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " on " << screen.width() << "x" << screen.height();
+        EXPECT_FALSE(frame.intersects(bars)) << "over the menus: top " << frame.top() << ", menus to " << bars.bottom();
+    }
+    for (QWidget* c : {static_cast<QWidget*>(panel->sliderClearance), static_cast<QWidget*>(panel->cmdRefreshMap)}) {
+        panel->scrollControls->ensureWidgetVisible(c);
+        SettleFramed(50);
+        const QRect at(c->mapToGlobal(QPoint(0, 0)), c->size());
+        EXPECT_TRUE(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(at))
+            << c->objectName().toStdString() << " not reached";
+        EXPECT_TRUE(screen.contains(at)) << c->objectName().toStdString() << " below the screen";
+    }
+}
+
 TEST_F(WindowPlaces, TheCloseButtonEndsTheProgramAsExitDoes)
 {
     frmMain* w = StartShown(QSize());

@@ -8,11 +8,14 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -557,4 +560,17 @@ TEST_F(ManagerTest, KeysFollowTheMenu)
     f->KeyDown(Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(Group("Deleted")->Count(), 1);
     EXPECT_FALSE(f->mnuContourDelete->isEnabled());
+    // Esc, wherever the focus is in the window, closes it and files nothing:
+    // it does not press "Table".
+    int tables = 0;
+    QObject::connect(f->cmdAll, &QPushButton::clicked, [&tables] { ++tables; });
+    const int filed = Group("Group_1")->Count();
+    for (QWidget* to : {static_cast<QWidget*>(f->MSFlexGrid1), static_cast<QWidget*>(f)}) {
+        f->show();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(to, &esc);
+        EXPECT_FALSE(f->isVisible()) << to->metaObject()->className();
+        EXPECT_EQ(Group("Group_1")->Count(), filed);
+    }
+    EXPECT_EQ(tables, 0);
 }

@@ -12,9 +12,11 @@
 #include "platform/tools/ResourcePath.h"
 #include "components/tools/latlon/QVXLatLon.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +98,58 @@ protected:
     }
     QStringList ran;
 };
+
+// The wizard walked with the keyboard: Return on each page presses its
+// default button (Next, Build Job on the last page), also from the name box
+// once a name is typed; on the last page the focus starts in Comments and
+// Tab leaves it without putting a TAB into the comment.
+TEST_F(NewJobTest, ReturnPressesEachPagesDefaultButtonAndTabLeavesTheComments)
+{
+    WriteSources();
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    const auto press = [w](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* to = w->focusWidget() ? w->focusWidget() : w;
+        QKeyEvent down(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &up);
+    };
+    w->optSelectionMethod_Click(1);
+    press(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    w->tbxJName->setFocus();
+    w->tbxJName->setText(QStringLiteral("Gamma"));
+    w->EnterCentre(40.5, -75.25);
+    w->tbxJName->setFocus();
+    press(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 2);
+    press(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 3);
+    for (QCheckBox* b : {w->cbxR1, w->cbxR2, w->cbxRR, w->cbxHY, w->cbxPL})
+        b->setChecked(false);
+    w->cbxST->setChecked(true);
+    w->cbxCO->setChecked(true);
+    press(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 4);
+    ASSERT_EQ(w->focusWidget(), w->JobComments);
+    w->JobComments->setPlainText(QStringLiteral("Site survey"));
+    for (int i = 0; i < 3; ++i) {
+        w->JobComments->setFocus();
+        press(Qt::Key_Tab);
+        EXPECT_NE(w->focusWidget(), w->JobComments) << "Tab " << i;
+    }
+    w->JobComments->setFocus();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(w->focusWidget(), w->JobComments);
+    EXPECT_EQ(w->JobComments->toPlainText(), QStringLiteral("Site survey"));
+    // Return in a box of the page builds the job.
+    EXPECT_TRUE(w->btnBuildJob->isDefault());
+    w->tbxExclude->setFocus();
+    dialogs->Queue(path("jobs/Gamma.fmj"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(Files(path("jobs")), QStringList{"Gamma.fmj"});
+}
 
 TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
 {

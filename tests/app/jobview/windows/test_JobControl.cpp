@@ -27,7 +27,12 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QtTest/QTest>
+
+#include <functional>
 
 using modPanelState::Panel;
 using modPanelState::PanelList;
@@ -282,6 +287,75 @@ TEST_F(JobControlTest, KeysOnTheRangeSliderMoveItWithinItsEnds)
             EXPECT_EQ(Panel().MapRange, slider->value());
             EXPECT_TRUE(p->frameClearance->title().startsWith(QStringLiteral("Range: %1").arg(slider->value())))
                 << p->frameClearance->title().toStdString();
+        }
+        frmDispJobControl::Unload();
+    }
+}
+
+// A pointer passing over the panel while the user scrolls: a wheel over a
+// station control with the focus elsewhere changes no channel, class,
+// service or frequency, stores no frequency and leaves the job unchanged;
+// once the user has clicked into the control the wheel turns it.
+TEST_F(JobControlTest, TheWheelTurnsAStationControlOnlyWhileItHoldsTheFocus)
+{
+    struct Case {
+        int mode;
+        const char* control;
+        std::function<QWidget*(frmDispJobControl*)> of;
+    };
+    const Case cases[] = {
+        {ModeFM, "Channel", [](frmDispJobControl* p) -> QWidget* { return p->DispChannel1; }},
+        {ModeFM, "Class", [](frmDispJobControl* p) -> QWidget* { return p->cboClass; }},
+        {ModeTV, "Service", [](frmDispJobControl* p) -> QWidget* { return p->Cbo_TVService; }},
+        {ModeTV, "Channel", [](frmDispJobControl* p) -> QWidget* { return p->DispTVChan; }},
+        {ModeAM, "Frequency", [](frmDispJobControl* p) -> QWidget* { return p->DispAMFreq1; }},
+    };
+    const auto valueOf = [](const QWidget* w) {
+        if (auto* spin = qobject_cast<const QSpinBox*>(w))
+            return QString::number(spin->value());
+        return qobject_cast<const QComboBox*>(w)->currentText();
+    };
+    const auto storedFrequency = [] {
+        return Settings().GetSetting(kCommonApp, QStringLiteral("Settings"), QStringLiteral("OBXFreq"), QStringLiteral("none"));
+    };
+    const auto wheel = [](QWidget* w, int notches) {
+        const QPointF at = QPointF(w->rect().center());
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        frmDispJobControl* p = Open(c.mode);
+        p->show();
+        p->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+        QWidget* control = c.of(p);
+        ASSERT_TRUE(control->isVisible());
+        // Room to turn both ways.
+        if (auto* spin = qobject_cast<QSpinBox*>(control))
+            spin->setValue((spin->minimum() + spin->maximum()) / 2);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setCurrentIndex(combo->count() / 2);
+        Wait(50);
+        p->cmdRefreshMap->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(control->hasFocus());
+        SetJobChanged(false);
+        const QString before = valueOf(control);
+        const QString stored = storedFrequency();
+        for (const int notches : {1, -1, 3}) {
+            wheel(control, notches);
+            Wait(20);
+            EXPECT_EQ(valueOf(control).toStdString(), before.toStdString()) << notches << " notches without the focus";
+            EXPECT_EQ(storedFrequency().toStdString(), stored.toStdString()) << notches << " notches without the focus";
+            EXPECT_FALSE(JobFiles().gJobChanged) << notches << " notches without the focus";
+        }
+        control->setFocus(Qt::MouseFocusReason);
+        wheel(control, 1);
+        Wait(20);
+        EXPECT_NE(valueOf(control).toStdString(), before.toStdString()) << "a notch with the focus";
+        if (c.mode == ModeAM) {
+            EXPECT_EQ(storedFrequency().toStdString(), valueOf(control).toStdString());
         }
         frmDispJobControl::Unload();
     }

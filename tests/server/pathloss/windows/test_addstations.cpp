@@ -22,7 +22,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,43 @@ TEST_F(AddStationsTest, EscCancelsAndSavesNothing)
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_EQ(GetCurrentInfo(store, kApp).Site.ID.trimmed(), "KAAA");
     EXPECT_TRUE(GetFileNamesFromDisk(f.queue, "queued").empty());
+}
+
+// The server's windows take the wheel as the main program's do: the model
+// page's combo boxes and slider turn only while they hold the focus.
+TEST_F(AddStationsTest, TheWheelTurnsAModelControlOnlyWhileItHoldsTheFocus)
+{
+    auto d = Open();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->TabStrip1->setCurrentIndex(1);
+    d->CboRadioClimate->setCurrentIndex(2);   // room to turn both ways
+    const auto valueOf = [](const QWidget* w) {
+        if (auto* s = qobject_cast<const QSlider*>(w))
+            return QString::number(s->value());
+        return qobject_cast<const QComboBox*>(w)->currentText();
+    };
+    for (QWidget* control : {static_cast<QWidget*>(d->CboRadioClimate), static_cast<QWidget*>(d->sldrSurfRefract)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        ASSERT_TRUE(control->isVisible());
+        const auto wheel = [control](int notches) {
+            const QPointF at(control->rect().center());
+            QWheelEvent e(at, control->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(control, &e);
+        };
+        d->TabStrip1->tabBar()->setFocus();
+        const QString before = valueOf(control);
+        wheel(1);
+        wheel(-1);
+        wheel(-1);
+        EXPECT_EQ(valueOf(control), before);
+        control->setFocus(Qt::MouseFocusReason);
+        wheel(-1);
+        EXPECT_NE(valueOf(control), before);
+    }
+    d->hide();
 }
 
 TEST_F(AddStationsTest, TheHeightDialogsResultSetsOrClearsTheTransmitterHeight)

@@ -1,0 +1,22 @@
+#pragma once
+// What the wheel, Tab and the focus do in every window of a program with
+// windows, set once for the whole application as it is made (a window need
+// do nothing of its own):
+// - a spin box, combo box or slider takes the wheel only while it holds the
+//   focus; a wheel turned over it without the focus goes on to the scroll
+//   area around it, or nowhere, so a pointer passing over a panel changes
+//   nothing the user did not aim at;
+// - Tab leaves a multi-line box, as it leaves any other control, unless the
+//   box is for tabbed text and says so with kTabbedText;
+// - Return on the focused push button presses that button, whatever
+//   window it is in and whichever button is the window's default;
+// - the focus is drawn in every window, however it came there (a click, a
+//   window's own setFocus, Ctrl+Tab), not only after a Tab.
+class QApplication;
+
+// A multi-line box whose text holds tab characters by design keeps Tab
+// when it carries this property set true before it is first shown.
+inline constexpr char kTabbedText[] = "orbalyxTabbedText";
+
+// Installs the habits on `app` (once; a second call does nothing).
+void InstallDesktopInput(QApplication* app);
