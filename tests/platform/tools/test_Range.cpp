@@ -13,21 +13,27 @@ namespace {
 
 // Whether a range of these ends can be made as a constant: a template argument
 // must be one, so a range that throws as it is made is no template argument.
-template <double least, double most, bool aboveLeast>
-constexpr double MostOf() { return Range{least, most, aboveLeast}.most; }
-template <double least, double most, bool aboveLeast = false>
-concept MadeAsAConstant = requires { typename std::integral_constant<double, MostOf<least, most, aboveLeast>()>; };
+// (Whole ends: not every compiler of the suite takes a double as a template
+// argument.)
+template <long least, long most, bool aboveLeast>
+constexpr bool Made()
+{
+    const Range r{static_cast<double>(least), static_cast<double>(most), aboveLeast};
+    return r.least <= r.most;
+}
+template <long least, long most, bool aboveLeast = false>
+concept MadeAsAConstant = requires { typename std::integral_constant<bool, Made<least, most, aboveLeast>()>; };
 
 }  // namespace
 
 // A range whose least lies above its most, or an open range with nothing in
 // it, does not compile as a constant; a range with something in it does.
-static_assert(MadeAsAConstant<0.0, 150.0>);
-static_assert(MadeAsAConstant<20.0, 20.0>);
-static_assert(MadeAsAConstant<0.0, 5000.0, true>);
-static_assert(!MadeAsAConstant<150.0, 0.0>);
-static_assert(!MadeAsAConstant<20.0, 20.0, true>);
-static_assert(!MadeAsAConstant<20000.0, 20.0>);
+static_assert(MadeAsAConstant<0, 150>);
+static_assert(MadeAsAConstant<20, 20>);
+static_assert(MadeAsAConstant<0, 5000, true>);
+static_assert(!MadeAsAConstant<150, 0>);
+static_assert(!MadeAsAConstant<20, 20, true>);
+static_assert(!MadeAsAConstant<20000, 20>);
 
 // Made from numbers only known at run time (a setting, a file), the same
 // ranges are refused as they are made.
