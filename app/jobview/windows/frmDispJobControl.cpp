@@ -47,8 +47,11 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -313,7 +316,9 @@ void frmDispJobControl::BuildControls()
     sl->addWidget(sliderClearance);
     sliderClearance->installEventFilter(this);
     top->addWidget(frameClearance);
+    scrollControls->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollControls->setWidget(controls);
+    controls->installEventFilter(this);
     outer->addWidget(scrollControls);
     Panel().MapRange = 30;
     WireControls();
@@ -568,12 +573,14 @@ void frmDispJobControl::LoadSteps()
         auto& p = Panel();
         const int mode = Globals().gProgramMode;
         const int height = modUtilForm::WindowTitleHeight() + 5750;
-        // As large as the controls need, unscrolled, where the screen has
-        // the room (the places' fit shortens it where it has not).
+        // As tall as the controls need, unscrolled, where the screen has the
+        // room (the places' fit shortens it where it has not), and as wide as
+        // they must be (see eventFilter): no wider, so the panel leaves the
+        // map its room.
         QWidget* controls = scrollControls->widget();
         controls->ensurePolished();
         controls->layout()->activate();
-        resize(QSize(Px(4000), Px(height)).expandedTo(controls->sizeHint()));
+        resize(Px(4000), std::max(Px(height), controls->sizeHint().height()));
         step = 2;
         p.GridTooPending = false;
         step = 3;
@@ -1197,6 +1204,13 @@ void frmDispJobControl::ApplyRangeEntry(const QString& answer)
 
 bool frmDispJobControl::eventFilter(QObject* watched, QEvent* event)
 {
+    // The panel is never narrower than its controls with the scroll bar
+    // beside them: only its height scrolls.
+    if (scrollControls && watched == scrollControls->widget() && event->type() == QEvent::LayoutRequest) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollControls);
+        scrollControls->setMinimumWidth(scrollControls->widget()->minimumSizeHint().width() + bar);
+        return false;
+    }
     if (watched == sliderClearance) {
         if (event->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

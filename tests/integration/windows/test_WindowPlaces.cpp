@@ -538,7 +538,7 @@ TEST_F(WindowPlaces, TheJobsPanelsFitTheScreenClearOfTheMenus)
         SettleFramed(50);
         const QRect at(c->mapToGlobal(QPoint(0, 0)), c->size());
         EXPECT_TRUE(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(at))
-            << c->objectName().toStdString() << " not reached";
+            << c->objectName().toStdString() << " not reached: " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << panel->mapToGlobal(QPoint(0, 0)).x() << "," << panel->mapToGlobal(QPoint(0, 0)).y() << " " << panel->width() << "x" << panel->height();
         EXPECT_TRUE(screen.contains(at)) << c->objectName().toStdString() << " below the screen";
     }
 }
