@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -369,6 +370,11 @@ bool HasEndProgramHook()
     return static_cast<bool>(S().endProgram);
 }
 
+namespace {
+constexpr int kNoExitStatus = -1;
+std::atomic<int> gExitStatusPassed{kNoExitStatus};
+}  // namespace
+
 void EndProgram(int exitCode)
 {
     std::function<void(int)> hook;
@@ -391,7 +397,14 @@ void EndProgram(int exitCode)
         app->exit(exitCode);
         return;
     }
+    gExitStatusPassed = exitCode;
     std::exit(exitCode);
+}
+
+std::optional<int> ExitStatusPassed()
+{
+    const int status = gExitStatusPassed;
+    return status == kNoExitStatus ? std::nullopt : std::optional<int>(status);
 }
 
 void SetProgramIdentity(const std::string& title, const std::string& fileName)

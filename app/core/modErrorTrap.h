@@ -32,6 +32,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -132,6 +133,10 @@ bool HasEndProgramHook();
 // Ends the program through the end hook (used by the trap and its component
 // variant).
 void EndProgram(int exitCode);
+// The status the trap's own exit (no end hook, no event loop) passed, empty
+// while it has not ended the program: a handler run by the exit ends the
+// process with it.
+std::optional<int> ExitStatusPassed();
 
 // The program's title and file name used in the messages (defaults: the Qt
 // application name, or "Orbalyx", and "orbalyx").

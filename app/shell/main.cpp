@@ -18,6 +18,7 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
+#include "platform/trap/ComponentErrTrap.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/AccountHome.h"
 #include "platform/tools/NumericLocale.h"
@@ -52,8 +53,9 @@ struct MainReturns {
 // the event loop when the display goes away (a session logging out, a
 // forwarded display dropped), and the error trap does at start-up. What the
 // program holds outside itself is let go here: the job's lock and the work
-// folders. The exit then goes on with its own status; no window is destroyed
-// by it, as none lives in static storage.
+// folders. The process then ends at once with the exit's status: the static
+// destructors and the exit handlers still to come would run under the
+// application and its windows, which are still alive, and end in an abort.
 void EndedFromUnderTheProgram()
 {
     if (gMainReturned)
@@ -66,6 +68,10 @@ void EndedFromUnderTheProgram()
         ReleaseRunFolders();
     } catch (...) {
     }
+    // The display's end passes 1; a trap's own exit keeps its status.
+    const int status = modErrorTrap::ExitStatusPassed().value_or(ComponentErrTrap::ExitStatusPassed().value_or(1));
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 } // namespace
 

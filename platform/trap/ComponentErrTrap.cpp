@@ -1,5 +1,6 @@
 #include "platform/trap/ComponentErrTrap.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -18,6 +19,8 @@ std::mutex g_mutex;
 std::shared_ptr<const ComponentClientApp> g_client;
 std::shared_ptr<ComponentTrapHost> g_host;
 std::function<void(int)> g_endHook;
+constexpr int kNoExitStatus = -1;
+std::atomic<int> g_exitStatusPassed{kNoExitStatus};
 std::function<std::chrono::steady_clock::time_point()> g_clock;
 thread_local bool t_inTrap = false;
 
@@ -58,6 +61,7 @@ void EndProgram(int code)
         hook(code);
         return;
     }
+    g_exitStatusPassed = code;
     std::exit(code);
 }
 
@@ -248,6 +252,12 @@ void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const
     } catch (...) {
         WriteErrorLog(failure);
     }
+}
+
+std::optional<int> ComponentErrTrap::ExitStatusPassed()
+{
+    const int status = g_exitStatusPassed;
+    return status == kNoExitStatus ? std::nullopt : std::optional<int>(status);
 }
 
 void ComponentErrTrap::SetEndProgramHook(std::function<void(int)> hook)

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -110,6 +111,9 @@ public:
     static std::shared_ptr<ComponentTrapHost> Host();
     // Ends the host program with an exit code (default: std::exit).
     static void SetEndProgramHook(std::function<void(int)> hook);
+    // The status the default end passed to std::exit, empty while it has not
+    // ended the program: a handler run by the exit ends the process with it.
+    static std::optional<int> ExitStatusPassed();
     // The clock of the error rate (tests step it).
     static void SetClockForTests(std::function<std::chrono::steady_clock::time_point()> clock);
     // Back to the components' own host (no windows), the default end hook and clock.

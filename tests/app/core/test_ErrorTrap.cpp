@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -329,3 +330,20 @@ TEST_F(ErrorTrapTest, DesignEnvironmentTestAnswers)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
+
+// The trap's own exit (no end hook, no event loop: start-up) leaves its status
+// for a handler the exit runs, which ends the process with it; before the
+// exit there is none.
+TEST(ErrorTrapEnd, AHandlerRunByTheTrapsOwnExitReadsItsStatus)
+{
+    EXPECT_EXIT(
+        {
+            modErrorTrap::SetEndProgramHook({});
+            if (modErrorTrap::ExitStatusPassed())
+                std::_Exit(4);
+            std::atexit([] { std::_Exit(modErrorTrap::ExitStatusPassed() == 7 ? 0 : 3); });
+            modErrorTrap::EndProgram(7);
+            std::_Exit(5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/FMJobFile.h"
+#include "tests/app/shell/ProgramJob.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -681,11 +682,17 @@ public:
             display = QStringLiteral(":") + QString::fromLatin1(said.trimmed());
     }
     ~OwnDisplay() { End(); }
-    void End()
+    // `asked`: with SIGTERM, as a session's end stops it, else with SIGKILL.
+    void End(bool asked = false)
     {
         if (server.state() == QProcess::NotRunning)
             return;
-        server.kill();
+        if (asked)
+            server.terminate();
+        else
+            server.kill();
+        if (!server.waitForFinished(30000))
+            server.kill();
         server.waitForFinished(30000);
     }
     QProcess server;
@@ -693,34 +700,88 @@ public:
 };
 
 // The display going away under an open job (a session logging out, a
-// forwarded display dropped): the program ends by itself, without a crash,
-// and leaves neither the job's lock nor its work folder behind, so the job
-// opens again at once.
+// forwarded display dropped): the program ends by itself with an exit status
+// of its own, without a crash, and leaves neither the job's lock nor its work
+// folder behind, so the job opens again at once. The end runs no static
+// destructor under the windows still alive, so nothing aborts ("double free
+// or corruption") however many windows are up: under a window manager, with
+// a private runtime folder and the station table shown, too.
 TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
 {
-    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Lima"));
-    OwnDisplay x;
-    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), x.display);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(ORBALYX_EXE, {job});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const QString lock = JobLock::LockPathOf(job);
-    for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-        program.waitForFinished(50);
-    ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
-    ASSERT_FALSE(workFoldersLeft().isEmpty());
-    program.waitForFinished(1500);   // the job's windows up and painting
-    ASSERT_EQ(program.state(), QProcess::Running);
+    const struct {
+        const char* what;
+        bool windowManager;
+        std::function<QString(const QString&)> job;
+        const char* windowShown;   // a title the job's windows show, or null
+    } cases[] = {
+        {"an FM job with no stations, no window manager", false,
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Lima")); }, nullptr},
+        {"an FM job's station table under openbox", true,
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - "},
+        {"an AM job's station table under openbox", true,
+         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QString job = c.job(jobRoot.path());
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shown.insert(QStringLiteral("DISPLAY"), x.display);
+        QTemporaryDir runtime;   // made private (0700), as a desktop session's is
+        ASSERT_TRUE(runtime.isValid());
+        QProcess windowManager;
+        if (c.windowManager) {
+            shown.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            shown.insert(QStringLiteral("HOME"), jobRoot.path());
+            windowManager.setProcessEnvironment(shown);
+            windowManager.start(QStringLiteral("openbox"), {});
+            ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        }
+        QProcess program;
+        program.setProcessEnvironment(shown);
+        program.start(ORBALYX_EXE, {job});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const QString lock = JobLock::LockPathOf(job);
+        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+            program.waitForFinished(50);
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: "
+                                             << program.readAllStandardError().toStdString();
+        ASSERT_FALSE(workFoldersLeft().isEmpty());
+        if (c.windowShown) {
+            QString tree;
+            for (int i = 0; i < 120 && !tree.contains(QString::fromLatin1(c.windowShown)); ++i) {
+                program.waitForFinished(500);
+                QProcess list;
+                list.setProcessEnvironment(shown);
+                list.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+                ASSERT_TRUE(list.waitForFinished(30000)) << "xwininfo did not run";
+                tree = QString::fromLocal8Bit(list.readAllStandardOutput());
+            }
+            ASSERT_TRUE(tree.contains(QString::fromLatin1(c.windowShown))) << tree.toStdString();
+        }
+        program.waitForFinished(1500);   // the job's windows up and painting
+        ASSERT_EQ(program.state(), QProcess::Running);
 
-    x.End();
-    const bool ended = EndsWithin(program, 60000);
-    ASSERT_TRUE(ended) << "still running 60 s after the display went away";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(lock));
-    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+        x.End(c.windowManager);
+        const bool ended = EndsWithin(program, 60000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        ASSERT_TRUE(ended) << "still running 60 s after the display went away";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
+        for (const char* never : {"double free", "Broken filename"})
+            EXPECT_FALSE(said.contains(QString::fromLatin1(never))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("ends outside its own shutdown"))) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+        if (c.windowManager) {
+            windowManager.kill();
+            windowManager.waitForFinished(30000);
+        }
+    }
 }
 
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -139,3 +140,25 @@ TEST_F(ComponentErrTrapTest, ErrorsFarApartNeverCountAndNumbersFollowTheKind)
 }
 
 }  // namespace
+
+// The default end's exit leaves its status (the error's number) for a handler
+// the exit runs, which ends the process with it; before the exit there is none.
+TEST_F(ComponentErrTrapTest, AHandlerRunByTheDefaultEndReadsItsStatus)
+{
+    Host("Orbalyx");
+    EXPECT_EXIT(
+        {
+            ComponentErrTrap::SetEndProgramHook({});
+            if (ComponentErrTrap::ExitStatusPassed())
+                std::_Exit(4);
+            std::atexit([] { std::_Exit(ComponentErrTrap::ExitStatusPassed() == 5 ? 0 : 3); });
+            ComponentErrTrap trap("qvxAMStation", "qvxCreateAMStation01", {.countErrorRate = true});
+            bool show = false;
+            for (int i = 0; i < 62; ++i) {
+                now += std::chrono::seconds(1);
+                trap.ErrTrap("Class Module; AMStation: Save Line:", show, ComponentError(5, "x"));
+            }
+            std::_Exit(6);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
