@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,9 @@ protected:
     // "Export..." where `withExport`, added to `into` in that order.
     void AddEditButtons(QBoxLayout* into, bool withExport, std::initializer_list<companion::ButtonItem> more = {});
     void Trap(const char* procedure);
+    // Esc is the Cancel button in the tool windows; the dialog's own reject
+    // already closes the FM editor.
+    void keyPressEvent(QKeyEvent* event) override;
 
     bool popAreaLoaded_ = false;
 
