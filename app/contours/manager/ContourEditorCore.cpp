@@ -49,11 +49,9 @@ void ContourEditorBase<Window>::Trap(const char* procedure)
 template <class Window>
 void ContourEditorBase<Window>::keyPressEvent(QKeyEvent* event)
 {
-    if constexpr (!std::is_base_of_v<QDialog, Window>) {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            cmdCancel_Click();
-            return;
-        }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel_Click();
+        return;
     }
     Window::keyPressEvent(event);
 }
