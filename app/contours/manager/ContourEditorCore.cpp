@@ -3,6 +3,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 #include <type_traits>
@@ -43,6 +44,16 @@ template <class Window>
 void ContourEditorBase<Window>::Trap(const char* procedure)
 {
     companion::Trap(formName_, procedure);
+}
+
+template <class Window>
+void ContourEditorBase<Window>::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel_Click();
+        return;
+    }
+    Window::keyPressEvent(event);
 }
 
 template class ContourEditorBase<QWidget>;

@@ -6,8 +6,8 @@
 // buttons do.
 //
 // The TV and AM editors are tool windows; the FM editor has always been a
-// dialog (Enter presses its default button, Esc closes it), so the core is
-// built over either kind of window.
+// dialog (Enter presses its default button), so the core is built over
+// either kind of window. Esc is Cancel in all three.
 #pragma once
 
 #include "app/contours/manager/ContourCompanion.h"
@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,9 @@ protected:
     // "Export..." where `withExport`, added to `into` in that order.
     void AddEditButtons(QBoxLayout* into, bool withExport, std::initializer_list<companion::ButtonItem> more = {});
     void Trap(const char* procedure);
+    // Esc is the Cancel button in every editor: a dialog's own reject would
+    // only hide it, leaving the answer unset and the manager locked.
+    void keyPressEvent(QKeyEvent* event) override;
 
     bool popAreaLoaded_ = false;
 

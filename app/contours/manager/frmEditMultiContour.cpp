@@ -530,7 +530,8 @@ void frmEditMultiContour::cmdOK_Click()
 
 void frmEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, ContourEngine().gMultiEditResult); }
 
-void frmEditMultiContour::reject() { close(); }
+// Esc is the Cancel button.
+void frmEditMultiContour::reject() { cmdCancel_Click(); }
 
 void frmEditMultiContour::closeEvent(QCloseEvent* event)
 {

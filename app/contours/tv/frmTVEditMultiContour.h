@@ -19,6 +19,7 @@
 #include <vector>
 
 class QRadioButton;
+class QKeyEvent;
 
 class frmTVEditMultiContour : public QWidget, public companion::MultiEditFields {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc does what the "Cancel" button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmTVEditMultiContour(QWidget* parent);

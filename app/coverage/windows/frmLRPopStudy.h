@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,10 @@ public:
     // Checks the entries and runs the study into the report file; false (with
     // a message) when an entry is refused or the study cannot run.
     bool RunStudy(const QString& reportPath);
+
+protected:
+    // Esc does what the "Cancel" button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Every number box in use read as typed: false after a message naming

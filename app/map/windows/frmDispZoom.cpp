@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -252,4 +253,13 @@ void frmDispZoom::closeEvent(QCloseEvent* event)
     if (MapState().gMapMouseMode == MouseCloseUp && MapShell().clickToolbar)
         MapShell().clickToolbar(QStringLiteral("MeasureMode"));
     QWidget::closeEvent(event);
+}
+
+void frmDispZoom::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
+class QKeyEvent;
 
 class frmDispZoom : public QWidget {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc does what the "Close" button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QImage rough_;

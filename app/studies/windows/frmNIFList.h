@@ -12,6 +12,7 @@
 #include <optional>
 
 class QDoubleSpinBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -56,6 +57,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Esc does what the "Cancel" button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void replaceGrid();

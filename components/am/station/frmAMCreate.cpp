@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1331,6 +1332,15 @@ QString frmAMCreate::GetAMStationFileName(const QString& mode)
         TrapCurrent("frmAMCreate:GetAMStationFileName:0");
     }
     return LastStationFile;
+}
+
+void frmAMCreate::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdClose_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace amstation

@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -161,6 +162,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc does what the "Cancel" button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();

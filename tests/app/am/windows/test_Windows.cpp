@@ -12,10 +12,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -209,6 +211,40 @@ TEST_F(AMWindowsTest, EditorAppliesAnotherUserFile)
     // The dry file has 1 mS/m north of 5 km: the north radial is the short one.
     EXPECT_GT(stored.Dist_to_Cont[0], 0.0f);
     EXPECT_LT(stored.Dist_to_Cont[0], 0.8f * stored.Dist_to_Cont[90]);
+}
+
+// Esc pressed in a box of the AM contour editor is its Cancel: the editor
+// goes, the description typed is dropped and the manager's grid is free.
+TEST_F(AMWindowsTest, EscInABoxOfTheEditorIsItsCancel)
+{
+    struct Case {
+        const char* control;
+        QWidget* (*of)(frmEditContourAM&);
+    };
+    const Case cases[] = {
+        {"tbxDesc", [](frmEditContourAM& e) -> QWidget* { return e.tbxDesc; }},
+        {"tbxmVm", [](frmEditContourAM& e) -> QWidget* { return e.tbxmVm; }},
+    };
+    Fill({Rec("KAAA", 0.5f, 40.1), Rec("KBBB", 0.5f, 40.2)});
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        f->SelectRows(2, 2);
+        f->mnuContourEdit_Click();
+        QPointer<frmEditContourAM> e = frmEditContourAM::Instance();
+        ASSERT_TRUE(e);
+        e->show();
+        e->tbxDesc->setText(QStringLiteral("night"));
+        QWidget* control = c.of(*e);
+        control->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &esc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(e && e->isVisible());
+        EXPECT_TRUE(AMContours().gAMContours[1].Descript.isEmpty());
+        EXPECT_TRUE(f->MSFlexGrid1->isEnabled());
+    }
 }
 
 TEST_F(AMWindowsTest, EditorApplyWithoutJobDatabaseKeepsTheEdit)

@@ -14,7 +14,9 @@
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -95,6 +97,42 @@ TEST_F(EditorWindowTest, ApplyRecomputesAndCancelDrops)
     }
     EXPECT_FLOAT_EQ(Stored().mERP, 3);
     EXPECT_EQ(ContourEngine().gEditResult, QStringLiteral("Cancel"));
+}
+
+// Esc pressed in a box of the editor is its Cancel: the edit is dropped,
+// the answer is "Cancel" and the manager is unlocked, as by the button.
+TEST_F(EditorWindowTest, EscInABoxIsCancel)
+{
+    AddClassA();
+    struct Case {
+        const char* control;
+        QWidget* (*of)(frmEditContour&);
+    };
+    const Case cases[] = {
+        {"tbxERP", [](frmEditContour& f) -> QWidget* { return f.tbxERP; }},
+        {"tbxRadials", [](frmEditContour& f) -> QWidget* { return f.tbxRadials; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        std::vector<bool> locks;
+        EditorHooks().lockManager = [&locks](bool locked) { locks.push_back(locked); };
+        ContourEngine().gEditResult.clear();
+        {
+            frmEditContour f;
+            f.show();
+            f.tbxERP->setText(QStringLiteral("1"));
+            emit f.tbxERP->textEdited(QStringLiteral("1"));
+            QWidget* control = c.of(f);
+            control->setFocus();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(control, &esc);
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(ContourEngine().gEditResult, QStringLiteral("Cancel"));
+            EXPECT_TRUE(!locks.empty() && !locks.back());   // unlocked by the key, not by going away
+        }
+        EditorHooks().lockManager = nullptr;
+        EXPECT_FLOAT_EQ(Stored().mERP, 6);
+    }
 }
 
 TEST_F(EditorWindowTest, FieldsKeepWhatTheListsDoNotHold)

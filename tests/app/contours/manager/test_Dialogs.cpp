@@ -12,8 +12,10 @@
 #include "app/core/modSettings.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -663,6 +665,45 @@ TEST_F(ManagerTest, MultiEditRefusesABadNumberByTheBoxsNameOnOK)
         }
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Esc pressed in a box of "Edit Multiple Contours" is its Cancel: the
+// window goes with the answer "Cancel" and no record takes what was typed.
+TEST_F(ManagerTest, MultiEditTakesEscInABoxAsCancel)
+{
+    struct Case {
+        const char* control;
+        QLineEdit* (*of)(frmEditMultiContour&);
+    };
+    const Case cases[] = {
+        {"tbxdBu", [](frmEditMultiContour& m) { return m.tbxdBu; }},
+        {"tbxERP", [](frmEditMultiContour& m) { return m.tbxERP; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        Fill("Group_1", {Rec("O", 1, 54), Rec("P", 2, 60)});
+        frmContour* f = frmContour::Load();
+        ASSERT_NE(f, nullptr);
+        f->SelectRows(1, 2);
+        f->MSFlexGrid1_MouseDown(Qt::LeftButton);
+        f->mnuContourMultiEdit_Click();
+        frmEditMultiContour* m = frmEditMultiContour::Instance();
+        ASSERT_NE(m, nullptr);
+        QLineEdit* box = c.of(*m);
+        box->setText(QStringLiteral("7"));
+        box->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &esc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmEditMultiContour::Instance(), nullptr);
+        EXPECT_EQ(ContourEngine().gMultiEditResult, "Cancel");
+        EXPECT_EQ(Group("Group_1")->Records()[0].dBu, 54.0f);
+        EXPECT_EQ(Group("Group_1")->Records()[1].dBu, 60.0f);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        while (Group("Group_1")->Count() > 0)
+            Group("Group_1")->RemoveFromGroup(1);
     }
 }
 

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -43,6 +44,7 @@
 #include <QtTest/QTest>
 
 #include <deque>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -483,6 +485,57 @@ TEST_F(TVManagerTest, EditorAppliesRecomputesAndCancelLeavesTheGroup)
     e->cmdCancel_Click();
     EXPECT_EQ(Group("Group_1")->Records()[0].dBu, 48.0f);
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
+}
+
+// Esc pressed in a box of the TV contour editor or of "Edit Multiple
+// Contours" is the window's Cancel: the window goes, the level typed is
+// dropped and the manager's grid takes clicks again.
+TEST_F(TVManagerTest, EscInABoxOfAnEditingWindowIsItsCancel)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (double lat : {1.0, 2.0}) {
+        TVContourInfo r = Rec("WAAA", lat, 41, TVCurve::kF5090, 2);
+        r.ant = QStringLiteral("Omni");
+        AddTVContourSite(r);
+    }
+    struct Case {
+        const char* window;
+        std::function<std::pair<QWidget*, QLineEdit*>()> open;
+    };
+    const Case cases[] = {
+        {"frmTVEditContour",
+         [] {
+             frmTVEditContour* e = frmTVEditContour::Load();
+             return std::pair<QWidget*, QLineEdit*>(e, e ? e->tbxdBu : nullptr);
+         }},
+        {"frmTVEditMultiContour",
+         [] {
+             frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+             return std::pair<QWidget*, QLineEdit*>(d, d ? d->tbxdBu : nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        frmTVContour* m = frmTVContour::Load();
+        ASSERT_NE(m, nullptr);
+        TVContourIndex() = 1;
+        m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+        const auto [w, box] = c.open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(box, nullptr);
+        QPointer<QWidget> window(w);
+        w->show();
+        EXPECT_FALSE(m->MSFlexGrid1->isEnabled());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("30"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window && window->isVisible());
+        for (const TVContourInfo& r : TVContourEngine().gTVContours)
+            EXPECT_EQ(r.dBu, 41.0f);
+        EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
+    }
 }
 
 // The user types into one box of the TV contour editor and presses OK: a

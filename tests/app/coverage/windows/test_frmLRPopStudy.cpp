@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,33 @@ TEST(frmLRPopStudy, RefusedEntriesAreNamedAndNothingIsWritten)
     EXPECT_TRUE(box->asked()[0].text.contains(QStringLiteral("study radius"), Qt::CaseInsensitive))
         << box->asked()[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(report));
+}
+
+// Esc pressed in a box or in the terrain list is the window's Cancel: the
+// window closes and asks for no report.
+TEST(frmLRPopStudy, EscInABoxOrAListIsCancel)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope(box);
+    struct Case {
+        const char* control;
+        QWidget* (*of)(frmLRPopStudy&);
+    };
+    const Case cases[] = {
+        {"tbxERP", [](frmLRPopStudy& w) -> QWidget* { return w.sta[0].tbxERP; }},
+        {"cbTerrain", [](frmLRPopStudy& w) -> QWidget* { return w.cbTerrain; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        frmLRPopStudy w;
+        w.show();
+        QWidget* control = c.of(w);
+        control->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(control, &esc);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(box->asked().empty());
+    }
 }
 
 // The power and frequency boxes of both stations take what the study and

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QKeyEvent>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -608,6 +610,32 @@ TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
     EXPECT_EQ(Globals().gCallingForm, "before");
     EXPECT_FALSE(zoom->HighRes);
     EXPECT_EQ(&zoom->ShownImage(), &zoom->RoughImage());
+}
+
+// Esc pressed in the close-up's zoom box or on its view is its "Close".
+TEST_F(MapWindow, EscInTheCloseUpIsItsClose)
+{
+    struct Case {
+        const char* control;
+        QWidget* (*of)(frmDispZoom&);
+    };
+    const Case cases[] = {
+        {"tbxCustomZoom", [](frmDispZoom& z) -> QWidget* { return z.tbxCustomZoom; }},
+        {"Image1", [](frmDispZoom& z) -> QWidget* { return z.Image1; }},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QPointer<frmDispZoom> zoom = new frmDispZoom;
+        zoom->show();
+        QWidget* control = c.of(*zoom);
+        control->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &esc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(zoom.isNull());
+        delete zoom.data();
+    }
 }
 
 TEST_F(MapWindow, ToolbarToggles)

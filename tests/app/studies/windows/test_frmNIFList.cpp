@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <QPushButton>
@@ -154,6 +156,32 @@ TEST_F(NIFListWindow, CalculateWithoutADatabaseShowsNoSumAndEditsMakeItStale)
     EXPECT_FALSE(w.isVisible());
     w.show();
     EXPECT_FALSE(w.UserCancel());
+}
+
+// Esc pressed in the frequency box or in the list is the window's Cancel:
+// the window hides and says the user cancelled.
+TEST_F(NIFListWindow, EscInABoxOrTheListIsCancel)
+{
+    struct Case {
+        const char* control;
+        QWidget* (*of)(frmNIFList&);
+    };
+    const Case cases[] = {
+        {"tbxFreq", [](frmNIFList& w) -> QWidget* { return w.tbxFreq; }},
+        {"MSFlexGrid1", [](frmNIFList& w) -> QWidget* { return w.MSFlexGrid1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        frmNIFList w;
+        w.Stations({Station(1, "WAAA", true), Station(2, "WBBB", false)});
+        w.show();
+        QWidget* control = c.of(w);
+        control->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(control, &esc);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.UserCancel());
+    }
 }
 
 // Calculate with a frequency no AM station has: refused naming the box, the

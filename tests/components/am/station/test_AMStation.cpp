@@ -230,7 +230,12 @@ TEST_F(AMStationTest, EndingTheEditor)
     };
     const Case cases[] = {{"OK", [](frmAMCreate& e) { e.cmdApply->click(); }, 1, 0},
                           {"Cancel", [](frmAMCreate& e) { e.cmdClose->click(); }, 0, 1},
-                          {"close box", [](frmAMCreate& e) { e.close(); }, 0, 1}};
+                          {"close box", [](frmAMCreate& e) { e.close(); }, 0, 1},
+                          {"Esc in a box", [](frmAMCreate& e) {
+                               e.tbxSiteID->setFocus();
+                               QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                               QApplication::sendEvent(e.tbxSiteID, &esc);
+                           }, 0, 1}};
     for (const Case& c : cases) {
         saves = cancels = 0;
         host->Show();
