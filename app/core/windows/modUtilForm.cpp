@@ -667,6 +667,24 @@ QRect FitToScreen(const QRect& frame, const QList<QRect>& available)
     return FitOnScreen(QRect(frame.topLeft(), frame.size().boundedTo(area.size())), available);
 }
 
+void FitInWorkArea(QWidget* form)
+{
+    try {
+        auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+        if (!sub || !sub->parentWidget() || sub->isMaximized() || sub->isMinimized())
+            return;
+        const QRect area = sub->parentWidget()->rect();
+        if (area.isEmpty())
+            return;
+        QRect fitted = FitToScreen(sub->geometry(), {area});
+        fitted.setSize(fitted.size().expandedTo(sub->minimumSizeHint()).expandedTo(sub->minimumSize()));
+        if (fitted != sub->geometry())
+            sub->setGeometry(fitted);
+    } catch (...) {
+        Trap("FitInWorkArea", 1);
+    }
+}
+
 namespace {
 
 // Saves a remembered window's place each time it is hidden or closed.

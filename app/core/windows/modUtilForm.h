@@ -97,6 +97,12 @@ QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area)
 // `frame` made no larger than the available area it overlaps most (width
 // and height each cut to the area's) and moved wholly onto it.
 QRect FitToScreen(const QRect& frame, const QList<QRect>& available);
+// A window shown in the main window's work area (an MDI child) fitted to
+// that area as FitToScreen fits one to a screen: no larger than the area,
+// never below its minimum size, and moved wholly into it, so that its title
+// bar's buttons stay in reach whatever size it was saved at. A maximised,
+// minimised or top-level window is left as it is.
+void FitInWorkArea(QWidget* form);
 // Puts a window's outer (frame) corner at `corner`, also before the window
 // manager has framed it (see RestoreFormPosn); an MDI child's frame in its
 // area's coordinates.

@@ -607,6 +607,9 @@ void frmDispJobMap::ManualMapResize(double heightTwips, double widthTwips)
             frame->adjustSize();
         else
             resize(w, h);
+        // A size kept from a larger screen would run the frame past the main
+        // window's edge, its close buttons out of reach.
+        modUtilForm::FitInWorkArea(this);
     } catch (...) {
         Trap("ManualMapResize", 1);
     }

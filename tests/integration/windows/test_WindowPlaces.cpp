@@ -9,6 +9,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
@@ -541,6 +542,44 @@ TEST_F(WindowPlaces, TheJobsPanelsFitTheScreenClearOfTheMenus)
             << c->objectName().toStdString() << " not reached: " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << panel->mapToGlobal(QPoint(0, 0)).x() << "," << panel->mapToGlobal(QPoint(0, 0)).y() << " " << panel->width() << "x" << panel->height();
         EXPECT_TRUE(screen.contains(at)) << c->objectName().toStdString() << " below the screen";
     }
+}
+
+// The Job Display with the place and map size a first job left on a
+// 1280x800 screen, opened on a smaller one (the 1024x768 and 800x600
+// entries, where it is moved, and also cut to the area): its frame
+// lies wholly within the main window's work area, on the screen, so that its
+// title bar's buttons at the right are in reach.
+TEST_F(WindowPlaces, AJobDisplaySavedOnALargerScreenFitsTheMainWindow)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    // As the first run's arrangement leaves them on 1280x800 (twips, 15 a
+    // pixel): right of the job's panel, the map 892 by 420 pixels.
+    const long mapWidth = 13380, mapHeight = 6300;
+    modUtilForm::SaveScrnPosn("frmDispJobMap", 0, 4500, mapWidth, mapHeight);
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("WidthTwips"),
+                           QString::number(mapWidth));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("HeightTwips"),
+                           QString::number(mapHeight));
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(1000);
+    QMdiSubWindow* map = nullptr;
+    for (QMdiSubWindow* s : w->mdiArea()->subWindowList())
+        if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap") && s->isVisible())
+            map = s;
+    ASSERT_NE(map, nullptr) << "the Job Display is not shown";
+    const QRect area = map->parentWidget()->rect();
+    const QRect frame = map->geometry();
+    EXPECT_TRUE(area.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " in a work area " << area.width() << "x" << area.height();
+    const QRect onScreen(map->mapToGlobal(QPoint(0, 0)), map->size());
+    EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(onScreen))
+        << "off the screen at " << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x"
+        << onScreen.height();
 }
 
 TEST_F(WindowPlaces, TheCloseButtonEndsTheProgramAsExitDoes)
