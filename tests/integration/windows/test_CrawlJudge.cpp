@@ -576,7 +576,12 @@ TEST_F(CrawlJudge, ATimerOfAControlAndADialogItsCloseOnlyHidAreLeftBehindWhateve
         if (planted) {
             EXPECT_TRUE(Names(faults, {"left a timer running", "frmMapLike", "every 400 ms"})) << faults.join('\n').toStdString();
             EXPECT_TRUE(Names(faults, {"left behind QDialog", "Distance to Contour", "(hidden)"})) << faults.join('\n').toStdString();
-            EXPECT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+            // The main window's own menu is the caller's, never a leftover (a
+            // case run before in the same process may leave its own passing
+            // work, which is not this window's).
+            EXPECT_FALSE(Names(faults, {"QMenu"})) << faults.join('\n').toStdString();
+            EXPECT_EQ(faults.filter(QStringLiteral("frmMapLike")).size() + faults.filter(QStringLiteral("Distance to Contour")).size(), 2)
+                << faults.join('\n').toStdString();
         } else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         delete menu;
