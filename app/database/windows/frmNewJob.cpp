@@ -758,6 +758,9 @@ void frmNewJob::ShowFrame(int frame)
     case 1:
         btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
         btnNext->setDefault(true);
+        // The name is typed first; Next disabled, the focus would else be
+        // moved on to Cancel, which the next Return presses.
+        tbxJName->setFocus();
         Frame8->setTitle(s.EntryDatum == QLatin1String("NAD-83") ? QStringLiteral("Latitude - Longitude NAD-83")
                                                                   : QStringLiteral("Latitude - Longitude NAD-27"));
         break;

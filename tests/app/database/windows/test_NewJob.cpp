@@ -151,6 +151,44 @@ TEST_F(NewJobTest, ReturnPressesEachPagesDefaultButtonAndTabLeavesTheComments)
     EXPECT_EQ(Files(path("jobs")), QStringList{"Gamma.fmj"});
 }
 
+// The centre page opened by Return: the name is typed where the focus is,
+// with no click first. Next is disabled until a name is typed, so a focus
+// left where Qt moves it (Cancel) made the name go nowhere and the next
+// Return cancel the wizard.
+TEST_F(NewJobTest, TheCentrePageTakesTheNameFromTheKeyboardAtOnce)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    const auto key = [w](Qt::Key k, const QString& text = {}) {
+        QWidget* to = w->focusWidget() ? w->focusWidget() : w;
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &up);
+    };
+    w->optSelectionMethod_Click(1);
+    w->btnNext->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    EXPECT_EQ(w->focusWidget(), w->tbxJName) << (w->focusWidget() ? w->focusWidget()->objectName().toStdString() : "none");
+    key(Qt::Key_Return);   // no name yet: nothing happens
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(WizardState().CurFrame, 1);
+    for (const QChar c : QStringLiteral("Kappa"))
+        key(static_cast<Qt::Key>(c.toUpper().unicode()), c);
+    EXPECT_EQ(w->tbxJName->text(), QStringLiteral("Kappa"));
+    EXPECT_TRUE(w->btnNext->isEnabled());
+    // Back to the centre page from the next: the name is where the focus is.
+    w->EnterCentre(40.5, -75.25);
+    key(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 2);
+    w->btnBack_Click();
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    EXPECT_EQ(w->focusWidget(), w->tbxJName);
+}
+
 TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
 {
     WriteSources();
