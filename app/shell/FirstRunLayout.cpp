@@ -63,4 +63,43 @@ void SeedWindowPlaces(long sw, long sh)
     SeedSetting("Map", "HeightTwips", std::max(2880L, mapHeight));
 }
 
+bool ClearOfThePanel(long panelRightTwips, long areaLeftTwips)
+{
+    // A frame's own few pixels between the panel and what stands beside it.
+    const long gap = 60;
+    const long minWidth = 2880;
+    bool tableMoved = false;
+    // Moves a place still at the seeded column to `newLeft`; the width it
+    // gives up, or 0 when the place is not the seeded one.
+    const auto clear = [&](const char* form, long newLeft) -> long {
+        if (!modUtilForm::HasScrnPosn(form))
+            return 0;
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn(form, top, left, width, height);
+        if (left != kPanelWidthTwips || newLeft <= left || width <= 0)
+            return 0;
+        const long narrower = std::max(minWidth, width - (newLeft - left));
+        modUtilForm::SaveScrnPosn(form, top, newLeft, narrower, height);
+        return width - narrower;
+    };
+    for (const char* table : {"FrmDispGridOnly1", "FrmDispGridOnly2", "FrmDispGridOnly5"})
+        tableMoved = clear(table, panelRightTwips + gap) > 0 || tableMoved;
+
+    long top = 0, left = 0, width = 0, height = 0;
+    const bool mapSeeded = modUtilForm::HasScrnPosn("frmDispJobMap");
+    if (mapSeeded)
+        modUtilForm::GetScrnPosn("frmDispJobMap", top, left, width, height);
+    if (const long given = mapSeeded ? clear("frmDispJobMap", panelRightTwips - areaLeftTwips + gap) : 0; given > 0) {
+        // The map sizes itself from the picture's width, seeded from the
+        // same place: made narrower with it unless the user set it since.
+        auto& s = Settings();
+        const QString app = Globals().AppTitle;
+        const QString seeded = QString::number(std::max(minWidth, width));
+        if (s.GetSetting(app, QStringLiteral("Map"), QStringLiteral("WidthTwips"), QString()) == seeded)
+            s.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("WidthTwips"),
+                          QString::number(std::max(minWidth, width - given)));
+    }
+    return tableMoved;
+}
+
 }  // namespace FirstRunLayout

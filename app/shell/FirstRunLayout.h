@@ -19,4 +19,13 @@ inline constexpr long kPanelWidthTwips = 4500;
 // a screen of the given size in twips.
 void SeedWindowPlaces(long screenWidthTwips, long screenHeightTwips);
 
+// The panel column above is a guess made before the panel exists; shown, the
+// panel is as wide as its controls are in the desktop's fonts, often wider.
+// The map and the station tables still in the places seeded for them are
+// moved right of the panel's frame, which ends at `panelRightTwips` from the
+// screen's left edge (the map's place is relative to the main window's work
+// area, which starts at `areaLeftTwips`), and made as much narrower. A place
+// the user chose is never changed. True when a station table's place moved.
+bool ClearOfThePanel(long panelRightTwips, long areaLeftTwips);
+
 }  // namespace FirstRunLayout

@@ -30,6 +30,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/modFormState.h"
 #include "app/core/modStartup.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
@@ -1151,12 +1152,41 @@ const WindowRow kJobViewWindows[] = {
     {"frmDispJobControl", JobControlEntry},
 };
 
+// A first run's map and station table stand right of Job Control as it is
+// shown, however wide the desktop's fonts made it.
+void MakeRoomForThePanel(int mode)
+{
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    frmMain* m = Main();
+    if (!panel || !panel->isVisible() || !m)
+        return;
+    // The panel widens to its controls when their layout is first done,
+    // which is waiting in the event queue.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (panel->layout())
+        panel->layout()->activate();
+    const int width = std::max({panel->width(), panel->minimumWidth(), panel->minimumSizeHint().width()});
+    // Not yet framed by the window manager, the frame's right border is
+    // taken as wide as its left one will be.
+    const QRect frame = panel->frameGeometry();
+    const QRect client = panel->geometry();
+    const int border = std::max(frame.right() - client.right(), client.left() - frame.left());
+    const long right = modUtilForm::TwipsX(client.left() + width + border);
+    const long areaLeft = modUtilForm::TwipsX(m->mdiArea()->mapToGlobal(QPoint(0, 0)).x());
+    if (!FirstRunLayout::ClearOfThePanel(right, areaLeft))
+        return;
+    // The table, made a moment ago, took its seeded place.
+    if (FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data())
+        modUtilForm::RestoreFormPosn(table, table->objectName().toStdString(), true);
+}
+
 // The job's windows: the map window's first load builds the list and shows
 // the table; without a map window the panel does that itself.
 void InstallJobWindowHooks()
 {
     JobMap().loadJobWindows = [mapLoad = JobMap().loadJobWindows](int mode) {
         jobview::OpenJobWindows(mode);
+        MakeRoomForThePanel(mode);
         if (mapLoad)
             mapLoad(mode);
         else

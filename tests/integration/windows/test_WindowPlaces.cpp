@@ -547,6 +547,48 @@ TEST_F(WindowPlaces, TheJobsPanelsFitTheScreenClearOfTheMenus)
     }
 }
 
+// A fresh user's first job, with the fonts of the X server's desktop (the
+// 1024x768 and 1280x800 entries): Job Control, made as wide as its controls
+// are there, covers neither the Job Display nor the station table, which
+// stand right of it; all on the screen.
+TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(1000);
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitPlaced(panel));
+    QWidget* table = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible())
+            table = t;
+    ASSERT_NE(table, nullptr) << "the station table is not shown";
+    ASSERT_TRUE(WaitPlaced(table));
+    QMdiSubWindow* map = nullptr;
+    for (QMdiSubWindow* s : w->mdiArea()->subWindowList())
+        if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap") && s->isVisible())
+            map = s;
+    ASSERT_NE(map, nullptr) << "the Job Display is not shown";
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    const QRect panelFrame = panel->frameGeometry();
+    const QRect mapFrame(map->mapToGlobal(QPoint(0, 0)), map->size());
+    const QRect tableFrame = table->frameGeometry();
+    EXPECT_FALSE(panelFrame.intersects(mapFrame)) << "the panel " << text(panelFrame) << " covers the map " << text(mapFrame);
+    EXPECT_FALSE(panelFrame.intersects(tableFrame))
+        << "the panel " << text(panelFrame) << " covers the table " << text(tableFrame);
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(tableFrame)) << text(tableFrame);
+    EXPECT_TRUE(screen.contains(mapFrame)) << text(mapFrame);
+}
+
 // The Job Display with the place and map size a first job left on a
 // 1280x800 screen, opened on a smaller one (the 1024x768 and 800x600
 // entries, where it is moved, and also cut to the area): its frame
