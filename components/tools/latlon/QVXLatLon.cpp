@@ -472,8 +472,13 @@ QLineEdit* QVXLatLon::BoxOf(Box box) const
 
 void QVXLatLon::FocusIfAble(QLineEdit* box)
 {
-    if (box && !box->isHidden() && box->isEnabled())
+    if (box && !box->isHidden() && box->isEnabled()) {
         box->setFocus(Qt::OtherFocusReason);
+        // The next key replaces the box's text at once: the select-all its
+        // focus asks for waits for the event loop, and a quick typist's keys
+        // come first, to a full box that refuses them.
+        box->selectAll();
+    }
 }
 
 void QVXLatLon::BoxChanged(Box which)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QApplication>
 
 #include "platform/tools/NumericLocale.h"
@@ -199,6 +200,38 @@ TEST(QVXLatLon, ADecimalCommaTypedKeyByKeyGivesBackTheEnteredValue)
     EXPECT_EQ(boxes->asked().back().text, DecimalCommaMessage(QStringLiteral("57,5")));
     EXPECT_NEAR(w.LatDDeg(), lat, 1e-9);
     EXPECT_NEAR(lat, 40 + 34 / 60.0 + 57.4 / 3600, 1e-6);
+}
+
+// A position typed in one run of keys, as a quick typist does: each box full,
+// the focus moves on to the next, whose old text the next key replaces, even
+// when the keys come faster than the event loop turns.
+TEST(QVXLatLon, APositionTypedInOneRunFillsEachBoxInTurn)
+{
+    QVXLatLon w;
+    w.setResolution(QVXLatLon::DegMinSec);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.txtLatD->setFocus(Qt::TabFocusReason);
+    w.txtLatD->selectAll();
+    const auto type = [](const char* keys) {
+        for (const char* k = keys; *k; ++k) {
+            QWidget* to = QApplication::focusWidget();
+            ASSERT_NE(to, nullptr);
+            const QString text(QChar::fromLatin1(*k));
+            QKeyEvent down(QEvent::KeyPress, *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), Qt::NoModifier, text);
+            QApplication::sendEvent(to, &down);
+        }
+    };
+    type("423015.50962407");
+    EXPECT_EQ(w.txtLatD->text(), QStringLiteral("42"));
+    EXPECT_EQ(w.txtLatM->text(), QStringLiteral("30"));
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("15.5"));
+    EXPECT_EQ(w.txtLonD->text(), QStringLiteral("096"));
+    EXPECT_EQ(w.txtLonM->text(), QStringLiteral("24"));
+    EXPECT_EQ(w.txtLonS->text(), QStringLiteral("07"));
+    EXPECT_NEAR(w.LatDDeg(), 42 + 30 / 60.0 + 15.5 / 3600.0, 1e-6);
+    EXPECT_NEAR(w.LonDDeg(), -(96 + 24 / 60.0 + 7 / 3600.0), 1e-6);
 }
 
 TEST(QVXLatLon, NinetyDegreesLocksMinutesAndSeconds)
