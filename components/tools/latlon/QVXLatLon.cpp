@@ -581,7 +581,14 @@ bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
         if (auto* e = qobject_cast<QLineEdit*>(watched)) {
             // What a refused entry puts back.
             e->setProperty("qvxEnteredText", e->text());
-            QTimer::singleShot(0, e, [e] { e->selectAll(); });
+            // A click puts the cursor where it lands after the focus came,
+            // so the selection waits for it; any other way selects now: a
+            // selection made later would take keys already typed into the
+            // box and have the next key replace them.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, e, [e] { e->selectAll(); });
+            else
+                e->selectAll();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -203,8 +203,8 @@ TEST(QVXLatLon, ADecimalCommaTypedKeyByKeyGivesBackTheEnteredValue)
 }
 
 // A position typed in one run of keys, as a quick typist does: each box full,
-// the focus moves on to the next, whose old text the next key replaces, even
-// when the keys come faster than the event loop turns.
+// the focus moves on to the next, whose old text the next key replaces, however
+// the keys and the turns of the event loop fall.
 TEST(QVXLatLon, APositionTypedInOneRunFillsEachBoxInTurn)
 {
     QVXLatLon w;
@@ -223,7 +223,12 @@ TEST(QVXLatLon, APositionTypedInOneRunFillsEachBoxInTurn)
             QApplication::sendEvent(to, &down);
         }
     };
-    type("423015.50962407");
+    // The X server hands the program the keys in bunches, the event loop
+    // turning between them wherever a bunch ends: here after the first key
+    // of a box.
+    type("423015.50");
+    QApplication::processEvents();
+    type("962407");
     EXPECT_EQ(w.txtLatD->text(), QStringLiteral("42"));
     EXPECT_EQ(w.txtLatM->text(), QStringLiteral("30"));
     EXPECT_EQ(w.txtLatS->text(), QStringLiteral("15.5"));
