@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace mapoptions {
 
@@ -307,7 +308,13 @@ void frmOptionsMap::Load()
         terrainCode_ = static_cast<int>(optionvalues::LeadingWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
         if (terrainCode_ == 0)
             terrainCode_ = 1;
-        cboTRes->setCurrentIndex(cboTRes->findText(DefnName(terrainCode_), Qt::MatchExactly));
+        int shown = cboTRes->findText(DefnName(terrainCode_), Qt::MatchExactly);
+        // A source with no data here (the default, GLOBE, does not ship)
+        // shows its own "No ... Data" entry rather than an empty box.
+        for (int i = 0; shown < 0 && i < static_cast<int>(std::size(sources)); ++i)
+            if (sources[i].first == terrainCode_)
+                shown = i;
+        cboTRes->setCurrentIndex(shown);
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("frmOptionsMap:Form_Load:1", show, std::current_exception());

@@ -88,6 +88,23 @@ TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
     EXPECT_EQ(Stored("AMTowGrid", "Show"), QStringLiteral("<none>"));   // FM leaves the AM tables alone
 }
 
+// The stored terrain source is shown even where it has no data (GLOBE and
+// the FCC's tiles do not ship; the NED tiles do): its "No ... Data" entry,
+// never an empty box; OK keeps the source.
+TEST_F(MapOptionsTest, TheTerrainSourceWithoutDataIsShownByItsOwnEntry)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "No GLOBE Data"}, {"3", "No FCC Data"}, {"8", "NED 3 Arc-Second"}};
+    for (const auto& [code, entry] : cases) {
+        SCOPED_TRACE(code);
+        Store("Map", "Map_iTRes", code);
+        frmOptionsMap f;
+        EXPECT_EQ(f.cboTRes->currentText(), QString::fromLatin1(entry));
+        f.btnOK_Click();
+        EXPECT_EQ(Stored("Map", "Map_iTRes"), QString::fromLatin1(code));
+    }
+}
+
 TEST_F(MapOptionsTest, CancelWritesOnlyTheImmediateControls)
 {
     Store("Map", "PermLabelOverlap", "0.4");
