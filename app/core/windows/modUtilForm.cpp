@@ -527,6 +527,78 @@ QRect ClearOfBarsOnScreen(QWidget* frame, const QRect& outer, const QMargins& m,
     return cleared;
 }
 
+// The windows kept above the main window's work area (Job Control, the
+// station tables, the managers: tool windows of the main window), as
+// rectangles in the coordinates of `child`'s MDI area.
+QList<QRect> ToolWindowsOver(const QWidget* child)
+{
+    QList<QRect> over;
+    const QWidget* area = child->parentWidget();
+    const QWidget* main = area ? area->window() : nullptr;
+    if (!main)
+        return over;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == main || !w->isVisible() || w->isMinimized() || w->windowType() != Qt::Tool ||
+            w->parentWidget() != main)
+            continue;
+        const QRect frame = w->frameGeometry();
+        over << QRect(area->mapFromGlobal(frame.topLeft()), frame.size());
+    }
+    return over;
+}
+
+// An MDI child's frame `outer` moved (and, when its size is its own to keep,
+// made as narrow or as short as the room, never below its minimum) into the
+// free part of the work area the tool windows kept above it leave: of the
+// free rectangles between their edges and the area's, the one that shows the
+// most of the frame, and there the place nearest to where it was. Where no
+// free room holds the frame's least size it stays where it was.
+QRect ClearOfToolWindows(QWidget* frame, const QRect& outer, bool resizable)
+{
+    QList<QRect> over;
+    const QRect area = frame->parentWidget()->rect();
+    for (const QRect& o : ToolWindowsOver(frame))
+        if (o.intersects(area))
+            over << o;
+    const auto clear = [&over](const QRect& r) {
+        return std::none_of(over.begin(), over.end(), [&r](const QRect& o) { return o.intersects(r); });
+    };
+    if (clear(outer))
+        return outer;
+    const QSize least = resizable ? frame->minimumSizeHint().expandedTo(frame->minimumSize()) : outer.size();
+    std::vector<int> lefts{area.left()}, rights{area.right()}, tops{area.top()}, bottoms{area.bottom()};
+    for (const QRect& o : over) {
+        lefts.push_back(o.right() + 1);
+        rights.push_back(o.left() - 1);
+        tops.push_back(o.bottom() + 1);
+        bottoms.push_back(o.top() - 1);
+    }
+    QRect best = outer;
+    long long bestShown = -1;
+    int bestShift = 0;
+    for (int l : lefts)
+        for (int r : rights)
+            for (int t : tops)
+                for (int b : bottoms) {
+                    const QRect room = QRect(QPoint(l, t), QPoint(r, b)).intersected(area);
+                    if (room.width() < least.width() || room.height() < least.height() || !clear(room))
+                        continue;
+                    QRect c(outer.topLeft(), outer.size().boundedTo(room.size()));
+                    c.moveLeft(std::clamp(c.left(), room.left(), room.right() + 1 - c.width()));
+                    c.moveTop(std::clamp(c.top(), room.top(), room.bottom() + 1 - c.height()));
+                    const long long shown = static_cast<long long>(c.width()) * c.height();
+                    const int shift = (c.topLeft() - outer.topLeft()).manhattanLength();
+                    if (shown > bestShown || (shown == bestShown && shift < bestShift)) {
+                        best = c;
+                        bestShown = shown;
+                        bestShift = shift;
+                    }
+                }
+    if (best.size() != frame->size())
+        frame->resize(best.size());
+    return best;
+}
+
 }  // namespace
 
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, bool scrolls)
@@ -575,6 +647,11 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, b
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != S().mainWindow.data())
             outer = ClearOfBarsOnScreen(frame, outer, margins, screens, sizeRestored || scrolls);
+        // A window of the work area opens where the windows kept above the
+        // area leave it in view (its title and first columns not under Job
+        // Control or a station table).
+        if (!frame->isWindow() && frame->parentWidget())
+            outer = ClearOfToolWindows(frame, outer, frame->minimumSize() != frame->maximumSize());
         PlaceFrameAt(frame, outer.topLeft());
     } catch (...) {
         Trap("RestoreFormPosn", step);

@@ -14,7 +14,9 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
+#include "app/database/windows/frmDispData.h"
 #include "app/database/windows/frmNewJob.h"
+#include "app/database/windows/frmSrchBasic.h"
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/windows/frmPolyMgr.h"
 #include "app/allocation/modPanelState.h"
@@ -587,6 +589,47 @@ TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(tableFrame)) << text(tableFrame);
     EXPECT_TRUE(screen.contains(mapFrame)) << text(mapFrame);
+}
+
+// Tools > Basic Database Search with a job open (the 1280x800 entry): the
+// results open in the main window's work area where Job Control and the
+// station table, kept above that area, hide none of them, made narrower to
+// the room beside the panel; they were centred in the area, their title and
+// first columns (the call sign) under the panel.
+TEST_F(WindowPlaces, SearchResultsOpenWhereTheJobsPanelsLeaveThemInView)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(1000);
+    w->menuItem(QStringLiteral("mnuFindSimple"))->trigger();
+    frmSrchBasic* search = frmSrchBasic::Loaded();
+    ASSERT_NE(search, nullptr);
+    search->tbxChan->setText(QStringLiteral("240"));
+    search->cmdButton[2]->click();
+    SettleFramed(500);
+    frmDispData* results = frmDispData::Loaded(frmDispData::Service::FM);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(results->isVisible());
+    auto* sub = qobject_cast<QMdiSubWindow*>(results->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (!t->isVisible() || t->windowType() != Qt::Tool || t->parentWidget() != w)
+            continue;
+        EXPECT_FALSE(t->frameGeometry().intersects(shown))
+            << t->objectName().toStdString() << " " << text(t->frameGeometry()) << " covers the results " << text(shown);
+    }
+    EXPECT_TRUE(QRect(sub->parentWidget()->mapToGlobal(QPoint(0, 0)), sub->parentWidget()->size()).contains(shown))
+        << text(shown);
+    EXPECT_GE(sub->width(), sub->minimumSizeHint().width());
 }
 
 // The Job Display with the place and map size a first job left on a
