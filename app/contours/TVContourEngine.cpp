@@ -384,6 +384,8 @@ std::optional<TVContourInfo> GCITV_JobCenter()
     r.Chan = static_cast<std::int16_t>(ContourJobChan());
     r.Site_AMSL = in->siteAmsl;
     r.Ant_AMSL = in->antAmsl;
+    // A proposal is a station the rules allow: another ERP is refused by name.
+    valuerange::Require(kTVErp_kW, in->erpKw, QStringLiteral("The proposed ERP (kW)"));
     r.mERP = in->erpKw;
     r.APat = in->pattern;
     r.ant = in->patternLabel;

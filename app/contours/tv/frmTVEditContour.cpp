@@ -36,12 +36,12 @@ namespace {
 
 // What the boxes take. TV channels run 2 to 69, and records of the old UHF
 // channels 70 to 83 are still met and kept; a contour's level in dB(uV/m);
-// 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW; a HAAT of a
+// the TV engine's ERP; a HAAT of a
 // few hundred metres below the terrain around (a valley site) up to 3000 m,
 // past the highest US antenna; a rotation in whole degrees.
 constexpr numberbox::Range kEditChannel{2, 83, false, true};
 constexpr numberbox::Range kEditLevelDbu = kContourField_dBu;
-constexpr numberbox::Range kEditErpKw{0, 1000, true};
+constexpr numberbox::Range kEditErpKw = kTVErp_kW;
 constexpr numberbox::Range kEditHaatM{-500, 3000};
 constexpr numberbox::Range kEditRotation{0, 359, false, true};
 

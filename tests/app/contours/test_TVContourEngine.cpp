@@ -351,6 +351,42 @@ TEST_F(TVContourTest, KyesPatternShapesTheContourAndTurnsWithTheRotation)
     }
 }
 
+// The proposal's ERP is the TV engine's: the job centre makes no record of a
+// power outside it and names it, never holding it to 1000 kW.
+TEST_F(TVContourTest, TheProposalRefusesAnErpOutsideTheEnginesByName)
+{
+    struct Case {
+        float erpKw;
+        bool taken;
+    };
+    const Case cases[] = {{1000, true}, {0.001f, true}, {1000.5f, false}, {0, false}, {-15, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.erpKw);
+        TVContourEngine().questions.jobCentre = [&c] {
+            TVJobCentreInput in;
+            in.siteAmsl = 120;
+            in.antAmsl = 300;
+            in.erpKw = c.erpKw;
+            in.pattern.fill(1.0f);
+            return std::optional<TVJobCentreInput>(in);
+        };
+        if (c.taken) {
+            const std::optional<TVContourInfo> r = GCITV_JobCenter();
+            ASSERT_TRUE(r);
+            EXPECT_FLOAT_EQ(r->mERP, c.erpKw);
+            continue;
+        }
+        try {
+            GCITV_JobCenter();
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("The proposed ERP (kW) %1 is not").arg(static_cast<double>(c.erpKw))))
+                << e.what();
+        }
+    }
+}
+
 TEST_F(TVContourTest, JobSiteRecordAndCancelledEdits)
 {
     TVContourEngine().terrain = FlatAt(123.0f);
