@@ -132,7 +132,8 @@ float DepressionAngle(float haat_m);
 std::array<float, 360> TVErpPerRadial(const TVContourInfo& r, bool& elevPatUsed);
 // Computes one record: terrain along the 360 radials (when radials is set),
 // the ERP per radial and the distance to its level on each. Throws when the
-// terrain cannot be had; the record is then unchanged.
+// terrain cannot be had, and std::out_of_range naming the record for a
+// channel outside qvxFCCCurves02::modData::kTVChannels; the record is then unchanged.
 void Proc_DistToContour(bool radials, TVContourInfo& r);
 
 // ---- requests ---------------------------------------------------------------
