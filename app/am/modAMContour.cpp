@@ -3,6 +3,8 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/ValueRange.h"
+#include "components/am/records/AmRecords.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
@@ -165,6 +167,15 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
                          const std::function<void(int azimuth)>& progress)
 {
     AMContourInfo r = rec;
+    // A station off the band or a level the contours do not draw is refused
+    // by name, never computed from a curve that does not hold it.
+    const auto within = [&r](double v, const valuerange::Range& range, const char* what) {
+        if (!valuerange::Holds(range, v))
+            throw Fail(r, QStringLiteral("the %1 %2 is not %3")
+                              .arg(QLatin1String(what), QString::number(v, 'g', 10), valuerange::Wanted(range)));
+    };
+    within(r.Freq, kAmBand_kHz, "frequency (kHz)");
+    within(r.mVm, kAmContourLevel_mVm, "level (mV/m)");
     if (shift)
         r.Freq = static_cast<float>(am.GraphFreq(r.Freq / 1000.0) * 1000.0);
     modAMSigma::RadialFile file;

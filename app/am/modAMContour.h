@@ -55,7 +55,8 @@ std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule);
 
 // Shifts the frequency to its graph frequency (when asked), chooses and
 // builds the radial file and computes the distances. Throws naming the
-// station and the cause; the record is unchanged then.
+// station and the cause (among them a frequency outside kAmBand_kHz or a
+// level outside kAmContourLevel_mVm); the record is unchanged then.
 void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, bool shift, const Folders& folders,
                          const std::function<void(int azimuth)>& progress = {});
 

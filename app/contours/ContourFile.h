@@ -58,6 +58,7 @@
 #pragma once
 
 #include "app/contours/FMContourInfo.h"
+#include "app/core/ValueRange.h"
 
 #include <QByteArray>
 #include <QString>
@@ -69,6 +70,13 @@
 
 inline constexpr const char* kInternalContourTitle = "Internal contour file: Orbalyx version 1.3.2 and later.  Created:";
 inline constexpr const char* kExternalContourTitle = "External contour file2: Orbalyx version 1.3.2 and later.  Created:";
+
+// The level of an AM contour (AMContourInfo::mVm): above 0, and at most
+// 1 V/m, the blanketing level (47 CFR 73.88), the highest an AM study draws;
+// in dB(uV/m) 0 to 120, the same top. The AM contour engine refuses another
+// and the windows' level boxes are declared with them.
+inline constexpr valuerange::Range kAmContourLevel_mVm{0, 1000, true};
+inline constexpr valuerange::Range kAmContourLevel_dBu{0, 120};
 
 struct AMContourInfo {
     QString ID;

@@ -4,6 +4,7 @@
 #include "app/contours/ContourByKey.h"
 #include "app/contours/ContourChoice.h"
 #include "app/contours/ContourRequest.h"
+#include "app/contours/FMClassTable.h"
 #include "app/contours/StationRecord.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -210,6 +211,8 @@ bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers, int kind
             r.HAT_RadInfo[i] = radials[i];
         r.Ant_AMSL = answers.antAmsl;
         r.Ant_HAAT = r.Ant_AMSL - r.Site_HAT;
+        // A proposal is an FM station the rules allow: another ERP is refused by name.
+        valuerange::Require(kFMErp_kW, answers.erpKw, QStringLiteral("The proposed ERP (kW)"));
         r.mERP = answers.erpKw;
         bool numbered = false;
         const double n = answers.result.trimmed().toDouble(&numbered);

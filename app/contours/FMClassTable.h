@@ -8,11 +8,19 @@
 // HAAT tables of 47 CFR 74.1235(b) (GetDXmERP).
 #pragma once
 
+#include "app/core/ValueRange.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+
+// The ERP (kW) of an FM station the user gives (a proposal, an edited
+// contour, a station of a study): above 0 up to 100 kW, the largest maximum of
+// any class (C1, C0 and C, 47 CFR 73.211(b)(1)). The windows' ERP boxes are
+// declared with it and the job centre's proposal refuses another.
+inline constexpr valuerange::Range kFMErp_kW{0, 100, true};
 
 struct FMClassInfo {
     QString ClassName;

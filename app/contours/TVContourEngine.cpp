@@ -11,6 +11,7 @@
 #include "app/allocation/modStationList.h"
 #include "components/antenna/antdata/clsAzimuth.h"
 #include "components/antenna/antdata/clsElevation.h"
+#include "components/curves/modData.h"
 #include "platform/db/Database.h"
 
 #include <QFileInfo>
@@ -356,6 +357,9 @@ void Proc_DistToContour(bool radials, TVContourInfo& r)
 {
     const ContourTerrain& t = TVContourEngine().terrain;
     TVContourInfo w = r;
+    // A channel the curves hold no band for gives no distance: refused by name.
+    valuerange::Require(qvxFCCCurves02::modData::kTVChannels, w.Chan,
+                        ContourName(w.ID) + QStringLiteral(": the channel"));
     if (radials) {
         if (!t.calcRadials || !t.calcRadials(w.Lat, w.Lon, w.numRads, w.Radial_HAT, w.Tres))
             throw std::runtime_error("No terrain for the radials of " + ContourName(w.ID).toStdString());
@@ -384,6 +388,8 @@ std::optional<TVContourInfo> GCITV_JobCenter()
     r.Chan = static_cast<std::int16_t>(ContourJobChan());
     r.Site_AMSL = in->siteAmsl;
     r.Ant_AMSL = in->antAmsl;
+    // A proposal is a station the rules allow: another ERP is refused by name.
+    valuerange::Require(kTVErp_kW, in->erpKw, QStringLiteral("The proposed ERP (kW)"));
     r.mERP = in->erpKw;
     r.APat = in->pattern;
     r.ant = in->patternLabel;

@@ -12,6 +12,7 @@
 
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourInfo.h"
+#include "app/core/ValueRange.h"
 #include "app/draw/KeyedCollection.h"
 #include "app/jobs/JobHooks.h"
 
@@ -25,6 +26,12 @@
 #include <vector>
 
 using TVContourRecords = std::vector<TVContourInfo>;
+
+// The main-lobe ERP (kW) of a TV station the user gives (the proposal, an
+// edited contour): above 0 up to 1000 kW, the most a UHF DTV station may ask
+// (47 CFR 73.622(f)(4)), above every VHF limit. The windows' ERP boxes are
+// declared with it and the job centre's proposal refuses another.
+inline constexpr valuerange::Range kTVErp_kW{0, 1000, true};
 
 // What the two job-centre dialogs (site elevation and antenna, the ERP and
 // pattern details) settled for the proposal.
@@ -125,7 +132,8 @@ float DepressionAngle(float haat_m);
 std::array<float, 360> TVErpPerRadial(const TVContourInfo& r, bool& elevPatUsed);
 // Computes one record: terrain along the 360 radials (when radials is set),
 // the ERP per radial and the distance to its level on each. Throws when the
-// terrain cannot be had; the record is then unchanged.
+// terrain cannot be had, and std::out_of_range naming the record for a
+// channel outside qvxFCCCurves02::modData::kTVChannels; the record is then unchanged.
 void Proc_DistToContour(bool radials, TVContourInfo& r);
 
 // ---- requests ---------------------------------------------------------------
@@ -134,7 +142,8 @@ void Proc_DistToContour(bool radials, TVContourInfo& r);
 // database, or the proposal (kTVProposalKey); nullopt, with the reason in why,
 // when the station has no tv_eng_data row or the proposal was cancelled.
 std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* why = nullptr);
-// The proposal at the job centre from the job-centre dialogs; nullopt when cancelled.
+// The proposal at the job centre from the job-centre dialogs; nullopt when
+// cancelled. An ERP outside kTVErp_kW throws std::out_of_range naming it.
 std::optional<TVContourInfo> GCITV_JobCenter();
 // "Prop-" and the next number free among gTVContours' "Prop-n" and "*Prop-n".
 QString NextTVPropID();

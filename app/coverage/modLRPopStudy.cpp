@@ -189,18 +189,6 @@ CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, con
     };
     if (e.id.trimmed().isEmpty())
         throw std::invalid_argument(QStringLiteral("%1: enter a station ID.").arg(which).toStdString());
-    CheckedStation c;
-    c.radius_km = need(e.radius_km, "study radius");
-    if (!(c.radius_km > 0) || c.radius_km > 500)
-        throw std::invalid_argument(
-            QStringLiteral("%1: the study radius must be above 0 and at most 500 km.").arg(which).toStdString());
-    StudyStation& st = c.station;
-    st.id = e.id;
-    st.lat = need(e.lat, "latitude");
-    st.lon = need(e.lon, "longitude");
-    if (std::abs(st.lat) > 90 || std::abs(st.lon) > 180)
-        throw std::invalid_argument(QStringLiteral("%1: the site is not on the earth.").arg(which).toStdString());
-    const double amsl = need(e.antHeightAmsl_m, "antenna height");
     // A number the study does not take is refused by its entry, with the range.
     auto within = [&which](double v, const valuerange::Range& range, const char* what) {
         if (!valuerange::Holds(range, v))
@@ -210,6 +198,13 @@ CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, con
                                             .toStdString());
         return v;
     };
+    CheckedStation c;
+    c.radius_km = within(need(e.radius_km, "study radius"), kRadius_km, "study radius (km)");
+    StudyStation& st = c.station;
+    st.id = e.id;
+    st.lat = within(need(e.lat, "latitude"), kLatitude_deg, "latitude (deg)");
+    st.lon = within(need(e.lon, "longitude"), kLongitude_deg, "longitude (deg, east +)");
+    const double amsl = within(need(e.antHeightAmsl_m, "antenna height"), kAntennaAmsl_m, "antenna height (m AMSL)");
     st.erp_kW = within(need(e.erp_kW, "ERP"), kErp_kW, "ERP (kW)");
     st.freq_MHz = within(need(e.freq_MHz, "frequency"), itm::kFrequency_MHz, "frequency (MHz)");
     if (!e.omni && e.fromFile) {
@@ -217,8 +212,9 @@ CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, con
         if (c.patternFile.isEmpty())
             throw std::invalid_argument(QStringLiteral("%1: choose an antenna pattern file.").arg(which).toStdString());
     } else if (!e.omni) {
-        const double n = need(e.patternNo, "antenna pattern number");
-        c.patternNo = static_cast<int>(std::nearbyint(n));
+        // A fraction is rounded (half to even) to the number it is read as.
+        const double n = std::nearbyint(need(e.patternNo, "antenna pattern number"));
+        c.patternNo = static_cast<int>(within(n, kPatternNumber, "FCC antenna pattern number"));
     }
     const float g = ground(st.lat, st.lon);
     if (g <= -9998)

@@ -28,6 +28,13 @@ inline constexpr std::array<int, 4> kLevels{48, 54, 60, 70};   // dBu
 // The powers the study takes: above 0 up to 5,000 kW, the largest UHF ERP;
 // its frequencies are the Longley-Rice model's (itm::kFrequency_MHz).
 inline constexpr valuerange::Range kErp_kW{0, 5000, true};
+// Its other entries: a radius within which the census blocks are studied;
+// an antenna above sea level from below the lowest ground to above the
+// highest towers on the highest ground; an FCC antenna pattern number as the
+// pattern file holds it. Its site is the earth's (kLatitude_deg, kLongitude_deg).
+inline constexpr valuerange::Range kRadius_km{0, 500, true};
+inline constexpr valuerange::Range kAntennaAmsl_m{-500, 10000};
+inline constexpr valuerange::Range kPatternNumber{1, 2147483647, false, true};
 
 struct StudyStation {
     QString id;
@@ -113,8 +120,9 @@ struct CheckedStation {
 // terrain has none.
 using GroundFn = std::function<float(double lat, double lon)>;
 // Checks one station's entries; the antenna height is above sea level and the
-// ground under the site (from the chosen terrain) is taken off it; the ERP
-// and the frequency lie in kErp_kW and the model's range. Throws
+// ground under the site (from the chosen terrain) is taken off it; each
+// number lies in its range above (the site in the earth's, the frequency in
+// the model's, a pattern number once rounded). Throws
 // std::invalid_argument with a message naming the entry that is refused.
 CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, const QString& which);
 

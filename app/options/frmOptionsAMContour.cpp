@@ -2,6 +2,7 @@
 #include "app/options/ElidedLinesLabel.h"
 
 #include "app/am/modAMContour.h"
+#include "app/contours/ContourFile.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
@@ -219,7 +220,7 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
                            {0, i == 4 ? 1000.0 : 32767.0, false, true});
     }
     tbxManualVal->setObjectName(QStringLiteral("tbxManualVal"));
-    numberbox::Declare(tbxManualVal, QStringLiteral("User Defined (mV/m)"), {0, 1000, true});
+    numberbox::Declare(tbxManualVal, QStringLiteral("User Defined (mV/m)"), kAmContourLevel_mVm);
     tbxConductivity->setObjectName(QStringLiteral("tbxConductivity"));
     numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000});
     tbxUserConductivityFile->setObjectName(QStringLiteral("tbxUserConductivityFile"));

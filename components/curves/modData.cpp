@@ -4,10 +4,11 @@ namespace qvxFCCCurves02::modData {
 
 std::optional<Band> BandOfChannel(int channel)
 {
-    if ((channel >= 2 && channel <= 6) || (channel >= 200 && channel <= 300)) return Band::LowVhf;
-    if (channel >= 7 && channel <= 13) return Band::HighVhf;
-    if (channel >= 14 && channel <= 83) return Band::Uhf;
-    return std::nullopt;
+    if (kFMChannels.Holds(channel)) return Band::LowVhf;
+    if (!kTVChannels.Holds(channel)) return std::nullopt;
+    if (channel <= 6) return Band::LowVhf;
+    if (channel <= 13) return Band::HighVhf;
+    return Band::Uhf;
 }
 
 std::span<const float> CurveTable(Band band, int curve)

@@ -5,6 +5,8 @@
 // generated (modDataTables.cpp, from data/curves/ by scripts/gen-curves.py).
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,7 +35,14 @@ extern const std::array<float, kDist5010 * kHeights> U5010;
 // Channel bands of the curves.
 enum class Band { LowVhf, HighVhf, Uhf };
 
-// The band of a TV channel 2-83 or FM channel 200-300; none for any other channel.
+// The channels the curves answer for: TV 2 to 83 (47 CFR 73.603 and the old
+// UHF band records still carry), FM 200 to 300 (47 CFR 73.201). The TV
+// contour engine refuses another TV channel and the TV editor's box is
+// declared with it.
+inline constexpr valuerange::Range kTVChannels{2, 83, false, true};
+inline constexpr valuerange::Range kFMChannels{200, 300, false, true};
+
+// The band of a channel of kTVChannels or kFMChannels; none for any other channel.
 std::optional<Band> BandOfChannel(int channel);
 
 // The F(50,50) (curve 0) or F(50,10) (curve 1) table of a band.

@@ -49,10 +49,18 @@
 // is set by the mode change and the option dialogs. Every member is safe to
 // call from worker threads.
 
+#include "platform/tools/Range.h"
+
 #include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A site on the earth in the signs above: a latitude from the south pole to
+// the north, a longitude from 180 west to 180 east. The windows' site boxes
+// are declared with them and the engines that take a typed site refuse another.
+inline constexpr valuerange::Range kLatitude_deg{-90, 90};
+inline constexpr valuerange::Range kLongitude_deg{-180, 180};
 
 class GeoCalc {
 public:

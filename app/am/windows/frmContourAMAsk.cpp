@@ -1,6 +1,7 @@
 #include "app/am/windows/frmContourAMAsk.h"
 
 #include "app/am/modAMRequest.h"
+#include "app/contours/ContourFile.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
@@ -40,9 +41,8 @@ constexpr const char* kProposed[7] = {"CoChan A  (0.005 mV/m)",    "CoChan 1  (0
                                       "1st Adj 2    (0.500 mV/m)", "2nd Adj     (5.000 mV/m)",
                                       "3rd Adj      (25.00 mV/m)"};
 
-// A user contour's level in mV/m: above 0, and at most 1 V/m, the
-// blanketing level (47 CFR 73.88), the highest an AM study draws.
-constexpr numberbox::Range kUserLevelMvm{0, 1000, true};
+// A user contour's level in mV/m: the AM contour's.
+constexpr numberbox::Range kUserLevelMvm = kAmContourLevel_mVm;
 
 QString UserLevelCaption(int j) { return QStringLiteral("User Level %1 (mV/m)").arg(j - 9); }
 

@@ -6,7 +6,9 @@
 #include "app/am/windows/AMContourManager.h"
 #include "app/am/windows/AMContourPrint.h"
 #include "app/am/windows/frmContourAM.h"
+#include "app/contours/ContourFile.h"
 #include "app/contours/FMContourInfo.h"
+#include "components/am/records/AmRecords.h"
 #include "app/contours/editor/PopArea.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/manager/ContourCompanion.h"
@@ -74,14 +76,13 @@ frmEditContourAM* frmEditContourAM::Open()
 namespace {
 
 // What the number boxes take: a power above 0 up to 1000 kW, past the
-// largest AM transmitter of the Americas; a carrier of the AM band, 530 to
-// 1700 kHz in whole kHz; a level above 0 up to 1 V/m (blanketing, 47 CFR
-// 73.88), in dB(uV/m) 0 to 120; a ground conductivity of 0.1 to 5000 mS/m
-// (dry rock to sea water).
+// largest AM transmitter of the Americas; the AM engines' band and the AM
+// contour's level; a ground conductivity of 0.1 to 5000 mS/m (dry rock to
+// sea water).
 constexpr numberbox::Range kAmPowerKw{0, 1000, true};
-constexpr numberbox::Range kAmFreqKhz{530, 1700, false, true};
-constexpr numberbox::Range kAmLevelMvm{0, 1000, true};
-constexpr numberbox::Range kAmLevelDbu{0, 120};
+constexpr numberbox::Range kAmFreqKhz = kAmBand_kHz;
+constexpr numberbox::Range kAmLevelMvm = kAmContourLevel_mVm;
+constexpr numberbox::Range kAmLevelDbu = kAmContourLevel_dBu;
 constexpr numberbox::Range kAmConductivity{0.1, 5000};
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
 #include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -43,8 +44,8 @@ constexpr numberbox::Range kRadiusKm{0, 1000, true};
 constexpr numberbox::Range kRadialKm{0, 1000, false};
 // The centre in decimal degrees, south and west below 0 (the FCC licenses
 // stations south of the equator too); a line's bearing in whole degrees.
-constexpr numberbox::Range kLatDeg{-90, 90};
-constexpr numberbox::Range kLonDeg{-180, 180};
+constexpr numberbox::Range kLatDeg = kLatitude_deg;
+constexpr numberbox::Range kLonDeg = kLongitude_deg;
 constexpr numberbox::Range kBearingDeg{0, 359, false, true};
 // A contour's field: 0 to 150 dB(uV/m), in mV/m the same span above 0.
 constexpr numberbox::Range kFieldDbu = kContourField_dBu;

@@ -1,6 +1,7 @@
 #include "app/contours/editor/frmEditContour.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/FMClassTable.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourOptions.h"
@@ -83,11 +84,10 @@ T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSp
     return w;
 }
 
-// What the number boxes take. 47 CFR 73.211: no FM station is above 100 kW;
-// a contour level of 0 to 150 dB(uV/m), in mV/m the same span; a HAAT from a
+// What the number boxes take: the FM class table's ERP; a contour level of 0 to 150 dB(uV/m), in mV/m the same span; a HAAT from a
 // few hundred metres below the terrain around (a valley site) to 3000 m,
 // past the highest antenna; a rotation in whole degrees.
-constexpr numberbox::Range kFmErpKw{0, 100, true};
+constexpr numberbox::Range kFmErpKw = kFMErp_kW;
 constexpr numberbox::Range kFmLevelDbu = kContourField_dBu;
 constexpr numberbox::Range kFmLevelMvm = kContourField_mVm;
 constexpr numberbox::Range kFmHaatM{-500, 3000};

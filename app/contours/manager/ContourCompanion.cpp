@@ -1,5 +1,6 @@
 #include "app/contours/manager/ContourCompanion.h"
 
+#include "app/contours/FMContourInfo.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
@@ -92,8 +93,8 @@ UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<
     AddChoices(u.curveFrame, curves, false);
     u.dBuFrame = new QGroupBox(QStringLiteral("dBu"), parent);
     u.dBu = new QLineEdit(QStringLiteral("70"), u.dBuFrame);
-    // A field strength the F(50,50), F(50,10) and F(50,90) curves reach.
-    numberbox::Declare(u.dBu, caption, {0, 150});
+    // A contour's field, as the contour engines draw it.
+    numberbox::Declare(u.dBu, caption, kContourField_dBu);
     (new QHBoxLayout(u.dBuFrame))->addWidget(u.dBu);
     into->addWidget(u.curveFrame);
     into->addWidget(u.dBuFrame);

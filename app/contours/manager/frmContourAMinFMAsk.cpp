@@ -1,5 +1,6 @@
 #include "app/contours/manager/frmContourAMinFMAsk.h"
 
+#include "app/contours/ContourFile.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
@@ -25,8 +26,8 @@ namespace {
 
 const QString kSection = QStringLiteral("AMContour");
 
-// As the AM contour request's own user levels.
-constexpr numberbox::Range kLevelMvm{0, 1000, true};
+// The AM contour's level, as the AM contour request's own user levels.
+constexpr numberbox::Range kLevelMvm = kAmContourLevel_mVm;
 
 QString Read(const char* key, const QString& def)
 {

@@ -38,9 +38,8 @@ std::optional<float> RoundedPower(float kW)
     return v;
 }
 
-// 47 CFR 73.211: no FM class exceeds 100 kW; a rotation is a bearing in
-// whole degrees.
-constexpr numberbox::Range kJCErpKw{0, 100, true};
+// The FM class table's ERP; a rotation is a bearing in whole degrees.
+constexpr numberbox::Range kJCErpKw = kFMErp_kW;
 constexpr numberbox::Range kJCRotation{0, 359, false, true};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/contours/manager/frmEditMultiContour.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/FMClassTable.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/frmContour.h"
@@ -54,8 +55,8 @@ int ReaderCode(int slotCode)
 
 void EnableManager(bool on) { companion::LockManager(frmContour::Instance(), !on); }
 
-// 47 CFR 73.211: no FM station is above 100 kW.
-constexpr numberbox::Range kMultiErpKw{0, 100, true};
+// The FM class table's ERP.
+constexpr numberbox::Range kMultiErpKw = kFMErp_kW;
 
 // The first computed contour of the manager's selection (the current record
 // alone without a manager); nullopt when all of it is drawn by hand.

@@ -19,9 +19,8 @@
 
 namespace {
 
-// 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW; a rotation
-// is a bearing in whole degrees.
-constexpr numberbox::Range kJCErpKw{0, 1000, true};
+// The TV engine's ERP; a rotation is a bearing in whole degrees.
+constexpr numberbox::Range kJCErpKw = kTVErp_kW;
 constexpr numberbox::Range kJCRotation{0, 359, false, true};
 
 }  // namespace

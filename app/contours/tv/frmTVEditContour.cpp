@@ -2,6 +2,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
+#include "components/curves/modData.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/EditBoxes.h"
@@ -34,14 +35,14 @@
 
 namespace {
 
-// What the boxes take. TV channels run 2 to 69, and records of the old UHF
-// channels 70 to 83 are still met and kept; a contour's level in dB(uV/m);
-// 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW; a HAAT of a
+// What the boxes take: the TV channels of the curves (2 to 69, and the old
+// UHF channels 70 to 83 records still carry); a contour's level in dB(uV/m);
+// the TV engine's ERP; a HAAT of a
 // few hundred metres below the terrain around (a valley site) up to 3000 m,
 // past the highest US antenna; a rotation in whole degrees.
-constexpr numberbox::Range kEditChannel{2, 83, false, true};
+constexpr numberbox::Range kEditChannel = qvxFCCCurves02::modData::kTVChannels;
 constexpr numberbox::Range kEditLevelDbu = kContourField_dBu;
-constexpr numberbox::Range kEditErpKw{0, 1000, true};
+constexpr numberbox::Range kEditErpKw = kTVErp_kW;
 constexpr numberbox::Range kEditHaatM{-500, 3000};
 constexpr numberbox::Range kEditRotation{0, 359, false, true};
 

@@ -45,8 +45,8 @@ QString LevelText(float dBu, bool mV)
     return v == 0 ? QString() : QString::number(v);   // a whole level, nothing for 0
 }
 
-// 47 CFR 73.622(f): no full-power DTV facility above 1000 kW.
-constexpr numberbox::Range kMultiErpKw{0, 1000, true};
+// The TV engine's ERP.
+constexpr numberbox::Range kMultiErpKw = kTVErp_kW;
 
 }  // namespace
 

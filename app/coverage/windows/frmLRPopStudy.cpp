@@ -7,6 +7,7 @@
 #include "platform/itm/itm.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -101,13 +102,13 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
         // the Longley-Rice model's frequencies, any pattern number the
         // pattern file can hold.
         const QString which = QStringLiteral("Station %1: ").arg(i + 1);
-        numberbox::Declare(c.tbxRadius, which + QStringLiteral("Study Radius (km)"), {0, 500, true});
-        numberbox::Declare(c.tbxLat, which + QStringLiteral("Latitude (deg)"), {-90, 90});
-        numberbox::Declare(c.tbxLon, which + QStringLiteral("Longitude (deg, east +)"), {-180, 180});
-        numberbox::Declare(c.tbxAntHt, which + QStringLiteral("Antenna Height (meters AMSL)"), {-500, 10000});
+        numberbox::Declare(c.tbxRadius, which + QStringLiteral("Study Radius (km)"), modLRPopStudy::kRadius_km);
+        numberbox::Declare(c.tbxLat, which + QStringLiteral("Latitude (deg)"), kLatitude_deg);
+        numberbox::Declare(c.tbxLon, which + QStringLiteral("Longitude (deg, east +)"), kLongitude_deg);
+        numberbox::Declare(c.tbxAntHt, which + QStringLiteral("Antenna Height (meters AMSL)"), modLRPopStudy::kAntennaAmsl_m);
         numberbox::Declare(c.tbxERP, which + QStringLiteral("ERP (kW)"), modLRPopStudy::kErp_kW);
         numberbox::Declare(c.tbxFreq, which + QStringLiteral("Frequency (MHz)"), itm::kFrequency_MHz);
-        numberbox::Declare(c.tbxAntNo, which + QStringLiteral("FCC Antenna Pattern Number"), {1, 2147483647, false, true});
+        numberbox::Declare(c.tbxAntNo, which + QStringLiteral("FCC Antenna Pattern Number"), modLRPopStudy::kPatternNumber);
         frames->addWidget(box);
     }
     top->addLayout(frames);

@@ -1,5 +1,6 @@
 #include "app/coverage/windows/frmWGask.h"
 
+#include "app/contours/FMContourInfo.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -22,10 +23,10 @@
 namespace {
 
 // A study needs some range around the map centre; past 2000 km it would
-// reach across the continent. A contour value is a field level the curves
-// answer for.
+// reach across the continent. A contour value is a contour's field, as the
+// contour engines draw it.
 constexpr numberbox::Range kRange_km{0, 2000, true};
-constexpr numberbox::Range kContourValue_dBu{0, 150, false};
+constexpr numberbox::Range kContourValue_dBu = kContourField_dBu;
 
 QGroupBox* ValueFrame(const QString& title, QLineEdit* edit, const QString& unit)
 {

@@ -1,6 +1,7 @@
 #include "app/studies/windows/frmEditShort.h"
 
 #include "app/allocation/modWhatIf.h"
+#include "app/contours/FMClassTable.h"
 #include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -178,7 +179,7 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     // HAAT below nothing; none reaches 3000 m above its terrain.
     numberbox::Declare(txtHAAT, QStringLiteral("HAAT (m)"), {-500, 3000, false, true});
     numberbox::Declare(txtAMSL, QStringLiteral("AMSL (m)"), {-100, 7000, false, true});
-    numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), {0, 100, true});
+    numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), kFMErp_kW);
     txtLat = new QDoubleSpinBox(this);
     txtLat->setRange(-90, 90);
     txtLat->setDecimals(6);

@@ -9,6 +9,7 @@
 #include "app/studies/ListFiles.h"
 #include "app/studies/NIFDoAll.h"
 #include "app/studies/ShortListRows.h"
+#include "components/am/records/AmRecords.h"
 #include "platform/tools/ShownName.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -91,7 +92,7 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         auto* fl = new QHBoxLayout(fbox);
         tbxFreq = new QLineEdit(fbox);
         // The AM broadcast band, whole kilohertz as the station records hold them.
-        numberbox::Declare(tbxFreq, QStringLiteral("Frequency kHz"), {530, 1700, false, true});
+        numberbox::Declare(tbxFreq, QStringLiteral("Frequency kHz"), kAmBand_kHz);
         fl->addWidget(tbxFreq);
         sl->addWidget(fbox, 0, 0);
         txtLat = new QDoubleSpinBox(site);

@@ -42,6 +42,10 @@ std::optional<double> DeltaH(std::span<const float> heights_m)
 
 std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
 {
+    valuerange::Require(kLatitude_deg, lat, QStringLiteral("The latitude (deg)"));
+    valuerange::Require(kLongitude_deg, lon, QStringLiteral("The longitude (deg)"));
+    valuerange::Require(kFarEnd_km, far_km, QStringLiteral("The far end of the radials (km)"));
+    valuerange::Require(kRadialCount, count, QStringLiteral("The number of radials"));
     std::vector<Radial> out;
     const int fallback = modPropagation::DefaultTerrainCode();
     const auto code = static_cast<std::int16_t>(IntInRange(
@@ -83,12 +87,11 @@ frmTRough::frmTRough(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Longitude (decimal degrees, east +)"), txtLon);
     form->addRow(QStringLiteral("Radials from 10 km out to (km)"), txtDistance);
     form->addRow(QStringLiteral("Number of radials"), txtRadials);
-    // The radials start 10 km out and need ten points of 0.1 km for a
-    // Delta h: 11 km at the least.
-    numberbox::Declare(txtLat, QStringLiteral("Latitude (decimal degrees, north +)"), {-90, 90});
-    numberbox::Declare(txtLon, QStringLiteral("Longitude (decimal degrees, east +)"), {-180, 180});
-    numberbox::Declare(txtDistance, QStringLiteral("Radials from 10 km out to (km)"), {11, 300});
-    numberbox::Declare(txtRadials, QStringLiteral("Number of radials"), {1, 360, false, true});
+    // The boxes take what Compute takes.
+    numberbox::Declare(txtLat, QStringLiteral("Latitude (decimal degrees, north +)"), kLatitude_deg);
+    numberbox::Declare(txtLon, QStringLiteral("Longitude (decimal degrees, east +)"), kLongitude_deg);
+    numberbox::Declare(txtDistance, QStringLiteral("Radials from 10 km out to (km)"), terrainroughness::kFarEnd_km);
+    numberbox::Declare(txtRadials, QStringLiteral("Number of radials"), terrainroughness::kRadialCount);
     auto* compute = new QPushButton(QStringLiteral("Compute"), this);
     compute->setObjectName(QStringLiteral("cmdCompute"));
     compute->setDefault(true);

@@ -5,6 +5,8 @@
 // the far distance (50 km as the rule has it). Points without terrain data
 // take no part; a radial with too few points has no value.
 
+#include "app/core/ValueRange.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -26,8 +28,16 @@ struct Radial {
     std::optional<double> deltaH_m;
     double covered = 0;   // fraction of the radial's points with terrain data
 };
+// What Compute takes: the radials start 10 km out and need ten points of
+// 0.1 km for a Delta h, so they run to 11 km at the least, at most 300 km;
+// at least one radial, at most one a degree.
+inline constexpr valuerange::Range kFarEnd_km{11, 300};
+inline constexpr valuerange::Range kRadialCount{1, 360, false, true};
+
 // Radials every 360 / count degrees from true north, sampled every 0.1 km
-// from 10 km to far_km on the contour terrain source.
+// from 10 km to far_km on the contour terrain source. A site off the earth
+// (kLatitude_deg, kLongitude_deg) or a far end or count outside the ranges
+// above throws std::out_of_range naming it.
 std::vector<Radial> Compute(double lat, double lon, double far_km, int count);
 
 }  // namespace terrainroughness

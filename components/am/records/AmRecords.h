@@ -8,12 +8,20 @@
 // station file and the job database read and write them in that order.
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+// The carriers of the AM broadcast band, 530 to 1700 kHz in whole kHz
+// (47 CFR 73.14), as the AM engines take a station's frequency: the
+// windows' frequency boxes are declared with it, the contour engine refuses
+// another and the station creator's check holds its 10 kHz raster within it.
+inline constexpr valuerange::Range kAmBand_kHz{530, 1700, false, true};
 
 struct AmVariant {
     enum Kind : std::uint16_t {

@@ -3,6 +3,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 
+#include "components/am/records/AmRecords.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/AmStationFile.h"
 #include "components/am/station/frmAMAnt.h"
@@ -44,10 +45,10 @@ namespace {
 
 std::function<void(const QString&)> gOpenDocument;
 
-// The frequency box's caption and the band it takes, whole kHz (the 10 kHz
-// raster is checked after, in the job check's words).
+// The frequency box's caption and the AM engines' band it takes, whole kHz
+// (the 10 kHz raster is checked after, in the job check's words).
 const QString kFreqCaption = QStringLiteral("Freq (kHz)");
-constexpr numberbox::Range kFreqKhz{530, 1700, false, true};
+constexpr numberbox::Range kFreqKhz = kAmBand_kHz;
 // Above 0 up to the largest power any AM station of the continent holds.
 constexpr numberbox::Range kPowerKw{0, 1000, true};
 // A tower's heights in electrical degrees (a top-loading height of 0 is a

@@ -488,10 +488,12 @@ std::optional<float> FrequencyOnRaster(double f_kHz)
 
 QString AMFrequencyProblem(double f_kHz)
 {
-    constexpr double kLowest_kHz = 530.0, kHighest_kHz = 1700.0, kStep_kHz = 10.0;
-    if (f_kHz >= kLowest_kHz && f_kHz <= kHighest_kHz && std::fmod(f_kHz, kStep_kHz) == 0.0)
+    constexpr double kStep_kHz = 10.0;
+    if (kAmBand_kHz.Holds(f_kHz) && std::fmod(f_kHz, kStep_kHz) == 0.0)
         return {};
-    return QString::number(f_kHz, 'g', 10) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)");
+    return QString::number(f_kHz, 'g', 10) + QStringLiteral(" kHz is not an AM frequency (%1 to %2 kHz, in steps of 10)")
+                                                 .arg(kAmBand_kHz.least)
+                                                 .arg(kAmBand_kHz.most);
 }
 
 // --- Tower map geometry -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <stdexcept>
+#include <string>
 
 using namespace modAMContour;
 
@@ -41,6 +42,47 @@ TEST(modAMContour, ConstantConductivityContourOf73_183c)
     for (double d : r.Dist_to_Cont)
         EXPECT_NEAR(d, 62.5, 0.3);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Sigma/0006.0.ConstSigma")));
+}
+
+// The engine takes the stations of the AM band and the levels its contours
+// draw, and refuses another by the station and the number, leaving the
+// record as it was: no contour is drawn from a curve that does not hold it.
+TEST(modAMContour, AFrequencyOffTheBandOrALevelPastTheContoursIsRefusedByName)
+{
+    QTemporaryDir dir;
+    qvxAMGWave::AM am;
+    struct Case {
+        float freq_kHz, level_mVm;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {530, 0.5f, nullptr},
+        {1700, 1000, nullptr},
+        {1710, 0.5f, "ABC: the frequency (kHz) 1710 is not"},
+        {520, 0.5f, "ABC: the frequency (kHz) 520 is not"},
+        {1000.5f, 0.5f, "ABC: the frequency (kHz) 1000.5 is not"},
+        {1000, 1000.5f, "ABC: the level (mV/m) 1000.5 is not"},
+        {1000, 0, "ABC: the level (mV/m) 0 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.freq_kHz) + " kHz, " + std::to_string(c.level_mVm) + " mV/m");
+        AMContourInfo r = Station(QStringLiteral("6"));
+        r.Freq = c.freq_kHz;
+        r.mVm = c.level_mVm;
+        if (!c.named) {
+            GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.path()});
+            EXPECT_GT(r.Dist_to_Cont[0], 0);
+            continue;
+        }
+        const AMContourInfo before = r;
+        try {
+            GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.path()});
+            ADD_FAILURE() << "taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String(c.named))) << e.what();
+        }
+        EXPECT_EQ(r.Dist_to_Cont, before.Dist_to_Cont);
+    }
 }
 
 TEST(modAMContour, TheRecordKeepsTheStationsFrequencyNotItsGraphs)

@@ -389,6 +389,38 @@ TEST_F(RequestTest, ProposedClassAOverFlatTerrain)
     EXPECT_EQ(ContourName(Held()[4].ID), QStringLiteral("*Proposed-2"));
 }
 
+// The proposal's ERP is the FM class table's: the job centre builds no
+// contour of a power outside it and says which, never holding it to 100 kW.
+TEST_F(RequestTest, TheProposalRefusesAnErpOutsideTheClassTablesByName)
+{
+    SetJob(250, QStringLiteral("C"), 40, -100);
+    Contour("Con_Default", "2");
+    struct Case {
+        float erpKw;
+        bool taken;
+    };
+    const Case cases[] = {{100, true}, {0.001f, true}, {100.5f, false}, {0, false}, {-6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.erpKw);
+        const std::size_t before = Held().size();
+        msg->Clear();
+        JobCentre(c.erpKw, 100);
+        GetContourInfo(kJobCentreKey);
+        if (c.taken) {
+            ASSERT_GT(Held().size(), before);
+            EXPECT_FLOAT_EQ(Held().back().mERP, c.erpKw);
+            EXPECT_TRUE(msg->asked().empty());
+            continue;
+        }
+        EXPECT_EQ(Held().size(), before);
+        const QString named = QStringLiteral("The proposed ERP (kW) %1 is not").arg(static_cast<double>(c.erpKw));
+        bool told = false;
+        for (const auto& a : msg->asked())
+            told |= a.text.contains(named);
+        EXPECT_TRUE(told) << named.toStdString();
+    }
+}
+
 TEST_F(RequestTest, DisplayAndManagerAreReachedThroughHooks)
 {
     // Without a display the batch runs at once; with one, the display gets

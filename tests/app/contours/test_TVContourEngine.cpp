@@ -351,6 +351,78 @@ TEST_F(TVContourTest, KyesPatternShapesTheContourAndTurnsWithTheRotation)
     }
 }
 
+// The proposal's ERP is the TV engine's: the job centre makes no record of a
+// power outside it and names it, never holding it to 1000 kW.
+TEST_F(TVContourTest, TheProposalRefusesAnErpOutsideTheEnginesByName)
+{
+    struct Case {
+        float erpKw;
+        bool taken;
+    };
+    const Case cases[] = {{1000, true}, {0.001f, true}, {1000.5f, false}, {0, false}, {-15, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.erpKw);
+        TVContourEngine().questions.jobCentre = [&c] {
+            TVJobCentreInput in;
+            in.siteAmsl = 120;
+            in.antAmsl = 300;
+            in.erpKw = c.erpKw;
+            in.pattern.fill(1.0f);
+            return std::optional<TVJobCentreInput>(in);
+        };
+        if (c.taken) {
+            const std::optional<TVContourInfo> r = GCITV_JobCenter();
+            ASSERT_TRUE(r);
+            EXPECT_FLOAT_EQ(r->mERP, c.erpKw);
+            continue;
+        }
+        try {
+            GCITV_JobCenter();
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("The proposed ERP (kW) %1 is not").arg(static_cast<double>(c.erpKw))))
+                << e.what();
+        }
+    }
+}
+
+// A record's channel is one the curves hold a band for: another gives no
+// distance, so the engine refuses it by the record's name and leaves it as it was.
+TEST_F(TVContourTest, AChannelTheCurvesDoNotHoldIsRefusedByName)
+{
+    TVContourEngine().terrain = FlatAt(100.0f);
+    struct Case {
+        std::int16_t chan;
+        bool taken;
+    };
+    const Case cases[] = {{2, true}, {83, true}, {30, true}, {84, false}, {1, false}, {0, false}, {250, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chan);
+        TVContourInfo r = At(40, -100, "KTEST");
+        r.Chan = c.chan;
+        r.mERP = 15;
+        r.dBu = 41;
+        r.Ant_AMSL = 400;
+        r.ant = QStringLiteral("Omni");
+        r.Radial_HAT.fill(100.0f);
+        if (c.taken) {
+            Proc_DistToContour(false, r);
+            EXPECT_GT(r.Dist_to_Cont[0], 0.0f);
+            continue;
+        }
+        const TVContourInfo before = r;
+        try {
+            Proc_DistToContour(false, r);
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("KTEST: the channel %1 is not").arg(c.chan)))
+                << e.what();
+        }
+        EXPECT_EQ(r.Dist_to_Cont, before.Dist_to_Cont);
+    }
+}
+
 TEST_F(TVContourTest, JobSiteRecordAndCancelledEdits)
 {
     TVContourEngine().terrain = FlatAt(123.0f);

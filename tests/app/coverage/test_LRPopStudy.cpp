@@ -228,6 +228,16 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         {"ERP above the largest", [](StationEntries& s) { s.erp_kW = QStringLiteral("5000.5"); }, ground},
         {"frequency below the model's", [](StationEntries& s) { s.freq_MHz = QStringLiteral("19.9"); }, ground},
         {"frequency above the model's", [](StationEntries& s) { s.freq_MHz = QStringLiteral("20001"); }, ground},
+        {"radius past the study's", [](StationEntries& s) { s.radius_km = QStringLiteral("500.5"); }, ground},
+        {"latitude past the pole", [](StationEntries& s) { s.lat = QStringLiteral("90.5"); }, ground},
+        {"longitude past 180 west", [](StationEntries& s) { s.lon = QStringLiteral("-180.5"); }, ground},
+        {"antenna above the study's", [](StationEntries& s) { s.antHeightAmsl_m = QStringLiteral("10000.5"); }, ground},
+        {"pattern number 0",
+         [](StationEntries& s) {
+             s.omni = false;
+             s.patternNo = QStringLiteral("0.4");
+         },
+         ground},
         {"no ID", [](StationEntries& s) { s.id = QStringLiteral("  "); }, ground},
         {"no terrain at the site", [](StationEntries&) {}, [](double, double) { return -9999.0f; }},
         {"antenna under ground", [](StationEntries& s) { s.antHeightAmsl_m = QStringLiteral("400"); }, ground},
@@ -281,6 +291,27 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         s.erp_kW = QString::fromLatin1(erp);
         s.freq_MHz = QString::fromLatin1(freq);
         EXPECT_NO_THROW(CheckStation(s, ground, QStringLiteral("Station 1"))) << erp << " kW at " << freq << " MHz";
+    }
+    struct End {
+        QString StationEntries::*entry;
+        const char* text;
+    };
+    const End ends[] = {{&StationEntries::radius_km, "500"},   {&StationEntries::radius_km, "0.001"},
+                        {&StationEntries::lat, "90"},          {&StationEntries::lat, "-90"},
+                        {&StationEntries::lon, "180"},         {&StationEntries::lon, "-180"},
+                        {&StationEntries::antHeightAmsl_m, "10000"}};
+    for (const End& end : ends) {
+        StationEntries s = e;
+        s.*end.entry = QString::fromLatin1(end.text);
+        EXPECT_NO_THROW(CheckStation(s, [](double, double) { return -500.0f; }, QStringLiteral("Station 1"))) << end.text;
+    }
+    try {
+        StationEntries s = e;
+        s.antHeightAmsl_m = QStringLiteral("10001");
+        CheckStation(s, ground, QStringLiteral("Station 2"));
+        ADD_FAILURE() << "10001 m taken";
+    } catch (const std::invalid_argument& ex) {
+        EXPECT_STREQ(ex.what(), "Station 2: the antenna height (m AMSL) 10001 is not a number from -500 to 10000.");
     }
     try {
         StationEntries s = e;

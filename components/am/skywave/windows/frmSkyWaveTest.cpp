@@ -1,5 +1,6 @@
 #include "components/am/skywave/windows/frmSkyWaveTest.h"
 
+#include "components/am/records/AmRecords.h"
 #include "components/am/skywave/modRSSLim.h"
 #include "components/am/skywave/modSWField.h"
 #include "components/am/skywave/modZenTool.h"
@@ -106,10 +107,10 @@ frmSkyWaveTest::frmSkyWaveTest(QWidget* parent) : QMainWindow(parent)
     // circumference.
     numberbox::Declare(tbxDistkm, QStringLiteral("Distance (km)"), {0, qvxAMSWave::kMaxPathKm, false, false});
     // The AM broadcast band, in whole kilohertz.
-    numberbox::Declare(tbxStudFreq, QStringLiteral("Studied Station Frequency (kHz)"), {530, 1700, false, true});
+    numberbox::Declare(tbxStudFreq, QStringLiteral("Studied Station Frequency (kHz)"), kAmBand_kHz);
     for (int r = 0; r < int(rows_.size()); ++r) {
         const QString which = QStringLiteral("Contributing Station %1").arg(r + 1);
-        numberbox::Declare(rows_[r].freq, which + QStringLiteral(" Frequency (kHz)"), {530, 1700, false, true});
+        numberbox::Declare(rows_[r].freq, which + QStringLiteral(" Frequency (kHz)"), kAmBand_kHz);
         // 0 ends the list; a kilovolt per metre or more is a slip of the hand,
         // not a skywave, and its square would overflow the sums.
         numberbox::Declare(rows_[r].field, which + QStringLiteral(" Field (mV/m)"),

@@ -416,6 +416,8 @@ TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         {"power", "nan", "Power (kW)"},          {"power", "99999999", "Power (kW)"},
         {"freq", "529", "Frequency (kHz)"},      {"freq", "1000.5", "Frequency (kHz)"},
         {"level", "0", "Signal Level (mV/m)"},   {"level", "-5", "Signal Level (mV/m)"},
+        // Past the AM band and the AM contour's level, which the contour engine refuses too.
+        {"freq", "1710", "Frequency (kHz)"},     {"level", "1000.5", "Signal Level (mV/m)"},
         {"cond", "0", "Use Constant Value (mS/m)"}, {"cond", "", "Use Constant Value (mS/m)"},
         {"desc", "night", nullptr},
     };

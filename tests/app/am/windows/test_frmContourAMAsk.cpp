@@ -86,6 +86,8 @@ TEST_F(AMLevelPickerTest, OkRefusesAUserLevelItCannotTakeByName)
         {10, "-5", "User Level 1 (mV/m)"},  {10, "0", "User Level 1 (mV/m)"},     {11, "", "User Level 2 (mV/m)"},
         {11, "1e309", "User Level 2 (mV/m)"}, {11, "nan", "User Level 2 (mV/m)"}, {10, "99999999", "User Level 1 (mV/m)"},
         {11, "7.5 mV", "User Level 2 (mV/m)"}, {10, "1000", nullptr},             {11, "0.001", nullptr},
+        // Past the AM contour's level, which the contour engine refuses too.
+        {10, "1000.5", "User Level 1 (mV/m)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

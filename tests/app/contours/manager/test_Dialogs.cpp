@@ -93,6 +93,8 @@ TEST_F(ManagerTest, JobCentreDetailsRefuseABadNumberByTheBoxsName)
         {false, "-5", "0", "ERP (kW)"},    {false, "0", "0", "ERP (kW)"},   {false, "", "0", "ERP (kW)"},
         {false, "1e309", "0", "ERP (kW)"}, {false, "nan", "0", "ERP (kW)"}, {false, "99999999", "0", "ERP (kW)"},
         {true, "3", "", "Rotation"},       {false, "100", "", nullptr},     {true, "0.001", "359", nullptr},
+        // Past the FM class table's largest ERP, which the job centre's proposal refuses too.
+        {false, "100.5", "0", "ERP (kW)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.erp) + " / " + c.rotation);

@@ -621,6 +621,8 @@ TEST_F(TVManagerTest, JobCentreDetailsRefuseABadNumberByTheBoxsName)
         {false, "1e309", "0", "ERP (kW)"}, {false, "nan", "0", "ERP (kW)"}, {false, "99999999", "0", "ERP (kW)"},
         {true, "15", "", "Rotation"},      {true, "15", "360", "Rotation"}, {false, "1000", "", nullptr},
         {true, "0.001", "359", nullptr},
+        // Past the TV engine's largest ERP, which the job centre's proposal refuses too.
+        {false, "1000.5", "0", "ERP (kW)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.erp) + " / " + c.rotation);

@@ -3,6 +3,7 @@
 #include "app/coverage/modLRPopStudy.h"
 #include "app/core/windows/NumberBox.h"
 #include "platform/itm/itm.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
@@ -81,6 +82,16 @@ TEST(frmLRPopStudy, PowerAndFrequencyBoxesHoldTheEnginesRanges)
         ASSERT_TRUE(erp && freq);
         EXPECT_TRUE(erp->range == modLRPopStudy::kErp_kW) << erp->range.least << " to " << erp->range.most;
         EXPECT_TRUE(freq->range == itm::kFrequency_MHz) << freq->range.least << " to " << freq->range.most;
+        const std::pair<QLineEdit*, valuerange::Range> others[] = {
+            {s.tbxRadius, modLRPopStudy::kRadius_km},      {s.tbxLat, kLatitude_deg},
+            {s.tbxLon, kLongitude_deg},                    {s.tbxAntHt, modLRPopStudy::kAntennaAmsl_m},
+            {s.tbxAntNo, modLRPopStudy::kPatternNumber},
+        };
+        for (const auto& [box, range] : others) {
+            const auto declared = numberbox::DeclaredOf(box);
+            ASSERT_TRUE(declared);
+            EXPECT_TRUE(declared->range == range) << declared->boxName.toStdString();
+        }
     }
 }
 
@@ -107,6 +118,9 @@ TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
         {0, &S::tbxFreq, "1e309", "Station 1: Frequency (MHz)"},
         {0, &S::tbxAntNo, "12.5", "Station 1: FCC Antenna Pattern Number"},
         {1, &S::tbxERP, "99999999", "Station 2: ERP (kW)"},
+        {0, &S::tbxAntHt, "10000.5", "Station 1: Antenna Height (meters AMSL)"},
+        {1, &S::tbxRadius, "500.5", "Station 2: Study Radius (km)"},
+        {0, &S::tbxAntNo, "0", "Station 1: FCC Antenna Pattern Number"},
         {0, &S::tbxRadius, "500", nullptr},
         {0, &S::tbxLat, "-90", nullptr},
         {1, &S::tbxLon, "180", nullptr},

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <stdexcept>
 #include <string_view>
 
 using namespace modPropagation;
@@ -780,6 +781,7 @@ TEST_F(DialogTest, RoughnessRefusesABadTextByItsBoxAndComputesNothing)
         {"radials", "", "Number of radials"},     {"distance", "", "Radials from 10 km out to (km)"},
         {"distance", "10.5", "Radials from 10 km out to (km)"}, {"distance", "301", "Radials from 10 km out to (km)"},
         {"lat", "91", "Latitude (decimal degrees, north +)"},  {"lon", "nan", "Longitude (decimal degrees, east +)"},
+        {"distance", "300.5", "Radials from 10 km out to (km)"}, {"lon", "-180.5", "Longitude (decimal degrees, east +)"},
     };
     for (const Case& c : cases) {
         frmTRough w;
@@ -812,6 +814,41 @@ TEST_F(DialogTest, RoughnessRefusesABadTextByItsBoxAndComputesNothing)
     w.cmdCompute_Click();
     EXPECT_EQ(msg->asked().size(), before);
     EXPECT_EQ(w.grdResults->rowCount(), 360);
+}
+
+// The roughness computation takes what its window's boxes take and refuses
+// another by name: a count of 0 divided by nothing, a far end past the
+// range sampled thousands of points, a site off the earth a wrapped bearing.
+TEST_F(DialogTest, RoughnessRefusesANumberOutsideItsRangesByName)
+{
+    Flat(120);
+    struct Case {
+        double lat, lon, far_km;
+        int count;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {kLat, kLon, 300, 1, nullptr},   {kLat, kLon, 11, 360, nullptr},
+        {90.5, kLon, 50, 4, "The latitude (deg) 90.5 is not"},
+        {kLat, -180.5, 50, 4, "The longitude (deg) -180.5 is not"},
+        {kLat, kLon, 300.5, 4, "The far end of the radials (km) 300.5 is not"},
+        {kLat, kLon, 10.5, 4, "The far end of the radials (km) 10.5 is not"},
+        {kLat, kLon, 50, 0, "The number of radials 0 is not"},
+        {kLat, kLon, 50, 361, "The number of radials 361 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named ? c.named : "taken");
+        if (!c.named) {
+            EXPECT_EQ(terrainroughness::Compute(c.lat, c.lon, c.far_km, c.count).size(), static_cast<std::size_t>(c.count));
+            continue;
+        }
+        try {
+            terrainroughness::Compute(c.lat, c.lon, c.far_km, c.count);
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromLatin1(c.named))) << e.what();
+        }
+    }
 }
 
 TEST_F(DialogTest, RoughnessOverARadialPartlyOffTheOnlyTileTellsItsShare)
