@@ -110,9 +110,11 @@ void BuildList(benchmark::State& state)
     // differs from the stored list; 0: the same list built again (after one
     // build that stores it); 2: the site moves, and each build is made on a
     // connection opened for it, as the map's rebuilds are (the opening timed
-    // with it).
-    const bool moving = state.range(1) != 0;
+    // with it); 3: the proposed channel changes between builds, so every row
+    // is made by the rule again (what a first list of a job costs).
+    const bool moving = state.range(1) == 1 || state.range(1) == 2;
     const bool reopening = state.range(1) == 2;
+    const bool rechannelling = state.range(1) == 3;
     const QString path = f->dir.filePath(QStringLiteral("bench.tdb"));
     int rows = 0;
     int n = 0;
@@ -125,6 +127,8 @@ void BuildList(benchmark::State& state)
         modStationList::BuildProgress p;
         if (moving)
             o.originLat = kSiteLat + 0.009 * (++n % 2);
+        if (rechannelling)
+            view.JobChan = proposed.station_channel = static_cast<std::int16_t>(250 + (++n % 2));
         if (reopening) {
             f->job.Close();
             f->job.Open(path, db::OpenMode::ReadWrite);
@@ -306,6 +310,7 @@ BENCHMARK(BuildList)
     ->Args({25000, 0})
     ->Args({25000, 1})
     ->Args({25000, 2})
+    ->Args({25000, 3})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

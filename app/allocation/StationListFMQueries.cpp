@@ -7,8 +7,10 @@
 #include "platform/tools/DatumShift.h"
 
 #include <QRegularExpression>
+#include <QVariant>
 
 #include <array>
+#include <exception>
 #include <random>
 
 namespace modStationList::fmlist {
@@ -85,6 +87,26 @@ QString SettingDigest(const QString& create, const FMStation_Type& proposed, boo
     return d.Hex(0);
 }
 
+bool SourceDigest::AddTV6Extra(db::Database& job)
+{
+    try {
+        if (!job.TableExists(QStringLiteral("tv6x_data"))) {
+            AddMark(-1);
+            return true;
+        }
+        db::Statement st = job.Prepare(QStringLiteral(
+            "SELECT application_id, effective_erp, haat_rc_mtr, vsd_service, tv_dom_status FROM tv6x_data;"));
+        Begin(st);
+        const std::size_t rows = Rows();
+        while (st.Step())
+            Row();
+        SetRows(rows);  // not rows of the list
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::optional<db::Database> SourceReader(db::Database& job)
 {
     const std::optional<std::string> file = db::MainFileAlone(job);
@@ -100,6 +122,56 @@ std::optional<db::Database> SourceReader(db::Database& job)
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+// --- the source queries ---
+
+FMListQueries::FMListQueries(const JobView& view, const SqlCondition& where)
+    : fm(QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
+                        "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
+                        "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
+                        "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
+         WithoutPartyJoin(where.text) + QStringLiteral(");")),
+      tv6(QStringLiteral("SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, "
+                         "party.party_name FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;")),
+      am(QStringLiteral("SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, "
+                        "party.party_name FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;")),
+      values(where.values),
+      tv6Wanted(TV6RowsWanted(view))
+{
+}
+
+FMListQueries::Prepared FMListQueries::Prepare(db::Database& from) const
+{
+    Prepared q;
+    q.db = &from;
+    q.fm.emplace(from.Prepare(fm));
+    int i = 0;
+    for (const QVariant& v : values)
+        q.fm->Bind(++i, v);
+    if (tv6Wanted)
+        q.tv6.emplace(from.Prepare(tv6));
+    q.am.emplace(from.Prepare(am));
+    return q;
+}
+
+bool FMListQueries::Digest(db::Database& job, SourceDigest& sources) const
+{
+    bool readable = true;
+    Prepared q = Prepare(job);
+    sources.Begin(*q.fm);
+    while (q.fm->Step())
+        sources.Row();
+    if (q.tv6) {
+        readable = sources.AddTV6Extra(job);
+        sources.Begin(*q.tv6);
+        while (q.tv6->Step())
+            sources.Row();
+    }
+    sources.Begin(*q.am);
+    while (q.am->Step())
+        sources.Row();
+    return readable;
 }
 
 }  // namespace modStationList::fmlist

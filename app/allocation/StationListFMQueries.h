@@ -1,7 +1,8 @@
 // The sources of the FM station list (BuildFMList): the queries it reads the
 // job's FM, channel 6 and AM stations with, a second connection to read them
 // through, and the digests by which a list is known to be made from the same
-// rows and setting as the last.
+// rows and setting as the last. Only the family's own files include it; the
+// bodies are in StationListFMQueries.cpp.
 #pragma once
 
 #include "app/allocation/StationListSource.h"
@@ -11,13 +12,11 @@
 #include "platform/db/Statement.h"
 
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -48,25 +47,7 @@ public:
     // The channel 6 engineering rows, read whole; false when they cannot be
     // read (the list then reads none of them, and the digest is not to be
     // trusted for them).
-    bool AddTV6Extra(db::Database& job)
-    {
-        try {
-            if (!job.TableExists(QStringLiteral("tv6x_data"))) {
-                AddMark(-1);
-                return true;
-            }
-            db::Statement st = job.Prepare(QStringLiteral(
-                "SELECT application_id, effective_erp, haat_rc_mtr, vsd_service, tv_dom_status FROM tv6x_data;"));
-            Begin(st);
-            const std::size_t rows = Rows();
-            while (st.Step())
-                Row();
-            SetRows(rows);  // not rows of the list
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+    bool AddTV6Extra(db::Database& job);
 };
 
 // The values of an FM source row, read from the values the digest has just
@@ -77,68 +58,89 @@ class FMSourceValues {
 public:
     FMSourceValues(const Row& row, const SourceDigest& digest) : row_(row), digest_(digest) {}
 
-    double Double(const Row::Column& c) const
-    {
-        double d = 0;
-        return number(c, d) ? d : row_.Double(c);
-    }
-    std::optional<double> OptDouble(const Row::Column& c) const
-    {
-        double d = 0;
-        return number(c, d) ? std::optional<double>(d) : row_.OptDouble(c);
-    }
-    std::int32_t Int32(const Row::Column& c) const { return whole<std::int32_t>(c); }
-    std::int16_t Int16(const Row::Column& c) const { return whole<std::int16_t>(c); }
-    std::string Text(const Row::Column& c) const
-    {
-        std::string_view t;
-        return ascii(c, t) ? std::string(t) : row_.Text(c);
-    }
-    std::string NoNull(const Row::Column& c) const
-    {
-        std::string_view t;
-        return ascii(c, t) ? std::string(t) : row_.NoNull(c);
-    }
+    double Double(const Row::Column& c) const;
+    std::optional<double> OptDouble(const Row::Column& c) const;
+    std::int32_t Int32(const Row::Column& c) const;
+    std::int16_t Int16(const Row::Column& c) const;
+    std::string Text(const Row::Column& c) const;
+    std::string NoNull(const Row::Column& c) const;
 
 private:
     // A number rounded to a whole one of type T; out of T's range (or not a
     // stored number) Row reads it, and throws as it always has.
     template <class T>
-    T whole(const Row::Column& c) const
-    {
-        double d = 0;
-        if (number(c, d)) {
-            d = std::nearbyint(d);
-            if (d >= std::numeric_limits<T>::min() && d <= std::numeric_limits<T>::max())
-                return static_cast<T>(d);
-        }
-        if constexpr (std::is_same_v<T, std::int16_t>)
-            return row_.Int16(c);
-        else
-            return row_.Int32(c);
-    }
-    bool number(const Row::Column& c, double& d) const
-    {
-        const db::Statement& q = digest_.Query();
-        switch (q.TypeAt(c.index)) {
-        case db::Statement::ValueType::Integer: d = static_cast<double>(q.Int64At(c.index)); return true;
-        case db::Statement::ValueType::Float: d = q.DoubleAt(c.index); return true;
-        default: return false;
-        }
-    }
-    bool ascii(const Row::Column& c, std::string_view& t) const
-    {
-        const db::Statement& q = digest_.Query();
-        if (q.TypeAt(c.index) != db::Statement::ValueType::Text)
-            return false;
-        t = q.TextAt(c.index);
-        if (!t.data())
-            return false;
-        return std::all_of(t.begin(), t.end(), [](char ch) { return (ch & 0x80) == 0; });
-    }
+    T whole(const Row::Column& c) const;
+    // The value as stored: a number, or a text of plain ASCII.
+    bool number(const Row::Column& c, double& d) const;
+    bool ascii(const Row::Column& c, std::string_view& t) const;
     const Row& row_;
     const SourceDigest& digest_;
 };
+
+// Defined here, inline: each is read for each value of every source row, and
+// a call apiece costs the list a measurable part of its making.
+inline double FMSourceValues::Double(const Row::Column& c) const
+{
+    double d = 0;
+    return number(c, d) ? d : row_.Double(c);
+}
+
+inline std::optional<double> FMSourceValues::OptDouble(const Row::Column& c) const
+{
+    double d = 0;
+    return number(c, d) ? std::optional<double>(d) : row_.OptDouble(c);
+}
+
+inline std::int32_t FMSourceValues::Int32(const Row::Column& c) const { return whole<std::int32_t>(c); }
+inline std::int16_t FMSourceValues::Int16(const Row::Column& c) const { return whole<std::int16_t>(c); }
+
+inline std::string FMSourceValues::Text(const Row::Column& c) const
+{
+    std::string_view t;
+    return ascii(c, t) ? std::string(t) : row_.Text(c);
+}
+
+inline std::string FMSourceValues::NoNull(const Row::Column& c) const
+{
+    std::string_view t;
+    return ascii(c, t) ? std::string(t) : row_.NoNull(c);
+}
+
+template <class T>
+T FMSourceValues::whole(const Row::Column& c) const
+{
+    double d = 0;
+    if (number(c, d)) {
+        d = std::nearbyint(d);
+        if (d >= std::numeric_limits<T>::min() && d <= std::numeric_limits<T>::max())
+            return static_cast<T>(d);
+    }
+    if constexpr (std::is_same_v<T, std::int16_t>)
+        return row_.Int16(c);
+    else
+        return row_.Int32(c);
+}
+
+inline bool FMSourceValues::number(const Row::Column& c, double& d) const
+{
+    const db::Statement& q = digest_.Query();
+    switch (q.TypeAt(c.index)) {
+    case db::Statement::ValueType::Integer: d = static_cast<double>(q.Int64At(c.index)); return true;
+    case db::Statement::ValueType::Float: d = q.DoubleAt(c.index); return true;
+    default: return false;
+    }
+}
+
+inline bool FMSourceValues::ascii(const Row::Column& c, std::string_view& t) const
+{
+    const db::Statement& q = digest_.Query();
+    if (q.TypeAt(c.index) != db::Statement::ValueType::Text)
+        return false;
+    t = q.TextAt(c.index);
+    if (!t.data())
+        return false;
+    return std::all_of(t.begin(), t.end(), [](char ch) { return (ch & 0x80) == 0; });
+}
 
 // A second connection to the job's file, read only, for the source rows of
 // a list: none where the job is no file (in memory, temporary), or where
@@ -148,58 +150,16 @@ std::optional<db::Database> SourceReader(db::Database& job);
 
 // The list's source queries.
 struct FMListQueries {
-    FMListQueries(const JobView& view, const SqlCondition& where)
-        : fm(QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
-                            "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
-                            "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
-                            "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
-             WithoutPartyJoin(where.text) + QStringLiteral(");")),
-          tv6(QStringLiteral("SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, "
-                             "party.party_name FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;")),
-          am(QStringLiteral("SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, "
-                            "party.party_name FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;")),
-          values(where.values),
-          tv6Wanted(TV6RowsWanted(view))
-    {
-    }
+    FMListQueries(const JobView& view, const SqlCondition& where);
     // The queries, prepared on the connection they are read through.
     struct Prepared {
         db::Database* db = nullptr;
         std::optional<db::Statement> fm, tv6, am;
     };
-    Prepared Prepare(db::Database& from) const
-    {
-        Prepared q;
-        q.db = &from;
-        q.fm.emplace(from.Prepare(fm));
-        int i = 0;
-        for (const QVariant& v : values)
-            q.fm->Bind(++i, v);
-        if (tv6Wanted)
-            q.tv6.emplace(from.Prepare(tv6));
-        q.am.emplace(from.Prepare(am));
-        return q;
-    }
+    Prepared Prepare(db::Database& from) const;
     // Every source row read and hashed, nothing made; false where the channel
     // 6 engineering rows cannot be read (the digest does not tell then).
-    bool Digest(db::Database& job, SourceDigest& sources) const
-    {
-        bool readable = true;
-        Prepared q = Prepare(job);
-        sources.Begin(*q.fm);
-        while (q.fm->Step())
-            sources.Row();
-        if (q.tv6) {
-            readable = sources.AddTV6Extra(job);
-            sources.Begin(*q.tv6);
-            while (q.tv6->Step())
-                sources.Row();
-        }
-        sources.Begin(*q.am);
-        while (q.am->Step())
-            sources.Row();
-        return readable;
-    }
+    bool Digest(db::Database& job, SourceDigest& sources) const;
     QString fm, tv6, am;
     QVariantList values;
     bool tv6Wanted;

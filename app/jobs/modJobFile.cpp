@@ -80,109 +80,149 @@ void OpenJob(const QString& path) { OpenJobOfMode(path, ModeFM); }
 void OpenTVJob(const QString& path) { OpenJobOfMode(path, ModeTV); }
 void OpenAMJob(const QString& path) { OpenJobOfMode(path, ModeAM); }
 
-void OpenJobOfMode(const QString& pathIn, int mode)
-{
-    const QString path = pathIn;  // the runner passes gJobFilePath itself
-    const std::string proc = mode == ModeAM ? "OpenAMJob" : mode == ModeTV ? "OpenTVJob" : "OpenJob";
-    auto& g = Globals();
-    JobWindowHooks& w = JobWindows();
-    int step = 1;
+namespace {
+
+// One open of a job file: the file, the mode it opens in, the procedure its
+// faults are trapped under, the file its contents are read from (the job
+// file, or the recovery copy the user chose) and the base path of its
+// database in the work folder.
+struct JobOpening {
+    QString path;
+    int mode = ModeFM;
+    std::string proc;
+    QString source;
     QString base;
-    // The shell checked the file and asked about its lock before it closed
-    // the job open till then; other roads (the command line, a new job) are
-    // asked here.
+};
+
+// The file is there, may be opened and is locked for this program. The
+// shell checked the file and asked about its lock before it closed the job
+// open till then; other roads (the command line, a new job) are asked here.
+bool MayOpenAndLock(const QString& path)
+{
     const bool checked = CheckedForOpen() == path;
     CheckedForOpen().clear();
     if (!checked && (!JobFileIsThere(path) || !KeptNames::MayOpenJob(path)))
-        return;
+        return false;
     if (!ResourcesForOpen(path)) {
         if (checked)
             JobLock::Release(path);
+        return false;
+    }
+    return LockForOpen(path, checked, true);
+}
+
+// Names of the job file in other folders are not found, so a program
+// opening it by one of them is not told of this one: the user is.
+void TellOfNamesInOtherFolders(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_nlink <= 1)
         return;
-    }
-    if (!LockForOpen(path, checked, true))
-        return;
-    // Names of the job file in other folders are not found, so a program
-    // opening it by one of them is not told of this one: the user is.
-    if (struct stat st {}; ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) {
-        const qsizetype here = JobLock::OtherNamesOf(path).size();
-        if (const qsizetype far = static_cast<qsizetype>(st.st_nlink) - 1 - here; far > 0)
-            MsgBox(path + kCrLf +
-                       QStringLiteral("This job file has %1 other name(s) in other folders (hard links). A save "
-                                      "here writes the file all of its names share, but a program opening the job "
-                                      "by one of those names is not told that it is open here.")
-                           .arg(far),
-                   vbOKOnly + vbInformation, QStringLiteral("Job File with Other Names"));
-    }
-    // The program was ended with this job's changes unsaved: the copy that
-    // kept them is offered in place of the file as last saved.
-    QString source = path;
-    if (const QStringList copies = RecoveryCopiesOf(path); !copies.isEmpty()) {
-        if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
-                                                 "kept in the recovery copy ") +
-                       copies.front() + QStringLiteral(".") + kCrLf +
-                       QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
-                                      "them to this job file); No opens the job as last saved and leaves the "
-                                      "recovery copy as it is."),
-                   vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes)
-            source = copies.front();
-    }
+    const qsizetype here = JobLock::OtherNamesOf(path).size();
+    if (const qsizetype far = static_cast<qsizetype>(st.st_nlink) - 1 - here; far > 0)
+        MsgBox(path + kCrLf +
+                   QStringLiteral("This job file has %1 other name(s) in other folders (hard links). A save "
+                                  "here writes the file all of its names share, but a program opening the job "
+                                  "by one of those names is not told that it is open here.")
+                       .arg(far),
+               vbOKOnly + vbInformation, QStringLiteral("Job File with Other Names"));
+}
+
+// The file the job is read from: the program was ended with this job's
+// changes unsaved, and the copy that kept them is offered in place of the
+// file as last saved.
+QString SourceToOpen(const QString& path)
+{
+    const QStringList copies = RecoveryCopiesOf(path);
+    if (copies.isEmpty())
+        return path;
+    if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
+                                             "kept in the recovery copy ") +
+                   copies.front() + QStringLiteral(".") + kCrLf +
+                   QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
+                                  "them to this job file); No opens the job as last saved and leaves the "
+                                  "recovery copy as it is."),
+               vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes)
+        return copies.front();
+    return path;
+}
+
+// The job open till now unloaded, the map's study options of the last job
+// cleared, and the job's names and a fresh work folder set; false (the open
+// dropped) on a fault.
+bool StartOpen(JobOpening& o)
+{
+    auto& g = Globals();
+    int step = 1;
     try {
-        if (w.unloadForOpen)
+        if (JobWindowHooks& w = JobWindows(); w.unloadForOpen)
             w.unloadForOpen();
         step = 3;
         Display(QStringLiteral("Uncompressing Job"), 20);
         step = 4;
         Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0"));
-        if (mode != ModeAM) {
+        if (o.mode != ModeAM) {
             Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptWGStudy"), QStringLiteral("0"));
             Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptDUStudy"), QStringLiteral("0"));
         }
         step = 5;
-        g.gJobFilePath = path;
-        g.gJobDIR = FolderOf(path);
+        g.gJobFilePath = o.path;
+        g.gJobDIR = FolderOf(o.path);
         step = 6;
         JobFiles().gJobWorkFolder = JobArchive::MakeFreshFolder(JobsTempFolder());
         step = 7;
-        base = QDir(JobFiles().gJobWorkFolder).filePath(JobBaseOf(path));
-        g.gJobDBPath = base + QStringLiteral(".tdb");
+        o.base = QDir(JobFiles().gJobWorkFolder).filePath(JobBaseOf(o.path));
+        g.gJobDBPath = o.base + QStringLiteral(".tdb");
         step = 8;
         FileTools::DeleteFile(g.gJobDBPath);
+        return true;
     } catch (...) {
-        Trap(proc, step);
+        Trap(o.proc, step);
         DropFailedOpen();
-        return;
+        return false;
     }
+}
 
-    // The archive is outside input: an unsafe or damaged archive, or one whose
-    // database member does not carry the job file's base name, ends the open
-    // with the reason shown.
+// The job file's members unpacked into the work folder and its database
+// made the working copy. The archive is outside input: an unsafe or damaged
+// archive, or one whose database member does not carry the job file's base
+// name, ends the open with the reason shown (false).
+bool UnpackJob(const JobOpening& o)
+{
+    int step = 10;
     try {
-        step = 10;
         Archiver archiver;
-        archiver.Unpack(source, JobFiles().gJobWorkFolder);
-        JobFiles().diskStamp = JobLock::StampOf(path);
+        archiver.Unpack(o.source, JobFiles().gJobWorkFolder);
+        JobFiles().diskStamp = JobLock::StampOf(o.path);
         step = 11;
-        TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(base).fileName(), path);
-        if (mode != ModeAM) {
-            FileTools::MoveFile(base + QStringLiteral(".tdb"), base + QStringLiteral(".mdb"), true);
+        TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(o.base).fileName(), o.path);
+        if (o.mode != ModeAM) {
+            FileTools::MoveFile(o.base + QStringLiteral(".tdb"), o.base + QStringLiteral(".mdb"), true);
             step = 12;
-            JobArchive::CompactDatabase(base + QStringLiteral(".mdb"), base + QStringLiteral(".tdb"));
+            JobArchive::CompactDatabase(o.base + QStringLiteral(".mdb"), o.base + QStringLiteral(".tdb"));
         }
+        return true;
     } catch (const std::exception& e) {
-        Log(QStringLiteral("frmMain:") + QString::fromStdString(proc) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        Log(QStringLiteral("frmMain:") + QString::fromStdString(o.proc) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         // A job database the database layer cannot read is a damaged job file:
         // the user is told so in the program's words, the log keeps the reason.
         if (step == 12 || dynamic_cast<const db::DbError*>(&e))
-            TellDamagedJob(path, kUnreadableJobDb);
+            TellDamagedJob(o.path, kUnreadableJobDb);
         else
-            ShowOpenFailure(path, QString::fromUtf8(e.what()));
+            ShowOpenFailure(o.path, QString::fromUtf8(e.what()));
         DropFailedOpen();
-        return;
+        return false;
     }
+}
 
+// The unpacked job checked and loaded: its database, the companion files
+// and groups, and its windows; the open dropped on a fault.
+void LoadJob(const JobOpening& o)
+{
+    auto& g = Globals();
+    const int mode = o.mode;
+    int step = 12;
     try {
-        step = 12;
         JobFiles().repairedAtOpen.clear();
         if (!ValidateJobDatabase(mode, g.gJobDBPath)) {
             DropFailedOpen();
@@ -197,14 +237,14 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             FmDataFieldStep(g.gJobDBPath);
         }
         step = 16;
-        UpdateMRU(path);
+        UpdateMRU(o.path);
         step = 17;
         if (const ContourGroupStore* s = ContourGroups(mode); s && s->clear)
             s->clear();
         if (const DrawingFileHooks* d = DrawingFiles(); d && d->releaseForOpen)
             d->releaseForOpen();
-        if (const OutlineHooks* o = Outlines(); o && o->release)
-            o->release();
+        if (const OutlineHooks* ol = Outlines(); ol && ol->release)
+            ol->release();
         step = 18;
         Display(QStringLiteral("Loading Job Files"), 60);
         Pump();
@@ -234,7 +274,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
             upgraded = !IsV300Job(g.gJobDBPath);
         }
         step = 24;
-        if (w.loadJobWindows)
+        if (JobWindowHooks& w = JobWindows(); w.loadJobWindows)
             w.loadJobWindows(mode);
         step = 27;
         if (mode == ModeFM)
@@ -242,14 +282,30 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         RememberKeptValues(false);
         if (repaired || upgraded)
             JobFiles().gJobChanged = true;
-        if (source != path) {
+        if (o.source != o.path) {
             JobFiles().gJobChanged = true;
-            JobFiles().recoveredFrom = source;
+            JobFiles().recoveredFrom = o.source;
         }
     } catch (...) {
-        Trap(proc, step);
+        Trap(o.proc, step);
         DropFailedOpen();
     }
+}
+
+}  // namespace
+
+void OpenJobOfMode(const QString& pathIn, int mode)
+{
+    JobOpening o;
+    o.path = pathIn;  // a copy: the runner passes gJobFilePath itself
+    o.mode = mode;
+    o.proc = mode == ModeAM ? "OpenAMJob" : mode == ModeTV ? "OpenTVJob" : "OpenJob";
+    if (!MayOpenAndLock(o.path))
+        return;
+    TellOfNamesInOtherFolders(o.path);
+    o.source = SourceToOpen(o.path);
+    if (StartOpen(o) && UnpackJob(o))
+        LoadJob(o);
 }
 
 bool JobFileIsThere(const QString& path)

@@ -387,6 +387,109 @@ void QuickSave()
     st.SaveInProgress = false;
 }
 
+namespace {
+
+// The open job keeps working on its own database and file: a save under
+// another name that did not finish.
+void KeepWorkingDatabase(const QString& oldDb)
+{
+    Globals().gJobDBPath = oldDb;
+    SetJobMapName(oldDb);
+}
+
+// The name chosen is the job's own: the job is saved as Save saves it,
+// without its question (the save-as holds the flag that keeps a second save
+// out, and lets go of it meanwhile).
+bool SaveUnderOwnName()
+{
+    auto& st = JobFiles();
+    st.SaveInProgress = false;
+    const bool saved = SaveJob(true);
+    st.SaveInProgress = true;
+    return saved;
+}
+
+// The job written to the file `chosen`: the work folder copied to a fresh
+// folder beside it, the database compacted under the new base name and the
+// other members renamed after it, then packed into the file. The job works
+// on the copy's database from here; where the file is not written it keeps
+// its own (`failure` says why, where known).
+bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& failure, int& step)
+{
+    step = 4;
+    const QString work = FolderOf(oldDb);
+    const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+    const QString newBase = QDir(saveFolder).filePath(JobBaseOf(chosen));
+    const QString oldBase = QDir(saveFolder).filePath(BaseNameOf(oldDb));
+    JobArchive::CopyFolderFiles(work, saveFolder);
+    if (newBase == oldBase) {
+        CompactInPlace(oldBase);
+    } else {
+        FileTools::DeleteFile(newBase + QStringLiteral(".tdb"));
+        JobArchive::CompactDatabase(oldBase + QStringLiteral(".tdb"), newBase + QStringLiteral(".tdb"));
+        FileTools::DeleteFile(oldBase + QStringLiteral(".tdb"));
+    }
+    Globals().gJobDBPath = newBase + QStringLiteral(".tdb");
+    SetJobMapName(Globals().gJobDBPath);
+    RenameMembers(oldBase, newBase);
+    DeleteOldContourFiles(saveFolder);
+    step = 5;
+    bool written = false;
+    if (UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
+        const QString contours = WriteContourFiles(saveFolder, false);
+        const QString polygons = WritePolygonFiles(Globals().gJobDBPath);
+        WriteLabelsAndLines(newBase);
+        written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure);
+    } else {
+        failure = QStringLiteral("The job database could not be updated.");
+    }
+    if (!written)
+        KeepWorkingDatabase(oldDb);
+    return written;
+}
+
+// The job open on, as the file just saved (the error trap's save): its
+// lock passes to that file, and its name and state are the file's.
+void BecomeSavedFile(const QString& chosen)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    st.gJobChanged = false;
+    if (JobLock::SameLock(st.lockedJobFile, chosen)) {
+        st.lockedJobFile = chosen;
+    } else if (!st.lockedJobFile.isEmpty()) {
+        JobLock::Release(st.lockedJobFile);
+        st.lockedJobFile.clear();
+        if (JobLock::Take(chosen))
+            st.lockedJobFile = chosen;
+    }
+    st.diskStamp = JobLock::StampOf(chosen);
+    g.gJobFilePath = chosen;
+    UpdateMRU(chosen);
+    RememberKeptValues(true);
+}
+
+// The job closed and the file just saved opened in its place.
+void ReopenSavedFile(const QString& chosen)
+{
+    JobFiles().gJobChanged = false;
+    CloseJob(true);
+    if (Globals().gabby)
+        MsgBox(QStringLiteral("Job Saved."));
+    OpenWithModeOpener(chosen);
+}
+
+// "Save Failed!" with the reason where known (the log keeps it too).
+void TellSaveAsFailed(const QString& chosen, const QString& failure)
+{
+    if (!failure.isEmpty())
+        Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
+    MsgBox(QStringLiteral("Save Failed!") + (failure.isEmpty() ? QString() : kCrLf + failure),
+           vbOKOnly + vbExclamation);
+}
+
+}  // namespace
+
 bool SaveAsJob(bool reopen)
 {
     auto& st = JobFiles();
@@ -397,7 +500,6 @@ bool SaveAsJob(bool reopen)
     bool result = false;
     bool nameChosen = false;
     const QString oldDb = g.gJobDBPath;
-    QString failure;
     int step = 2;
     try {
         const QString chosen = SaveJobDialog(g.gJobFilePath);
@@ -406,81 +508,29 @@ bool SaveAsJob(bool reopen)
             return false;
         }
         nameChosen = true;
+        QString failure;
         if (chosen == g.gJobFilePath) {
             step = 3;
-            st.SaveInProgress = false;
-            result = SaveJob(true);
-            st.SaveInProgress = true;
+            result = SaveUnderOwnName();
         } else {
-            step = 4;
-            const QString work = FolderOf(oldDb);
-            const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
-            const QString newBase = QDir(saveFolder).filePath(JobBaseOf(chosen));
-            const QString oldBase = QDir(saveFolder).filePath(BaseNameOf(oldDb));
-            JobArchive::CopyFolderFiles(work, saveFolder);
-            if (newBase == oldBase) {
-                CompactInPlace(oldBase);
-            } else {
-                FileTools::DeleteFile(newBase + QStringLiteral(".tdb"));
-                JobArchive::CompactDatabase(oldBase + QStringLiteral(".tdb"), newBase + QStringLiteral(".tdb"));
-                FileTools::DeleteFile(oldBase + QStringLiteral(".tdb"));
-            }
-            g.gJobDBPath = newBase + QStringLiteral(".tdb");
-            SetJobMapName(g.gJobDBPath);
-            RenameMembers(oldBase, newBase);
-            DeleteOldContourFiles(saveFolder);
-            step = 5;
-            if (UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
-                const QString contours = WriteContourFiles(saveFolder, false);
-                const QString polygons = WritePolygonFiles(g.gJobDBPath);
-                WriteLabelsAndLines(newBase);
-                result = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure);
-            } else {
-                failure = QStringLiteral("The job database could not be updated.");
-            }
-            if (!result) {
-                // The open job keeps working on its own database and file.
-                g.gJobDBPath = oldDb;
-                SetJobMapName(oldDb);
-            }
+            result = WriteUnderNewName(chosen, oldDb, failure, step);
         }
         step = 6;
-        if (result && !reopen) {
-            st.gJobChanged = false;
-            if (JobLock::SameLock(st.lockedJobFile, chosen)) {
-                st.lockedJobFile = chosen;
-            } else if (!st.lockedJobFile.isEmpty()) {
-                JobLock::Release(st.lockedJobFile);
-                st.lockedJobFile.clear();
-                if (JobLock::Take(chosen))
-                    st.lockedJobFile = chosen;
-            }
-            st.diskStamp = JobLock::StampOf(chosen);
-            g.gJobFilePath = chosen;
-            UpdateMRU(chosen);
-            RememberKeptValues(true);
-        } else if (result) {
-            st.gJobChanged = false;
-            CloseJob(true);
-            if (g.gabby)
-                MsgBox(QStringLiteral("Job Saved."));
-            OpenWithModeOpener(chosen);
-        } else {
-            if (!failure.isEmpty())
-                Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
-            MsgBox(QStringLiteral("Save Failed!") + (failure.isEmpty() ? QString() : kCrLf + failure),
-                   vbOKOnly + vbExclamation);
-        }
+        if (!result)
+            TellSaveAsFailed(chosen, failure);
+        else if (reopen)
+            ReopenSavedFile(chosen);
+        else
+            BecomeSavedFile(chosen);
     } catch (const SaveRefused& e) {
-        g.gJobDBPath = oldDb;
-        SetJobMapName(oldDb);
+        KeepWorkingDatabase(oldDb);
         MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
         result = false;
     } catch (...) {
-        if (nameChosen && g.gJobDBPath != oldDb && !oldDb.isEmpty() && step < 6) {
-            g.gJobDBPath = oldDb;
-            SetJobMapName(oldDb);
-        }
+        // A fault while the job was moved to the copy's database: it keeps
+        // its own.
+        if (nameChosen && g.gJobDBPath != oldDb && !oldDb.isEmpty() && step < 6)
+            KeepWorkingDatabase(oldDb);
         Trap("SaveAsJob", step);
         result = false;
     }
