@@ -150,8 +150,43 @@ protected:
             ProgramFixture::TearDown();
     }
 
+    // File > New Job: a job around Littleton NH, inside the shipped
+    // terrain, its windows shown.
+    void OpenLittletonJob(frmMain& w, int settleMs = 1000)
+    {
+        frmNewJob* wizard = OpenNewJobWizard(w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                        QStringLiteral("W071:46:12.0"), 240}));
+        SettleFramed(settleMs);
+    }
+
     std::shared_ptr<Answers> answers;
 };
+
+// The station table shown, if one is.
+QWidget* ShownStationTable()
+{
+    QWidget* table = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible())
+            table = t;
+    return table;
+}
+
+// The Job Display's frame in the main window's work area, if shown.
+QMdiSubWindow* ShownJobDisplay(frmMain& w)
+{
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+        if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap") && s->isVisible())
+            return s;
+    return nullptr;
+}
+
+std::string Text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
 
 // The main window's title, menus and toolbars, on the screen.
 QRect BarsOf(const frmMain& w)
@@ -511,19 +546,12 @@ TEST_F(WindowPlaces, TheJobsPanelsFitTheScreenClearOfTheMenus)
     frmMain* w = StartShown(QSize());
     ASSERT_NE(w, nullptr);
     SettleFramed(300, w);
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
-                                                    QStringLiteral("W071:46:12.0"), 240}));
-    SettleFramed(1000);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     const QRect bars = BarsOf(*w);
     frmDispJobControl* panel = frmDispJobControl::Instance();
     ASSERT_NE(panel, nullptr);
-    QWidget* table = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible())
-            table = t;
+    QWidget* table = ShownStationTable();
     for (QWidget* shown : {static_cast<QWidget*>(panel), table}) {
         if (!shown) {
             ADD_FAILURE() << "the station table is not shown";
@@ -558,37 +586,24 @@ TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
     frmMain* w = StartShown(QSize());
     ASSERT_NE(w, nullptr);
     SettleFramed(300, w);
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
-                                                    QStringLiteral("W071:46:12.0"), 240}));
-    SettleFramed(1000);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
     frmDispJobControl* panel = frmDispJobControl::Instance();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitPlaced(panel));
-    QWidget* table = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible())
-            table = t;
+    QWidget* table = ShownStationTable();
     ASSERT_NE(table, nullptr) << "the station table is not shown";
     ASSERT_TRUE(WaitPlaced(table));
-    QMdiSubWindow* map = nullptr;
-    for (QMdiSubWindow* s : w->mdiArea()->subWindowList())
-        if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap") && s->isVisible())
-            map = s;
+    QMdiSubWindow* map = ShownJobDisplay(*w);
     ASSERT_NE(map, nullptr) << "the Job Display is not shown";
-    const auto text = [](const QRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-    };
     const QRect panelFrame = panel->frameGeometry();
     const QRect mapFrame(map->mapToGlobal(QPoint(0, 0)), map->size());
     const QRect tableFrame = table->frameGeometry();
-    EXPECT_FALSE(panelFrame.intersects(mapFrame)) << "the panel " << text(panelFrame) << " covers the map " << text(mapFrame);
+    EXPECT_FALSE(panelFrame.intersects(mapFrame)) << "the panel " << Text(panelFrame) << " covers the map " << Text(mapFrame);
     EXPECT_FALSE(panelFrame.intersects(tableFrame))
-        << "the panel " << text(panelFrame) << " covers the table " << text(tableFrame);
+        << "the panel " << Text(panelFrame) << " covers the table " << Text(tableFrame);
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(tableFrame)) << text(tableFrame);
-    EXPECT_TRUE(screen.contains(mapFrame)) << text(mapFrame);
+    EXPECT_TRUE(screen.contains(tableFrame)) << Text(tableFrame);
+    EXPECT_TRUE(screen.contains(mapFrame)) << Text(mapFrame);
 }
 
 // Tools > Basic Database Search with a job open (the 1280x800 entry): the
@@ -601,11 +616,7 @@ TEST_F(WindowPlaces, SearchResultsOpenWhereTheJobsPanelsLeaveThemInView)
     frmMain* w = StartShown(QSize());
     ASSERT_NE(w, nullptr);
     SettleFramed(300, w);
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
-                                                    QStringLiteral("W071:46:12.0"), 240}));
-    SettleFramed(1000);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
     w->menuItem(QStringLiteral("mnuFindSimple"))->trigger();
     frmSrchBasic* search = frmSrchBasic::Loaded();
     ASSERT_NE(search, nullptr);
@@ -617,18 +628,15 @@ TEST_F(WindowPlaces, SearchResultsOpenWhereTheJobsPanelsLeaveThemInView)
     ASSERT_TRUE(results->isVisible());
     auto* sub = qobject_cast<QMdiSubWindow*>(results->parentWidget());
     ASSERT_NE(sub, nullptr);
-    const auto text = [](const QRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-    };
     const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
     for (QWidget* t : QApplication::topLevelWidgets()) {
         if (!t->isVisible() || t->windowType() != Qt::Tool || t->parentWidget() != w)
             continue;
         EXPECT_FALSE(t->frameGeometry().intersects(shown))
-            << t->objectName().toStdString() << " " << text(t->frameGeometry()) << " covers the results " << text(shown);
+            << t->objectName().toStdString() << " " << Text(t->frameGeometry()) << " covers the results " << Text(shown);
     }
     EXPECT_TRUE(QRect(sub->parentWidget()->mapToGlobal(QPoint(0, 0)), sub->parentWidget()->size()).contains(shown))
-        << text(shown);
+        << Text(shown);
     EXPECT_GE(sub->width(), sub->minimumSizeHint().width());
 }
 
@@ -650,15 +658,8 @@ TEST_F(WindowPlaces, AJobDisplaySavedOnALargerScreenFitsTheMainWindow)
                            QString::number(mapWidth));
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("HeightTwips"),
                            QString::number(mapHeight));
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
-                                                    QStringLiteral("W071:46:12.0"), 240}));
-    SettleFramed(1000);
-    QMdiSubWindow* map = nullptr;
-    for (QMdiSubWindow* s : w->mdiArea()->subWindowList())
-        if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap") && s->isVisible())
-            map = s;
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    QMdiSubWindow* map = ShownJobDisplay(*w);
     ASSERT_NE(map, nullptr) << "the Job Display is not shown";
     const QRect area = map->parentWidget()->rect();
     const QRect frame = map->geometry();
