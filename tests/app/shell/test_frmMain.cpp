@@ -710,8 +710,10 @@ public:
 // of its own, without a crash, and leaves neither the job's lock nor its work
 // folder behind, so the job opens again at once. The end runs no static
 // destructor under the windows still alive, so nothing aborts ("double free
-// or corruption") however many windows are up: under a window manager, with
-// a private runtime folder and the station table shown, too.
+// or corruption", "corrupted double-linked list") however many windows are
+// up: under a window manager, with a private runtime folder and the station
+// table shown, too. On a user's first run (fresh settings and data folders)
+// the end aborted in most runs, on a later run it did not.
 TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
 {
     const struct {
@@ -719,13 +721,24 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
         bool windowManager;
         std::function<QString(const QString&)> job;
         const char* windowShown;   // a title the job's windows show, or null
+        bool firstRun;              // in settings and data folders of its own, made fresh
+        bool displayAsked;          // Xvfb ended by SIGTERM, else by SIGKILL
     } cases[] = {
         {"an FM job with no stations, no window manager", false,
-         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Lima")); }, nullptr},
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Lima")); }, nullptr, false, false},
         {"an FM job's station table under openbox", true,
-         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - "},
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - ", false,
+         true},
         {"an AM job's station table under openbox", true,
-         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - "},
+         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - ", false, true},
+        {"an FM job's station table under openbox on the first run", true,
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - ", true,
+         true},
+        {"an AM job's station table under openbox on the first run", true,
+         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - ", true, true},
+        {"an FM job's station table under openbox on the first run, the display killed", true,
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Troy"), true); }, "Station Table - ",
+         true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -735,6 +748,16 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
         OwnDisplay x;
         ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
         QProcessEnvironment shown = env;
+        // Memory the program frees is overwritten at once (glibc), so state
+        // read at the end after its destruction is seen in every run: the
+        // lock or the work folder left, where otherwise only some runs abort.
+        shown.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        QTemporaryDir userFolders;
+        ASSERT_TRUE(userFolders.isValid());
+        if (c.firstRun) {
+            shown.insert(QStringLiteral("XDG_CONFIG_HOME"), userFolders.filePath(QStringLiteral("config")));
+            shown.insert(QStringLiteral("XDG_DATA_HOME"), userFolders.filePath(QStringLiteral("data")));
+        }
         shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         shown.insert(QStringLiteral("DISPLAY"), x.display);
         QTemporaryDir runtime;   // made private (0700), as a desktop session's is
@@ -772,13 +795,13 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
         program.waitForFinished(1500);   // the job's windows up and painting
         ASSERT_EQ(program.state(), QProcess::Running);
 
-        x.End(c.windowManager);
+        x.End(c.displayAsked);
         const bool ended = EndsWithin(program, 60000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         ASSERT_TRUE(ended) << "still running 60 s after the display went away";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
         EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
-        for (const char* never : {"double free", "Broken filename"})
+        for (const char* never : {"double free", "corrupted", "Broken filename"})
             EXPECT_FALSE(said.contains(QString::fromLatin1(never))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("ends outside its own shutdown"))) << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(lock));
