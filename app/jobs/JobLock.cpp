@@ -2,6 +2,9 @@
 
 #include "platform/tools/FileTools.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -166,8 +169,10 @@ QByteArray LockBytes(const QString& lock)
 // its host line, and at least one holder is named.
 bool IsLockText(const QByteArray& bytes)
 {
-    static const QStringList keys{QStringLiteral("host"), QStringLiteral("pid"), QStringLiteral("user"),
-                                  QStringLiteral("since")};
+    // No destructor: read by the exit handler that releases the lock when the
+    // display's end exits the program, which runs after static destructors.
+    static constexpr QLatin1StringView keys[] = {QLatin1StringView("host"), QLatin1StringView("pid"),
+                                                 QLatin1StringView("user"), QLatin1StringView("since")};
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() != bytes)
         return false;   // not UTF-8 text
@@ -177,7 +182,8 @@ bool IsLockText(const QByteArray& bytes)
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString key = line.left(eq).trimmed();
-        if (eq < 0 || !keys.contains(key) || (!begun && key != keys.front()))
+        if (eq < 0 || std::find(std::begin(keys), std::end(keys), key) == std::end(keys) ||
+            (!begun && key != keys[0]))
             return false;
         begun = true;
     }

@@ -1151,6 +1151,9 @@ namespace {
 int gSignalPipe[2] = {-1, -1};
 bool gTerminationPending = false;
 bool gStartingUp = false;
+// The session manager's save, where no one could be asked, kept the changed
+// job in a recovery copy.
+bool gKeptForTheSession = false;
 
 // Once the program is to end with no one to answer: a box is not shown, and
 // takes the answer of a box closed without a button (Cancel, else No, else
@@ -1193,6 +1196,57 @@ void KeepUnsavedJobForRecovery()
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// Ends the program on a request from outside (a termination signal, the
+// session's end): nobody is asked, a changed job is kept in a recovery copy
+// unless `kept` already.
+void EndAsRequested(bool kept)
+{
+    // Start-up is still under way (its own event loops run): ending now
+    // would only end the innermost loop, and start-up would go on.
+    if (gStartingUp) {
+        gTerminationPending = true;
+        // Start-up waits for no one: the boxes up now are closed
+        // unanswered and the ones still to come are not shown, so
+        // start-up runs to its end, where the program ends.
+        SetMsgBoxService(std::make_shared<NoOneToAsk>());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
+        return;
+    }
+    if (!kept)
+        KeepUnsavedJobForRecovery();
+    if (frmMain* m = MainForm()) {
+        if (m->ExitProgram(frmMain::ExitAsk::NoQuestions))
+            return;
+        // Refused (GPS tracking): a termination request is not a question.
+        if (!Globals().gShuttingDown) {
+            Globals().gShuttingDown = true;
+            QCoreApplication::exit(0);
+        }
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+class SessionEnd final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        // The session's save kept the changes already where no one could be
+        // asked, and nothing was typed since: Qt holds the user's input from
+        // a shutdown's save to its end.
+        if (!Globals().gShuttingDown)
+            EndAsRequested(gKeptForTheSession);
+        return true;
+    }
+};
+
 void OnTerminationSignal(int)
 {
     const char byte = 1;
@@ -1217,31 +1271,7 @@ void frmMain::ExitOnTerminationSignal()
         }
         // The request was read: the program answers, and ends as it does.
         ::alarm(0);
-        // Start-up is still under way (its own event loops run): ending now
-        // would only end the innermost loop, and start-up would go on.
-        if (gStartingUp) {
-            gTerminationPending = true;
-            // Start-up waits for no one: the boxes up now are closed
-            // unanswered and the ones still to come are not shown, so
-            // start-up runs to its end, where the program ends.
-            SetMsgBoxService(std::make_shared<NoOneToAsk>());
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                    QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
-            return;
-        }
-        KeepUnsavedJobForRecovery();
-        if (frmMain* m = MainForm()) {
-            if (m->ExitProgram(ExitAsk::NoQuestions))
-                return;
-            // Refused (GPS tracking): a termination request is not a question.
-            if (!Globals().gShuttingDown) {
-                Globals().gShuttingDown = true;
-                QCoreApplication::exit(0);
-            }
-            return;
-        }
-        QCoreApplication::exit(0);
+        EndAsRequested(false);
     });
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
@@ -1256,10 +1286,12 @@ void frmMain::ExitOnTerminationSignal()
     // a changed job as File > Exit does (Cancel cancels the logout); where it
     // lets no one be asked, the changes are kept in a recovery copy.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        gKeptForTheSession = false;
         if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
             return;
         if (!manager.allowsInteraction()) {
             KeepUnsavedJobForRecovery();
+            gKeptForTheSession = true;
             return;
         }
         const int answer = modJobFile::CloseJob(false);
@@ -1267,6 +1299,12 @@ void frmMain::ExitOnTerminationSignal()
         if (answer == 2)
             manager.cancel();
     });
+    // The session manager's last step of a logout (Die) comes as the
+    // application's Quit event, on which Qt would close every window: the
+    // main window's close would ask about a changed job when no one may
+    // answer, and the logout would wait on it. The session's end ends the
+    // program as a termination request does.
+    qApp->installEventFilter(new SessionEnd(qApp));
 }
 
 void frmMain::StartupBegins() { gStartingUp = true; }

@@ -9,6 +9,7 @@
 // With the environment variable ORBALYX_UNATTENDED set (another testing aid)
 // message boxes are not shown: their text goes to standard error and the
 // default button's answer is taken, so no run can wait for a person.
+#include "app/core/AppFolders.h"
 #include "app/core/ResourceProbe.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -90,6 +91,13 @@ int main(int argc, char** argv)
         return 1;
     }
     MainReturns returning;
+    // At exit the handler runs after the destructors of every static made
+    // after it was registered (both run in the reverse order of their
+    // making): the state it reads is made first, so it is still there when it
+    // runs. Made later, the work folder's name was read after its
+    // destruction, and the display's end aborted.
+    (void)Globals();
+    AppFolders::RemoveTempWorkFolder();   // nothing made yet: makes its state only
     std::atexit(EndedFromUnderTheProgram);
     QApplication app(argc, argv);
     FixNumericLocale();

@@ -36,11 +36,17 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 
@@ -704,8 +710,10 @@ public:
 // of its own, without a crash, and leaves neither the job's lock nor its work
 // folder behind, so the job opens again at once. The end runs no static
 // destructor under the windows still alive, so nothing aborts ("double free
-// or corruption") however many windows are up: under a window manager, with
-// a private runtime folder and the station table shown, too.
+// or corruption", "corrupted double-linked list") however many windows are
+// up: under a window manager, with a private runtime folder and the station
+// table shown, too. On a user's first run (fresh settings and data folders)
+// the end aborted in most runs, on a later run it did not.
 TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
 {
     const struct {
@@ -713,13 +721,24 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
         bool windowManager;
         std::function<QString(const QString&)> job;
         const char* windowShown;   // a title the job's windows show, or null
+        bool firstRun;              // in settings and data folders of its own, made fresh
+        bool displayAsked;          // Xvfb ended by SIGTERM, else by SIGKILL
     } cases[] = {
         {"an FM job with no stations, no window manager", false,
-         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Lima")); }, nullptr},
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Lima")); }, nullptr, false, false},
         {"an FM job's station table under openbox", true,
-         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - "},
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - ", false,
+         true},
         {"an AM job's station table under openbox", true,
-         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - "},
+         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - ", false, true},
+        {"an FM job's station table under openbox on the first run", true,
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Kent")); }, "Station Table - ", true,
+         true},
+        {"an AM job's station table under openbox on the first run", true,
+         [](const QString& root) { return programtest::MakeKiloAMJob(QDir(root)); }, "Station Table - ", true, true},
+        {"an FM job's station table under openbox on the first run, the display killed", true,
+         [](const QString& root) { return MakeFMJobFile(root, QStringLiteral("Troy"), true); }, "Station Table - ",
+         true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -729,6 +748,16 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
         OwnDisplay x;
         ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
         QProcessEnvironment shown = env;
+        // Memory the program frees is overwritten at once (glibc), so state
+        // read at the end after its destruction is seen in every run: the
+        // lock or the work folder left, where otherwise only some runs abort.
+        shown.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        QTemporaryDir userFolders;
+        ASSERT_TRUE(userFolders.isValid());
+        if (c.firstRun) {
+            shown.insert(QStringLiteral("XDG_CONFIG_HOME"), userFolders.filePath(QStringLiteral("config")));
+            shown.insert(QStringLiteral("XDG_DATA_HOME"), userFolders.filePath(QStringLiteral("data")));
+        }
         shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         shown.insert(QStringLiteral("DISPLAY"), x.display);
         QTemporaryDir runtime;   // made private (0700), as a desktop session's is
@@ -766,13 +795,13 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
         program.waitForFinished(1500);   // the job's windows up and painting
         ASSERT_EQ(program.state(), QProcess::Running);
 
-        x.End(c.windowManager);
+        x.End(c.displayAsked);
         const bool ended = EndsWithin(program, 60000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         ASSERT_TRUE(ended) << "still running 60 s after the display went away";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
         EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
-        for (const char* never : {"double free", "Broken filename"})
+        for (const char* never : {"double free", "corrupted", "Broken filename"})
             EXPECT_FALSE(said.contains(QString::fromLatin1(never))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("ends outside its own shutdown"))) << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(lock));
@@ -781,6 +810,259 @@ TEST_F(ProgramProcessTest, TheDisplayGoingAwayUnderAnOpenJobEndsItCleanly)
             windowManager.kill();
             windowManager.waitForFinished(30000);
         }
+    }
+}
+
+// A desktop session manager of the tests' own, speaking XSMP to the program
+// as a desktop's does at a logout (tests/app/shell/sessionmanager): orders go
+// to it a line each, and what the program answered comes back a line each.
+class OwnSessionManager {
+public:
+    OwnSessionManager()
+    {
+        manager.start(QStringLiteral(SESSION_MANAGER_EXE), {});
+        if (!manager.waitForStarted(10000))
+            return;
+        if (WaitFor(QStringLiteral("listening "), 30000)) {
+            const int at = said.indexOf(QStringLiteral("listening "));
+            address = said.mid(at + 10, said.indexOf('\n', at) - at - 10);
+        }
+    }
+    ~OwnSessionManager()
+    {
+        manager.closeWriteChannel();
+        if (!manager.waitForFinished(10000)) {
+            manager.kill();
+            manager.waitForFinished(10000);
+        }
+    }
+    void Order(const char* order)
+    {
+        manager.write(QByteArray(order) + '\n');
+        manager.waitForBytesWritten(10000);
+    }
+    // True once the program's answer `line` has come, within `boundMs`.
+    bool WaitFor(const QString& line, int boundMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!said.contains(line) && t.elapsed() < boundMs && manager.state() == QProcess::Running) {
+            manager.waitForReadyRead(100);
+            said += QString::fromLocal8Bit(manager.readAllStandardOutput());
+        }
+        said += QString::fromLocal8Bit(manager.readAllStandardOutput());
+        return said.contains(line);
+    }
+    QProcess manager;
+    QString address;   // what SESSION_MANAGER names; empty when it did not start
+    QString said;      // the program's answers so far, a line each
+};
+
+// The user's keyboard on a display: keys pressed through the X server's test
+// extension reach the window that holds the focus, as a keyboard's do.
+class Keyboard {
+public:
+    explicit Keyboard(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
+    ~Keyboard() { xcb_disconnect(c_); }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+    bool Press(xcb_keysym_t key)
+    {
+        if (xcb_connection_has_error(c_))
+            return false;
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+        if (!map)
+            return false;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        xcb_keycode_t code = 0;
+        for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i)
+            if (syms[i] == key)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+        if (!code)
+            return false;
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));   // sent and taken
+        return true;
+    }
+    // The title of the window the window manager made active, and whether it
+    // is a dialog held over another window of its program (a message box).
+    struct Active {
+        std::uint32_t id = XCB_NONE;
+        QString title;
+        bool dialog = false;
+    };
+    Active ActiveWindow()
+    {
+        Active a;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const xcb_atom_t active = Atom("_NET_ACTIVE_WINDOW");
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t w = XCB_NONE;
+        if (r && xcb_get_property_value_length(r) >= 4)
+            w = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+        std::free(r);
+        if (w == XCB_NONE)
+            return a;
+        a.id = w;
+        r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 0, 256), nullptr);
+        if (r)
+            a.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                        xcb_get_property_value_length(r));
+        std::free(r);
+        r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr);
+        a.dialog = r && xcb_get_property_value_length(r) >= 4;
+        std::free(r);
+        return a;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return atom;
+    }
+    xcb_connection_t* c_;
+};
+
+// A logout under the desktop's session manager (XSMP: SaveYourself with
+// shutdown, then Die) with a job open. A changed job is asked about as File >
+// Exit asks: Yes saves it and the logout goes on, Cancel cancels the logout
+// and the program runs on with the job as it was. Where the session manager
+// lets no one be asked, the changes are kept in a recovery copy, said on
+// standard error. An unchanged job is asked nothing. The logout's Die then
+// ends the program with its lock and work folder released.
+TEST_F(ProgramProcessTest, ALogoutAsksAboutAChangedJobAsExitDoes)
+{
+    constexpr xcb_keysym_t kY = 0x79, kReturn = 0xff0d, kEscape = 0xff1b;
+    const struct {
+        const char* what;
+        const char* job;
+        bool changed;
+        const char* order;   // the session manager's SaveYourself
+        std::vector<xcb_keysym_t> answers;   // the user's keys in the boxes shown, in turn
+        bool logoutGoesOn;
+    } cases[] = {
+        // "Save changes to Kent.tdb?" Yes, then "Job Saved." OK.
+        {"a changed job, Yes", "Kent", true, "save any", {kY, kReturn}, true},
+        {"a changed job, Cancel", "Lima", true, "save any", {kEscape}, false},
+        {"a changed job where no one may be asked", "Troy", true, "save none", {}, true},
+        {"an unchanged job", "Ames", false, "save any", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QString job = MakeFMJobFile(jobRoot.path(), QString::fromLatin1(c.job), c.changed);
+        const QByteArray saved = FileTools::ReadFile(job);
+        OwnSessionManager session;
+        ASSERT_FALSE(session.address.isEmpty()) << "the session manager did not start: " << session.said.toStdString();
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shown.insert(QStringLiteral("DISPLAY"), x.display);
+        shown.insert(QStringLiteral("HOME"), jobRoot.path());
+        QProcess windowManager;   // a client of no session manager, which talks to the program only
+        windowManager.setProcessEnvironment(shown);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        shown.insert(QStringLiteral("SESSION_MANAGER"), session.address);
+        QProcess program;
+        program.setProcessEnvironment(shown);
+        program.start(ORBALYX_EXE, {job});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(session.WaitFor(QStringLiteral("registered"), 90000))
+            << "the program never registered with the session manager: " << session.said.toStdString()
+            << program.readAllStandardError().toStdString();
+        const QString lock = JobLock::LockPathOf(job);
+        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+            program.waitForFinished(50);
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened (the program "
+                                             << (program.state() == QProcess::Running ? "runs" : "ended") << ", "
+                                             << program.exitCode() << "): "
+                                             << program.readAllStandardError().toStdString();
+        program.waitForFinished(1500);   // the open finished
+        ASSERT_EQ(program.state(), QProcess::Running);
+
+        session.Order(c.order);
+        // The user answers each box as it comes up (the save question, then
+        // the save's own report), a key each, into the box that holds the focus.
+        Keyboard keys(x.display);
+        std::uint32_t answered = XCB_NONE;
+        for (const xcb_keysym_t key : c.answers) {
+            Keyboard::Active box;
+            for (int i = 0; i < 600 && !(box.dialog && box.id != answered); ++i) {
+                program.waitForFinished(100);
+                box = keys.ActiveWindow();
+            }
+            ASSERT_TRUE(box.dialog && box.id != answered)
+                << "no box came up: " << session.said.toStdString() << program.readAllStandardError().toStdString();
+            EXPECT_EQ(box.title, QStringLiteral("Orbalyx"));
+            program.waitForFinished(500);   // the box takes keys
+            ASSERT_TRUE(keys.Press(key));
+            answered = box.id;
+        }
+        ASSERT_TRUE(session.WaitFor(QStringLiteral("save-yourself-done"), 60000)) << session.said.toStdString();
+        const QString told = session.said;
+        EXPECT_EQ(told.contains(QStringLiteral("interact-request")), !c.answers.empty()) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("interact-done cancel=1")), !c.logoutGoesOn) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("save-yourself-done success=") +
+                                  QLatin1String(c.logoutGoesOn ? "1" : "0")))
+            << told.toStdString();
+        const auto recoveryCopies = [&] {
+            return QDir(QFileInfo(job).path())
+                .entryList({QString::fromLatin1(c.job) + " recovered *.fmj"}, QDir::Files);
+        };
+        if (!c.logoutGoesOn) {
+            // The logout cancelled: the program runs on, the job open and
+            // changed as it was, nothing written.
+            program.waitForFinished(1500);
+            EXPECT_EQ(program.state(), QProcess::Running);
+            EXPECT_TRUE(QFileInfo::exists(lock));
+            EXPECT_EQ(FileTools::ReadFile(job), saved);
+            EXPECT_TRUE(recoveryCopies().isEmpty()) << recoveryCopies().join(' ').toStdString();
+            program.kill();
+            program.waitForFinished(30000);
+        } else {
+            session.Order("die");
+            const bool ended = EndsWithin(program, 60000);
+            const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+            ASSERT_TRUE(ended) << "still running 60 s after the logout: " << said.toStdString();
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(lock));
+            EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+            if (!c.answers.empty())
+                EXPECT_NE(FileTools::ReadFile(job), saved);   // the open's change saved
+            else
+                EXPECT_EQ(FileTools::ReadFile(job), saved);
+            const QStringList copies = recoveryCopies();
+            if (c.changed && c.answers.empty()) {
+                // Kept once, at the save; the end that follows keeps no second copy.
+                ASSERT_EQ(copies.size(), 1) << said.toStdString();
+                EXPECT_EQ(said.count("was ended with unsaved changes in "), 1) << said.toStdString();
+                EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job +
+                                          "; they are kept in the recovery copy " +
+                                          QDir(QFileInfo(job).path()).filePath(copies[0])))
+                    << said.toStdString();
+            } else {
+                EXPECT_TRUE(copies.isEmpty()) << copies.join(' ').toStdString();
+            }
+        }
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
     }
 }
 
