@@ -38,7 +38,7 @@ CalcERPResult CalcERPModel::Calc(const QString& stationClass, int channel, const
     CalcERPResult r;
     bool ok = false;
     const float haat = haatText.trimmed().toFloat(&ok);
-    if (!ok || !std::isfinite(haat))
+    if (!ok || !kCalcHaat_m.Holds(haat))
         return r;
     const std::int16_t classNumber = ClassStrToNum(stationClass);
     const auto row = FMClassRow(classNumber);

@@ -3,6 +3,8 @@
 // and the distance to that ERP's 60 dBu F(50,50) contour.
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,6 +15,11 @@ struct CalcERPResult {
     QString distance;   // km, "##.###"
     QString note;       // said to the user instead of a figure (a class without a maximum)
 };
+
+// The HAATs the sums are made for: a site deep in a valley below its
+// terrain's average to one over the highest land; past them the class
+// tables and the curves give nothing meant.
+inline constexpr valuerange::Range kCalcHaat_m{-500, 3000};
 
 // The classes of the calculator's list, in order.
 const QStringList& CalcERPClasses();
@@ -30,7 +37,7 @@ public:
     // A change of class: a translator's zone is asked again at the next sum.
     void ClassChanged();
     // The results for the class text, channel and HAAT box text. A HAAT that
-    // is not a number gives empty results; a translator's zone comes from
+    // is not a number of kCalcHaat_m gives empty results; a translator's zone comes from
     // Con_DXZone, or is asked once per class change while that is "0".
     CalcERPResult Calc(const QString& stationClass, int channel, const QString& haatText);
 

@@ -3,6 +3,7 @@
 #include "app/contours/FMClassTable.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 
 #include <QComboBox>
@@ -111,7 +112,17 @@ frmCalcERP::frmCalcERP(QWidget* parent) : QDialog(parent)
         modUtilForm::RestoreFormPosn(this, "frmCalcERP", false);
 
     connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    // Computed as typed where the HAAT is one the sums take; a box left
+    // holding any other text is refused by its name.
+    numberbox::Declare(tbxHAAT, QStringLiteral("Antenna HAAT"), kCalcHaat_m);
     connect(tbxHAAT, &QLineEdit::textChanged, this, [this] { tbxHAAT_Change(); });
+    connect(tbxHAAT, &QLineEdit::editingFinished, this, [this, reading = false]() mutable {
+        if (reading)
+            return;
+        reading = true;
+        numberbox::Read(tbxHAAT);
+        reading = false;
+    });
     connect(DispChannel1, &QSpinBox::valueChanged, this, [this] { DispChannel1_chanChange(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(this, &QDialog::finished, this, [this] {

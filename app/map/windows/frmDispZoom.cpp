@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/modMapState.h"
@@ -21,6 +22,10 @@
 
 namespace {
 QPointer<frmDispZoom> gZoom;
+
+// The close-up's own enlargements: whole times, from the main map's scale
+// to a hundred (two digits typed).
+constexpr numberbox::Range kCustomZoom{1, 100, false, true};
 
 void Trap(const char* proc)
 {
@@ -71,7 +76,9 @@ frmDispZoom::frmDispZoom(QWidget* parent) : QWidget(parent, Qt::Tool)
     custom->addWidget(tbxCustomZoom);
     custom->addWidget(new QLabel(QStringLiteral(":1"), fraZoom));
     fl->addLayout(custom);
+    numberbox::Declare(tbxCustomZoom, QStringLiteral("Zoom Level"), kCustomZoom);
     connect(tbxCustomZoom, &QLineEdit::textChanged, this, [this] { tbxCustomZoom_Change(); });
+    connect(tbxCustomZoom, &QLineEdit::editingFinished, this, [this] { tbxCustomZoom_Validate(); });
     cmdRefresh = new QPushButton(QStringLiteral("Refresh"), this);
     cmdRefresh->setToolTip(QStringLiteral("Refresh Closeup Map."));
     cmdLock = new QPushButton(QStringLiteral("Unlocked"), this);
@@ -167,13 +174,9 @@ void frmDispZoom::optZoomLevel_Click(int index)
         case 0: ZoomLevel = 2; break;
         case 1: ZoomLevel = 3; break;
         case 2: ZoomLevel = 5; break;
-        default: {
-            bool ok = false;
-            const float v = tbxCustomZoom->text().trimmed().toFloat(&ok);
-            if (!ok)
-                throw std::invalid_argument("the custom zoom level is not a number");
-            ZoomLevel = v;
-        }
+        default:
+            if (const std::optional<double> v = numberbox::Read(tbxCustomZoom))
+                ZoomLevel = static_cast<float>(*v);
         }
     } catch (...) {
         Trap("optZoomLevel_Click");
@@ -190,12 +193,24 @@ void frmDispZoom::tbxCustomZoom_Change()
     bool ok = false;
     const float v = t.toFloat(&ok);
     if (ok) {
-        ZoomLevel = v;
+        // Taken as typed where it is a zoom of the box's; any other number
+        // (a 0 on the way to 05) waits for the box to be left.
+        if (!numberbox::Refusal(t, QString(), kCustomZoom))
+            ZoomLevel = v;
         return;
     }
     clearingText_ = true;
     tbxCustomZoom->clear();
     clearingText_ = false;
+}
+
+void frmDispZoom::tbxCustomZoom_Validate()
+{
+    if (readingCustom_)
+        return;
+    readingCustom_ = true;
+    numberbox::Read(tbxCustomZoom);
+    readingCustom_ = false;
 }
 
 void frmDispZoom::cmdRecenterHere_Click()

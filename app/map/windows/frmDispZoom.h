@@ -51,6 +51,9 @@ public:
 
     void optZoomLevel_Click(int index);
     void tbxCustomZoom_Change();
+    // Leaving the custom zoom's box: a text that is no zoom it takes is
+    // refused by the box's name.
+    void tbxCustomZoom_Validate();
     void cmdRecenterHere_Click();
 
     // The close-up repaint (comes with the map repaint).
@@ -71,4 +74,5 @@ private:
     QImage rough_;
     QImage highRes_;
     bool clearingText_ = false;
+    bool readingCustom_ = false;
 };

@@ -383,18 +383,13 @@ bool frmHAAT::tbxSite_Validate()
 {
     bool ok = true;
     try {
-        if (tbxSite->text().trimmed().isEmpty())
-            return true;
-        if (RefuseDecimalComma(tbxSite->text(), windowTitle()))
-            return false;
-        const double v = Val(tbxSite->text());
-        if (v < -500 || v > 9000) {
-            MsgBox(QStringLiteral("Site elevation must be between -500 and 9000 meters"), vbInformation,
-                   QStringLiteral("Value out of Range"));
-            ok = false;
+        // Left as OK reads it: a text that is no elevation of the box's
+        // range (emptied, no number, past it) is refused by its caption.
+        if (const std::optional<double> v = numberbox::Read(tbxSite)) {
+            Site_AMSL = static_cast<float>(*v);
+            tbxSite->setText(Whole(*v));
         } else {
-            Site_AMSL = static_cast<float>(v);
-            tbxSite->setText(Whole(v));
+            ok = false;
         }
     } catch (...) {
         Trap("tbxSite_Validate");

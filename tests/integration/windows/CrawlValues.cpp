@@ -6,6 +6,7 @@
 #include "app/core/windows/NumberBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <sstream>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace crawlvalues {
 namespace {
@@ -100,6 +102,90 @@ const std::map<QString, QString>& NotReopened()
          "station of the job the walk cannot take back (a -5 kW one is refused when the job is opened again)"},
     };
     return table;
+}
+
+// Windows that read their boxes as the user leaves them (a rate, a zoom
+// taken as typed), with no action of the list, by "<class>", or one box of
+// a window whose other boxes its action reads, by "<class>/<box key>": the
+// judge types a text and leaves the box by Tab, as the user moves on to the
+// next control.
+const std::map<QString, QString>& ReadOnLeaving()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsGPS", "the rate is read as the user leaves its box, the receiver polled at it from then on"},
+        {"frmHAAT/tbxSite", "the site's elevation is read as the user leaves its box; OK waits for a height computed "
+                            "from it, and reads the heights"},
+        {"frmDispZoom", "the zoom level is taken as typed where it is one, and read as the user leaves its box"},
+        {"frmDrawing", "the arrow head and line weights are taken as typed where they are one, and read as the user "
+                       "leaves each box"},
+        {"frmCalcERP", "the HAAT computes as typed where it is one, and is read as the user leaves its box"},
+    };
+    return table;
+}
+
+// Boxes the judge reaches and types nothing into, by "<class>/<box key>",
+// or "<class>" for each box of the window, with the reason: said in the log
+// with the box. A box judged by no action of its window and named here by
+// neither fails, naming window and box.
+const std::map<QString, QString>& NamedUnjudged()
+{
+    static const std::map<QString, QString> table{
+        {"frmPrint", "Print reads the copies and the scale and sends the map to the printer, closing the window: "
+                     "the walk prints nothing"},
+        {"frmWhatIf", "Add and Replace save the station shown into the job as a What-If station, each press another: "
+                      "a value taken is a station of the job the walk cannot take back"},
+        {"frmUnitConvert", "converted as typed, each change shown at once: any number converts, and a text that is "
+                           "none shows \"Enter a number.\" in place of the results"},
+        {"frmExportLayers", "read by OK and Preview, which stay disabled until a layer is ticked (the walk ticks "
+                            "none); a box left holding a text they would refuse is not stored"},
+        {"underlaywin::frmCreate", "the corners are read by Save, which registers the picture chosen by Browse...; "
+                                   "the walk chooses no picture"},
+        {"frmAutoScanContour", "the site and ERP are read by Scan, which runs the scan over the database's "
+                               "stations; the walk runs no scan"},
+        {"frmAutoScanContourTranslator", "the site and ERP are read by Scan, which runs the scan over the database's "
+                                         "stations; the walk runs no scan"},
+        {"fieldwin::frmImport", "the columns are read by Open..., which asks for the file to import; the walk "
+                                "imports no file"},
+        {"frmSrchBasic/tbxChan", "the channel is read by Search, which hides the window for the results of a "
+                                 "search of the database"},
+        {"frmMouseContour", "its boxes are read as the map is clicked, the contour drawn around the point clicked; "
+                            "the walk clicks no point of the map while the window is open"},
+        {"frmEditFind/tbxFind", "the text searched for: any text is searched for"},
+        {"frmEditFind/lstFields#1", "the field searched in: an editable list of the table's field names"},
+        {"frmEditSortby/lstFields#0", "the field sorted by: an editable list of the table's field names"},
+        {"frmContourUserDef/#2", "the contour's ID: any text names it"},
+        {"frmContourUserDef/#3", "the curve's label the contour carries: any text names it"},
+        {"frmTest", "the in-house test window: each of its runs starts a study of its own"},
+        {"frmWGask", "its boxes are read by Run New Analysis..., which starts the white/gray study"},
+        {"frmFM_DU", "Calculate refuses until both stations are chosen, which the walk does not do"},
+        {"frmTV6Int", "Calculate refuses until a TV station and an FM station are chosen, which the walk does not do"},
+    };
+    return table;
+}
+
+// Why the box is not judged, where the judge's list names it.
+std::optional<QString> NamedReason(const QString& klass, const QString& key)
+{
+    const auto& named = NamedUnjudged();
+    if (const auto it = named.find(klass + QLatin1Char('/') + key); it != named.end())
+        return it->second;
+    if (const auto it = named.find(klass); it != named.end())
+        return it->second;
+    return std::nullopt;
+}
+
+// A box judged by nothing: said with its reason where the list names it,
+// else a fault naming window and box.
+void SayUnjudged(const QString& where, const QString& klass, const QLineEdit* e, const QString& why)
+{
+    const QString key = crawljudge::KeyOf(e);
+    const QString box = QStringLiteral("box ") + key + QStringLiteral(" \"") + crawljudge::CaptionOf(e) + QLatin1Char('"');
+    if (const auto reason = NamedReason(klass, key))
+        std::cout << "[ box named ] " << where.toStdString() << ": " << box.toStdString() << ": "
+                  << reason->toStdString() << "\n";
+    else
+        ADD_FAILURE() << where.toStdString() << ": " << box.toStdString() << " is judged by no action: "
+                      << why.toStdString() << "; the judge's list of boxes not judged does not name it";
 }
 
 // Windows opened again after an action took a value and closed them, at
@@ -251,11 +337,18 @@ bool JudgedHere()
     return screen && QLatin1String(screen) == QLatin1String("1280x800");
 }
 
-bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes,
+bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdit*>& given,
                      const QStringList& asked)
 {
     QPointer<QWidget> win(window);
     const QString klass = ClassOf(window);
+    // A box read as it is left is judged after the boxes its window's
+    // action reads: taking a value there may hold the action back (a new
+    // site waits for a height typed after it).
+    QList<QLineEdit*> boxes = given;
+    std::stable_partition(boxes.begin(), boxes.end(), [&](const QLineEdit* e) {
+        return !ReadOnLeaving().count(klass + QLatin1Char('/') + KeyOf(e));
+    });
     // Once per window class, whichever road opened it: the table is the
     // box's. A window an action closed is opened again by its road and the
     // judge goes on where it stood.
@@ -339,7 +432,10 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     // actions that stay (Calculate, Compute, Apply, Circle, Run) are pressed so.
     std::set<QString>& outputs = progress.outputs;
     std::set<QString>& refusedAnyway = progress.refusedAnyway;
-    if (!again) {
+    // A window that reads its boxes as they are left has no action to
+    // press on what it holds.
+    const bool leavingWindow = ReadOnLeaving().count(klass) > 0;
+    if (!again && !leavingWindow) {
         QString action;
         QPointer<QAbstractButton> act(ActionOf(win, &action));
         if (act && action != QLatin1String("OK") && action != QLatin1String("Next")) {
@@ -409,27 +505,21 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                       << text->second.toStdString() << "\n";
             continue;
         }
-        QString action;
-        QAbstractButton* button = ActionOf(win, &action);
-        if (!button) {
+        const bool leaving = leavingWindow || ReadOnLeaving().count(klass + QLatin1Char('/') + KeyOf(e)) > 0;
+        QString action = QStringLiteral("leaving the box");
+        QAbstractButton* button = leaving ? nullptr : ActionOf(win, &action);
+        if (!button && !leaving) {
             // The boxes of a window that shows none of the actions are said
-            // with the buttons it shows, so that the log names every box it
-            // did not judge.
+            // with the buttons it shows, each named in the judge's list with
+            // its reason or failed.
             QStringList shown;
             for (const QAbstractButton* b : win->findChildren<QAbstractButton*>())
                 if (b->isVisible() && qobject_cast<const QPushButton*>(b) && !b->text().isEmpty())
                     shown << b->text().remove(QLatin1Char('&'));
-            for (qsizetype rest = at; rest < boxes.size(); ++rest) {
-                const QLineEdit* r = boxes[rest];
-                if (!r || !r->isVisible() || !r->isEnabled() || r->isReadOnly() || outputs.count(KeyOf(r)) ||
-                    TextBoxes().count(klass + QLatin1Char('/') + KeyOf(r)))
-                    continue;
-                std::cout << "[ not judged ] " << where.toStdString() << ": box " << KeyOf(r).toStdString() << " \""
-                          << CaptionOf(r).toStdString() << "\": the window shows none of the actions ("
-                          << Actions().join(QStringLiteral(", ")).toStdString() << "), its buttons "
-                          << shown.join(QStringLiteral(", ")).toStdString() << "\n";
-            }
-            return true;
+            SayUnjudged(where, klass, e,
+                        QStringLiteral("the window shows none of the actions (") + Actions().join(QStringLiteral(", ")) +
+                            QStringLiteral("), its buttons ") + shown.join(QStringLiteral(", ")));
+            continue;
         }
         const QString before = e->text();
         // A box that says what it takes names its caption in its refusal;
@@ -448,14 +538,18 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         if (!again || at != from)
             std::cout << "[ box judged ] " << where.toStdString() << ": box " << boxKey.toStdString() << " "
                       << named.toStdString() << " by " << action.toStdString() << "\n";
+        // The values the box was judged on, and those its action refused
+        // whatever the box held: a box of none judged is named or fails.
+        int judgedValues = 0;
+        QStringList refusedWhatever;
         for (int v = firstValue; v < Values().size(); ++v) {
             const QString& value = Values()[v];
             if (!win || !win->isVisible())
                 return false;
             if (!box)
                 break;
-            QPointer<QAbstractButton> act(ActionFor(e, win, &action));
-            if (!act)
+            QPointer<QAbstractButton> act(leaving ? nullptr : ActionFor(e, win, &action));
+            if (!act && !leaving)
                 break;
             // A value the box declares it takes, pressed through an OK (or
             // Next) that ends the window, is stored or made into something
@@ -466,11 +560,16 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 (action == QLatin1String("Next") ||
                  (action == QLatin1String("OK") && !TakenThroughOK().count(klass))))
                 continue;
+            // A box left holding what it held was not edited: the window
+            // reads nothing as it is left.
+            if (leaving && e->text() == value)
+                continue;
             Type(e, value);
             if (!box)
                 break;
-            // The box's own keys refused it: nothing to judge.
+            // The box's own keys refused it: judged by them.
             if (e->text() != value) {
+                ++judgedValues;
                 e->setText(before);
                 continue;
             }
@@ -490,7 +589,12 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             const qsizetype from = asked.size();
             const std::size_t logged = ErrorLogNow().size();
             opened = false;
-            act->click();
+            if (leaving) {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(e, &out);
+            } else {
+                act->click();
+            }
             Settle(40);
             const QStringList told = asked.mid(from);
             // A trapped error the text led to is the text's fault, said here
@@ -518,6 +622,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 std::cout << "[ not judged ] " << said.toStdString() << ": " << action.toStdString()
                           << " refuses whatever the box holds: " << told.join(QStringLiteral(" | ")).toStdString()
                           << "\n";
+                refusedWhatever << told;
                 if (box)
                     e->setText(before);
                 continue;
@@ -547,6 +652,7 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                             (opened ? QStringLiteral(" (a window opened)")
                                     : !win || !win->isVisible() ? QStringLiteral(" (the window closed)") : QString());
             }
+            ++judgedValues;
             if (!fault.isEmpty()) {
                 const auto known = KnownFaults().find(key);
                 if (known != KnownFaults().end()) {
@@ -558,8 +664,19 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                                   << "]";
                 }
             }
-            if (box)
+            if (box) {
                 e->setText(before);
+                // Left again holding what it held, so the window reads that.
+                if (leaving && !before.trimmed().isEmpty()) {
+                    Type(e, before);
+                    if (box && e->text() != before)
+                        e->setText(before);
+                    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                    if (box)
+                        QApplication::sendEvent(e, &out);
+                    Settle(20);
+                }
+            }
             // The action took the value and closed the window: opened again
             // by its road, it goes on with the next value, the box given
             // back what it held.
@@ -580,6 +697,12 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                 LeftOpenEnded() = true;
                 return false;
             }
+        }
+        if (box && firstValue == 0 && judgedValues == 0 && !refusedWhatever.isEmpty()) {
+            refusedWhatever.removeDuplicates();
+            SayUnjudged(where, klass, e,
+                        action + QStringLiteral(" refuses whatever the box holds: ") +
+                            refusedWhatever.join(QStringLiteral(" | ")));
         }
     }
     progress.done = true;
@@ -604,6 +727,24 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
         }
     }
     return win && win->isVisible();
+}
+
+void SayBoxesNotTyped(QWidget* window, const QString& where, const QList<QLineEdit*>& typed,
+                      const std::function<bool(const QLineEdit*)>& left)
+{
+    static std::set<QString> seen;
+    const QString klass = ClassOf(window);
+    if (!seen.insert(klass).second)
+        return;
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || e->echoMode() != QLineEdit::Normal ||
+            qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || typed.contains(const_cast<QLineEdit*>(e)) ||
+            TextBoxes().count(klass + QLatin1Char('/') + KeyOf(e)) || (left && left(e)))
+            continue;
+        SayUnjudged(where, klass, e,
+                    QStringLiteral("it holds \"") + e->text() +
+                        QStringLiteral("\", no number, and its window declares it no number box"));
+    }
 }
 
 bool TakeLeftOpenEnded()

@@ -35,6 +35,14 @@ bool JudgedHere();
 bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes,
                      const QStringList& asked);
 
+// The editable line edits of `window` the table is not typed into (they
+// hold a text that is no number and their window declares no number box)
+// and that `left` does not leave aside: each is named in the judge's list
+// of boxes not judged, or a text box of the judge's, or fails naming window
+// and box. Once per window class.
+void SayBoxesNotTyped(QWidget* window, const QString& where, const QList<QLineEdit*>& typed,
+                      const std::function<bool(const QLineEdit*)>& left);
+
 // True once, after a judge stopped at a window an action closed: the road
 // that opened it is to open it again.
 bool TakeLeftOpenEnded();

@@ -675,6 +675,90 @@ TEST_F(CrawlJudge, ARefusalMustNameTheBoxAndAnUndeclaredBoxIsHeldToTheJudgesRang
     }
 }
 
+// A box no action of its window judges: in a window showing none of the
+// actions, or one whose action refuses whatever the box holds, it fails
+// naming window and box unless the judge's list names it with its reason.
+// A window that reads its box as the user leaves it is judged so: one
+// taking a bad rate there without a word fails, one refusing it by the
+// box's name passes.
+TEST_F(CrawlJudge, ABoxJudgedByNoActionFailsUnlessNamedWithItsReason)
+{
+    enum class Kind { NoAction, RefusesWhatever, LeavingTakes, LeavingRefuses };
+    struct Case {
+        const char* window;   // the judge's list names frmUnitConvert and frmFM_DU, not the others
+        Kind kind;
+        const char* caption;
+        QStringList names;    // empty: no fault
+    };
+    const Case cases[] = {
+        {"frmNoActionAtAll", Kind::NoAction, "Value",
+         {"frmNoActionAtAll", "box tbxCount \"Value\"", "judged by no action", "shows none of the actions",
+          "does not name it"}},
+        {"frmUnitConvert", Kind::NoAction, "Value", {}},
+        {"frmRefusesAllAlways", Kind::RefusesWhatever, "Protected Limit (dBu)",
+         {"frmRefusesAllAlways", "box tbxCount", "judged by no action", "Calculate refuses whatever the box holds",
+          "Choose both stations", "does not name it"}},
+        {"frmFM_DU", Kind::RefusesWhatever, "Protected Limit (dBu)", {}},
+        {"frmDrawing", Kind::LeavingTakes, "Line Weight",
+         {"frmDrawing", "\"Line Weight\" given \"-5\" then leaving the box", "taken without a word"}},
+        {"frmOptionsGPS", Kind::LeavingRefuses, "Rate (s)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        BoxWindow w(QString::fromLatin1(c.window), QString::fromLatin1(c.caption), QStringLiteral("6"));
+        QLineEdit* box = w.box;
+        QString taken;
+        switch (c.kind) {
+        case Kind::NoAction:
+        case Kind::LeavingTakes:
+            w.ok->setText(QStringLiteral("Close"));
+            if (c.kind == Kind::LeavingTakes)
+                QObject::connect(box, &QLineEdit::editingFinished, [&, box] { taken = box->text(); });
+            break;
+        case Kind::RefusesWhatever:
+            w.ok->setText(QStringLiteral("Calculate"));
+            QObject::connect(w.ok, &QPushButton::clicked,
+                             [] { MsgBox(QStringLiteral("Choose both stations before Calculate.")); });
+            break;
+        case Kind::LeavingRefuses:
+            w.ok->setText(QStringLiteral("Close"));
+            numberbox::Declare(box, QStringLiteral("Rate (s)"), numberbox::Range{5, 3600});
+            QObject::connect(box, &QLineEdit::editingFinished, [&, box] {
+                if (numberbox::Read(box))
+                    taken = box->text();
+            });
+            break;
+        }
+        const QStringList faults = FailuresOf([&] {
+            crawlvalues::JudgeBadNumbers(w.window.get(), QString::fromLatin1(c.window), {box}, told->asked);
+        });
+        if (c.names.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, c.names)) << faults.join('\n').toStdString();
+        // The leaving is the user's: the window read the box on it.
+        if (c.kind == Kind::LeavingTakes) {
+            EXPECT_FALSE(taken.isEmpty());
+        }
+    }
+    // A box holding a text that is no number, its window declaring it no
+    // number box, is typed nothing into: named by the list or a fault.
+    for (const char* window : {"frmHoldsAWord", "frmEditFind"}) {
+        SCOPED_TRACE(window);
+        BoxWindow w(QString::fromLatin1(window), QStringLiteral("Find What"), QStringLiteral("WXYZ"));
+        w.box->setObjectName(QStringLiteral("tbxFind"));
+        const QStringList faults = FailuresOf([&] {
+            crawlvalues::SayBoxesNotTyped(w.window.get(), QString::fromLatin1(window), {}, nullptr);
+        });
+        if (QLatin1String(window) == QLatin1String("frmEditFind"))
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, {"frmHoldsAWord", "box tbxFind \"Find What\"", "holds \"WXYZ\", no number",
+                                       "does not name it"}))
+                << faults.join('\n').toStdString();
+    }
+}
+
 // A settings window opened again after OK shows what OK took: one whose OK
 // stores nothing fails naming the box and both numbers.
 TEST_F(CrawlJudge, AnOkThatStoresNothingIsFoundWhenTheWindowIsOpenedAgain)

@@ -31,6 +31,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modFormState.h"
 #include "app/core/modStartup.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/contours/editor/frmContourUserDef.h"
@@ -183,6 +184,13 @@ bool IsNumericBox(const QLineEdit* e)
     // An empty box: a number typed into it is a number whatever the box is
     // for (a channel box that filters its keys is as empty as a name box).
     return e->text().trimmed().isEmpty() && e->echoMode() == QLineEdit::Normal;
+}
+
+// A box its window declares a number box, whatever it shows (a scale with
+// its thousands' separators): the values are typed into it too.
+bool DeclaredBox(const QLineEdit* e)
+{
+    return e->isVisible() && e->isEnabled() && !e->isReadOnly() && numberbox::DeclaredOf(e).has_value();
 }
 
 // What the crawl is doing, for the line a crash writes: the step, and the
@@ -1267,8 +1275,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             return win && win->isVisible();
         QList<QLineEdit*> boxes;
         for (QLineEdit* e : win->findChildren<QLineEdit*>())
-            if (IsNumericBox(e) && !BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()))
+            if ((IsNumericBox(e) || DeclaredBox(e)) && !BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()))
                 boxes << e;
+        crawlvalues::SayBoxesNotTyped(win, where, boxes, [&](const QLineEdit* e) {
+            return BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()) > 0;
+        });
         return crawlvalues::JudgeBadNumbers(win, where, boxes, answers->asked);
     };
     if (pressing == QLatin1String("OK") && !judgeValues())

@@ -614,6 +614,37 @@ TEST_F(EditorWindowTest, CalculatorOpensOnClassC)
     EXPECT_EQ(c.lblMaxERP->text(), QStringLiteral("6."));
 }
 
+// The HAAT box computes as typed a HAAT of -500 to 3000 m only; left holding
+// any other text (emptied, a sign alone, no number, past the range, once
+// computed from its leading number or for a tower 100,000 km high) it is
+// refused by its name with what was typed, and nothing is computed from it.
+TEST_F(EditorWindowTest, CalculatorRefusesAHaatOutsideItsRangeByTheBoxsName)
+{
+    frmCalcERP c;
+    struct Case {
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"", true},     {"-5", false},    {"99999999", true}, {"1e309", true}, {"nan", true},
+        {"3001", true}, {"-501", true},   {"150abc", true},   {"3000", false}, {"-500", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        c.tbxHAAT->setText(QString::fromLatin1(k.text));
+        EXPECT_EQ(c.lblMaxERP->text().isEmpty(), k.refused) << c.lblMaxERP->text().toStdString();
+        const std::size_t asked = msg->asked().size();
+        emit c.tbxHAAT->editingFinished();
+        if (!k.refused) {
+            EXPECT_EQ(msg->asked().size(), asked);
+            continue;
+        }
+        ASSERT_EQ(msg->asked().size(), asked + 1);
+        const QString said = msg->asked().back().text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Antenna HAAT"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("from -500 to 3000"))) << said.toStdString();
+    }
+}
+
 }  // namespace
 
 TEST(RadialStarLayout, LinesAndLabelsByCount)

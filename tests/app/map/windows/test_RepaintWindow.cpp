@@ -331,4 +331,42 @@ TEST_F(RepaintWindow, CloseUpOpensDrawnAtItsOwnScaleInEveryMode)
     }
 }
 
+// The custom zoom's box, left holding a text that is no zoom of 1 to 100
+// times (a zero, a sign, an emptied box, no number), or chosen by its option
+// so, is refused by the box's name, and the close-up keeps the zoom in
+// force; a zoom it takes is taken as typed.
+TEST_F(RepaintWindow, TheCustomZoomBoxRefusesAZoomOutsideItsRangeByName)
+{
+    struct Case {
+        const char* text;
+        bool byOption;   // the Custom option chosen, else the box left
+        float zoom;      // in force afterwards
+        bool refused;
+    } cases[] = {
+        {"12", false, 12, false}, {"0", false, 12, true},   {"-5", false, 12, true}, {"", false, 12, true},
+        {"nan", false, 12, true}, {"0", true, 12, true},    {"7", true, 7, false},   {"-1", true, 7, true},
+        {"40", false, 40, false}, {"1", false, 1, false}, {"inf", true, 1, true},
+    };
+    std::unique_ptr<frmDispZoom> z(Zoom());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.byOption ? " by the option" : " left"));
+        msg->Clear();
+        z->tbxCustomZoom->setText(QString::fromLatin1(c.text));
+        // A text the box clears as typed (no number) is left emptied.
+        if (c.byOption)
+            z->optZoomLevel[3]->click();
+        else
+            emit z->tbxCustomZoom->editingFinished();
+        EXPECT_EQ(z->ZoomLevel, c.zoom);
+        if (!c.refused) {
+            EXPECT_TRUE(msg->asked().empty());
+            continue;
+        }
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString& said = msg->asked()[0].text;
+        EXPECT_TRUE(said.startsWith(QLatin1String("Zoom Level"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("whole number from 1 to 100"))) << said.toStdString();
+    }
+}
+
 }  // namespace

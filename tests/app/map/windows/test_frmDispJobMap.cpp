@@ -593,7 +593,11 @@ TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
     zoom->tbxCustomZoom->setText("x");
     EXPECT_TRUE(zoom->tbxCustomZoom->text().isEmpty());
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 4.0f);
+    // A typed 0 is no zoom the box takes: the zoom in force stays.
     zoom->tbxCustomZoom->setText("0");
+    EXPECT_FLOAT_EQ(zoom->ZoomLevel, 4.0f);
+    // A zoom under a tenth met as the close-up is drawn counts as a tenth.
+    zoom->ZoomLevel = 0;
     map->initCloseUpMap();
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 0.1f);
 

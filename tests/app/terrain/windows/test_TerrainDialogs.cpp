@@ -366,6 +366,50 @@ TEST_F(DialogTest, SiteElevationRefusesADecimalComma)
     dlg.ShowModal();
 }
 
+// The site elevation's box left holding a text that is no elevation of -500
+// to 9000 m (emptied, no number, past the range, read for its leading
+// number before) is refused by its caption with what was typed, and the
+// site stays; the ends of the range are taken.
+TEST_F(DialogTest, SiteElevationLeftHoldingABadTextIsRefusedByItsCaption)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        struct Case {
+            const char* text;
+            float site;   // afterwards
+            bool refused;
+        };
+        const Case cases[] = {
+            {"250", 250, false}, {"", 250, true},       {"1e309", 250, true}, {"nan", 250, true},
+            {"99999999", 250, true}, {"-501", 250, true}, {"12abc", 250, true}, {"9000", 9000, false},
+            {"-500", -500, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::size_t before = msg->asked().size();
+            d.tbxSite->setText(QString::fromLatin1(c.text));
+            d.tbxSite->setModified(true);
+            emit d.tbxSite->editingFinished();
+            EXPECT_EQ(d.Site_AMSL, c.site);
+            if (!c.refused) {
+                EXPECT_EQ(msg->asked().size(), before);
+                continue;
+            }
+            ASSERT_EQ(msg->asked().size(), before + 1);
+            const QString said = msg->asked().back().text;
+            EXPECT_TRUE(said.contains(QStringLiteral("Site Elevation (meters AMSL)"))) << said.toStdString();
+            if (*c.text) {
+                EXPECT_TRUE(said.contains(QLatin1Char('"') + QString::fromLatin1(c.text) + QLatin1Char('"')))
+                    << said.toStdString();
+            }
+        }
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+}
+
 // Typed key by key into a box the user entered, "130,5" computes the other
 // boxes from "1", "13" and "130" on the way; refused for its comma, it takes
 // them back to what they showed on entry, and says so once, not again as the
