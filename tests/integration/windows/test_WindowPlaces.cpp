@@ -569,9 +569,10 @@ private:
 };
 
 // A dialog made taller than the smallest screen the program is made for (the
-// 800x600 entry): the Export Layers Preview, as its Preview button shows it
-// over the main window, a picture larger than the screen in it. It opens
-// fitted to the screen, wholly on it, no smaller than its controls need.
+// 800x600 entry; on a taller screen made taller than it): the Export Layers
+// Preview, as its Preview button shows it over the main window, a picture
+// larger than the screen in it. It opens fitted to the screen, wholly on it,
+// no smaller than its controls need.
 TEST_F(WindowPlaces, ADialogTallerThanTheScreenOpensFittedToIt)
 {
     frmMain* w = StartShown(QSize());
@@ -585,6 +586,10 @@ TEST_F(WindowPlaces, ADialogTallerThanTheScreenOpensFittedToIt)
     SizeAtShow made{QStringLiteral("frmExportLayersPreview")};
     QPointer<frmExportLayersPreview> d(new frmExportLayersPreview(w));
     d->ShowPicture(QImage(1500, 1200, QImage::Format_RGB32));
+    // On a screen taller than the dialog is made (the other entries), made
+    // as tall as a larger screen's would have it.
+    if (d->height() + border.top() + border.bottom() <= screen.height())
+        d->resize(d->width(), screen.height() + 100);
     d->show();
     ASSERT_GT(made.size.grownBy(border).height(), screen.height()) << "made no taller than the screen";
     EXPECT_TRUE(WaitPlaced(d)) << "never placed";
@@ -1280,6 +1285,58 @@ TEST_F(WindowPlaces, ACentredDialogLandsOnTheScreenWhenTheWindowManagerIsLate)
         EXPECT_TRUE(placed) << "never placed";
         EXPECT_TRUE(screen.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " " << frame.width()
                                             << "x" << frame.height();
+        SettleFramed(100);
+    }
+}
+
+// The TV contour types a request asks for ("Add Contour Type:"), framed and
+// placed, then put partly below and right of the screen by the window system
+// itself (a late report of a place asked for earlier, on a loaded machine,
+// comes the same way): it is put back wholly on the screen. Once the user
+// has worked in it (a key pressed there), where the window system puts it
+// is left as it is.
+TEST_F(WindowPlaces, ADialogTheWindowSystemPutsOffTheScreenIsPutBack)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitPlaced(w));
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    for (const bool workedIn : {false, true}) {
+        SCOPED_TRACE(workedIn ? "after a key pressed in it" : "untouched");
+        bool seen = false, moved = false;
+        QRect frame, putAt;
+        QTimer::singleShot(0, qApp, [&] {
+            QPointer<QWidget> d;
+            WaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; }, 10000);
+            if (!d || !WaitPlaced(d))
+                return;
+            seen = true;
+            if (workedIn) {
+                QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+                QApplication::sendEvent(d->focusWidget() ? d->focusWidget() : d.data(), &shift);
+            }
+            const QRect before = d->frameGeometry();
+            putAt = QRect(QPoint(screen.right() - before.width() / 2, screen.bottom() - before.height() / 3), before.size());
+            RequestMoveByWindowManager(session->Display(), static_cast<std::uint32_t>(d->winId()), putAt.x(), putAt.y());
+            moved = WaitFor([&] { return !d || d->frameGeometry().topLeft() != before.topLeft(); }, 10000);
+            SettleFramed(300, d);
+            if (!d)
+                return;
+            WaitPlaced(d);
+            frame = d->frameGeometry();
+            if (auto* dialog = qobject_cast<QDialog*>(d.data()))
+                dialog->reject();
+        });
+        TVContourEngine().questions.askContourType();
+        ASSERT_TRUE(seen) << "no dialog came up";
+        ASSERT_TRUE(moved) << "the window manager did not move it";
+        if (workedIn)
+            EXPECT_EQ(frame.topLeft(), putAt.topLeft()) << "moved back from " << putAt.x() << "," << putAt.y();
+        else
+            EXPECT_TRUE(screen.contains(frame)) << "left at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                << frame.height() << " on " << screen.width() << "x" << screen.height();
         SettleFramed(100);
     }
 }
