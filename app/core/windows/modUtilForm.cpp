@@ -331,12 +331,6 @@ constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
 // Set on a window from its showing until it has been fitted to its screen
 // by the border the window manager gave it (see ScreenFitter).
 constexpr const char* kScreenFitOpening = "orbalyxScreenFitOpening";
-// Set on a window once the user has pressed a key or a mouse button in it;
-// from then on where the window system puts it is the user's affair.
-constexpr const char* kUserWorkedIn = "orbalyxUserWorkedIn";
-// How often the window system's own placing of a window has been undone
-// (see ScreenFitter).
-constexpr const char* kSystemPlacesUndone = "orbalyxSystemPlacesUndone";
 // Set on a dialog from its showing until Qt has had its chance to centre it
 // (see ScreenFitter).
 constexpr const char* kQtCentring = "orbalyxQtCentring";
@@ -932,16 +926,6 @@ namespace {
 // means, an outer corner, kept wholly on the screen, before the dialog is
 // mapped. A window that centres itself by its outer rectangle (the message
 // boxes) says so with "orbalyxCentresItself" and is left to it.
-//
-// The window system reports each place and size it gives a window, and on a
-// loaded machine a report can come late: one for a place or size the
-// program asked for earlier, or the window manager's own first placing,
-// arrives after the program has fitted the window, and Qt takes it for the
-// window's geometry (even below the window's minimum size, which no user
-// can drag it to). A window the window system so puts partly off its screen,
-// or makes smaller than its minimum, is fitted again, as long as the user
-// has not yet worked in it (a key or a button pressed there) and a few
-// times at most, so that a window manager that insists is not fought.
 class ScreenFitter final : public QObject {
 public:
     using QObject::QObject;
@@ -952,11 +936,6 @@ protected:
         // Only a real screen has a size to keep to: the off-screen platform
         // of the tests has a nominal one that no window is made for.
         const QEvent::Type t = e->type();
-        if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && PlatformFrames()) {
-            if (auto* in = qobject_cast<QWidget*>(o); in && in->window() && !in->window()->property(kUserWorkedIn).toBool())
-                in->window()->setProperty(kUserWorkedIn, true);
-            return false;
-        }
         if ((t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move) || !PlatformFrames())
             return false;
         auto* w = qobject_cast<QWidget*>(o);
@@ -964,11 +943,6 @@ protected:
             w->windowType() == Qt::SplashScreen || w->isMaximized() || w->isFullScreen() ||
             w->property("orbalyxNoScreenFit").toBool())
             return false;
-        if ((t == QEvent::Move || t == QEvent::Resize) && e->spontaneous() && !busy_ && w->isVisible() &&
-            !w->property(kScreenFitOpening).toBool() && PutAmissBySystem(w)) {
-            FitGuarded(w);
-            return false;
-        }
         if (t == QEvent::Move) {
             if (!busy_ && w->property(kQtCentring).toBool()) {
                 w->setProperty(kQtCentring, QVariant());
@@ -1040,26 +1014,8 @@ private:
         PlaceFrameAt(w, placed.topLeft());
     }
 
-    // The window system has just put the window partly off its screen, or
-    // made it smaller than its minimum, and the program may put it right.
-    static bool PutAmissBySystem(QWidget* w)
-    {
-        if (w->property(kUserWorkedIn).toBool() || w->property(kSystemPlacesUndone).toInt() >= 3)
-            return false;
-        const QMargins m = Framed(w) ? MarginsOf(w) : KnownMargins();
-        const QRect outer(OuterCorner(w), w->size().grownBy(m));
-        const bool amiss = w->width() < w->minimumWidth() || w->height() < w->minimumHeight() ||
-                           FitToScreen(outer, AvailableScreenAreas()) != outer;
-        if (amiss)
-            w->setProperty(kSystemPlacesUndone, w->property(kSystemPlacesUndone).toInt() + 1);
-        return amiss;
-    }
-
     static void Fit(QWidget* w)
     {
-        // Never below its minimum, whatever size it was reported at.
-        if (const QSize atLeast = w->size().expandedTo(w->minimumSize()); atLeast != w->size())
-            w->resize(atLeast);
         const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
         const QVariant pending = w->property(kPendingCorner);
         const QPoint corner = pending.isValid() ? pending.toPoint() : OuterCorner(w);

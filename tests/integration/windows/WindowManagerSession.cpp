@@ -306,27 +306,6 @@ bool RequestCloseByWindowManager(const std::string& display, std::uint32_t windo
     return true;
 }
 
-bool RequestMoveByWindowManager(const std::string& display, std::uint32_t window, int x, int y)
-{
-    Connection x11(display);
-    if (!x11.Ok())
-        return false;
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = Atom(x11.c, "_NET_MOVERESIZE_WINDOW");
-    // North-west gravity (the frame's corner), x and y given, from a pager.
-    e.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
-    e.data.data32[1] = static_cast<std::uint32_t>(x);
-    e.data.data32[2] = static_cast<std::uint32_t>(y);
-    xcb_send_event(x11.c, 0, x11.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(x11.c);
-    std::free(xcb_get_input_focus_reply(x11.c, xcb_get_input_focus(x11.c), nullptr));
-    return true;
-}
-
 std::vector<ClientWindow> ClientWindowsOf(const std::string& display, pid_t pid)
 {
     std::vector<ClientWindow> out;

@@ -49,10 +49,6 @@ void SetWhyNoWindowManager(const std::string& why);
 // by sending the window WM_DELETE_WINDOW. False when the display cannot be
 // reached.
 bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window);
-// Asks the window manager to move a top-level window's frame corner to
-// (x, y), as a pager does: a _NET_MOVERESIZE_WINDOW request to the root
-// window. False when the display cannot be reached.
-bool RequestMoveByWindowManager(const std::string& display, std::uint32_t window, int x, int y);
 // The client windows the window manager lists (_NET_CLIENT_LIST) that belong
 // to the process (_NET_WM_PID), with their titles (_NET_WM_NAME).
 struct ClientWindow {
