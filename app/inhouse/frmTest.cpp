@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -642,5 +643,15 @@ void frmTest::closeEvent(QCloseEvent* e)
 
 void frmTest::reject()
 {
-    // Escape is not a way out of the panel either.
+    // Qt's own ways out of a dialog are not the panel's: its Cancel is (and
+    // Esc, below, as that Cancel).
+}
+
+void frmTest::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

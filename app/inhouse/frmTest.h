@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QGroupBox;
@@ -80,6 +81,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    // Esc is the Cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The panel is built its button column first, then a frame at a time.

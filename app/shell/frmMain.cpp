@@ -306,7 +306,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     BuildMenus();
     modUtilForm::SetMainWindow(this);
-    modUtilForm::FitWindowsToScreens();
     decimalcomma::InstallGuard();
 
     // Load.

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,6 +250,15 @@ void frmContourAMAsk::cmdCancel_Click()
 }
 
 void frmContourAMAsk::reject() {}
+
+void frmContourAMAsk::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmContourAMAsk::lbColor_DblClick(int j)
 {

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,7 +49,9 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void reject() override;  // Esc and the close box do nothing: OK or Cancel answer
+    void reject() override;  // the close box does nothing: OK or Cancel answer
+    // Esc is the Cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetSwatch(int j, std::int32_t color);

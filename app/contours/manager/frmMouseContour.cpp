@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -101,4 +102,13 @@ void frmMouseContour::closeEvent(QCloseEvent* event)
         MapMouse()(false);
     modUtilForm::UpdateFormList("frmMouseContour", "Unload");
     QWidget::closeEvent(event);
+}
+
+void frmMouseContour::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdExit->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

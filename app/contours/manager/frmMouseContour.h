@@ -12,6 +12,7 @@
 #include <functional>
 
 class QLineEdit;
+class QKeyEvent;
 class QPushButton;
 class QRadioButton;
 
@@ -41,6 +42,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc does what "Exit" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     MouseContourInput input_;   // keeps the last computed point

@@ -1134,6 +1134,22 @@ void FitWindowsToScreens()
     app->installEventFilter(new ScreenFitter(app));
 }
 
+}  // namespace modUtilForm
+
+namespace {
+
+// Every program with windows (the main program, the path-loss server's
+// windows) fits its windows to the screen from the moment its application
+// is made: a dialog or window shown before the main window exists, or in a
+// program without it, is fitted as well.
+void InstallScreenFitter() { modUtilForm::FitWindowsToScreens(); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallScreenFitter)
+
+namespace modUtilForm {
+
 void SetMainWindow(QWidget* mainWindow)
 {
     S().mainWindow = mainWindow;

@@ -126,6 +126,8 @@ int WidenCutTexts(QWidget* window);
 // captions widened (WidenCutTexts) and is fitted to the screen it opens on
 // (FitToScreen, never below its minimum size) and put wholly on it. A
 // window with the property "orbalyxNoScreenFit" set is left as it is.
+// Installed on the application as it is made in every program that links
+// these windows; a second call does nothing.
 void FitWindowsToScreens();
 // True once a shown top-level window stands where the program means it to:
 // the window manager has framed it, the corner asked for before the frame

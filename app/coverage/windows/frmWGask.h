@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -56,7 +57,9 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void reject() override;  // Escape closes nothing: the buttons decide
+    void reject() override;  // the close box closes nothing: the buttons decide
+    // Esc is the Cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
     // What the boxes hold as the window comes up, for Cancel to give back.
     void showEvent(QShowEvent* event) override;
 

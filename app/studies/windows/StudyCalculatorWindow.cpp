@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -288,4 +289,14 @@ void StudyCalculatorWindow::closeEvent(QCloseEvent* e)
     }
     Closing();
     QWidget::closeEvent(e);
+}
+
+void StudyCalculatorWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (cmdClose->isEnabled())
+            cmdClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -130,4 +131,7 @@ protected:
     StudyRunner* runner_ = nullptr;
 
     void closeEvent(QCloseEvent* e) override;
+    // Esc does what "Close" does (nothing while a study runs, when Close is
+    // disabled).
+    void keyPressEvent(QKeyEvent* e) override;
 };

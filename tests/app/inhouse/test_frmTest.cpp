@@ -7,9 +7,11 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/WidgetTree.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,6 +259,25 @@ TEST(frmTest, CloseBoxKeepsThePanelShownWhileCancelCloses)
     modUtilForm::GetScrnPosn("frmTest", top, left, width, height);
     EXPECT_EQ(width, 7200);
     EXPECT_EQ(height, 4100);
+}
+
+// Esc pressed in a box of the panel is its Cancel: the panel closes and
+// leaves the list of open windows, as Cancel does (the close box does not).
+TEST(frmTest, EscInABoxIsThePanelsCancel)
+{
+    Panel p;
+    frmTest w(std::nullopt);
+    w.show();
+    QLineEdit* box = nullptr;
+    for (QLineEdit* e : w.findChildren<QLineEdit*>())
+        if (!box && e->isVisible())
+            box = e;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &esc);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(Listed("frmTest"));
 }
 
 // Each tool's Run reads its number boxes through the one refusal: a text

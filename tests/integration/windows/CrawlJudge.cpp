@@ -45,6 +45,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
@@ -801,6 +802,89 @@ QStringList TabLeavesBoxes(QWidget* window, const QString& where)
         }
     }
     return faults;
+}
+
+const std::map<QString, QString>& KeptOpenByEsc()
+{
+    static const std::map<QString, QString> table{
+        {"frmMain", "the main window: the program ends by its File menu or its close box, never by a stray key"},
+        {"frmDispJobControl", "the job's control panel stays open as long as the job is; closing the job closes it"},
+        {"FrmDispGridOnly", "the job's station table stays open as long as the job is; closing the job closes it"},
+        {"frmDispJobMap", "the job's map stays open as long as the job is; closing the job closes it"},
+        {"frmHelp", "the Help is read beside the program as a document is; it has no Cancel or Close, and its "
+                    "title bar closes it"},
+        {"fieldwin::frmKey", "the field measurements' key is the layer's legend beside the map: it has no Cancel or "
+                             "Close and stays while the layer is shown, its title bar closing it"},
+        {"amengines::frmRMSReport", "the RMS report is read beside the program as a document is; it has no Cancel or "
+                                    "Close, and its title bar closes it"},
+        {"amengines::frmSkyWaveTest", "the sky-wave test bench is a calculator kept open beside the program; it has no "
+                                      "Cancel or Close, and its title bar closes it"},
+    };
+    return table;
+}
+
+namespace {
+
+// The control Esc is pressed to: the one holding the window's focus, else
+// the window itself (the focus is not moved: a control given the focus can
+// act on it, a list choosing its first row).
+QWidget* EscTarget(QWidget* window)
+{
+    QWidget* f = window->focusWidget();
+    if (f && f != window && f->isVisible() && f->isEnabled())
+        return f;
+    return window;
+}
+
+// The window's Cancel or Close button, if it has one shown.
+QAbstractButton* CancelOrClose(const QWidget* window)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed();
+        if (b->isVisible() && (t == QLatin1String("Cancel") || t == QLatin1String("Close")))
+            return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const std::map<QString, QString>& kept)
+{
+    if (!window || !window->isVisible())
+        return {};
+    QPointer<QWidget> win(window);
+    const QString klass = ClassOf(window);
+    const QPointer<QAbstractButton> cancel(CancelOrClose(window));
+    const QString cancelName = cancel ? Named(cancel) : QString();
+    QPointer<QWidget> to(EscTarget(window));
+    const QString toName = to ? Named(to) : QString();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(to.data(), &press);
+    if (to) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(to.data(), &release);
+    }
+    // A window closed by Esc may hide a moment later (a question asked, a
+    // place saved): waited for within a bound.
+    QElapsedTimer bound;
+    bound.start();
+    while (win && win->isVisible() && bound.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    if (!win || !win->isVisible())
+        return {};
+    if (!cancelName.isEmpty())
+        return where + QStringLiteral(": ") + klass + QStringLiteral(" has ") + cancelName +
+               QStringLiteral(" but Esc pressed to ") + toName + QStringLiteral(" did not close it");
+    if (const auto k = kept.find(klass); k != kept.end()) {
+        if (keptWhy)
+            *keptWhy = k->second;
+        return {};
+    }
+    return where + QStringLiteral(": Esc pressed to ") + toName + QStringLiteral(" did not close ") + klass +
+           QStringLiteral(", and it is not named as a window Esc keeps open");
 }
 
 QStringList KeysPressButtons(QWidget* window, const QString& where)

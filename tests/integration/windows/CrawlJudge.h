@@ -70,6 +70,19 @@ QStringList TabLeavesBoxes(QWidget* window, const QString& where);
 // and the key.
 QStringList KeysPressButtons(QWidget* window, const QString& where);
 
+// The windows Esc leaves open by design, by class, and why (the main
+// window, the job's panels that stay open while the job is).
+const std::map<QString, QString>& KeptOpenByEsc();
+
+// Esc as a user presses it: to the control holding the window's focus (the
+// window itself when none holds it), and it must close
+// the window. A window it leaves open is a fault naming the window and the
+// control, and the window's Cancel or Close where it has one, unless `kept`
+// names its class (then the reason is given back in `keptWhy`, no fault); a
+// window with a Cancel or Close fails whatever `kept` says.
+QString EscFault(QWidget* window, const QString& where, QString* keptWhy = nullptr,
+                 const std::map<QString, QString>& kept = KeptOpenByEsc());
+
 // Return in a box applies the window's action once, as a press of the
 // button it stands for does: for each box of the window, what `made` counts
 // (the rows, contours and records the program holds) after one Return is

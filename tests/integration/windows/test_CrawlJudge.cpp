@@ -950,4 +950,86 @@ TEST_F(CrawlJudge, AnEscThatKeepsWhatWasTypedIsFoundWhenTheWindowIsOpenedAgain)
     }
 }
 
+// A small window with a box and a Cancel (or none), Esc taken as its Cancel
+// where `escCancels`.
+class CancelWindow final : public QWidget {
+public:
+    CancelWindow(const QString& name, bool withCancel, bool escCancels) : escCancels_(escCancels)
+    {
+        setObjectName(name);
+        setWindowTitle(name);
+        auto* layout = new QVBoxLayout(this);
+        box = new QLineEdit(QStringLiteral("12"));
+        box->setObjectName(QStringLiteral("tbxSteps"));
+        layout->addWidget(box);
+        if (withCancel) {
+            cancel = new QPushButton(QStringLiteral("&Cancel"));
+            layout->addWidget(cancel);
+            QObject::connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+        }
+    }
+    QLineEdit* box = nullptr;
+    QPushButton* cancel = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (escCancels_ && e->key() == Qt::Key_Escape) {
+            if (cancel)
+                cancel->click();
+            else
+                close();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+
+private:
+    bool escCancels_;
+};
+
+// Esc pressed to a focused box closes the window: a window with a Cancel
+// that ignores Esc fails naming the window, its Cancel and the box, whatever
+// the list of windows kept open says; a window without one that Esc leaves
+// open fails unless that list names it, and then its reason is given; the
+// windows mended (Esc running Cancel, or closing) pass.
+TEST_F(CrawlJudge, AWindowThatEscDoesNotCloseIsNamedUnlessItIsKeptOpenForAReason)
+{
+    const std::map<QString, QString> kept{{"frmKeptPanel", "a panel open as long as its job"},
+                                          {"frmCancelIgnoresEscKept", "named, but its Cancel shows it closes"}};
+    struct Case {
+        const char* name;
+        bool withCancel;
+        bool escCancels;
+        const char* fault;   // what the fault names besides the box, "" none
+        const char* why;     // the reason given back
+    };
+    const Case cases[] = {
+        {"frmCancelIgnoresEsc", true, false, "\"Cancel\"", ""},
+        {"frmCancelIgnoresEscKept", true, false, "\"Cancel\"", ""},
+        {"frmCancelTakesEsc", true, true, "", ""},
+        {"frmPanelIgnoresEsc", false, false, "not named", ""},
+        {"frmKeptPanel", false, false, "", "a panel open as long as its job"},
+        {"frmPanelClosesByEsc", false, true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CancelWindow w(QString::fromLatin1(c.name), c.withCancel, c.escCancels);
+        w.show();
+        QApplication::processEvents();
+        w.box->setFocus();
+        QString why;
+        const QString fault = crawljudge::EscFault(&w, QStringLiteral("judge"), &why, kept);
+        if (*c.fault) {
+            EXPECT_TRUE(Names({fault}, {c.name, c.fault, "tbxSteps"})) << fault.toStdString();
+            EXPECT_TRUE(w.isVisible());
+        } else {
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        }
+        EXPECT_EQ(why, QString::fromLatin1(c.why));
+        EXPECT_EQ(w.isVisible(), !c.escCancels);
+        w.close();
+    }
+}
+
 }  // namespace

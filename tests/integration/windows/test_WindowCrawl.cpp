@@ -602,6 +602,9 @@ protected:
     // What the crawl is doing now, said before it is done (the line names a
     // crash's command and window).
     void Say(const QString& what, bool aloud = true);
+    // Esc pressed to a dialog's focused control closes it, or the dialog is
+    // one the judge names as kept open by Esc, with its reason (said).
+    void JudgeEsc(QWidget* window, const QString& where);
     QString step;
     std::shared_ptr<Answers> answers;
     std::set<QString> crawled;
@@ -623,6 +626,27 @@ void WindowCrawl::Say(const QString& what, bool aloud)
     Keep(gStep, sizeof gStep, what);
     if (aloud)
         std::cout << "[ step     ] " << what.toStdString() << std::endl;
+}
+
+void WindowCrawl::JudgeEsc(QWidget* window, const QString& where)
+{
+    // Esc is pressed in the dialogs. A plain window's Esc is held by its own
+    // tests: pressed here it closed windows whose closing (by Esc, or by their
+    // Close as Esc does) left the TV and AM walks an empty station table at
+    // the contour editors' road later on, which their title bar does not.
+    // Such a window named in the judge's list has its reason said.
+    if (!qobject_cast<QDialog*>(window)) {
+        const auto kept = crawljudge::KeptOpenByEsc().find(crawljudge::ClassOf(window));
+        if (kept != crawljudge::KeptOpenByEsc().end())
+            Say(where + QStringLiteral(" stays open by Esc: ") + kept->second);
+        return;
+    }
+    QString why;
+    const QString fault = crawljudge::EscFault(window, where, &why);
+    if (!fault.isEmpty())
+        ADD_FAILURE() << fault.toStdString();
+    else if (!why.isEmpty())
+        Say(where + QStringLiteral(" stays open by Esc: ") + why);
 }
 
 void SettleFor(int ms)
@@ -1396,16 +1420,9 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             return;
     }
     // Closed as the user closes it: Esc, the title bar's close box, then its
-    // own Cancel or Close; the first pass tries Esc first, the second the
-    // title bar first.
-    auto esc = [&] {
-        QWidget* to = win->focusWidget() ? win->focusWidget() : win.data();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        if (win)
-            QApplication::sendEvent(win->focusWidget() ? win->focusWidget() : win.data(), &release);
-    };
+    // own Cancel or Close; the first pass tries Esc first (judged in every
+    // dialog: it closes it, or the dialog is one the judge names as kept
+    // open by Esc), the second the title bar first.
     auto titleBar = [&] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget()))
             sub->close();   // a work-area child's own title bar
@@ -1423,25 +1440,21 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         }
         return false;
     };
-    const bool isDialog = qobject_cast<QDialog*>(win.data()) != nullptr;
-    // Windows closed only by their own buttons: Esc and the title bar are
-    // left out for them.
+    // Windows closed only by their own buttons and by Esc, their Cancel:
+    // the title bar is left out for them.
     static const std::map<QString, QString> answeredOnly{
-        {"frmContourAMAsk", "the AM contour levels are chosen by OK or given up by Cancel, nothing else"},
-        {"frmTest", "the in-house tools' close box leaves the panel shown; its Cancel closes it"},
-        {"frmWGask", "the white/gray setup has no close box and Esc closes nothing: its buttons decide"},
+        {"frmContourAMAsk", "the AM contour levels are chosen by OK or given up by Cancel (or Esc), nothing else"},
+        {"frmTest", "the in-house tools' close box leaves the panel shown; its Cancel (or Esc) closes it"},
+        {"frmWGask", "the white/gray setup has no close box: its buttons decide, Esc being its Cancel"},
     };
-    if (answeredOnly.count(klass)) {
+    if (byTitleBar && answeredOnly.count(klass)) {
         // straight to its Cancel
     } else if (byTitleBar) {
         titleBar();
         EXPECT_TRUE(gone()) << where.toStdString() << " did not close by its title bar";
     } else {
-        if (isDialog) {
-            esc();
-            EXPECT_TRUE(gone()) << where.toStdString() << " did not close by Esc";
-        }
-        if (win && win->isVisible()) {
+        JudgeEsc(win, where);
+        if (win && win->isVisible() && !answeredOnly.count(klass)) {
             titleBar();
             if (gone())
                 return;

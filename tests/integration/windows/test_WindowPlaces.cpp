@@ -19,6 +19,7 @@
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/windows/frmPolyMgr.h"
+#include "app/export/windows/frmExportLayers.h"
 #include "app/allocation/modPanelState.h"
 #include "app/inhouse/frmTest.h"
 #include "app/options/frmSelectCity.h"
@@ -638,6 +639,60 @@ TEST_F(WindowPlaces, SearchResultsOpenWhereTheJobsPanelsLeaveThemInView)
     EXPECT_TRUE(QRect(sub->parentWidget()->mapToGlobal(QPoint(0, 0)), sub->parentWidget()->size()).contains(shown))
         << Text(shown);
     EXPECT_GE(sub->width(), sub->minimumSizeHint().width());
+}
+
+// The client size a top-level window of `name` had as it was first shown, before
+// anything of the program's fitted it: an application filter installed
+// after the program's own sees the showing first.
+class SizeAtShow final : public QObject {
+public:
+    explicit SizeAtShow(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
+    ~SizeAtShow() override { qApp->removeEventFilter(this); }
+    QSize size;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show && w && w->isWindow() && w->objectName() == name_ && !size.isValid())
+            size = w->size();
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
+// A dialog made taller than the smallest screen the program is made for (the
+// 800x600 entry; on a taller screen made taller than it): the Export Layers
+// Preview, as its Preview button shows it over the main window, a picture
+// larger than the screen in it. It opens fitted to the screen, wholly on it,
+// no smaller than its controls need.
+TEST_F(WindowPlaces, ADialogTallerThanTheScreenOpensFittedToIt)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    // The window manager's border, round the main window.
+    const QMargins border(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
+                          w->frameGeometry().right() - w->geometry().right(),
+                          w->frameGeometry().bottom() - w->geometry().bottom());
+    SizeAtShow made{QStringLiteral("frmExportLayersPreview")};
+    QPointer<frmExportLayersPreview> d(new frmExportLayersPreview(w));
+    d->ShowPicture(QImage(1500, 1200, QImage::Format_RGB32));
+    // On a screen taller than the dialog is made (the other entries), made
+    // as tall as a larger screen's would have it.
+    if (d->height() + border.top() + border.bottom() <= screen.height())
+        d->resize(d->width(), screen.height() + 100);
+    d->show();
+    ASSERT_GT(made.size.grownBy(border).height(), screen.height()) << "made no taller than the screen";
+    EXPECT_TRUE(WaitPlaced(d)) << "never placed";
+    ASSERT_FALSE(d.isNull());
+    const QRect frame = d->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                        << " on " << screen.width() << "x" << screen.height();
+    EXPECT_GE(d->height(), d->minimumSizeHint().height());
+    EXPECT_GE(d->width(), d->minimumSizeHint().width());
+    d->close();
 }
 
 // The Job Display with the place and map size a first job left on a

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -540,4 +541,13 @@ void frmCoverage::SelectedBestServer()
     ShowKeyOf(cov.gBstStations[static_cast<std::size_t>(row)].KeyFile);
     if (Repaint())
         Repaint()();
+}
+
+void frmCoverage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdQuit->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

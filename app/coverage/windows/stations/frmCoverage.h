@@ -10,6 +10,7 @@
 #include <functional>
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -86,6 +87,10 @@ public:
     static std::function<void(const QString&)>& Command();
     // Recentres the map (decimal degrees, east positive; installed by the shell).
     static std::function<void(double, double)>& Recenter();
+
+protected:
+    // Esc does what "Close" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddClicked(int kind);

@@ -2,7 +2,9 @@
 
 #include "tests/app/am/windows/AmWindowsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -70,6 +72,21 @@ TEST_F(AMLevelPickerTest, CancelWritesOnlyTheFlagsOkWritesEverything)
     EXPECT_EQ(again.TabStrip1->currentIndex(), 0);
     EXPECT_TRUE(again.cbxContourVal[3]->isChecked());
     EXPECT_EQ(again.tbxUserVal[11]->text(), "7.5");
+}
+
+// Esc pressed in a level's box is Cancel: the window goes and writes only
+// that it was cancelled, not the level ticked.
+TEST_F(AMLevelPickerTest, EscInABoxIsCancel)
+{
+    frmContourAMAsk d;
+    d.show();
+    d.cbxContourVal[3]->setChecked(true);
+    d.tbxUserVal[10]->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d.tbxUserVal[10], &esc);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Setting("Con_Cancel"), "True");
+    EXPECT_EQ(Setting("CSel3"), "<none>");
 }
 
 // A user level the box cannot take (a unit typed with it included) is

@@ -867,3 +867,26 @@ TEST_F(ManagerTest, MouseContourWindowAddsAContourAtEachClick)
     frmMouseContour::JobClass() = keepClass;
     frmMouseContour::MapMouse() = keepMouse;
 }
+
+// Esc pressed in a box of the contour-at-the-mouse window is its Exit: the
+// window closes and gives the map's mouse back.
+TEST_F(ManagerTest, EscInABoxOfTheMouseContourWindowIsItsExit)
+{
+    auto keepClass = frmMouseContour::JobClass();
+    auto keepMouse = frmMouseContour::MapMouse();
+    std::vector<bool> mouse;
+    frmMouseContour::JobClass() = [] { return QStringLiteral("B1"); };
+    frmMouseContour::MapMouse() = [&](bool on) { mouse.push_back(on); };
+    {
+        frmMouseContour w;
+        w.show();
+        w.tbxERP->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w.tbxERP, &esc);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(frmMouseContour::Instance(), nullptr);
+    }
+    EXPECT_EQ(mouse, (std::vector<bool>{true, false}));
+    frmMouseContour::JobClass() = keepClass;
+    frmMouseContour::MapMouse() = keepMouse;
+}

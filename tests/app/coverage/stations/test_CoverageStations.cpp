@@ -7,6 +7,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 #include "tests/testmain/CoverageFile.h"
+#include <QApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -277,6 +279,19 @@ QString MakeReportKey(const QTemporaryDir& dir, const std::optional<std::array<s
 }
 
 }  // namespace
+
+// Esc pressed in the manager's table is its Close: the window goes.
+TEST_F(CoverageStations, EscInTheManagerIsItsClose)
+{
+    frmCoverage w;
+    w.show();
+    QWidget* control = w.findChild<QTableWidget*>();
+    ASSERT_NE(control, nullptr);
+    control->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(control, &esc);
+    EXPECT_FALSE(w.isVisible());
+}
 
 TEST_F(CoverageStations, LongleyRiceReportListsTheParametersAndPeoplePerBand)
 {

@@ -12,7 +12,9 @@
 #include "platform/ui/MsgBox.h"
 #include "tools/censusdb/Builder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -228,6 +230,24 @@ TEST_F(WhiteGrayStudy, CancelGivesBackWhatTheSetupHeldAndOkKeepsWhatWasTyped)
     EXPECT_NE(ask.ckNCE->isChecked(), nce);
     EXPECT_DOUBLE_EQ(ask.ContourVal(), 63);
     ask.cmdCancel->click();
+}
+
+// Esc pressed in a box of the setup is its Cancel: the window goes and gives
+// back what it held as it came up, the range left at -1.
+TEST_F(WhiteGrayStudy, EscInABoxIsTheSetupsCancel)
+{
+    frmWGask ask;
+    ask.SetRange(30);
+    ask.show();
+    const QString contour = ask.tbxContourValue->text();
+    ask.tbxContourValue->setText(QStringLiteral("63"));
+    ask.tbxContourValue->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(ask.tbxContourValue, &esc);
+    EXPECT_FALSE(ask.isVisible());
+    EXPECT_FLOAT_EQ(ask.Range(), -1.0f);
+    EXPECT_EQ(ask.tbxContourValue->text(), contour);
+    ask.hide();
 }
 
 // A contour value typed with a decimal comma is refused with a message and

@@ -14,11 +14,13 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +226,39 @@ TEST_F(FMDUWindow, ChannelSixStepByOfZeroOrBelowIsRefusedNamingTheBox)
             EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Step By")));
             EXPECT_EQ(w.tbxProtdBu->text(), QStringLiteral("60"));   // as typed: it was not left
             EXPECT_FLOAT_EQ(TV6Data().ProtdBu, 60.0f);
+        }
+    }
+}
+
+// Esc pressed in a box of either study calculator is its Close; while a
+// study runs (Close disabled) it closes nothing.
+TEST_F(FMDUWindow, EscInABoxIsTheCalculatorsClose)
+{
+    struct Case {
+        const char* window;
+        std::function<std::unique_ptr<StudyCalculatorWindow>()> make;
+    };
+    const Case cases[] = {
+        {"frmFM_DU", [] { return std::unique_ptr<StudyCalculatorWindow>(new frmFM_DU); }},
+        {"frmTV6Int", [] { return std::unique_ptr<StudyCalculatorWindow>(new frmTV6Int); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool closeEnabled : {true, false}) {
+            SCOPED_TRACE(std::string(c.window) + (closeEnabled ? "" : ", Close disabled"));
+            std::unique_ptr<StudyCalculatorWindow> w = c.make();
+            w->show();
+            w->cmdClose->setEnabled(closeEnabled);
+            QLineEdit* box = nullptr;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (!box && e->isVisible() && e->isEnabled())
+                    box = e;
+            ASSERT_NE(box, nullptr);
+            box->setFocus();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &esc);
+            EXPECT_EQ(w->isVisible(), !closeEnabled);
+            w->cmdClose->setEnabled(true);
+            w->close();
         }
     }
 }
