@@ -53,12 +53,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace crawljudge {
 namespace {
@@ -84,6 +87,36 @@ void Drain()
     bound.start();
     while (!*done && bound.elapsed() < 2000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The input under way, for the line a signal that ends the process writes:
+// kept in a fixed buffer, read by the signal's handler with write(2) alone.
+char gInputUnderWay[2048];
+
+void NoteInputUnderWay(const QString& name)
+{
+    const QByteArray b = name.toUtf8();
+    const std::size_t n = std::min<std::size_t>(sizeof gInputUnderWay - 2, static_cast<std::size_t>(b.size()));
+    std::memcpy(gInputUnderWay, b.constData(), n);
+    gInputUnderWay[n] = n ? '\n' : '\0';
+    gInputUnderWay[n + 1] = '\0';
+}
+
+extern "C" void SayInputAndDie(int sig)
+{
+    const auto say = [](const char* text) { (void)!::write(2, text, std::strlen(text)); };
+    say("\n[ died     ] during the input: ");
+    say(gInputUnderWay[0] ? gInputUnderWay : "(none under way)\n");
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// The lists, tables and trees the last JudgeInput pressed its keys on while
+// they held no row, by "<window class>/<control name>".
+std::vector<QString>& EmptyKeyed()
+{
+    static std::vector<QString> empty;
+    return empty;
 }
 
 bool IsInput(QEvent::Type t)
@@ -173,6 +206,15 @@ bool TakesAway(const QAction* a)
     return false;
 }
 
+// A list's, table's or tree's viewport hands its focus to the view it is
+// part of: the keys go to the view, which is the control the user reaches,
+// not to a part of it.
+bool ProxyIsTheList(const QWidget* w)
+{
+    auto* view = qobject_cast<const QAbstractItemView*>(w->focusProxy());
+    return view && view->viewport() == w;
+}
+
 // The controls of the window the user reaches with the focus: a composite's
 // focus proxy stands for it (the spin box, not its edit).
 std::vector<QWidget*> FocusControls(QWidget* window)
@@ -181,7 +223,7 @@ std::vector<QWidget*> FocusControls(QWidget* window)
     std::set<const QWidget*> proxies;
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (const QWidget* w : all)
-        if (w->focusProxy())
+        if (w->focusProxy() && !ProxyIsTheList(w))
             proxies.insert(w->focusProxy());
     for (QWidget* w : all) {
         if (w->isWindow() || !w->isVisible() || !w->isEnabled() || proxies.count(w) || !(w->focusPolicy() & Qt::TabFocus))
@@ -277,6 +319,7 @@ public:
     // The windows the inputs opened (and closed again), said.
     ~Inputs()
     {
+        NoteInputUnderWay({});
         for (const QString& o : opened_)
             std::cout << "[ opened   ] " << where_.toStdString() << ": " << o.toStdString() << "\n";
     }
@@ -290,6 +333,8 @@ public:
             return false;
         const QString name = where_ + QStringLiteral(": ") + Named(control) + QStringLiteral(": ") + what;
         QPointer<QWidget> c(control);
+        NoteInputUnderWay(name);
+        under_ = name;
         guard_.Begin();
         watch_.start();
         input();
@@ -365,10 +410,12 @@ private:
                         QPointer<QMenu> m(menu);
                         QPointer<QAction> item(a);
                         *taking_ = true;
-                        QMetaObject::invokeMethod(menu, [m, item, taking = taking_] {
+                        QMetaObject::invokeMethod(menu, [m, item, taking = taking_, under = under_] {
                             *taking = false;
                             if (!m || !item || !m->isVisible())
                                 return;
+                            NoteInputUnderWay(under + QStringLiteral(" > menu item \"") +
+                                              item->text().remove(QLatin1Char('&')) + QLatin1Char('"'));
                             m->setActiveAction(item);
                             QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                             QApplication::sendEvent(m, &ret);
@@ -421,6 +468,8 @@ private:
 
     QPointer<QWidget> win_;
     QString where_;
+    // The input being run, by its name.
+    QString under_;
     std::function<bool(const QAction*)> walkedElsewhere_;
     std::set<const QWidget*> before_;
     // The windows this input opened, and those each control's inputs
@@ -532,12 +581,51 @@ bool Holds(const QWidget* outer, const QRect& outerSeen, const QRect& innerSeen)
     return container && outerSeen.contains(innerSeen);
 }
 
+// A list, table or tree about to be given the keys, made ready as the user
+// has it: its rows said, and the current row set by a click on the first
+// (the keys then move from a row the user chose). One holding no row is
+// noted in EmptyKeyed(). False once the window has gone.
+bool ListReady(Inputs& in, QAbstractItemView* view, const QString& where)
+{
+    const int rows = view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+    std::cout << "[ keys on  ] " << where.toStdString() << ": " << Named(view).toStdString() << ": " << rows
+              << (rows == 1 ? " row" : " rows") << "\n";
+    if (rows == 0) {
+        EmptyKeyed().push_back(ClassOf(view->window()) + QLatin1Char('/') +
+                               (view->objectName().isEmpty() ? QStringLiteral("(unnamed)") : view->objectName()));
+        return in.Alive();
+    }
+    QPointer<QAbstractItemView> v(view);
+    const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+    view->scrollTo(first);
+    const QPoint at = view->visualRect(first).center();
+    if (!in.Run(view, QStringLiteral("click on row at %1,%2").arg(at.x()).arg(at.y()), [&] {
+            if (v)
+                Click(v->viewport(), at, Qt::LeftButton, false);
+        }))
+        return false;
+    if (v && v->model() && !v->currentIndex().isValid() && v->model()->rowCount(v->rootIndex()) > 0)
+        v->setCurrentIndex(v->model()->index(0, 0, v->rootIndex()));
+    return in.Alive();
+}
+
 }  // namespace
+
+const char* InputUnderWay() { return gInputUnderWay; }
+
+void SayInputOnDeath()
+{
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(sig, SayInputAndDie);
+}
+
+std::vector<QString> EmptyListsKeyed() { return EmptyKeyed(); }
 
 QStringList JudgeInput(QWidget* window, const QString& where, const std::function<bool(const QAction*)>& walkedElsewhere)
 {
     QPointer<QWidget> win(window);
     Inputs in(window, where, walkedElsewhere);
+    EmptyKeyed().clear();
     window->activateWindow();
     Drain();
     const std::vector<QWidget*> controls = FocusControls(window);
@@ -560,6 +648,9 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
         }
     }
     for (const QPointer<QWidget>& c : guarded) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(c.data()); view && c->isVisible() && c->isEnabled() &&
+                                                                     !ListReady(in, view, where))
+            return in.faults_;
         for (const KeyPress& k : Keys()) {
             if (!in.Alive())
                 return in.faults_;

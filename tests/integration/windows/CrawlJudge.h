@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -40,6 +41,20 @@ namespace crawljudge {
 // own (the main window's commands, in the walk's order): left here.
 QStringList JudgeInput(QWidget* window, const QString& where,
                        const std::function<bool(const QAction*)>& walkedElsewhere = {});
+
+// The keys reach a list, table or tree as the user gives them: its rows said
+// (a "[ keys on  ]" line each), its first row clicked so that a current row
+// is set, the focus on it. Those that held no row when the last JudgeInput
+// pressed its keys on them, by "<window class>/<control name>": the caller
+// fills them first by the window's own action or names why they stay empty.
+std::vector<QString> EmptyListsKeyed();
+
+// The input JudgeInput is giving (window, control, input and the menu item
+// taken), as a line for a handler of a signal that ends the process ("" when
+// none is under way). SayInputOnDeath installs such a handler: a crash, an
+// abort or a division by zero from now on writes it before the process dies.
+const char* InputUnderWay();
+void SayInputOnDeath();
 
 // What the user's study holds beyond the window's controls, by name (the
 // stored settings, the job's changed mark), as texts to compare: a wheel

@@ -36,8 +36,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -1030,6 +1035,143 @@ TEST_F(CrawlJudge, AWindowThatEscDoesNotCloseIsNamedUnlessItIsKeptOpenForAReason
         EXPECT_EQ(w.isVisible(), !c.escCancels);
         w.close();
     }
+}
+
+// The judge's inputs on the window `make` builds, given in a child process of
+// the test (a death test started afresh, under its own X server and window
+// manager as this file's cases run): an input that kills the process names
+// itself as it dies; otherwise the child ends saying what the judge found,
+// with 0 when it found nothing. Bounded: a child the inputs hold longer than
+// two minutes is ended by the alarm, which is no death the cases expect.
+[[noreturn]] void JudgeInChild(const std::function<QWidget*()>& make, const QString& where)
+{
+    ::alarm(120);
+    crawljudge::SayInputOnDeath();
+    std::unique_ptr<QWidget> window(make());
+    window->show();
+    QApplication::processEvents();
+    const QStringList faults = crawljudge::JudgeInput(window.get(), where);
+    std::cerr << (faults.isEmpty() ? std::string("judged: no fault") : ("judged: " + faults.join('\n')).toStdString())
+              << std::endl;
+    std::_Exit(faults.isEmpty() ? 0 : 1);
+}
+
+// A results list whose End selects the row past its last, item(count()), and
+// reads it through null, as a scan's results list once did: the process dies
+// on the user's key, on a list that holds rows. Mended, End takes the last row.
+class EndPastTheLast final : public QListWidget {
+public:
+    explicit EndPastTheLast(bool faulty) : faulty_(faulty) {}
+    QString shown;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_End && count() > 0) {
+            QListWidgetItem* last = item(faulty_ ? count() : count() - 1);
+            setCurrentItem(last);
+            shown = last->text();
+            return;
+        }
+        QListWidget::keyPressEvent(e);
+    }
+
+private:
+    bool faulty_;
+};
+
+QWidget* ScanResults(const char* name, bool faulty, bool filled)
+{
+    auto* window = new QWidget;
+    window->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(window);
+    auto* list = new EndPastTheLast(faulty);
+    list->setObjectName(QStringLiteral("lstClear"));
+    if (filled)
+        list->addItems({QStringLiteral("Channel 203: clear"), QStringLiteral("Channel 207: clear"),
+                        QStringLiteral("Channel 211: clear"), QStringLiteral("Channel 219: clear"),
+                        QStringLiteral("Channel 220: clear")});
+    layout->addWidget(new QLabel(QStringLiteral("Clear:")));
+    layout->addWidget(list);
+    return window;
+}
+
+// End past a list's end kills the process: the judge's keys, given on a list
+// holding rows with a row current and the focus on it, make the faulty
+// window's process die, naming the window, the list and the key; the mended
+// window passes. A list the keys meet empty hides the fault: it is named.
+TEST_F(CrawlJudge, AKeyPastAListsEndThatKillsTheProcessIsNamedAsItDies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(JudgeInChild([] { return ScanResults("frmScanEndPast", true, true); }, QStringLiteral("frmScanEndPast")),
+                ::testing::KilledBySignal(SIGSEGV), "during the input: frmScanEndPast: [^\n]*lstClear[^\n]*: End\n");
+    EXPECT_EXIT(JudgeInChild([] { return ScanResults("frmScanEndLast", false, true); }, QStringLiteral("frmScanEndLast")),
+                ::testing::ExitedWithCode(0), "judged: no fault");
+    std::unique_ptr<QWidget> empty(ScanResults("frmScanEndEmpty", true, false));
+    empty->show();
+    QApplication::processEvents();
+    const QStringList faults = crawljudge::JudgeInput(empty.get(), QStringLiteral("frmScanEndEmpty"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    const std::vector<QString> keyedEmpty = crawljudge::EmptyListsKeyed();
+    EXPECT_EQ(keyedEmpty, std::vector<QString>{QStringLiteral("frmScanEndEmpty/lstClear")});
+}
+
+// A context-menu item that divides by a count of nothing, or reads the row
+// past a list's end through null, kills the process: the judge's right-click
+// and its taking of the item make the faulty window's process die, naming the
+// window, the control and the item; the mended window, which asks first,
+// passes.
+QWidget* StationTotals(const char* name, bool faulty, bool throughNull)
+{
+    auto* window = new QWidget;
+    window->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(window);
+    auto* total = new QLabel(QStringLiteral("Total: 412 km"));
+    total->setObjectName(QStringLiteral("lblTotal"));
+    auto* rows = new QListWidget;
+    rows->setObjectName(QStringLiteral("lstStations"));
+    layout->addWidget(total);
+    layout->addWidget(rows);
+    QWidget* menuOn = total;
+    if (throughNull) {
+        rows->addItems({QStringLiteral("WABC-FM"), QStringLiteral("WBCD"), QStringLiteral("WCDE-LP")});
+        menuOn = rows;
+        total->setText(QString());
+    }
+    menuOn->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(menuOn, &QWidget::customContextMenuRequested, menuOn, [=](const QPoint& at) {
+        QMenu menu;
+        if (throughNull) {
+            menu.addAction(QStringLiteral("Copy Last Station"), [=] {
+                QListWidgetItem* last = rows->item(faulty ? rows->count() : rows->count() - 1);
+                if (faulty || last)
+                    total->setText(last->text());
+            });
+        } else {
+            menu.addAction(QStringLiteral("Average per Station"), [=] {
+                volatile int stations = rows->count();
+                if (faulty || stations > 0)
+                    total->setText(QString::number(412 / stations));
+            });
+        }
+        menu.exec(menuOn->mapToGlobal(at));
+    });
+    return window;
+}
+
+TEST_F(CrawlJudge, AContextMenuItemThatDividesByZeroOrReadsThroughNullIsNamedAsItDies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(JudgeInChild([] { return StationTotals("frmTotalsDivides", true, false); }, QStringLiteral("frmTotalsDivides")),
+                ::testing::KilledBySignal(SIGFPE),
+                "during the input: frmTotalsDivides: [^\n]*lblTotal[^\n]*: right-click > menu item \"Average per Station\"\n");
+    EXPECT_EXIT(JudgeInChild([] { return StationTotals("frmTotalsNull", true, true); }, QStringLiteral("frmTotalsNull")),
+                ::testing::KilledBySignal(SIGSEGV),
+                "during the input: frmTotalsNull: [^\n]*lstStations[^\n]* > menu item \"Copy Last Station\"\n");
+    EXPECT_EXIT(JudgeInChild([] { return StationTotals("frmTotalsAsks", false, false); }, QStringLiteral("frmTotalsAsks")),
+                ::testing::ExitedWithCode(0), "judged: no fault");
+    EXPECT_EXIT(JudgeInChild([] { return StationTotals("frmTotalsLast", false, true); }, QStringLiteral("frmTotalsLast")),
+                ::testing::ExitedWithCode(0), "judged: no fault");
 }
 
 }  // namespace

@@ -54,6 +54,7 @@
 #include "app/shell/modToolbar.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
+#include "app/terrain/windows/frmHAAT.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
@@ -213,6 +214,10 @@ extern "C" void SayWhatDied(int sig)
     const auto say = [](const char* text) { (void)!::write(2, text, std::strlen(text)); };
     say("\n[ crashed  ] during: ");
     say(gStep);
+    if (const char* input = crawljudge::InputUnderWay(); input[0]) {
+        say("[ crashed  ] on the input: ");
+        say(input);
+    }
     say("[ not walked ] ");
     say(gLeft);
     std::signal(sig, SIG_DFL);
@@ -362,13 +367,13 @@ const std::map<QString, QString>& EmptyListsLeft()
     static const std::map<QString, QString> left{
         {"frmDispTgt/cboIClass", "entry 0 is the blank international class of a station that has none"},
         {"frmWhatIf/(unnamed)", "the international class: entry 0 is the blank class of a station that has none"},
-        {"frmAutoScanContour/lstShort", "filled by the scan, which the crawl does not run"},
-        {"frmAutoScanContour/lstPossible", "filled by the scan, which the crawl does not run"},
-        {"frmAutoScanContour/lstClear", "filled by the scan, which the crawl does not run"},
+        {"frmAutoScanContour/lstShort", "empty until the scan fills it: the crawl runs the scan before its keys"},
+        {"frmAutoScanContour/lstPossible", "empty until the scan fills it: the crawl runs the scan before its keys"},
+        {"frmAutoScanContour/lstClear", "empty until the scan fills it: the crawl runs the scan before its keys"},
         {"frmEditShort/(unnamed)", "the international class: entry 0 is the blank class of a station that has none"},
-        {"frmAutoScanContourTranslator/lstAcceptable", "filled by the scan, which the crawl does not run"},
-        {"frmAutoScanContourTranslator/lstIFShort", "filled by the scan, which the crawl does not run"},
-        {"frmAutoScanContourTranslator/lstInside", "filled by the scan, which the crawl does not run"},
+        {"frmAutoScanContourTranslator/lstAcceptable", "empty until the scan fills it: the crawl runs the scan before its keys"},
+        {"frmAutoScanContourTranslator/lstIFShort", "empty until the scan fills it: the crawl runs the scan before its keys"},
+        {"frmAutoScanContourTranslator/lstInside", "empty until the scan fills it: the crawl runs the scan before its keys"},
         {"frmOptionsFields/frmOptionsFields",
          "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
         {"placedb::frmSelect/lstSelected", "the cities chosen: none until the user chooses"},
@@ -398,6 +403,69 @@ const std::map<QString, QString>& KeptWindows()
         {"frmWGask", "the white/gray setup keeps its values for the program's run"},
     };
     return kept;
+}
+
+// Windows whose lists only their own action fills, by class: the buttons
+// pressed, in order, before the keys are given to the lists, so that each
+// key meets a list holding rows as the user's does.
+const std::map<QString, QStringList>& ListsFilledByAction()
+{
+    static const std::map<QString, QStringList> by{
+        {"frmAutoScanContour", {"cmdHeights", "cmdMaxERP", "cmdScan"}},
+        {"frmAutoScanContourTranslator", {"cmdHeights", "cmdMaxERP", "cmdScan"}},
+    };
+    return by;
+}
+
+// Lists, tables and trees the keys meet holding no row, by "<window
+// class>/<name>", and why.
+const std::map<QString, QString>& EmptyWhenKeyed()
+{
+    static const char* const kNceScanListsNothing =
+        "the scan run before the keys ends \"All Channels Inside Protected Contours\" at the job's site: the "
+        "crawl's terrain is one degree around the job, and a station whose contour reach is unknown is taken as "
+        "holding the site, so no channel is listed";
+    static const std::map<QString, QString> left{
+        {"frmAutoScanContour/lstClear", kNceScanListsNothing},
+        {"frmAutoScanContour/lstPossible", kNceScanListsNothing},
+        {"frmAutoScanContour/lstShort", kNceScanListsNothing},
+        {"frmAutoScanContourTranslator/lstIFShort",
+         "the scan run before the keys finds no channel IF-short at the job's site; its other two lists hold rows"},
+        {"frmCoverage/grdCov",
+         "the coverage stations: added from a propagation result file (.qvprop), of which the crawl's job has none"},
+        {"fieldwin::frmSelect/lstSelected",
+         "the data sets chosen: the job's one data set stays in lstData, where the keys meet it as a row; "
+         "moved here it would leave that list empty instead"},
+        {"frmOptionsFields/(unnamed)",
+         "the two lists of shown and not shown fields: one is empty while every field is on the same side"},
+        {"underlaywin::frmSelect/lstSelected",
+         "the underlays chosen: the job's one underlay stays in lstUnderlays, where the keys meet it as a row; "
+         "moved here it would leave that list empty instead"},
+        {"placedb::frmSelect/lstSelected",
+         "the cities chosen: the one city file offered stays in lstCities, where the keys meet it as a row; "
+         "moved here it would leave that list empty instead"},
+        {"frmEditCityLic/lstSelected",
+         "the city boundaries chosen: the job's one city stays in lstCity, where the keys meet it as a row; "
+         "moved here it would leave that list empty instead"},
+    };
+    return left;
+}
+
+// Each list the keys met holding no row is named with its reason: a key
+// past a list's end is only met on a list that holds rows. One without a
+// reason is said as such (run whole, after another service's walk, a list
+// was seen empty that its own service's walk fills).
+void ExpectListsKeyedHoldRows(const QString& where)
+{
+    for (const QString& key : crawljudge::EmptyListsKeyed()) {
+        const auto reason = EmptyWhenKeyed().find(key);
+        if (reason == EmptyWhenKeyed().end())
+            std::cout << "[ empty, no reason ] " << where.toStdString() << ": the keys were pressed on "
+                      << key.toStdString() << " holding no row\n";
+        else
+            std::cout << "[ left empty ] " << where.toStdString() << ": " << key.toStdString() << " ("
+                      << reason->second.toStdString() << ")\n";
+    }
 }
 
 // An entry the user cannot tell from nothing: blank, or a number or code
@@ -576,6 +644,9 @@ protected:
     // number box given "6,5". False once the window has gone.
     bool Look(QWidget* window, const QString& where, bool framesOnly = false);
     void TypeDecimalCommas(QWidget* window, const QString& where);
+    // The window's own action that fills its lists (ListsFilledByAction),
+    // run before its keys; a scan is cancelled after a bound.
+    void FillListsByAction(QWidget* window, const QString& where);
     // File > New Job over the changed job, each page of the wizard looked
     // at, then Build Job.
     void WalkNewJobWizard(frmMain& w);
@@ -1388,10 +1459,6 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         const auto command = [](const QAction* a) {
             return !a->objectName().isEmpty() && MainForm() && MainForm()->menuItem(a->objectName()) != nullptr;
         };
-        for (const QString& fault : crawljudge::JudgeInput(win, where, command))
-            ADD_FAILURE() << fault.toStdString();
-        if (!win || !win->isVisible())
-            return;
         // Return in each box applies the window's action once: what the
         // program holds (its windows and the rows of every list and table,
         // the contour managers' among them) counted around it.
@@ -1406,9 +1473,28 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             }
             return n;
         };
-        for (const QString& fault : crawljudge::ReturnAppliesOnce(win, where, made))
-            ADD_FAILURE() << fault.toStdString();
+        const auto returnApplies = [&] {
+            for (const QString& fault : crawljudge::ReturnAppliesOnce(win, where, made))
+                ADD_FAILURE() << fault.toStdString();
+            return win && win->isVisible();
+        };
+        // A window whose action fills its lists is judged on Return as it
+        // opened: its action then replaces what an earlier one listed, where
+        // the rows are counted as made.
+        const bool filledByAction = ListsFilledByAction().count(klass) != 0;
+        if (filledByAction && !returnApplies())
+            return;
+        FillListsByAction(win, where);
         if (!win || !win->isVisible())
+            return;
+        if (filledByAction)
+            Say(where + QStringLiteral(" (keys, wheel, clicks)"));
+        for (const QString& fault : crawljudge::JudgeInput(win, where, command))
+            ADD_FAILURE() << fault.toStdString();
+        ExpectListsKeyedHoldRows(where);
+        if (!win || !win->isVisible())
+            return;
+        if (!filledByAction && !returnApplies())
             return;
         for (const QString& fault : crawljudge::TabLeavesBoxes(win, where))
             ADD_FAILURE() << fault.toStdString();
@@ -1476,6 +1562,91 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
                 win->hide();
         }
     }
+}
+
+void WindowCrawl::FillListsByAction(QWidget* window, const QString& where)
+{
+    QPointer<QWidget> win(window);
+    const auto action = ListsFilledByAction().find(QString::fromLatin1(window->metaObject()->className()));
+    if (action == ListsFilledByAction().end())
+        return;
+    // A button's click may ask in a window of its own (Set Heights asks for
+    // the radials, then the site's heights): answered as the user answers
+    // it, the antenna 150 m above the ground where the job's station gives
+    // none, then OK; a window without an OK closed. A scan runs within its
+    // button's click, handling events as it goes: past the bound its Cancel
+    // is pressed, as the user gives up on it.
+    constexpr int kBoundMs = 60000;
+    // The window being answered, left to its answer: one it opens in turn is
+    // answered on its own.
+    std::set<const QWidget*> answering;
+    const auto answer = [&answering, &win, where] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == win || !m->isVisible() || !answering.insert(m).second)
+            return;
+        QPointer<QWidget> asked(m);
+        std::cout << "[ action   ] " << where.toStdString() << ": answered " << NameOf(m).toStdString() << "\n";
+        if (auto* heights = qobject_cast<frmHAAT*>(m)) {
+            if (!heights->cmdOK->isEnabled() && heights->tbxAGL->text().trimmed().isEmpty()) {
+                if (QAbstractButton* copy = ButtonOf(heights, {QStringLiteral("Copy")}))
+                    copy->click();
+                if (asked)
+                    crawlkeeps::TypeInto(heights->tbxAGL, QStringLiteral("150"), 30);
+            }
+            if (asked && heights->cmdOK->isEnabled())
+                heights->cmdOK->click();
+        } else if (QAbstractButton* ok = ButtonOf(m, {QStringLiteral("OK")}); ok && ok->isEnabled()) {
+            // The radials the heights are computed on, as they are offered.
+            ok->click();
+        }
+        if (auto* d = qobject_cast<QDialog*>(asked.data()); d && d->isVisible())
+            d->reject();
+        else if (asked && asked->isVisible())
+            asked->close();
+        answering.erase(m);
+    };
+    int told = static_cast<int>(answers->asked.size());
+    for (const QString& name : action->second) {
+        auto* b = win ? win->findChild<QAbstractButton*>(name) : nullptr;
+        if (!b || !b->isVisible() || !b->isEnabled()) {
+            std::cout << "[ action   ] " << where.toStdString() << ": " << name.toStdString() << " not enabled\n";
+            continue;
+        }
+        Say(where + QStringLiteral(" > ") + b->text().remove(QLatin1Char('&')) + QStringLiteral(" (fills its lists)"));
+        QElapsedTimer t;
+        t.start();
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            answer();
+            if (t.elapsed() < kBoundMs || !win)
+                return;
+            for (QAbstractButton* c : win->findChildren<QAbstractButton*>())
+                if (c->isVisible() && c->isEnabled() && c->text().remove(QLatin1Char('&')) == QLatin1String("Cancel")) {
+                    std::cout << "[ action   ] " << where.toStdString() << ": cancelled after its bound\n";
+                    c->click();
+                    break;
+                }
+        });
+        watch.start();
+        b->click();
+        watch.stop();
+        SettleFor(100);
+        std::cout << "[ action   ] " << where.toStdString() << ": " << name.toStdString() << " took " << t.elapsed()
+                  << " ms";
+        if (const auto* status = win ? win->findChild<QLabel*>(QStringLiteral("lblStatus")) : nullptr)
+            std::cout << ", its status \"" << status->text().toStdString() << '"';
+        for (int i = told; i < answers->asked.size(); ++i)
+            std::cout << ", told \"" << answers->asked[i].toStdString() << '"';
+        told = static_cast<int>(answers->asked.size());
+        std::cout << "\n";
+        if (!win || !win->isVisible())
+            return;
+    }
+    for (const QAbstractItemView* v : win->findChildren<QAbstractItemView*>())
+        if (v->isVisible() && v->model())
+            std::cout << "[ action   ] " << where.toStdString() << ": " << v->objectName().toStdString() << " holds "
+                      << v->model()->rowCount(v->rootIndex()) << " rows\n";
 }
 
 void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
