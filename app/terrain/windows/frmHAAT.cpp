@@ -111,8 +111,10 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
                 (this->*validate)();
         });
         connect(box, &QLineEdit::editingFinished, this, [this, box, validate] {
+            if (takingFocusBack_)
+                return;
             if (!(this->*validate)())
-                box->setFocus();
+                TakeFocusBack(box);
         });
     };
     for (QLineEdit* box : {tbxAGL, tbxAMSL, tbxHAAT})
@@ -124,10 +126,10 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
     connect(tbxSite, &QLineEdit::editingFinished, this, [this] {
         // Leaving the box without typing in it is no new site elevation: OK
         // stays as it was (it would be disabled by the very click on it).
-        if (!tbxSite->isModified())
+        if (!tbxSite->isModified() || takingFocusBack_)
             return;
         if (!tbxSite_Validate())
-            tbxSite->setFocus();
+            TakeFocusBack(tbxSite);
         else
             tbxSite->setModified(false);
     });
@@ -244,6 +246,16 @@ bool frmHAAT::NewSite()
         Trap("NewSite");
         return false;
     }
+}
+
+// Two boxes both holding a refused text would otherwise take the focus from
+// each other without end, each leaving check setting off the other's.
+void frmHAAT::TakeFocusBack(QLineEdit* box)
+{
+    const bool was = takingFocusBack_;
+    takingFocusBack_ = true;
+    box->setFocus();
+    takingFocusBack_ = was;
 }
 
 void frmHAAT::WriteBox(QLineEdit* box, float value) { box->setText(Whole(value)); }

@@ -109,6 +109,10 @@ private:
     QString lastBox_;
     bool updating_ = false;
     bool aglWarned_ = false;
+    // A box refusing its text takes the focus back; the box that loses it
+    // then is not being left by the user and is not checked.
+    bool takingFocusBack_ = false;
+    void TakeFocusBack(QLineEdit* box);
     bool loaded_ = false;
     std::array<HATRadInfo, 12> rads_{};
 };

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTableWidget>
 
 #include <stdexcept>
@@ -922,4 +923,43 @@ TEST_F(DialogTest, RoughnessOverARadialPartlyOffTheOnlyTileTellsItsShare)
     EXPECT_EQ(w.grdResults->item(1, 1)->text(), QStringLiteral("345.3"));
     EXPECT_EQ(w.lblAverage->text(), QStringLiteral("Average Delta h over 2 radial(s): 237.4 m"));
     EXPECT_TRUE(msg->asked().empty());
+}
+
+// A height past its range typed key by key into the sea-level box puts the
+// box above ground out of its own range on the way ("9999" is 9749 m above
+// the site). Clicking that box then: each box refuses its text as it is
+// left and takes the focus back, which leaves the other; the sea-level box
+// keeps the focus and the program goes on.
+TEST_F(DialogTest, TwoRefusedHeightsDoNotFightForTheFocus)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        d.activateWindow();
+        QCoreApplication::processEvents();
+        auto keys = [](QLineEdit* box, const QString& text) {
+            box->setFocus(Qt::MouseFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            box->selectAll();
+            for (const QChar c : text) {
+                QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(QApplication::focusWidget(), &k);
+            }
+        };
+        keys(d.tbxSite, QStringLiteral("250"));
+        keys(d.tbxAGL, QStringLiteral("50"));
+        ASSERT_EQ(d.tbxAMSL->text(), QStringLiteral("300"));
+        const std::size_t before = msg->asked().size();
+        keys(d.tbxAMSL, QStringLiteral("99999999"));
+        ASSERT_EQ(d.tbxAGL->text(), QStringLiteral("9749"));
+        // Past 10000 from the fifth key on: one message a key.
+        EXPECT_EQ(msg->asked().size(), before + 4);
+        d.tbxAGL->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), d.tbxAMSL);
+        EXPECT_EQ(d.tbxAMSL->text(), QStringLiteral("99999999"));
+        d.cmdCancel->click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
 }
