@@ -604,6 +604,38 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
             << ext;
 }
 
+// The panel shown 448 pixels wide (6720 twips) where 300 were seeded: the
+// seeded map (its place in the work area, 15 twips right of the screen's
+// edge) and station tables move right of it and give up the width they
+// moved by, the map's picture width with them; the AM table the user placed
+// stays where it is.
+TEST_F(FirstFMJob, TheFirstRunArrangementMakesRoomForAWiderPanel)
+{
+    modUtilForm::SaveScrnPosn("FrmDispGridOnly2", 9000, 3000, 8000, 2000);
+    FirstRunLayout::SeedWindowPlaces(19200, 12000);
+    const auto place = [](const char* form) {
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn(form, top, left, width, height);
+        return std::vector<long>({left, top, width, height});
+    };
+    const std::vector<long> table = place("FrmDispGridOnly1"), map = place("frmDispJobMap");
+    ASSERT_EQ(table[0], FirstRunLayout::kPanelWidthTwips);
+    ASSERT_EQ(map[0], FirstRunLayout::kPanelWidthTwips);
+    const auto widthTwips = [] {
+        return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("WidthTwips")).toLong();
+    };
+    ASSERT_EQ(widthTwips(), map[2]);
+    EXPECT_TRUE(FirstRunLayout::ClearOfThePanel(6720, 15));
+    EXPECT_EQ(place("FrmDispGridOnly1"), std::vector<long>({6780, table[1], table[2] - 2280, table[3]}));
+    EXPECT_EQ(place("FrmDispGridOnly5"), std::vector<long>({6780, table[1], table[2] - 2280, table[3]}));
+    EXPECT_EQ(place("frmDispJobMap"), std::vector<long>({6765, map[1], map[2] - 2265, map[3]}));
+    EXPECT_EQ(widthTwips(), map[2] - 2265);
+    EXPECT_EQ(place("FrmDispGridOnly2"), std::vector<long>({3000, 9000, 8000, 2000}));
+    // Done once: the places are the user's now.
+    EXPECT_FALSE(FirstRunLayout::ClearOfThePanel(7500, 15));
+    EXPECT_EQ(place("FrmDispGridOnly1")[0], 6780);
+}
+
 TEST_F(FirstFMJob, TheFirstRunArrangementKeepsWhatTheUserChose)
 {
     modUtilForm::SaveScrnPosn("frmDispJobMap", 300, 200, 5000, 4000);
