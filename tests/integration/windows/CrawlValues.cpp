@@ -261,6 +261,13 @@ std::set<QString>& Met()
     return met;
 }
 
+// The window classes whose untyped boxes were looked at.
+std::set<QString>& NotTypedLookedAt()
+{
+    static std::set<QString> seen;
+    return seen;
+}
+
 void Settle(int ms)
 {
     QElapsedTimer t;
@@ -729,12 +736,19 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
     return win && win->isVisible();
 }
 
+void ForgetJudgedWindows()
+{
+    Progresses().clear();
+    Judged().clear();
+    Met().clear();
+    NotTypedLookedAt().clear();
+}
+
 void SayBoxesNotTyped(QWidget* window, const QString& where, const QList<QLineEdit*>& typed,
                       const std::function<bool(const QLineEdit*)>& left)
 {
-    static std::set<QString> seen;
     const QString klass = ClassOf(window);
-    if (!seen.insert(klass).second)
+    if (!NotTypedLookedAt().insert(klass).second)
         return;
     for (const QLineEdit* e : window->findChildren<QLineEdit*>()) {
         if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || e->echoMode() != QLineEdit::Normal ||

@@ -51,6 +51,11 @@ bool TakeLeftOpenEnded();
 // walk's other looks at it were taken the first time it came.
 bool Resuming(const QWidget* window);
 
+// Forgets the window classes judged so far in this process: the judge's own
+// tests make windows of the names of real ones, which a walk run before them
+// in the same process has already judged once and would pass over.
+void ForgetJudgedWindows();
+
 // What the error log took while the table was typed (each already judged
 // with its box), handed over once so the walk's own check of the log
 // leaves it aside.

@@ -688,6 +688,9 @@ TEST_F(CrawlJudge, ARefusalMustNameTheBoxAndAnUndeclaredBoxIsHeldToTheJudgesRang
 // box's name passes.
 TEST_F(CrawlJudge, ABoxJudgedByNoActionFailsUnlessNamedWithItsReason)
 {
+    // The windows below bear the names of real ones a walk in this process
+    // may have judged already.
+    crawlvalues::ForgetJudgedWindows();
     enum class Kind { NoAction, RefusesWhatever, LeavingTakes, LeavingRefuses };
     struct Case {
         const char* window;   // the judge's list names frmUnitConvert and frmFM_DU, not the others
