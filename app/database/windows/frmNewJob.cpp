@@ -751,10 +751,24 @@ void frmNewJob::ShowFrame(int frame)
     btnNext->setDefault(false);
     btnBuildJob->setDefault(false);
     switch (frame) {
-    case 0:
+    case 0: {
         btnNext->setEnabled(true);
         btnNext->setDefault(true);
+        // A method is always shown chosen and holds the focus: Next goes on
+        // with the method the page shows, the arrows move the choice (they
+        // move only the focus while none is chosen), and a Return after Back
+        // is not taken by the button the focus fell to.
+        int chosen = -1;
+        for (int i = 0; i < 3; ++i)
+            if (optSelectionMethod[i]->isChecked())
+                chosen = i;
+        if (chosen < 0) {
+            chosen = s.SelMethod == 2 ? 2 : s.EntryDatum == QLatin1String("NAD-27") ? 0 : 1;
+            optSelectionMethod_Click(chosen);
+        }
+        optSelectionMethod[chosen]->setFocus();
         break;
+    }
     case 1:
         btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
         btnNext->setDefault(true);

@@ -189,6 +189,62 @@ TEST_F(NewJobTest, TheCentrePageTakesTheNameFromTheKeyboardAtOnce)
     EXPECT_EQ(w->focusWidget(), w->tbxJName);
 }
 
+// The method page by the keyboard alone: a method is always shown chosen and
+// holds the focus, so the arrows move the choice and Return takes the one
+// shown. With none shown, the arrows moved only the focus and Next went on to
+// a centre entry whatever the focus stood on; after Back the focus fell to
+// Cancel, which the next Return pressed.
+TEST_F(NewJobTest, TheMethodPageIsChosenByTheArrowsAndReturn)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    const auto key = [w](Qt::Key k) {
+        QWidget* to = w->focusWidget() ? w->focusWidget() : w;
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &up);
+    };
+    const auto checked = [w] {
+        int n = -1;
+        for (int i = 0; i < 3; ++i)
+            if (w->optSelectionMethod[i]->isChecked())
+                n = i;
+        return n;
+    };
+    ASSERT_EQ(WizardState().CurFrame, 0);
+    const int shown = checked();
+    ASSERT_NE(shown, -1) << "no method shown chosen";
+    EXPECT_EQ(w->focusWidget(), w->optSelectionMethod[shown]);
+    // Return on the method shown: its centre entry, in its datum.
+    key(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    EXPECT_EQ(w->Frame8->title(), shown == 0 ? "Latitude - Longitude NAD-27" : "Latitude - Longitude NAD-83");
+    w->tbxJName->setText(QStringLiteral("Lambda"));
+    w->btnBack->setFocus();
+    key(Qt::Key_Space);
+    ASSERT_EQ(WizardState().CurFrame, 0);
+    EXPECT_EQ(w->focusWidget(), w->optSelectionMethod[shown]);
+    // Up to the NAD-27 entry, then down to the search.
+    for (int i = 0; i < 2; ++i)
+        key(Qt::Key_Up);
+    EXPECT_EQ(checked(), 0);
+    key(Qt::Key_Return);
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    EXPECT_EQ(w->Frame8->title(), "Latitude - Longitude NAD-27");
+    w->btnBack_Click();
+    ASSERT_EQ(WizardState().CurFrame, 0);
+    EXPECT_EQ(w->focusWidget(), w->optSelectionMethod[0]);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(checked(), 2);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ran, QStringList{"SrchBasic|"});
+}
+
 TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
 {
     WriteSources();
