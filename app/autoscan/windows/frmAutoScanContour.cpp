@@ -119,8 +119,11 @@ void frmAutoScanContour::cmdHeights_Click()
         Globals().gCallingForm = saved;
         lblHAAT->setText(haat);
         lblAMSL->setText(amsl);
-        lblStatus->setText(QStringLiteral("Step 2: Set ERP."));
-        cmdMaxERP->setEnabled(true);
+        // No height came back (the dialog was cancelled, or closed as it
+        // opened for want of terrain under the site): still the first step.
+        const bool none = haat.trimmed().isEmpty() && amsl.trimmed().isEmpty();
+        lblStatus->setText(none ? QStringLiteral("Step 1: Set Heights.") : QStringLiteral("Step 2: Set ERP."));
+        cmdMaxERP->setEnabled(!none);
     } catch (...) {
         Trap("cmdHeights_Click", 1);
     }

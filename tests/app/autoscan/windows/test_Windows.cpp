@@ -177,6 +177,30 @@ TEST_F(NCEWindowTest, Nad27EntryScansTheWorkingDatumPoint)
     EXPECT_NEAR(w.SiteLon, -97.5, 1e-6);
 }
 
+// The site elevation dialog gives no height back when it was cancelled or
+// found no terrain under the site (it closes as it opens): the window stays
+// at its first step, not telling the user to set an ERP no height holds.
+TEST_F(NCEWindowTest, HeightsThatCameBackEmptyLeaveTheFirstStep)
+{
+    jobClass = QStringLiteral("C2");
+    int asked = 0;
+    Host().heights = [&asked] {
+        ++asked;
+        return asked == 1 ? std::pair<QString, QString>() : std::pair<QString, QString>(QStringLiteral("140"), QStringLiteral("575"));
+    };
+    frmAutoScanContour w;
+    w.cmdHeights->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Step 1: Set Heights."));
+    EXPECT_FALSE(w.cmdMaxERP->isEnabled());
+    w.cmdHeights->click();
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Step 2: Set ERP."));
+    EXPECT_EQ(w.lblHAAT->text(), QStringLiteral("140"));
+    ASSERT_TRUE(w.cmdMaxERP->isEnabled());
+    w.cmdMaxERP->click();
+    EXPECT_EQ(w.txtPower->text(), QStringLiteral("50"));
+}
+
 TEST_F(NCEWindowTest, ClassErpAndNoHeightsEmptiesThePowerBox)
 {
     jobClass = QStringLiteral("C2");
