@@ -86,6 +86,7 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/windows/DesktopInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,7 +309,7 @@ void ShowZoomPopupMenu()
     copy->setVisible(true);
     copy->setEnabled(true);
     if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
-        menu->exec(QCursor::pos());
+        menu->exec(PopupPosition());
     copy->setVisible(wasVisible);
 }
 
@@ -439,7 +440,7 @@ void InstallMapShellLink()
     };
     s.popupMenu = [](bool drawMenu, bool linesUnderEdit) {
         if (frmMain* m = Main())
-            ShowMapPopupMenu(*m, drawMenu, linesUnderEdit, [](QMenu& menu) { menu.exec(QCursor::pos()); });
+            ShowMapPopupMenu(*m, drawMenu, linesUnderEdit, [](QMenu& menu) { menu.exec(PopupPosition()); });
     };
 }
 
@@ -1216,7 +1217,7 @@ void ShowStationTablePopup(const std::map<QString, stationgrid::ItemState>& stat
                 a->setEnabled(*st.enabled);
         }
     }
-    menu->exec(QCursor::pos());
+    menu->exec(PopupPosition());
 }
 
 // What the station tables ask of the main window.

@@ -5,6 +5,7 @@
 #include "app/core/StationNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/ui/windows/DesktopInput.h"
 #include "platform/ui/windows/GridColumns.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
@@ -499,7 +500,7 @@ bool frmDispAMData::DataGrid1_MouseDown(Qt::MouseButton button, const std::funct
         QMenu menu(this);
         QAction* asc = menu.addAction(QStringLiteral("Sort Ascending"));
         QAction* desc = menu.addAction(QStringLiteral("Sort Descending"));
-        QAction* chosen = menu.exec(QCursor::pos());
+        QAction* chosen = menu.exec(PopupPosition());
         if (chosen == asc)
             SortGrid(QStringLiteral("asc"));
         else if (chosen == desc)
@@ -514,7 +515,7 @@ bool frmDispAMData::DataGrid1_MouseDown(Qt::MouseButton button, const std::funct
     } else {
         QMenu menu(this);
         QAction* add = menu.addAction(QStringLiteral("Add to Contour List"));
-        picked = menu.exec(QCursor::pos()) == add;
+        picked = menu.exec(PopupPosition()) == add;
     }
     if (!picked)
         return false;  // a dismissed pop-up leaves the window open

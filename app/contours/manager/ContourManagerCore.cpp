@@ -10,6 +10,7 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/ShownName.h"
+#include "platform/ui/windows/DesktopInput.h"
 #include "platform/ui/windows/GridColumns.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
@@ -480,7 +481,7 @@ void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
                 if (a != paste_)
                     a->setEnabled(true);
         if (button == Qt::RightButton)
-            mnuPUContour->popup(QCursor::pos());
+            mnuPUContour->popup(PopupPosition());
     });
 }
 
@@ -514,7 +515,7 @@ void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
             remove->setEnabled(false);
         if (g.deleted)
             groupItems_[1]->setEnabled(false);
-        mnuPUContour->popup(QCursor::pos());
+        mnuPUContour->popup(PopupPosition());
     });
 }
 

@@ -1,16 +1,25 @@
 #include "platform/ui/windows/DesktopInput.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QWheelEvent>
+
+#include <optional>
 
 namespace {
 
@@ -44,6 +53,70 @@ bool HoldsFocus(const QWidget* control)
     return control->hasFocus() || (f && control->isAncestorOf(f));
 }
 
+// The place of a pop-up asked for by the keyboard, while its right click
+// is being handed to the control.
+std::optional<QPoint>& KeyboardPopupAt()
+{
+    static std::optional<QPoint> at;
+    return at;
+}
+
+// A control that shows a menu of its own for the context-menu key (a text
+// box's edit menu, a view that asks for its menu by signal or by its
+// actions, a scroll bar's): Qt's own handling is left to it.
+bool HasOwnContextMenu(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const QLabel*>(w) || qobject_cast<const QScrollBar*>(w) || qobject_cast<const QMdiSubWindow*>(w) ||
+        (qobject_cast<const QComboBox*>(w) && static_cast<const QComboBox*>(w)->isEditable()))
+        return true;
+    // A menu asked for by a window or panel around the control comes to it
+    // as Qt hands the key on.
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const Qt::ContextMenuPolicy p = w->contextMenuPolicy();
+        if (p == Qt::CustomContextMenu || p == Qt::ActionsContextMenu || p == Qt::PreventContextMenu)
+            return true;
+    }
+    return false;
+}
+
+// The pop-ups of the program's tables, lists and map come from a right
+// press on the row or place (as their users know them); the context-menu
+// key gives the focused control that press, on its current row (a view) or
+// at its middle.
+bool RightClickForKeyboard(QWidget* w, Qt::KeyboardModifiers mods)
+{
+    if (!w || w->isWindow() || !w->isVisible() || HasOwnContextMenu(w))
+        return false;
+    QWidget* target = w;
+    QPoint local = w->rect().center();
+    // A form's middle belongs to the control drawn there (the map's
+    // picture), whose press it is.
+    if (QWidget* inner = w->childAt(local); inner && !qobject_cast<QAbstractItemView*>(w)) {
+        local = inner->mapFrom(w, local);
+        target = inner;
+    }
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        target = view->viewport();
+        const QRect cell = view->visualRect(view->currentIndex());
+        local = cell.isValid() && target->rect().intersects(cell) ? cell.intersected(target->rect()).center()
+                                                                   : target->rect().center();
+    }
+    const QPoint global = target->mapToGlobal(local);
+    QPointer<QWidget> alive(target);
+    KeyboardPopupAt() = global;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::RightButton, Qt::RightButton, mods);
+    QApplication::sendEvent(target, &press);
+    if (alive) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::RightButton, Qt::NoButton,
+                            mods);
+        QApplication::sendEvent(target, &release);
+    }
+    KeyboardPopupAt().reset();
+    return true;
+}
+
 class DesktopInput final : public QObject {
 public:
     using QObject::QObject;
@@ -62,7 +135,27 @@ protected:
                 if (QWidget* win = w->window(); win && !win->testAttribute(Qt::WA_KeyboardFocusChange))
                     win->setAttribute(Qt::WA_KeyboardFocusChange);
             return false;
+        case QEvent::ContextMenu: {
+            const auto* c = static_cast<QContextMenuEvent*>(e);
+            return c->reason() == QContextMenuEvent::Keyboard &&
+                   RightClickForKeyboard(qobject_cast<QWidget*>(o), c->modifiers());
+        }
         case QEvent::KeyPress: {
+            // Shift+F10 is the context-menu key of desktops that have no
+            // Menu key; the window system makes no menu event of it.
+            if (const auto* k = static_cast<QKeyEvent*>(e);
+                k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier && !k->isAutoRepeat() &&
+                o == QApplication::focusWidget()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (w && !HasOwnContextMenu(w))
+                    return RightClickForKeyboard(w, Qt::NoModifier);
+                if (w) {
+                    QContextMenuEvent menu(QContextMenuEvent::Keyboard, w->rect().center(),
+                                           w->mapToGlobal(w->rect().center()));
+                    QApplication::sendEvent(w, &menu);
+                    return true;
+                }
+            }
             // Return on the focused button presses that button, in every
             // window: Qt presses it only where it is a dialog's automatic
             // default, and hands Return on any other to the dialog's default
@@ -111,6 +204,8 @@ private:
 };
 
 }  // namespace
+
+QPoint PopupPosition() { return KeyboardPopupAt().value_or(QCursor::pos()); }
 
 void InstallDesktopInput(QApplication* app)
 {

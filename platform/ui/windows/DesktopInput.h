@@ -11,8 +11,13 @@
 // - Return on the focused push button presses that button, whatever
 //   window it is in and whichever button is the window's default;
 // - the focus is drawn in every window, however it came there (a click, a
-//   window's own setFocus, Ctrl+Tab), not only after a Tab.
+//   window's own setFocus, Ctrl+Tab), not only after a Tab;
+// - the context-menu key (Menu, or Shift+F10) opens the pop-up of the
+//   focused table, list or view as a right click on its current row would,
+//   where the program's pop-ups come from right clicks; controls with a menu
+//   of their own (text boxes, the views that ask for their menus) keep it.
 class QApplication;
+class QPoint;
 
 // A multi-line box whose text holds tab characters by design keeps Tab
 // when it carries this property set true before it is first shown.
@@ -20,3 +25,7 @@ inline constexpr char kTabbedText[] = "orbalyxTabbedText";
 
 // Installs the habits on `app` (once; a second call does nothing).
 void InstallDesktopInput(QApplication* app);
+
+// Where a pop-up menu opens: at the focused row when the context-menu key
+// asked for it, at the pointer otherwise.
+QPoint PopupPosition();

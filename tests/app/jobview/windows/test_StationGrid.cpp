@@ -7,7 +7,10 @@
 #include "app/jobview/modGridActions.h"
 #include "app/map/modMapState.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/ui/windows/DesktopInput.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -284,6 +287,48 @@ TEST_F(StationGridTest, RightClickRecordsTheRowAndRunsTheChosenItem)
     EXPECT_EQ(Panel().gCurAppID, 1);
     EXPECT_EQ(g->cell(QStringLiteral("Callsign")).toString(), kHidden + QStringLiteral("KAAA"));
     EXPECT_TRUE(JobFiles().gJobChanged);
+}
+
+// The pop-up by the keyboard: the context-menu key (as the window system
+// hands it to the focused table) and Shift+F10 open it for the current row,
+// at that row, as a right click on the row does.
+TEST_F(StationGridTest, TheContextMenuKeyOpensThePopUpOfTheCurrentRow)
+{
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    MakeFMJob();
+    FrmDispGridOnly* g = FillFM();
+    g->show();
+    g->activateWindow();
+    QCoreApplication::processEvents();
+    for (const bool shiftF10 : {false, true}) {
+        SCOPED_TRACE(shiftF10);
+        const int row = RowOf(g, 3);
+        ASSERT_GE(row, 0);
+        g->setCurrentRow(RowOf(g, 1));
+        g->setCurrentRow(row);
+        g->DataGrid1->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), g->DataGrid1);
+        int shown = 0;
+        QPoint at;
+        stationgrid::SetPopupShower([&](const std::map<QString, stationgrid::ItemState>&) {
+            ++shown;
+            at = PopupPosition();
+        });
+        if (shiftF10) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+            QApplication::sendEvent(g->DataGrid1, &key);
+        } else {
+            const QPoint middle = g->DataGrid1->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, g->DataGrid1->mapToGlobal(middle));
+            QApplication::sendEvent(g->DataGrid1, &menu);
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(Panel().gCurAppID, 3);
+        EXPECT_EQ(g->currentRow(), row);
+        const QRect cell = g->DataGrid1->visualRect(g->DataGrid1->currentIndex());
+        EXPECT_TRUE(QRect(g->DataGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size()).contains(at))
+            << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(StationGridTest, DoubleClickTogglesTheHighlightMark)

@@ -3,18 +3,23 @@
 #include "platform/ui/windows/DesktopInput.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,4 +106,84 @@ TEST(DesktopInput, ReturnPressesTheFocusedButton)
         EXPECT_EQ(cancels, 1);
         EXPECT_EQ(oks, 0);
     }
+}
+
+// The context-menu key on a view whose menu comes from a right press gives
+// it that press on its current row; a view that asks for its menu by signal
+// gets the signal as Qt gives it, and no press.
+TEST(DesktopInput, TheContextMenuKeyRightClicksTheCurrentRowUnlessTheViewAsksForItsMenu)
+{
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* table = new QTableWidget(4, 3);
+        layout->addWidget(table);
+        if (bySignal)
+            table->setContextMenuPolicy(Qt::CustomContextMenu);
+        int signalled = 0;
+        QObject::connect(table, &QWidget::customContextMenuRequested, [&signalled] { ++signalled; });
+        struct Presses : QObject {
+            std::vector<std::pair<QPoint, QPoint>> seen;   // where, and where a menu would open
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                    seen.emplace_back(static_cast<QMouseEvent*>(e)->position().toPoint(), PopupPosition());
+                return false;
+            }
+        } presses;
+        table->viewport()->installEventFilter(&presses);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        table->setCurrentCell(2, 1);
+        table->setFocus();
+        const QPoint middle = table->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, table->mapToGlobal(middle));
+        QApplication::sendEvent(table, &menu);
+        if (bySignal) {
+            EXPECT_EQ(signalled, 1);
+            EXPECT_TRUE(presses.seen.empty());
+            continue;
+        }
+        EXPECT_EQ(signalled, 0);
+        ASSERT_EQ(presses.seen.size(), 1u);
+        const QRect current = table->visualRect(table->currentIndex());
+        EXPECT_TRUE(current.contains(presses.seen[0].first)) << presses.seen[0].first.x() << "," << presses.seen[0].first.y();
+        EXPECT_EQ(presses.seen[0].second, table->viewport()->mapToGlobal(presses.seen[0].first));
+        EXPECT_EQ(PopupPosition(), QCursor::pos());
+    }
+}
+
+// On a form that holds the focus itself (the map's window), the press goes
+// to the control drawn at the form's middle, whose pop-up it is, not to the
+// form (a press there is handed on to the work area around it).
+TEST(DesktopInput, TheContextMenuKeyOnAFormPressesTheControlAtItsMiddle)
+{
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    QWidget window;
+    auto* form = new QWidget(&window);
+    form->setGeometry(10, 20, 300, 200);
+    form->setFocusPolicy(Qt::StrongFocus);
+    auto* picture = new QWidget(form);
+    picture->setGeometry(40, 30, 220, 150);
+    struct Presses : QObject {
+        std::vector<QObject*> to;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                to.push_back(o);
+            return false;
+        }
+    } presses;
+    form->installEventFilter(&presses);
+    picture->installEventFilter(&presses);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    form->setFocus();
+    QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(form, &shiftF10);
+    ASSERT_FALSE(presses.to.empty());
+    EXPECT_EQ(presses.to.front(), picture);
 }
