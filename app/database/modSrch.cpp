@@ -5,6 +5,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/ValueRange.h"
 #include "app/database/SearchFields.h"
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/modDbState.h"
@@ -109,7 +110,7 @@ ChannelCheck CheckChannel(int mode, const QString& channel)
             return ChannelCheck::NotCounted;
         bool ok = false;
         const int n = c.toInt(&ok);
-        if (!ok || n < 200 || n > 300)
+        if (!ok || !kFMSearchChannels.Holds(n))
             return ChannelCheck::Invalid;
         return c.size() == 3 ? ChannelCheck::Counts : ChannelCheck::NotCounted;
     }
@@ -117,9 +118,16 @@ ChannelCheck CheckChannel(int mode, const QString& channel)
         return ChannelCheck::NotCounted;
     bool ok = false;
     const int n = c.toInt(&ok);
-    if (!ok || n < 2 || n > 69)
+    if (!ok || !kTVSearchChannels.Holds(n))
         return ChannelCheck::Invalid;
     return ChannelCheck::Counts;
+}
+
+QString ChannelRefusal(int mode, const QString& channel)
+{
+    const valuerange::Range& channels = mode == ModeFM ? kFMSearchChannels : kTVSearchChannels;
+    return QStringLiteral("Invalid channel number\nChannel \"%1\" is not taken: enter %2.")
+        .arg(channel.trimmed(), valuerange::Wanted(channels));
 }
 
 bool InputsCount(int mode, const SearchInputs& in)

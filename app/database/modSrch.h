@@ -9,6 +9,8 @@
 // itself.
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,11 +33,20 @@ struct Query {
     std::vector<QVariant> params;
 };
 
+// The channels the basic search takes: the FM band's 200 to 300 (47 CFR
+// 73.201) and the TV channels 2 to 69 of the TV station data.
+inline constexpr valuerange::Range kFMSearchChannels{200, 300, false, true};
+inline constexpr valuerange::Range kTVSearchChannels{2, 69, false, true};
+
 enum class ChannelCheck { Counts, NotCounted, Invalid };
 // FM (mode 0): a text of three or more characters must be a channel 200..300
 // and then counts; shorter texts neither count nor are refused. Any other
 // mode: a non-empty text must be 2..69.
 ChannelCheck CheckChannel(int mode, const QString& channel);
+// What the user is told of a channel CheckChannel refuses: "Invalid channel
+// number", then the box by its caption with what it holds and the channels
+// of the mode.
+QString ChannelRefusal(int mode, const QString& channel);
 // True when some input counts (a text box not blank, or a channel that counts).
 bool InputsCount(int mode, const SearchInputs& in);
 

@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace fieldwin {
 
@@ -119,9 +121,38 @@ void frmImport::optDataSource_Click(int index)
 bool frmImport::ColDataOK()
 {
     const bool ok = fielddata::ColDataOK(tbxLatCol->text(), tbxLonCol->text(), tbxDataCol->text());
-    if (!ok)
-        MsgBox(QStringLiteral("Lat/Lon/Data Column Selection Error"), vbOKOnly | vbExclamation);
-    return ok;
+    if (ok)
+        return true;
+    // The boxes that place a point on the same field of the file, by their
+    // captions; the first of them takes the focus with its text selected.
+    QLineEdit* const boxes[3] = {tbxLatCol, tbxLonCol, tbxDataCol};
+    QStringList named;
+    QLineEdit* first = nullptr;
+    std::optional<std::int16_t> field;
+    for (int i = 0; i < 3 && named.isEmpty(); ++i) {
+        field = ColumnNumber(boxes[i]->text());
+        for (int j = i + 1; field && j < 3; ++j)
+            if (ColumnNumber(boxes[j]->text()) == field) {
+                if (named.isEmpty()) {
+                    first = boxes[i];
+                    named << numberbox::DeclaredOf(boxes[i])->boxName;
+                }
+                named << numberbox::DeclaredOf(boxes[j])->boxName;
+            }
+    }
+    QString said = QStringLiteral("Lat/Lon/Data Column Selection Error");
+    if (!named.isEmpty()) {
+        const QString last = named.takeLast();
+        said += QStringLiteral("\n%1 and %2 read the same field, %3: each takes a field of its own.")
+                    .arg(named.join(QStringLiteral(", ")), last)
+                    .arg(*field);
+    }
+    MsgBox(said, vbOKOnly | vbExclamation);
+    if (first) {
+        first->setFocus(Qt::OtherFocusReason);
+        first->selectAll();
+    }
+    return false;
 }
 
 QString frmImport::GetFDDialog(const QString& defFile)

@@ -130,7 +130,8 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     txtScale = new QLineEdit;
     txtScale->setObjectName(QStringLiteral("txtScale"));
     txtScale->setMaxLength(9);
-    txtScale->setValidator(new QIntValidator(0, 999999999, txtScale));
+    txtScale->setValidator(new QIntValidator(static_cast<int>(printdialog::kScaleBoxRange.least),
+                                             static_cast<int>(printdialog::kScaleBoxRange.most), txtScale));
     const QString stored = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
                                                                 QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"));
     txtScale->setText(QString::number(stored.trimmed().toLongLong()));

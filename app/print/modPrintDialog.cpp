@@ -2,6 +2,7 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/WrittenOutput.h"
@@ -26,11 +27,11 @@ QStringList PrinterChoices()
 
 Checked CheckScale(const QString& text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < 1 || v > 75'000'000)
-        return {0, QStringLiteral("Scale: enter a whole number from 1 to 75,000,000.")};
-    return {static_cast<long>(std::clamp<qlonglong>(v, kMinScale, kMaxScale)), QString()};
+    if (const auto refusal = numberbox::Refusal(text, QStringLiteral("Scale"), kScaleBoxRange))
+        return {0, *refusal};
+    const double v = text.trimmed().toDouble();
+    return {static_cast<long>(std::clamp(v, static_cast<double>(kMinScale), static_cast<double>(kMaxScale))),
+            QString()};
 }
 
 Checked CheckCopies(const QString& text)

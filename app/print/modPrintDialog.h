@@ -3,6 +3,8 @@
 // scale and copies checked, the scale stored, the print state set, and the
 // chosen item's routine run once per copy on the chosen printer or PDF file.
 
+#include "platform/tools/Range.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,11 +25,17 @@ inline constexpr int kMaxCopies = 99;
 inline constexpr long kMinTypedScale = 6000;
 inline constexpr long kMaxTypedScale = 6'000'000;
 
+// The scale denominators the scale box holds: any of its nine digits. Print
+// takes each of them, held to kMinScale .. kMaxScale (a scale the map shows
+// or one kept from the last print, the box disabled without a map).
+inline constexpr valuerange::Range kScaleBoxRange{0, 999'999'999, false, true};
+
 // The installed printers, then "PDF File".
 QStringList PrinterChoices();
 
-// The scale box's denominator clamped to 1,200 .. 15,000,000, or the message
-// for a box that is empty, not a whole number or outside 1 .. 75,000,000.
+// The scale box's denominator clamped to 1,200 .. 15,000,000, or the message,
+// naming the box, for a text that is no whole number of kScaleBoxRange (an
+// empty box).
 struct Checked {
     long value = 0;
     QString error;

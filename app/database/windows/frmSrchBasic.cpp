@@ -111,17 +111,22 @@ bool frmSrchBasic::IsDataPresent()
         // A TV channel is judged once it has two digits; a single digit is
         // judged when the search runs.
         const bool judge = mode == ModeFM || in.channel.size() >= 2;
-        if (judge && modSrch::CheckChannel(mode, in.channel) == modSrch::ChannelCheck::Invalid) {
-            MsgBox(QStringLiteral("Invalid channel number"), vbOKOnly);
-            tbxChan->clear();
-            return false;
+        const bool refused = judge && modSrch::CheckChannel(mode, in.channel) == modSrch::ChannelCheck::Invalid;
+        // The refused channel stays for the user to correct, and every other
+        // box's change evaluates the dialog again: it is said once for each
+        // text the box comes to hold, and again at Enter.
+        if (!refused) {
+            refusedChannel_.clear();
+        } else if (in.channel != refusedChannel_) {
+            refusedChannel_ = in.channel;
+            RefuseChannel(mode);
         }
         const QString work = mode == ModeTV ? DbState().gTVWorkDBPath : DbState().gFMWorkDBPath;
         const QString name = mode == ModeTV ? DbState().gTVDBPath : Globals().gFMDBPath;
         const bool present = !work.isEmpty() && QFileInfo::exists(work);
         bool result = false;
         if (present) {
-            result = modSrch::InputsCount(mode, in);
+            result = !refused && modSrch::InputsCount(mode, in);
             status_->setText(QStringLiteral("Searching: ") + QFileInfo(name).fileName());
         } else {
             status_->setText(QStringLiteral("No Current Database"));
@@ -135,6 +140,13 @@ bool frmSrchBasic::IsDataPresent()
         Trap("IsDataPresent", 1);
         return false;
     }
+}
+
+void frmSrchBasic::RefuseChannel(int mode)
+{
+    MsgBox(modSrch::ChannelRefusal(mode, tbxChan->text()), vbOKOnly);
+    tbxChan->setFocus(Qt::OtherFocusReason);
+    tbxChan->selectAll();
 }
 
 void frmSrchBasic::BoxChanged(QLineEdit* box)
@@ -189,8 +201,8 @@ void frmSrchBasic::cmdButton_Click(int index)
         } else if (index == 2) {
             cmdButton[0]->setEnabled(false);
             QCoreApplication::processEvents();
-            Simple_Search();
-            hide();
+            if (Simple_Search())
+                hide();
             cmdButton[0]->setEnabled(true);
         }
     } catch (...) {
@@ -198,19 +210,18 @@ void frmSrchBasic::cmdButton_Click(int index)
     }
 }
 
-void frmSrchBasic::Simple_Search()
+bool frmSrchBasic::Simple_Search()
 {
     if (Globals().gProgramMode == ModeTV)
-        Simple_TV_Search();
-    else
-        Simple_FM_Search();
+        return Simple_TV_Search();
+    return Simple_FM_Search();
 }
 
-void frmSrchBasic::Simple_FM_Search()
+bool frmSrchBasic::Simple_FM_Search()
 {
     try {
         if (!IsDataPresent())
-            return;
+            return refusedChannel_.isEmpty();
         const QString work = DbState().gFMWorkDBPath;
         QStringList columns;
         {
@@ -224,17 +235,19 @@ void frmSrchBasic::Simple_FM_Search()
     } catch (...) {
         Trap("Simple_Search", 1);
     }
+    return true;
 }
 
-void frmSrchBasic::Simple_TV_Search()
+bool frmSrchBasic::Simple_TV_Search()
 {
     try {
         if (!IsDataPresent())
-            return;
+            return refusedChannel_.isEmpty();
+        // A single digit, not judged while it is typed, is judged now.
         if (modSrch::CheckChannel(ModeTV, tbxChan->text()) == modSrch::ChannelCheck::Invalid) {
-            MsgBox(QStringLiteral("Invalid channel number"), vbOKOnly);
-            tbxChan->clear();
-            return;
+            refusedChannel_ = tbxChan->text().trimmed();
+            RefuseChannel(ModeTV);
+            return false;
         }
         const modSrch::Query q = modSrch::TVSearchQuery(inputs());
         hide();
@@ -243,6 +256,7 @@ void frmSrchBasic::Simple_TV_Search()
     } catch (...) {
         Trap("Simple_TV_Search", 1);
     }
+    return true;
 }
 
 bool frmSrchBasic::eventFilter(QObject* watched, QEvent* event)
@@ -251,10 +265,9 @@ bool frmSrchBasic::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-        if (IsDataPresent()) {
-            Simple_Search();
+        refusedChannel_.clear();   // a refused channel is said again
+        if (IsDataPresent() && Simple_Search())
             hide();
-        }
         return true;
     }
     const QString text = ke->text();

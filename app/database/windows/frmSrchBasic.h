@@ -27,7 +27,9 @@ public:
     // call sign in TV mode) are cleared, and the state of the buttons is
     // brought up to date.
     void PrepareForShow();
-    void Simple_Search();
+    // False when it refused the channel, which stays in its box, selected,
+    // for the user to correct: the dialog is then not hidden.
+    bool Simple_Search();
     void Clear_Fields();
     void cmdButton_Click(int index);
     QString statusText() const;
@@ -47,8 +49,11 @@ protected:
     void reject() override;
 
 private:
-    void Simple_FM_Search();
-    void Simple_TV_Search();
+    bool Simple_FM_Search();
+    bool Simple_TV_Search();
+    // The channel box's refusal, by its caption; the box keeps its text and
+    // takes the focus with it selected.
+    void RefuseChannel(int mode);
     void BoxChanged(QLineEdit* box);
     void Trap(const char* procedure, int line);
     modSrch::SearchInputs inputs() const;
@@ -56,4 +61,5 @@ private:
     QLabel* status_ = nullptr;
     bool evaluating_ = false;
     int fieldsMode_ = -1;   // the program mode the fields were typed in
+    QString refusedChannel_;   // the channel last refused, while the box holds it
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -137,7 +138,7 @@ TEST_F(FieldWindows, ImportWritesNothingWhenRefusedOrCancelled)
     w.FileOpened = true;
     EXPECT_TRUE(w.ImportStep().isEmpty());
     ASSERT_EQ(boxes->asked().size(), 1u);
-    EXPECT_EQ(boxes->asked()[0].text, "Lat/Lon/Data Column Selection Error");
+    EXPECT_EQ(boxes->asked()[0].text.section(QLatin1Char('\n'), 0, 0), "Lat/Lon/Data Column Selection Error");
 
     w.tbxLonCol->setText("0");
     struct Case {
@@ -210,6 +211,57 @@ TEST_F(FieldWindows, AColumnOutsideTheFileIsRefusedNamingItsBox)
     w.FileOpened = true;
     EXPECT_TRUE(w.ImportStep().isEmpty());
     EXPECT_TRUE(boxes->asked().empty());
+}
+
+// Columns typed into the shown window that place a point on one field twice
+// are refused, at Open..., by the boxes' captions and their field below the
+// column message; the first of them takes the focus with its text selected,
+// and nothing is asked or imported. The Freq box is not among them.
+TEST_F(FieldWindows, ColumnsSharingAFieldAreRefusedNamingTheirBoxes)
+{
+    const QString csv = Write("drive.csv", "-122.3,47.6,55,94.1\n");
+    struct Case {
+        const char *lat, *lon, *data, *freq;
+        const char* named;   // the boxes, as the message names them
+        const char* first;   // the box that takes the focus
+    };
+    const Case cases[] = {
+        {"1", "1", "2", "3", "Lat Column and Lon Column read the same field, 1", "Lat Column"},
+        {"2", "0", "2", "0", "Lat Column and Data Column read the same field, 2", "Lat Column"},
+        {"0", "3", "3", "1", "Lon Column and Data Column read the same field, 3", "Lon Column"},
+        {"4", "4", "4", "4", "Lat Column, Lon Column and Data Column read the same field, 4", "Lat Column"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lat) + c.lon + c.data + c.freq);
+        fieldwin::frmImport w;
+        bool asked = false;
+        w.chooseFrequencies = [&] { asked = true; };
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.optDataSource[0], Qt::LeftButton);
+        const std::pair<QLineEdit*, const char*> typed[] = {
+            {w.tbxLatCol, c.lat}, {w.tbxLonCol, c.lon}, {w.tbxDataCol, c.data}, {w.tbxFreqCol, c.freq}};
+        for (const auto& [box, text] : typed) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        }
+        boxes->Clear();
+        dialogs->Queue(csv);
+        QTest::mouseClick(w.cmdOpen, Qt::LeftButton);
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString said = boxes->asked()[0].text;
+        EXPECT_EQ(said.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Lat/Lon/Data Column Selection Error"));
+        EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("Freq"))) << said.toStdString();
+        auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(qobject_cast<QGroupBox*>(focused->parentWidget())->title(), QLatin1String(c.first) + QLatin1Char(':'));
+        EXPECT_EQ(focused->selectedText(), focused->text());
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(QDir(Folder()).entryList({"*.bin"}).isEmpty());
+    }
 }
 
 TEST_F(FieldWindows, ReceiverImportUsesItsFormat)

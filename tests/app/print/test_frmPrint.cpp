@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,17 @@ TEST(PrintDialogEntries, ScaleAndCopiesAreCheckedAndClamped)
         const char* text;
         long value;   // 0: refused
     };
-    const Case scales[] = {{"1000000", 1'000'000}, {"20000000", 15'000'000}, {"600", 1200}, {"1", 1200},
-                           {"75000000", 15'000'000}, {"75000001", 0}, {"", 0}, {"12a", 0}, {"0", 0}};
+    // Every number of the box's nine digits is held to 1,200 .. 15,000,000.
+    const Case scales[] = {{"1000000", 1'000'000}, {"20000000", 15'000'000}, {"600", 1200},      {"1", 1200},
+                           {"75000000", 15'000'000}, {"75000001", 15'000'000}, {"999999999", 15'000'000},
+                           {"0", 1200},            {"1000000000", 0},      {"", 0},           {"12a", 0}};
     for (const Case& c : scales) {
         const auto r = printdialog::CheckScale(QString::fromLatin1(c.text));
         EXPECT_EQ(r.value, c.value) << c.text;
         EXPECT_EQ(r.error.isEmpty(), c.value != 0) << c.text;
         if (c.value == 0) {
-            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Scale:")));
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Scale")));
+            EXPECT_TRUE(r.error.contains(QStringLiteral("a whole number from 0 to 999999999"))) << r.error.toStdString();
         }
     }
     EXPECT_EQ(printdialog::CheckCopies(QString()).value, 1);
@@ -156,6 +160,77 @@ TEST_F(PrintDialogTest, BadEntriesAreRefusedAndTheFmTabInAmMode)
     EXPECT_EQ(f.TabStrip1->currentIndex(), 3);
     f.TabStrip1->setCurrentIndex(2);
     EXPECT_EQ(f.TabStrip1->currentIndex(), 2);
+}
+
+// The scale the box holds, whatever it is, is printed held to 1,200 ..
+// 15,000,000: one kept from an earlier print shows in the box, disabled
+// without a map, and Print of an item that needs no map takes it (one past
+// the map's 75,000,000 or a 0 left the user nothing to print); a box the user
+// emptied is refused by its name, nothing printed or kept.
+TEST_F(PrintDialogTest, PrintTakesEveryScaleTheBoxHoldsAndRefusesAnEmptyBoxByName)
+{
+    modPrintState::ResetForTests();
+    QStringList printed;
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Search Table"), modPrintState::kAllModes, [&](QPrinter& p) {
+        QPainter painter(&p);
+        painter.drawText(100, 100, QStringLiteral("table"));
+        printed << SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                        QStringLiteral("gMapPrintScale"), QString());
+        return true;
+    });
+    struct Case {
+        const char* kept;     // the scale kept from the last print
+        bool map;             // a map open: the box is the user's
+        const char* printed;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"75000000", false, "15000000"}, {"75000001", false, "15000000"}, {"999999999", false, "15000000"},
+        {"0", false, "1200"},            {"not a scale", false, "1200"},  {"250000", true, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        if (c.map) {
+            modPrintState::RegisterPrintRoutine(QStringLiteral("Job Map"), modPrintState::kAllModes,
+                                                [](QPrinter&) { return true; });
+        }
+        SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                              QStringLiteral("gMapPrintScale"), QString::fromLatin1(c.kept));
+        printed.clear();
+        boxes->Clear();
+        frmPrint f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.txtScale->isEnabled(), c.map);
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        // On its round button: the button reaches past its caption.
+        QRadioButton* table = f.choices.at(QStringLiteral("Search Table"));
+        QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(8, table->height() / 2));
+        if (c.map) {
+            QTest::mouseClick(f.txtScale, Qt::LeftButton);
+            QTest::keyClick(f.txtScale, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(f.txtScale, Qt::Key_Delete);
+        }
+        dialogs->Queue(dir.filePath(QStringLiteral("table%1.pdf").arg(++n)));
+        QTest::mouseClick(f.btnPrint, Qt::LeftButton);
+        const QString kept = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                                  QStringLiteral("gMapPrintScale"), QString());
+        if (c.printed) {
+            EXPECT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.toStdString();
+            EXPECT_EQ(printed, QStringList{QLatin1String(c.printed)});
+            EXPECT_EQ(kept, QLatin1String(c.printed));
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString said = boxes->asked()[0].text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Scale is empty"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("a whole number from 0 to 999999999"))) << said.toStdString();
+        EXPECT_TRUE(printed.isEmpty());
+        EXPECT_EQ(kept, QLatin1String(c.kept));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.btnPrint->isEnabled());
+    }
 }
 
 TEST_F(PrintDialogTest, LeavingTheScaleBoxHoldsATypedScaleToTheMapRange)

@@ -1,6 +1,7 @@
 #include "tests/integration/windows/CrawlJudge.h"
 
 #include "app/core/windows/NumberBox.h"
+#include "app/print/modPrintDialog.h"
 #include "platform/ui/windows/DesktopInput.h"
 
 #include <QAbstractButton>
@@ -1407,7 +1408,9 @@ const std::map<QString, Range>& Ranges()
             {"frmDispZoom/Zoom Level", {1, 100, false, true, "the close-up's enlargement, whole times to a hundred"}},
             {"frmOptionsGPS/Rate (s)", {5, 3600, false, false, "a receiver polled every 5 s to once an hour"}},
             {"frmPrint/Copies", {1, 99, false, true, "whole copies, one to the printer's 99"}},
-            {"frmPrint/txtScale", {1, 999999999, false, true, "a printed map's scale 1:N, whole"}},
+            {"frmPrint/txtScale",
+             {printdialog::kScaleBoxRange.least, printdialog::kScaleBoxRange.most, printdialog::kScaleBoxRange.aboveLeast,
+              printdialog::kScaleBoxRange.whole, "a printed map's scale 1:N as the box's nine digits hold it, whole"}},
             {"frmExportLayers/Width (cm)", {0, 500, true, false, "a layer's width in cm above nothing, to a plotter's 5 m"}},
             {"frmExportLayers/Scale (millions)",
              {0, 100, true, false, "a scale of millions, above nothing, to a continent on a sheet"}},

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -101,15 +102,76 @@ TEST_F(SearchTest, ReopenedInAnotherModeStartsEmptyWithTheCallSignBoxReady)
     Globals().gProgramMode = ModeFM;
 }
 
-TEST_F(SearchTest, InvalidChannelIsReportedAndRemoved)
+// A channel the mode does not have, typed key by key into the shown window
+// (TV's single digit judged when Search is clicked), is refused by the box's
+// caption with what was typed and the mode's channels, said once while the
+// user types elsewhere and again at Enter; the box keeps the text, selected,
+// with the focus, Search stays disabled and the window open; the next digits
+// typed replace it and search.
+TEST_F(SearchTest, AnInvalidChannelIsRefusedByTheBoxsNameAndKeptToCorrect)
 {
-    MakeFMMaster();
-    frmSrchBasic* d = frmSrchBasic::Instance();
-    d->tbxChan->setText("150");
-    ASSERT_FALSE(msg->asked().empty());
-    EXPECT_EQ(msg->asked().back().text, "Invalid channel number");
-    EXPECT_TRUE(d->tbxChan->text().isEmpty());
-    EXPECT_FALSE(d->cmdButton[2]->isEnabled());
+    const QString master = MakeFMMaster();
+    struct Case {
+        int mode;
+        const char* typed;
+        bool bySearch;   // refused when Search is clicked, not as typed
+        const char* channels;
+        const char* corrected;
+    };
+    const Case cases[] = {
+        {ModeFM, "150", false, "a whole number from 200 to 300", "250"},
+        {ModeTV, "70", false, "a whole number from 2 to 69", "7"},
+        {ModeTV, "1", true, "a whole number from 2 to 69", "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode == ModeFM ? "FM " : "TV ") + c.typed);
+        Globals().gProgramMode = c.mode;
+        DbState().gTVWorkDBPath = master;   // a TV database at hand
+        frmSrchBasic* d = frmSrchBasic::Instance();
+        d->PrepareForShow();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        msg->Clear();
+        if (c.bySearch)
+            QTest::keyClicks(d->CallSign, QStringLiteral("W"));
+        QTest::mouseClick(d->tbxChan, Qt::LeftButton);
+        QTest::keyClicks(d->tbxChan, QString::fromLatin1(c.typed));
+        if (c.bySearch) {
+            ASSERT_TRUE(msg->asked().empty());
+            QTest::mouseClick(d->cmdButton[2], Qt::LeftButton);
+        }
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString said = msg->asked().back().text;
+        EXPECT_EQ(said.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Invalid channel number"));
+        EXPECT_TRUE(said.contains(QStringLiteral("Channel \"%1\"").arg(QLatin1String(c.typed)))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.channels))) << said.toStdString();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->tbxChan->text(), QLatin1String(c.typed));
+        EXPECT_EQ(d->tbxChan->selectedText(), QLatin1String(c.typed));
+        EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
+        EXPECT_EQ(frmDispData::Loaded(c.mode == ModeFM ? Service::FM : Service::TV), nullptr);
+        if (!c.bySearch) {
+            EXPECT_FALSE(d->cmdButton[2]->isEnabled());
+            // Typing elsewhere says nothing more; Enter says it again.
+            QTest::keyClicks(d->City, QStringLiteral("Ap"));
+            EXPECT_EQ(msg->asked().size(), 1u);
+            EXPECT_FALSE(d->cmdButton[2]->isEnabled());
+            QTest::keyClick(d->City, Qt::Key_Return);
+            ASSERT_EQ(msg->asked().size(), 2u);
+            EXPECT_EQ(msg->asked().back().text, said);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->tbxChan->selectedText(), QLatin1String(c.typed));
+            EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
+        }
+        // The digits typed next replace the refused channel.
+        QTest::keyClicks(d->tbxChan, QString::fromLatin1(c.corrected));
+        EXPECT_EQ(d->tbxChan->text(), QLatin1String(c.corrected));
+        EXPECT_TRUE(d->cmdButton[2]->isEnabled());
+        EXPECT_EQ(msg->asked().size(), c.bySearch ? 1u : 2u);
+        delete d;
+        QApplication::processEvents();
+    }
+    Globals().gProgramMode = ModeFM;
 }
 
 // "6,5" typed key by key into Channel under the program's watch over number
