@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMoveEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QStyle>
@@ -1032,6 +1033,8 @@ protected:
         if (t == QEvent::Resize) {
             if (w->isVisible() && w->property(kScreenFitOpening).toBool() && !busy_)
                 FitGuarded(w);
+            else if (w->isVisible() && !busy_ && GrownByItsContent(w, *static_cast<QResizeEvent*>(e)))
+                KeepOnScreen(w);
             return false;
         }
         WidenCutTexts(w);
@@ -1071,6 +1074,40 @@ private:
             FitGuarded(w);
             w->setProperty(kScreenFitOpening, QVariant());
         });
+    }
+
+    // A shown window made larger by what it shows (a wizard's taller page,
+    // a caption grown): the layout gives it its new least size, or its
+    // size hint. A size the user drags it to is larger than both.
+    static bool GrownByItsContent(const QWidget* w, const QResizeEvent& e)
+    {
+        const QSize now = e.size(), was = e.oldSize();
+        if (!was.isValid())
+            return false;
+        const bool wider = now.width() > was.width(), taller = now.height() > was.height();
+        const auto made = [](int size, int least, int hint) { return size == least || size == hint; };
+        return (wider && made(now.width(), w->minimumWidth(), w->sizeHint().width())) ||
+               (taller && made(now.height(), w->minimumHeight(), w->sizeHint().height()));
+    }
+
+    // Moved back wholly onto the screen where its growth took it past an
+    // edge (its title bar, Next and Close out of reach otherwise); kept
+    // where it stands while it still fits.
+    void KeepOnScreen(QWidget* w)
+    {
+        const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
+        const QPoint corner = OuterCorner(w);
+        const QRect outer(corner, w->size().grownBy(m));
+        const QList<QRect> areas = AvailableScreenAreas();
+        for (const QRect& a : areas)
+            if (a.contains(outer))
+                return;
+        const QRect placed = FitOnScreen(outer, areas);
+        if (placed.topLeft() == corner)
+            return;
+        busy_ = true;
+        PlaceFrameAt(w, placed.topLeft());
+        busy_ = false;
     }
 
     // A fit's own resize is not fitted again from within it.

@@ -695,6 +695,36 @@ TEST_F(WindowPlaces, ADialogTallerThanTheScreenOpensFittedToIt)
     d->close();
 }
 
+// A wizard left low on the screen, whose next page is taller than its first:
+// the page grows it past the screen's foot, and it is moved back up, wholly
+// on the screen, its Next and Cancel in reach (it was left cut off).
+TEST_F(WindowPlaces, AWindowGrownByItsNextPageStaysOnTheScreen)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    QPointer<frmNewJob> wizard(OpenNewJobWizard(*w));
+    ASSERT_FALSE(wizard.isNull());
+    ASSERT_TRUE(WaitPlaced(wizard));
+    ASSERT_EQ(WizardState().CurFrame, 0);
+    const QRect first = wizard->frameGeometry();
+    // Its foot 12 px above the screen's, 30 px left of its right edge.
+    wizard->move(screen.right() - first.width() - 30, screen.bottom() - first.height() - 12);
+    SettleFramed(300, wizard);
+    ASSERT_TRUE(screen.contains(wizard->frameGeometry())) << Text(wizard->frameGeometry());
+    const int left = wizard->frameGeometry().left();
+    wizard->btnNext->click();
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    SettleFramed(300, wizard);
+    ASSERT_FALSE(wizard.isNull());
+    const QRect grown = wizard->frameGeometry();
+    ASSERT_GT(grown.height(), first.height() + 12) << "the next page is no taller";
+    EXPECT_TRUE(screen.contains(grown)) << Text(grown) << " on " << Text(screen);
+    EXPECT_EQ(grown.left(), left) << "moved sideways as well";
+    wizard->btnCancel->click();
+}
+
 // The Job Display with the place and map size a first job left on a
 // 1280x800 screen, opened on a smaller one (the 1024x768 and 800x600
 // entries, where it is moved, and also cut to the area): its frame
