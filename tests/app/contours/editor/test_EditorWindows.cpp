@@ -547,6 +547,8 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityOrPointsPastWhatExists)
         const char* typed;
     } cases[] = {{"Conductivity", "-5"}, {"Conductivity", "0"},   {"Conductivity", "1e309"},
                  {"Conductivity", "nan"}, {"Conductivity", "99999"}, {"Conductivity", ""},
+                 // Below what the AM contour engine takes.
+                 {"Conductivity", "0.05"}, {"Conductivity", "5000.5"},
                  {"Number of data points", "5"}, {"Number of data points", "999"},
                  {"Number of data points", ""},  {"Number of data points", "301"}};
     for (const Case& c : cases) {
