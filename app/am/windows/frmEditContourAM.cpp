@@ -75,10 +75,9 @@ frmEditContourAM* frmEditContourAM::Open()
 
 namespace {
 
-// What the number boxes take: a power above 0 up to 1000 kW, past the
-// largest AM transmitter of the Americas; the AM engines' band and the AM
+// What the number boxes take: the AM engines' power and band and the AM
 // contour's level and conductivity.
-constexpr numberbox::Range kAmPowerKw{0, 1000, true};
+constexpr numberbox::Range kAmPowerKw = kAmPower_kW;
 constexpr numberbox::Range kAmFreqKhz = kAmBand_kHz;
 constexpr numberbox::Range kAmLevelMvm = kAmContourLevel_mVm;
 constexpr numberbox::Range kAmLevelDbu = kAmContourLevel_dBu;
