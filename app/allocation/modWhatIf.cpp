@@ -1,6 +1,8 @@
 #include "app/allocation/modWhatIf.h"
 
 #include "app/allocation/JobCoordinates.h"
+#include "app/core/FmZones.h"
+#include "app/core/ValueRange.h"
 #include "app/core/modLookupTables.h"
 
 #include <QVariant>
@@ -59,6 +61,8 @@ struct StoredSite {
 StoredSite PrepareForStore(const WhatIfStation& s, const QString& comments, const DatumToNad83& toNad83)
 {
     CheckComments(comments);
+    valuerange::Require(kFMErp_kW, s.erp, QStringLiteral("The station's ERP (kW)"));
+    valuerange::Require(kAmsl_m, s.amsl, QStringLiteral("The station's AMSL (m)"));
     StoredSite out;
     out.channel = ChannelNumber(s.channel);
     double lat = s.lat, lon = s.lon;  // east positive, as the converter expects

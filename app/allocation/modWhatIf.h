@@ -20,6 +20,7 @@
 // east-positive longitude as DatumShift expects.
 
 #include "platform/db/Database.h"
+#include "platform/tools/Range.h"
 
 #include <QString>
 
@@ -28,6 +29,13 @@
 #include <optional>
 
 namespace modWhatIf {
+
+// The radiation centre (m AMSL) of a What If station, in the whole metres the
+// station's row holds: from below the lowest ground of North America (86 m
+// below sea level) to above its highest (6190 m) with a tall mast. The
+// station's ERP is an FM station's (kFMErp_kW). AddStation and
+// ReplaceStation refuse another by name; the dialog's boxes read them.
+inline constexpr valuerange::Range kAmsl_m{-100, 7000, false, true};
 
 // Application ids from this value on mark user-added or edited stations.
 inline constexpr std::int32_t kFirstUserId = 100000001;
@@ -79,7 +87,8 @@ std::int32_t NextUserApplicationId(db::Database& job);
 using DatumToNad83 = std::function<void(double& lat, double& lon)>;
 
 // Adds the station as a new user row (longitude stored positive west);
-// returns its application id.
+// returns its application id. An ERP outside kFMErp_kW or an AMSL outside
+// kAmsl_m is refused (std::out_of_range naming it), nothing written.
 std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments,
                         const DatumToNad83& toNad83);
 // Writes the station over the row of selectedId, giving it a new user id.

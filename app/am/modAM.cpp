@@ -1,6 +1,7 @@
 #include "app/am/modAM.h"
 
 #include "app/am/modAMSite.h"
+#include "app/core/ValueRange.h"
 #include "components/am/groundwave/modAMAnt.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -316,6 +317,11 @@ AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers,
         // What the component would otherwise refuse as a bare "Invalid use of
         // Null", said with the column that is empty.
         Require(sys.Power, id, "power", "power");
+        if (const double kW = sys.Power.ToDouble(); !kAmPower_kW.Holds(kW))
+            throw std::runtime_error(QStringLiteral("Antenna system %1: the power (kW) %2 is not %3, so its pattern "
+                                                    "cannot be computed.")
+                                         .arg(id, QString::number(kW, 'g', 10), valuerange::Wanted(kAmPower_kW))
+                                         .toStdString());
         Require(sys.rms_Theoretical, id, "theoretical RMS field", "rms_theoretical");
         for (int j = 0; j < n && j < static_cast<int>(towers.size()); ++j) {
             const AmTower_Type& t = towers[static_cast<std::size_t>(j)];

@@ -141,7 +141,7 @@ std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule)
         return qvxAMGWave::MapKind::M3;
     }
     double v = 0;
-    if (LeadingNumber(rule, v) && v > 0 && v < 5000)
+    if (LeadingNumber(rule, v))
         return std::nullopt;
     return qvxAMGWave::MapKind::M3;
 }
@@ -158,7 +158,7 @@ QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders&
     if (rule.right(4).toUpper() == QLatin1String(".CSV"))
         return QFileInfo::exists(rule) ? modAMSigma::MakeUserSigmaFile(m3, rule) : m3();
     double v = 0;
-    if (LeadingNumber(rule, v) && v > 0 && v < 5000)
+    if (LeadingNumber(rule, v) && kAmConductivity_mSm.Holds(v))
         return modAMSigma::MakeConstSigmaFile(folders.sigma, static_cast<float>(v));
     return m3();
 }
@@ -176,6 +176,11 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
     };
     within(r.Freq, kAmBand_kHz, "frequency (kHz)");
     within(r.mVm, kAmContourLevel_mVm, "level (mV/m)");
+    // A constant conductivity the ground cannot have is refused, not drawn
+    // over the M3 map in its place.
+    const bool mapOrFile = r.Cond_Rule == QLatin1String("R2") || r.Cond_Rule.right(4).toUpper() == QLatin1String(".CSV");
+    if (double sigma = 0; !mapOrFile && LeadingNumber(r.Cond_Rule, sigma))
+        within(sigma, kAmConductivity_mSm, "conductivity (mS/m)");
     if (shift)
         r.Freq = static_cast<float>(am.GraphFreq(r.Freq / 1000.0) * 1000.0);
     modAMSigma::RadialFile file;
@@ -202,7 +207,7 @@ QString RuleFor(const QString& condSource, const QString& condUser, const QStrin
         return QStringLiteral("R2");
     if (source == 2) {
         double v = 0;
-        if (LeadingNumber(condUser, v) && v > 0.01 && v <= 5000)
+        if (LeadingNumber(condUser, v) && kAmConductivity_mSm.Holds(v))
             return QString::number(v, 'f', 1);
     }
     // The user's CSV: its path is the rule, as the contour editor's

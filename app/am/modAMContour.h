@@ -45,7 +45,7 @@ Folders ProgramFolders();
 
 // The radial file the record's Cond_Rule asks for, built when needed: "R2"
 // the Region 2 map, a path ending ".CSV" the user file over the M3 file, a
-// number above 0 and below 5000 a constant, anything else the M3 map.
+// number a constant (one kAmConductivity_mSm holds), anything else the M3 map.
 QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders& folders);
 // The conductivity map a Cond_Rule's radial file is built from; nullopt for a
 // constant and for a user CSV that covers every radial to its end (or does
@@ -55,14 +55,15 @@ std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule);
 
 // Shifts the frequency to its graph frequency (when asked), chooses and
 // builds the radial file and computes the distances. Throws naming the
-// station and the cause (among them a frequency outside kAmBand_kHz or a
-// level outside kAmContourLevel_mVm); the record is unchanged then.
+// station and the cause (among them a frequency outside kAmBand_kHz, a
+// level outside kAmContourLevel_mVm or a constant conductivity outside
+// kAmConductivity_mSm); the record is unchanged then.
 void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, bool shift, const Folders& folders,
                          const std::function<void(int azimuth)>& progress = {});
 
 // The rule text for new contours from settings "AMContour": "Cond_Source" 1
-// "R2", 2 the constant "Cond_User" ("###0.0") when above 0.01 and not above
-// 5000, 3 (the options' "User File") the CSV named in "Cond_File" when it
+// "R2", 2 the constant "Cond_User" ("###0.0") when kAmConductivity_mSm
+// holds it, 3 (the options' "User File") the CSV named in "Cond_File" when it
 // names a .csv file; anything else, a missing key included, "M3"
 // (47 CFR 73.183(b)(1)).
 QString Conductivity_Rule_AM();

@@ -1,5 +1,7 @@
 #include "app/am/modAMSigma.h"
 
+#include "app/contours/ContourFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -274,10 +276,12 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
         double sigma = 0;
         if (cond.toUpper() == QLatin1String("M3")) {
             r.sigma = kM3;
-        } else if (LeadingNumber(cond, sigma) && sigma > 0 && sigma <= 5000) {
+        } else if (LeadingNumber(cond, sigma) && kAmConductivity_mSm.Holds(sigma)) {
             r.sigma = static_cast<float>(sigma);
         } else {
-            throw refuse(QStringLiteral("has no conductivity above 0 or M3"));
+            throw refuse(QStringLiteral("has no conductivity from %1 to %2 mS/m or M3")
+                             .arg(kAmConductivity_mSm.least)
+                             .arg(kAmConductivity_mSm.most));
         }
         // A bearing's rows go outward, each beyond the one before it on that
         // bearing, and end at its M3 row: a row out of place would be merged

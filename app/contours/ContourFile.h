@@ -78,6 +78,14 @@ inline constexpr const char* kExternalContourTitle = "External contour file2: Or
 inline constexpr valuerange::Range kAmContourLevel_mVm{0, 1000, true};
 inline constexpr valuerange::Range kAmContourLevel_dBu{0, 120};
 
+// A constant ground conductivity (mS/m) an AM contour is computed over
+// (AMContourInfo::Cond_Rule): from 0.1, below the poorest ground the
+// conductivity maps hold, to sea water's 5000. The rule carries it with one
+// decimal, so a smaller value would reach the engine as 0. The AM contour
+// engine refuses another, the user's conductivity file's rows are read with
+// it, and the editor's and the options' conductivity boxes are declared with it.
+inline constexpr valuerange::Range kAmConductivity_mSm{0.1, 5000};
+
 struct AMContourInfo {
     QString ID;
     std::int32_t App_ID = 0;

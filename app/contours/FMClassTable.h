@@ -8,6 +8,7 @@
 // HAAT tables of 47 CFR 74.1235(b) (GetDXmERP).
 #pragma once
 
+#include "app/core/FmZones.h"
 #include "app/core/ValueRange.h"
 
 #include <QString>
@@ -16,11 +17,7 @@
 #include <cstdint>
 #include <optional>
 
-// The ERP (kW) of an FM station the user gives (a proposal, an edited
-// contour, a station of a study): above 0 up to 100 kW, the largest maximum of
-// any class (C1, C0 and C, 47 CFR 73.211(b)(1)). The windows' ERP boxes are
-// declared with it and the job centre's proposal refuses another.
-inline constexpr valuerange::Range kFMErp_kW{0, 100, true};
+// The FM ERP range kFMErp_kW is the classes' (app/core/FmZones.h).
 
 struct FMClassInfo {
     QString ClassName;

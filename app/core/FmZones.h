@@ -10,9 +10,18 @@
 // in no US state, the zone is unknown and no class is refused.
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <QString>
 
 #include <functional>
+
+// The ERP (kW) of an FM station the user gives (a proposal, an edited
+// contour, a station of a study, a What If station): above 0 up to 100 kW,
+// the largest maximum of any class (C1, C0 and C, 47 CFR 73.211(b)(1)). The
+// windows' ERP boxes are declared with it; the job centre's proposal and the
+// What If station's writer refuse another.
+inline constexpr valuerange::Range kFMErp_kW{0, 100, true};
 
 namespace FmZones {
 

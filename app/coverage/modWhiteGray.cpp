@@ -2,6 +2,7 @@
 #include "platform/tools/FileTools.h"
 
 #include "app/coverage/modCensus.h"
+#include "app/core/ValueRange.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "components/curves/Model.h"
@@ -132,6 +133,8 @@ QString WithoutContourMessage(const QStringList& names)
 int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
              const std::vector<WGStation>& stations, const WGProgress& progress, const WGCounted& counted)
 {
+    // A box turned inside out, or one over half the earth, studies no place.
+    valuerange::Require(kRange_km, settings.range_km, QStringLiteral("The analysis range (km)"));
     if (const QStringList unknown = StationsWithoutContour(stations); !unknown.isEmpty())
         throw std::invalid_argument(WithoutContourMessage(unknown).toStdString());
     auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };

@@ -14,6 +14,7 @@
 
 #include "app/core/CensusTypes.h"
 #include "app/core/Polygon.h"
+#include "platform/tools/Range.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ struct WGBox {
 };
 // The square of half-width range_km about the centre.
 WGBox AnalysisBox(double centerLat_deg, double centerLon_deg, float range_km);
+// The analysis range (km) a study takes: above 0, to 2000 km, past any
+// station's reach. The study refuses another; the window's box reads it.
+inline constexpr valuerange::Range kRange_km{0, 2000, true};
 
 struct WGSettings {
     double centerLat_deg = 0;
@@ -70,7 +74,8 @@ QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name);
 // Returns the highest Servers value. Throws on a database failure, leaving
 // any earlier file as it was. A ticked station whose contour is unknown is
 // refused (std::invalid_argument, nothing written): a block it may serve
-// would otherwise be saved as served by fewer stations than it is.
+// would otherwise be saved as served by fewer stations than it is. A range
+// outside kRange_km is refused by name (std::out_of_range, nothing written).
 // `progress`, when given, hears the stage and the share done (0 to 100)
 // between steps; answering false stops the study: nothing is put in place,
 // any earlier file stays as it was, and the result is -1.

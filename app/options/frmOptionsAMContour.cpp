@@ -208,8 +208,7 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     // What the boxes take. A search range in whole km (0: no station sought
     // at that relation; the stored value is a 16-bit whole number), the class
     // A increase in whole percent; a user's contour in mV/m up to the 1 V/m
-    // blanket contour; a constant conductivity in mS/m from sea water's
-    // 5000 down to 0.01, below any ground the conductivity maps hold.
+    // blanket contour; a constant conductivity the AM contour engine takes.
     static const char* const rangeCaptions[] = {"Co Channel (km)", "1st Adjacent (km)", "2nd Adjacent (km)",
                                                 "3rd Adjacent (km)", "Increase Range to A's by (percent)"};
     static const char* const rangeNames[] = {"tbxAMRange0", "tbxAMRange1", "tbxAMRange2", "tbxAMRange3",
@@ -222,7 +221,7 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     tbxManualVal->setObjectName(QStringLiteral("tbxManualVal"));
     numberbox::Declare(tbxManualVal, QStringLiteral("User Defined (mV/m)"), kAmContourLevel_mVm);
     tbxConductivity->setObjectName(QStringLiteral("tbxConductivity"));
-    numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000});
+    numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), kAmConductivity_mSm);
     tbxUserConductivityFile->setObjectName(QStringLiteral("tbxUserConductivityFile"));
 
     auto* legend = new QGroupBox;

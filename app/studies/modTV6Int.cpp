@@ -274,6 +274,7 @@ std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float res
     if (!std::isfinite(study.ProtdBu) || !std::isfinite(ratio_dB))
         throw StudyError("The protected limit and the D/U ratio must be numbers.");
     valuerange::Require(kContourField_dBu, study.ProtdBu, QStringLiteral("The protected limit (dBu)"));
+    valuerange::Require(kFMDURatio_dB, ratio_dB, QStringLiteral("The D/U ratio (dB)"));
 
     StudyPlan plan;
     plan.kind = StudyKind::FMDU;

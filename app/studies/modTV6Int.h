@@ -95,9 +95,13 @@ std::optional<StudyPlan> PrepareTV6Study(const TV6Int_Type& study, int option, c
 // The D/U study grid's step, in seconds of arc: from a tenth of a second to
 // 30 seconds.
 inline constexpr valuerange::Range kFMDUResolution_s{0.1, 30};
+// The D/U ratio in dB, either way (a second-adjacent ratio is -40 dB): the
+// interfering contour is drawn at the protected limit less it.
+inline constexpr valuerange::Range kFMDURatio_dB{-100, 100};
 // D/U: the grid's step in seconds of arc (std::out_of_range outside
-// kFMDUResolution_s); ratio R in dB; the protected limit a contour's field
-// (std::out_of_range outside kContourField_dBu).
+// kFMDUResolution_s); ratio R in dB (std::out_of_range outside
+// kFMDURatio_dB); the protected limit a contour's field (std::out_of_range
+// outside kContourField_dBu).
 std::optional<StudyPlan> PrepareFMDUStudy(const FMDUStudy_Type& study, float resolution_s, float ratio_dB,
                                           const StudyInputs& in, const GeoCalc& geo);
 

@@ -110,13 +110,11 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     modUtilForm::RestoreFormPosn(this, "frmWhatIf", false);
     modUtilForm::UpdateFormList("frmWhatIf", "load");
 
-    // What Add and Replace read: the site, an FM power above 0 up to the
-    // 100 kW of 47 CFR 73.211, and the radiation centre in the whole metres
-    // the station's row holds, from below the lowest ground of North America
-    // (86 m below sea level) to above its highest (6190 m) with a tall mast.
+    // What Add and Replace read: the site, and the FM power and radiation
+    // centre the station's writer takes.
     QVXLatLon1->DeclareBoxes(QStringLiteral("Site"));
-    numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), {0, 100, true});
-    numberbox::Declare(txtAMSL, QStringLiteral("AMSL (meters)"), {-100, 7000, false, true});
+    numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), kFMErp_kW);
+    numberbox::Declare(txtAMSL, QStringLiteral("AMSL (meters)"), modWhatIf::kAmsl_m);
 
     FormLoad();
 

@@ -30,7 +30,7 @@ CondChoice ReadConductivity(const QString& c)
         }
     } else {
         const double v = modPropagation::LeadingNumber(c);
-        if (v > 0 && v <= 5000) {
+        if (kAmConductivity_mSm.Holds(v)) {
             out.option = UseConstant;
             out.constant = contourmgr::VbFormat(v, QStringLiteral("###0.0"));
         }
@@ -46,7 +46,8 @@ CondChoice ReadConductivity(const QString& c)
 
 QString ConstantRule(const QString& typed)
 {
-    const double v = std::clamp(modPropagation::LeadingNumber(typed), 0.1, 5000.0);
+    const double v =
+        std::clamp(modPropagation::LeadingNumber(typed), kAmConductivity_mSm.least, kAmConductivity_mSm.most);
     return contourmgr::VbFormat(v, QStringLiteral("###0.0"));
 }
 

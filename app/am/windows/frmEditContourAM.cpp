@@ -75,15 +75,12 @@ frmEditContourAM* frmEditContourAM::Open()
 
 namespace {
 
-// What the number boxes take: a power above 0 up to 1000 kW, past the
-// largest AM transmitter of the Americas; the AM engines' band and the AM
-// contour's level; a ground conductivity of 0.1 to 5000 mS/m (dry rock to
-// sea water).
-constexpr numberbox::Range kAmPowerKw{0, 1000, true};
+// What the number boxes take: the AM engines' power and band and the AM
+// contour's level and conductivity.
+constexpr numberbox::Range kAmPowerKw = kAmPower_kW;
 constexpr numberbox::Range kAmFreqKhz = kAmBand_kHz;
 constexpr numberbox::Range kAmLevelMvm = kAmContourLevel_mVm;
 constexpr numberbox::Range kAmLevelDbu = kAmContourLevel_dBu;
-constexpr numberbox::Range kAmConductivity{0.1, 5000};
 
 }  // namespace
 
@@ -229,7 +226,7 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     connect(cboOverlap, &QComboBox::activated, this, [this](int) { ShowOverlap(); });
     numberbox::Declare(tbxPwrKW, QStringLiteral("Power (kW)"), kAmPowerKw);
     numberbox::Declare(tbxFreq, QStringLiteral("Frequency (kHz)"), kAmFreqKhz);
-    numberbox::Declare(tbxConductivity, QStringLiteral("Use Constant Value (mS/m)"), kAmConductivity);
+    numberbox::Declare(tbxConductivity, QStringLiteral("Use Constant Value (mS/m)"), kAmConductivity_mSm);
     // A file's path, not a number: any printable text.
     tbxUserConductivityFile->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[^\\x00-\\x1f]*")), tbxUserConductivityFile));

@@ -1,6 +1,7 @@
 #include "app/contours/editor/ManualContour.h"
 
 #include "app/contours/DistToContour.h"
+#include "app/core/ValueRange.h"
 #include "app/terrain/modPropagation.h"
 
 #include <cmath>
@@ -11,11 +12,12 @@ ManualContourModel::ManualContourModel()
     Circle(5.0f);
 }
 
-void ManualContourModel::SetTypedRadial(int index, float km)
+void ManualContourModel::SetTypedRadial(int index, double km)
 {
     if (index < 0 || index > 11)
         return;
-    dist_[static_cast<std::size_t>(30 * index)] = std::isfinite(km) && km > 0 ? km : 0.0f;
+    valuerange::Require(kManualRadial_km, km, QStringLiteral("The radial at %1 degrees (km)").arg(30 * index));
+    dist_[static_cast<std::size_t>(30 * index)] = static_cast<float>(km);
 }
 
 void ManualContourModel::Reset()
@@ -25,8 +27,9 @@ void ManualContourModel::Reset()
             dist_[a] = -1.0f;
 }
 
-void ManualContourModel::Circle(float km)
+void ManualContourModel::Circle(double km)
 {
+    valuerange::Require(kManualRadius_km, km, QStringLiteral("The circle's radius (km)"));
     dist_.fill(-1.0f);
     for (int i = 0; i < 12; ++i)
         SetTypedRadial(i, km);
@@ -35,8 +38,9 @@ void ManualContourModel::Circle(float km)
 bool ManualContourModel::Line(double bearing, double km)
 {
     const double b = std::nearbyint(bearing);
-    if (!std::isfinite(b) || b < 0 || b > 360 || !std::isfinite(km) || km < 0)
+    if (!std::isfinite(b) || b < 0 || b > 360)
         return false;
+    valuerange::Require(kManualRadial_km, km, QStringLiteral("The line's length (km)"));
     dist_.fill(0.0f);
     // A bearing that rounds to 360 is north.
     dist_[static_cast<std::size_t>(static_cast<int>(b) % 360)] = static_cast<float>(km);

@@ -5,11 +5,19 @@
 
 #include "app/contours/ContourImport.h"
 #include "app/contours/FMContourInfo.h"
+#include "platform/tools/Range.h"
 
 #include <QString>
 
 #include <array>
 #include <optional>
+
+// A typed radial or a line's length (km): 0 pulls the contour in to its site
+// on that bearing, and 1000 km lies beyond any broadcast contour. A circle's
+// radius is above 0, to the same. The model refuses another by name
+// (std::out_of_range); the dialog's boxes are declared with them.
+inline constexpr valuerange::Range kManualRadial_km{0, 1000};
+inline constexpr valuerange::Range kManualRadius_km{0, 1000, true};
 
 class ManualContourModel {
 public:
@@ -18,16 +26,18 @@ public:
     // -1 marks a radial without a value yet.
     const std::array<float, 360>& Radials() const { return dist_; }
     // One of the twelve typed radials (index 0..11, azimuth 30 x index);
-    // a negative value is taken as 0.
-    void SetTypedRadial(int index, float km);
+    // a length outside kManualRadial_km is refused, nothing changed.
+    void SetTypedRadial(int index, double km);
     float TypedRadial(int index) const { return dist_[static_cast<std::size_t>(30 * index)]; }
     // Every radial not on a multiple of 30 degrees back to "no value".
     void Reset();
-    // The twelve radials at km, every other one without a value.
-    void Circle(float km);
+    // The twelve radials at km, every other one without a value; a radius
+    // outside kManualRadius_km is refused, nothing changed.
+    void Circle(double km);
     // One radial at the bearing (rounded half to even, 360 being north) of
     // the given length, every other radial 0. False for a bearing outside
-    // 0..360 or a negative length (nothing changes).
+    // 0..360 (nothing changes); a length outside kManualRadial_km is refused,
+    // nothing changed.
     bool Line(double bearing, double km);
     // The radials of an imported contour.
     void Import(const ImportedContour& c);

@@ -37,11 +37,9 @@ const char* kForm = "frmContourUserDef";
 
 QString Km(float v) { return QString::number(v, 'f', 1); }
 
-// A circle has a radius above 0; a typed radial may be 0 (a contour pulled
-// in to its site on that bearing). 1000 km lies beyond any broadcast
-// contour, so a longer one is a slip of the keyboard.
-constexpr numberbox::Range kRadiusKm{0, 1000, true};
-constexpr numberbox::Range kRadialKm{0, 1000, false};
+// A circle's radius and a typed radial or line, as the contour model takes them.
+constexpr numberbox::Range kRadiusKm = kManualRadius_km;
+constexpr numberbox::Range kRadialKm = kManualRadial_km;
 // The centre in decimal degrees, south and west below 0 (the FCC licenses
 // stations south of the equator too); a line's bearing in whole degrees.
 constexpr numberbox::Range kLatDeg = kLatitude_deg;
@@ -118,7 +116,7 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
             const auto v = numberbox::Read(e, RadialCaption(i), kRadialKm);
             if (!v)
                 return;
-            model.SetTypedRadial(i, static_cast<float>(*v));
+            model.SetTypedRadial(i, *v);
             cmdApply->setEnabled(true);
             e->setText(Km(model.TypedRadial(i)));
         });
@@ -243,7 +241,7 @@ void frmContourUserDef::cmdCircle_Click()
     const auto r = numberbox::Read(tbxRadius, QStringLiteral("Make Circle : Radius (km)"), kRadiusKm);
     if (!r)
         return;
-    model.Circle(static_cast<float>(*r));
+    model.Circle(*r);
     busy_ = true;
     ShowTyped();
     busy_ = false;

@@ -1,6 +1,7 @@
 #include "app/contours/editor/frmOptionsContour.h"
 
 #include "app/contours/editor/EditorCommon.h"
+#include "app/contours/ContourFile.h"
 #include "app/core/BasicVal.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
@@ -140,14 +141,14 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     }
 
     // The number of points per radial: 47 CFR 73.313(d)(3) asks at least 50,
-    // the radial records hold 300. A ground conductivity (mS/m) that exists:
-    // from 0.01, below any ground the maps hold, to sea water's 5000.
+    // the radial records hold 300. A ground conductivity the AM contour
+    // engine takes.
     tbxNumPoints->setObjectName(QStringLiteral("tbxNumPoints"));
     numberbox::Declare(tbxNumPoints, QStringLiteral("Number of data points"), {50, 300, false, true});
     if (tbxConductivity) {
         tbxConductivity->setObjectName(QStringLiteral("tbxConductivity"));
         tbxUserConductivityFile->setObjectName(QStringLiteral("tbxUserConductivityFile"));
-        numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), {0.01, 5000, false});
+        numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), kAmConductivity_mSm);
     }
 
     auto* buttons = new QVBoxLayout;

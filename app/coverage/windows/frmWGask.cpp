@@ -1,6 +1,7 @@
 #include "app/coverage/windows/frmWGask.h"
 
 #include "app/contours/FMContourInfo.h"
+#include "app/coverage/modWhiteGray.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -23,10 +24,9 @@
 
 namespace {
 
-// A study needs some range around the map centre; past 2000 km it would
-// reach across the continent. A contour value is a contour's field, as the
+// The study's analysis range; a contour value is a contour's field, as the
 // contour engines draw it.
-constexpr numberbox::Range kRange_km{0, 2000, true};
+constexpr numberbox::Range kRange_km = modWhiteGray::kRange_km;
 constexpr numberbox::Range kContourValue_dBu = kContourField_dBu;
 
 QGroupBox* ValueFrame(const QString& title, QLineEdit* edit, const QString& unit)

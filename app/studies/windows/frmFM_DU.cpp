@@ -51,11 +51,11 @@ float NumberOf(const QString& text, bool* ok = nullptr)
 
 QString OneDecimal(float v) { return QString::number(v, 'f', 1); }
 
-// The limits, read at Calculate: a contour's field strength in dBu, a
-// D/U ratio in dB either way (a second-adjacent ratio is -40 dB), and the
-// threshold they make (the protected limit less the ratio).
+// The limits, read at Calculate: a contour's field strength in dBu, the
+// study's D/U ratio in dB, and the threshold they make (the protected limit
+// less the ratio).
 constexpr numberbox::Range kFieldDbu = kContourField_dBu;
-constexpr numberbox::Range kRatioDb{-100, 100};
+constexpr numberbox::Range kRatioDb = kFMDURatio_dB;
 constexpr numberbox::Range kThresholdDbu{kFieldDbu.least - kRatioDb.most, kFieldDbu.most - kRatioDb.least};
 
 // The box holds a number, whatever its range (what the linked boxes are

@@ -22,6 +22,11 @@
 // windows' frequency boxes are declared with it, the contour engine refuses
 // another and the station creator's check holds its 10 kHz raster within it.
 inline constexpr valuerange::Range kAmBand_kHz{530, 1700, false, true};
+// A station's power (kW) an AM pattern is computed from: above 0, up to
+// 1000 kW, past the largest AM transmitter of the Americas. The pattern
+// computation and the station creator's check refuse another; the editor's
+// and the creator's power boxes are declared with it.
+inline constexpr valuerange::Range kAmPower_kW{0, 1000, true};
 
 struct AmVariant {
     enum Kind : std::uint16_t {

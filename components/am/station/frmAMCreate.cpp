@@ -49,8 +49,7 @@ std::function<void(const QString&)> gOpenDocument;
 // (the 10 kHz raster is checked after, in the job check's words).
 const QString kFreqCaption = QStringLiteral("Freq (kHz)");
 constexpr numberbox::Range kFreqKhz = kAmBand_kHz;
-// Above 0 up to the largest power any AM station of the continent holds.
-constexpr numberbox::Range kPowerKw{0, 1000, true};
+constexpr numberbox::Range kPowerKw = kAmPower_kW;
 // A tower's heights in electrical degrees (a top-loading height of 0 is a
 // plain tower), and its ratios and factors, numbers of no unit.
 constexpr numberbox::Range kTowerDegrees{0, 360};

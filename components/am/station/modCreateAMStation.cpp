@@ -286,6 +286,13 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
         if (!numeric(f.value))
             return QStringLiteral("The station's %1 is not a number: %2.")
                 .arg(QString::fromLatin1(f.what), f.value.ToText());
+    // A power the database does not give stays as the station came (the
+    // pattern computation names it); one given must be one the engines take.
+    if (const double kW = FieldNumber(sta.Power); !AmIsAbsent(sta.Power) && !kAmPower_kW.Holds(kW))
+        return QStringLiteral("The station's power (kW) %1 is not above %2 and at most %3.")
+            .arg(QString::number(kW, 'g', 10))
+            .arg(kAmPower_kW.least)
+            .arg(kAmPower_kW.most);
     for (int i = 1; i <= nTwr; ++i) {
         const AmTower_Type& t = twrs[static_cast<std::size_t>(i - 1)];
         const std::array<const AmVariant*, 10> values{&t.elec_hgt_deg, &t.field_ratio, &t.orientation_deg,

@@ -172,6 +172,59 @@ TEST_F(JobDb, OverlongCommentsWriteNothing)
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data;"))->toInt(), 0);
 }
 
+// An ERP or a radiation centre the station's row does not take is refused
+// by its name and the range, nothing written or replaced: a station of 0 kW
+// or of 500 kW, or 40 km up, was stored as typed.
+TEST_F(JobDb, AnErpOrAmslOutsideTheStationsIsRefusedByNameNothingWritten)
+{
+    AddFm(1000, 250, "C2", 30.0, -97.0);
+    struct Case {
+        float erp;
+        std::int16_t amsl;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {100.5f, 300, "The station's ERP (kW) 100.5 is not a number above 0 and at most 100."},
+        {0, 300, "The station's ERP (kW) 0 is not"},
+        {-5, 300, "The station's ERP (kW) -5 is not"},
+        {25, -101, "The station's AMSL (m) -101 is not a whole number from -100 to 7000."},
+        {25, 7001, "The station's AMSL (m) 7001 is not"},
+        {100, 7000, nullptr},
+        {0.001f, -100, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named ? c.named : "taken");
+        WhatIfStation s;
+        s.lat = 30.5;
+        s.lon = -97.0;
+        s.channel = QStringLiteral("250");
+        s.stationClass = QStringLiteral("C2");
+        s.erp = c.erp;
+        s.amsl = c.amsl;
+        const int before = job.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data;"))->toInt();
+        for (const bool replace : {false, true}) {
+            try {
+                if (replace) {
+                    const auto id = job.QueryValue(QStringLiteral("SELECT MIN(application_id) FROM fm_data;"))->toInt();
+                    ASSERT_TRUE(ReplaceStation(job, id, s, QString(), nullptr));
+                } else {
+                    AddStation(job, s, QString(), nullptr);
+                }
+                EXPECT_FALSE(c.named) << (replace ? "replaced" : "added");
+            } catch (const std::out_of_range& e) {
+                ASSERT_TRUE(c.named) << e.what();
+                EXPECT_TRUE(std::string(e.what()).starts_with(c.named)) << e.what();
+            }
+        }
+        const int after = job.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data;"))->toInt();
+        EXPECT_EQ(after, before + (c.named ? 0 : 1));
+        // The refused cases come first: no row was written or replaced then.
+        if (c.named) {
+            EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data WHERE app_service = 'ED';"))->toInt(), 0);
+        }
+    }
+}
+
 TEST_F(JobDb, LoadAndReplace)
 {
     AddFm(1000, 250, "C2", 30.0, -97.0, "\xC2\xA4KBBB");
@@ -218,6 +271,7 @@ TEST_F(JobDb, DatumStepSeesEastPositiveAndTheTableGetsPositiveWest)
     s.lat = 30.0;
     s.lon = -97.0;
     s.channel = QStringLiteral("250");
+    s.erp = 6;
     const auto id = AddStation(job, s, QString(), shift);
     ASSERT_TRUE(ReplaceStation(job, 1000, s, QString(), shift));
     EXPECT_EQ(seenLon, (std::vector<double>{-97.0, -97.0}));
@@ -283,6 +337,7 @@ TEST_F(JobDb, WhatIfStationClearancesMatchTheRuleDistances)
     w.channel = QStringLiteral("230");
     w.stationClass = QStringLiteral("C3");
     w.intlClass = IntlClassFor(w.stationClass);
+    w.erp = 25;
     const auto id = AddStation(job, w, QString(), nullptr);
 
     // The job's stations as records, the what-if row as the proposed station.

@@ -158,6 +158,40 @@ TEST(CalcAMField, AnEmptyValueThePatternNeedsIsNamed)
     }
 }
 
+// A power the AM engines take (above 0, to 1000 kW) gives the pattern; another
+// is refused naming the system and the power, not drawn as no field at all
+// or as a field past any station's.
+TEST(CalcAMField, APowerPastTheEnginesIsRefusedByName)
+{
+    using namespace calcamfield;
+    const AmTowerArray towers = {Tower(1, 1, 0, 0), Tower(2, 1, -90, 90)};
+    struct Case {
+        double kW;
+        const char* named;   // nullptr: taken
+    };
+    for (const Case& c : {Case{1000, nullptr}, Case{0.001, nullptr},
+                          Case{1000.5, "Antenna system 4711: the power (kW) 1000.5 is not a number above 0 and at most 1000"},
+                          Case{0, "Antenna system 4711: the power (kW) 0 is not"},
+                          Case{-4, "Antenna system 4711: the power (kW) -4 is not"}}) {
+        SCOPED_TRACE(c.kW);
+        AmAntSys_Type sys = System(false, 0);
+        sys.Power = AmVariant::FromDouble(c.kW);
+        qvxAMGWave::AM am;
+        try {
+            const AmPattern_Type p = modAM::CalcAMField(sys, towers, {}, am);
+            if (c.named)
+                ADD_FAILURE() << "computed";
+            else
+                EXPECT_NEAR(p.ET[0], std::sqrt(c.kW) * Theoretical(0), 1e-6);
+        } catch (const std::exception& e) {
+            if (!c.named)
+                ADD_FAILURE() << e.what();
+            else
+                EXPECT_TRUE(std::string(e.what()).starts_with(c.named)) << e.what();
+        }
+    }
+}
+
 // An augmentation over no span (a span of 0, below 0 or none) is no
 // augmentation: the augmented pattern is refused naming the system, the
 // augmentation and its span, never drawn as a NaN where it stands.

@@ -85,6 +85,50 @@ TEST(modAMContour, AFrequencyOffTheBandOrALevelPastTheContoursIsRefusedByName)
     }
 }
 
+// A constant conductivity is one the ground can have, as the contour's
+// one-decimal rule carries it: another is refused by the station's name, not
+// drawn over the M3 map in its place (here there is no map at all). Sea
+// water's 5000 is a constant, drawn closer in than over poor ground.
+TEST(modAMContour, AConstantConductivityTheGroundCannotHaveIsRefusedByName)
+{
+    QTemporaryDir dir;
+    qvxAMGWave::AM am;
+    struct Case {
+        const char* rule;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {"0.1", nullptr},
+        {"5000.0", nullptr},
+        {"0.0", "ABC: the conductivity (mS/m) 0 is not a number from 0.1 to 5000"},
+        {"0.05", "ABC: the conductivity (mS/m) 0.05 is not"},
+        {"5000.5", "ABC: the conductivity (mS/m) 5000.5 is not"},
+        {"-3", "ABC: the conductivity (mS/m) -3 is not"},
+    };
+    float poorest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        AMContourInfo r = Station(QString::fromLatin1(c.rule));
+        if (!c.named) {
+            GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.path()});
+            EXPECT_GT(r.Dist_to_Cont[0], 0);
+            if (poorest == 0)
+                poorest = static_cast<float>(r.Dist_to_Cont[0]);
+            else
+                EXPECT_GT(r.Dist_to_Cont[0], 4 * poorest);
+            continue;
+        }
+        const AMContourInfo before = r;
+        try {
+            GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.path()});
+            ADD_FAILURE() << "taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String(c.named))) << e.what();
+        }
+        EXPECT_EQ(r.Dist_to_Cont, before.Dist_to_Cont);
+    }
+}
+
 TEST(modAMContour, TheRecordKeepsTheStationsFrequencyNotItsGraphs)
 {
     // 47 CFR 73.184: a 1240 kHz station is drawn from the 1210 kHz graph, a
@@ -233,6 +277,7 @@ TEST(modAMContour, LevelsAndRules)
     struct Rule { const char* source; const char* user; const char* file; const char* rule; };
     for (const Rule& r : {Rule{"", "2.0", "", "M3"}, Rule{"1", "2.0", "/a/g.csv", "R2"}, Rule{"2", "15", "", "15.0"},
                           Rule{"2", "5000", "", "5000.0"}, Rule{"2", "0.01", "/a/g.csv", "M3"},
+                          Rule{"2", "0.05", "", "M3"}, Rule{"2", "0.1", "", "0.1"},
                           Rule{"0", "15", "/a/g.csv", "M3"}, Rule{"3", "15", " /a/Ground.CSV ", "/a/Ground.CSV"},
                           Rule{"3", "15", "", "M3"}, Rule{"3", "15", "/a/ground.txt", "M3"}})
         EXPECT_EQ(RuleFor(r.source, r.user, r.file), r.rule) << r.source << " " << r.user << " " << r.file;

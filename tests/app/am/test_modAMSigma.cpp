@@ -142,7 +142,9 @@ TEST(modAMSigma, UserCsvRefusalsNameTheLine)
     const Case cases[] = {
         {"0,0,15\n0,abc,4\n", "Line 2 ", "does not read"},
         {"0,0\n", "Line 1 ", "does not read"},
-        {"Bearing,Dist,Cond\n0,0,15\n0,12,-3\n", "Line 3 ", "no conductivity above 0"},
+        {"Bearing,Dist,Cond\n0,0,15\n0,12,-3\n", "Line 3 ", "no conductivity from 0.1 to 5000 mS/m"},
+        {"0,0,15\n0,12,0.05\n", "Line 2 ", "no conductivity from 0.1 to 5000 mS/m"},
+        {"0,0,5000.5\n", "Line 1 ", "no conductivity from 0.1 to 5000 mS/m"},
         {"0,0,wet\n", "Line 1 ", "no conductivity"},
         {"5,0,15\n5,10,", "Line 2 ", "no conductivity"},  // a last line cut after its comma
         {"5,0,15\n5,1", "Line 2 ", "does not read"},      // ... or in its distance

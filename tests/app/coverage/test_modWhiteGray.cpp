@@ -154,6 +154,29 @@ TEST_F(WhiteGray, SettingsRowAndBox)
     EXPECT_NEAR(nlat - 41.75, 40.0 / 111.1, 0.01);
 }
 
+// A range the study does not take is refused by its name and the range,
+// nothing written: a negative one turned the box inside out and found no
+// block, past 2000 km it read the census of half a continent.
+TEST_F(WhiteGray, ARangeOutsideTheStudysIsRefusedByNameAndWritesNothing)
+{
+    for (const float km : {0.0f, -40.0f, 2000.5f}) {
+        SCOPED_TRACE(km);
+        const QString path = dir.filePath(QStringLiteral("Range.mdb"));
+        settings.range_km = km;
+        try {
+            modWhiteGray::RunStudy(path, settings, blocks, {});
+            ADD_FAILURE() << "studied";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The analysis range (km) " + QString::number(km).toStdString() +
+                          " is not a number above 0 and at most 2000.");
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    settings.range_km = 2000;
+    EXPECT_EQ(modWhiteGray::RunStudy(dir.filePath(QStringLiteral("Far.mdb")), settings, blocks, {}), 0);
+}
+
 TEST_F(WhiteGray, AFailedStudyLeavesTheEarlierFile)
 {
     const QString path = dir.filePath(QStringLiteral("Keep.mdb"));

@@ -243,8 +243,8 @@ TEST_F(AMContourOptionsTest, BadBoxesAreRefusedByNameAndNothingIsStored)
         const char* named;
     };
     const Case cases[] = {{0, "", "Co Channel"},           {2, "abc", "2nd Adjacent"},
-                          {4, "40000", "Increase Range"},  {-1, "0", "0.01 to 5000"},
-                          {-1, "7000", "0.01 to 5000"},    {-1, "letters", "0.01 to 5000"}};
+                          {4, "40000", "Increase Range"},  {-1, "0", "0.1 to 5000"},
+                          {-1, "7000", "0.1 to 5000"},     {-1, "letters", "0.1 to 5000"}};
     for (const Case& c : cases) {
         boxes->Clear();
         frmOptionsAMContour f;
@@ -281,7 +281,11 @@ TEST_F(AMContourOptionsTest, OkRefusesEachBadBoxByItsCaptionAndTakesItsRangesEnd
         {0, "0", nullptr, "Range_CoChan"},
         {2, "32767", nullptr, "Range_2Adj"},
         {4, "1000", nullptr, "Range_PctA"},
-        {5, "0.01", nullptr, "Cond_User"},
+        // Below what the contour's one-decimal rule carries, which the
+        // engine would read as 0.
+        {5, "0.05", "Conductivity (mS/m)", "Cond_User"},
+        {5, "0.1", nullptr, "Cond_User"},
+        {5, "5000", nullptr, "Cond_User"},
         {6, "1000", nullptr, "Con_ManualVal"},
     };
     for (const Case& c : cases) {

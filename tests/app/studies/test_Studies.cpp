@@ -294,6 +294,34 @@ TEST(FMDUStudy, AProtectedLimitOutsideAContoursFieldIsRefused)
     }
 }
 
+// The D/U ratio either way, to 100 dB: one past it is refused by its name
+// and the range, never drawn as an interfering contour at a field no curve
+// holds.
+TEST(FMDUStudy, ARatioOutsideItsRangeIsRefusedByName)
+{
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    FMDUStudy_Type study;
+    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
+    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
+    study.ProtdBu = 60;
+    struct Case {
+        float ratio_dB;
+        const char* shown;   // nullptr: taken
+    } cases[] = {{100.5f, "100.5"}, {-100.5f, "-100.5"}, {150, "150"}, {-40, nullptr}, {20, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio_dB);
+        try {
+            PrepareFMDUStudy(study, 30, c.ratio_dB, in, Geo());
+            EXPECT_FALSE(c.shown) << "taken";
+        } catch (const std::out_of_range& e) {
+            ASSERT_TRUE(c.shown) << e.what();
+            EXPECT_EQ(std::string(e.what()), std::string("The D/U ratio (dB) ") + c.shown + " is not a number from -100 to 100.");
+        } catch (const StudyError& e) {
+            EXPECT_FALSE(c.shown) << e.what();   // taken, but no contour the curves can draw there
+        }
+    }
+}
+
 TEST(StudyTexts, WindowFormats)
 {
     EXPECT_EQ(PopText(1234567.4), QStringLiteral("1,234,567"));

@@ -1317,7 +1317,7 @@ const std::map<QString, Range>& Ranges()
             {"Site Elevation (meters AMSL)", {-500, 9000, false, false, "the ground over the sea, the lowest and highest land"}},
             {"AMSL (m)", {-100, 7000, false, true, kSiteAmsl}},
             {"AMSL (meters)", {-100, 7000, false, true, kSiteAmsl}},
-            {"Conductivity (mS/m)", {0.01, 5000, false, false, "ground conductivity, dry rock's hundredth to sea water's 5000 mS/m"}},
+            {"Conductivity (mS/m)", {0.1, 5000, false, false, "ground conductivity, dry rock to sea water's 5000 mS/m"}},
             {"Use Constant Value (mS/m)", {0.1, 5000, false, false, "ground conductivity, dry rock to sea water's 5000 mS/m"}},
             {"frmWGask/Contour Value (dBu)", {0, 150, false, false, "a field above 0 dBu, past any station's at its site"}},
             {"frmTest/Contour Value (dBu)", {0, 120, false, false, "a field above 0 dBu, past any protected contour"}},

@@ -172,7 +172,10 @@ TEST(frmWhatIf, AddRefusesABadSiteErpOrAmslByTheBoxsName)
         {AMSL, "-101", "AMSL (meters)"},      {AMSL, "", "AMSL (meters)"},
         {AMSL, "1e309", "AMSL (meters)"},     {AMSL, "nan", "AMSL (meters)"},
         {AMSL, "99999999", "AMSL (meters)"},  {AMSL, "12.5", "AMSL (meters)"},
+        // Past what the station's writer takes.
+        {ERP, "100.5", "ERP (kW)"},           {AMSL, "7001", "AMSL (meters)"},
         {ERP, "100", nullptr},                {AMSL, "-86", nullptr},
+        {AMSL, "7000", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));

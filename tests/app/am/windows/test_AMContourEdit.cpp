@@ -28,6 +28,9 @@ TEST(AMContourEditRules, ConductivityReadsAsTheEditorOffersIt)
         {"5000", amedit::UseConstant, "5000.0"},
         {"0", amedit::UseM3, "M3"},
         {"6000", amedit::UseM3, "M3"},
+        // Below what the one-decimal rule carries ("0.0"): the engine would refuse it.
+        {"0.04", amedit::UseM3, "M3"},
+        {"0.1", amedit::UseConstant, "0.1"},
         {"r2", amedit::UseM3, "M3"},
         {file, amedit::UseUserFile, file},
         {dir.filePath("gone.CSV"), amedit::UseM3, "M3"},

@@ -418,7 +418,9 @@ TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         {"level", "0", "Signal Level (mV/m)"},   {"level", "-5", "Signal Level (mV/m)"},
         // Past the AM band and the AM contour's level, which the contour engine refuses too.
         {"freq", "1710", "Frequency (kHz)"},     {"level", "1000.5", "Signal Level (mV/m)"},
+        {"power", "1000.5", "Power (kW)"},
         {"cond", "0", "Use Constant Value (mS/m)"}, {"cond", "", "Use Constant Value (mS/m)"},
+        {"cond", "0.05", "Use Constant Value (mS/m)"}, {"cond", "5000.5", "Use Constant Value (mS/m)"},
         {"desc", "night", nullptr},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "tests/app/contours/reports/FakeCensus.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -82,8 +83,9 @@ TEST_F(EditorLogicTest, ManualContourRadials)
     EXPECT_NEAR(m.MakeRecord(QStringLiteral("a"), {}, 54, false, 0, 0, 0)->Dist_to_Cont[75], 7.5, 1e-4);
     m.Reset();
     EXPECT_NEAR(m.MakeRecord(QStringLiteral("a"), {}, 54, false, 0, 0, 0)->Dist_to_Cont[75], 12.5, 1e-4);
-    m.SetTypedRadial(0, -4);
-    EXPECT_FLOAT_EQ(m.TypedRadial(0), 0);
+    // A radial below 0 is refused, not kept as 0.
+    EXPECT_THROW(m.SetTypedRadial(0, -4), std::out_of_range);
+    EXPECT_FLOAT_EQ(m.TypedRadial(0), 5);
 
     m.Circle(12.5f);
     r = m.MakeRecord(QStringLiteral("c"), {}, 1, true, 0, 0, 0);

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -351,6 +352,9 @@ TEST_F(EditorWindowTest, ManualContourRefusesABadNumberInEveryBox)
         {"field", "99999999", "Field"}, {"az", "-5", "Make Line : Bearing"}, {"az", "360", "Make Line : Bearing"},
         {"len", "-5", "Make Line : Length (km)"}, {"radius", "0", "Make Circle : Radius (km)"},
         {"radial", "-5", "90-degrees", true}, {"radial", "", "90-degrees", true},
+        // Past the lengths the contour model takes.
+        {"len", "1000.5", "Make Line : Length (km)"}, {"radius", "1000.5", "Make Circle : Radius (km)"},
+        {"radial", "1000.5", "90-degrees", true},
         {"lat", "-5", nullptr},        {"lat", "0", nullptr},        {"lon", "-180", nullptr},
         {"field", "0", nullptr},
     };
@@ -547,6 +551,8 @@ TEST_F(EditorWindowTest, OptionsRefuseAConductivityOrPointsPastWhatExists)
         const char* typed;
     } cases[] = {{"Conductivity", "-5"}, {"Conductivity", "0"},   {"Conductivity", "1e309"},
                  {"Conductivity", "nan"}, {"Conductivity", "99999"}, {"Conductivity", ""},
+                 // Below what the AM contour engine takes.
+                 {"Conductivity", "0.05"}, {"Conductivity", "5000.5"},
                  {"Number of data points", "5"}, {"Number of data points", "999"},
                  {"Number of data points", ""},  {"Number of data points", "301"}};
     for (const Case& c : cases) {
@@ -820,6 +826,49 @@ TEST_F(EditorWindowTest, ManualCircleRefusesARadiusThatIsNoCirclesAndOKStoresNot
         EXPECT_EQ(d.tbxDistToCont[3]->text(), QStringLiteral("5.0")) << typed;
         ok->click();
         EXPECT_EQ(ContourEngine().gContourGroup->Count(), 0) << typed;
+    }
+}
+
+// The manual contour takes a radial, a line and a circle of lengths a
+// contour can have; another is refused by its name and the range, the
+// contour unchanged (a radial below 0 was kept as 0, a circle of 0 km or a
+// line of 5000 km was drawn).
+TEST(ManualContourModelRanges, ALengthOutsideTheModelsIsRefusedByNameAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(ManualContourModel&)> act;   // false: not taken, nothing said
+        const char* named;   // nullptr: taken
+        float radial90;      // the 90-degree radial after it
+    };
+    const Case cases[] = {
+        {"radial -5", [](ManualContourModel& m) { m.SetTypedRadial(3, -5); return true; },
+         "The radial at 90 degrees (km) -5 is not a number from 0 to 1000.", 5},
+        {"radial 1000.5", [](ManualContourModel& m) { m.SetTypedRadial(3, 1000.5); return true; },
+         "The radial at 90 degrees (km) 1000.5 is not", 5},
+        {"radial 0", [](ManualContourModel& m) { m.SetTypedRadial(3, 0); return true; }, nullptr, 0},
+        {"radial 1000", [](ManualContourModel& m) { m.SetTypedRadial(3, 1000); return true; }, nullptr, 1000},
+        {"circle 0", [](ManualContourModel& m) { m.Circle(0); return true; },
+         "The circle's radius (km) 0 is not a number above 0 and at most 1000.", 5},
+        {"circle -5", [](ManualContourModel& m) { m.Circle(-5); return true; }, "The circle's radius (km) -5 is not", 5},
+        {"circle 1000.5", [](ManualContourModel& m) { m.Circle(1000.5); return true; },
+         "The circle's radius (km) 1000.5 is not", 5},
+        {"circle 1000", [](ManualContourModel& m) { m.Circle(1000); return true; }, nullptr, 1000},
+        {"line of -5", [](ManualContourModel& m) { return m.Line(90, -5); }, "The line's length (km) -5 is not", 5},
+        {"line of 5000", [](ManualContourModel& m) { return m.Line(90, 5000); }, "The line's length (km) 5000 is not", 5},
+        {"line of 1000", [](ManualContourModel& m) { return m.Line(90, 1000); }, nullptr, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualContourModel m;   // a 5 km circle
+        try {
+            EXPECT_TRUE(c.act(m)) << "refused without a word";
+            EXPECT_FALSE(c.named) << "taken";
+        } catch (const std::out_of_range& e) {
+            ASSERT_TRUE(c.named) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.named)) << e.what();
+        }
+        EXPECT_FLOAT_EQ(m.Radials()[90], c.radial90);
     }
 }
 

@@ -276,7 +276,7 @@ TEST_F(WhiteGrayStudy, AContourValueWithADecimalCommaIsRefused)
 // stays and nothing is searched until the user mends it or cancels.
 TEST_F(WhiteGrayStudy, AnAnalysisRangeThatIsNoRangeIsRefusedNamingTheBox)
 {
-    for (const char* typed : {"-5", "-1", "-0.5", "0", "", "1e309", "nan", "99999"}) {
+    for (const char* typed : {"-5", "-1", "-0.5", "0", "", "1e309", "nan", "99999", "2000.5"}) {
         SCOPED_TRACE(typed);
         auto box = std::make_shared<ScriptedMsgBoxService>();
         ScopedMsgBoxService scoped(box);

@@ -182,6 +182,7 @@ TEST_F(FMDUWindow, ALimitThatIsNoNumberIsRefusedAtCalculateNamingTheBox)
         {"tbxProtdBu", "-5", "Protected Limit", true},      {"tbxProtdBu", "1e309", "Protected Limit", false},
         {"tbxProtdBu", "abc", "Protected Limit", false},    {"tbxDU", "", "D/U Ratio", false},
         {"tbxDU", "nan", "D/U Ratio", false},               {"tbxDU", "99999999", "D/U Ratio", true},
+        {"tbxDU", "100.5", "D/U Ratio", true},   // past the study's ratio
         {"tbxInterdBu", "", "Interference Thld", false},    {"tbxInterdBu", "1e309", "Interference Thld", false},
         {"tbxInterdBu", "40 dBu", "Interference Thld", false},
     };

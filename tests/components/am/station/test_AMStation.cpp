@@ -338,6 +338,8 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
         {0, Power, "0", "Power (kW)", 0},         {0, Power, "", "Power (kW)", 0},
         {0, Power, "1e309", "Power (kW)", 0},     {0, Power, "nan", "Power (kW)", 0},
         {0, Power, "99999999", "Power (kW)", 0},  {0, Power, "5 kW", "Power (kW)", 0},
+        // Past the power the pattern computation and the station check take.
+        {0, Power, "1000.5", "Power (kW)", 0},
         {0, Height, "-5", "Electrical Height (degrees)", 0},
         {0, Height, "", "Electrical Height (degrees)", 0},
         {0, Height, "nan", "Electrical Height (degrees)", 0},

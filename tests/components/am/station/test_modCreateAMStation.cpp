@@ -280,6 +280,16 @@ TEST(AmStationModule, StationChecks)
         c.spoil(s, t);
         EXPECT_FALSE(CheckStation(s, t, {}).isEmpty()) << c.what;
     }
+    // A power the AM engines take, refused by name past it (an empty field reads as 0).
+    for (const auto& [kW, said] : {std::pair{0.0, "0"}, {1000.5, "1000.5"}, {-5.0, "-5"}}) {
+        AmAntSys_Type s = sta;
+        s.Power = AmVariant::FromDouble(kW);
+        EXPECT_EQ(CheckStation(s, twrs, {}),
+                  QStringLiteral("The station's power (kW) %1 is not above 0 and at most 1000.").arg(said));
+    }
+    AmAntSys_Type least = sta;
+    least.Power = AmVariant::FromDouble(0.001);
+    EXPECT_EQ(CheckStation(least, twrs, {}), QString());
 }
 
 // The mode a saved system is given: a directional one "DA", another "ND",
