@@ -410,6 +410,9 @@ std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const C
 
 std::optional<ContourRecords> BuildEditedContour(const EditedRecord& edited)
 {
+    // The height the user gave the contour: one past a contour's is refused by name.
+    valuerange::Require(kContourHaat_m, edited.record.Ant_HAAT,
+                        ContourName(edited.record.ID) + QStringLiteral(": the antenna HAAT (m)"));
     return BuildEdited(edited, edited.record.Radial_HAT[0] == kRadialsNotComputed);
 }
 

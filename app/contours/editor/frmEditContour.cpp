@@ -84,13 +84,12 @@ T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSp
     return w;
 }
 
-// What the number boxes take: the FM class table's ERP; a contour level of 0 to 150 dB(uV/m), in mV/m the same span; a HAAT from a
-// few hundred metres below the terrain around (a valley site) to 3000 m,
-// past the highest antenna; a rotation in whole degrees.
+// What the number boxes take: the FM class table's ERP; a contour's level
+// in dB(uV/m) or mV/m and its antenna HAAT; a rotation in whole degrees.
 constexpr numberbox::Range kFmErpKw = kFMErp_kW;
 constexpr numberbox::Range kFmLevelDbu = kContourField_dBu;
 constexpr numberbox::Range kFmLevelMvm = kContourField_mVm;
-constexpr numberbox::Range kFmHaatM{-500, 3000};
+constexpr numberbox::Range kFmHaatM = kContourHaat_m;
 constexpr numberbox::Range kFmRotation{0, 359, false, true};
 constexpr numberbox::Range kFmChannel{1, 300, false, true};
 

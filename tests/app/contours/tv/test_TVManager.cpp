@@ -574,6 +574,8 @@ TEST_F(TVManagerTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         {Erp, "0", "ERP (kW)"},         {Erp, "99999999", "ERP (kW)"},    {Erp, "", "ERP (kW)"},
         {Haat, "-501", "HAAT"},         {Haat, "", "HAAT"},               {Rotation, "", "Rotation"},
         {Chan, "2", nullptr},           {Erp, "1000", nullptr},           {Level, "0", nullptr},
+        // Past a contour's antenna HAAT.
+        {Haat, "3000.5", "HAAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));

@@ -557,6 +557,11 @@ TEST_F(DialogTest, SiteElevationOkRefusesABadBoxByItsCaption)
         {&frmHAAT::tbxHAAT, "12abc", "Height Above Average Terrain", 0, 0},
         {&frmHAAT::tbxSite, "", "Site Elevation (meters AMSL)", 0, 0},
         {&frmHAAT::tbxSite, "1e309", "Site Elevation (meters AMSL)", 0, 0},
+        // Just past the heights the job centres take.
+        {&frmHAAT::tbxSite, "9000.5", "Site Elevation (meters AMSL)", 0, 0},
+        {&frmHAAT::tbxAGL, "2000.5", "Height above Ground", 0, 0},
+        {&frmHAAT::tbxAMSL, "10000.5", "Height Above Mean Sea-Level", 0, 0},
+        {&frmHAAT::tbxHAAT, "-5000.5", "Height Above Average Terrain", 0, 0},
         {&frmHAAT::tbxAGL, "2000", nullptr, 2000, 2250},
         {&frmHAAT::tbxHAAT, "-5", nullptr, 0, 175},   // below ground: refused by the ground check
         {&frmHAAT::tbxSite, "-500", nullptr, 50, -450},
