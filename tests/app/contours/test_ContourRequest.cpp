@@ -861,6 +861,48 @@ TEST_F(RequestTest, AnEditedContoursHaatOutsideAContoursIsRefusedByName)
     }
 }
 
+// An edited contour's channel is one the curves hold: one between the bands
+// or below TV channel 2 is refused by the contour's name, never computed
+// into a contour the curves could not answer for.
+TEST_F(RequestTest, AnEditedContoursChannelTheCurvesDoNotHoldIsRefusedByName)
+{
+    ctest::FmRow row;
+    row.key = 70;
+    AddFm(row);
+    Contour("Con_Default", "3");
+    Contour("Con_UserValue", "60");
+    GetContourInfo(70);
+    ASSERT_EQ(Held().size(), 1u);
+    const FMContourInfo stored = Held()[0];
+    struct Case {
+        int chan;
+        bool taken;
+    };
+    for (const Case c : {Case{150, false}, Case{84, false}, Case{199, false}, Case{1, false}, Case{301, false},
+                         Case{6, true}, Case{200, true}, Case{300, true}}) {
+        SCOPED_TRACE(c.chan);
+        FMContourInfo edited = stored;
+        edited.Chan = static_cast<std::int16_t>(c.chan);
+        const ContourRequest request = ContourRequest::ForEditedContour(edited, ContourEngine().gContourKind);
+        if (c.taken) {
+            const std::optional<ContourRecords> built = BuildContours(request);
+            ASSERT_TRUE(built);
+            EXPECT_GT(built->front().Dist_to_Cont[0], 0);
+            continue;
+        }
+        try {
+            BuildContours(request);
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      ContourName(stored.ID) + QStringLiteral(": the channel %1 is neither a TV channel (a whole number "
+                                                              "from 2 to 83) nor an FM channel (a whole number from "
+                                                              "200 to 300).")
+                                                   .arg(c.chan));
+        }
+    }
+}
+
 TEST_F(RequestTest, RecordsOfOneSiteShareTheirRadialTerrain)
 {
     // A terrain whose answer depends on every input: the site, the radial
