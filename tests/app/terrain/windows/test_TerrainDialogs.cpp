@@ -411,6 +411,40 @@ TEST_F(DialogTest, SiteElevationLeftHoldingABadTextIsRefusedByItsCaption)
     dlg.ShowModal();
 }
 
+// An antenna height typed past its box's range is told as it is typed, in the
+// dialog's own words with the range the job centres take.
+TEST_F(DialogTest, SiteElevationTellsAnAntennaHeightPastItsRangeAsItIsTyped)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        d.tbxSite->setText(QStringLiteral("250"));
+        ASSERT_TRUE(d.tbxSite_Validate());
+        using Box = QLineEdit* frmHAAT::*;
+        const struct {
+            Box box;
+            const char* text;
+            const char* said;
+        } cases[] = {
+            {&frmHAAT::tbxAGL, "2001", "Antenna AGL must be between 0 and 2000 meters"},
+            {&frmHAAT::tbxAMSL, "10001", "Antenna AMSL must be between -500 and 10000 meters"},
+            {&frmHAAT::tbxHAAT, "-5001", "Antenna HAAT must be between -5000 and 5000 meters"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::size_t before = msg->asked().size();
+            (d.*c.box)->setText(QString::fromLatin1(c.text));
+            ASSERT_EQ(msg->asked().size(), before + 1);
+            EXPECT_EQ(msg->asked().back().text, QString::fromLatin1(c.said));
+            EXPECT_EQ(msg->asked().back().title, QStringLiteral("Value out of Range"));
+            (d.*c.box)->setText(QStringLiteral("50"));
+        }
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+}
+
 // Typed key by key into a box the user entered, "130,5" computes the other
 // boxes from "1", "13" and "130" on the way; refused for its comma, it takes
 // them back to what they showed on entry, and says so once, not again as the
