@@ -9,6 +9,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
+#include "components/curves/modData.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
@@ -410,6 +411,17 @@ std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const C
 
 std::optional<ContourRecords> BuildEditedContour(const EditedRecord& edited)
 {
+    // The height the user gave the contour: one past a contour's is refused by name.
+    valuerange::Require(kContourHaat_m, edited.record.Ant_HAAT,
+                        ContourName(edited.record.ID) + QStringLiteral(": the antenna HAAT (m)"));
+    // A channel the curves hold no band for gives no distance: refused by name.
+    namespace curves = qvxFCCCurves02::modData;
+    if (!curves::BandOfChannel(edited.record.Chan))
+        throw std::out_of_range(QStringLiteral("%1: the channel %2 is neither a TV channel (%3) nor an FM channel (%4).")
+                                    .arg(ContourName(edited.record.ID))
+                                    .arg(edited.record.Chan)
+                                    .arg(valuerange::Wanted(curves::kTVChannels), valuerange::Wanted(curves::kFMChannels))
+                                    .toStdString());
     return BuildEdited(edited, edited.record.Radial_HAT[0] == kRadialsNotComputed);
 }
 

@@ -127,7 +127,9 @@ std::optional<ContourRecords> BuildJobCentreContours(const JobCentreSite& site, 
 std::optional<ContourRecords> BuildShortSpacedContours(const ShortsList& list, const ContourSetChoice& choice);
 std::optional<ContourRecords> BuildTableContours(const ShortsList& list, const ContourSetChoice& choice);
 // The editor's record is computed over terrain when its radials were never
-// computed; a record of the multiple editor keeps the terrain it has.
+// computed (an antenna HAAT outside kContourHaat_m, or a channel the curves
+// hold no band for, throws std::out_of_range naming the contour); a record of
+// the multiple editor keeps the terrain it has.
 std::optional<ContourRecords> BuildEditedContour(const EditedRecord& edited);
 std::optional<ContourRecords> BuildEditedMultiContour(const EditedRecord& edited);
 

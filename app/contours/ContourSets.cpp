@@ -8,6 +8,7 @@
 #include "app/contours/StationRecord.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/terrain/modPropagation.h"
 
 #include <QDir>
 
@@ -209,8 +210,12 @@ bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers, int kind
         const std::vector<HATRadInfo>& radials = answers.radials.empty() ? gHATRadInfo : answers.radials;
         for (std::size_t i = 0; i < radials.size() && i < r.HAT_RadInfo.size(); ++i)
             r.HAT_RadInfo[i] = radials[i];
+        // The heights as the site elevation dialog settles them: another is refused by name.
+        valuerange::Require(modPropagation::kAntennaAmsl_m, answers.antAmsl,
+                            QStringLiteral("The proposed antenna AMSL (m)"));
         r.Ant_AMSL = answers.antAmsl;
         r.Ant_HAAT = r.Ant_AMSL - r.Site_HAT;
+        valuerange::Require(modPropagation::kAntennaHaat_m, r.Ant_HAAT, QStringLiteral("The proposed antenna HAAT (m)"));
         // A proposal is an FM station the rules allow: another ERP is refused by name.
         valuerange::Require(kFMErp_kW, answers.erpKw, QStringLiteral("The proposed ERP (kW)"));
         r.mERP = answers.erpKw;

@@ -50,7 +50,8 @@ ContourKindChoice EngineKindChoice();
 // The job-centre record from the job-centre dialogs' answers, the map centre,
 // the job channel and class and the contour settings. False after an error
 // (trapped; the record is then incomplete), among them an ERP outside
-// kFMErp_kW, refused by name.
+// kFMErp_kW or an antenna AMSL or HAAT outside modPropagation's
+// kAntennaAmsl_m and kAntennaHaat_m, refused by name.
 bool GCI_loadJobCenter(FMContourInfo& record, const JobCentreInput& answers, int kind);
 // The job centre's protected record and the interfering groups chosen for the
 // contour kind (count records). False after an error (trapped).

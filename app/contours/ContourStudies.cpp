@@ -168,6 +168,8 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
         else
             out[1].Visible = 0;
         if (requested[2]) {
+            // A level the protected contour is not drawn at: refused by name, never capped.
+            valuerange::Require(kTV6ProtectedLevel_dBu, study.ProtLevel, QStringLiteral("The TV protected contour (dBu)"));
             const float level = std::min(study.ProtLevel, 90.0f);
             const float ratio = modPropagation::Curves().GetTV6ProtectedRatio(study.FM.Chan, level);
             if (show[2])

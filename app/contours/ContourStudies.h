@@ -5,6 +5,7 @@
 
 #include "app/contours/ContourSets.h"
 #include "app/core/Contour.h"
+#include "app/core/ValueRange.h"
 
 #include <QString>
 
@@ -24,6 +25,11 @@ struct TV6StudyStation {
     float ERP = 0;                   // kW
     std::int16_t Chan = 0;
 };
+// The TV protected level of the channel 6 analyzer (dBu): 0 to 120, the
+// highest its protected contour is drawn at (the ratio table is read at 90 at
+// most). The analyzer's box reads it; its lines refuse another by name.
+inline constexpr valuerange::Range kTV6ProtectedLevel_dBu{0, 120};
+
 struct TV6Study {
     TV6StudyStation TV, FM;
     std::int16_t Tres = 3;
@@ -45,7 +51,9 @@ std::array<FMContourInfo, 9>& gTV6Contours();
 // was built (nullopt otherwise: the labels stay as they are). When the ratio
 // is refused no FM interfering record is built and the labels are empty.
 // A group whose stations are not set (at 0 N 0 E or without power) is not
-// built; the labels are given without them.
+// built; the labels are given without them. A protected level outside
+// kTV6ProtectedLevel_dBu, asked for the interfering group, is refused by name
+// (trapped): nothing of that group is built and nullopt comes back.
 std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6ShowContour& show);
 
 // The FM desired/undesired pair: the protected station's F(50,50) contour at

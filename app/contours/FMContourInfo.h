@@ -27,6 +27,13 @@
 inline constexpr valuerange::Range kContourField_dBu{0, 150};
 inline constexpr valuerange::Range kContourField_mVm{0, 31623, true};
 
+// The antenna HAAT (m) of a contour the user gives (the FM and TV contour
+// editors, the maximum ERP calculator): from a few hundred metres below the
+// terrain around (a valley site) to 3000 m, past the highest antenna; the
+// curves then read it from 30 m to 1600 m by their own rule. The FM engine
+// refuses an edited contour outside it by name, the TV editor's step too.
+inline constexpr valuerange::Range kContourHaat_m{-500, 3000};
+
 // Display codes of FMContourInfo::Visible (shown / hidden pairs).
 namespace ContourVisible {
 inline constexpr std::int16_t kShown = -1;

@@ -8,6 +8,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/modDbState.h"
+#include "app/terrain/modPropagation.h"
 #include "app/allocation/modStationList.h"
 #include "components/antenna/antdata/clsAzimuth.h"
 #include "components/antenna/antdata/clsElevation.h"
@@ -386,6 +387,9 @@ std::optional<TVContourInfo> GCITV_JobCenter()
     r.Lat = JobLat();
     r.Lon = JobLon();
     r.Chan = static_cast<std::int16_t>(ContourJobChan());
+    // The heights as the site elevation dialog settles them: another is refused by name.
+    valuerange::Require(modPropagation::kSiteElevation_m, in->siteAmsl, QStringLiteral("The proposed site elevation (m)"));
+    valuerange::Require(modPropagation::kAntennaAmsl_m, in->antAmsl, QStringLiteral("The proposed antenna AMSL (m)"));
     r.Site_AMSL = in->siteAmsl;
     r.Ant_AMSL = in->antAmsl;
     // A proposal is a station the rules allow: another ERP is refused by name.

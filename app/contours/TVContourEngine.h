@@ -143,7 +143,9 @@ void Proc_DistToContour(bool radials, TVContourInfo& r);
 // when the station has no tv_eng_data row or the proposal was cancelled.
 std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* why = nullptr);
 // The proposal at the job centre from the job-centre dialogs; nullopt when
-// cancelled. An ERP outside kTVErp_kW throws std::out_of_range naming it.
+// cancelled. An ERP outside kTVErp_kW, a site elevation outside
+// modPropagation::kSiteElevation_m or an antenna AMSL outside kAntennaAmsl_m
+// throws std::out_of_range naming it.
 std::optional<TVContourInfo> GCITV_JobCenter();
 // "Prop-" and the next number free among gTVContours' "Prop-n" and "*Prop-n".
 QString NextTVPropID();

@@ -133,6 +133,8 @@ FMContourInfo Record(double lat, double lon, float amsl, const std::array<float,
 // Radial terrain (when asked) and the contour distance on every degree.
 void DistToContour(FMContourInfo& r, bool computeRadials, const StudyInputs& in, const QString& who)
 {
+    // The height the curves are read from: one past the study's is refused by name.
+    valuerange::Require(kStationAmsl_m, r.Ant_AMSL, who + QStringLiteral(": the antenna AMSL (m)"));
     if (computeRadials) {
         if (!in.radials || !in.radials(r.Lat, r.Lon, r.Tres, std::span<float>(r.Radial_HAT)))
             throw StudyError(("The terrain around " + who + " could not be read; the study cannot be made.")

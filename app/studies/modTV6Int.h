@@ -87,9 +87,17 @@ struct StudyPlan {
     FMDUStudy_Type du;
 };
 
+// A station's antenna radiation centre above mean sea level (m) in either
+// study: from below the lowest ground of North America (Badwater Basin, 86 m
+// below sea level) to above its highest ground (Denali, 6190 m) with a tall
+// mast on it. The station windows' boxes are declared with it, and a study
+// refuses a station outside it (std::out_of_range naming the station).
+inline constexpr valuerange::Range kStationAmsl_m{-100, 7000};
+
 // TV6: nullopt when the FM interfering contour does not reach the Grade B
 // contour. Throws StudyError for an FM channel outside 201-220, a station
-// without power, terrain that cannot be had, or a box too large.
+// without power, terrain that cannot be had, or a box too large, and
+// std::out_of_range for an antenna AMSL outside kStationAmsl_m.
 std::optional<StudyPlan> PrepareTV6Study(const TV6Int_Type& study, int option, const StudyInputs& in,
                                          const GeoCalc& geo);
 // The D/U study grid's step, in seconds of arc: from a tenth of a second to

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace terrainprofile {
 
@@ -97,10 +98,18 @@ QString CheckOptions(const Options& o)
             .arg(o.freq_MHz)
             .arg(itm::kFrequency_MHz.least)
             .arg(itm::kFrequency_MHz.most);
-    if (!(o.kFactor >= 0.1 && o.kFactor <= 100))
-        return QStringLiteral("The k factor %1 is not usable: enter a value from 0.1 to 100.").arg(o.kFactor);
-    if (!(o.heightA_m >= 0.5 && o.heightA_m <= 3000) || !(o.heightB_m >= 0.5 && o.heightB_m <= 3000))
-        return QStringLiteral("Antenna heights must lie between 0.5 and 3000 m above ground.");
+    if (!kKFactor.Holds(o.kFactor))
+        return QStringLiteral("The k factor %1 is not usable: enter a value from %2 to %3.")
+            .arg(o.kFactor)
+            .arg(kKFactor.least)
+            .arg(kKFactor.most);
+    for (const auto& [end, height] : {std::pair{'A', o.heightA_m}, std::pair{'B', o.heightB_m}})
+        if (!kAntennaHeight_m.Holds(height))
+            return QStringLiteral("The antenna height at %1, %2 m, must lie between %3 and %4 m above ground.")
+                .arg(QLatin1Char(end))
+                .arg(height)
+                .arg(kAntennaHeight_m.least)
+                .arg(kAntennaHeight_m.most);
     if (!(o.reliability > 0 && o.reliability < 1) || !(o.confidence > 0 && o.confidence < 1))
         return QStringLiteral("The ITM time and confidence must lie between 0 and 1 (for example 0.5).");
     return QString();

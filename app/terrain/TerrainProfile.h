@@ -29,6 +29,15 @@ inline constexpr double kEarthRadius_km = 6370.997;
 inline constexpr int kMaxPoints = 4001;
 inline constexpr int kMaxTerrainCode = 32767;           // codes are 16-bit numbers
 
+// The effective earth radius factor the bulge and the loss are drawn for:
+// from 0.1 (air bending the path strongly away) to 100 (the earth as good
+// as flat); the usual 4/3 lies between.
+inline constexpr valuerange::Range kKFactor{0.1, 100};
+// An antenna's height above the ground under it at either end (m): the
+// terminal heights of the Longley-Rice model's published range, 0.5 to
+// 3000 m.
+inline constexpr valuerange::Range kAntennaHeight_m{0.5, 3000};
+
 // The profiler's own choices (section "Profile" of the program's settings)
 // and the Longley-Rice parameters it shares with the coverage requests
 // (section "ITM").
@@ -45,7 +54,10 @@ struct Options {
 
 Options ReadOptions();
 void SaveOptions(const Options& o);
-// The first reason the options cannot make a profile, or an empty text.
+// The first reason the options cannot make a profile, or an empty text: a
+// frequency outside itm::kFrequency_MHz, a k outside kKFactor, an antenna
+// height at A or B outside kAntennaHeight_m (named by its end), a time or
+// confidence not between 0 and 1.
 QString CheckOptions(const Options& o);
 
 struct Profile {

@@ -18,6 +18,7 @@
 // (.hgt), 3 FCC 30", 7 NED 1" (GridFloat), 8 NED 3" (GridFloat), 9 SRTM 1"
 // (.hgt). Codes 2/8 share one reader, and so do 7/9.
 #include "app/core/BasicVal.h"
+#include "app/core/ValueRange.h"
 #include "app/terrain/HATRadInfo.h"
 
 #include <QString>
@@ -280,6 +281,17 @@ using DistToContourFn = std::function<void(std::span<const float> ERP, std::int3
 DistToContourFn ConcurrentDistToContour();
 
 // ---- HAAT on 8 or 12 radials -----------------------------------------------
+
+// The heights a proposal's site and antenna are settled in (m), as the site
+// elevation dialog's boxes take them: a site from a valley below sea level to
+// above the highest ground; an antenna on it at most 2000 m above ground and
+// 10,000 m above sea level; its height above average terrain within 5000 m
+// either way. The FM and TV job centres refuse a proposal outside them by name.
+inline constexpr valuerange::Range kSiteElevation_m{-500, 9000};
+inline constexpr valuerange::Range kAntennaAgl_m{0, 2000};
+inline constexpr valuerange::Range kAntennaAmsl_m{-500, 10000};
+inline constexpr valuerange::Range kAntennaHaat_m{-5000, 5000};
+
 
 // The site's average terrain elevation over N radials; -9999 when no radial
 // is in use or the slope grid cannot be read; records 0..N-1 of rads filled.

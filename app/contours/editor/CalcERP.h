@@ -3,6 +3,7 @@
 // and the distance to that ERP's 60 dBu F(50,50) contour.
 #pragma once
 
+#include "app/contours/FMContourInfo.h"
 #include "platform/tools/Range.h"
 
 #include <QString>
@@ -16,10 +17,10 @@ struct CalcERPResult {
     QString note;       // said to the user instead of a figure (a class without a maximum)
 };
 
-// The HAATs the sums are made for: a site deep in a valley below its
-// terrain's average to one over the highest land; past them the class
-// tables and the curves give nothing meant.
-inline constexpr valuerange::Range kCalcHaat_m{-500, 3000};
+// The HAATs the sums are made for: a contour's own (a site deep in a valley
+// below its terrain's average to one over the highest land); past them the
+// class tables and the curves give nothing meant.
+inline constexpr valuerange::Range kCalcHaat_m = kContourHaat_m;
 
 // The classes of the calculator's list, in order.
 const QStringList& CalcERPClasses();

@@ -25,6 +25,7 @@
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/windows/frmRadProfile.h"
 #include "app/terrain/modPropagation.h"
+#include "components/curves/modData.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -84,15 +85,18 @@ T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSp
     return w;
 }
 
-// What the number boxes take: the FM class table's ERP; a contour level of 0 to 150 dB(uV/m), in mV/m the same span; a HAAT from a
-// few hundred metres below the terrain around (a valley site) to 3000 m,
-// past the highest antenna; a rotation in whole degrees.
+// What the number boxes take: the FM class table's ERP; a contour's level
+// in dB(uV/m) or mV/m and its antenna HAAT; a rotation in whole degrees.
 constexpr numberbox::Range kFmErpKw = kFMErp_kW;
 constexpr numberbox::Range kFmLevelDbu = kContourField_dBu;
 constexpr numberbox::Range kFmLevelMvm = kContourField_mVm;
-constexpr numberbox::Range kFmHaatM{-500, 3000};
+constexpr numberbox::Range kFmHaatM = kContourHaat_m;
 constexpr numberbox::Range kFmRotation{0, 359, false, true};
-constexpr numberbox::Range kFmChannel{1, 300, false, true};
+// The channels from the curves' first TV channel to their last FM one: an
+// FM contour, or a TV channel 6 station drawn as one. The engine refuses one
+// between the bands (84 to 199) by name.
+constexpr numberbox::Range kFmChannel{qvxFCCCurves02::modData::kTVChannels.least,
+                                      qvxFCCCurves02::modData::kFMChannels.most, false, true};
 
 const QStringList& RadialItems()
 {

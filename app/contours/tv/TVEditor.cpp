@@ -37,10 +37,14 @@ Fields FieldsOf(const TVContourInfo& r)
 
 std::optional<QString> Apply(const Fields& f, TVContourInfo& r)
 {
-    if (!(f.erpKw > 0) || f.erpKw > 1000)
-        return QStringLiteral("The ERP must be above 0 and at most 1000 kW.");
+    if (!kTVErp_kW.Holds(f.erpKw))
+        return QStringLiteral("The ERP must be above %1 and at most %2 kW.").arg(kTVErp_kW.least).arg(kTVErp_kW.most);
     if (!std::isfinite(f.dBu) || !std::isfinite(f.haat_m))
         return QStringLiteral("Please enter a number.");
+    // The height the curves are read from: one past a contour's is refused by name.
+    if (!kContourHaat_m.Holds(f.haat_m))
+        return QStringLiteral("The antenna HAAT (m) %1 is not %2.")
+            .arg(QString::number(static_cast<double>(f.haat_m), 'g', 10), valuerange::Wanted(kContourHaat_m));
     QString name, key;
     SplitContourID(r.ID, name, key);
     bool ok = false;

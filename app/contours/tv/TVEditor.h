@@ -32,8 +32,9 @@ struct Fields {
 };
 Fields FieldsOf(const TVContourInfo& r);
 // The fields into a copy of the record (the key of its ID kept); the message
-// of the first refused field instead (an ERP not above 0 or above 1000 kW, a
-// level that is no number). A channel is kept as typed.
+// of the first refused field instead (an ERP outside kTVErp_kW, a level or
+// HAAT that is no number, a HAAT outside kContourHaat_m). A channel is kept
+// as typed.
 std::optional<QString> Apply(const Fields& f, TVContourInfo& r);
 
 // Writes the working copy over the current record and has the engine

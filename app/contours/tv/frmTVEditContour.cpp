@@ -37,13 +37,11 @@ namespace {
 
 // What the boxes take: the TV channels of the curves (2 to 69, and the old
 // UHF channels 70 to 83 records still carry); a contour's level in dB(uV/m);
-// the TV engine's ERP; a HAAT of a
-// few hundred metres below the terrain around (a valley site) up to 3000 m,
-// past the highest US antenna; a rotation in whole degrees.
+// the TV engine's ERP; a contour's antenna HAAT; a rotation in whole degrees.
 constexpr numberbox::Range kEditChannel = qvxFCCCurves02::modData::kTVChannels;
 constexpr numberbox::Range kEditLevelDbu = kContourField_dBu;
 constexpr numberbox::Range kEditErpKw = kTVErp_kW;
-constexpr numberbox::Range kEditHaatM{-500, 3000};
+constexpr numberbox::Range kEditHaatM = kContourHaat_m;
 constexpr numberbox::Range kEditRotation{0, 359, false, true};
 
 // The manager's grid and tabs stay disabled while the editor is open.

@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/studies/modTV6Int.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/terrain/modAntPat.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
@@ -65,11 +66,8 @@ double Leading(const QString& text)
 // Seconds run up to, not including, 60 (to the thousandth the boxes show at most).
 constexpr double kBelowSixty = 59.999;
 
-// The antenna's radiation centre above mean sea level: from below the lowest
-// ground of North America (Badwater Basin, 86 m below sea level; a site by the
-// Salton Sea or in Death Valley sits below 0) to above its highest ground
-// (Denali, 6190 m) with a tall mast on it.
-constexpr numberbox::Range kAmslMeters{-100, 7000};
+// The antenna's radiation centre above mean sea level: the studies' own.
+constexpr numberbox::Range kAmslMeters = kStationAmsl_m;
 // Above 0 (a station radiating nothing is no station to study) up to the
 // largest ERP an FM station (47 CFR 73.211) or a low-VHF TV station such as
 // channel 6 (47 CFR 73.614) may have.

@@ -44,9 +44,9 @@ const studywin::CalculatorRule kTV6Rule{
     "modTV6Int:MakeTV6IntFile:17",
     AnalysisKind::TV6};
 
-// The protected contour: no curve answers above 120 dBu; a level typed
+// The protected contour's level, the analyzer lines' own; a level typed
 // below the Grade B 47 dBu is taken (only the down arrow stops there).
-constexpr numberbox::Range kTV6Protected_dBu{0, 120};
+constexpr numberbox::Range kTV6Protected_dBu = kTV6ProtectedLevel_dBu;
 
 QString Option0()
 {
@@ -242,7 +242,7 @@ void frmTV6Int::UpDown1_UpClick()
     const auto step = level ? numberbox::Read(tbxInc, QStringLiteral("Step By"), kStep_dB) : std::nullopt;
     if (!step)
         return;
-    const float v = std::min(static_cast<float>(*level + *step), 120.0f);
+    const float v = std::min(static_cast<float>(*level + *step), static_cast<float>(kTV6Protected_dBu.most));
     tbxProtdBu->setText(QString::number(v, 'f', 1));
 }
 

@@ -98,10 +98,10 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
         w->setObjectName(QString::fromLatin1(name));
     // The ranges the boxes' own checks hold as they are typed in, read again
     // by OK, which may be pressed on a text no check took.
-    numberbox::Declare(tbxSite, QStringLiteral("Site Elevation (meters AMSL)"), {-500, 9000});
-    numberbox::Declare(tbxAGL, QStringLiteral("Height above Ground"), {0, 2000});
-    numberbox::Declare(tbxAMSL, QStringLiteral("Height Above Mean Sea-Level"), {-500, 10000});
-    numberbox::Declare(tbxHAAT, QStringLiteral("Height Above Average Terrain"), {-5000, 5000});
+    numberbox::Declare(tbxSite, QStringLiteral("Site Elevation (meters AMSL)"), modPropagation::kSiteElevation_m);
+    numberbox::Declare(tbxAGL, QStringLiteral("Height above Ground"), modPropagation::kAntennaAgl_m);
+    numberbox::Declare(tbxAMSL, QStringLiteral("Height Above Mean Sea-Level"), modPropagation::kAntennaAmsl_m);
+    numberbox::Declare(tbxHAAT, QStringLiteral("Height Above Average Terrain"), modPropagation::kAntennaHaat_m);
 
     // A change runs the box's check at once; leaving the box runs it again
     // and keeps the focus there while the value is out of range.
@@ -306,7 +306,7 @@ void frmHAAT::updateForm()
     updating_ = false;
 }
 
-bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* message, const char* name, bool once)
+bool frmHAAT::ValidateBox(QLineEdit* box, const numberbox::Range& range, const char* name, bool once)
 {
     try {
         if (box->text().trimmed().isEmpty())
@@ -332,9 +332,13 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
             return true;
         }
         const double v = Val(box->text());
-        if (v < lo || v > hi) {
+        if (v < range.least || v > range.most) {
             if (!once || !aglWarned_)
-                MsgBox(QString::fromLatin1(message), vbInformation, QStringLiteral("Value out of Range"));
+                MsgBox(QStringLiteral("Antenna %1 must be between %2 and %3 meters")
+                           .arg(QString::fromLatin1(name))
+                           .arg(range.least)
+                           .arg(range.most),
+                       vbInformation, QStringLiteral("Value out of Range"));
             if (once)
                 aglWarned_ = true;
             return false;
@@ -378,17 +382,17 @@ void frmHAAT::RestoreAntenna(const QLineEdit* refusedIn)
 
 bool frmHAAT::tbxAGL_Validate()
 {
-    return ValidateBox(tbxAGL, 0, 2000, "Antenna AGL must be between 0 and 2000 meters", "AGL", true);
+    return ValidateBox(tbxAGL, modPropagation::kAntennaAgl_m, "AGL", true);
 }
 
 bool frmHAAT::tbxAMSL_Validate()
 {
-    return ValidateBox(tbxAMSL, -500, 10000, "Antenna AMSL must be between -500 and 10000 meters", "AMSL", false);
+    return ValidateBox(tbxAMSL, modPropagation::kAntennaAmsl_m, "AMSL", false);
 }
 
 bool frmHAAT::tbxHAAT_Validate()
 {
-    return ValidateBox(tbxHAAT, -5000, 5000, "Antenna HAAT must be between -5000 and 5000 meters", "HAAT", false);
+    return ValidateBox(tbxHAAT, modPropagation::kAntennaHaat_m, "HAAT", false);
 }
 
 bool frmHAAT::tbxSite_Validate()
@@ -480,7 +484,7 @@ void frmHAAT::cmdOK_Click()
             return;
         }
         tbxSite->setModified(false);
-        if (numberbox::Refusal(tbxAGL->text(), QString(), {0, 2000}) == std::nullopt) {
+        if (numberbox::Refusal(tbxAGL->text(), QString(), modPropagation::kAntennaAgl_m) == std::nullopt) {
             lastBox_ = QStringLiteral("AGL");
             updateForm();
         }

@@ -11,6 +11,7 @@
 // Site_HAT, Ant_AMSL, Ant_AGL and the texts of tbxHAAT / tbxAMSL, and delete
 // the dialog. After an accepted dialog gHATRadInfo holds the radials.
 #include "app/terrain/HATRadInfo.h"
+#include "platform/tools/Range.h"
 #include "app/terrain/TerrainUi.h"
 
 #include <QDialog>
@@ -79,7 +80,7 @@ private:
     void Form_Unload();
     bool NewSite();
     void updateForm();
-    bool ValidateBox(QLineEdit* box, double lo, double hi, const char* message, const char* name, bool once);
+    bool ValidateBox(QLineEdit* box, const valuerange::Range& range, const char* name, bool once);
     void WriteBox(QLineEdit* box, float value);
 
     // Writes the own station's antenna height into its box (AMSL, else

@@ -466,9 +466,9 @@ frmProfileOptions::frmProfileOptions(QWidget* parent) : QDialog(parent)
     txtHeightB = edit("txtHeightB", "Antenna height at B (m above ground)", o.heightB_m);
     // The ranges the profile's Longley-Rice loss takes (CheckOptions).
     numberbox::Declare(txtFreq, QStringLiteral("Frequency (MHz)"), itm::kFrequency_MHz);
-    numberbox::Declare(txtK, QStringLiteral("Effective earth radius factor k"), {0.1, 100});
-    numberbox::Declare(txtHeightA, QStringLiteral("Antenna height at A (m above ground)"), {0.5, 3000});
-    numberbox::Declare(txtHeightB, QStringLiteral("Antenna height at B (m above ground)"), {0.5, 3000});
+    numberbox::Declare(txtK, QStringLiteral("Effective earth radius factor k"), terrainprofile::kKFactor);
+    numberbox::Declare(txtHeightA, QStringLiteral("Antenna height at A (m above ground)"), terrainprofile::kAntennaHeight_m);
+    numberbox::Declare(txtHeightB, QStringLiteral("Antenna height at B (m above ground)"), terrainprofile::kAntennaHeight_m);
     cboTerrain = new QComboBox(this);
     cboTerrain->setObjectName(QStringLiteral("cboTerrain"));
     for (const auto& c : kTerrainChoices) {

@@ -7,6 +7,7 @@
 #include "app/jobs/modDbState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -421,6 +422,54 @@ TEST_F(RequestTest, TheProposalRefusesAnErpOutsideTheClassTablesByName)
     }
 }
 
+// The proposal's heights are the site elevation dialog's: the job centre
+// makes no record of an antenna above or below them, nor of a height above
+// its average terrain past them, and names the one refused.
+TEST_F(RequestTest, TheProposalRefusesAHeightOutsideTheSiteDialogsByName)
+{
+    SetJob(250, QStringLiteral("C"), 40, -100);
+    Contour("Con_Default", "2");
+    struct Case {
+        float siteHat, antAmsl;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {5000, 10000, nullptr},
+        {4500, -500, nullptr},
+        {0, 10000.5f, "The proposed antenna AMSL (m) 10000.5 is not"},
+        {0, -500.5f, "The proposed antenna AMSL (m) -500.5 is not"},
+        {0, std::nanf(""), "The proposed antenna AMSL (m) nan is not"},
+        {-100.5f, 4900, "The proposed antenna HAAT (m) 5000.5 is not"},
+        {4700.5f, -300, "The proposed antenna HAAT (m) -5000.5 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.siteHat) + " / " + std::to_string(c.antAmsl));
+        ContourEngine().questions.jobCentre = [&c]() -> std::optional<JobCentreInput> {
+            JobCentreInput in;
+            in.siteHat = c.siteHat;
+            in.antAmsl = c.antAmsl;
+            in.result = QStringLiteral("Omni");
+            in.erpKw = 6;
+            in.pickedPattern.fill(1.0f);
+            return in;
+        };
+        const std::size_t before = Held().size();
+        msg->Clear();
+        GetContourInfo(kJobCentreKey);
+        if (!c.named) {
+            ASSERT_GT(Held().size(), before);
+            EXPECT_FLOAT_EQ(Held().back().Ant_AMSL, c.antAmsl);
+            EXPECT_TRUE(msg->asked().empty());
+            continue;
+        }
+        EXPECT_EQ(Held().size(), before);
+        bool told = false;
+        for (const auto& a : msg->asked())
+            told |= a.text.contains(QString::fromLatin1(c.named));
+        EXPECT_TRUE(told) << c.named;
+    }
+}
+
 TEST_F(RequestTest, DisplayAndManagerAreReachedThroughHooks)
 {
     // Without a display the batch runs at once; with one, the display gets
@@ -756,6 +805,102 @@ TEST_F(RequestTest, EditedContourReplacesItsRecord)
     ContourEngine().gContours[0].dBu = 40;
     GetContourInfo(-99);
     EXPECT_FLOAT_EQ(ContourEngine().gContourGroup->Records()[0].dBu, 70);
+}
+
+// The antenna HAAT the editor gives a contour is a contour's: the engine
+// computes none outside it, naming the contour, and keeps the record it had.
+TEST_F(RequestTest, AnEditedContoursHaatOutsideAContoursIsRefusedByName)
+{
+    ctest::FmRow row;
+    row.key = 70;
+    AddFm(row);
+    Contour("Con_Default", "3");
+    Contour("Con_UserValue", "60");
+    GetContourInfo(70);
+    ASSERT_EQ(Held().size(), 1u);
+    const FMContourInfo stored = Held()[0];
+    const QString name = ContourName(stored.ID);
+    struct Case {
+        float haat;
+        const char* said;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {3000, nullptr},
+        {-500, nullptr},
+        {3000.5f, "the antenna HAAT (m) 3000.5 is not a number from -500 to 3000."},
+        {-500.5f, "the antenna HAAT (m) -500.5 is not a number from -500 to 3000."},
+        {std::nanf(""), "the antenna HAAT (m) nan is not a number from -500 to 3000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.haat);
+        FMContourInfo edited = stored;
+        edited.Ant_HAAT = c.haat;
+        const ContourRequest request = ContourRequest::ForEditedContour(edited, ContourEngine().gContourKind);
+        if (!c.said) {
+            EXPECT_TRUE(BuildContours(request));
+            continue;
+        }
+        try {
+            BuildContours(request);
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), name + QStringLiteral(": ") + QString::fromLatin1(c.said));
+        }
+        // Asked by the editor, the user is told and the group keeps its record.
+        msg->Clear();
+        ContourEngine().gContourIndex = 1;
+        ContourEngine().gContours[0] = edited;
+        ContourEngine().gEditResult = QStringLiteral("Apply");
+        GetContourInfo(-99);
+        bool told = false;
+        for (const auto& a : msg->asked())
+            told |= a.text.contains(QString::fromLatin1(c.said));
+        EXPECT_TRUE(told);
+        EXPECT_EQ(ContourEngine().gContourGroup->Records()[0].Ant_HAAT, stored.Ant_HAAT);
+        ContourEngine().gContours[0] = stored;
+    }
+}
+
+// An edited contour's channel is one the curves hold: one between the bands
+// or below TV channel 2 is refused by the contour's name, never computed
+// into a contour the curves could not answer for.
+TEST_F(RequestTest, AnEditedContoursChannelTheCurvesDoNotHoldIsRefusedByName)
+{
+    ctest::FmRow row;
+    row.key = 70;
+    AddFm(row);
+    Contour("Con_Default", "3");
+    Contour("Con_UserValue", "60");
+    GetContourInfo(70);
+    ASSERT_EQ(Held().size(), 1u);
+    const FMContourInfo stored = Held()[0];
+    struct Case {
+        int chan;
+        bool taken;
+    };
+    for (const Case c : {Case{150, false}, Case{84, false}, Case{199, false}, Case{1, false}, Case{301, false},
+                         Case{6, true}, Case{200, true}, Case{300, true}}) {
+        SCOPED_TRACE(c.chan);
+        FMContourInfo edited = stored;
+        edited.Chan = static_cast<std::int16_t>(c.chan);
+        const ContourRequest request = ContourRequest::ForEditedContour(edited, ContourEngine().gContourKind);
+        if (c.taken) {
+            const std::optional<ContourRecords> built = BuildContours(request);
+            ASSERT_TRUE(built);
+            EXPECT_GT(built->front().Dist_to_Cont[0], 0);
+            continue;
+        }
+        try {
+            BuildContours(request);
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      ContourName(stored.ID) + QStringLiteral(": the channel %1 is neither a TV channel (a whole number "
+                                                              "from 2 to 83) nor an FM channel (a whole number from "
+                                                              "200 to 300).")
+                                                   .arg(c.chan));
+        }
+    }
 }
 
 TEST_F(RequestTest, RecordsOfOneSiteShareTheirRadialTerrain)

@@ -60,6 +60,57 @@ TEST_F(StudiesTest, TV6AnalyzerLines)
     EXPECT_EQ(gTV6Contours()[1].Visible, 0);
 }
 
+// The analyzer's protected level is its lines' own: one past it is refused by
+// name and no protected or interfering line is drawn from it, never capped.
+TEST_F(StudiesTest, TV6ProtectedLevelOutsideTheAnalyzersIsRefusedByName)
+{
+    TV6Study study;
+    study.TV.ID = MakeContourID(QStringLiteral("WTV6"), 9);
+    study.TV.Lat = 40.0;
+    study.TV.Lon = -100.0;
+    study.TV.AMSL = 300;
+    study.TV.Pattern.fill(1.0f);
+    study.TV.ERP = 100;
+    study.TV.Chan = 6;
+    study.FM = study.TV;
+    study.FM.Lat = 40.3;
+    study.FM.ERP = 3;
+    study.FM.AMSL = 100;
+    study.FM.Chan = 210;
+    struct Case {
+        float level;
+        const char* said;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {120, nullptr},
+        {0, nullptr},
+        {120.5f, "The TV protected contour (dBu) 120.5 is not a number from 0 to 120."},
+        {-0.5f, "The TV protected contour (dBu) -0.5 is not a number from 0 to 120."},
+        {std::nanf(""), "The TV protected contour (dBu) nan is not a number from 0 to 120."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        for (FMContourInfo& line : gTV6Contours())
+            line.Visible = 0;
+        study.ProtLevel = c.level;
+        msg->Clear();
+        const auto labels = GetContourInfoForTV6(study, {false, false, true, false});
+        if (!c.said) {
+            ASSERT_TRUE(labels);
+            EXPECT_NE(gTV6Contours()[2].Visible, 0);   // built (the curves may not reach so far or so near)
+            EXPECT_FLOAT_EQ(gTV6Contours()[2].dBu, c.level);
+            continue;
+        }
+        EXPECT_FALSE(labels);
+        for (int k = 2; k <= 4; ++k)
+            EXPECT_EQ(gTV6Contours()[static_cast<std::size_t>(k)].Visible, 0) << k;
+        bool told = false;
+        for (const auto& a : msg->asked())
+            told |= a.text.contains(QString::fromLatin1(c.said));
+        EXPECT_TRUE(told);
+    }
+}
+
 TEST_F(StudiesTest, AutoScanContours)
 {
     ctest::FmRow row;

@@ -423,6 +423,50 @@ TEST_F(TVContourTest, AChannelTheCurvesDoNotHoldIsRefusedByName)
     }
 }
 
+// The proposal's site and antenna are the site elevation dialog's heights:
+// the job centre makes no record of one outside them and names it.
+TEST_F(TVContourTest, TheProposalRefusesASiteOrAntennaHeightOutsideTheSiteDialogsByName)
+{
+    struct Case {
+        float siteAmsl, antAmsl;
+        const char* named;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {9000, 10000, nullptr},
+        {-500, -500, nullptr},
+        {9000.5f, 9100, "The proposed site elevation (m) 9000.5 is not"},
+        {-500.5f, 100, "The proposed site elevation (m) -500.5 is not"},
+        {std::nanf(""), 100, "The proposed site elevation (m) nan is not"},
+        {120, 10000.5f, "The proposed antenna AMSL (m) 10000.5 is not"},
+        {-520, -510, "The proposed site elevation (m) -520 is not"},
+        {-480, -500.5f, "The proposed antenna AMSL (m) -500.5 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.siteAmsl) + " / " + std::to_string(c.antAmsl));
+        TVContourEngine().questions.jobCentre = [&c] {
+            TVJobCentreInput in;
+            in.siteAmsl = c.siteAmsl;
+            in.antAmsl = c.antAmsl;
+            in.erpKw = 50;
+            in.pattern.fill(1.0f);
+            return std::optional<TVJobCentreInput>(in);
+        };
+        if (!c.named) {
+            const std::optional<TVContourInfo> r = GCITV_JobCenter();
+            ASSERT_TRUE(r);
+            EXPECT_FLOAT_EQ(r->Site_AMSL, c.siteAmsl);
+            EXPECT_FLOAT_EQ(r->Ant_AMSL, c.antAmsl);
+            continue;
+        }
+        try {
+            GCITV_JobCenter();
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromLatin1(c.named))) << e.what();
+        }
+    }
+}
+
 TEST_F(TVContourTest, JobSiteRecordAndCancelledEdits)
 {
     TVContourEngine().terrain = FlatAt(123.0f);

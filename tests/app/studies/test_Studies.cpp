@@ -3,6 +3,7 @@
 #include "app/core/Polygon.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/ShownName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -318,6 +319,55 @@ TEST(FMDUStudy, ARatioOutsideItsRangeIsRefusedByName)
             EXPECT_EQ(std::string(e.what()), std::string("The D/U ratio (dB) ") + c.shown + " is not a number from -100 to 100.");
         } catch (const StudyError& e) {
             EXPECT_FALSE(c.shown) << e.what();   // taken, but no contour the curves can draw there
+        }
+    }
+}
+
+// A station's antenna height is the studies' own: either study refuses one
+// past it by the station's name and the range, before any contour is drawn,
+// and takes one at its bounds.
+TEST(FMDUStudy, AnAntennaHeightOutsideTheStudiesIsRefusedByTheStationsName)
+{
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    struct Case {
+        bool tv6;
+        float wanted, unwanted;   // TV / protected, FM / interfering antenna AMSL
+        const char* station;      // the one named
+        const char* named;        // what is said of it; nullptr: taken
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {true, 7000.5f, 40, "WTVS", "the antenna AMSL (m) 7000.5 is not a number from -100 to 7000."},
+        {true, 300, -100.5f, "WNCE", "the antenna AMSL (m) -100.5 is not a number from -100 to 7000."},
+        {true, 7000, -100, nullptr, nullptr},
+        {false, 250, 99999, "WINTR", "the antenna AMSL (m) 99999 is not a number from -100 to 7000."},
+        {false, nan, 250, "WPROT-FM", "the antenna AMSL (m) nan is not a number from -100 to 7000."},
+        {false, -100, 7000, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wanted) + " / " + std::to_string(c.unwanted));
+        try {
+            if (c.tv6) {
+                TV6Int_Type study = Tv6Study(210);
+                study.TV.rcamsl = c.wanted;
+                study.FM.rcamsl = c.unwanted;
+                PrepareTV6Study(study, 0, in, Geo());
+            } else {
+                FMDUStudy_Type study;
+                study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, c.wanted, 250);
+                study.Interfering = Fm("WINTR", 40.6, -100.0, 6, c.unwanted, 250);
+                study.ProtdBu = 60;
+                PrepareFMDUStudy(study, 30, 20, in, Geo());
+            }
+            EXPECT_FALSE(c.named) << "taken";
+        } catch (const std::out_of_range& e) {
+            ASSERT_TRUE(c.named) << e.what();
+            const QString said = QString::fromUtf8(e.what());
+            EXPECT_TRUE(said.startsWith(ShownName(QString::fromLatin1(c.station)) + QStringLiteral(": ")))
+                << e.what();
+            EXPECT_TRUE(said.endsWith(QString::fromLatin1(c.named))) << e.what();
+        } catch (const StudyError& e) {
+            EXPECT_FALSE(c.named) << e.what();   // taken, no study there for another reason
         }
     }
 }

@@ -410,6 +410,47 @@ TEST_F(ProfileTest, RequestsTheProfileCannotServeAreRefusedByName)
     EXPECT_TRUE(off.error.contains(QStringLiteral("N44W072.hgt"))) << off.error.toStdString();
 }
 
+// A k factor or an antenna height outside the profile's own is refused
+// before any lookup, a height by the end it stands at; the bounds are taken.
+TEST_F(ProfileTest, AKFactorOrAnAntennaHeightOutsideTheProfilesIsRefusedByItsEnd)
+{
+    struct Case {
+        double k, heightA, heightB;
+        const char* says;   // nullptr: taken
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {100.5, 30, 10, "The k factor 100.5 is not usable: enter a value from 0.1 to 100."},
+        {nan, 30, 10, "The k factor nan is not usable"},
+        {4.0 / 3.0, 3000.5, 10, "The antenna height at A, 3000.5 m, must lie between 0.5 and 3000 m above ground."},
+        {4.0 / 3.0, 30, 0.4, "The antenna height at B, 0.4 m, must lie between 0.5 and 3000 m above ground."},
+        {4.0 / 3.0, 30, nan, "The antenna height at B, nan m,"},
+        {0.1, 0.5, 3000, nullptr},
+        {100, 3000, 0.5, nullptr},
+    };
+    int calls = 0;
+    const HeightFn fn = [&calls](double, double) {
+        ++calls;
+        return 500.0f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + " " + std::to_string(c.heightA) + " " + std::to_string(c.heightB));
+        Options o = Opts();
+        o.kFactor = c.k;
+        o.heightA_m = c.heightA;
+        o.heightB_m = c.heightB;
+        calls = 0;
+        const Built b = Build(44.3, -71.77, 44.5, -71.2, o, fn, 0.09);
+        if (!c.says) {
+            EXPECT_TRUE(b.profile) << b.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(b.profile);
+        EXPECT_TRUE(b.error.startsWith(QString::fromLatin1(c.says))) << b.error.toStdString();
+        EXPECT_EQ(calls, 0);
+    }
+}
+
 TEST_F(ProfileTest, APositionOffTheEarthIsRefusedByNameBeforeAnyLookup)
 {
     struct Case {
@@ -621,6 +662,10 @@ TEST_F(ProfileTest, EachOptionBoxRefusesABadNumberByItsOwnCaption)
         {&frmProfileOptions::txtHeightA, "0.5", nullptr, &Options::heightA_m, 0.5},
         {&frmProfileOptions::txtHeightB, "99999999", "Antenna height at B (m above ground)", &Options::heightB_m, 0},
         {&frmProfileOptions::txtHeightB, "3000", nullptr, &Options::heightB_m, 3000},
+        // Just past the profile's own k and heights.
+        {&frmProfileOptions::txtK, "100.5", "Effective earth radius factor k", &Options::kFactor, 0},
+        {&frmProfileOptions::txtHeightA, "3000.5", "Antenna height at A (m above ground)", &Options::heightA_m, 0},
+        {&frmProfileOptions::txtHeightB, "0.4", "Antenna height at B (m above ground)", &Options::heightB_m, 0},
     };
     SaveOptions(ReadOptions());   // the k factor as the store keeps it
     const Options start = ReadOptions();

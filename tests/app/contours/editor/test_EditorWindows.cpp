@@ -301,6 +301,10 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
         {Rotation, "-5", "Rotation"},     {Erp, "100", nullptr},            {Haat, "-500", nullptr},
         {Level, "0", nullptr},            {Chan, "0", "Channel"},           {Chan, "", "Channel"},
         {Chan, "301", "Channel"},         {Chan, "300", nullptr},
+        // Past a contour's antenna HAAT, which the engine refuses too.
+        {Haat, "3000.5", "HAAT (meters)"},
+        // Below the curves' first TV channel; TV channel 6 is taken.
+        {Chan, "1", "Channel"},           {Chan, "6", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));

@@ -574,6 +574,8 @@ TEST_F(TVManagerTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         {Erp, "0", "ERP (kW)"},         {Erp, "99999999", "ERP (kW)"},    {Erp, "", "ERP (kW)"},
         {Haat, "-501", "HAAT"},         {Haat, "", "HAAT"},               {Rotation, "", "Rotation"},
         {Chan, "2", nullptr},           {Erp, "1000", nullptr},           {Level, "0", nullptr},
+        // Past a contour's antenna HAAT.
+        {Haat, "3000.5", "HAAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
@@ -1206,6 +1208,46 @@ TEST_F(TVManagerTest, EditMultipleContoursBrowsesForAPatternAndListsTheTerrain)
     contourmgr::Hooks().editAntPattern = nullptr;
     TVContourEngine().host.rescaleMap = nullptr;
     d->cmdCancel_Click();
+}
+
+// The editor's step into the record refuses an ERP past the TV engine's and a
+// HAAT past a contour's by name, leaving the record as it was; at the bounds
+// the antenna is put there above the average terrain.
+TEST_F(TVManagerTest, TheEditorsStepRefusesAnErpOrHaatPastItsRangeByName)
+{
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.mERP = 100;
+    r.Radial_HAT.fill(200);
+    r.Ant_AMSL = 450;
+    struct Case {
+        float erpKw, haat_m;
+        const char* said;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {1000, 3000, nullptr},
+        {0.001f, -500, nullptr},
+        {1000.5f, 100, "The ERP must be above 0 and at most 1000 kW."},
+        {50, 3000.5f, "The antenna HAAT (m) 3000.5 is not a number from -500 to 3000."},
+        {50, -500.5f, "The antenna HAAT (m) -500.5 is not a number from -500 to 3000."},
+        {50, 99999, "The antenna HAAT (m) 99999 is not a number from -500 to 3000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.erpKw) + " / " + std::to_string(c.haat_m));
+        tvedit::Fields f = tvedit::FieldsOf(r);
+        f.erpKw = c.erpKw;
+        f.haat_m = c.haat_m;
+        TVContourInfo next = r;
+        const std::optional<QString> why = tvedit::Apply(f, next);
+        if (!c.said) {
+            EXPECT_FALSE(why) << why->toStdString();
+            EXPECT_FLOAT_EQ(next.Ant_AMSL, 200 + c.haat_m);
+            EXPECT_FLOAT_EQ(next.mERP, c.erpKw);
+            continue;
+        }
+        ASSERT_TRUE(why);
+        EXPECT_EQ(*why, QString::fromLatin1(c.said));
+        EXPECT_FLOAT_EQ(next.Ant_AMSL, 450);
+    }
 }
 
 TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)

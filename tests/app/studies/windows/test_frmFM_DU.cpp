@@ -480,6 +480,7 @@ TEST_F(FMDUWindow, ChannelSixProtectedValueStepsAndReadOuts)
         float level;         // the level the contours are drawn at
     } steps[] = {
         {"130", 0, "1", "130", 47.0f},   // nothing above 120 dBu: not taken, not held to 120
+        {"120.5", 0, "1", "120.5", 47.0f},   // just past the analyzer lines' level
         {"120", 0, "1", "120", 120.0f},
         {nullptr, +1, "1", "120.0", 120.0f},
         {"47.5", 0, "1", "47.5", 47.5f},

@@ -293,6 +293,8 @@ TEST_F(StationEditor, OKRefusesABadHeightPowerOrRotationByTheBoxsName)
         {frmTV6Input::kFMDU, AMSL, "nan", "Antenna AMSL", 0},
         {frmTV6Input::kTV6FM, AMSL, "99999999", "Antenna AMSL", 0},
         {frmTV6Input::kTV6FM, AMSL, "300 ft", "Antenna AMSL", 0},
+        // Just past the studies' antenna heights.
+        {frmTV6Input::kFMDU, AMSL, "7000.5", "Antenna AMSL", 0},
         {frmTV6Input::kTV6TV, ERP, "-5", "ERP (kW)", 0},
         {frmTV6Input::kTV6TV, ERP, "0", "ERP (kW)", 0},
         {frmTV6Input::kFMDU, ERP, "", "ERP (kW)", 0},

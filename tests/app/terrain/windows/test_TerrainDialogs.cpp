@@ -411,6 +411,40 @@ TEST_F(DialogTest, SiteElevationLeftHoldingABadTextIsRefusedByItsCaption)
     dlg.ShowModal();
 }
 
+// An antenna height typed past its box's range is told as it is typed, in the
+// dialog's own words with the range the job centres take.
+TEST_F(DialogTest, SiteElevationTellsAnAntennaHeightPastItsRangeAsItIsTyped)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        d.tbxSite->setText(QStringLiteral("250"));
+        ASSERT_TRUE(d.tbxSite_Validate());
+        using Box = QLineEdit* frmHAAT::*;
+        const struct {
+            Box box;
+            const char* text;
+            const char* said;
+        } cases[] = {
+            {&frmHAAT::tbxAGL, "2001", "Antenna AGL must be between 0 and 2000 meters"},
+            {&frmHAAT::tbxAMSL, "10001", "Antenna AMSL must be between -500 and 10000 meters"},
+            {&frmHAAT::tbxHAAT, "-5001", "Antenna HAAT must be between -5000 and 5000 meters"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::size_t before = msg->asked().size();
+            (d.*c.box)->setText(QString::fromLatin1(c.text));
+            ASSERT_EQ(msg->asked().size(), before + 1);
+            EXPECT_EQ(msg->asked().back().text, QString::fromLatin1(c.said));
+            EXPECT_EQ(msg->asked().back().title, QStringLiteral("Value out of Range"));
+            (d.*c.box)->setText(QStringLiteral("50"));
+        }
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+}
+
 // Typed key by key into a box the user entered, "130,5" computes the other
 // boxes from "1", "13" and "130" on the way; refused for its comma, it takes
 // them back to what they showed on entry, and says so once, not again as the
@@ -557,6 +591,11 @@ TEST_F(DialogTest, SiteElevationOkRefusesABadBoxByItsCaption)
         {&frmHAAT::tbxHAAT, "12abc", "Height Above Average Terrain", 0, 0},
         {&frmHAAT::tbxSite, "", "Site Elevation (meters AMSL)", 0, 0},
         {&frmHAAT::tbxSite, "1e309", "Site Elevation (meters AMSL)", 0, 0},
+        // Just past the heights the job centres take.
+        {&frmHAAT::tbxSite, "9000.5", "Site Elevation (meters AMSL)", 0, 0},
+        {&frmHAAT::tbxAGL, "2000.5", "Height above Ground", 0, 0},
+        {&frmHAAT::tbxAMSL, "10000.5", "Height Above Mean Sea-Level", 0, 0},
+        {&frmHAAT::tbxHAAT, "-5000.5", "Height Above Average Terrain", 0, 0},
         {&frmHAAT::tbxAGL, "2000", nullptr, 2000, 2250},
         {&frmHAAT::tbxHAAT, "-5", nullptr, 0, 175},   // below ground: refused by the ground check
         {&frmHAAT::tbxSite, "-500", nullptr, 50, -450},
