@@ -653,6 +653,9 @@ protected:
     // While set, each window a command opens is closed by its button of
     // this caption (OK, Cancel, Close).
     QString pressing;
+    // The command being walked ("" on the roads): the keeps judge opens
+    // some commands' windows again to compare what they stored.
+    QString commandName;
     // The closing buttons of the windows the current command opened.
     std::set<QString> closers;
     bool okStepAhead = false;
@@ -981,6 +984,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const QString name = order[at].section(QLatin1Char('|'), 0, 0);
         pressing = order[at].section(QLatin1Char('|'), 1, 1);
         const bool again = order[at].section(QLatin1Char('|'), 2, 2) == QLatin1String("again");
+        commandName = name;
         if (Skipped(name))
             continue;
         Keep(gLeft, sizeof gLeft,
@@ -1213,6 +1217,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         }
     }
     pressing.clear();
+    commandName.clear();
     okStepAhead = false;
 }
 
@@ -1379,13 +1384,25 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     };
     if (pressing == QLatin1String("OK") && !judgeValues())
         return;
+    // The window of the command the keeps judge opens again (not one its
+    // buttons open).
+    const auto reopens = [&](const QString& at) {
+        return crawlkeeps::Reopened(commandName) && !at.contains(QLatin1String(" > "));
+    };
     // Pressed as its own step: the window goes, and nothing else (the
     // command's checks after it look for the error trap).
     QAbstractButton* press = pressing.isEmpty() ? nullptr : ButtonOf(win, {pressing});
     if (press && press->isEnabled()) {
         Say(where + QStringLiteral(" > ") + pressing);
-        press->click();
-        SettleFor(150);
+        // What OK stores, watched on the screen the values are judged on:
+        // a storing window is opened again to compare, or named with why not.
+        if (crawlvalues::JudgedHere() && pressing == QLatin1String("OK")) {
+            for (const QString& fault : crawlkeeps::PressWatchingStores(where, win, press, reopens(command)))
+                ADD_FAILURE() << fault.toStdString();
+        } else {
+            press->click();
+            SettleFor(150);
+        }
         QElapsedTimer t;
         t.start();
         while (win && win->isVisible() && t.elapsed() < 3000)
@@ -1426,8 +1443,13 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             continue;
         if (t == "Apply") {
             Say(where + QStringLiteral(" > Apply"));
-            b->click();
-            SettleFor(100);
+            if (crawlvalues::JudgedHere()) {
+                for (const QString& fault : crawlkeeps::PressWatchingStores(where, win, b, reopens(command)))
+                    ADD_FAILURE() << fault.toStdString();
+            } else {
+                b->click();
+                SettleFor(100);
+            }
         } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
             Say(where + QStringLiteral(" > ") + t);
             QDir().mkpath(path("saveas"));
