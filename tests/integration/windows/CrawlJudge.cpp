@@ -561,6 +561,30 @@ const std::vector<KeyPress>& KeysFor(const QWidget* w)
     return EditableText(w).isNull() ? Keys() : moving;
 }
 
+// The tab a tab strip shows (-1 for any other control).
+int TabOf(const QWidget* w)
+{
+    auto* bar = qobject_cast<const QTabBar*>(w);
+    return bar ? bar->currentIndex() : -1;
+}
+
+// A tab strip the keys moved to another tab brought back to `tab`, as the
+// user clicks it: the page it showed is where the controls after it in the
+// window are, and they are given their keys there.
+void BackToTab(QWidget* w, int tab)
+{
+    auto* bar = qobject_cast<QTabBar*>(w);
+    if (!bar || tab < 0 || tab >= bar->count() || bar->currentIndex() == tab)
+        return;
+    const QPoint at = bar->tabRect(tab).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    }
+    Drain();
+}
+
 // A multi-line box whose text a key that edits nothing changed: the box and
 // the key named, and the text given back.
 QString TextKeptFault(QWidget* w, const QString& where, const QString& before, const char* key)
@@ -705,6 +729,7 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
         if (c && c->isVisible() && c->isEnabled() && !EditableText(c).isNull())
             std::cout << "[ keys on  ] " << where.toStdString() << ": " << Named(c).toStdString()
                       << ": the keys that move through its text\n";
+        const int tab = TabOf(c);
         for (const KeyPress& k : KeysFor(c.data())) {
             if (!in.Alive())
                 return in.faults_;
@@ -720,6 +745,7 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
                 if (const QString fault = TextKeptFault(c, where, text, k.name); !fault.isEmpty())
                     in.faults_ << fault;
         }
+        BackToTab(c, tab);
     }
     // The wheel, with the focus elsewhere and then on the control. An input
     // may make the window build its controls anew: each is held by a guard.

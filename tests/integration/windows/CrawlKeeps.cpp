@@ -97,6 +97,7 @@ const std::map<QString, QString>& NotReopenedWindows()
         {"Search and Display Options", "it edits the column tables in memory, which reach the settings at the program's exit, not at OK; held by FieldOptionsTest.OkWritesTheListOrderAndCancelWritesNothing"},
         {"Drawing Order", "its one choice is the order of its list (Move Up, Move Down); the draw-order file its OK and Apply write is held by DrawOrderDialog.ListsTheOrderTopDownAndApplyWritesPlacesFromTheTop and CancelAfterApplyKeepsTheAppliedOrder"},
         {"Scales", "its boxes show scales with thousands' separators (\"24,000\"), not numbers the judge steps; what OK stores is held by MapScalesTest.DefaultsAndOkWriteTheFileTheMapReads"},
+        {"Create an AM Station:", "its OK adds the station it shows to the job as a new What-If station, each press another, so opened again it offers a new station, not the one stored; the station OK stores, with its row in the job's table, is held by AmMapCenterStation.OkKeepsTheStationAndItsContour"},
         {"Customize Toolbar", "its one choice is the ticks of its list's rows; the toolbar it stores is held, through the main window's own call, by MainWindowTest.CustomisedToolbarIsSavedUnderItsKeyAndEachBuildAppliesIt"},
     };
     return windows;

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -212,6 +213,50 @@ TEST_F(CrawlJudge, AMultiLineBoxIsGivenTheKeysThatMoveThroughItsTextAndNoneThatE
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         EXPECT_EQ(box->toPlainText(), text);
+    }
+}
+
+// A tab strip of the window's own ahead of its pages (as the label tool's):
+// its keys move it to another tab, which hides the page it showed; the
+// controls of that page still get their keys, the strip brought back to
+// its tab as the user clicks it. A faulty slider there is named.
+TEST_F(CrawlJudge, TheControlsOfAPageAreGivenTheirKeysAfterTheTabStripsKeysMovedOffIt)
+{
+    for (const bool planted : {false, true}) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmPagesLoop"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* strip = new QTabBar;
+        strip->addTab(QStringLiteral("Text"));
+        strip->addTab(QStringLiteral("Size"));
+        layout->addWidget(strip);
+        QWidget* pages[2] = {new QWidget, new QWidget};
+        auto* slider = new QSlider(Qt::Horizontal, pages[0]);
+        slider->setObjectName(QStringLiteral("sliderWeight"));
+        slider->setRange(0, 100);
+        new QVBoxLayout(pages[0]);
+        pages[0]->layout()->addWidget(slider);
+        new QVBoxLayout(pages[1]);
+        pages[1]->layout()->addWidget(new QLabel(QStringLiteral("Width:")));
+        for (QWidget* page : pages)
+            layout->addWidget(page);
+        pages[1]->hide();
+        QObject::connect(strip, &QTabBar::currentChanged, &window, [&pages](int i) {
+            pages[0]->setVisible(i == 0);
+            pages[1]->setVisible(i == 1);
+        });
+        SwapsKeys swaps;
+        if (planted)
+            slider->installEventFilter(&swaps);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmPagesLoop"));
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmPagesLoop", "sliderWeight", "Page Up", "handed its event back"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_EQ(strip->currentIndex(), 0);
     }
 }
 

@@ -431,6 +431,10 @@ const std::map<QString, QString>& EmptyWhenKeyed()
         {"frmAutoScanContour/lstShort", kNceScanListsNothing},
         {"frmAutoScanContourTranslator/lstIFShort",
          "the scan run before the keys finds no channel IF-short at the job's site; its other two lists hold rows"},
+        {"frmTRough/(unnamed)",
+         "the radials' table, which only Compute fills: the value judge presses Compute as it judges the boxes, "
+         "once per window class in a process, so run whole the walks after the first pass over the class and the "
+         "keys meet the table as the window opens (each service's walk alone meets it holding the radials)"},
         {"frmCoverage/grdCov",
          "the coverage stations: added from a propagation result file (.qvprop), of which the crawl's job has none"},
         {"fieldwin::frmSelect/lstSelected",
@@ -453,8 +457,7 @@ const std::map<QString, QString>& EmptyWhenKeyed()
 
 // Each list the keys met holding no row is named with its reason: a key
 // past a list's end is only met on a list that holds rows. One without a
-// reason is said as such (run whole, after another service's walk, a list
-// was seen empty that its own service's walk fills).
+// reason is said as such.
 void ExpectListsKeyedHoldRows(const QString& where)
 {
     for (const QString& key : crawljudge::EmptyListsKeyed()) {
