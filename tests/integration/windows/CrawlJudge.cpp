@@ -216,6 +216,15 @@ bool ProxyIsTheList(const QWidget* w)
     return view && view->viewport() == w;
 }
 
+// A multi-line text box's viewport hands its focus to the box, as a list's
+// does: the box is the control the user reaches.
+bool ProxyIsTheTextBox(const QWidget* w)
+{
+    auto* area = qobject_cast<const QAbstractScrollArea*>(w->focusProxy());
+    return area && area->viewport() == w &&
+           (qobject_cast<const QPlainTextEdit*>(area) || qobject_cast<const QTextEdit*>(area));
+}
+
 // The controls of the window the user reaches with the focus: a composite's
 // focus proxy stands for it (the spin box, not its edit).
 std::vector<QWidget*> FocusControls(QWidget* window)
@@ -224,7 +233,7 @@ std::vector<QWidget*> FocusControls(QWidget* window)
     std::set<const QWidget*> proxies;
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (const QWidget* w : all)
-        if (w->focusProxy() && !ProxyIsTheList(w))
+        if (w->focusProxy() && !ProxyIsTheList(w) && !ProxyIsTheTextBox(w))
             proxies.insert(w->focusProxy());
     for (QWidget* w : all) {
         if (w->isWindow() || !w->isVisible() || !w->isEnabled() || proxies.count(w) || !(w->focusPolicy() & Qt::TabFocus))
@@ -526,6 +535,72 @@ const std::vector<KeyPress>& Keys()
     return keys;
 }
 
+// The text a multi-line box the user can type into holds; null for any other
+// control.
+QString EditableText(const QWidget* w)
+{
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w); plain && !plain->isReadOnly())
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w); rich && !rich->isReadOnly())
+        return rich->toHtml();
+    return {};
+}
+
+// The keys a control is given: a multi-line box the user types into holds
+// the job's texts (comments, a label), and gets those that move through the
+// text and edit none of it; Tab is judged by TabLeavesBoxes.
+const std::vector<KeyPress>& KeysFor(const QWidget* w)
+{
+    static const std::vector<KeyPress> moving{
+        {Qt::Key_Up, Qt::NoModifier, "Up"},          {Qt::Key_Down, Qt::NoModifier, "Down"},
+        {Qt::Key_Left, Qt::NoModifier, "Left"},      {Qt::Key_Right, Qt::NoModifier, "Right"},
+        {Qt::Key_PageUp, Qt::NoModifier, "Page Up"}, {Qt::Key_PageDown, Qt::NoModifier, "Page Down"},
+        {Qt::Key_Home, Qt::NoModifier, "Home"},      {Qt::Key_End, Qt::NoModifier, "End"},
+        {Qt::Key_Home, Qt::ControlModifier, "Ctrl+Home"}, {Qt::Key_End, Qt::ControlModifier, "Ctrl+End"},
+        {Qt::Key_F1, Qt::NoModifier, "F1"},
+    };
+    return EditableText(w).isNull() ? Keys() : moving;
+}
+
+// The tab a tab strip shows (-1 for any other control).
+int TabOf(const QWidget* w)
+{
+    auto* bar = qobject_cast<const QTabBar*>(w);
+    return bar ? bar->currentIndex() : -1;
+}
+
+// A tab strip the keys moved to another tab brought back to `tab`, as the
+// user clicks it: the page it showed is where the controls after it in the
+// window are, and they are given their keys there.
+void BackToTab(QWidget* w, int tab)
+{
+    auto* bar = qobject_cast<QTabBar*>(w);
+    if (!bar || tab < 0 || tab >= bar->count() || bar->currentIndex() == tab)
+        return;
+    const QPoint at = bar->tabRect(tab).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    }
+    Drain();
+}
+
+// A multi-line box whose text a key that edits nothing changed: the box and
+// the key named, and the text given back.
+QString TextKeptFault(QWidget* w, const QString& where, const QString& before, const char* key)
+{
+    const QString now = EditableText(w);
+    if (now.isNull() || now == before)
+        return {};
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setPlainText(before);
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setHtml(before);
+    return where + QStringLiteral(": ") + Named(w) + QStringLiteral(": ") + QString::fromLatin1(key) +
+           QStringLiteral(" changed the box's text, which only moves through it");
+}
+
 bool Wheeled(const QWidget* w)
 {
     return qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
@@ -652,7 +727,11 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
         if (auto* view = qobject_cast<QAbstractItemView*>(c.data()); view && c->isVisible() && c->isEnabled() &&
                                                                      !ListReady(in, view, where))
             return in.faults_;
-        for (const KeyPress& k : Keys()) {
+        if (c && c->isVisible() && c->isEnabled() && !EditableText(c).isNull())
+            std::cout << "[ keys on  ] " << where.toStdString() << ": " << Named(c).toStdString()
+                      << ": the keys that move through its text\n";
+        const int tab = TabOf(c);
+        for (const KeyPress& k : KeysFor(c.data())) {
             if (!in.Alive())
                 return in.faults_;
             if (!c || !c->isVisible() || !c->isEnabled())
@@ -660,9 +739,14 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
             if (qobject_cast<QAbstractButton*>(c.data()) && (k.key == Qt::Key_Space || k.key == Qt::Key_Return))
                 continue;
             c->setFocus(Qt::OtherFocusReason);
+            const QString text = EditableText(c);
             if (!in.Run(c, QString::fromLatin1(k.name), [&] { Press(c, k.key, k.mods); }))
                 return in.faults_;
+            if (c)
+                if (const QString fault = TextKeptFault(c, where, text, k.name); !fault.isEmpty())
+                    in.faults_ << fault;
         }
+        BackToTab(c, tab);
     }
     // The wheel, with the focus elsewhere and then on the control. An input
     // may make the window build its controls anew: each is held by a guard.

@@ -25,7 +25,12 @@ namespace crawljudge {
 // Every input a user gives the window's controls. Tab and Shift+Tab round
 // the window; on every control that takes the focus Up, Down, Left, Right,
 // Page Up, Page Down, Home, End, Space, Return, Delete, Backspace, Escape, F1
-// and Shift+F10; the wheel up and down over every slider, spin box, combo
+// and Shift+F10 (a multi-line box the user types into, which holds the
+// job's texts, only those that move through its text, with Ctrl+Home and
+// Ctrl+End: a key that changes its text is named and the text given back;
+// a tab strip the keys moved off its tab clicked back to it, so the page it
+// showed keeps its controls shown for their keys);
+// the wheel up and down over every slider, spin box, combo
 // box, list and scroll area, with and without the focus; a right-click on
 // every control and on a list's first, middle and last rows (each item of a
 // context menu it brings taken once, those that take away what the user

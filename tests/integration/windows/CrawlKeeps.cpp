@@ -1,7 +1,10 @@
 #include "CrawlKeeps.h"
 
+#include "CrawlJudge.h"
 #include "WindowManagerSession.h"
 
+#include "app/core/AppFolders.h"
+#include "app/core/modFormState.h"
 #include "app/core/modGlobals.h"
 #include "app/dbeditor/frmEditDatabase.h"
 #include "app/draw/windows/frmLabel.h"
@@ -22,8 +25,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +97,7 @@ const std::map<QString, QString>& NotReopenedWindows()
         {"Search and Display Options", "it edits the column tables in memory, which reach the settings at the program's exit, not at OK; held by FieldOptionsTest.OkWritesTheListOrderAndCancelWritesNothing"},
         {"Drawing Order", "its one choice is the order of its list (Move Up, Move Down); the draw-order file its OK and Apply write is held by DrawOrderDialog.ListsTheOrderTopDownAndApplyWritesPlacesFromTheTop and CancelAfterApplyKeepsTheAppliedOrder"},
         {"Scales", "its boxes show scales with thousands' separators (\"24,000\"), not numbers the judge steps; what OK stores is held by MapScalesTest.DefaultsAndOkWriteTheFileTheMapReads"},
+        {"Create an AM Station:", "its OK adds the station it shows to the job as a new What-If station, each press another, so opened again it offers a new station, not the one stored; the station OK stores, with its row in the job's table, is held by AmMapCenterStation.OkKeepsTheStationAndItsContour"},
         {"Customize Toolbar", "its one choice is the ticks of its list's rows; the toolbar it stores is held, through the main window's own call, by MainWindowTest.CustomisedToolbarIsSavedUnderItsKeyAndEachBuildAppliesIt"},
     };
     return windows;
@@ -645,6 +652,67 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
     });
 }
 
+namespace {
+
+// The label tool has no Cancel: Esc, its title bar and its Quit each close
+// it and give up what was typed since the last Save. A new label typed key
+// by key and given up each way is not added: opened again, the tool's last
+// label is still `saved`, and it counts as many as `counted` says.
+void JudgeLabelsGivenUp(const QString& where, const std::function<void()>& open, const QString& saved,
+                        const QString& counted)
+{
+    std::cout << "[ keeps    ] " << where.toStdString()
+              << ": frmLabel has no Cancel button; Esc, the title bar and Quit give up what was typed\n";
+    for (const char* way : {"Esc", "the title bar", "Quit"}) {
+        bool closed = false;
+        InWindow<frmLabel>(where, "to give a label up", open, [&](frmLabel* f) {
+            QPointer<QWidget> win(f);
+            f->cmdAddNew->click();
+            SettleFor(100);
+            f->activateWindow();
+            f->tbxLabel->setFocus(Qt::MouseFocusReason);
+            for (const QChar c : QStringLiteral("Given up by ") + QString::fromLatin1(way)) {
+                QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(f->tbxLabel, &k);
+            }
+            SettleFor(50);
+            if (QLatin1String(way) == QLatin1String("Quit")) {
+                f->cmdClose->click();
+                closed = Gone(win);
+                if (!closed) {
+                    ADD_FAILURE() << where.toStdString() << ": frmLabel stayed after Quit";
+                    if (win)
+                        win->close();
+                }
+            } else {
+                closed = CloseBy(where, f, QLatin1String(way) == QLatin1String("Esc") ? Way::Esc : Way::TitleBar);
+            }
+        });
+        if (!closed)
+            return;
+        InWindow<frmLabel>(where, "again", open, [&](frmLabel* f) {
+            QPointer<QWidget> win(f);
+            f->cmdLabel[3]->click();
+            SettleFor(100);
+            QStringList wrong;
+            if (f->tbxLabel->toPlainText() != saved)
+                wrong << QStringLiteral("tbxLabel: \"%1\", not \"%2\"").arg(f->tbxLabel->toPlainText(), saved);
+            if (f->tbxLabelNo->text() != counted)
+                wrong << QStringLiteral("tbxLabelNo: \"%1\", not \"%2\"").arg(f->tbxLabelNo->text(), counted);
+            if (wrong.isEmpty())
+                std::cout << "[ keeps    ] " << where.toStdString() << ": frmLabel given up by " << way << ": kept nothing\n";
+            else
+                ADD_FAILURE() << where.toStdString() << ": frmLabel after a new label was typed and given up by " << way
+                              << ", opened again: " << wrong.join("; ").toStdString();
+            if (win)
+                f->cmdClose->click();
+            Gone(win);
+        });
+    }
+}
+
+}  // namespace
+
 void JudgeLabels(const QString& where, const std::function<void()>& open)
 {
     // A label no job holds: its text, a box of its own size (the window
@@ -679,10 +747,12 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
     if (!saved)
         return;
     // The label saved last is the collection's last.
+    QString counted;
     InWindow<frmLabel>(where, "again", open, [&](frmLabel* f) {
         QPointer<QWidget> win(f);
         f->cmdLabel[3]->click();
         SettleFor(100);
+        counted = f->tbxLabelNo->text();
         QStringList wrong;
         if (f->tbxLabel->toPlainText() != text)
             wrong << QStringLiteral("tbxLabel: \"%1\", not \"%2\"").arg(f->tbxLabel->toPlainText(), text);
@@ -700,6 +770,7 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
             f->cmdClose->click();
         Gone(win);
     });
+    JudgeLabelsGivenUp(where, open, text, counted);
 }
 
 namespace {
@@ -1132,6 +1203,159 @@ void JudgeSelectCities(const QString& where, const std::function<void()>& open)
         }
         after = QString::fromLatin1(NameOf(way)) + QStringLiteral(" with other choices");
     }
+}
+
+namespace {
+
+// The settings of an INI text, by "[section] key" (spelt as the store
+// first wrote them, and keeps them).
+std::map<QString, QString> SettingsOf(const QByteArray& bytes)
+{
+    std::map<QString, QString> out;
+    QString section;
+    for (const QString& raw : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const QString t = raw.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+            continue;
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            section = t.mid(1, t.size() - 2);
+            continue;
+        }
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out[QLatin1Char('[') + section + QStringLiteral("] ") + t.left(eq).trimmed()] = t.mid(eq + 1);
+    }
+    return out;
+}
+
+// The files of `folder` and its subfolders (`except` by name aside), each
+// by what it holds: a settings file whole, another by its digest, a large
+// one (a database the user keeps) by its size and time.
+void AddFilesOf(Stores& out, const QString& folder, const QString& as, const std::set<QString>& except = {})
+{
+    if (folder.isEmpty())
+        return;
+    const QDir top(folder);
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        const QString name = top.relativeFilePath(f.filePath());
+        // The store's lock files come and go with every write.
+        if (except.count(name) || except.count(name.section(QLatin1Char('/'), 0, 0)) ||
+            f.suffix() == QLatin1String("lock"))
+            continue;
+        if (f.size() > (4 << 20)) {
+            out[as + name] = QByteArray::number(f.size()) + ' ' + QByteArray::number(f.lastModified().toMSecsSinceEpoch());
+            continue;
+        }
+        QFile file(f.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            out[as + name] = f.suffix() == QLatin1String("ini")
+                                 ? file.readAll()
+                                 : QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    }
+}
+
+}  // namespace
+
+Stores StoresNow()
+{
+    Stores out;
+    AddFilesOf(out, SettingsStore::instance().folder(), QStringLiteral("settings "));
+    // The places every closing stores, and the terrain the program reads.
+    AddFilesOf(out, QString::fromStdString(AppFolders::UserFolder().string()), QStringLiteral("user's "),
+               {QString::fromLatin1(modUtilForm::kFormPosnFile), QStringLiteral("terrain")});
+    AddFilesOf(out, JobFiles().gJobWorkFolder, QStringLiteral("job's "));
+    if (const QString db = Globals().gJobDBPath; !db.isEmpty() && QFileInfo(db).dir() != QDir(JobFiles().gJobWorkFolder)) {
+        QFile file(db);
+        if (file.open(QIODevice::ReadOnly))
+            out[QStringLiteral("job's ") + QFileInfo(db).fileName()] =
+                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    }
+    return out;
+}
+
+QStringList StoredSince(const Stores& before)
+{
+    QStringList out;
+    const Stores now = StoresNow();
+    std::set<QString> names;
+    for (const Stores* s : {&before, &now})
+        for (const auto& [name, bytes] : *s)
+            names.insert(name);
+    for (const QString& name : names) {
+        const auto was = before.find(name);
+        const auto is = now.find(name);
+        const QByteArray a = was == before.end() ? QByteArray() : was->second;
+        const QByteArray b = is == now.end() ? QByteArray() : is->second;
+        if (a == b)
+            continue;
+        if (!name.endsWith(QLatin1String(".ini"))) {
+            out << name;
+            continue;
+        }
+        const auto sa = SettingsOf(a), sb = SettingsOf(b);
+        std::set<QString> keys;
+        for (const auto* m : {&sa, &sb})
+            for (const auto& [k, v] : *m)
+                keys.insert(k);
+        for (const QString& k : keys) {
+            const auto x = sa.find(k), y = sb.find(k);
+            if (x == sa.end() || y == sb.end() || x->second != y->second)
+                out << name + QLatin1Char(' ') + k;
+        }
+    }
+    return out;
+}
+
+bool Reopened(const QString& command)
+{
+    static const std::set<QString> own{"mnuEditMarkers", "mnuEditLabels", "mnuManageESRI",
+                                       "mnuCityLic",     "mnuOptCities",  "editor:EditContour"};
+    return Judged(command) || own.count(command) > 0;
+}
+
+QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstractButton* action, bool reopened,
+                                const std::map<QString, QString>& named)
+{
+    QPointer<QWidget> win(window);
+    const QString klass = crawljudge::ClassOf(window);
+    const QString title = window->windowTitle();
+    const QString caption = action->text().remove(QLatin1Char('&'));
+    const Stores before = StoresNow();
+    // A record the action puts into the open job marks it changed: the mark
+    // the walk keeps set is cleared around the action, and set again after.
+    const bool marked = JobFiles().gJobChanged;
+    JobFiles().gJobChanged = false;
+    action->click();
+    SettleFor(150);
+    // Apply leaves the window open by design; OK and the rest may close it.
+    QElapsedTimer t;
+    t.start();
+    while (caption != QLatin1String("Apply") && win && win->isVisible() && t.elapsed() < 3000)
+        SettleFor(50);
+    QStringList stored = StoredSince(before);
+    if (JobFiles().gJobChanged)
+        stored << QStringLiteral("a record of the job (the job marked changed)");
+    JobFiles().gJobChanged = marked || JobFiles().gJobChanged;
+    if (stored.isEmpty())
+        return {};
+    // The first few by name: an Apply may store a whole table.
+    QString list = stored.mid(0, 4).join(QStringLiteral(", "));
+    if (stored.size() > 4)
+        list += QStringLiteral(" and %1 more").arg(stored.size() - 4);
+    const std::string what = where.toStdString() + ": " + klass.toStdString() + " \"" + title.toStdString() + "\"'s " +
+                             caption.toStdString() + " stored " + list.toStdString();
+    if (reopened) {
+        std::cout << "[ stores   ] " << what << "; opened again to compare\n";
+        return {};
+    }
+    if (const auto it = named.find(title); it != named.end()) {
+        std::cout << "[ not kept ] " << what << "; not opened again: " << it->second.toStdString() << '\n';
+        return {};
+    }
+    return {QString::fromStdString(what + "; it is neither opened again to compare what it stored nor named among the "
+                                          "windows not opened again with its reason")};
 }
 
 }  // namespace crawlkeeps

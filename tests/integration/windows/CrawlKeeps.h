@@ -3,13 +3,16 @@
 // into one box; after OK the window opened again holds what it held at OK,
 // after Cancel, Esc or its title bar what it held before.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 
+class QAbstractButton;
 class QLineEdit;
+class QWidget;
 
 namespace crawlkeeps {
 
@@ -34,7 +37,9 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
 void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, const std::function<void()>& openEditor);
 
 // A label typed into the label tool `open` brings up and stored by its Save
-// is shown when the tool comes again.
+// is shown when the tool comes again. The tool has no Cancel: a new label
+// typed and given up by Esc, the title bar or Quit is not, and the tool
+// counts the labels it counted after Save.
 void JudgeLabels(const QString& where, const std::function<void()>& open);
 
 // A shape file added in the shape files' manager `open` brings up and
@@ -69,5 +74,34 @@ QString NotReopened(const QString& title);
 
 // Each of the windows so named, with its reason.
 const std::map<QString, QString>& NotReopenedWindows();
+
+// What the user's stored settings and the open job hold on disk, file by
+// file: the settings files, the user's own files beside them (the places of
+// the windows aside: every closing stores those; and the terrain) and the
+// job's database and work files.
+using Stores = std::map<QString, QByteArray>;
+Stores StoresNow();
+
+// What changed since `before`: each setting as "<file> [section] key", each
+// other file by its name.
+QStringList StoredSince(const Stores& before);
+
+// True for the commands whose window the crawl opens again to compare what
+// it stored: those Judged() takes, and those with a judge of their own (the
+// markers, the labels, the shape files, the city boundaries, Select Cities,
+// the contour editor).
+bool Reopened(const QString& command);
+
+// `action` of `window` (its OK or Apply) pressed as the user presses it,
+// what is stored watched around it, and the window given up to 3 s to go
+// (Apply leaves it open).
+// An action that stores a setting or a record (a file of those StoresNow
+// reads changed, or the open job marked changed) makes a storing window: one
+// the crawl opens again (`reopened`) is said so; one `named` names by its
+// title has its reason said ("[ not kept ]"); any other is a fault naming
+// the window, the action and what it stored. An action that stores nothing
+// is neither.
+QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstractButton* action, bool reopened,
+                                const std::map<QString, QString>& named = NotReopenedWindows());
 
 }  // namespace crawlkeeps

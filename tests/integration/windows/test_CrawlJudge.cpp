@@ -10,7 +10,9 @@
 #include "tests/integration/windows/WindowManagerSession.h"
 
 #include "app/core/windows/NumberBox.h"
+#include "app/draw/windows/frmLabel.h"
 #include "app/options/frmSelectCity.h"
+#include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -164,6 +167,96 @@ TEST_F(CrawlJudge, AHandlerSendingItsKeyToItselfIsNamedNotFollowed)
                 << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// A multi-line box is given the keys that move through its text, and
+// none that edits it: a handler of one that sends its key back to itself
+// is named, and so is one whose key edits the text (given back as it was);
+// a plain box passes with its text kept.
+class EndClears final : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End)
+            static_cast<QPlainTextEdit*>(o)->clear();
+        return false;
+    }
+};
+
+TEST_F(CrawlJudge, AMultiLineBoxIsGivenTheKeysThatMoveThroughItsTextAndNoneThatEdits)
+{
+    enum class Fault { None, SendsItself, EndClears };
+    for (const Fault fault : {Fault::None, Fault::SendsItself, Fault::EndClears}) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmComments"));
+        auto* layout = new QVBoxLayout(&window);
+        const QString text = QStringLiteral("First line of the job's comments\nSecond line\nThird");
+        auto* box = new QPlainTextEdit(text);
+        box->setObjectName(QStringLiteral("tbxComments"));
+        layout->addWidget(box);
+        SwapsKeys swaps;
+        EndClears clears;
+        if (fault == Fault::SendsItself)
+            box->installEventFilter(&swaps);
+        else if (fault == Fault::EndClears)
+            box->installEventFilter(&clears);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmComments"));
+        if (fault == Fault::SendsItself)
+            EXPECT_TRUE(Names(faults, {"frmComments", "tbxComments", "Page Up", "handed its event back"}))
+                << faults.join('\n').toStdString();
+        else if (fault == Fault::EndClears)
+            EXPECT_TRUE(Names(faults, {"frmComments", "tbxComments", "End changed the box's text"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_EQ(box->toPlainText(), text);
+    }
+}
+
+// A tab strip of the window's own ahead of its pages (as the label tool's):
+// its keys move it to another tab, which hides the page it showed; the
+// controls of that page still get their keys, the strip brought back to
+// its tab as the user clicks it. A faulty slider there is named.
+TEST_F(CrawlJudge, TheControlsOfAPageAreGivenTheirKeysAfterTheTabStripsKeysMovedOffIt)
+{
+    for (const bool planted : {false, true}) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmPagesLoop"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* strip = new QTabBar;
+        strip->addTab(QStringLiteral("Text"));
+        strip->addTab(QStringLiteral("Size"));
+        layout->addWidget(strip);
+        QWidget* pages[2] = {new QWidget, new QWidget};
+        auto* slider = new QSlider(Qt::Horizontal, pages[0]);
+        slider->setObjectName(QStringLiteral("sliderWeight"));
+        slider->setRange(0, 100);
+        new QVBoxLayout(pages[0]);
+        pages[0]->layout()->addWidget(slider);
+        new QVBoxLayout(pages[1]);
+        pages[1]->layout()->addWidget(new QLabel(QStringLiteral("Width:")));
+        for (QWidget* page : pages)
+            layout->addWidget(page);
+        pages[1]->hide();
+        QObject::connect(strip, &QTabBar::currentChanged, &window, [&pages](int i) {
+            pages[0]->setVisible(i == 0);
+            pages[1]->setVisible(i == 1);
+        });
+        SwapsKeys swaps;
+        if (planted)
+            slider->installEventFilter(&swaps);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmPagesLoop"));
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmPagesLoop", "sliderWeight", "Page Up", "handed its event back"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_EQ(strip->currentIndex(), 0);
     }
 }
 
@@ -846,6 +939,111 @@ TEST_F(CrawlJudge, AStoringWindowNotOpenedAgainIsNamedUnlessItsReasonIsGiven)
                 << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(faults.isEmpty()) << c.title << " " << c.text << ": " << faults.join('\n').toStdString();
+    }
+}
+
+// The label tool's Save pressed as Esc reaches the tool: what was typed
+// kept as Save keeps it.
+class SavesOnEsc final : public QObject {
+public:
+    explicit SavesOnEsc(frmLabel* tool) : QObject(tool), tool_(tool) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == tool_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+            tool_->cmdSave->isEnabled())
+            tool_->cmdSave_Click();
+        return false;
+    }
+
+private:
+    frmLabel* tool_;
+};
+
+// A window whose OK or Apply stores a setting is found by what it stored,
+// whatever list it is in: one the crawl neither opens again nor names fails,
+// naming the window, the action and the setting; named with its reason, or
+// opened again, it passes; one whose action stores nothing is no storing
+// window.
+TEST_F(CrawlJudge, AWindowWhoseActionStoresIsFoundByWhatItStoredAndIsOpenedAgainOrNamed)
+{
+    struct Case {
+        const char* action;
+        bool stores, reopened, named, fails;
+    };
+    const Case cases[] = {
+        {"OK", true, false, false, true},     {"Apply", true, false, false, true}, {"OK", true, false, true, false},
+        {"OK", true, true, false, false},     {"OK", false, false, false, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        auto* d = new QDialog;
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->setObjectName(QStringLiteral("frmStepsStored"));
+        d->setWindowTitle(QStringLiteral("Steps Stored"));
+        auto* layout = new QVBoxLayout(d);
+        auto* box = new QLineEdit(QString::number(12 + round++));
+        box->setObjectName(QStringLiteral("tbxSteps"));
+        layout->addWidget(box);
+        auto* action = new QPushButton(QString::fromLatin1(c.action));
+        layout->addWidget(action);
+        QObject::connect(action, &QPushButton::clicked, d, [&c, d, box] {
+            if (c.stores)
+                SettingsStore::instance().SaveSetting(QStringLiteral("Crawl Judge"), QStringLiteral("Steps"),
+                                                      QStringLiteral("gStepCount"), box->text());
+            if (QLatin1String(c.action) == QLatin1String("OK"))
+                d->accept();
+        });
+        d->show();
+        QApplication::processEvents();
+        QPointer<QDialog> shown(d);
+        const std::map<QString, QString> named{{QStringLiteral("Steps Stored"), QStringLiteral("its steps are held elsewhere")}};
+        const QStringList faults = crawlkeeps::PressWatchingStores(QStringLiteral("stores"), d, action, c.reopened,
+                                                                   c.named ? named : std::map<QString, QString>{});
+        if (c.fails)
+            EXPECT_TRUE(Names(faults, {"frmStepsStored", "Steps Stored", QStringLiteral("'s %1 stored").arg(c.action),
+                                       "[Steps] gStepCount", "neither opened again"}))
+                << c.action << ": " << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << c.action << " stores " << c.stores << " reopened " << c.reopened
+                                          << " named " << c.named << ": " << faults.join('\n').toStdString();
+        if (shown)
+            shown->close();
+    }
+}
+
+// The label tool has no Cancel: Esc and Quit give up a label typed since
+// the last Save. One whose Esc or Quit saves what was typed (and closes as
+// before) fails naming the tool, the way and the label box.
+TEST_F(CrawlJudge, ALabelToolThatKeepsWhatWasTypedOnEscOrQuitIsFoundWhenOpenedAgain)
+{
+    struct Case {
+        const char* savedBy;   // "" for none
+    };
+    for (const Case c : {Case{""}, Case{"Esc"}, Case{"Quit"}}) {
+        QPointer<frmLabel> shown;
+        // One tool at a time, deleted as it closes, as the program keeps it.
+        const auto opener = [&] {
+            if (!shown) {
+                shown = new frmLabel;
+                shown->setAttribute(Qt::WA_DeleteOnClose);
+                if (QLatin1String(c.savedBy) == QLatin1String("Esc"))
+                    shown->installEventFilter(new SavesOnEsc(shown));
+                else if (QLatin1String(c.savedBy) == QLatin1String("Quit"))
+                    QObject::connect(shown->cmdClose, &QPushButton::clicked, shown, &frmLabel::cmdSave_Click);
+            }
+            shown->show();
+            shown->raise();
+        };
+        const QStringList faults = FailuresOf([&] { crawlkeeps::JudgeLabels(QStringLiteral("labels"), opener); });
+        if (!*c.savedBy)
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, {QStringLiteral("frmLabel after a new label was typed and given up by %1").arg(c.savedBy),
+                                       QStringLiteral("tbxLabel: \"Given up by %1\"").arg(c.savedBy)}))
+                << c.savedBy << ": " << faults.join('\n').toStdString();
+        if (shown)
+            shown->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -431,6 +431,10 @@ const std::map<QString, QString>& EmptyWhenKeyed()
         {"frmAutoScanContour/lstShort", kNceScanListsNothing},
         {"frmAutoScanContourTranslator/lstIFShort",
          "the scan run before the keys finds no channel IF-short at the job's site; its other two lists hold rows"},
+        {"frmTRough/(unnamed)",
+         "the radials' table, which only Compute fills: the value judge presses Compute as it judges the boxes, "
+         "once per window class in a process, so run whole the walks after the first pass over the class and the "
+         "keys meet the table as the window opens (each service's walk alone meets it holding the radials)"},
         {"frmCoverage/grdCov",
          "the coverage stations: added from a propagation result file (.qvprop), of which the crawl's job has none"},
         {"fieldwin::frmSelect/lstSelected",
@@ -453,8 +457,7 @@ const std::map<QString, QString>& EmptyWhenKeyed()
 
 // Each list the keys met holding no row is named with its reason: a key
 // past a list's end is only met on a list that holds rows. One without a
-// reason is said as such (run whole, after another service's walk, a list
-// was seen empty that its own service's walk fills).
+// reason is said as such.
 void ExpectListsKeyedHoldRows(const QString& where)
 {
     for (const QString& key : crawljudge::EmptyListsKeyed()) {
@@ -653,6 +656,9 @@ protected:
     // While set, each window a command opens is closed by its button of
     // this caption (OK, Cancel, Close).
     QString pressing;
+    // The command being walked ("" on the roads): the keeps judge opens
+    // some commands' windows again to compare what they stored.
+    QString commandName;
     // The closing buttons of the windows the current command opened.
     std::set<QString> closers;
     bool okStepAhead = false;
@@ -981,6 +987,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const QString name = order[at].section(QLatin1Char('|'), 0, 0);
         pressing = order[at].section(QLatin1Char('|'), 1, 1);
         const bool again = order[at].section(QLatin1Char('|'), 2, 2) == QLatin1String("again");
+        commandName = name;
         if (Skipped(name))
             continue;
         Keep(gLeft, sizeof gLeft,
@@ -1213,6 +1220,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         }
     }
     pressing.clear();
+    commandName.clear();
     okStepAhead = false;
 }
 
@@ -1379,13 +1387,25 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     };
     if (pressing == QLatin1String("OK") && !judgeValues())
         return;
+    // The window of the command the keeps judge opens again (not one its
+    // buttons open).
+    const auto reopens = [&](const QString& at) {
+        return crawlkeeps::Reopened(commandName) && !at.contains(QLatin1String(" > "));
+    };
     // Pressed as its own step: the window goes, and nothing else (the
     // command's checks after it look for the error trap).
     QAbstractButton* press = pressing.isEmpty() ? nullptr : ButtonOf(win, {pressing});
     if (press && press->isEnabled()) {
         Say(where + QStringLiteral(" > ") + pressing);
-        press->click();
-        SettleFor(150);
+        // What OK stores, watched on the screen the values are judged on:
+        // a storing window is opened again to compare, or named with why not.
+        if (crawlvalues::JudgedHere() && pressing == QLatin1String("OK")) {
+            for (const QString& fault : crawlkeeps::PressWatchingStores(where, win, press, reopens(command)))
+                ADD_FAILURE() << fault.toStdString();
+        } else {
+            press->click();
+            SettleFor(150);
+        }
         QElapsedTimer t;
         t.start();
         while (win && win->isVisible() && t.elapsed() < 3000)
@@ -1426,8 +1446,13 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             continue;
         if (t == "Apply") {
             Say(where + QStringLiteral(" > Apply"));
-            b->click();
-            SettleFor(100);
+            if (crawlvalues::JudgedHere()) {
+                for (const QString& fault : crawlkeeps::PressWatchingStores(where, win, b, reopens(command)))
+                    ADD_FAILURE() << fault.toStdString();
+            } else {
+                b->click();
+                SettleFor(100);
+            }
         } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
             Say(where + QStringLiteral(" > ") + t);
             QDir().mkpath(path("saveas"));
