@@ -100,6 +100,10 @@ frmDispData::frmDispData(Service service, QWidget* parent) : QWidget(parent), se
     DataGrid1->hide();
     gBar->addWidget(ViewPort);
     gBar->addWidget(DataGrid1);
+    // The stations' table takes the focus first as the window becomes the
+    // active one (Ctrl+Tab, a click on its title), its current cell drawn;
+    // the details above it come next by Tab.
+    QWidget::setTabOrder(DataGrid1, ViewPort);
     layout->addWidget(gBar, 1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -241,6 +245,12 @@ void frmDispData::requeryGrid(const QString& ordering)
         }
         DetailDisplay();
         DataGrid1->show();
+        // Shown only now, the table could not take the focus as the window
+        // first became active: the details held it, drawing none. It is the
+        // table's from now on, so that the window's next activation gives it
+        // the table.
+        if (!focusWidget() || focusWidget() == ViewPort)
+            DataGrid1->setFocus(Qt::OtherFocusReason);
     } catch (...) {
         Trap("requeryGrid", line);
     }

@@ -35,6 +35,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -123,6 +125,16 @@ void MapPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, image);
+    // The map window takes the keys itself (Delete, Esc, Space, Return on
+    // the map): while it holds the focus the picture shows it, as a control
+    // does, so that the user sees where the keys go.
+    if (const QWidget* map = parentWidget(); map && map->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = QColor::fromRgb(static_cast<QRgb>(backColor));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 static int ShiftOf(const QInputEvent* e) { return clsMouseTrack::ShiftMask(e->modifiers()); }
@@ -492,6 +504,18 @@ void frmDispJobMap::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && isMinimized() && gShell.formLoaded &&
         gShell.formLoaded(QStringLiteral("frmDispZoom")) && gShell.unloadForm)
         gShell.unloadForm(QStringLiteral("frmDispZoom"));
+}
+
+void frmDispJobMap::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    Map1->update();
+}
+
+void frmDispJobMap::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    Map1->update();
 }
 
 void frmDispJobMap::keyPressEvent(QKeyEvent* event)

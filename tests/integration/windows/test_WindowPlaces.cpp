@@ -84,6 +84,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -96,6 +99,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -1324,6 +1329,71 @@ TEST_F(WindowPlaces, APlaceSavedLargerFitsTheScreenWhenTheWindowManagerIsLate)
     d->close();
 }
 
+// "Add Contour Type:", as a request for TV contours asks for it, opened
+// again and again while the window manager is stopped and let go in turns (a
+// loaded machine, each opening lagged differently): its frame lands where an
+// unhurried opening puts it, centred over the main window, wholly on the
+// screen and no narrower than its title. The window system's reports of the
+// places and sizes asked for come late then, an early one (the window's first
+// size and place) after later asks; a fit reckoned from such a report asked
+// for the old place again, and the dialog stood at the screen's corner.
+TEST_F(WindowPlaces, ADialogOpenedWhileTheWindowManagerLagsLandsWhereItIsAskedFor)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitPlaced(w));
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    std::optional<QRect> unhurried;
+    for (int round = 0; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<bool> done{round == 0};
+        std::thread lag;
+        if (round > 0)
+            lag = std::thread([&done, session, seed = 1234u + 7919u * static_cast<unsigned>(round)]() mutable {
+                const auto next = [&seed](unsigned range) {
+                    seed = seed * 1103515245u + 12345u;
+                    return std::chrono::milliseconds((seed >> 16) % range);
+                };
+                for (int i = 0; i < 12; ++i) {
+                    session->HoldWindowManager(true);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5) + next(120));
+                    session->HoldWindowManager(false);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1) + next(15));
+                }
+                done = true;
+            });
+        QRect frame;
+        QString title;
+        QTimer::singleShot(0, qApp, [&] {
+            QPointer<QWidget> d;
+            WaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; }, 10000);
+            WaitFor([&] { return done.load(); }, 30000);
+            if (!d || !WaitPlaced(d))
+                return;
+            SettleFramed(300, d);
+            frame = d->frameGeometry();
+            title = d->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(d.data()))
+                dialog->reject();
+        });
+        TVContourEngine().questions.askContourType();
+        if (lag.joinable())
+            lag.join();
+        session->HoldWindowManager(false);
+        ASSERT_FALSE(frame.isEmpty()) << "no dialog came up, or it was never placed";
+        if (!unhurried)
+            unhurried = frame;
+        EXPECT_EQ(frame.topLeft(), unhurried->topLeft()) << "landed at " << Text(frame) << ", unhurried at " << Text(*unhurried);
+        EXPECT_TRUE(screen.contains(frame)) << Text(frame) << " off the screen";
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(title) + 100, frame.width()) << "narrower than its title: " << Text(frame);
+        SettleFramed(100);
+    }
+}
+
 // Dialogs no code places, which Qt would centre over their owner (the main
 // window), shown while the window manager lags behind: the TV contour types a
 // request asks for, and a long message. Each is taller than the main window,
@@ -1403,4 +1473,135 @@ TEST_F(WindowPlaces, ACentredDialogLandsOnTheScreenWhenTheWindowManagerIsLate)
                                             << "x" << frame.height();
         SettleFramed(100);
     }
+}
+
+namespace {
+
+// The user's keyboard and mouse on the test display: input made through the
+// X server's test extension reaches the window the window manager has given
+// the focus (or the one under the pointer), as a real keyboard's and
+// mouse's do.
+class UserHands {
+public:
+    explicit UserHands(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+    ~UserHands() { xcb_disconnect(c_); }
+    UserHands(const UserHands&) = delete;
+    UserHands& operator=(const UserHands&) = delete;
+    bool Ok() const { return !xcb_connection_has_error(c_); }
+    // Presses the keys in turn and lets them go in the reverse order.
+    bool Chord(std::initializer_list<xcb_keysym_t> keys)
+    {
+        std::vector<xcb_keycode_t> codes;
+        for (xcb_keysym_t k : keys)
+            if (xcb_keycode_t code = CodeOf(k))
+                codes.push_back(code);
+            else
+                return false;
+        for (xcb_keycode_t code : codes)
+            xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+        return true;
+    }
+    // A left click at a point of the screen (global pixels).
+    void Click(const QPoint& at)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                            static_cast<std::int16_t>(at.y()), 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+    }
+
+private:
+    xcb_keycode_t CodeOf(xcb_keysym_t key)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        xcb_keycode_t code = 0;
+        for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i)
+            if (syms[i] == key)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+        return code;
+    }
+    void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    xcb_connection_t* c_;
+};
+
+constexpr xcb_keysym_t kControlKey = 0xffe3;   // Control_L
+constexpr xcb_keysym_t kTabKey = 0xff09;
+
+std::string Named(const QWidget* f)
+{
+    return f ? std::string(f->metaObject()->className()) + " " + f->objectName().toStdString() : std::string("none");
+}
+
+}  // namespace
+
+// A job's Job Display and a search's results in the main window's work area,
+// the results made the active one by a click on their title bar: each real
+// Ctrl+Tab makes the other one active, gives the focus to a control in it
+// that is shown, and the focus is drawn there (the window looks otherwise
+// with the focus taken away). The map takes the keys itself; the results'
+// table, not the details above it, takes the focus.
+TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    w->menuItem(QStringLiteral("mnuFindSimple"))->trigger();
+    QPointer<frmSrchBasic> search = frmSrchBasic::Loaded();
+    ASSERT_NE(search, nullptr);
+    search->tbxChan->setText(QStringLiteral("240"));
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    ASSERT_TRUE(WaitPlaced(search));
+    hands.Click(search->cmdButton[2]->mapToGlobal(search->cmdButton[2]->rect().center()));
+    ASSERT_TRUE(WaitFor([search] { return !search || !search->isVisible(); }, 20000)) << "the search did not run";
+    frmDispData* results = frmDispData::Loaded(frmDispData::Service::FM);
+    ASSERT_NE(results, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(results->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(ShownJobDisplay(*w), nullptr) << "the Job Display is not shown";
+    hands.Click(sub->mapToGlobal(QPoint(sub->width() / 2, sub->widget()->y() / 2)));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == w && w->mdiArea()->activeSubWindow() == sub; }, 20000))
+        << "the click on the results' title bar did not make them active: active " << Named(QApplication::activeWindow())
+        << ", sub " << (w->mdiArea()->activeSubWindow() ? Named(w->mdiArea()->activeSubWindow()->widget()) : "none")
+        << ", focus " << Named(QApplication::focusWidget()) << ", widget at the point "
+        << Named(QApplication::widgetAt(sub->mapToGlobal(QPoint(sub->width() / 2, sub->widget()->y() / 2))));
+    QStringList reached;
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        QMdiSubWindow* before = w->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(hands.Chord({kControlKey, kTabKey}));
+        ASSERT_TRUE(WaitFor([&] { return w->mdiArea()->activeSubWindow() != before; }, 20000)) << "Ctrl+Tab changed nothing";
+        SettleFramed(200);
+        QMdiSubWindow* active = w->mdiArea()->activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        reached << active->widget()->objectName();
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && focus->isVisible() && active->isAncestorOf(focus))
+            << "the focus is on " << Named(focus) << ", not a shown control of " << Named(active->widget());
+        EXPECT_NE(focus, active->widget()->findChild<QScrollArea*>()) << "the details, not the table, took the focus";
+        const QImage with = active->grab().toImage();
+        focus->clearFocus();
+        SettleFramed(50);
+        const QImage without = active->grab().toImage();
+        focus->setFocus(Qt::TabFocusReason);
+        SettleFramed(50);
+        EXPECT_NE(with, without) << "the focus on " << Named(focus) << " is not drawn";
+    }
+    EXPECT_EQ(reached, QStringList({QStringLiteral("frmDispJobMap"), QStringLiteral("frmDispData")}));
 }
