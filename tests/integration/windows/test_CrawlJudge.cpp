@@ -1156,11 +1156,12 @@ TEST_F(CrawlJudge, AnEscThatKeepsWhatWasTypedIsFoundWhenTheWindowIsOpenedAgain)
     }
 }
 
-// A small window with a box and a Cancel (or none), Esc taken as its Cancel
-// where `escCancels`.
+// A small plain window with a box and a Cancel (or a button of another
+// caption, or none), Esc taken as that button where `escCancels`.
 class CancelWindow final : public QWidget {
 public:
-    CancelWindow(const QString& name, bool withCancel, bool escCancels) : escCancels_(escCancels)
+    CancelWindow(const QString& name, bool withCancel, bool escCancels, const QString& caption = QStringLiteral("&Cancel"))
+        : escCancels_(escCancels)
     {
         setObjectName(name);
         setWindowTitle(name);
@@ -1169,7 +1170,7 @@ public:
         box->setObjectName(QStringLiteral("tbxSteps"));
         layout->addWidget(box);
         if (withCancel) {
-            cancel = new QPushButton(QStringLiteral("&Cancel"));
+            cancel = new QPushButton(caption);
             layout->addWidget(cancel);
             QObject::connect(cancel, &QPushButton::clicked, this, &QWidget::close);
         }
@@ -1234,6 +1235,36 @@ TEST_F(CrawlJudge, AWindowThatEscDoesNotCloseIsNamedUnlessItIsKeptOpenForAReason
         }
         EXPECT_EQ(why, QString::fromLatin1(c.why));
         EXPECT_EQ(w.isVisible(), !c.escCancels);
+        w.close();
+    }
+}
+
+// A plain window (no dialog: a tool window, a manager) with a Close that Esc
+// leaves open fails naming the window, its Close and the box Esc was pressed
+// to, even when the list of windows kept open names it; one whose Esc runs
+// its Close passes and is closed.
+TEST_F(CrawlJudge, APlainWindowWithACloseThatEscLeavesOpenIsNamed)
+{
+    const std::map<QString, QString> kept{{"frmToolKeptIgnoresEsc", "named, but its Close shows it closes"}};
+    struct Case {
+        const char* name;
+        bool escCloses;
+    };
+    for (const Case& c : {Case{"frmToolIgnoresEsc", false}, Case{"frmToolKeptIgnoresEsc", false},
+                          Case{"frmToolClosesByEsc", true}}) {
+        SCOPED_TRACE(c.name);
+        CancelWindow w(QString::fromLatin1(c.name), true, c.escCloses, QStringLiteral("&Close"));
+        w.show();
+        QApplication::processEvents();
+        w.box->setFocus();
+        QString why;
+        const QString fault = crawljudge::EscFault(&w, QStringLiteral("judge"), &why, kept);
+        if (c.escCloses)
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        else
+            EXPECT_TRUE(Names({fault}, {c.name, "\"Close\"", "tbxSteps"})) << fault.toStdString();
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        EXPECT_EQ(w.isVisible(), !c.escCloses);
         w.close();
     }
 }

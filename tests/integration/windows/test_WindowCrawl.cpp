@@ -679,8 +679,9 @@ protected:
     // What the crawl is doing now, said before it is done (the line names a
     // crash's command and window).
     void Say(const QString& what, bool aloud = true);
-    // Esc pressed to a dialog's focused control closes it, or the dialog is
-    // one the judge names as kept open by Esc, with its reason (said).
+    // Esc pressed to a window's focused control closes it, dialog or plain
+    // window alike, or the window is one the judge names as kept open by
+    // Esc, with its reason (said).
     void JudgeEsc(QWidget* window, const QString& where);
     QString step;
     std::shared_ptr<Answers> answers;
@@ -707,17 +708,6 @@ void WindowCrawl::Say(const QString& what, bool aloud)
 
 void WindowCrawl::JudgeEsc(QWidget* window, const QString& where)
 {
-    // Esc is pressed in the dialogs. A plain window's Esc is held by its own
-    // tests: pressed here it closed windows whose closing (by Esc, or by their
-    // Close as Esc does) left the TV and AM walks an empty station table at
-    // the contour editors' road later on, which their title bar does not.
-    // Such a window named in the judge's list has its reason said.
-    if (!qobject_cast<QDialog*>(window)) {
-        const auto kept = crawljudge::KeptOpenByEsc().find(crawljudge::ClassOf(window));
-        if (kept != crawljudge::KeptOpenByEsc().end())
-            Say(where + QStringLiteral(" stays open by Esc: ") + kept->second);
-        return;
-    }
     QString why;
     const QString fault = crawljudge::EscFault(window, where, &why);
     if (!fault.isEmpty())
@@ -1532,8 +1522,8 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     }
     // Closed as the user closes it: Esc, the title bar's close box, then its
     // own Cancel or Close; the first pass tries Esc first (judged in every
-    // dialog: it closes it, or the dialog is one the judge names as kept
-    // open by Esc), the second the title bar first.
+    // window, dialog or not: it closes it, or the window is one the judge
+    // names as kept open by Esc), the second the title bar first.
     auto titleBar = [&] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget()))
             sub->close();   // a work-area child's own title bar
@@ -2142,7 +2132,17 @@ void WindowCrawl::CrawlJob(int mode)
     for (pass = 0; pass < 2; ++pass) {
         const bool larger = pass == 1;
         if (larger) {
+            // The job's callbacks the program registers once for its process
+            // (the station tables and the coverage let go as a job closes)
+            // go with the first main window, which clears every job window
+            // callback as it ends: the second start in this process takes
+            // them back, as a process of its own has them. Without them the
+            // job opened again closes its station table without letting it
+            // go, shows that one again and loses it a moment later.
+            const JobWindowHooks once = JobWindows();
             CloseProgram();
+            JobWindows().releaseStationTables = once.releaseStationTables;
+            JobWindows().releaseCoverage = once.releaseCoverage;
             // As a new process starts: the single-instance lock let go, no
             // mode chosen yet (the start-up's mode step builds the toolbar of
             // the mode it chooses), no window of the last run calling.
