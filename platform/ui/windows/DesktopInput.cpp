@@ -63,7 +63,8 @@ std::optional<QPoint>& KeyboardPopupAt()
 
 // A control that shows a menu of its own for the context-menu key (a text
 // box's edit menu, a view that asks for its menu by signal or by its
-// actions, a scroll bar's): Qt's own handling is left to it.
+// actions, a scroll bar's): Qt's own handling is left to it. A view that
+// prevents Qt's menu takes its right presses itself, and is given one.
 bool HasOwnContextMenu(const QWidget* w)
 {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
@@ -75,7 +76,7 @@ bool HasOwnContextMenu(const QWidget* w)
     // as Qt hands the key on.
     for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const Qt::ContextMenuPolicy p = w->contextMenuPolicy();
-        if (p == Qt::CustomContextMenu || p == Qt::ActionsContextMenu || p == Qt::PreventContextMenu)
+        if (p == Qt::CustomContextMenu || p == Qt::ActionsContextMenu)
             return true;
     }
     return false;

@@ -108,20 +108,21 @@ TEST(DesktopInput, ReturnPressesTheFocusedButton)
     }
 }
 
-// The context-menu key on a view whose menu comes from a right press gives
-// it that press on its current row; a view that asks for its menu by signal
-// gets the signal as Qt gives it, and no press.
+// The context-menu key on a view whose menu comes from a right press (one
+// that leaves Qt's menu alone, or prevents it) gives it that press on its
+// current row; a view that asks for its menu by signal gets the signal as Qt
+// gives it, and no press.
 TEST(DesktopInput, TheContextMenuKeyRightClicksTheCurrentRowUnlessTheViewAsksForItsMenu)
 {
     InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
-    for (const bool bySignal : {false, true}) {
-        SCOPED_TRACE(bySignal);
+    for (const Qt::ContextMenuPolicy policy : {Qt::DefaultContextMenu, Qt::PreventContextMenu, Qt::CustomContextMenu}) {
+        SCOPED_TRACE(policy);
+        const bool bySignal = policy == Qt::CustomContextMenu;
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* table = new QTableWidget(4, 3);
         layout->addWidget(table);
-        if (bySignal)
-            table->setContextMenuPolicy(Qt::CustomContextMenu);
+        table->setContextMenuPolicy(policy);
         int signalled = 0;
         QObject::connect(table, &QWidget::customContextMenuRequested, [&signalled] { ++signalled; });
         struct Presses : QObject {
