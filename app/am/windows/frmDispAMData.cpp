@@ -302,6 +302,11 @@ void frmDispAMData::ShowResults()
         showNormal();
     show();
     raise();
+    // The table is the window's focus from its first showing on, so that
+    // its next activation (Ctrl+Tab, a click on its title) gives the focus
+    // to it, its current row drawn, not to the details, which draw none.
+    if (!focusWidget() || qobject_cast<QScrollArea*>(focusWidget()))
+        DataGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void frmDispAMData::DetailDisplay()

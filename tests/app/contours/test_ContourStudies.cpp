@@ -5,7 +5,11 @@
 
 using StudiesTest = ctest::ContourTest;
 
-TEST_F(StudiesTest, TV6AnalyzerLines)
+namespace {
+
+// A channel 6 station and an FM station 33 km north of it, the FM channel
+// left to the case.
+TV6Study Wtv6AndAnFmStation()
 {
     TV6Study study;
     study.TV.ID = MakeContourID(QStringLiteral("WTV6"), 9);
@@ -19,6 +23,14 @@ TEST_F(StudiesTest, TV6AnalyzerLines)
     study.FM.Lat = 40.3;
     study.FM.ERP = 3;
     study.FM.AMSL = 100;
+    return study;
+}
+
+}  // namespace
+
+TEST_F(StudiesTest, TV6AnalyzerLines)
+{
+    TV6Study study = Wtv6AndAnFmStation();
     study.ProtLevel = 95;   // the ratio is looked up at 90 dBu, the levels start from 95
     struct Case {
         int fmChan;
@@ -64,18 +76,7 @@ TEST_F(StudiesTest, TV6AnalyzerLines)
 // name and no protected or interfering line is drawn from it, never capped.
 TEST_F(StudiesTest, TV6ProtectedLevelOutsideTheAnalyzersIsRefusedByName)
 {
-    TV6Study study;
-    study.TV.ID = MakeContourID(QStringLiteral("WTV6"), 9);
-    study.TV.Lat = 40.0;
-    study.TV.Lon = -100.0;
-    study.TV.AMSL = 300;
-    study.TV.Pattern.fill(1.0f);
-    study.TV.ERP = 100;
-    study.TV.Chan = 6;
-    study.FM = study.TV;
-    study.FM.Lat = 40.3;
-    study.FM.ERP = 3;
-    study.FM.AMSL = 100;
+    TV6Study study = Wtv6AndAnFmStation();
     study.FM.Chan = 210;
     struct Case {
         float level;

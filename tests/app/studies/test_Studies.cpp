@@ -59,6 +59,17 @@ TV6Int_Type Tv6Study(int fmChan)
     return st;
 }
 
+// Two co-channel FM stations 67 km apart, the protected one at the grid's
+// centre, protected to 60 dBu.
+FMDUStudy_Type CoChannelPair()
+{
+    FMDUStudy_Type study;
+    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
+    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
+    study.ProtdBu = 60;
+    return study;
+}
+
 }  // namespace
 
 TEST(TV6Zone, ReceiveAntennaZoneOf73525e)
@@ -188,10 +199,7 @@ TEST(FMDUStudy, CoChannelPairGivesPolygonsAndFile)
 {
     QTemporaryDir dir;
     const StudyInputs in = FlatInputs(40.0, -100.0);
-    FMDUStudy_Type study;
-    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
-    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
-    study.ProtdBu = 60;
+    FMDUStudy_Type study = CoChannelPair();
     float res = 30;   // the coarsest step
     const auto plan = PrepareFMDUStudy(study, res, 20, in, Geo());
     ASSERT_TRUE(plan);
@@ -235,10 +243,7 @@ TEST(FMDUStudy, CoChannelPairGivesPolygonsAndFile)
 TEST(FMDUStudy, AResolutionOutsideItsRangeIsRefused)
 {
     const StudyInputs in = FlatInputs(40.0, -100.0);
-    FMDUStudy_Type study;
-    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
-    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
-    study.ProtdBu = 60;
+    FMDUStudy_Type study = CoChannelPair();
     struct Case {
         float res_s;
         const char* shown;
@@ -301,10 +306,7 @@ TEST(FMDUStudy, AProtectedLimitOutsideAContoursFieldIsRefused)
 TEST(FMDUStudy, ARatioOutsideItsRangeIsRefusedByName)
 {
     const StudyInputs in = FlatInputs(40.0, -100.0);
-    FMDUStudy_Type study;
-    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
-    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
-    study.ProtdBu = 60;
+    FMDUStudy_Type study = CoChannelPair();
     struct Case {
         float ratio_dB;
         const char* shown;   // nullptr: taken

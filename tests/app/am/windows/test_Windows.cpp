@@ -9,12 +9,14 @@
 #include "tests/app/am/windows/AmWindowsFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
 #include <QPointer>
@@ -289,6 +291,48 @@ TEST_F(AMWindowsTest, SelectedContourReportsPrintTheEditorsContour)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(SelectedContourReportReady());
     Globals().gCallingForm.clear();
+}
+
+// The results made the active window of the work area (as Ctrl+Tab makes
+// them) give the focus to their table, whose current row draws it, not to
+// the details above it, which draw none.
+TEST_F(AMWindowsTest, TheResultsMadeActiveGiveTheFocusToTheirTable)
+{
+    const QString db = dir.filePath("am.db");
+    {
+        db::Database d(db, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral("CREATE TABLE tmpTbl (") + amsrch::TableDefinition() + QStringLiteral(")"));
+        d.Exec("INSERT INTO tmpTbl ([Callsign], facility_id, application_id, ant_sys_id) VALUES ('KAAA', 7, 8, 9)");
+        d.Exec("INSERT INTO tmpTbl ([Callsign], facility_id, application_id, ant_sys_id) VALUES ('KBBB', 3, 4, 5)");
+    }
+    QMdiArea area;
+    AMResultsWindows().addWindow = [&](QWidget* f) { area.addSubWindow(f); };
+    auto* other = new QLineEdit;
+    area.addSubWindow(other);
+    area.resize(900, 700);
+    area.show();
+    area.activateWindow();
+    QCoreApplication::processEvents();
+    QPointer<frmDispAMData> w = frmDispAMData::Get();
+    w->SearchDB = db;
+    w->requeryAMGrid(QString());
+    ASSERT_EQ(w->ResultCount, 2);
+    for (QMdiSubWindow* s : area.subWindowList())
+        s->show();
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+        QCoreApplication::processEvents();
+        area.activateNextSubWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(area.activeSubWindow(), w->parentWidget());
+        EXPECT_EQ(QApplication::focusWidget(), w->DataGrid1)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    }
+    AMResultsWindows().addWindow = nullptr;
+    if (w)
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AMWindowsTest, ResultsPopupClosesOnlyWhenTheCommandIsTaken)
