@@ -1076,6 +1076,13 @@ private:
         });
     }
 
+    // The window manager's border round `w`: its own once framed, else the
+    // one the last framed window had (none where no window manager frames).
+    static QMargins BorderOf(const QWidget* w)
+    {
+        return Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
+    }
+
     // A shown window made larger by what it shows (a wizard's taller page,
     // a caption grown): the layout gives it its new least size, or its
     // size hint. A size the user drags it to is larger than both.
@@ -1095,14 +1102,9 @@ private:
     // where it stands while it still fits.
     void KeepOnScreen(QWidget* w)
     {
-        const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
         const QPoint corner = OuterCorner(w);
-        const QRect outer(corner, w->size().grownBy(m));
-        const QList<QRect> areas = AvailableScreenAreas();
-        for (const QRect& a : areas)
-            if (a.contains(outer))
-                return;
-        const QRect placed = FitOnScreen(outer, areas);
+        // A window still wholly on a screen comes back from this unmoved.
+        const QRect placed = FitOnScreen(QRect(corner, w->size().grownBy(BorderOf(w))), AvailableScreenAreas());
         if (placed.topLeft() == corner)
             return;
         busy_ = true;
@@ -1130,7 +1132,7 @@ private:
 
     static void Fit(QWidget* w)
     {
-        const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
+        const QMargins m = BorderOf(w);
         const QVariant pending = w->property(kPendingCorner);
         const QPoint corner = pending.isValid() ? pending.toPoint() : OuterCorner(w);
         const QRect outer(corner, w->size().grownBy(m));
