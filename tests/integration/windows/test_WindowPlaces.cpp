@@ -31,6 +31,7 @@
 #include "app/studies/windows/frmTV6Options.h"
 #include "app/draw/windows/frmMarkerEdit.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/ShellToolWindows.h"
@@ -1477,38 +1478,52 @@ std::string Named(const QWidget* f)
     return f ? std::string(f->metaObject()->className()) + " " + f->objectName().toStdString() : std::string("none");
 }
 
-}  // namespace
-
-// A job's Job Display and a search's results in the main window's work area,
-// the results made the active one by a click on their title bar: each real
-// Ctrl+Tab makes the other one active, gives the focus to a control in it
-// that is shown, and the focus is drawn there (the window looks otherwise
-// with the focus taken away). The map takes the keys itself; the results'
-// table, not the details above it, takes the focus.
-TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
+// Runs events until `done` holds or `boundMs` passes; false at the bound.
+bool WaitUntil(const std::function<bool()>& done, int boundMs)
 {
-    frmMain* w = StartShown(QSize());
-    ASSERT_NE(w, nullptr);
-    SettleFramed(300, w);
-    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
-    w->menuItem(QStringLiteral("mnuFindSimple"))->trigger();
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > boundMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The Basic Database Search for `what` (a channel in FM, a call sign in TV)
+// run by a real click on Search; its results, shown in the work area, or
+// nullptr.
+frmDispData* SearchByHand(frmMain& w, UserHands& hands, frmDispData::Service service, const QString& what)
+{
+    w.menuItem(QStringLiteral("mnuFindSimple"))->trigger();
     QPointer<frmSrchBasic> search = frmSrchBasic::Loaded();
-    ASSERT_NE(search, nullptr);
-    search->tbxChan->setText(QStringLiteral("240"));
-    const WindowManagerSession* session = CurrentWindowManager();
-    ASSERT_NE(session, nullptr);
-    UserHands hands(session->Display());
-    ASSERT_TRUE(hands.Ok());
-    ASSERT_TRUE(WaitPlaced(search));
+    if (!search)
+        return nullptr;
+    (service == frmDispData::Service::FM ? search->tbxChan : search->CallSign)->setText(what);
+    if (!WaitPlaced(search))
+        return nullptr;
     hands.Click(search->cmdButton[2]->mapToGlobal(search->cmdButton[2]->rect().center()));
-    ASSERT_TRUE(WaitFor([search] { return !search || !search->isVisible(); }, 20000)) << "the search did not run";
-    frmDispData* results = frmDispData::Loaded(frmDispData::Service::FM);
-    ASSERT_NE(results, nullptr);
+    if (!WaitUntil([search] { return !search || !search->isVisible(); }, 20000))
+        return nullptr;
+    return frmDispData::Loaded(service);
+}
+
+// With the job's Job Display and the search's `results` in the main window's
+// work area, the results made the active one by a click on their title bar:
+// each real Ctrl+Tab makes the other one active, gives the focus to a control
+// in it that is shown, and the focus is drawn there (the window looks
+// otherwise with the focus taken away). The map takes the keys itself; the
+// results' table, not the details above it, takes the focus.
+void ExpectCtrlTabFocusesAShownControl(frmMain* w, frmDispData* results, UserHands& hands)
+{
     auto* sub = qobject_cast<QMdiSubWindow*>(results->parentWidget());
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(ShownJobDisplay(*w), nullptr) << "the Job Display is not shown";
     hands.Click(sub->mapToGlobal(QPoint(sub->width() / 2, sub->widget()->y() / 2)));
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == w && w->mdiArea()->activeSubWindow() == sub; }, 20000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QApplication::activeWindow() == w && w->mdiArea()->activeSubWindow() == sub; }, 20000))
         << "the click on the results' title bar did not make them active: active " << Named(QApplication::activeWindow())
         << ", sub " << (w->mdiArea()->activeSubWindow() ? Named(w->mdiArea()->activeSubWindow()->widget()) : "none")
         << ", focus " << Named(QApplication::focusWidget()) << ", widget at the point "
@@ -1518,7 +1533,8 @@ TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
         SCOPED_TRACE(press);
         QMdiSubWindow* before = w->mdiArea()->activeSubWindow();
         ASSERT_TRUE(hands.Chord({kControlKey, kTabKey}));
-        ASSERT_TRUE(WaitFor([&] { return w->mdiArea()->activeSubWindow() != before; }, 20000)) << "Ctrl+Tab changed nothing";
+        ASSERT_TRUE(WaitUntil([&] { return w->mdiArea()->activeSubWindow() != before; }, 20000))
+            << "Ctrl+Tab changed nothing";
         SettleFramed(200);
         QMdiSubWindow* active = w->mdiArea()->activeSubWindow();
         ASSERT_NE(active, nullptr);
@@ -1535,5 +1551,63 @@ TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
         SettleFramed(50);
         EXPECT_NE(with, without) << "the focus on " << Named(focus) << " is not drawn";
     }
-    EXPECT_EQ(reached, QStringList({QStringLiteral("frmDispJobMap"), QStringLiteral("frmDispData")}));
+    EXPECT_EQ(reached, QStringList({QStringLiteral("frmDispJobMap"), results->objectName()}));
+}
+
+}  // namespace
+
+TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    frmDispData* results = SearchByHand(*w, hands, frmDispData::Service::FM, QStringLiteral("240"));
+    ASSERT_NE(results, nullptr) << "the search did not run";
+    ExpectCtrlTabFocusesAShownControl(w, results, hands);
+}
+
+// The same in a TV job: WLED-TV's, built from the search's results as the
+// first TV job is, and the search run again beside its Job Display.
+TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActivates)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    // The mode button's cycle (FM, AM, TV) with no job open; the TV database
+    // is unpacked in the processing window before the search opens.
+    for (int press = 0; press < 3 && Globals().gProgramMode != ModeTV; ++press) {
+        QAction* button = w->pgmModeButton();
+        ASSERT_TRUE(button && button->isEnabled());
+        button->trigger();
+        SettleFramed(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, ModeTV);
+    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the TV database was not made ready";
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    frmDispData* found = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
+    ASSERT_NE(found, nullptr) << "the search did not run";
+    int row = -1;
+    for (int i = 0; i < found->Adodc1->rowCount() && row < 0; ++i)
+        if (found->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
+            row = i;
+    ASSERT_GE(row, 0);
+    frmNewJob* wizard = BuildThisJobFrom(*w, *found, row, QStringLiteral("frmTVDispData"));
+    ASSERT_NE(wizard, nullptr);
+    for (int page = 0; page < 3; ++page)
+        wizard->btnNext->click();
+    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/WLED.tvj"))));
+    if (frmDispData* left = frmDispData::Loaded(frmDispData::Service::TV))
+        left->close();
+    SettleFramed(1000);
+    frmDispData* results = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
+    ASSERT_NE(results, nullptr) << "the second search did not run";
+    ExpectCtrlTabFocusesAShownControl(w, results, hands);
 }
