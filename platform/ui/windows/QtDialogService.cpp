@@ -3,6 +3,7 @@
 #include "platform/ui/windows/QuestionOwners.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPointer>
@@ -16,13 +17,18 @@ QString SelectedFilter(const FileDialogOptions& o)
     return (i >= 0 && i < filters.size()) ? filters[i] : QString();
 }
 
+// A question given no start folder starts in the working folder, as the
+// classic common dialog did: left empty, the toolkit's dialog would open in
+// whatever folder another question last visited (the program's data folder,
+// say), where the user's files do not belong.
 QString StartPath(const FileDialogOptions& o)
 {
+    const QString folder = o.initialFolder.isEmpty() ? QDir::currentPath() : o.initialFolder;
     if (o.fileName.isEmpty())
-        return o.initialFolder;
-    if (o.initialFolder.isEmpty())
+        return folder;
+    if (QDir::isAbsolutePath(o.fileName))
         return o.fileName;
-    return o.initialFolder + QLatin1Char('/') + o.fileName;
+    return folder + QLatin1Char('/') + o.fileName;
 }
 
 }  // namespace

@@ -5,17 +5,22 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QPointer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -339,4 +344,48 @@ TEST(QtMsgBox, AnOwnDialogRunHeldKeepsItsOwnerUntilDone)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(owner.isNull());
+}
+
+// A file question given no start folder opens in the program's working
+// folder, as the classic common dialog did, not in whatever folder another
+// question last visited (the program's own data folder, after Check Antenna
+// Pattern, for the first contour export).
+TEST(QtDialogs, AQuestionWithNoStartFolderOpensInTheWorkingFolderNotTheLastVisited)
+{
+    QTemporaryDir visited, working;
+    ASSERT_TRUE(visited.isValid() && working.isValid());
+    const QString kept = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    QtDialogService service;
+    QString shown;
+    const auto answer = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            shown = d ? QDir(d->directory()).canonicalPath() : QStringLiteral("no dialog");
+            if (d)
+                d->reject();
+        });
+    };
+    FileDialogOptions there;
+    there.title = QStringLiteral("Select Antenna Pattern File");
+    there.initialFolder = visited.path();
+    answer();
+    service.GetOpenFileName(there);
+    ASSERT_EQ(shown.toStdString(), QDir(visited.path()).canonicalPath().toStdString());
+    const QString expected = QDir(working.path()).canonicalPath();
+    const std::vector<std::pair<const char*, std::function<void(const FileDialogOptions&)>>> asks{
+        {"open", [&service](const FileDialogOptions& o) { service.GetOpenFileName(o); }},
+        {"open several", [&service](const FileDialogOptions& o) { service.GetOpenFileNames(o); }},
+        {"save", [&service](const FileDialogOptions& o) { service.GetSaveFileName(o); }},
+    };
+    for (const auto& [kind, ask] : asks) {
+        FileDialogOptions nowhere;
+        nowhere.title = QStringLiteral("Save to Data Transfer File");
+        nowhere.filter = QStringLiteral("Data Transfer File (*.xfr)|*.xfr");
+        shown.clear();
+        answer();
+        ask(nowhere);
+        EXPECT_EQ(shown.toStdString(), expected.toStdString()) << kind;
+    }
+    QDir::setCurrent(kept);
 }
