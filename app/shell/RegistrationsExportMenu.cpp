@@ -9,6 +9,7 @@
 
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAMContour.h"
+#include "app/am/modAMRequest.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourFile.h"
 #include "app/contours/TVContourEngine.h"
@@ -26,6 +27,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -203,9 +205,11 @@ void ExportContoursXfr()
 
 // Each chosen transfer file's contours join the current group in file order;
 // the contour manager is shown after each file read. A file that is gone is
-// passed over. FM transfer files of both generations, job contour files and AM
-// transfer files go to the FM group (FM and AM modes); in TV mode TV transfer
-// files go to the TV group.
+// passed over. In FM mode FM transfer files of both generations, job contour
+// files and AM transfer files go to the FM group; in AM mode AM transfer files
+// go to the current AM group, which the AM job draws and saves (an AM job
+// has no FM group: its own contours sent out would come back to nothing); in
+// TV mode TV transfer files go to the TV group.
 void ImportContoursXfr()
 {
     if (Globals().gBusy)
@@ -246,6 +250,30 @@ void ImportContoursXfr()
                 for (const TVContourInfo& r : *records)
                     AddTVContourSite(r);
                 frmMain::OpenRegisteredForm(QStringLiteral("frmTVContour"));
+                continue;
+            }
+            if (Globals().gProgramMode == ModeAM) {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw PlainFailure(QStringLiteral("The file cannot be read; no contour was read"), path);
+                std::optional<std::vector<AMContourInfo>> records;
+                try {
+                    records = DecodeAMContourFile(file.readAll());
+                } catch (const std::exception& e) {
+                    throw PlainFailure(QStringLiteral("The AM contour file is damaged (%1); no contour was read")
+                                           .arg(QString::fromStdString(e.what())),
+                                       path);
+                }
+                if (!records) {
+                    MsgBox(QStringLiteral("Not an AM contour file: its head carries no AM contour title; no "
+                                          "contour was read.\n\nFile: ") +
+                               path,
+                           vbOKOnly + vbExclamation);
+                    continue;
+                }
+                for (const AMContourInfo& r : *records)
+                    modAMContour::AddAMContourSite(r);
+                frmMain::OpenRegisteredForm(QStringLiteral("frmContourAM"));
                 continue;
             }
             std::vector<FMContourInfo> records;

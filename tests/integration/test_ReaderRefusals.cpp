@@ -139,6 +139,8 @@ TEST_F(ReaderRefusals, EmptyAndBinaryFilesAreRefusedByNameInEveryReader)
         {"FM transfer", "fm.xfr", xfr(ModeFM), binary, QStringLiteral("is not a contour file and was not read")},
         {"TV transfer", "tv.xfr", xfr(ModeTV), {}, QStringLiteral("The contour transfer file is empty (0 bytes)")},
         {"TV transfer", "tv.xfr", xfr(ModeTV), binary, QStringLiteral("Not a TV contour file")},
+        {"AM transfer", "am.xfr", xfr(ModeAM), {}, QStringLiteral("The contour transfer file is empty (0 bytes)")},
+        {"AM transfer", "am.xfr", xfr(ModeAM), binary, QStringLiteral("Not an AM contour file")},
         {"field measurements", "f.csv", measurements(0), {}, QStringLiteral("The field measurement file is empty (0 bytes)")},
         {"field measurements", "f.csv", measurements(0), binary, QStringLiteral("Not a field measurement file: ") + nul},
         {"receiver log", "f.txt", measurements(1), " \t\r\n", QStringLiteral("The field measurement file is empty (4 bytes)")},

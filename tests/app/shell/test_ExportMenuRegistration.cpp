@@ -45,6 +45,23 @@ FMContourInfo Contour(const QString& name, std::int32_t key, double lat)
     return c;
 }
 
+AMContourInfo AmContour(const QString& id, float mVm, double lat)
+{
+    AMContourInfo c;
+    c.ID = id;
+    c.Freq = 1240;
+    c.mVm = mVm;
+    c.Lat = lat;
+    c.Lon = 96.65;
+    c.PwrKW = 1;
+    c.numRads = 360;
+    c.Visible = -1;
+    c.Cond_Rule = QStringLiteral("Const:2.0");
+    for (std::size_t i = 0; i < c.Dist_to_Cont.size(); ++i)
+        c.Dist_to_Cont[i] = 20.0 + static_cast<double>(i % 7);
+    return c;
+}
+
 class ExportMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,6 +78,9 @@ protected:
         manager.unload = [] {};
         manager.isVisible = [] { return false; };
         frmMain::RegisterForm(QStringLiteral("frmContour"), manager);
+        FormEntry amManager = manager;
+        amManager.open = [this](FormShow) { ++amManagerShown; };
+        frmMain::RegisterForm(QStringLiteral("frmContourAM"), amManager);
         main = std::make_unique<frmMain>();
     }
     void TearDown() override
@@ -91,6 +111,7 @@ protected:
     std::shared_ptr<ScriptedDialogService>& dialogs = run.dialogs;
     std::unique_ptr<frmMain> main;
     int managerShown = 0;
+    int amManagerShown = 0;
 };
 
 }  // namespace
@@ -144,6 +165,49 @@ TEST_F(ExportMenuTest, ContoursGoOutAndComeBackThroughTransferFiles)
     EXPECT_EQ(got[2].Lat, 42.0);
     EXPECT_EQ(managerShown, 2);
     EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files).size(), 2);
+}
+
+// In an AM job the contours sent out come back into its current AM group, in
+// file order, and the AM contour manager lists them. An FM transfer file holds
+// no AM contour: said by its name, nothing added.
+TEST_F(ExportMenuTest, AnAMJobsContoursComeBackIntoItsCurrentAMGroup)
+{
+    FmGroup(QStringLiteral("Study"), {Contour(QStringLiteral("WAAA"), 11, 40.0)});
+    Globals().gProgramMode = ModeFM;
+    dialogs->Queue(Out("fm.xfr"));
+    main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+    ASSERT_FALSE(ReadAll(Out("fm.xfr")).isEmpty());
+
+    Globals().gProgramMode = ModeAM;
+    AMContourState& st = AMContours();
+    const auto group = st.Add(QStringLiteral("Group_1"));
+    const AMContourInfo night = AmContour(QStringLiteral("KFOR"), 0.5f, 40.82), far = AmContour(QStringLiteral("KLIN"), 0.025f, 40.91);
+    group->PutInGroup(night);
+    group->PutInGroup(far);
+    st.gAMContourGroup = group;
+    st.gAMContours = group->GetGroup();
+    dialogs->Queue(Out("am.xfr"));
+    main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+    ASSERT_FALSE(ReadAll(Out("am.xfr")).isEmpty());
+
+    const auto imported = st.Add(QStringLiteral("Imported"));
+    st.gAMContourGroup = imported;
+    st.gAMContours.clear();
+    dialogs->Queue(QStringList{Out("fm.xfr"), Out("am.xfr")});
+    main->RunItem(QStringLiteral("mnuToolsImportContours_xfr"));
+    const auto back = imported->GetGroup();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].ID, QStringLiteral("KFOR"));
+    EXPECT_FLOAT_EQ(back[0].mVm, 0.5f);
+    EXPECT_EQ(back[1].ID, QStringLiteral("KLIN"));
+    EXPECT_DOUBLE_EQ(back[1].Lat, 40.91);
+    EXPECT_DOUBLE_EQ(back[1].Dist_to_Cont[3], far.Dist_to_Cont[3]);
+    EXPECT_EQ(st.gAMContours.size(), 2u) << "the map's copy of the group was not taken again";
+    EXPECT_EQ(amManagerShown, 1);
+    EXPECT_EQ(managerShown, 0) << "the FM manager was shown in an AM job";
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains(Out("fm.xfr"))) << boxes->asked()[0].text.toStdString();
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("AM contour file"))) << boxes->asked()[0].text.toStdString();
 }
 
 TEST_F(ExportMenuTest, StationTableToCsvAndLatLon)
