@@ -527,8 +527,11 @@ void frmEditAnt::InitMe()
         step = 5;
     model.DegStep = step;
     TopType = std::clamp(int(std::nearbyint(Number(Get(QStringLiteral("iTopType"), QStringLiteral("0")), 0))), 0, 2);
-    model.limits.AntMaxGain = Number(Get(QStringLiteral("AntMaxGain"), QStringLiteral("0")), 0.0f);
-    model.limits.AntMinGain = Number(Get(QStringLiteral("AntMinGain"), QStringLiteral("-15")), -15.0f);
+    // A stored pair whose minimum lies above its maximum holds no gain: the
+    // FCC's own limits are kept for it.
+    if (const auto gain = editant::OrderedGain(Number(Get(QStringLiteral("AntMinGain"), QStringLiteral("-15")), -15.0f),
+                                               Number(Get(QStringLiteral("AntMaxGain"), QStringLiteral("0")), 0.0f)))
+        model.limits.AntGain_dB = *gain;
     model.limits.AntGainDelta = Number(Get(QStringLiteral("AntGainDelta"), QStringLiteral("0.195")), 0.195f);
     model.limits.AutoSmooth = Flag(Get(QStringLiteral("AutoSmooth"), QStringLiteral("True")));
     model.limits.ForceFCC = Flag(Get(QStringLiteral("ForceFCC"), QStringLiteral("True")));
@@ -540,8 +543,8 @@ void frmEditAnt::InitMe()
     tbxClearBy->setText(QString::number(ClearBy));
     tbxFromRadial->setText(QString::number(FromRadial));
     tbxToRadial->setText(QString::number(ToRadial));
-    tbxAntMaxGain->setText(QString::number(model.limits.AntMaxGain));
-    tbxAntMinGain->setText(QString::number(model.limits.AntMinGain));
+    tbxAntMaxGain->setText(QString::number(model.limits.AntGain_dB.most));
+    tbxAntMinGain->setText(QString::number(model.limits.AntGain_dB.least));
     tbxGainChange->setText(QString::number(model.limits.AntGainDelta));
     cbxFCCDesign->setChecked(Flag(Get(QStringLiteral("FCCLimits"), QStringLiteral("True"))));
     optAdjust[FlgAdjustClearOf ? 0 : 1]->setChecked(true);
@@ -557,8 +560,8 @@ void frmEditAnt::UpdateMe()
 {
     Put(QStringLiteral("iDegStep"), QString::number(model.DegStep));
     Put(QStringLiteral("iTopType"), QString::number(TopType));
-    Put(QStringLiteral("AntMaxGain"), QString::number(model.limits.AntMaxGain));
-    Put(QStringLiteral("AntMinGain"), QString::number(model.limits.AntMinGain));
+    Put(QStringLiteral("AntMaxGain"), QString::number(model.limits.AntGain_dB.most));
+    Put(QStringLiteral("AntMinGain"), QString::number(model.limits.AntGain_dB.least));
     Put(QStringLiteral("AntGainDelta"), QString::number(model.limits.AntGainDelta));
     Put(QStringLiteral("AutoSmooth"), model.limits.AutoSmooth ? QStringLiteral("True") : QStringLiteral("False"));
     Put(QStringLiteral("ForceFCC"), model.limits.ForceFCC ? QStringLiteral("True") : QStringLiteral("False"));
@@ -1412,7 +1415,8 @@ bool frmEditAnt::ReadDesignerBoxes()
     if (!to)
         return false;
     editant::Limits& lim = model.limits;
-    float maxGain = lim.AntMaxGain, minGain = lim.AntMinGain, delta = lim.AntGainDelta;
+    std::optional<valuerange::Range> gain = lim.AntGain_dB;
+    float delta = lim.AntGainDelta;
     // The three limit boxes are closed while the FCC's own limits are used.
     if (!cbxFCCDesign->isChecked()) {
         const auto mx = numberbox::Read(tbxAntMaxGain);
@@ -1424,16 +1428,20 @@ bool frmEditAnt::ReadDesignerBoxes()
         const auto d = numberbox::Read(tbxGainChange);
         if (!d)
             return false;
-        maxGain = float(*mx);
-        minGain = float(*mn);
+        gain = editant::OrderedGain(float(*mn), float(*mx));
         delta = float(*d);
     }
     ClearBy = float(*clear);
     FromRadial = int(*from);
     ToRadial = int(*to);
+    // A maximum below the minimum is refused, and the pattern keeps the
+    // limits it had: every later edit holds its degrees to them.
+    if (!gain) {
+        MsgBox(QStringLiteral("Invalid Antenna Limits."), vbOKOnly, Globals().AppTitle);
+        return false;
+    }
     if (!cbxFCCDesign->isChecked()) {
-        lim.AntMaxGain = maxGain;
-        lim.AntMinGain = minGain;
+        lim.AntGain_dB = *gain;
         lim.AntGainDelta = delta;
     }
     return true;
@@ -1444,16 +1452,11 @@ void frmEditAnt::runDesigner()
     const int pick = cbxOverlap->currentIndex();
     editant::Limits& lim = model.limits;
     if (cbxFCCDesign->isChecked()) {
-        lim.AntMaxGain = 0.0f;
-        lim.AntMinGain = -15.0f;
+        lim.AntGain_dB = editant::Limits{}.AntGain_dB;
         lim.AntGainDelta = 0.195f;
     }
     if (!ReadDesignerBoxes())
         return;
-    if (!cbxFCCDesign->isChecked() && lim.AntMaxGain < lim.AntMinGain) {
-        MsgBox(QStringLiteral("Invalid Antenna Limits."), vbOKOnly, Globals().AppTitle);
-        return;
-    }
     lblAuto->setText(QStringLiteral("Analyzing"));
     QCoreApplication::processEvents();
 
@@ -1490,7 +1493,7 @@ void frmEditAnt::runDesigner()
     // One bearing's cut: the needed field goes to the antenna azimuth that
     // points along the true bearing.
     auto apply = [&](int bearing, double d) {
-        const float f = antmap::NeededField(rec, bearing, d, lim.ForceFCC, lim.AntMinGain);
+        const float f = antmap::NeededField(rec, bearing, d, lim.ForceFCC, float(lim.AntGain_dB.least));
         const int antAz = (((bearing - rot) % 360) + 360) % 360;
         if (f < rec.APat[std::size_t(antAz)]) {
             autochange(antAz, f);

@@ -132,6 +132,13 @@ float PatternModel::recalcRMS() const
     return static_cast<float>(std::sqrt(sum / 360.0));
 }
 
+std::optional<valuerange::Range> OrderedGain(double minGain, double maxGain)
+{
+    if (!std::isfinite(minGain) || !std::isfinite(maxGain) || minGain > maxGain)
+        return std::nullopt;
+    return valuerange::Range(minGain, maxGain);
+}
+
 void PatternModel::EnforceFCC(int az0)
 {
     if (!limits.ForceFCC)
@@ -139,18 +146,19 @@ void PatternModel::EnforceFCC(int az0)
     az0 = ((az0 % 360) + 360) % 360;
     const float delta = limits.AntGainDelta;
     Pattern& db = PatternDB;
-    db[az0] = std::clamp(db[az0], limits.AntMinGain, limits.AntMaxGain);
+    const auto least = static_cast<float>(limits.AntGain_dB.least), most = static_cast<float>(limits.AntGain_dB.most);
+    db[az0] = std::clamp(db[az0], least, most);
     // One pass pulls degree k within delta of its neighbour p (already
     // corrected in the same pass), so a change spreads outward.
     auto pull = [&](int k, int p) {
         const double up = double(delta) + db[p];
         const double down = double(db[p]) - delta;
         if (static_cast<float>(up) < db[k]) {
-            db[k] = std::min(static_cast<float>(up), limits.AntMaxGain);
+            db[k] = std::min(static_cast<float>(up), most);
             return true;
         }
         if (static_cast<float>(down) > db[k]) {
-            db[k] = std::max(static_cast<float>(down), limits.AntMinGain);
+            db[k] = std::max(static_cast<float>(down), least);
             return true;
         }
         return false;

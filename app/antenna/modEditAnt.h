@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace editant {
@@ -43,9 +44,16 @@ struct Limits {
     bool ForceFCC = true;
     bool AutoSmooth = true;
     float AntGainDelta = 0.195f;  // dB per degree
-    float AntMaxGain = 0.0f;      // dB
-    float AntMinGain = -15.0f;    // dB
+    // The least and greatest gain (dB) a degree is held to, least first: a
+    // pair whose least lies above its most is no range and is refused where
+    // it is made (OrderedGain), so holding a degree to it is always defined.
+    valuerange::Range AntGain_dB{-15, 0};
 };
+
+// The gain range from a minimum and a maximum as the boxes or the settings
+// hold them; nullopt when the minimum lies above the maximum or either is no
+// finite number.
+std::optional<valuerange::Range> OrderedGain(double minGain, double maxGain);
 
 class PatternModel {
 public:

@@ -114,12 +114,16 @@ QString CheckItm(const ItmValues& v)
     // The ranges of the Longley-Rice model's inputs (Hufford 1995).
     if (v.climate < 1 || v.climate > 7)
         return QStringLiteral("Choose one of the seven radio climates.");
-    if (!(v.dielectric >= 1 && v.dielectric <= 100))
-        return QStringLiteral("Relative permittivity: enter a value from 1 to 100.");
-    if (!(v.conductivity > 0 && v.conductivity <= 100))
-        return QStringLiteral("Ground conductivity: enter a value above 0 and up to 100 S/m.");
-    if (!(v.refractivity >= 250 && v.refractivity <= 400))
-        return QStringLiteral("Surface refractivity: enter a value from 250 to 400 N-units.");
+    if (!kDielectric.Holds(v.dielectric))
+        return QStringLiteral("Relative permittivity: enter a value from %1 to %2.").arg(kDielectric.least).arg(kDielectric.most);
+    if (!kConductivity.Holds(v.conductivity))
+        return QStringLiteral("Ground conductivity: enter a value above %1 and up to %2 S/m.")
+            .arg(kConductivity.least)
+            .arg(kConductivity.most);
+    if (!itm::kRefractivity_N.Holds(v.refractivity))
+        return QStringLiteral("Surface refractivity: enter a value from %1 to %2 N-units.")
+            .arg(itm::kRefractivity_N.least)
+            .arg(itm::kRefractivity_N.most);
     if (!(v.confidence >= 0.01 && v.confidence <= 0.99))
         return QStringLiteral("Confidence: enter a fraction from 0.01 to 0.99.");
     if (!(v.reliability >= 0.01 && v.reliability <= 0.99))
@@ -271,13 +275,11 @@ frmItmOptions::frmItmOptions(QWidget* parent) : QDialog(parent)
     txtRefractivity = edit("txtRefractivity", "Surface refractivity (N-units)", v.refractivity);
     txtConfidence = edit("txtConfidence", "Confidence (fraction)", v.confidence);
     txtReliability = edit("txtReliability", "Time (fraction)", v.reliability);
-    // The Longley-Rice model's own ranges (as CheckItm holds them): the
-    // permittivity of fresh water is about 81, the conductivity of sea water
-    // about 5 S/m; refractivity outside 250..400 the model calls impossible;
-    // a confidence or time fraction at 0 or 1 has no normal deviate.
-    numberbox::Declare(txtDielectric, QStringLiteral("Relative permittivity"), {1, 100});
-    numberbox::Declare(txtConductivity, QStringLiteral("Ground conductivity (S/m)"), {0, 100, true});
-    numberbox::Declare(txtRefractivity, QStringLiteral("Surface refractivity (N-units)"), {250, 400});
+    // The Longley-Rice model's own ranges (as CheckItm holds them); a
+    // confidence or time fraction at 0 or 1 has no normal deviate.
+    numberbox::Declare(txtDielectric, QStringLiteral("Relative permittivity"), folderoptions::kDielectric);
+    numberbox::Declare(txtConductivity, QStringLiteral("Ground conductivity (S/m)"), folderoptions::kConductivity);
+    numberbox::Declare(txtRefractivity, QStringLiteral("Surface refractivity (N-units)"), itm::kRefractivity_N);
     numberbox::Declare(txtConfidence, QStringLiteral("Confidence (fraction)"), {0.01, 0.99});
     numberbox::Declare(txtReliability, QStringLiteral("Time (fraction)"), {0.01, 0.99});
     AddButtons(this, grid, r, cmdOK, cmdCancel);

@@ -7,6 +7,8 @@
 // the Longley-Rice parameters (section "ITM") the coverage requests and the
 // terrain profile start from.
 
+#include "platform/itm/itm.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -46,6 +48,12 @@ struct ItmValues {
     double confidence = 0.5;   // dConfidence
     double reliability = 0.5;  // dReliability
 };
+// The ground constants the window takes: from the least the Longley-Rice
+// model takes to the greatest a path-loss job's name codes (100), past the
+// permittivity of fresh water (about 81) and the conductivity of sea water
+// (about 5 S/m).
+inline constexpr valuerange::Range kDielectric{itm::kPermittivity.least, 100};
+inline constexpr valuerange::Range kConductivity{itm::kConductivity_S_m.least, 100, itm::kConductivity_S_m.aboveLeast};
 ItmValues ReadItm();
 void SaveItm(const ItmValues& v);
 // The first value out of the model's range, as a message; empty when all

@@ -98,6 +98,19 @@ QString CheckOptions(const Options& o)
             .arg(o.freq_MHz)
             .arg(itm::kFrequency_MHz.least)
             .arg(itm::kFrequency_MHz.most);
+    if (!itm::kRefractivity_N.Holds(o.env.refractivity_n))
+        return QStringLiteral("The surface refractivity %1 N-units lies outside the Longley-Rice model's range of %2 to %3.")
+            .arg(o.env.refractivity_n)
+            .arg(itm::kRefractivity_N.least)
+            .arg(itm::kRefractivity_N.most);
+    if (!itm::kPermittivity.Holds(o.env.permittivity))
+        return QStringLiteral("The ground's relative permittivity %1 lies below the Longley-Rice model's least of %2.")
+            .arg(o.env.permittivity)
+            .arg(itm::kPermittivity.least);
+    if (!itm::kConductivity_S_m.Holds(o.env.conductivity_s_m))
+        return QStringLiteral("The ground conductivity %1 S/m is not above the Longley-Rice model's least of %2 S/m.")
+            .arg(o.env.conductivity_s_m)
+            .arg(itm::kConductivity_S_m.least);
     if (!kKFactor.Holds(o.kFactor))
         return QStringLiteral("The k factor %1 is not usable: enter a value from %2 to %3.")
             .arg(o.kFactor)

@@ -34,9 +34,8 @@ inline constexpr int kMaxTerrainCode = 32767;           // codes are 16-bit numb
 // as flat); the usual 4/3 lies between.
 inline constexpr valuerange::Range kKFactor{0.1, 100};
 // An antenna's height above the ground under it at either end (m): the
-// terminal heights of the Longley-Rice model's published range, 0.5 to
-// 3000 m.
-inline constexpr valuerange::Range kAntennaHeight_m{0.5, 3000};
+// Longley-Rice model's terminal heights.
+inline constexpr valuerange::Range kAntennaHeight_m = itm::kTerminalHeight_m;
 
 // The profiler's own choices (section "Profile" of the program's settings)
 // and the Longley-Rice parameters it shares with the coverage requests
@@ -55,7 +54,8 @@ struct Options {
 Options ReadOptions();
 void SaveOptions(const Options& o);
 // The first reason the options cannot make a profile, or an empty text: a
-// frequency outside itm::kFrequency_MHz, a k outside kKFactor, an antenna
+// frequency outside itm::kFrequency_MHz, a refractivity or ground constant
+// the model does not take, a k outside kKFactor, an antenna
 // height at A or B outside kAntennaHeight_m (named by its end), a time or
 // confidence not between 0 and 1.
 QString CheckOptions(const Options& o);

@@ -95,8 +95,8 @@ bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
 {
     return kFrequency_MHz.Holds(env.frequency_mhz) && std::isfinite(tx_height_m) &&
            tx_height_m >= 0.0 && std::isfinite(rx_height_m) && rx_height_m >= 0.0 &&
-           std::isfinite(env.refractivity_n) && std::isfinite(env.permittivity) &&
-           std::isfinite(env.conductivity_s_m);
+           kRefractivity_N.Holds(env.refractivity_n) && kPermittivity.Holds(env.permittivity) &&
+           kConductivity_S_m.Holds(env.conductivity_s_m);
 }
 
 // The profile's part of the point-to-point set-up: horizons, Delta h, effective heights.

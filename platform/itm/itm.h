@@ -16,6 +16,7 @@
 #include "platform/tools/Range.h"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace itm {
@@ -24,6 +25,18 @@ namespace itm {
 // (ValidateInputs): outside them it gives an error and no loss, not a warning. Every box, file
 // and conversion that feeds the model a frequency reads the range here.
 inline constexpr valuerange::Range kFrequency_MHz{20, 20000};
+// The rest of the inputs that reference code refuses the same way: a surface refractivity N_0
+// outside 250 to 400 N-units, a relative permittivity of the ground below 1 (nothing is less
+// polarizable than free space), a conductivity not above 0. Neither ground constant has a
+// greatest value there. The model gives no loss for them; a box or file with a narrower range of
+// its own starts from these.
+inline constexpr valuerange::Range kRefractivity_N{250, 400};
+inline constexpr valuerange::Range kPermittivity{1, std::numeric_limits<double>::infinity()};
+inline constexpr valuerange::Range kConductivity_S_m{0, std::numeric_limits<double>::infinity(), true};
+// The antenna heights above the ground under them the reference code takes, 0.5 to 3000 m. Here
+// a height outside them still gives a loss, graded kImpossible (as the published 1.2.2
+// algorithm grades it), so that a caller that holds a terminal at ground level keeps a value.
+inline constexpr valuerange::Range kTerminalHeight_m{0.5, 3000};
 
 // Warning codes of the model (the published "kwx" scale).
 enum Warning : int {
@@ -57,9 +70,9 @@ enum class PropMode : int { LineOfSight = 1, Diffraction = 2, Troposcatter = 3 }
 
 struct Environment {
     double frequency_mhz = 100.0;     // MHz, within kFrequency_MHz
-    double refractivity_n = 301.0;    // surface refractivity N_0, N-units (250 to 400)
-    double permittivity = 15.0;       // relative dielectric constant of the ground
-    double conductivity_s_m = 0.005;  // ground conductivity, S/m
+    double refractivity_n = 301.0;    // surface refractivity N_0, N-units, within kRefractivity_N
+    double permittivity = 15.0;       // relative dielectric constant of the ground, kPermittivity
+    double conductivity_s_m = 0.005;  // ground conductivity, S/m, within kConductivity_S_m
     Polarization polarization = Polarization::Horizontal;
     Climate climate = Climate::ContinentalTemperate;
 };
@@ -84,7 +97,8 @@ struct Result {
 // broadcast mode would.
 // Inputs for which the formulas give no number or the model gives none (fewer than 2 points or
 // non-finite heights, a spacing not above 0, a frequency outside kFrequency_MHz, a negative
-// antenna height, non-finite ground constants or refractivity) give kImpossible with no loss (0).
+// antenna height, a refractivity or ground constant outside kRefractivity_N, kPermittivity or
+// kConductivity_S_m) give kImpossible with no loss (0).
 // Every other input gives a finite loss, however far its warning code says it lies outside the
 // model's range.
 Result PointToPoint(std::span<const float> heights_m, double spacing_m, double tx_height_m,

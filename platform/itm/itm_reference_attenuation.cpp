@@ -24,11 +24,13 @@ void ReferenceAttenuation(Path& p)
         if (std::abs(p.horizon_angle_rad[j]) > 200e-3 || p.horizon_distance_m[j] < 0.1 * p.smooth_horizon_m[j] ||
             p.horizon_distance_m[j] > 3.0 * p.smooth_horizon_m[j])
             Warn(p, kOutOfRange);
-    if (p.refractivity_n < 250.0 || p.refractivity_n > 400.0 || gme < 75e-9 || gme > 250e-9 ||
+    // The refractivity graded here is the one at the system elevation, which a high path takes
+    // below the surface value the model was given; the range is the same.
+    if (!kRefractivity_N.Holds(p.refractivity_n) || gme < 75e-9 || gme > 250e-9 ||
         p.ground_impedance.real() <= std::abs(p.ground_impedance.imag()) || wn < 0.419 || wn > 420.0)
         Warn(p, kImpossible);
     for (int j = 0; j < 2; ++j)
-        if (hg_m[j] < 0.5 || hg_m[j] > 3000.0) Warn(p, kImpossible);
+        if (!kTerminalHeight_m.Holds(hg_m[j])) Warn(p, kImpossible);
 
     p.min_distance_m = std::abs(he_m[0] - he_m[1]) / 200e-3;
     PrepareDiffraction(p);

@@ -107,6 +107,8 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
         return std::nullopt;
     }
     // Field rules, fields 2 to 21; the limits of the antenna heights are those of the height dialog.
+    // A refractivity below 250 or a dielectric constant below 1 passes here but not the job check
+    // of the queuing, which holds the model's own ranges and names the field in the log.
     static const Rule rules[21] = {
         {"", [](double) { return true; }},
         {"Frequency out of bounds in line #", [](double v) { return itm::kFrequency_MHz.Holds(v); }},

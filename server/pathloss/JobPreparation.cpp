@@ -7,6 +7,7 @@
 #include "server/pathloss/SurfaceCache.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,21 @@ int RowCount(const PathLossHead_Type& h)
     return static_cast<int>(std::min<std::int64_t>(rows, 40001));
 }
 
+namespace {
+
+// The greatest dielectric constant and conductivity (S/m) a job's name codes.
+constexpr double kGroundMost = 100.0;
+
+// A bound as the refusals write it: 250, 0.5 (the point whatever the locale).
+std::string Shown(double v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
 std::string CheckJobHeader(const PathLossHead_Type& h)
 {
     const double bin = h.Site.BinSize;
@@ -124,10 +140,18 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     if (!(h.Site.TxHeightAMSL >= -500.0f && h.Site.TxHeightAMSL <= 11000.0f) ||
         !(h.Site.RxHeightAGL >= 0.0f && h.Site.RxHeightAGL <= 11000.0f))
         return "The job's antenna heights are impossible.";
-    if (!(h.ITM.SurfRef >= 200.0 && h.ITM.SurfRef <= 450.0)) return "The job's surface refractivity is not between 200 and 450.";
-    if (!(h.ITM.Dielectric > 0.0 && h.ITM.Dielectric <= 100.0)) return "The job's dielectric constant is not between 0 and 100.";
-    if (!(h.ITM.Conductivity > 0.0 && h.ITM.Conductivity <= 100.0))
-        return "The job's conductivity is not between 0 and 100 S/m.";
+    // The model's own ranges, so that a value it gives no loss for is refused here by name and
+    // not left as an empty grid; the ground constants, which the model takes without a greatest
+    // value, are held to 100 for the name.
+    if (!itm::kRefractivity_N.Holds(h.ITM.SurfRef))
+        return "The job's surface refractivity is not between " + Shown(itm::kRefractivity_N.least) + " and " +
+               Shown(itm::kRefractivity_N.most) + ".";
+    if (!itm::kPermittivity.Holds(h.ITM.Dielectric) || !(h.ITM.Dielectric <= kGroundMost))
+        return "The job's dielectric constant is not between " + Shown(itm::kPermittivity.least) + " and " +
+               Shown(kGroundMost) + ".";
+    if (!itm::kConductivity_S_m.Holds(h.ITM.Conductivity) || !(h.ITM.Conductivity <= kGroundMost))
+        return "The job's conductivity is not between " + Shown(itm::kConductivity_S_m.least) + " and " +
+               Shown(kGroundMost) + " S/m.";
     if (h.ModelCode() == 0 && (h.ITM.RadioClimate < 1 || h.ITM.RadioClimate > 7))
         return "The job's radio climate is not 1 to 7.";
     const Corner ne{GeoCalc::SnapToStep(std::max(h.North, h.Site.Lat), bin),

@@ -385,6 +385,50 @@ TEST_F(frmEditAntDesigner, RefusalsChangeNothing)
     }
 }
 
+// A gain maximum below the minimum, stored in the settings or typed into the
+// designer's boxes, is no range: the stored pair leaves the FCC's own limits
+// in force, the typed one is refused by its message, and a level typed after
+// either is held to the limits in force (a crossed pair held it to the
+// maximum, below the minimum).
+TEST_F(frmEditAntDesigner, CrossedGainLimitsAreRefusedAndLaterEditsKeepTheirLevel)
+{
+    struct Case {
+        const char* storedMax;   // in the settings when the window opens
+        const char* typedMax;    // nullptr: the designer is not run
+    };
+    const Case cases[] = {{"-20", nullptr}, {"0", "-20"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.storedMax) + " / " + (c.typedMax ? c.typedMax : "-"));
+        EditAntSetting(QStringLiteral("EditAnt"), QStringLiteral("ForceFCC"), QStringLiteral("True"));
+        EditAntSetting(QStringLiteral("EditAnt"), QStringLiteral("AntMaxGain"), QString::fromLatin1(c.storedMax));
+        EditAntSetting(QStringLiteral("EditAnt"), QStringLiteral("AntMinGain"), QStringLiteral("-15"));
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().DestinationPoint(40, -100, lat, lon, 40, 90);
+        ContourEngine().gContours = {Ring(QStringLiteral("KBBB"), lat, lon, 20)};
+        contourmgr::gPatternContour() = Station();
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        frmEditAnt w;
+        if (c.typedMax) {
+            w.cbxOverlap->setCurrentIndex(1);
+            w.cbxFCCDesign->setChecked(false);
+            w.tbxAntMaxGain->setText(QString::fromLatin1(c.typedMax));
+            w.tbxAntMinGain->setText(QStringLiteral("-15"));
+            script->QueueAnswer(vbOK);
+            w.cmdAutoAdjust_Click();
+            ASSERT_EQ(script->asked().size(), 1u);
+            EXPECT_EQ(script->asked().front().text, QStringLiteral("Invalid Antenna Limits."));
+        }
+        EXPECT_LE(w.model.limits.AntGain_dB.least, w.model.limits.AntGain_dB.most);
+        const int az = w.model.AzimuthOf(8);
+        w.tbxAttn[8]->setText(QStringLiteral("0.5"));
+        w.tbxAttn_Validate(8);
+        EXPECT_NEAR(w.model.PatternDB[std::size_t(az)], 20.0 * std::log10(0.5), 1e-3);
+        EXPECT_NEAR(w.model.Field()[std::size_t(az)], 0.5f, 1e-4);
+    }
+    EditAntSetting(QStringLiteral("EditAnt"), QStringLiteral("AntMaxGain"), QStringLiteral("0"));
+}
+
 TEST_F(frmEditAntDesigner, AutochangeClampsAndWrapsItsArguments)
 {
     contourmgr::gPatternContour() = Station();

@@ -139,6 +139,7 @@ TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
     const Case cases[] = {
         {good, nullptr},
         {with([](auto& v) { v.refractivity = 249; }), "refractivity"},
+        {with([](auto& v) { v.refractivity = 400.5; }), "refractivity"},
         {with([](auto& v) { v.conductivity = 0; }), "conductivity"},
         {with([](auto& v) { v.climate = 8; }), "climates"},
         {with([](auto& v) { v.reliability = 1.0; }), "reliability"},

@@ -410,6 +410,46 @@ TEST_F(ProfileTest, RequestsTheProfileCannotServeAreRefusedByName)
     EXPECT_TRUE(off.error.contains(QStringLiteral("N44W072.hgt"))) << off.error.toStdString();
 }
 
+// The Longley-Rice parameters the profile shares with the coverage requests,
+// read from the settings as stored: one the model gives no loss for is refused
+// by name before any lookup, and the ends of the model's ranges are taken.
+TEST_F(ProfileTest, ARefractivityOrGroundTheModelRefusesIsNamed)
+{
+    struct Case {
+        double n0, epsilon, sigma;
+        const char* says;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {249.5, 15, 0.005, "The surface refractivity 249.5 N-units lies outside the Longley-Rice model's range of 250 to 400."},
+        {400.5, 15, 0.005, "The surface refractivity 400.5 N-units"},
+        {301, 0.8, 0.005, "The ground's relative permittivity 0.8 lies below the Longley-Rice model's least of 1."},
+        {301, 15, 0, "The ground conductivity 0 S/m is not above the Longley-Rice model's least of 0 S/m."},
+        {250, 1, 1e-6, nullptr},
+        {400, 81, 5, nullptr},
+    };
+    int calls = 0;
+    const HeightFn fn = [&calls](double, double) {
+        ++calls;
+        return 500.0f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n0) + " " + std::to_string(c.epsilon) + " " + std::to_string(c.sigma));
+        Options o = Opts();
+        o.env.refractivity_n = c.n0;
+        o.env.permittivity = c.epsilon;
+        o.env.conductivity_s_m = c.sigma;
+        calls = 0;
+        const Built b = Build(44.3, -71.77, 44.5, -71.2, o, fn, 0.09);
+        if (!c.says) {
+            EXPECT_TRUE(b.profile) << b.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(b.profile);
+        EXPECT_TRUE(b.error.startsWith(QString::fromLatin1(c.says))) << b.error.toStdString();
+        EXPECT_EQ(calls, 0);
+    }
+}
+
 // A k factor or an antenna height outside the profile's own is refused
 // before any lookup, a height by the end it stands at; the bounds are taken.
 TEST_F(ProfileTest, AKFactorOrAnAntennaHeightOutsideTheProfilesIsRefusedByItsEnd)

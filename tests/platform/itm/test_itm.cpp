@@ -616,7 +616,7 @@ TEST(Itm, NoInputTheModelTakesGivesNaN)
 TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
 {
     // Outside these the warning code grades the result; here there is no number to grade.
-    struct Case { const char* what; double f_mhz, h_tx_m, n0, epsilon; };
+    struct Case { const char* what; double f_mhz, h_tx_m, n0, epsilon, sigma_s_m = 0.005; };
     const Case cases[] = {
         {"frequency 0", 0.0, 30.0, 301.0, 15.0},
         {"negative frequency", -98.1, 30.0, 301.0, 15.0},
@@ -626,6 +626,13 @@ TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
         {"negative antenna height", 100.0, -2.0, 301.0, 15.0},
         {"no refractivity", 100.0, 30.0, NAN, 15.0},
         {"no permittivity", 100.0, 30.0, 301.0, NAN},
+        // Nor does it take a refractivity outside 250 to 400, a permittivity below 1 or a
+        // conductivity not above 0.
+        {"refractivity below the model's", 100.0, 30.0, 249.9, 15.0},
+        {"refractivity above the model's", 100.0, 30.0, 400.1, 15.0},
+        {"permittivity below free space's", 100.0, 30.0, 301.0, 0.99},
+        {"no conductivity", 100.0, 30.0, 301.0, 15.0, 0.0},
+        {"negative conductivity", 100.0, 30.0, 301.0, 15.0, -0.005},
     };
     for (const Case& c : cases) {
         const std::vector<float> h(101, 200.0f);
@@ -633,13 +640,18 @@ TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
         env.frequency_mhz = c.f_mhz;
         env.refractivity_n = c.n0;
         env.permittivity = c.epsilon;
+        env.conductivity_s_m = c.sigma_s_m;
         const auto r = itm::PointToPoint(h, 200.0, c.h_tx_m, 10.0, env, 0, 0);
         EXPECT_EQ(r.warning, itm::kImpossible) << c.what;
         EXPECT_EQ(r.loss_db, 0.0) << c.what;
+        EXPECT_EQ(itm::Area(50e3, c.h_tx_m, 10.0, 90.0, Siting::Random, Siting::Random, env, itm::kBroadcast, 0, 0, 0)
+                      .loss_db,
+                  0.0)
+            << c.what;
         const double zero = 0.0;
         double out = -7.0;
-        EXPECT_EQ(itm::CalcITM(101, 200.0f, h.data(), c.h_tx_m, 10.0, 0, 5, c.epsilon, 0.005, c.f_mhz, c.n0, &zero, 1,
-                               &zero, 1, &out), -1) << c.what;
+        EXPECT_EQ(itm::CalcITM(101, 200.0f, h.data(), c.h_tx_m, 10.0, 0, 5, c.epsilon, c.sigma_s_m, c.f_mhz, c.n0, &zero,
+                               1, &zero, 1, &out), -1) << c.what;
         EXPECT_EQ(out, -7.0) << c.what;
     }
     // The ends of the model's frequencies give a loss.
@@ -650,6 +662,22 @@ TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
         const auto r = itm::PointToPoint(h, 200.0, 30.0, 10.0, env, 0, 0);
         EXPECT_NE(r.warning, itm::kImpossible) << f;
         EXPECT_GT(r.loss_db, 0.0) << f;
+    }
+    // So do the ends of its refractivity and ground (the refractivity at the path's elevation,
+    // below the surface value, may still be graded impossible).
+    struct End { double n0, epsilon, sigma_s_m; };
+    const End ends[] = {
+        {itm::kRefractivity_N.least, 15.0, 0.005}, {itm::kRefractivity_N.most, 15.0, 0.005},
+        {301.0, itm::kPermittivity.least, 0.005},  {301.0, 15.0, 1e-6},
+    };
+    for (const End& e : ends) {
+        const std::vector<float> h(101, 200.0f);
+        Environment env;
+        env.refractivity_n = e.n0;
+        env.permittivity = e.epsilon;
+        env.conductivity_s_m = e.sigma_s_m;
+        const auto r = itm::PointToPoint(h, 200.0, 30.0, 10.0, env, 0, 0);
+        EXPECT_GT(r.loss_db, 0.0) << "N " << e.n0 << ", eps " << e.epsilon << ", sigma " << e.sigma_s_m;
     }
 }
 
@@ -1038,12 +1066,13 @@ TEST(Itm, EachRadioSettingChangedAloneTakesEffect)
     // Calls in a row that change one setting at a time (as a study of several stations does)
     // give what the same call gives on a thread that has made no call before.
     // changes: whether the loss differs from the one before (no ground conductivity, signed or not,
-    // is the same ground).
+    // is a ground the model gives no loss for, and a real ground after it its own loss).
     struct Settings { std::int16_t pol, climate; double epsilon, sigma, f_mhz; bool changes; };
     const Settings row[] = {
         {0, 5, 15.0, 0.005, 600.0, true}, {1, 5, 15.0, 0.005, 600.0, true}, {1, 5, 15.0, 0.03, 600.0, true},
         {1, 5, 81.0, 0.03, 600.0, true},  {1, 5, 81.0, 0.03, 98.1, true},   {1, 7, 81.0, 0.03, 98.1, true},
-        {1, 7, 81.0, -0.0, 98.1, true},   {1, 7, 81.0, 0.0, 98.1, false},   {0, 7, 81.0, 0.0, 98.1, true},
+        {1, 7, 81.0, -0.0, 98.1, true},   {1, 7, 81.0, 0.0, 98.1, false},   {0, 7, 81.0, 0.0, 98.1, false},
+        {0, 7, 81.0, 0.03, 98.1, true},
     };
     const std::vector<float> h = Hills(500);
     const double zero[1] = {0.0};
