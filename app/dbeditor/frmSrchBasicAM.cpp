@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -213,6 +214,10 @@ frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(e.selected ? Qt::Checked : Qt::Unchecked);
     }
+    // Each entry is read whole, however narrow the window opens: the list is
+    // never narrower than its longest entry with its check box.
+    List1->setMinimumWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() +
+                           List1->verticalScrollBar()->sizeHint().width());
 
     for (int i = 0; i < 3; ++i)
         connect(optPick[i], &QRadioButton::clicked, this, [this, i] { optPick_Click(i); });

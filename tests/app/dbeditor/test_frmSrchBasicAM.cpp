@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,4 +174,25 @@ TEST(frmSrchBasicAM, NoDatabaseAndKeyFilters)
         Key(w.tbxFreq, Qt::Key_unknown, QString::fromLatin1(t));
     EXPECT_EQ(w.tbxFreq->text(), QStringLiteral("12"));
     EXPECT_TRUE(f.asked.empty());
+}
+
+// The hours list holds each entry's text whole ("Canadian Restricted" among
+// them), nothing to scroll sideways to read, however small the window is
+// made (as narrow as the window system opened it on the user's screen).
+TEST(frmSrchBasicAM, TheHoursListShowsEveryEntryWhole)
+{
+    Fixture fx;
+    frmSrchBasicAM w;
+    w.show();
+    w.resize(w.minimumSizeHint());
+    QCoreApplication::processEvents();
+    QListWidget* list = w.List1;
+    ASSERT_EQ(list->count(), 7);
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const int needed = list->fontMetrics().horizontalAdvance(item->text());
+        const QRect cell = list->visualItemRect(item);
+        EXPECT_LE(cell.left() + needed, list->viewport()->width()) << item->text().toStdString();
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "list " << list->width() << " px wide";
 }
