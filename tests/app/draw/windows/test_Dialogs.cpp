@@ -1,6 +1,6 @@
 // The polygon details dialog and the label maker, driven offscreen.
 #include "tests/app/draw/DrawTestSupport.h"
-#include "tests/app/draw/windows/ButtonsPressed.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/windows/frmLabel.h"

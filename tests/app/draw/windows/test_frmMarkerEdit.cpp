@@ -5,7 +5,7 @@
 
 #include "platform/db/Database.h"
 #include "tests/app/draw/DrawTestSupport.h"
-#include "tests/app/draw/windows/ButtonsPressed.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QCheckBox>
 #include <QLabel>

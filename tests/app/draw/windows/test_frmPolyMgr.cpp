@@ -5,7 +5,7 @@
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
 #include "tests/app/draw/DrawTestSupport.h"
-#include "tests/app/draw/windows/ButtonsPressed.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QAction>
 #include <QFile>
