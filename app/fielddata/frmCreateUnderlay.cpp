@@ -50,6 +50,11 @@ frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
     }
     cmdOK = new QPushButton(QStringLiteral("Save"));
     cmdCancel = new QPushButton(QStringLiteral("Close"));
+    // Return is Save's, wherever the focus is: left to itself the dialog
+    // would make "Browse..." its default and Return would ask for a file.
+    for (QPushButton* b : {cmdBrowse, cmdCancel})
+        b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

@@ -85,6 +85,10 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     Frame1 = BoxWith(QStringLiteral("Freq Column"), tbxFreqCol, "3");
     cmdOpen = new QPushButton(QStringLiteral("Open..."));
     cmdOK = new QPushButton(QStringLiteral("Done"));
+    // Return is Done's, wherever the focus is: left to itself the dialog
+    // would make "Open..." its default and Return would ask for a file.
+    cmdOpen->setAutoDefault(false);
+    cmdOK->setDefault(true);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Frame6, 0, 0, 1, 2);
     grid->addWidget(Frame2, 1, 0, 1, 2);

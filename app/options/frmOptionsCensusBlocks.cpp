@@ -152,6 +152,9 @@ frmOptionsCensusBlocks::frmOptionsCensusBlocks(QWidget* parent) : QDialog(parent
     lblBlockColor->setFixedSize(40, 24);
     (new QVBoxLayout(swatchBox))->addWidget(lblBlockColor);
     colorRow->addWidget(swatchBox);
+    // The swatch opens the colour dialog only when pressed: the dialog has
+    // no default button, and Return presses nothing but the focused button.
+    lblBlockColor->setAutoDefault(false);
     connect(lblBlockColor, &QPushButton::clicked, this, [this] { lblBlockColor_Click(); });
     top->addWidget(color);
 

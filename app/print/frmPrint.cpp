@@ -137,6 +137,9 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     txtScale->setText(QString::number(stored.trimmed().toLongLong()));
     txtScale->installEventFilter(this);
     btnScale = new QPushButton(QStringLiteral("Current Scale"));
+    // Like Print and Cancel, no automatic default: the dialog has no default
+    // button, and Return in its boxes does not take the map's scale.
+    btnScale->setAutoDefault(false);
     for (const Choice& c : kChoices) {
         // In AM mode the radial choice names the AM radials' content; it stays on
         // the FM tab, which AM mode refuses, as no AM radial report prints yet.

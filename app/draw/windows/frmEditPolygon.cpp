@@ -101,6 +101,11 @@ frmEditPolygon::frmEditPolygon(QWidget* parent) : QDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"));
     cmdApply = new QPushButton(QStringLiteral("Apply"));
+    // Return is OK's (apply, then close), wherever the focus is: left to
+    // itself the dialog would make "Export" its default.
+    for (QPushButton* b : {cmdPolyExport, cmdCancel, cmdApply})
+        b->setAutoDefault(false);
+    cmdOK->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Framed(QStringLiteral("Identity:"), tbxID), 0, 0, 1, 3);

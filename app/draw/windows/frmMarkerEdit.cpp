@@ -110,6 +110,11 @@ frmMarkerEdit::frmMarkerEdit(QWidget* parent) : QDialog(parent)
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdCopy, cmdClose})
         buttons->addWidget(b);
+    // No button takes what the editor shows (Close is its cancel button, for
+    // Esc): Return presses only the focused button, never the first of the
+    // record arrows or "Add", which the dialog would otherwise make its default.
+    for (QPushButton* b : {nav[0], nav[1], nav[2], nav[3], cmdAdd, cmdEdit, cmdDelete, cmdCopy, cmdClose})
+        b->setAutoDefault(false);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 5, 1);
 

@@ -76,6 +76,11 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
     bottom->addWidget(cmdAddNew);
     bottom->addStretch();
     bottom->addWidget(cmdQuit);
+    // The manager has no button that takes what it shows (Close is its
+    // cancel button, for Esc): Return presses only the focused button, never
+    // "Add New", which the dialog would otherwise make its default.
+    for (QPushButton* b : {cmdAddNew, cmdQuit})
+        b->setAutoDefault(false);
     top->addLayout(bottom);
     // The status line says what an import read, with the file's name: a
     // line that wraps, so that a long name is shown whole in a narrow window.

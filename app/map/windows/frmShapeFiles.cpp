@@ -31,6 +31,13 @@ frmShapeFiles::frmShapeFiles(ShapeFileSet& set, QWidget* parent) : QDialog(paren
     buttons->addStretch();
     for (QPushButton* b : {cmdOK, cmdCancel})
         buttons->addWidget(b);
+    // Return takes the list as it stands, wherever the focus is: left to
+    // itself the dialog would make the first button its default, and Return
+    // in the list would open the file dialog of "Add...". A focused button
+    // is still pressed by Space and Return.
+    for (QPushButton* b : {cmdAdd, cmdRemove, cmdCancel})
+        b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstFiles);
     layout->addLayout(buttons);

@@ -166,6 +166,11 @@ frmShowAllSelect::frmShowAllSelect(QWidget* parent) : QDialog(parent)
     cmdApply = new QPushButton(QStringLiteral("Apply"), this);
     bottom->addWidget(cmdClose);
     bottom->addWidget(cmdApply);
+    // Return applies the filter, wherever the focus is: left to itself the
+    // dialog would make "clear" its default and Return would clear the classes.
+    for (QPushButton* b : {cmdClearAll, cmdSet, cmdInvert, cmdClose})
+        b->setAutoDefault(false);
+    cmdApply->setDefault(true);
     top->addLayout(bottom);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

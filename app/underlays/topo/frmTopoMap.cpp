@@ -102,6 +102,11 @@ frmTopoMap::frmTopoMap(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowT
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(Tw(3960, 2880, 1095, 375));
+    // The manager has no button that takes what it shows (Close only hides
+    // it): Return presses the focused button only, never "Get from CD...",
+    // which the dialog would otherwise make its default.
+    for (QPushButton* b : {cmdImportAll, cmdRegenIndex, cmdIndexCD, cmdImport, cmdInfo, cmdClose})
+        b->setAutoDefault(false);
 
     connect(cmdIndexCD, &QPushButton::clicked, this, [this] { cmdIndexCD_Click(); });
     connect(cmdImportAll, &QPushButton::clicked, this, [this] { cmdImportAll_Click(); });

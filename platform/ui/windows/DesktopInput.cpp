@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -118,6 +120,47 @@ bool RightClickForKeyboard(QWidget* w, Qt::KeyboardModifiers mods)
     return true;
 }
 
+// The view whose inside `o` is, when that view holds the focus with no
+// current row: the style draws a view's focus only round its current row,
+// so such a view shows none. A pop-up's list (a completer's) is left alone:
+// its focus is the box's it serves.
+QAbstractItemView* FocusedWithoutRow(QObject* o)
+{
+    auto* inside = qobject_cast<QWidget*>(o);
+    auto* view = inside ? qobject_cast<QAbstractItemView*>(inside->parentWidget()) : nullptr;
+    if (!view || view->viewport() != inside || QApplication::focusWidget() != view ||
+        view->window()->windowType() == Qt::Popup)
+        return nullptr;
+    return view->currentIndex().isValid() ? nullptr : view;
+}
+
+// The inside being painted by PaintWithFocus, whose paint event goes on to
+// the view untouched.
+QWidget*& PaintingInside()
+{
+    static QWidget* inside = nullptr;
+    return inside;
+}
+
+// Paints the view's inside as the view does, then its focus over it: the
+// filter sees the paint event before the view, so the view is handed it
+// here first (it repaints its whole inside as it gains and loses the focus).
+void PaintWithFocus(QAbstractItemView* view, QEvent* paint)
+{
+    QPointer<QWidget> inside(view->viewport());
+    PaintingInside() = inside;
+    QApplication::sendEvent(inside, paint);
+    PaintingInside() = nullptr;
+    if (!inside)
+        return;
+    QPainter p(inside);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(view);
+    focus.rect = inside->rect().adjusted(1, 1, -1, -1);
+    focus.backgroundColor = inside->palette().color(inside->backgroundRole());
+    view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, view);
+}
+
 class DesktopInput final : public QObject {
 public:
     using QObject::QObject;
@@ -135,6 +178,13 @@ protected:
             if (auto* w = qobject_cast<QWidget*>(o))
                 if (QWidget* win = w->window(); win && !win->testAttribute(Qt::WA_KeyboardFocusChange))
                     win->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        case QEvent::Paint:
+            if (o != PaintingInside())
+                if (QAbstractItemView* view = FocusedWithoutRow(o)) {
+                    PaintWithFocus(view, e);
+                    return true;
+                }
             return false;
         case QEvent::ContextMenu: {
             const auto* c = static_cast<QContextMenuEvent*>(e);

@@ -11,7 +11,10 @@
 // - Return on the focused push button presses that button, whatever
 //   window it is in and whichever button is the window's default;
 // - the focus is drawn in every window, however it came there (a click, a
-//   window's own setFocus, Ctrl+Tab), not only after a Tab;
+//   window's own setFocus, Ctrl+Tab), not only after a Tab; a list, table
+//   or tree that holds the focus with no current row (an empty one, or one
+//   whose first row cannot be chosen) draws it round its inside, as the
+//   style draws it round a row, and no row is made current for it;
 // - the context-menu key (Menu, or Shift+F10) opens the pop-up of the
 //   focused table, list or view as a right click on its current row would,
 //   where the program's pop-ups come from right clicks; controls with a menu

@@ -34,6 +34,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <memory>
 
@@ -652,4 +653,23 @@ TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].text, "Boundary Error.");
     EXPECT_EQ(relisted, 1);
+}
+
+// Return in a box is the window's own step (Done in the import, Save in the
+// underlay registration), not the file dialog of "Open..." or "Browse...".
+TEST_F(FieldWindows, ReturnInABoxPressesTheWindowsStepNotItsFileButton)
+{
+    {
+        fieldwin::frmImport w;
+        w.show();
+        w.tbxLatCol->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(ButtonsPressed(&w, w.tbxLatCol, Qt::Key_Return), QStringList{QStringLiteral("Done")});
+    }
+    {
+        underlaywin::frmCreate w;
+        w.show();
+        w.tbxBMPFile->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(ButtonsPressed(&w, w.tbxBMPFile, Qt::Key_Return), QStringList{QStringLiteral("Save")});
+    }
+    EXPECT_TRUE(dialogs->asked().empty());
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tests/testmain/ButtonsPressed.h"
 
 namespace {
 
@@ -148,4 +149,15 @@ TEST_F(CensusBlocksTest, CancelStoresNothingNotEvenTheCensusAndKeepsWhatApplySto
     f.BlockSize->setValue(90);
     f.cmdCancel->click();
     EXPECT_EQ(StoredCensusKey("CensusBlock", "DotSize"), QStringLiteral("10"));
+}
+
+// The dialog has no default button: Return on a choice presses nothing,
+// the colour swatch least of all.
+TEST_F(CensusBlocksTest, ReturnPressesNoButtonButTheFocusedOne)
+{
+    frmOptionsCensusBlocks f;
+    f.show();
+    f.cbxFillBlocks->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(&f, f.cbxFillBlocks, Qt::Key_Return), QStringList());
+    EXPECT_TRUE(dialogs->asked().empty());
 }

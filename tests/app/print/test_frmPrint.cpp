@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/testmain/ButtonsPressed.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -338,4 +340,18 @@ TEST_F(PrintDialogTest, APdfThatCannotBeWrittenWholeIsSaidAndLeavesNoFile)
     EXPECT_TRUE(said.startsWith(QStringLiteral("The PDF file could not be written: ") + tooLarge + QStringLiteral(".")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(pdf)) << said.toStdString();
+}
+
+// The dialog has no default button: Return in its boxes presses none,
+// "Current Scale" least of all (the scale typed stays).
+TEST_F(PrintDialogTest, ReturnInABoxPressesNoButton)
+{
+    MapState().scaleDenominator = 3000;   // a map shown, "Current Scale" enabled
+    frmPrint f;
+    ASSERT_TRUE(f.btnScale->isEnabled());
+    f.show();
+    f.txtScale->setText(QStringLiteral("250000"));
+    f.txtCopies->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(&f, f.txtCopies, Qt::Key_Return), QStringList());
+    EXPECT_EQ(f.txtScale->text(), QStringLiteral("250000"));
 }

@@ -30,6 +30,8 @@
 #include "app/studies/windows/frmTV6Input.h"
 #include "app/studies/windows/frmTV6Options.h"
 #include "app/draw/windows/frmMarkerEdit.h"
+#include "app/map/windows/frmShapeFiles.h"
+#include "platform/geodata/ShapeFileSet.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/frmDispJobControl.h"
@@ -1472,6 +1474,8 @@ private:
 
 constexpr xcb_keysym_t kControlKey = 0xffe3;   // Control_L
 constexpr xcb_keysym_t kTabKey = 0xff09;
+constexpr xcb_keysym_t kReturnKey = 0xff0d;
+constexpr xcb_keysym_t kSpaceKey = 0x0020;
 
 std::string Named(const QWidget* f)
 {
@@ -1610,4 +1614,63 @@ TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActi
     frmDispData* results = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
     ASSERT_NE(results, nullptr) << "the second search did not run";
     ExpectCtrlTabFocusesAShownControl(w, results, hands);
+}
+
+// ESRI Shape Files as the user first finds it, no file registered: the focus
+// in its list is drawn there, though the list has no row to stand on (none
+// is chosen for it); a real Return takes the list as OK does (the dialog
+// closes accepted, no file dialog asked for) rather than pressing "Add...";
+// opened again, a real Tab reaches "Add..." and a real Space presses it.
+TEST_F(WindowPlaces, ShapeFilesTakeReturnAsOkAndSpaceOnTheButtonTabbedTo)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope(dialogs);
+    ShapeFileSet set;
+    set.SetClientApp(QStringLiteral("ShapeKeysTest"));
+    set.SetFiles({});
+    const auto opened = [&](frmShapeFiles& dlg) {
+        dlg.show();
+        EXPECT_TRUE(WaitPlaced(&dlg));
+        const bool ready = WaitFor([&] { return QApplication::activeWindow() == &dlg && dlg.lstFiles->hasFocus(); }, 20000);
+        EXPECT_TRUE(ready) << "the focus is on " << Named(QApplication::focusWidget());
+        return ready;
+    };
+    {
+        frmShapeFiles dlg(set, w);
+        ASSERT_TRUE(opened(dlg));
+        const QImage with = dlg.lstFiles->grab().toImage();
+        dlg.lstFiles->clearFocus();
+        const QImage without = dlg.lstFiles->grab().toImage();
+        dlg.lstFiles->setFocus(Qt::ActiveWindowFocusReason);
+        EXPECT_NE(with, without) << "the focus in the list is not drawn";
+        EXPECT_FALSE(dlg.lstFiles->currentIndex().isValid());
+        ASSERT_TRUE(dlg.lstFiles->hasFocus());
+        ASSERT_TRUE(hands.Chord({kReturnKey}));
+        EXPECT_TRUE(WaitFor([&] { return !dlg.isVisible(); }, 20000)) << "Return left the dialog open";
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialogs->asked().empty()) << "Return asked for files";
+        dlg.reject();
+    }
+    {
+        frmShapeFiles dlg(set, w);
+        ASSERT_TRUE(opened(dlg));
+        dialogs->QueueCancel();
+        ASSERT_TRUE(hands.Chord({kTabKey}));
+        ASSERT_TRUE(WaitFor([&] { return dlg.cmdAdd->hasFocus(); }, 20000))
+            << "Tab put the focus on " << Named(QApplication::focusWidget());
+        ASSERT_TRUE(hands.Chord({kSpaceKey}));
+        EXPECT_TRUE(WaitFor([&] { return dialogs->asked().size() == 1; }, 20000)) << "Space did not press Add...";
+        ASSERT_FALSE(dialogs->asked().empty());
+        EXPECT_EQ(dialogs->asked()[0].title, QStringLiteral("Add Shape Files"));
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.reject();
+    }
+    SettingsStore::instance().DeleteSection(QStringLiteral("ShapeKeysTest"), QStringLiteral("ShapeFiles"));
 }

@@ -1,5 +1,6 @@
 // The polygon details dialog and the label maker, driven offscreen.
 #include "tests/app/draw/DrawTestSupport.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/windows/frmLabel.h"
@@ -160,6 +161,18 @@ TEST_F(EditPolygonDialog, SameColourOrCancelDisablesApplyAndOkDropsTheName)
     EXPECT_TRUE(form->cmdApply->isEnabled());
     form->cmdOK_Click();
     EXPECT_EQ(poly->FillColor, VariantValue(std::int32_t{0x00FF00}));
+}
+
+// Return in a box is OK's: the name typed applied and the dialog closed,
+// nothing exported.
+TEST_F(EditPolygonDialog, ReturnInABoxPressesOk)
+{
+    form->show();
+    form->tbxID->setFocus(Qt::TabFocusReason);
+    form->tbxID->setText(QStringLiteral("Zone B"));
+    EXPECT_EQ(ButtonsPressed(form.get(), form->tbxID, Qt::Key_Return), QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(poly->Name, VariantValue(std::string("Zone B")));
+    EXPECT_TRUE(dialogs->asked().empty());
 }
 
 TEST_F(EditPolygonDialog, PopulationIsWorkedOutOnlyOnRequest)

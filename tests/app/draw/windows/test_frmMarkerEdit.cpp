@@ -5,6 +5,7 @@
 
 #include "platform/db/Database.h"
 #include "tests/app/draw/DrawTestSupport.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,6 +73,24 @@ TEST_F(MarkerEditTest, BrowsesTheJobMarkersInTableOrder)
     f->MoveTo(1);
     EXPECT_EQ(f->tbxRingRad->text(), QStringLiteral("0.00"));   // a null radius
     EXPECT_FALSE(f->tbxName->isEnabled());
+}
+
+// Return away from the buttons presses none: the editor has no button that
+// takes what it shows (neither the first record's arrow nor Add); on a
+// button it presses that one.
+TEST_F(MarkerEditTest, ReturnPressesOnlyTheFocusedButton)
+{
+    Insert(job, QStringLiteral("Tower"), 439200, -1213200, 1250);
+    Insert(job, QStringLiteral("Old"), 1, 2, QVariant());
+    frmMarkerEdit* f = Open();
+    f->show();
+    f->MoveTo(1);
+    f->optJob->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(f, f->optJob, Qt::Key_Return), QStringList());
+    EXPECT_EQ(f->Adodc1->text(), QStringLiteral("2 Of 2 Records"));
+    f->nav[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(f, f->nav[0], Qt::Key_Return), QStringList{QStringLiteral("|<")});
+    EXPECT_EQ(f->Adodc1->text(), QStringLiteral("1 Of 2 Records"));
 }
 
 TEST_F(MarkerEditTest, ResolutionButtonsSetTheLocationDisplayAndEachMoveShowsDms)

@@ -5,6 +5,7 @@
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
 #include "tests/app/draw/DrawTestSupport.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QAction>
 #include <QFile>
@@ -446,3 +447,22 @@ TEST_F(PolyMgrWindowTest, AddNewPastTheGroupFilesCountAddsNothing)
 }
 
 }  // namespace
+
+// Return on the grid presses no button: the manager has none that takes
+// what it shows, and "Add New" asks for a file only when the user presses
+// it, by Space or Return with the focus on it.
+TEST_F(PolyMgrWindowTest, ReturnPressesOnlyTheFocusedButton)
+{
+    frmPolyMgr* f = Open();
+    f->show();
+    f->DataGrid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(f, f->DataGrid, Qt::Key_Return), QStringList());
+    EXPECT_TRUE(dialogs->asked().empty());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        dialogs->QueueCancel();
+        f->cmdAddNew->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(ButtonsPressed(f, f->cmdAddNew, key), QStringList{QStringLiteral("Add New")});
+    }
+    EXPECT_EQ(dialogs->asked().size(), 2u);
+}

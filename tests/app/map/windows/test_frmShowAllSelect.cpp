@@ -3,6 +3,7 @@
 #include "app/map/windows/frmShowAllSelect.h"
 
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -125,3 +126,19 @@ TEST_F(ShowAllSelectTest, AStoredValueThatIsNoNumberGoesToTheTrapAndLaterControl
 }
 
 }  // namespace
+
+// Return applies the filter (the layer switched on again), wherever the
+// focus is, and clears no class.
+TEST_F(ShowAllSelectTest, ReturnApplies)
+{
+    frmShowAllSelect* f = Open();
+    f->show();
+    f->ckExcludeClass[0]->setChecked(true);
+    const int before = applied;
+    f->ckRangeLimit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(f, f->ckRangeLimit, Qt::Key_Return), QStringList{QStringLiteral("Apply")});
+    EXPECT_EQ(applied, before + 1);
+    EXPECT_TRUE(f->ckExcludeClass[0]->isChecked());
+    EXPECT_EQ(Stored("ckExClass_0"), QStringLiteral("1"));
+    f->close();
+}

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tests/testmain/ButtonsPressed.h"
 
 namespace {
 
@@ -129,4 +130,14 @@ TEST_F(TopoManager, RegenerationAsksFirst)
     w.cmdRegenIndex_Click();
     EXPECT_EQ(Rows(5), 0u);
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("store/TOPOMapBackup.mdb")));
+}
+
+// Return away from the buttons presses none: the manager has no button that
+// takes what it shows, "Get from CD..." least of all.
+TEST_F(TopoManager, ReturnPressesNoButtonButTheFocusedOne)
+{
+    frmTopoMap w;
+    w.show();
+    w.AutoLoad->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(&w, w.AutoLoad, Qt::Key_Return), QStringList());
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +56,46 @@ TEST(DesktopInput, TheFocusIsDrawnHoweverItCame)
         drawn.initFrom(ok);
         EXPECT_TRUE(drawn.state & QStyle::State_HasFocus);
         EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange);
+    }
+}
+
+// A list or table holding the focus with no current row (an empty one, one
+// whose only row cannot be chosen) shows the focus: it is drawn otherwise
+// than without it, and no row is made current for it.
+TEST(DesktopInput, AViewWithTheFocusAndNoCurrentRowShowsTheFocus)
+{
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    struct Case {
+        const char* what;
+        std::function<QAbstractItemView*()> make;
+    };
+    const Case cases[] = {
+        {"an empty table", [] { return new QTableWidget(0, 3); }},
+        {"a list whose only row cannot be chosen",
+         [] {
+             auto* list = new QListWidget;
+             auto* none = new QListWidgetItem(QStringLiteral("No shape files registered"), list);
+             none->setFlags(Qt::NoItemFlags);
+             return list;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QAbstractItemView* view = c.make();
+        layout->addWidget(view);
+        layout->addWidget(new QPushButton(QStringLiteral("OK")));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(view->hasFocus());
+        const QImage with = view->grab().toImage();
+        view->clearFocus();
+        const QImage without = view->grab().toImage();
+        EXPECT_NE(with, without) << "the focus is not drawn";
+        EXPECT_FALSE(view->currentIndex().isValid());
     }
 }
 
