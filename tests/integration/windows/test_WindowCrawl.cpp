@@ -457,14 +457,15 @@ const std::map<QString, QString>& EmptyWhenKeyed()
 
 // Each list the keys met holding no row is named with its reason: a key
 // past a list's end is only met on a list that holds rows. One without a
-// reason is said as such.
+// reason fails the walk (the three services walked in one process meet no
+// other).
 void ExpectListsKeyedHoldRows(const QString& where)
 {
     for (const QString& key : crawljudge::EmptyListsKeyed()) {
         const auto reason = EmptyWhenKeyed().find(key);
         if (reason == EmptyWhenKeyed().end())
-            std::cout << "[ empty, no reason ] " << where.toStdString() << ": the keys were pressed on "
-                      << key.toStdString() << " holding no row\n";
+            ADD_FAILURE() << where.toStdString() << ": the keys were pressed on " << key.toStdString()
+                          << " holding no row, and no reason is given why it holds none";
         else
             std::cout << "[ left empty ] " << where.toStdString() << ": " << key.toStdString() << " ("
                       << reason->second.toStdString() << ")\n";
