@@ -324,9 +324,11 @@ constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
 // Set on a window from its showing until it has been fitted to its screen
 // by the border the window manager gave it (see ScreenFitter).
 constexpr const char* kScreenFitOpening = "orbalyxScreenFitOpening";
-// The client rectangle the program last gave a shown top-level window: its
-// own moves and resizes, not the window system's reports of them.
-constexpr const char* kAskedGeometry = "orbalyxAskedGeometry";
+// The client size and the client corner the program last gave a shown
+// top-level window: its own resizes and moves, not the window system's
+// reports of them.
+constexpr const char* kAskedSize = "orbalyxAskedSize";
+constexpr const char* kAskedPlace = "orbalyxAskedPlace";
 
 // Where the program has put the window (client rectangle). While a window
 // opens, the window system's reports of the places and sizes asked for come
@@ -335,13 +337,18 @@ constexpr const char* kAskedGeometry = "orbalyxAskedGeometry";
 // its layout and its fit) can come after later asks. What the program asks
 // next is reckoned from what it asked last; reckoned from such a report, it
 // asked for the old size (narrower than the title) or the old place (off the
-// screen) again, and got it, as its ask came last.
+// screen) again, and got it, as its ask came last. A window the program has
+// not moved since its showing stands where the window system put it.
 QRect AskedGeometry(const QWidget* w)
 {
-    const QVariant asked = w->property(kAskedGeometry);
-    if (asked.isValid() && (w->property(kScreenFitOpening).toBool() || w->property(kPendingCorner).isValid()))
-        return asked.toRect();
-    return w->geometry();
+    QRect r = w->geometry();
+    if (!w->property(kScreenFitOpening).toBool() && !w->property(kPendingCorner).isValid())
+        return r;
+    if (const QVariant size = w->property(kAskedSize); size.isValid())
+        r.setSize(size.toSize());
+    if (const QVariant place = w->property(kAskedPlace); place.isValid())
+        r.moveTopLeft(place.toPoint());
+    return r;
 }
 
 // Puts a top-level window's client corner where its outer corner lands at
@@ -1045,13 +1052,19 @@ protected:
         if (e->spontaneous())
             return false;
         // A move asks for a place, a resize for a size: the other half of
-        // Qt's copy may still be a report behind.
-        if (t == QEvent::Show || !w->property(kAskedGeometry).isValid())
-            w->setProperty(kAskedGeometry, w->geometry());
-        else if (w->isVisible())
-            w->setProperty(kAskedGeometry,
-                           t == QEvent::Move ? QRect(w->geometry().topLeft(), w->property(kAskedGeometry).toRect().size())
-                                             : QRect(w->property(kAskedGeometry).toRect().topLeft(), w->size()));
+        // Qt's copy may still be a report behind. A place given before the
+        // window is shown is its outer corner (a move() before the first
+        // showing is taken by the window manager for the frame's), which
+        // the window system alone turns into the client's: only a move of a
+        // shown window says where its client goes.
+        if (t == QEvent::Show) {
+            w->setProperty(kAskedSize, w->size());
+            w->setProperty(kAskedPlace, QVariant());
+        } else if (t == QEvent::Resize) {
+            w->setProperty(kAskedSize, w->size());
+        } else if (w->isVisible()) {
+            w->setProperty(kAskedPlace, w->geometry().topLeft());
+        }
         if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
             w->windowType() == Qt::SplashScreen || w->isMaximized() || w->isFullScreen() ||
             w->property("orbalyxNoScreenFit").toBool())

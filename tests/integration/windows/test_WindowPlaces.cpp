@@ -971,7 +971,10 @@ TEST_F(WindowPlaces, TheTerrainProfileIsAWindowOfItsOwn)
         if (t->objectName() == QLatin1String("frmProfile") && t->isVisible())
             profile = t;
     ASSERT_NE(profile, nullptr);
-    SettleFramed(100, profile);
+    // Placed by its outer corner before it was first shown: framed there,
+    // and Qt's copy of its place the window system's.
+    ASSERT_TRUE(WaitPlaced(profile));
+    EXPECT_EQ(profile->frameGeometry().topLeft(), w->geometry().topLeft() + QPoint(20, 60));
 
     ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(calc));
     SettleFramed(500);
