@@ -317,14 +317,6 @@ void NoteMargins(const QWidget* w)
         KnownMargins() = MarginsOf(w);
 }
 
-// Puts a top-level window's client corner where its outer corner lands at
-// `corner` with border `m`. Placing by the client corner does not depend on
-// Qt's copy of the border, which may be stale.
-void PutClientFor(QWidget* w, const QPoint& corner, const QMargins& m)
-{
-    w->setGeometry(QRect(corner + QPoint(m.left(), m.top()), w->size()));
-}
-
 // The outer corner a window was placed at before the window manager framed
 // it: what it is saved as until it is framed, and where it is put back
 // should the guessed border have been wrong.
@@ -332,6 +324,41 @@ constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
 // Set on a window from its showing until it has been fitted to its screen
 // by the border the window manager gave it (see ScreenFitter).
 constexpr const char* kScreenFitOpening = "orbalyxScreenFitOpening";
+// The client size and the client corner the program last gave a shown
+// top-level window: its own resizes and moves, not the window system's
+// reports of them.
+constexpr const char* kAskedSize = "orbalyxAskedSize";
+constexpr const char* kAskedPlace = "orbalyxAskedPlace";
+
+// Where the program has put the window (client rectangle). While a window
+// opens, the window system's reports of the places and sizes asked for come
+// behind the asks, on a loaded machine far behind, and Qt takes each for the
+// window's geometry: an early one (the window's first size and place, before
+// its layout and its fit) can come after later asks. What the program asks
+// next is reckoned from what it asked last; reckoned from such a report, it
+// asked for the old size (narrower than the title) or the old place (off the
+// screen) again, and got it, as its ask came last. A window the program has
+// not moved since its showing stands where the window system put it.
+QRect AskedGeometry(const QWidget* w)
+{
+    QRect r = w->geometry();
+    if (!w->property(kScreenFitOpening).toBool() && !w->property(kPendingCorner).isValid())
+        return r;
+    if (const QVariant size = w->property(kAskedSize); size.isValid())
+        r.setSize(size.toSize());
+    if (const QVariant place = w->property(kAskedPlace); place.isValid())
+        r.moveTopLeft(place.toPoint());
+    return r;
+}
+
+// Puts a top-level window's client corner where its outer corner lands at
+// `corner` with border `m`. Placing by the client corner does not depend on
+// Qt's copy of the border, which may be stale.
+void PutClientFor(QWidget* w, const QPoint& corner, const QMargins& m)
+{
+    w->setGeometry(QRect(corner + QPoint(m.left(), m.top()), AskedGeometry(w).size()));
+}
+
 // Set on a dialog from its showing until Qt has had its chance to centre it
 // (see ScreenFitter).
 constexpr const char* kQtCentring = "orbalyxQtCentring";
@@ -1017,7 +1044,28 @@ protected:
         if ((t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move) || !PlatformFrames())
             return false;
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+        if (!w || !w->isWindow())
+            return false;
+        // The program's own place and size are noted; a report of the window
+        // system's (spontaneous) answers an ask already made, and is neither
+        // noted nor fitted: a fit reckoned from it would ask for it again.
+        if (e->spontaneous())
+            return false;
+        // A move asks for a place, a resize for a size: the other half of
+        // Qt's copy may still be a report behind. A place given before the
+        // window is shown is its outer corner (a move() before the first
+        // showing is taken by the window manager for the frame's), which
+        // the window system alone turns into the client's: only a move of a
+        // shown window says where its client goes.
+        if (t == QEvent::Show) {
+            w->setProperty(kAskedSize, w->size());
+            w->setProperty(kAskedPlace, QVariant());
+        } else if (t == QEvent::Resize) {
+            w->setProperty(kAskedSize, w->size());
+        } else if (w->isVisible()) {
+            w->setProperty(kAskedPlace, w->geometry().topLeft());
+        }
+        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
             w->windowType() == Qt::SplashScreen || w->isMaximized() || w->isFullScreen() ||
             w->property("orbalyxNoScreenFit").toBool())
             return false;
@@ -1132,20 +1180,31 @@ private:
 
     static void Fit(QWidget* w)
     {
+        const bool framed = Framed(w);
         const QMargins m = BorderOf(w);
         const QVariant pending = w->property(kPendingCorner);
-        const QPoint corner = pending.isValid() ? pending.toPoint() : OuterCorner(w);
-        const QRect outer(corner, w->size().grownBy(m));
+        const QRect asked = AskedGeometry(w);
+        const QPoint corner = pending.isValid() ? pending.toPoint()
+                              : framed          ? asked.topLeft() - QPoint(m.left(), m.top())
+                                                : asked.topLeft();
+        const QRect outer(corner, asked.size().grownBy(m));
         const QList<QRect> areas = AvailableScreenAreas();
         const QRect fitted = FitToScreen(outer, areas);
         if (fitted.size() != outer.size()) {
             const QSize client = fitted.size().shrunkBy(m).expandedTo(w->minimumSize());
-            if (client != w->size())
-                w->resize(client);
+            // At the asked corner: a resize alone keeps Qt's copy of it,
+            // which may be a report behind the asks.
+            if (client != asked.size())
+                w->setGeometry(QRect(asked.topLeft(), client));
         }
-        const QRect placed = FitOnScreen(QRect(corner, w->size().grownBy(m)), areas);
+        const QRect placed = FitOnScreen(QRect(corner, AskedGeometry(w).size().grownBy(m)), areas);
         if (placed.topLeft() != corner)
             PlaceFrameAt(w, placed.topLeft());
+        else if (w->property(kScreenFitOpening).toBool() && w->geometry() != AskedGeometry(w))
+            // A resize of the program's own asks for it at Qt's copy of its
+            // place, which may be a report behind: asked again where the
+            // program put it.
+            w->setGeometry(AskedGeometry(w));
     }
 
     bool busy_ = false;

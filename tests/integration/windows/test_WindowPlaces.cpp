@@ -87,6 +87,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -971,7 +974,10 @@ TEST_F(WindowPlaces, TheTerrainProfileIsAWindowOfItsOwn)
         if (t->objectName() == QLatin1String("frmProfile") && t->isVisible())
             profile = t;
     ASSERT_NE(profile, nullptr);
-    SettleFramed(100, profile);
+    // Placed by its outer corner before it was first shown: framed there,
+    // and Qt's copy of its place the window system's.
+    ASSERT_TRUE(WaitPlaced(profile));
+    EXPECT_EQ(profile->frameGeometry().topLeft(), w->geometry().topLeft() + QPoint(20, 60));
 
     ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(calc));
     SettleFramed(500);
@@ -1327,6 +1333,71 @@ TEST_F(WindowPlaces, APlaceSavedLargerFitsTheScreenWhenTheWindowManagerIsLate)
     EXPECT_TRUE(screen.contains(frame)) << "framed at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                         << frame.height();
     d->close();
+}
+
+// "Add Contour Type:", as a request for TV contours asks for it, opened
+// again and again while the window manager is stopped and let go in turns (a
+// loaded machine, each opening lagged differently): its frame lands where an
+// unhurried opening puts it, centred over the main window, wholly on the
+// screen and no narrower than its title. The window system's reports of the
+// places and sizes asked for come late then, an early one (the window's first
+// size and place) after later asks; a fit reckoned from such a report asked
+// for the old place again, and the dialog stood at the screen's corner.
+TEST_F(WindowPlaces, ADialogOpenedWhileTheWindowManagerLagsLandsWhereItIsAskedFor)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitPlaced(w));
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    std::optional<QRect> unhurried;
+    for (int round = 0; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<bool> done{round == 0};
+        std::thread lag;
+        if (round > 0)
+            lag = std::thread([&done, session, seed = 1234u + 7919u * static_cast<unsigned>(round)]() mutable {
+                const auto next = [&seed](unsigned range) {
+                    seed = seed * 1103515245u + 12345u;
+                    return std::chrono::milliseconds((seed >> 16) % range);
+                };
+                for (int i = 0; i < 12; ++i) {
+                    session->HoldWindowManager(true);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5) + next(120));
+                    session->HoldWindowManager(false);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1) + next(15));
+                }
+                done = true;
+            });
+        QRect frame;
+        QString title;
+        QTimer::singleShot(0, qApp, [&] {
+            QPointer<QWidget> d;
+            WaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; }, 10000);
+            WaitFor([&] { return done.load(); }, 30000);
+            if (!d || !WaitPlaced(d))
+                return;
+            SettleFramed(300, d);
+            frame = d->frameGeometry();
+            title = d->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(d.data()))
+                dialog->reject();
+        });
+        TVContourEngine().questions.askContourType();
+        if (lag.joinable())
+            lag.join();
+        session->HoldWindowManager(false);
+        ASSERT_FALSE(frame.isEmpty()) << "no dialog came up, or it was never placed";
+        if (!unhurried)
+            unhurried = frame;
+        EXPECT_EQ(frame.topLeft(), unhurried->topLeft()) << "landed at " << Text(frame) << ", unhurried at " << Text(*unhurried);
+        EXPECT_TRUE(screen.contains(frame)) << Text(frame) << " off the screen";
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(title) + 100, frame.width()) << "narrower than its title: " << Text(frame);
+        SettleFramed(100);
+    }
 }
 
 // Dialogs no code places, which Qt would centre over their owner (the main
