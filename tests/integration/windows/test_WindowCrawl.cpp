@@ -448,6 +448,12 @@ const std::map<QString, QString>& EmptyWhenKeyed()
          "keys meet the table as the window opens (each service's walk alone meets it holding the radials)"},
         {"frmCoverage/grdCov",
          "the coverage stations: added from a propagation result file (.qvprop), of which the crawl's job has none"},
+        {"frmCoverage/grdBst",
+         "the best-server stations, on the page of the tab \"Best Server\": added from propagation result files "
+         "(.qvprop), of which the crawl's job has none"},
+        {"frmCoverage/grdInt",
+         "the carrier and interferer stations, on the page of the tab \"Interference\": added from propagation "
+         "result files (.qvprop), of which the crawl's job has none"},
         {"fieldwin::frmSelect/lstSelected",
          "the data sets chosen: the job's one data set stays in lstData, where the keys meet it as a row; "
          "moved here it would leave that list empty instead"},
