@@ -474,14 +474,14 @@ const std::map<QString, QString>& EmptyWhenKeyed()
 
 // Each list the keys met holding no row is named with its reason: a key
 // past a list's end is only met on a list that holds rows. One without a
-// reason is said as such.
+// reason is a fault.
 void ExpectListsKeyedHoldRows(const QString& where)
 {
     for (const QString& key : crawljudge::EmptyListsKeyed()) {
         const auto reason = EmptyWhenKeyed().find(key);
         if (reason == EmptyWhenKeyed().end())
-            std::cout << "[ empty, no reason ] " << where.toStdString() << ": the keys were pressed on "
-                      << key.toStdString() << " holding no row\n";
+            ADD_FAILURE() << where.toStdString() << ": the keys were pressed on " << key.toStdString()
+                          << " holding no row, and no reason is given for it to be empty";
         else
             std::cout << "[ left empty ] " << where.toStdString() << ": " << key.toStdString() << " ("
                       << reason->second.toStdString() << ")\n";
