@@ -60,6 +60,7 @@
 #include <iostream>
 #include <memory>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <unistd.h>
@@ -723,17 +724,21 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
             }
         }
     }
-    for (const QPointer<QWidget>& c : guarded) {
+    // Each control's keys; false once the window is gone or a key's fault
+    // ended the judging.
+    std::set<const QWidget*> keyed;
+    const auto giveKeys = [&](const QPointer<QWidget>& c) {
+        keyed.insert(c.data());
         if (auto* view = qobject_cast<QAbstractItemView*>(c.data()); view && c->isVisible() && c->isEnabled() &&
                                                                      !ListReady(in, view, where))
-            return in.faults_;
+            return false;
         if (c && c->isVisible() && c->isEnabled() && !EditableText(c).isNull())
             std::cout << "[ keys on  ] " << where.toStdString() << ": " << Named(c).toStdString()
                       << ": the keys that move through its text\n";
         const int tab = TabOf(c);
         for (const KeyPress& k : KeysFor(c.data())) {
             if (!in.Alive())
-                return in.faults_;
+                return false;
             if (!c || !c->isVisible() || !c->isEnabled())
                 break;
             if (qobject_cast<QAbstractButton*>(c.data()) && (k.key == Qt::Key_Space || k.key == Qt::Key_Return))
@@ -741,12 +746,41 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
             c->setFocus(Qt::OtherFocusReason);
             const QString text = EditableText(c);
             if (!in.Run(c, QString::fromLatin1(k.name), [&] { Press(c, k.key, k.mods); }))
-                return in.faults_;
+                return false;
             if (c)
                 if (const QString fault = TextKeptFault(c, where, text, k.name); !fault.isEmpty())
                     in.faults_ << fault;
         }
         BackToTab(c, tab);
+        return true;
+    };
+    for (const QPointer<QWidget>& c : guarded)
+        if (!giveKeys(c))
+            return in.faults_;
+    // The pages a tab strip hides as the window opens: each tab clicked as
+    // the user clicks it, the controls its page shows given their keys, and
+    // the strip clicked back to the tab it showed.
+    std::vector<QPointer<QTabBar>> strips;
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+        if (bar->isVisible() && bar->isEnabled() && bar->count() > 1)
+            strips.emplace_back(bar);
+    for (const QPointer<QTabBar>& bar : strips) {
+        const int shown = bar ? bar->currentIndex() : -1;
+        for (int tab = 0; bar && tab < bar->count(); ++tab) {
+            if (tab == shown || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab))
+                continue;
+            if (!in.Run(bar, QStringLiteral("a click on tab \"%1\"").arg(bar->tabText(tab).remove(QLatin1Char('&'))),
+                        [&] { BackToTab(bar, tab); }))
+                return in.faults_;
+            if (!bar || bar->currentIndex() != tab)
+                continue;
+            std::cout << "[ keys on  ] " << where.toStdString() << ": " << Named(bar).toStdString() << ": the page of tab \""
+                      << bar->tabText(tab).remove(QLatin1Char('&')).toStdString() << "\"\n";
+            for (QWidget* c : FocusControls(window))
+                if (!keyed.count(c) && !giveKeys(QPointer<QWidget>(c)))
+                    return in.faults_;
+        }
+        BackToTab(bar, shown);
     }
     // The wheel, with the focus elsewhere and then on the control. An input
     // may make the window build its controls anew: each is held by a guard.

@@ -55,6 +55,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace crawlkeeps {
 namespace {
@@ -98,6 +99,8 @@ const std::map<QString, QString>& NotReopenedWindows()
         {"Drawing Order", "its one choice is the order of its list (Move Up, Move Down); the draw-order file its OK and Apply write is held by DrawOrderDialog.ListsTheOrderTopDownAndApplyWritesPlacesFromTheTop and CancelAfterApplyKeepsTheAppliedOrder"},
         {"Scales", "its boxes show scales with thousands' separators (\"24,000\"), not numbers the judge steps; what OK stores is held by MapScalesTest.DefaultsAndOkWriteTheFileTheMapReads"},
         {"Create an AM Station:", "its OK adds the station it shows to the job as a new What-If station, each press another, so opened again it offers a new station, not the one stored; the station OK stores, with its row in the job's table, is held by AmMapCenterStation.OkKeepsTheStationAndItsContour"},
+        {"Short Station Info:", "it is reached through a row of the contour short list, whose station record its OK stores into the job under that row's key; what OK stores, opened again, is held by EditShort.OkKeepsWhatWasTypedForTheNextOpeningAndCancelKeepsNothing"},
+        {"Add Markers", "each OK adds another marker to the job, so opened again it offers a new one; the marker it stored is found in the marker editor by the walk's marker judge (Edit > Markers, a marker added at the map's centre) and held by MarkerTest.WindowAddsAtTheMapCentreAndStaysOpenOnADuplicate"},
         {"Customize Toolbar", "its one choice is the ticks of its list's rows; the toolbar it stores is held, through the main window's own call, by MainWindowTest.CustomisedToolbarIsSavedUnderItsKeyAndEachBuildAppliesIt"},
     };
     return windows;
@@ -630,8 +633,9 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
         SetTick(f->ckRing, changed.ring);
         SetTick(f->ckDot, changed.dot);
         TypeInto(f->tbxRingRad, changed.radius);
-        f->cmdEdit->click();
-        SettleFor(150);
+        // Its Update (the button's "Save" while it edits), watched as the
+        // walk watches every storing action: the editor is opened again below.
+        PressWatchingStores(where, f, f->cmdEdit, true);
         updated = f->cmdEdit->text() == QLatin1String("Edit");
         if (!updated) {
             ADD_FAILURE() << where.toStdString() << ": frmMarkerEdit refused its Update with tbxName \""
@@ -1054,8 +1058,9 @@ void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open
         }
         original = e->LocalBox(field)->text();
         edit(e, typed.toLower());
-        e->cmdUpdate->click();
-        SettleFor(100);
+        // Watched as the walk watches every storing action: the editor is
+        // opened again below to compare.
+        PressWatchingStores(where, e, e->cmdUpdate, true);
         stored = e->PendingOp().isEmpty() && e->LocalBox(field)->text() == typed;
         if (!stored)
             ADD_FAILURE() << where.toStdString() << ": frmEditDatabase's Update of " << field.toStdString() << " \""
@@ -1329,10 +1334,13 @@ QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstract
     JobFiles().gJobChanged = false;
     action->click();
     SettleFor(150);
-    // Apply leaves the window open by design; OK and the rest may close it.
+    // Apply, Update and an editor's Save leave the window open by design; OK
+    // and the rest may close it.
     QElapsedTimer t;
     t.start();
-    while (caption != QLatin1String("Apply") && win && win->isVisible() && t.elapsed() < 3000)
+    const bool staysOpen = caption == QLatin1String("Apply") || caption == QLatin1String("Update") ||
+                           caption == QLatin1String("Save");
+    while (!staysOpen && win && win->isVisible() && t.elapsed() < 3000)
         SettleFor(50);
     QStringList stored = StoredSince(before);
     if (JobFiles().gJobChanged)
@@ -1356,6 +1364,134 @@ QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstract
     }
     return {QString::fromStdString(what + "; it is neither opened again to compare what it stored nor named among the "
                                           "windows not opened again with its reason")};
+}
+
+namespace {
+
+// A window given up as the user gives it up: its Cancel, else as a dialog
+// is rejected, else closed.
+void GiveUp(QWidget* window)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QLatin1String("Cancel")) {
+            b->click();
+            return;
+        }
+    if (auto* d = qobject_cast<QDialog*>(window))
+        d->reject();
+    else
+        window->close();
+}
+
+}  // namespace
+
+QStringList PressOkOfWhatOpens(const QString& where, const std::function<void()>& open,
+                               const std::set<QString>& classes, const std::map<QString, QString>& named,
+                               std::set<QString>* pressed)
+{
+    QStringList faults;
+    // A window closed a moment ago is deleted first, as the user's next
+    // click comes after the program's event loop has deleted it: one kept
+    // for its next opening would otherwise be shown and deleted at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::set<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    std::set<const QWidget*> met;
+    const auto press = [&](QWidget* m) {
+        met.insert(m);
+        QPointer<QWidget> win(m);
+        const QString klass = crawljudge::ClassOf(m);
+        const QString name = klass + QStringLiteral(" \"") + m->windowTitle() + QLatin1Char('"');
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
+                ok = b;
+        if (ok && ok->isEnabled()) {
+            std::cout << "[ step     ] " << where.toStdString() << ": " << name.toStdString() << " > OK (what it stores)"
+                      << std::endl;
+            // A window the OK asks in (a file chooser for what it saves) is
+            // given up, said: what is watched is what OK itself stores.
+            QTimer asks;
+            asks.setInterval(50);
+            std::set<const QWidget*> askedIn;
+            QObject::connect(&asks, &QTimer::timeout, [&] {
+                QWidget* a = QApplication::activeModalWidget();
+                if (!a || a == win || before.count(a) || !a->isVisible())
+                    return;
+                if (askedIn.insert(a).second)
+                    std::cout << "[ asked    ] " << where.toStdString() << ": " << name.toStdString() << "'s OK asked in "
+                              << crawljudge::ClassOf(a).toStdString() << " \"" << a->windowTitle().toStdString()
+                              << "\": given up by its Cancel\n";
+                GiveUp(a);
+            });
+            asks.start();
+            faults << PressWatchingStores(where, m, ok, false, named);
+            asks.stop();
+            if (pressed)
+                pressed->insert(klass);
+        } else {
+            std::cout << "[ no OK    ] " << where.toStdString() << ": " << name.toStdString()
+                      << (ok ? ": its OK not enabled as it comes" : ": no OK") << "; closed\n";
+        }
+        // OK may start what the window is for and leave it open: closed as
+        // Cancel closes it.
+        if (win && win->isVisible()) {
+            GiveUp(win);
+            SettleFor(50);
+        }
+    };
+    // A modal window of another class the step leaves unanswered for 3 s
+    // is given up, said.
+    std::map<const QWidget*, QElapsedTimer> waiting;
+    QTimer modal;
+    modal.setInterval(50);
+    QObject::connect(&modal, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || before.count(m) || met.count(m) || !m->isVisible())
+            return;
+        modal.stop();
+        if (classes.count(crawljudge::ClassOf(m))) {
+            press(m);
+        } else if (auto [at, fresh] = waiting.try_emplace(m); fresh) {
+            at->second.start();
+        } else if (at->second.elapsed() > 3000) {
+            std::cout << "[ no OK    ] " << where.toStdString() << ": " << crawljudge::ClassOf(m).toStdString() << " \""
+                      << m->windowTitle().toStdString() << "\" left unanswered: given up by its Cancel\n";
+            met.insert(m);
+            GiveUp(m);
+        }
+        modal.start();
+    });
+    modal.start();
+    open();
+    SettleFor(150);
+    modal.stop();
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !before.count(t) && !met.count(t) && !qobject_cast<QMenu*>(t))
+            shown.emplace_back(t);
+    for (const QPointer<QWidget>& t : shown) {
+        if (!t || !t->isVisible() || met.count(t))
+            continue;
+        if (classes.count(crawljudge::ClassOf(t))) {
+            press(t);
+        } else {
+            met.insert(t);
+            GiveUp(t);
+        }
+    }
+    if (met.empty()) {
+        // What is shown instead (a window the step brings to the front was shown before it).
+        QStringList showing;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !qobject_cast<QMenu*>(t))
+                showing << crawljudge::ClassOf(t) + QStringLiteral(" \"") + t->windowTitle() + QLatin1Char('"');
+        std::cout << "[ no OK    ] " << where.toStdString() << ": no window came the second time; shown: "
+                  << showing.join(QStringLiteral(", ")).toStdString() << "\n";
+    }
+    return faults;
 }
 
 }  // namespace crawlkeeps

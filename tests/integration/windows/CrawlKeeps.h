@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 class QAbstractButton;
 class QLineEdit;
@@ -92,9 +93,9 @@ QStringList StoredSince(const Stores& before);
 // the contour editor).
 bool Reopened(const QString& command);
 
-// `action` of `window` (its OK or Apply) pressed as the user presses it,
-// what is stored watched around it, and the window given up to 3 s to go
-// (Apply leaves it open).
+// `action` of `window` (its OK, Apply, Update or an editor's Save) pressed
+// as the user presses it, what is stored watched around it, and the window
+// given up to 3 s to go (Apply, Update and Save leave it open).
 // An action that stores a setting or a record (a file of those StoresNow
 // reads changed, or the open job marked changed) makes a storing window: one
 // the crawl opens again (`reopened`) is said so; one `named` names by its
@@ -103,5 +104,20 @@ bool Reopened(const QString& command);
 // is neither.
 QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstractButton* action, bool reopened,
                                 const std::map<QString, QString>& named = NotReopenedWindows());
+
+// `open` taken as the user's step that brings a window (a button of another
+// window pressed), and the OK of each window of the `classes` it brings,
+// shown modally from within its own loop or shown once the step is done,
+// pressed under PressWatchingStores: such a window is not opened again to
+// compare what it stored, so one whose OK stores is a fault unless `named`
+// gives its reason. One with no OK to press (none, or one not enabled as it
+// comes) is said and closed by its Cancel. A window of another class is left
+// to the step (which may answer it to go on), and given up by its Cancel
+// when the step leaves it open. The faults, and in `pressed` the window
+// classes whose OK was pressed.
+QStringList PressOkOfWhatOpens(const QString& where, const std::function<void()>& open,
+                               const std::set<QString>& classes,
+                               const std::map<QString, QString>& named = NotReopenedWindows(),
+                               std::set<QString>* pressed = nullptr);
 
 }  // namespace crawlkeeps

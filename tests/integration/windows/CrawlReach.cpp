@@ -430,7 +430,10 @@ void ClickCell(QTableWidget* grid, int row, int column)
 
 class Roads {
 public:
-    Roads(frmMain& w, int mode, const Look& look) : w_(w), mode_(mode), look_(look) {}
+    Roads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch)
+        : w_(w), mode_(mode), look_(look), okWatch_(okWatch)
+    {
+    }
 
     void WalkAll();
 
@@ -482,6 +485,7 @@ private:
     frmMain& w_;
     int mode_;
     const Look& look_;
+    const OkWatch& okWatch_;
     // The windows met and still alive (a window gone is forgotten: a new
     // one may come at its address), and how many were met in all.
     std::set<QWidget*> met_;
@@ -593,6 +597,20 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
         for (QWidget* m : metHere)
             met_.erase(m);
         Road(road, act, use);
+        return;
+    }
+    // The OK of the windows it brought, pressed under the watch of what it
+    // stores: the road walked once more (a road whose window it uses
+    // itself walks its own roads from there).
+    if (const std::set<QString> classes = !use && okWatch_.wanted ? okWatch_.wanted(where) : std::set<QString>{};
+        !classes.empty()) {
+        std::cout << "[ road     ] " << where.toStdString() << " (its windows' OK, what it stores)" << std::endl;
+        std::set<QString> pressed;
+        for (const QString& fault :
+             crawlkeeps::PressOkOfWhatOpens(where, act, classes, crawlkeeps::NotReopenedWindows(), &pressed))
+            ADD_FAILURE() << fault.toStdString();
+        if (okWatch_.pressed)
+            okWatch_.pressed(where, pressed);
     }
 }
 
@@ -724,6 +742,8 @@ void Roads::PanelRoads()
                 Press(setup, QStringLiteral("Run New Analysis..."));
             });
             answer.start();
+            // Cleared first: the road is walked again to press its windows' OK.
+            TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
             TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), true);
         });
         TickPanelRow(PanelList::LbAnalysisB, QStringLiteral("White/Gray"), false);
@@ -747,6 +767,7 @@ void Roads::PanelRoads()
     // come with the map's next paint.
     if (mode_ == ModeFM || mode_ == ModeAM) {
         Road(QStringLiteral("Job Control > Analysis > Field Measurements"), [this] {
+            TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
             TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), true);
             SettleFor(1500);
         });
@@ -756,6 +777,7 @@ void Roads::PanelRoads()
     // The user underlay row asks which of the registered underlays to paint,
     // and says so when none is registered (the crawl's user has none).
     Road(QStringLiteral("Job Control > Underlay > User"), [this] {
+        TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), false);
         TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), true);
         SettleFor(200);
     });
@@ -973,9 +995,11 @@ void Roads::PatternPicker()
              QPointer<QWidget> editor(m);
              auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
              EXPECT_NE(dialogs, nullptr);
-             if (dialogs)
-                 dialogs->Queue(QStringLiteral(ORBALYX_DATA_DIR "/fcc.pat"));
-             Road(QStringLiteral("Antenna Pattern Editor > Open..."), [&] { Press(editor, QStringLiteral("Open...")); });
+             Road(QStringLiteral("Antenna Pattern Editor > Open..."), [&] {
+                 if (dialogs)
+                     dialogs->Queue(QStringLiteral(ORBALYX_DATA_DIR "/fcc.pat"));
+                 Press(editor, QStringLiteral("Open..."));
+             });
              if (editor && editor->isVisible())
                  editor->close();
              return true;
@@ -1419,7 +1443,11 @@ void Roads::StationTableContours()
                      SettleFor(50);
                      // The pop-up's one item picked, as the user picks it.
                      Road(QStringLiteral("AM search results > Add to Contour List"),
-                          [&] { results->DataGrid1_MouseDown(Qt::RightButton, [] { return true; }); });
+                          [&] {
+                              // Gone by the time the road is walked again for its window's OK: nothing to pick.
+                              if (results)
+                                  results->DataGrid1_MouseDown(Qt::RightButton, [] { return true; });
+                          });
                  }
                  if (results && results->isVisible())
                      look_(results, QStringLiteral("mode %1 road View > Show AM Stations").arg(mode_), true);
@@ -1465,9 +1493,9 @@ bool NamesAnotherWindowClass(const QString& klass, const QString& name)
     return klass.endsWith(QStringLiteral("::") + name) && qualified.count(name) != 0;
 }
 
-void WalkRoads(frmMain& w, int mode, const Look& look)
+void WalkRoads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch)
 {
-    Roads(w, mode, look).WalkAll();
+    Roads(w, mode, look, okWatch).WalkAll();
 }
 
 namespace {

@@ -27,8 +27,18 @@ using Look = std::function<void(QWidget* window, const QString& road, bool byTit
 // pattern window): such a window does not count under that name.
 bool NamesAnotherWindowClass(const QString& klass, const QString& name);
 
+// The classes of the windows the look met on a road that came with an OK
+// not yet pressed under the watch of what it stores (`wanted`, none for a
+// road without): such a road is walked once more and the OK of each of
+// those windows it brings pressed so (crawlkeeps::PressOkOfWhatOpens), the
+// classes pressed told back (`pressed`). Empty: no road is walked again.
+struct OkWatch {
+    std::function<std::set<QString>(const QString& road)> wanted;
+    std::function<void(const QString& road, const std::set<QString>& pressed)> pressed;
+};
+
 // Each road of the service (0 FM, 1 AM, 2 TV) walked once, the job open.
-void WalkRoads(frmMain& w, int mode, const Look& look);
+void WalkRoads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch = {});
 
 // Fails for every window the service must reach that `reached` (class and
 // object names the look met) lacks, and for every window class of the

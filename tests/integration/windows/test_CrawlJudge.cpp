@@ -32,6 +32,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,6 +45,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 
 #include <unistd.h>
 
@@ -257,6 +259,49 @@ TEST_F(CrawlJudge, TheControlsOfAPageAreGivenTheirKeysAfterTheTabStripsKeysMoved
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         EXPECT_EQ(strip->currentIndex(), 0);
+    }
+}
+
+// A page of a tab widget other than the one shown as the window opens (its
+// second and third tabs): its controls are given their keys, each tab
+// clicked as the user clicks it, and the first tab is shown again after. A
+// faulty slider on the last page is named.
+TEST_F(CrawlJudge, TheControlsOfAPageHiddenAsTheWindowOpensAreGivenTheirKeys)
+{
+    for (const bool planted : {false, true}) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmPagesHidden"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* tabs = new QTabWidget;
+        layout->addWidget(tabs);
+        auto* first = new QWidget;
+        new QVBoxLayout(first);
+        first->layout()->addWidget(new QSpinBox);
+        auto* second = new QWidget;
+        new QVBoxLayout(second);
+        second->layout()->addWidget(new QLabel(QStringLiteral("Radials:")));
+        auto* third = new QWidget;
+        new QVBoxLayout(third);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("sliderGain"));
+        slider->setRange(-20, 20);
+        third->layout()->addWidget(slider);
+        tabs->addTab(first, QStringLiteral("Site"));
+        tabs->addTab(second, QStringLiteral("Radials"));
+        tabs->addTab(third, QStringLiteral("&Pattern"));
+        SwapsKeys swaps;
+        if (planted)
+            slider->installEventFilter(&swaps);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(slider->isVisible());
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmPagesHidden"));
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmPagesHidden", "sliderGain", "Page Up", "handed its event back"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_EQ(tabs->currentIndex(), 0);
     }
 }
 
@@ -1008,6 +1053,76 @@ TEST_F(CrawlJudge, AWindowWhoseActionStoresIsFoundByWhatItStoredAndIsOpenedAgain
                                           << " named " << c.named << ": " << faults.join('\n').toStdString();
         if (shown)
             shown->close();
+    }
+}
+
+// A window opened from another window's button, modal or not, is not opened
+// again to compare what it stored: its OK pressed, one that stores a setting
+// fails naming the window and the setting unless it is named with its
+// reason; one whose OK stores nothing passes. The window is gone after.
+TEST_F(CrawlJudge, TheOkOfAWindowOpenedFromAButtonIsPressedWatchingWhatItStores)
+{
+    struct Case {
+        bool modal, stores, named, fails;
+    };
+    const Case cases[] = {
+        {true, true, false, true},
+        {false, true, false, true},
+        {true, true, true, false},
+        {false, false, false, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.setObjectName(QStringLiteral("frmRadialsFrom"));
+        auto* layout = new QVBoxLayout(&parent);
+        auto* details = new QPushButton(QStringLiteral("Details..."));
+        layout->addWidget(details);
+        QPointer<QDialog> child;
+        const QString radials = QString::number(8 + round++);
+        QObject::connect(details, &QPushButton::clicked, &parent, [&] {
+            auto* d = new QDialog(&parent);
+            child = d;
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->setObjectName(QStringLiteral("frmRadialDetails"));
+            d->setWindowTitle(QStringLiteral("Radial Details"));
+            auto* rows = new QVBoxLayout(d);
+            auto* box = new QLineEdit(radials);
+            rows->addWidget(box);
+            auto* ok = new QPushButton(QStringLiteral("OK"));
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+            rows->addWidget(ok);
+            rows->addWidget(cancel);
+            QObject::connect(ok, &QPushButton::clicked, d, [&c, d, box] {
+                if (c.stores)
+                    SettingsStore::instance().SaveSetting(QStringLiteral("Crawl Judge"), QStringLiteral("Radials"),
+                                                          QStringLiteral("gRadials"), box->text());
+                d->accept();
+            });
+            QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+            if (c.modal)
+                d->exec();
+            else
+                d->show();
+        });
+        parent.show();
+        QApplication::processEvents();
+        const std::map<QString, QString> named{{QStringLiteral("Radial Details"), QStringLiteral("its radials are held elsewhere")}};
+        std::set<QString> pressed;
+        const QStringList faults = crawlkeeps::PressOkOfWhatOpens(
+            QStringLiteral("opened from"), [details] { details->click(); }, {QStringLiteral("frmRadialDetails")},
+            c.named ? named : std::map<QString, QString>{}, &pressed);
+        const std::string said = "modal " + std::to_string(c.modal) + " stores " + std::to_string(c.stores) + " named " +
+                                 std::to_string(c.named) + ": ";
+        EXPECT_EQ(pressed.size(), 1u) << said;
+        if (c.fails)
+            EXPECT_TRUE(Names(faults, {"opened from", "frmRadialDetails", "Radial Details", "'s OK stored",
+                                       "[Radials] gRadials", "neither opened again"}))
+                << said << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << said << faults.join('\n').toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!child || !child->isVisible()) << said << "the window opened is still shown";
     }
 }
 

@@ -131,6 +131,17 @@ const std::map<QString, QString>& Skips()
 
 bool Skipped(const QString& key) { return Skips().count(key) != 0; }
 
+// The windows whose Update the walk does not press, by class, and why
+// (those it presses are watched for what they store as Apply is).
+const std::map<QString, QString>& UpdatesLeft()
+{
+    static const std::map<QString, QString> left{
+        {"frmOptionsDB", "each Update downloads a newer database from the update server, enabled only when the server "
+                         "offers one; the download and its unpacking are held by frmOptionsDB.StatusThenUpdateUnpacksTheNewerArchive"},
+    };
+    return left;
+}
+
 // Messages are answered without a box, each recorded: "Yes" to saving a
 // changed job (the crawl keeps its job changed), the default button to
 // anything else.
@@ -437,6 +448,12 @@ const std::map<QString, QString>& EmptyWhenKeyed()
          "keys meet the table as the window opens (each service's walk alone meets it holding the radials)"},
         {"frmCoverage/grdCov",
          "the coverage stations: added from a propagation result file (.qvprop), of which the crawl's job has none"},
+        {"frmCoverage/grdBst",
+         "the best-server stations, on the page of the tab \"Best Server\": added from propagation result files "
+         "(.qvprop), of which the crawl's job has none"},
+        {"frmCoverage/grdInt",
+         "the carrier and interferer stations, on the page of the tab \"Interference\": added from propagation "
+         "result files (.qvprop), of which the crawl's job has none"},
         {"fieldwin::frmSelect/lstSelected",
          "the data sets chosen: the job's one data set stays in lstData, where the keys meet it as a row; "
          "moved here it would leave that list empty instead"},
@@ -695,6 +712,13 @@ protected:
     bool saveJobAs = false;
     // The window classes whose input was judged.
     std::set<QString> inputJudged;
+    // The classes of the windows reached through another window's button
+    // (or a road) that came with an OK, by the step that brought them, and
+    // those whose OK was pressed under the watch of what it stores: the
+    // step is taken again for that, once per class of the service's walk.
+    std::map<QString, std::set<QString>> okOffered;
+    std::set<QString> okWatched;
+    bool OkToWatch(const QString& step) const;
     // While set, a modal window it answers (true) is answered instead of looked at.
     std::function<bool(QWidget*)> answerModal;
 };
@@ -1360,6 +1384,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     const bool resumed = crawlvalues::Resuming(window);
     if (!Look(window, where, !pressing.isEmpty() || resumed))
         return;
+    if (pressing.isEmpty() && !resumed && pass == 0 && command.contains(QLatin1String(" > ")) &&
+        crawlvalues::JudgedHere())
+        if (QAbstractButton* ok = ButtonOf(win, {QStringLiteral("OK")}); ok && ok->isEnabled())
+            okOffered[command].insert(crawljudge::ClassOf(win));
     // The bad numbers, each followed by the window's action: an OK that
     // takes one closes the window, so a window with an OK of its own is
     // judged on the walk's own "OK" step of it (the window opened afresh to
@@ -1426,17 +1454,34 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     }
     const bool okStepFollows = okStepAhead && !resumed && pressing.isEmpty() && !command.contains(QLatin1String(" > ")) &&
                                closers.count(QStringLiteral("OK")) && ButtonOf(win, {QStringLiteral("OK")});
-    // Apply where it is offered; Save As into a folder of the test's own.
+    // Apply and Update where they are offered; Save As into a folder of the
+    // test's own.
+    bool updateSaid = false;
     for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
         if (!pressing.isEmpty() || resumed)
             break;
-        if (!win || !b->isVisible() || !b->isEnabled())
+        if (!win || !b->isVisible())
             continue;
         const QString t = b->text().remove(QLatin1Char('&'));
+        if (t == "Update") {
+            if (const auto why = UpdatesLeft().find(klass); why != UpdatesLeft().end()) {
+                if (!updateSaid)
+                    std::cout << "[ update   ] " << where.toStdString() << ": its Update not pressed: "
+                              << why->second.toStdString() << "\n";
+                updateSaid = true;
+                continue;
+            }
+            if (!b->isEnabled()) {
+                std::cout << "[ update   ] " << where.toStdString() << ": its Update not enabled (nothing pending)\n";
+                continue;
+            }
+        }
+        if (!b->isEnabled())
+            continue;
         if (Skipped(klass + QLatin1Char('/') + b->objectName()))
             continue;
-        if (t == "Apply") {
-            Say(where + QStringLiteral(" > Apply"));
+        if (t == "Apply" || t == "Update") {
+            Say(where + QStringLiteral(" > ") + t);
             if (crawlvalues::JudgedHere()) {
                 for (const QString& fault : crawlkeeps::PressWatchingStores(where, win, b, reopens(command)))
                     ADD_FAILURE() << fault.toStdString();
@@ -1809,6 +1854,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
     // (a window kept for the run comes back as the same one).
     std::set<const QWidget*> metByLast;
     int pressedAgain = 0;
+    std::vector<std::pair<QPointer<QAbstractButton>, QString>> okLater;
     for (qsizetype i = 0; i < opens->second.size(); ++i) {
         const QString& caption = opens->second[i];
         if (!win || !win->isVisible())
@@ -1884,11 +1930,47 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             if (!visitedBefore.count(m))
                 metByLast.insert(m);
         // A window the bad numbers closed: the button pressed again.
-        if (crawlvalues::TakeLeftOpenEnded() && ++pressedAgain <= 30)
+        if (crawlvalues::TakeLeftOpenEnded() && ++pressedAgain <= 30) {
             --i;
-        else
-            metByLast.clear();
+            continue;
+        }
+        metByLast.clear();
+        if (OkToWatch(from))
+            okLater.emplace_back(button, from);
     }
+    // The OK of the windows its buttons open, pressed under the watch of
+    // what it stores: each button pressed once more, after all of them and
+    // the last first (an OK there may leave this window with changes to
+    // apply, which holds back the buttons that read it, as the contour
+    // editor's antenna does its Print and Export).
+    std::reverse(okLater.begin(), okLater.end());
+    for (const auto& [again, from] : okLater) {
+        if (!win || !win->isVisible())
+            return;
+        if (!OkToWatch(from) || !again || !again->isVisible() || !again->isEnabled())
+            continue;
+        for (QWidget* p = again; p && p != win; p = p->parentWidget())
+            if (qobject_cast<QStackedWidget*>(p->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+                    tabs->setCurrentWidget(p);
+        Say(from + QStringLiteral(" (its windows' OK, what it stores)"));
+        for (const QString& fault : crawlkeeps::PressOkOfWhatOpens(from, [again] {
+                 if (again && again->isVisible() && again->isEnabled())
+                     again->click();
+             }, okOffered[from], crawlkeeps::NotReopenedWindows(), &okWatched))
+            ADD_FAILURE() << fault.toStdString();
+        for (const QString& k : okOffered[from])
+            okWatched.insert(k);
+    }
+}
+
+bool WindowCrawl::OkToWatch(const QString& step) const
+{
+    const auto offered = okOffered.find(step);
+    if (offered == okOffered.end())
+        return false;
+    return std::any_of(offered->second.begin(), offered->second.end(),
+                       [this](const QString& k) { return okWatched.count(k) == 0; });
 }
 
 void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
@@ -2178,7 +2260,13 @@ void WindowCrawl::CrawlJob(int mode)
             ASSERT_NO_FATAL_FAILURE(JudgeJobCommentsKept(*w, mode));
         }
         ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
-            *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); }));
+            *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); },
+            {[this](const QString& road) { return OkToWatch(road) ? okOffered[road] : std::set<QString>{}; },
+             [this](const QString& road, const std::set<QString>& pressed) {
+                 okWatched.insert(pressed.begin(), pressed.end());
+                 for (const QString& k : okOffered[road])
+                     okWatched.insert(k);
+             }}));
         // File > New Job over the changed job, Yes to saving it: the old job
         // saved to its own file, the new one built and open.
         if (mode == ModeFM && !larger) {
