@@ -422,6 +422,8 @@ void frmEditAnt::BuildFileButtons(QGridLayout* top)
     buttons->addStretch();
     cmdExit = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Return in a box is OK's, not "Pattern"'s, the editor's first button.
+    cmdExit->setDefault(true);
     buttons->addWidget(cmdExit);
     buttons->addWidget(cmdCancel);
     top->addLayout(buttons, 0, 0);

@@ -198,6 +198,10 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
     BuildStlFrame();
     BuildMailListFrame();
     WireButtonColumn();
+    // Each button runs a study of its own: Return presses only the focused
+    // one, not the first the dialog would make its default.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     // Opening: the saved left and top, the fixed size, the TX end at the job's
     // centre or at the house default of 34 02 00 N, 84 19 09 W.

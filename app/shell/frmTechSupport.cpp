@@ -46,6 +46,8 @@ frmTechSupport::frmTechSupport(QWidget* owner) : QDialog(owner)
     cmdvandrik->setGeometry(PxX(360), PxY(2280), PxX(2775), PxY(375));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setGeometry(PxX(3360), PxY(2640), PxX(1095), PxY(375));
+    // Return closes the window, as Close does; it does not open the web page.
+    cmdClose->setDefault(true);
     connect(cmdvandrik, &QPushButton::clicked, this, &frmTechSupport::cmdvandrik_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmTechSupport::cmdClose_Click);
 

@@ -38,6 +38,10 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
     cmdDraw = new QPushButton(QStringLiteral("Draw"), frame);
     g->addWidget(cmdAdd, 0, 2);
     g->addWidget(cmdDraw, 1, 2);
+    // Neither button is one to press unasked: Return in the centre's boxes
+    // presses none (it would "Add" a grid).
+    for (QPushButton* b : {cmdAdd, cmdDraw})
+        b->setAutoDefault(false);
     Combo1 = new QComboBox(this);
     auto* outer = new QGridLayout(this);
     outer->addWidget(frame, 0, 0);

@@ -105,6 +105,10 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     grid->addWidget(cmdReplace, 4, 0);
     grid->addWidget(cmdAdd, 4, 1);
     grid->addWidget(cmdCancel, 4, 2);
+    // Replace and Add both change the job: Return in a box presses neither,
+    // nor "Move to Map Center", which the dialog would make its default.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     // The saved frame corner; the size is the dialog's own.
     modUtilForm::RestoreFormPosn(this, "frmWhatIf", false);

@@ -152,6 +152,8 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     for (QPushButton* b : {cmdSwitch, cmdReset, cmdApply, cmdOK, cmdCancel})
         buttons->addWidget(b);
+    // Return in a box is OK's, not the colour swatch's, the first button.
+    cmdOK->setDefault(true);
     grid->addLayout(buttons, 5, 0, 1, 3);
 
     connect(cmdSwitch, &QPushButton::clicked, this, [this] {

@@ -35,6 +35,9 @@ void ContourEditorBase<Window>::AddEditButtons(QBoxLayout* into, bool withExport
                           {{&cmdOK, "OK", [this] { cmdOK_Click(); }},
                            {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }},
                            {&cmdApply, "Apply", [this] { cmdApply_Click(); }}});
+    // Return in a box is OK's, not that of the first button on the pages
+    // ("Edit Antenna").
+    cmdOK->setDefault(true);
     companion::AddButtons(this, into, more);
     if (withExport)
         companion::AddButtons(this, into, {{&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }}});

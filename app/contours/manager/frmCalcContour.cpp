@@ -146,6 +146,8 @@ frmCalcContour::frmCalcContour(QWidget* parent) : QDialog(parent)
     }
     optCalc[0]->setChecked(true);
     cmdOK = new QPushButton(QStringLiteral("Close"), this);
+    // Return is Close's, as in the other calculators, not the first "Find^"'s.
+    cmdOK->setDefault(true);
     auto* top = new QHBoxLayout;
     top->addWidget(fChan);
     top->addWidget(fCurve);

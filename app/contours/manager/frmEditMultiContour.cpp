@@ -170,6 +170,8 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
                           {{&cmdApply, "Apply", [this] { cmdApply_Click(); }},
                            {&cmdOK, "OK", [this] { cmdOK_Click(); }},
                            {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }}});
+    // Return in a box is OK's, not the colour's "Change...".
+    cmdOK->setDefault(true);
     auto* grid = new QGridLayout(this);
     grid->addWidget(fID, 0, 0);
     grid->addWidget(fAdj, 0, 1);

@@ -134,6 +134,9 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     grid->addWidget(cmdSaveAs, 3, 1);
     grid->addWidget(cmdCancel, 3, 2);
+    // Return in a box asks for no file: "Save As..." is pressed only as itself.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmDispTgt::cmdSaveAs_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDispTgt::cmdCancel_Click);
     connect(cboClass, &QComboBox::activated, this, [this] {

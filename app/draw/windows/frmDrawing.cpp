@@ -237,6 +237,10 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     bottom->addStretch();
     bottom->addWidget(cmdClose);
     top->addLayout(bottom);
+    // The tool has no button that takes what it shows: Return presses only
+    // the focused button, not the colour swatch the dialog would choose.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     for (QPushButton* b : {cmdPolyUndo, cmdPolyImport, cmdRecenter, cmdPolyExport, CmdCalcPop})
         b->setEnabled(false);

@@ -208,6 +208,10 @@ frmLabel::frmLabel(QWidget* parent) : QDialog(parent)
     main->addWidget(frLabel[0]);
     main->addWidget(frLabel[1]);
     main->addLayout(bottom);
+    // Save is the default only while the label is valid (ValidateBox); else
+    // Return presses only the focused button, not "|<", the first one.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmLabel::TabStrip1_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmLabel::cmdSave_Click);

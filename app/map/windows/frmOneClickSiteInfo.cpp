@@ -208,6 +208,10 @@ frmOneClickSiteInfo::frmOneClickSiteInfo(QWidget* parent) : QDialog(parent, Qt::
     buttons->addStretch();
     buttons->addWidget(cmdClose);
     grid->addLayout(buttons, 0, 1, 7, 1);
+    // No button takes what the window shows (Close leaves it): Return
+    // presses only the focused button, never "Mark...".
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     // Until a site is shown these would act on latitude 0, longitude 0.
     for (QPushButton* b : {cmdMark, cmdCenter, cmdSave})
         b->setEnabled(false);

@@ -190,6 +190,10 @@ frmOptionsGPS::frmOptionsGPS(QWidget* parent) : QDialog(parent)
     end->addWidget(cmdLoadFile);
     end->addWidget(cmdOK);
     outer->addLayout(end);
+    // No button takes what the window shows: Return presses only the focused
+    // button, never "Sync GPS", which the dialog would make its default.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &frmOptionsGPS::Timer1_Timer);

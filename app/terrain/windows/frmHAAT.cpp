@@ -90,6 +90,8 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
     grid->addWidget(lblAGL, 3, 0, 1, 2);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Return in a box is OK's, not "Copy"'s, the dialog's first button.
+    cmdOK->setDefault(true);
     grid->addWidget(cmdOK, 4, 0);
     grid->addWidget(cmdCancel, 4, 1);
     for (auto [w, name] : {std::pair<QWidget*, const char*>{tbxSite, "tbxSite"}, {tbxAGL, "tbxAGL"},

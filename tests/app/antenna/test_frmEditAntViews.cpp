@@ -7,6 +7,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/ButtonsPressed.h"
 #include "tests/testmain/WidgetTree.h"
 
 #include <QCheckBox>
@@ -503,4 +504,14 @@ TEST_F(frmEditAntDesigner, StoredMethodChoosesThePanelAtLoad)
                                         QString()),
                   QString::fromLatin1(c.stored));
     }
+}
+
+// Return in a box is the editor's OK, not "Pattern"'s, its first button.
+TEST_F(frmEditAntViews, ReturnInABoxPressesOk)
+{
+    contourmgr::gPatternContour() = Station();
+    frmEditAnt w;
+    w.show();
+    w.tbxRotation->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(&w, w.tbxRotation, Qt::Key_Return), QStringList{QStringLiteral("OK")});
 }

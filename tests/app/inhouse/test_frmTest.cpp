@@ -5,6 +5,7 @@
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/ButtonsPressed.h"
 #include "tests/testmain/WidgetTree.h"
 
 #include <QApplication>
@@ -378,4 +379,21 @@ TEST(frmTest, EachRunRefusesABadNumberNamingTheBoxAndRunsNothing)
         }
         w.CancelButton->click();
     }
+}
+
+// Each button runs a study or leaves: Return in a box of the frame shown
+// presses none of them ("Cancel", the first, least of all).
+TEST(frmTest, ReturnInABoxPressesNoButton)
+{
+    Panel p;
+    frmTest w(std::nullopt);
+    w.show();
+    QLineEdit* box = nullptr;
+    for (QLineEdit* b : w.findChildren<QLineEdit*>())
+        if (!box && b->isVisible())
+            box = b;
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ButtonsPressed(&w, box, Qt::Key_Return), QStringList());
+    EXPECT_TRUE(w.isVisible());
 }

@@ -1097,6 +1097,98 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
            QStringLiteral(", and it is not named as a window Esc keeps open");
 }
 
+namespace {
+
+constexpr char kChoseDefault[] = "crawlChoseDefault";
+
+// The dialog's default button, if one is shown (its own, not a child
+// window's).
+QPushButton* DefaultOf(const QWidget* dialog)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->window() == dialog && b->isDefault() && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// Notes, as each dialog is first shown, whether it chose a default button:
+// Qt makes its own choice only once the dialog is shown, after the dialog's
+// show event and the one that says it is shown to its parent.
+class DefaultWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::ShowToParent)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(o);
+        if (!dialog || !dialog->isWindow() || dialog->property(kChoseDefault).isValid())
+            return false;
+        bool chose = false;
+        for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+            chose = chose || (b->window() == dialog && b->isDefault());
+        // A dialog none of whose buttons Qt may make its default chose none.
+        if (!chose) {
+            chose = true;
+            for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+                chose = chose && !(b->window() == dialog && b->autoDefault() && b->focusPolicy() != Qt::NoFocus);
+        }
+        dialog->setProperty(kChoseDefault, chose);
+        return false;
+    }
+};
+
+}  // namespace
+
+void WatchDefaultButtons()
+{
+    static DefaultWatch* watch = nullptr;
+    if (!watch) {
+        watch = new DefaultWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
+const std::map<QString, QString>& DefaultsLeftToQt()
+{
+    static const std::map<QString, QString> table{
+        {"frmAMAnt", "Close is its only button: Return closes the pattern, as Close does"},
+        {"frmCalcERP", "Close is its only button: Return closes the calculator, as Close does"},
+        {"frmRadProfile", "Close is its only button: Return closes the profile, as Close does"},
+        {"frmTopoInfo", "Close is its only button: Return closes the window, as Close does"},
+        {"frmUnitConvert", "Close is its only button: Return closes the converter, as Close does"},
+        {"frmWG", "OK, its first button, is the one that takes what it shows"},
+        {"frmExportData", "OK, its first button, is the one that takes what it shows"},
+        {"fieldwin::frmInclude", "OK, its first button, is the one that takes what it shows"},
+        {"frmInfoMapCenter", "OK, its first button, is the one that takes what it shows"},
+        {"frmPosn", "\"New Center\", its first button, is the one that takes the centre typed"},
+    };
+    return table;
+}
+
+QString DefaultButtonFault(const QWidget* window, const QString& where, QString* leftWhy,
+                           const std::map<QString, QString>& left)
+{
+    const auto* dialog = qobject_cast<const QDialog*>(window);
+    // Qt's own dialogs (a message box, a file dialog) choose by their own rules.
+    const QString klass = QString::fromLatin1(dialog ? dialog->metaObject()->className() : "");
+    if (!dialog || (klass.startsWith(QLatin1Char('Q')) && klass != QLatin1String("QDialog")) ||
+        !dialog->property(kChoseDefault).isValid() || dialog->property(kChoseDefault).toBool())
+        return {};
+    const QPushButton* pressed = DefaultOf(dialog);
+    if (!pressed)
+        return {};
+    if (const auto l = left.find(ClassOf(dialog)); l != left.end()) {
+        if (leftWhy)
+            *leftWhy = l->second;
+        return {};
+    }
+    return where + QStringLiteral(": ") + ClassOf(dialog) + QStringLiteral(" chose no default button: Return presses ") +
+           Named(pressed) + QStringLiteral(", which Qt made the default");
+}
+
 QStringList KeysPressButtons(QWidget* window, const QString& where)
 {
     QStringList faults;

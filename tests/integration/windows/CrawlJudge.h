@@ -90,6 +90,21 @@ QStringList TabLeavesBoxes(QWidget* window, const QString& where);
 // and the key.
 QStringList KeysPressButtons(QWidget* window, const QString& where);
 
+// A dialog's default button is one it chose: a dialog that chose none by
+// the time it is first shown has its first automatic-default button (or the
+// first such button the focus reaches) made the default by Qt, and Return
+// presses a button no one chose for it ("Add...", "Browse", "Delete").
+// WatchDefaultButtons, called once before the windows to judge are made,
+// notes at each dialog's first showing whether it chose one; a dialog
+// shown before it is not judged. A dialog with no default at all (Return
+// presses only the focused button) chose that. The fault names the window
+// and the button Return presses, unless `left` names the window's class
+// (then its reason is given back in `leftWhy`, no fault).
+void WatchDefaultButtons();
+const std::map<QString, QString>& DefaultsLeftToQt();
+QString DefaultButtonFault(const QWidget* window, const QString& where, QString* leftWhy = nullptr,
+                           const std::map<QString, QString>& left = DefaultsLeftToQt());
+
 // The windows Esc leaves open by design, by class, and why (the main
 // window, the job's panels that stay open while the job is).
 const std::map<QString, QString>& KeptOpenByEsc();

@@ -555,6 +555,56 @@ TEST_F(CrawlJudge, SpaceOrReturnThatPressesNoButtonAndTabKeptByABoxAreNamed)
     }
 }
 
+// A dialog that chose no default button has Qt's, its first button: named
+// with the button Return presses. One that chose OK, or made none of its
+// buttons a default (Return pressing the focused one only), is not; nor one
+// the judge names as left to Qt, whose reason is given back.
+TEST_F(CrawlJudge, ADefaultButtonNoOneChoseIsNamed)
+{
+    crawljudge::WatchDefaultButtons();
+    enum class Chose { None, Ok, NoDefaults };
+    const struct Case {
+        const char* what;
+        Chose chose;
+        bool left;
+        bool named;
+    } cases[] = {
+        {"no default chosen", Chose::None, false, true},
+        {"OK chosen", Chose::Ok, false, false},
+        {"no button a default", Chose::NoDefaults, false, false},
+        {"left to Qt by name", Chose::None, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("frmShapeFiles"));
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* files = new QListWidget;
+        layout->addWidget(files);
+        auto* add = new QPushButton(QStringLiteral("&Add..."));
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        layout->addWidget(add);
+        layout->addWidget(ok);
+        if (c.chose == Chose::Ok)
+            ok->setDefault(true);
+        if (c.chose == Chose::NoDefaults)
+            for (QPushButton* b : {add, ok})
+                b->setAutoDefault(false);
+        files->setFocus();
+        dialog.show();
+        QApplication::processEvents();
+        const std::map<QString, QString> left{{"frmShapeFiles", "a reason"}};
+        QString why;
+        const QString fault = c.left ? crawljudge::DefaultButtonFault(&dialog, QStringLiteral("Manage"), &why, left)
+                                     : crawljudge::DefaultButtonFault(&dialog, QStringLiteral("Manage"), &why);
+        if (c.named)
+            EXPECT_TRUE(Names({fault}, {"Manage", "frmShapeFiles", "Add...", "Return"})) << fault.toStdString();
+        else
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        EXPECT_EQ(why, c.left ? QStringLiteral("a reason") : QString());
+    }
+}
+
 TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
 {
     for (const int gap : {4, -10}) {

@@ -628,6 +628,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             WriteCrawlTerrain(QString::fromStdString((AppFolders::UserFolder() / "terrain").string())));
         RegisterEverything();
+        // Whether each dialog chose its default button is seen as it is
+        // first shown, before Qt chooses for it.
+        crawljudge::WatchDefaultButtons();
         // What a wheel without the focus must leave alone beside the
         // control's value: every stored setting and the job's changed mark.
         crawljudge::SetStudyState([] {
@@ -1515,6 +1518,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (pressing.isEmpty() && !resumed && crawlvalues::JudgedHere() && inputJudged.insert(klass).second) {
         for (const QString& fault : crawljudge::RangeFaults(win, where))
             ADD_FAILURE() << fault.toStdString();
+        QString leftWhy;
+        if (const QString fault = crawljudge::DefaultButtonFault(win, where, &leftWhy); !fault.isEmpty())
+            ADD_FAILURE() << fault.toStdString();
+        else if (!leftWhy.isEmpty())
+            Say(where + QStringLiteral(": its default button is Qt's first, left so: ") + leftWhy);
         Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         // The main window's commands in a pop-up are the walk's own steps.
         const auto command = [](const QAction* a) {

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +307,26 @@ TEST(frmLPFMGrid, ClosingTakesTheGridsOffTheMap)
         ASSERT_NE(modLPFMGrid::Shown(), nullptr);
     }
     EXPECT_EQ(modLPFMGrid::Shown(), nullptr);
+}
+
+// Neither window has a button to press unasked: Return in a box presses
+// none ("Move to Map Center" or "Add", the first ones, least of all).
+TEST(AllocationWindows, ReturnInABoxPressesNoButton)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    QTemporaryDir dir;
+    frmWhatIf whatIf(MapPointContext(dir));
+    frmLPFMGrid grid(35.0, -80.0, QString());
+    const struct Case {
+        const char* what;
+        QWidget* window;
+        QWidget* box;
+    } cases[] = {{"what-if", &whatIf, whatIf.txtERP}, {"LPFM grid", &grid, grid.Combo1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.window->show();
+        c.box->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(ButtonsPressed(c.window, c.box, Qt::Key_Return), QStringList());
+    }
 }

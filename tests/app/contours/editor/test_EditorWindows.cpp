@@ -13,6 +13,7 @@
 #include "app/terrain/windows/frmRadProfile.h"
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -887,4 +888,24 @@ TEST_F(EditorWindowTest, ManualRadialBelowZeroIsRefusedNamingItsBox)
     EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("120-degrees")));
     EXPECT_FLOAT_EQ(d.model.TypedRadial(4), 5.0f);
     EXPECT_FALSE(d.cmdApply->isEnabled());
+}
+
+// Return in a box presses the editor's OK, not the first button on its pages
+// ("Edit Antenna", the manual contour's colour swatch).
+TEST_F(EditorWindowTest, ReturnInABoxPressesOk)
+{
+    AddClassA();
+    frmEditContour edit;
+    frmContourUserDef manual;
+    const struct Case {
+        const char* what;
+        QWidget* window;
+        QWidget* box;
+    } cases[] = {{"contour details", &edit, edit.tbxERP}, {"manual contour", &manual, manual.tbxLat}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.window->show();
+        c.box->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(ButtonsPressed(c.window, c.box, Qt::Key_Return), QStringList{QStringLiteral("OK")});
+    }
 }

@@ -498,3 +498,22 @@ TEST_F(LabelMaker, FontDialogChangesTheTextFont)
     form.cmdSetFont_Click();
     EXPECT_FALSE(form.cmdSave->isEnabled());
 }
+
+// While the width is no size Save is no default, and Return in the box
+// presses no button ("|<", the first one, least of all); once the size is
+// good again Return saves.
+TEST_F(LabelMaker, ReturnInABoxSavesOnlyAValidLabel)
+{
+    frmLabel form;
+    form.show();
+    const struct Case {
+        const char* width;
+        QStringList pressed;
+    } cases[] = {{"0", {}}, {"3", {QStringLiteral("Save")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        form.tbxWidth->setFocus(Qt::TabFocusReason);
+        form.tbxWidth->setText(QString::fromLatin1(c.width));
+        EXPECT_EQ(ButtonsPressed(&form, form.tbxWidth, Qt::Key_Return), c.pressed);
+    }
+}

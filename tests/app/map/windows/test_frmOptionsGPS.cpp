@@ -11,6 +11,7 @@
 #include "platform/tools/GpsReceiver.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/testmain/ButtonsPressed.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,3 +244,14 @@ TEST_F(GpsWindowTest, ShutDownEmptiesTheTrailAndStopsTheReceiver)
 }
 
 }  // namespace
+
+// No button takes what the window shows: Return in the rate box presses
+// none, "Sync GPS" (the first) least of all, and the rate typed is read.
+TEST_F(GpsWindowTest, ReturnInTheRateBoxPressesNoButton)
+{
+    form->show();
+    form->tbxRate->setFocus(Qt::TabFocusReason);
+    form->tbxRate->setText(QStringLiteral("20"));
+    EXPECT_EQ(ButtonsPressed(form, form->tbxRate, Qt::Key_Return), QStringList());
+    EXPECT_EQ(form->Timer1->interval(), 20000);
+}
