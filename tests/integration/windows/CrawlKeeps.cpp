@@ -1212,6 +1212,9 @@ void JudgeSelectCities(const QString& where, const std::function<void()>& open)
 
 namespace {
 
+// The program's log of trapped errors, in the user's folder.
+constexpr char kErrorLogName[] = "qvxErrorLog.txt";
+
 // The settings of an INI text, by "[section] key" (spelt as the store
 // first wrote them, and keeps them).
 std::map<QString, QString> SettingsOf(const QByteArray& bytes)
@@ -1255,7 +1258,7 @@ void AddFilesOf(Stores& out, const QString& folder, const QString& as, const std
         }
         QFile file(f.filePath());
         if (file.open(QIODevice::ReadOnly))
-            out[as + name] = f.suffix() == QLatin1String("ini")
+            out[as + name] = f.suffix() == QLatin1String("ini") || f.fileName() == QLatin1String(kErrorLogName)
                                  ? file.readAll()
                                  : QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
     }
@@ -1295,6 +1298,14 @@ QStringList StoredSince(const Stores& before)
         const QByteArray b = is == now.end() ? QByteArray() : is->second;
         if (a == b)
             continue;
+        // The program's log is no store of a window's: a trapped error shows
+        // its report window, which fails the walk by itself; its notes (a
+        // missing map, a late server) may come at any time, the more so on a
+        // loaded machine. What it gained is said.
+        if (name.endsWith(QLatin1String(kErrorLogName))) {
+            std::cout << "[ logged   ] " << QString::fromUtf8(b.mid(a.size())).trimmed().toStdString() << "\n";
+            continue;
+        }
         if (!name.endsWith(QLatin1String(".ini"))) {
             out << name;
             continue;
