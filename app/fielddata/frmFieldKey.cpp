@@ -49,6 +49,8 @@ Qt::BrushStyle FillBrush(int fillStyle)
 frmKey::frmKey(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmKey"));
+    // A key beside the map: the map keeps the keys.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Key"));
     setAutoFillBackground(true);
     QPalette pal = palette();

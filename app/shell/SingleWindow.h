@@ -34,6 +34,10 @@ FormEntry SingleWindow(std::function<Form*()> make, bool modal, std::function<vo
         }
         (*holder)->show();
         (*holder)->raise();
+        // Shown by the user's asking: it takes the keys, as a window opened
+        // does (a tool window is not given them by the window manager).
+        if (!(*holder)->testAttribute(Qt::WA_ShowWithoutActivating))
+            (*holder)->activateWindow();
         if (afterShow)
             afterShow(**holder);
     };

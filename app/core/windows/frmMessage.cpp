@@ -9,6 +9,8 @@
 frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMessage"));
+    // A note of work going on: the keys stay where the user works.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     lbMessage = new QLabel(this);  // owned by the window
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     lbMessage->setWordWrap(true);

@@ -32,6 +32,8 @@ const char* const kIntHeadings[kIntRows] = {"Greater Than or Equal to:", "Greate
 frmKeyCoverage::frmKeyCoverage(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmKeyCoverage"));
+    // A key beside the map: the map keeps the keys.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     ReInit();
 }
 

@@ -89,6 +89,8 @@ FrmDispGridOnly::FrmDispGridOnly(int gridType, QWidget* parent)
       gridType_(gridType)
 {
     setObjectName(QStringLiteral("FrmDispGridOnly%1").arg(gridType));
+    // Shown as a job opens: the keys stay with the job's map.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     Adodc1 = new StationTableModel(this);

@@ -253,6 +253,8 @@ void frmDispJobControl::Unload()
 frmDispJobControl::frmDispJobControl(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmDispJobControl"));
+    // Shown as a job opens: the keys stay with the job's map.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     BuildControls();
     Panel().loaded = true;
     modUtilForm::UpdateFormList("frmDispJobControl", "load");

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -19,13 +20,17 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <optional>
 
 namespace {
 
 constexpr char kInstalled[] = "orbalyxDesktopInput";
+// A window shown that is to take the keys once it is on the screen.
+constexpr char kKeysWhenExposed[] = "orbalyxKeysWhenExposed";
 
 // A control whose value a wheel turns. A scroll bar is its scroll area's
 // own way of taking the wheel and keeps it.
@@ -220,6 +225,16 @@ protected:
             b->click();
             return true;
         }
+        case QEvent::Show:
+            // Asked for once the window is on the screen: the window
+            // manager gives the keys only to a window it has mapped.
+            if (auto* w = qobject_cast<QWidget*>(o); w && !e->spontaneous() && TakesKeysWhenShown(w))
+                w->setProperty(kKeysWhenExposed, true);
+            return false;
+        case QEvent::Expose:
+            if (auto* window = qobject_cast<QWindow*>(o); window && window->isExposed())
+                TakeKeysOnceExposed(window);
+            return false;
         case QEvent::Wheel: {
             QWidget* control = ControlOf(qobject_cast<QWidget*>(o));
             if (!control || HoldsFocus(control))
@@ -235,6 +250,42 @@ protected:
     }
 
 private:
+    // A window the program shows takes the keys, as a window opened does on
+    // the desktop: what the user types next, Esc among it, goes to it. The
+    // window manager gives the focus to a tool window (one kept above its
+    // owner) only when asked, so it is asked for every window; one shown
+    // without taking the keys by design (a key beside the map, a panel the
+    // job opens) keeps to that.
+    static bool TakesKeysWhenShown(const QWidget* w)
+    {
+        if (!w->isWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) || qobject_cast<const QMenu*>(w))
+            return false;
+        switch (w->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Tool:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static void TakeKeysOnceExposed(const QWindow* window)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() != window || !w->property(kKeysWhenExposed).toBool())
+                continue;
+            w->setProperty(kKeysWhenExposed, QVariant());
+            if (!w->isVisible() || w->isMinimized() || w == QApplication::activeWindow())
+                return;
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != w && !modal->isAncestorOf(w))
+                return;
+            w->activateWindow();
+            return;
+        }
+    }
+
     static void Polished(QObject* o)
     {
         auto* w = qobject_cast<QWidget*>(o);

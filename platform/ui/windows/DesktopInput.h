@@ -15,6 +15,10 @@
 //   or tree that holds the focus with no current row (an empty one, or one
 //   whose first row cannot be chosen) draws it round its inside, as the
 //   style draws it round a row, and no row is made current for it;
+// - a window the program shows takes the keys (the window manager gives a
+//   tool window none of its own accord), unless it is made to show without
+//   them (Qt::WA_ShowWithoutActivating: a key beside the map, a panel the
+//   job opens) or a modal window holds them;
 // - the context-menu key (Menu, or Shift+F10) opens the pop-up of the
 //   focused table, list or view as a right click on its current row would,
 //   where the program's pop-ups come from right clicks; controls with a menu

@@ -6,7 +6,8 @@
 // the whole window (title bar and its OK / Cancel / Close) lies on the
 // screen, a decimal-comma number typed into a numeric box is refused once
 // with nothing computed from it, its ordinary buttons are pressed where that
-// is safe, and it closes by Esc or by its title bar's close box. The screen is
+// is safe, the window a command opens comes up with the keys, and it closes
+// by Esc or by its title bar's close box. The screen is
 // the X server's (ORBALYX_TEST_SCREEN; QT_SCALE_FACTOR as set): each job is
 // crawled once with a fresh user's folders and once more with every window's
 // place saved as on a screen twice as large.
@@ -277,6 +278,50 @@ bool JobWindow(const QWidget* w)
 {
     const QString klass = QString::fromLatin1(w->metaObject()->className());
     return klass == "FrmDispGridOnly" || klass == "frmDispJobControl" || klass == "frmDispJobMap";
+}
+
+// A window the user opens comes up with the keys: what they type next, Esc
+// among it, goes to it, not to the window they opened it from. A command that
+// opens only the job's own panels (a job opened) leaves the keys where they
+// were, and so does a window that is made to show without taking them (the
+// map's keys). The window manager answers the program's asking in its own
+// time: waited for within a bound.
+void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidget>>& shown, const QWidget* activeBefore)
+{
+    std::vector<QPointer<QWidget>> opened;
+    for (const QPointer<QWidget>& t : shown)
+        if (t && t->isVisible() && !JobWindow(t) && !t->testAttribute(Qt::WA_ShowWithoutActivating) &&
+            t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup && t->windowType() != Qt::SplashScreen)
+            opened.push_back(t);
+    if (opened.empty() || !WhyNoWindowManager().empty())
+        return;
+    // The user's command comes from a window that has the keys (its menu, a
+    // button of it); with none having them, the window manager refuses them
+    // to the window asking, its asking timed before the last input it saw.
+    if (!activeBefore) {
+        std::cout << "[ unjudged ] " << where.toStdString()
+                  << ": no window had the keys as the step began; who takes them is not judged\n";
+        return;
+    }
+    const auto inFront = [&] {
+        return std::any_of(opened.begin(), opened.end(),
+                           [](const QPointer<QWidget>& t) { return t && t == QApplication::activeWindow(); });
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!inFront() && t.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    if (inFront() || std::none_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& t) { return t && t->isVisible(); }))
+        return;
+    QStringList names;
+    for (const QPointer<QWidget>& o : opened)
+        if (o)
+            names << NameOf(o);
+    const QWidget* active = QApplication::activeWindow();
+    ADD_FAILURE() << where.toStdString() << ": " << names.join(QStringLiteral(", ")).toStdString()
+                  << " came up without the keys: they go to " << (active ? NameOf(active).toStdString() : std::string("no window"));
 }
 
 QAbstractButton* ButtonOf(QWidget* window, const QStringList& captions)
@@ -1055,6 +1100,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             if (t->isVisible())
                 baseline.insert(t);
         const crawljudge::Alive alive = crawljudge::AliveNow();
+        const QPointer<QWidget> activeBefore = QApplication::activeWindow();
         const auto subs = w.mdiArea()->subWindowList();
         visited.clear();
 
@@ -1098,6 +1144,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !baseline.count(t) && !visited.count(t) && !qobject_cast<QMenu*>(t) && t != &w)
                 shown.emplace_back(t);
+        ExpectOpenedInFront(where, shown, activeBefore);
         for (const QPointer<QWidget>& t : shown)
             if (t && t->isVisible()) {
                 visited.insert(t);

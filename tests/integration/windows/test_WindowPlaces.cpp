@@ -31,6 +31,7 @@
 #include "app/studies/windows/frmTV6Options.h"
 #include "app/draw/windows/frmMarkerEdit.h"
 #include "app/map/windows/frmShapeFiles.h"
+#include "app/underlays/topo/frmTopoMap.h"
 #include "platform/geodata/ShapeFileSet.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/StationTableModel.h"
@@ -1744,4 +1745,73 @@ TEST_F(WindowPlaces, ShapeFilesTakeReturnAsOkAndSpaceOnTheButtonTabbedTo)
         dlg.reject();
     }
     SettingsStore::instance().DeleteSection(QStringLiteral("ShapeKeysTest"), QStringLiteral("ShapeFiles"));
+}
+
+// A job opened, its panels beside the map leave the keys with the main
+// window; Manage > Topographic Maps... by the keyboard (Alt+M, T), as the user
+// reaches it, comes up with the keys: a control of the manager holds the
+// focus, and the next key, Esc, closes it; the keys are back in the main
+// window, where Alt+M opens the Manage menu again. Asked for again while it
+// is open behind the main window, it comes back with the keys. Before, the manager (a
+// tool window, which the window manager gives no focus of its own accord)
+// came up behind the keys: Esc went to the main window and left it open.
+TEST_F(WindowPlaces, AToolWindowOpenedByTheKeyboardTakesTheKeysAndEscClosesIt)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    QPointer<frmDispJobControl> panel = frmDispJobControl::Instance();
+    ASSERT_TRUE(panel && panel->isVisible());
+    ASSERT_TRUE(ShownStationTable());
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 20000))
+        << "the job's panels took the keys: they go to " << Named(QApplication::activeWindow());
+    SettleFramed(500);
+    ASSERT_EQ(QApplication::activeWindow(), w) << Named(QApplication::activeWindow()) << " took the keys";
+    constexpr xcb_keysym_t kAltKey = 0xffe9, kMKey = 0x006d, kTKey = 0x0074, kEscapeKey = 0xff1b;
+    ASSERT_TRUE(hands.Chord({kAltKey, kMKey}));
+    ASSERT_TRUE(WaitUntil([&] { return w->menu(QStringLiteral("mnuManage"))->isVisible(); }, 20000))
+        << "Alt+M did not open the Manage menu";
+    ASSERT_TRUE(hands.Chord({kTKey}));
+    QPointer<QWidget> topo;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            topo = FindTopLevel<frmTopoMap>();
+            return topo && topo->isVisible();
+        },
+        20000))
+        << "T did not open the Topographic Map Manager";
+    EXPECT_TRUE(WaitPlaced(topo));
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == topo; }, 20000))
+        << "the manager came up without the keys: they go to " << Named(QApplication::activeWindow());
+    ASSERT_TRUE(topo);
+    EXPECT_TRUE(QApplication::focusWidget() && topo->isAncestorOf(QApplication::focusWidget()))
+        << "the focus is on " << Named(QApplication::focusWidget());
+    // Left open, the main window clicked (on its menu bar, right of the
+    // menus, which no panel covers), the manager asked for again the same
+    // way: the same window comes back with the keys.
+    QMenuBar* bar = w->menuBar();
+    hands.Click(bar->mapToGlobal(QPoint(bar->width() - 8, bar->height() / 2)));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 20000))
+        << "the click on the main window left the keys with " << Named(QApplication::activeWindow());
+    ASSERT_TRUE(hands.Chord({kAltKey, kMKey}));
+    ASSERT_TRUE(WaitUntil([&] { return w->menu(QStringLiteral("mnuManage"))->isVisible(); }, 20000));
+    ASSERT_TRUE(hands.Chord({kTKey}));
+    EXPECT_TRUE(WaitUntil([&] { return topo && QApplication::activeWindow() == topo; }, 20000))
+        << "asked for again, the manager left the keys with " << Named(QApplication::activeWindow());
+    ASSERT_TRUE(topo);
+    ASSERT_TRUE(hands.Chord({kEscapeKey}));
+    EXPECT_TRUE(WaitUntil([&] { return !topo || !topo->isVisible(); }, 20000)) << "Esc left the manager open";
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 20000))
+        << "the keys went to " << Named(QApplication::activeWindow()) << " once the manager closed";
+    ASSERT_TRUE(hands.Chord({kAltKey, kMKey}));
+    EXPECT_TRUE(WaitUntil([&] { return w->menu(QStringLiteral("mnuManage"))->isVisible(); }, 20000))
+        << "Alt+M did not open the Manage menu again";
+    ASSERT_TRUE(hands.Chord({kEscapeKey}));
+    if (topo)
+        topo->close();
 }
