@@ -351,6 +351,21 @@ QRect AskedGeometry(const QWidget* w)
     return r;
 }
 
+// Asks the window system again for the client rectangle `r` of a shown
+// top-level window. Qt resizes a window at the native window's copy of its
+// place, the window system's last report, which reaches the native window a
+// moment before the widget: on a loaded machine it can be a late one (the
+// window's first place, before it was put where it stands) that came in after
+// the asks, and a resize then asks for that place again. The widget's copy
+// being `r` does not say the native window was asked for `r`.
+void AskAgainFor(QWidget* w, const QRect& r)
+{
+    if (w->geometry() != r)
+        w->setGeometry(r);
+    if (QWindow* h = w->windowHandle(); h && h->handle() && h->geometry() != r)
+        h->setGeometry(r);
+}
+
 // Puts a top-level window's client corner where its outer corner lands at
 // `corner` with border `m`. Placing by the client corner does not depend on
 // Qt's copy of the border, which may be stale.
@@ -1083,6 +1098,10 @@ protected:
                 FitGuarded(w);
             else if (w->isVisible() && !busy_ && GrownByItsContent(w, *static_cast<QResizeEvent*>(e)))
                 KeepOnScreen(w);
+            // The resize asked for the new size at the native window's copy
+            // of the place: asked again where the program has the window.
+            if (w->isVisible() && !busy_)
+                AskAgainFor(w, AskedGeometry(w));
             return false;
         }
         WidenCutTexts(w);
@@ -1200,11 +1219,11 @@ private:
         const QRect placed = FitOnScreen(QRect(corner, AskedGeometry(w).size().grownBy(m)), areas);
         if (placed.topLeft() != corner)
             PlaceFrameAt(w, placed.topLeft());
-        else if (w->property(kScreenFitOpening).toBool() && w->geometry() != AskedGeometry(w))
+        else if (w->property(kScreenFitOpening).toBool())
             // A resize of the program's own asks for it at Qt's copy of its
             // place, which may be a report behind: asked again where the
             // program put it.
-            w->setGeometry(AskedGeometry(w));
+            AskAgainFor(w, AskedGeometry(w));
     }
 
     bool busy_ = false;

@@ -306,6 +306,25 @@ bool RequestCloseByWindowManager(const std::string& display, std::uint32_t windo
     return true;
 }
 
+bool ReportPlaceAsWindowManager(const std::string& display, std::uint32_t window, int x, int y, int width, int height)
+{
+    Connection conn(display);
+    if (!conn.Ok())
+        return false;
+    xcb_configure_notify_event_t e{};
+    e.response_type = XCB_CONFIGURE_NOTIFY;
+    e.event = window;
+    e.window = window;
+    e.x = static_cast<std::int16_t>(x);
+    e.y = static_cast<std::int16_t>(y);
+    e.width = static_cast<std::uint16_t>(width);
+    e.height = static_cast<std::uint16_t>(height);
+    xcb_send_event(conn.c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    xcb_flush(conn.c);
+    std::free(xcb_get_input_focus_reply(conn.c, xcb_get_input_focus(conn.c), nullptr));
+    return true;
+}
+
 std::vector<ClientWindow> ClientWindowsOf(const std::string& display, pid_t pid)
 {
     std::vector<ClientWindow> out;

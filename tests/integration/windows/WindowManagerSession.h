@@ -49,6 +49,12 @@ void SetWhyNoWindowManager(const std::string& why);
 // by sending the window WM_DELETE_WINDOW. False when the display cannot be
 // reached.
 bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window);
+// Tells the client window where it stands as a window manager does, by a
+// synthetic ConfigureNotify in root coordinates (x, y the client's corner),
+// whatever the X server has: a window manager's late answer to an early ask.
+// False when the display cannot be reached.
+bool ReportPlaceAsWindowManager(const std::string& display, std::uint32_t window, int x, int y, int width, int height);
+
 // The client windows the window manager lists (_NET_CLIENT_LIST) that belong
 // to the process (_NET_WM_PID), with their titles (_NET_WM_NAME).
 struct ClientWindow {

@@ -1401,6 +1401,78 @@ TEST_F(WindowPlaces, ADialogOpenedWhileTheWindowManagerLagsLandsWhereItIsAskedFo
     }
 }
 
+// Makes a dialog wider by its content (a caption grown, a layout's least
+// width) at the moment its native window takes in a report of its place at
+// `reported`, before the dialog itself does: a resize the program makes
+// while the window system's report is on its way.
+class GrowAtReport final : public QObject {
+public:
+    GrowAtReport(QWidget* dialog, QPoint reported, int wider) : dialog_(dialog), reported_(reported), wider_(wider)
+    {
+        dialog->windowHandle()->installEventFilter(this);
+    }
+    bool grown = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* h = qobject_cast<QWindow*>(o);
+        if (e->type() == QEvent::Move && e->spontaneous() && h && h->position() == reported_ && dialog_ && !grown) {
+            grown = true;
+            dialog_->setMinimumWidth(dialog_->width() + wider_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+    QPoint reported_;
+    int wider_;
+};
+
+// "Add Contour Type:", placed and framed, made wider by its content just as a
+// late report of the window manager's comes in, naming the dialog's first
+// place (the screen's corner, where it was made) at its first size: the
+// report reaches the native window a moment before the dialog, and Qt resizes
+// a window at its native window's copy of the place. The dialog stays where
+// it was put, wider, on the screen.
+TEST_F(WindowPlaces, ADialogGrownAsALateReportOfItsFirstPlaceComesInStaysWhereItWasPut)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitPlaced(w));
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    constexpr int kWider = 60;
+    QRect placed, landed;
+    bool reported = false, grown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QPointer<QWidget> d;
+        WaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; }, 10000);
+        if (!d || !WaitPlaced(d))
+            return;
+        SettleFramed(300, d);
+        placed = d->frameGeometry();
+        const qreal dpr = d->devicePixelRatioF();
+        GrowAtReport grow(d, QPoint(0, 0), kWider);
+        reported = ReportPlaceAsWindowManager(session->Display(), static_cast<std::uint32_t>(d->winId()), 0, 0,
+                                              static_cast<int>(std::lround(d->width() * dpr)),
+                                              static_cast<int>(std::lround(d->height() * dpr)));
+        WaitFor([&] { return grow.grown; }, 10000);
+        grown = grow.grown;
+        SettleFramed(300, d);
+        landed = d->frameGeometry();
+        if (auto* dialog = qobject_cast<QDialog*>(d.data()))
+            dialog->reject();
+    });
+    TVContourEngine().questions.askContourType();
+    ASSERT_FALSE(placed.isEmpty()) << "no dialog came up, or it was never placed";
+    ASSERT_TRUE(reported) << "the X server could not be reached";
+    ASSERT_TRUE(grown) << "the report never reached the dialog";
+    EXPECT_EQ(landed.topLeft(), placed.topLeft()) << "landed at " << Text(landed) << ", put at " << Text(placed);
+    EXPECT_TRUE(screen.contains(landed)) << Text(landed) << " off the screen";
+    EXPECT_EQ(landed.width(), placed.width() + kWider) << Text(landed);
+}
+
 // Dialogs no code places, which Qt would centre over their owner (the main
 // window), shown while the window manager lags behind: the TV contour types a
 // request asks for, and a long message. Each is taller than the main window,
