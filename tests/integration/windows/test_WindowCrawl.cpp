@@ -286,7 +286,7 @@ bool JobWindow(const QWidget* w)
 // were, and so does a window that is made to show without taking them (the
 // map's keys). The window manager answers the program's asking in its own
 // time: waited for within a bound.
-void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidget>>& shown, const QWidget* activeBefore)
+void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidget>>& shown)
 {
     std::vector<QPointer<QWidget>> opened;
     for (const QPointer<QWidget>& t : shown)
@@ -295,14 +295,6 @@ void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidge
             opened.push_back(t);
     if (opened.empty() || !WhyNoWindowManager().empty())
         return;
-    // The user's command comes from a window that has the keys (its menu, a
-    // button of it); with none having them, the window manager refuses them
-    // to the window asking, its asking timed before the last input it saw.
-    if (!activeBefore) {
-        std::cout << "[ unjudged ] " << where.toStdString()
-                  << ": no window had the keys as the step began; who takes them is not judged\n";
-        return;
-    }
     const auto inFront = [&] {
         return std::any_of(opened.begin(), opened.end(),
                            [](const QPointer<QWidget>& t) { return t && t == QApplication::activeWindow(); });
@@ -320,8 +312,18 @@ void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidge
         if (o)
             names << NameOf(o);
     const QWidget* active = QApplication::activeWindow();
+    // No window holding the keys is met only in the walk, whose input goes
+    // to the program, not through the window system, where the window
+    // manager weighs an asking for the keys against the times of the input
+    // it saw; on real keys the window takes them (the window places' test of
+    // the keyboard's road). Logged, not judged.
+    if (!active) {
+        std::cout << "[ unjudged ] " << where.toStdString() << ": " << names.join(QStringLiteral(", ")).toStdString()
+                  << " came up and no window holds the keys\n";
+        return;
+    }
     ADD_FAILURE() << where.toStdString() << ": " << names.join(QStringLiteral(", ")).toStdString()
-                  << " came up without the keys: they go to " << (active ? NameOf(active).toStdString() : std::string("no window"));
+                  << " came up without the keys: they go to " << NameOf(active).toStdString();
 }
 
 QAbstractButton* ButtonOf(QWidget* window, const QStringList& captions)
@@ -1100,7 +1102,6 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             if (t->isVisible())
                 baseline.insert(t);
         const crawljudge::Alive alive = crawljudge::AliveNow();
-        const QPointer<QWidget> activeBefore = QApplication::activeWindow();
         const auto subs = w.mdiArea()->subWindowList();
         visited.clear();
 
@@ -1144,7 +1145,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !baseline.count(t) && !visited.count(t) && !qobject_cast<QMenu*>(t) && t != &w)
                 shown.emplace_back(t);
-        ExpectOpenedInFront(where, shown, activeBefore);
+        ExpectOpenedInFront(where, shown);
         for (const QPointer<QWidget>& t : shown)
             if (t && t->isVisible()) {
                 visited.insert(t);
