@@ -34,8 +34,8 @@ FormEntry SingleWindow(std::function<Form*()> make, bool modal, std::function<vo
         }
         (*holder)->show();
         (*holder)->raise();
-        // Shown by the user's asking: it takes the keys, as a window opened
-        // does (a tool window is not given them by the window manager).
+        // Asked for again while it is open behind another window, it comes
+        // forward with the keys (showing it again does not ask for them).
         if (!(*holder)->testAttribute(Qt::WA_ShowWithoutActivating))
             (*holder)->activateWindow();
         if (afterShow)
