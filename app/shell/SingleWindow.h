@@ -32,11 +32,13 @@ FormEntry SingleWindow(std::function<Form*()> make, bool modal, std::function<vo
                 return;
             }
         }
+        // Asked for again while it is open behind another window, it comes
+        // forward with the keys: showing it again does not ask for them (a
+        // window just shown asks for them itself, once it is on the screen).
+        const bool open = (*holder)->isVisible();
         (*holder)->show();
         (*holder)->raise();
-        // Asked for again while it is open behind another window, it comes
-        // forward with the keys (showing it again does not ask for them).
-        if (!(*holder)->testAttribute(Qt::WA_ShowWithoutActivating))
+        if (open && !(*holder)->testAttribute(Qt::WA_ShowWithoutActivating))
             (*holder)->activateWindow();
         if (afterShow)
             afterShow(**holder);

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -258,7 +257,7 @@ private:
     // job opens) keeps to that.
     static bool TakesKeysWhenShown(const QWidget* w)
     {
-        if (!w->isWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) || qobject_cast<const QMenu*>(w))
+        if (!w->isWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating))
             return false;
         switch (w->windowType()) {
         case Qt::Window:
