@@ -166,7 +166,7 @@ QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QStri
         const HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(k)];
         const int points = std::clamp<int>(h.NumPoints, 0, HATRadInfo::kMaxPoints);
         for (int j = 1; j <= points; ++j)
-            lines << FormatPicture(k * 360 / r, QStringLiteral("000")) + sep
+            lines << FormatPicture(360.0 * k / r, QStringLiteral("000")) + sep
                          + FormatPicture(3.0 + modPropagation::PointDistance(13.0f, numPoints, j - 1),
                                          QStringLiteral("#0.000"))
                          + sep

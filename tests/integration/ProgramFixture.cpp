@@ -309,7 +309,7 @@ namespace {
 // empty (a failure recorded) where there is none.
 QString DocumentCapture(const QString& document, const QString& section, const QString& pattern, const QString& what)
 {
-    const QString name = QStringLiteral(ORBALYX_DATA_DIR "/../") + document;
+    const QString name = QDir::isAbsolutePath(document) ? document : QStringLiteral(ORBALYX_DATA_DIR "/../") + document;
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ADD_FAILURE() << "no " << name.toStdString();
@@ -321,8 +321,11 @@ QString DocumentCapture(const QString& document, const QString& section, const Q
         ADD_FAILURE() << document.toStdString() << " has no section " << section.toStdString();
         return QString();
     }
-    const QString level = section.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
-    qsizetype end = text.indexOf(QStringLiteral("\n") + level, start + section.size() + 1);
+    // The part ends at the next heading of its level or a higher one ("## A"
+    // ends at "## B" and at "# C", not at "### a"), else at the document's end.
+    const qsizetype depth = section.indexOf(QLatin1Char(' '));
+    const QRegularExpression heading(QStringLiteral("\n#{1,%1} ").arg(depth));
+    qsizetype end = text.indexOf(heading, start + section.size() + 1);
     if (end < 0)
         end = text.size();
     // Words wrapped over lines read as one line.

@@ -50,7 +50,8 @@ struct SiteHeights {
 // A figure a user's document gives for a step (`document`: "README.md" or
 // "doc/help/README.md" of the source tree): the first number captured by
 // `pattern` in the part headed `section` ("## A first FM job"), up to the
-// next heading of that level. The figure the program shows (`shown`),
+// next heading of that level or a higher one (`document` may also be an
+// absolute path). The figure the program shows (`shown`),
 // rounded to the figure's own decimals, must be the document's; a failure
 // names the document, the section and `what`.
 void ExpectDocumentFigure(const QString& document, const QString& section, const QString& pattern, double shown,

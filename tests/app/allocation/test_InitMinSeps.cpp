@@ -261,3 +261,47 @@ TEST(MinSepStartup, RunsRightAfterTheClassTable)
     ASSERT_GE(at, 1);
     EXPECT_EQ(steps[at - 1], QStringLiteral("Classes"));
 }
+
+// What the user reads at start-up names the fault each file has: a table cut
+// short is incomplete (a copy broken in transfer, to be installed again), a
+// table not there is missing.
+TEST_F(InitTest, EachFaultOfATableIsNamedAsWhatItIs)
+{
+    const fs::path res = fs::path(srcDir.path().toStdString()) / "res";
+    AppFolders::SetResourceFolderOverride(res);
+    AppFolders::SetUserFolderOverride(fs::path(userDir.path().toStdString()));
+    struct Case {
+        const char* file;
+        bool cut;   // cut to 3,000 bytes, else removed
+        const char* words;
+    } cases[] = {
+        {"MS207MEX.DAT", true, "the file is incomplete: "},
+        {"MS207MEX.DAT", false, "the file is missing: "},
+        {"MS215US.DAT", true, "the file is incomplete: "},
+        {"MS207CAN.DAT", false, "the file is missing: "},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(res);
+        fs::create_directories(res / "separations");
+        for (const auto& fileSpec : kReadFiles)
+            fs::copy_file(source / std::string(fileSpec.name), res / "separations" / std::string(fileSpec.name));
+        fs::remove_all(user);
+        const fs::path target = res / "separations" / c.file;
+        if (c.cut) {
+            auto bytes = ReadSepFile(target);
+            bytes.resize(3000);
+            WriteAll(target, bytes);
+        } else {
+            fs::remove(target);
+        }
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(box);
+        EXPECT_FALSE(modMinSep::InitMinSeps()) << c.file;
+        ASSERT_EQ(box->asked().size(), 1u) << c.file;
+        const QString text = box->asked()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid Min Sep file - ") + QString::fromLatin1(c.file)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.words) + QString::fromStdString(target.string())))
+            << c.file << (c.cut ? " cut: " : " removed: ") << text.toStdString();
+    }
+}

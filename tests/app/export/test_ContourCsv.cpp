@@ -88,6 +88,25 @@ TEST(ContourCsv, RadialDetailsOfTwelveRadials)
     EXPECT_THROW(contourcsv::RadialDetailLines(c, 51, QString()), std::invalid_argument);
 }
 
+// Radial k of r lies at 360 k / r degrees, shown to the nearest degree: with seven
+// radials the last lies at 308.57, shown 309, not cut to 308.
+TEST(ContourCsv, RadialDetailBearingsOfACountThatDoesNotDivide360AreRounded)
+{
+    FMContourInfo c = Contour(360);
+    for (int k = 0; k < 7; ++k) {
+        HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(k)];
+        h.NumRadials = 7;
+        h.Valid = -1;
+        h.NumPoints = 1;
+    }
+    const QStringList lines = contourcsv::RadialDetailLines(c, 51, QString());
+    ASSERT_EQ(lines.size(), 3 + 7);
+    QStringList bearings;
+    for (int k = 0; k < 7; ++k)
+        bearings << lines[3 + k].section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(bearings.join(QLatin1Char(' ')).toStdString(), "000 051 103 154 206 257 309");
+}
+
 namespace {
 
 FMContourInfo SummaryRecord(const QString& id, std::int16_t visible)

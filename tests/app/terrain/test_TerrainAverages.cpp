@@ -1338,3 +1338,32 @@ TEST_F(TerrainTest, HaatRadialsAverageTheWholeSegmentAsTheRuleDoes)
                 << c.what << ", one of 360 radials, " << 45 * i;
     }
 }
+
+// Radial i of N lies at 360 x i / N degrees, a fraction of a degree where N does
+// not divide 360: radial 1 of 16 at 22.5, radial 3 of 7 at 154.29 (a count the
+// contour options do not offer but a stored setting or a study may hold). Both
+// methods lay the radials out alike.
+TEST_F(TerrainTest, RadialsOfACountThatDoesNotDivide360LieAtTheirFractionalBearings)
+{
+    auto reader = Install(2, 3, [](double, double) { return std::optional<double>(250.0); });
+    const GeoCalc& geo = GeoCalc::Instance();
+    for (const char* method : {"0", "1"}) {
+        Set("Con_CalcMeth", method);
+        for (const std::int16_t count : {std::int16_t{16}, std::int16_t{7}}) {
+            std::vector<HATRadInfo> rads(16);
+            for (auto& r : rads) {
+                r.Valid = -1;
+                r.NumPoints = 300;
+            }
+            std::int16_t n = count;
+            EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 250.0f, 1e-3);
+            for (int i = 1; i < count; i += 2) {
+                const HATRadInfo& r = rads[static_cast<std::size_t>(i)];
+                double d = 0, brg = 0;
+                geo.RangeBearing(kSiteLat, r.LastLon, r.LastLat, kSiteLon, d, brg);
+                EXPECT_NEAR(brg, 360.0 * i / count, 0.01)
+                    << "radial " << i << " of " << count << ", method " << method;
+            }
+        }
+    }
+}

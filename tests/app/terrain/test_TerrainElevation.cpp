@@ -669,3 +669,49 @@ TEST_F(TerrainTest, APointLeaningOnAVoidPostIsAVoidByEveryLookup)
     EXPECT_EQ(FccElevation(*tile, 2, 41.0 + 0.1 * kStep_deg, inBand, step), kNoData);
     EXPECT_EQ(points.At(41.0 + 0.1 * kStep_deg, inBand, step), kNoData);
 }
+
+// A point whose corners mix a void post of the tile with a corner beyond every source's
+// data reads no data (the tile to install is the more useful word), never the void,
+// whichever corners hold which: 0.1 of a step beyond each edge of a tile whose edge rows
+// and columns are void over a band.
+TEST_F(TerrainTest, CornersMixingAVoidWithNoDataReadNoDataInEveryOrder)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = path("edgevoids").toStdString();
+    fs::create_directories(folder);
+    constexpr int kN = 1201;
+    const auto band = [](int k) { return k >= 500 && k <= 700; };
+    std::string bytes(static_cast<std::size_t>(kN) * kN * 2, '\0');
+    for (int r = 0; r < kN; ++r)
+        for (int c = 0; c < kN; ++c) {
+            const bool edgeVoid = ((r == 0 || r == kN - 1) && band(c)) || ((c == 0 || c == kN - 1) && band(r));
+            const auto u = static_cast<std::uint16_t>(edgeVoid ? -32768 : 800);
+            const std::size_t o = (static_cast<std::size_t>(r) * kN + static_cast<std::size_t>(c)) * 2;
+            bytes[o] = static_cast<char>(u >> 8);
+            bytes[o + 1] = static_cast<char>(u & 0xFF);
+        }
+    std::ofstream(folder / "N40W105.hgt", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(folder.string(), {}));
+    SetTerrainReader(2, tile);
+    const double s = 1.0 / 1200, inBand = 600.3 * s;
+    struct Case {
+        const char* edge;
+        double lat, lon;
+    } cases[] = {
+        {"north (no data at NW and NE, voids at SW and SE)", 41.0 + 0.1 * s, -105.0 + inBand},
+        {"south (voids at NW and NE, no data at SW and SE)", 40.0 - 0.1 * s, -105.0 + inBand},
+        {"west (no data at NW and SW, voids at NE and SE)", 41.0 - inBand, -105.0 - 0.1 * s},
+        {"east (voids at NW and SW, no data at NE and SE)", 41.0 - inBand, -104.0 + 0.1 * s},
+    };
+    FccPointReader points(*tile, 2);
+    for (const Case& c : cases) {
+        int step = 0;
+        EXPECT_EQ(FccElevation(*tile, 2, c.lat, c.lon, step), kNoData) << c.edge << " by FccElevation";
+        EXPECT_EQ(points.At(c.lat, c.lon, step), kNoData) << c.edge << " by the point reader";
+        EXPECT_EQ(GetFCCAMSL(c.lat, c.lon, 2), kNoData) << c.edge << " by GetFCCAMSL";
+    }
+    // Inside the tile beside the same voids the point is a void.
+    int step = 0;
+    EXPECT_EQ(FccElevation(*tile, 2, 41.0 - 0.1 * s, -105.0 + inBand, step), kVoidCell);
+}

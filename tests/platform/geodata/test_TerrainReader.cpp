@@ -317,6 +317,45 @@ TEST_F(TerrainReaderTest, ZippedTilesReadInPlaceLikePlainOnes)
     EXPECT_EQ(again.ElevationAt(10.5, 20.5), 77);
 }
 
+// A tile's name is read whatever its letters' case, zipped as plain: the names
+// USGS and NASA give are upper case, a copy off another system's disk is often
+// lower case, and a tile passed over for its case is a hole in every study.
+TEST_F(TerrainReaderTest, TileNamesAreReadWhateverTheirCase)
+{
+    struct Case {
+        const char* file;   // as it lies in the folder
+        const char* member; // within the zip, "" for a plain tile
+        int north, lonDeg;
+    } cases[] = {
+        {"N40W097.HGT.ZIP", "N40W097.HGT", 41, -97},
+        {"n41w097.hgt.ZIP", "n41w097.hgt", 42, -97},
+        {"N42W097.Hgt.Zip", "N42W097.hgt", 43, -97},
+        {"N43W097.HGT", "", 44, -97},
+        {"n44w097.hgt", "", 45, -97},
+    };
+    const fs::path f = Folder("cases");
+    // Each tile's own heights, 100 m apart from tile to tile.
+    const auto height = [](std::size_t i, int r, int col) { return static_cast<std::int16_t>(100 * (i + 1) + (r + 2 * col) % 97); };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto posts = [&](int r, int col) { return height(i, r, col); };
+        if (*c.member) {
+            WriteHgt(f / "plain.tmp", 1201, posts);
+            ZipTile(f / "plain.tmp", f / c.file, c.member);
+            fs::remove(f / "plain.tmp");
+        } else {
+            WriteHgt(f / c.file, 1201, posts);
+        }
+    }
+    ProblemLog log;
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+    EXPECT_EQ(reader.TileCount(), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(reader.ElevationAt(cases[i].north - 0.25, cases[i].lonDeg + 0.5), height(i, 300, 600)) << cases[i].file;
+    EXPECT_TRUE(log.reports.empty()) << log.reports.front();
+}
+
 TEST_F(TerrainReaderTest, DamagedZippedTilesAreReportedAsDamagedAndReadAsMissing)
 {
     const fs::path f = Folder("damaged");
