@@ -90,6 +90,8 @@ void WriteLabelsAndLines(const QString& basePath)
         try {
             if (write(path))
                 return;
+        } catch (const FileError&) {
+            throw;   // the system's reason, said for the job (not the work file)
         } catch (const std::exception& e) {
             why = QString::fromUtf8(e.what());
         }
