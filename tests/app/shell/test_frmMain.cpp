@@ -16,6 +16,7 @@
 #include "app/shell/Registrations.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
+#include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -40,6 +42,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 #include <type_traits>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -645,6 +649,79 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
                                     copy + "."))
             << errors.toStdString();
     }
+}
+
+// Two programs, as two sessions of one user, hold one job with unsaved
+// changes and are ended at once, as a shutdown ends them: each keeps a copy of
+// its own and names the file it wrote, and no file already there is written
+// over, not even one of the name a copy of that second would have.
+TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Littleton"), true);
+    const QDir jobs(QFileInfo(job).path());
+    // Copies of every name a copy of the next minute could be given first
+    // (readable ones: they are offered at the open, and the open takes one).
+    std::map<QString, QByteArray> there;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray saved = FileTools::ReadFile(job);
+    for (int s = -2; s <= 60; ++s) {
+        const QString name = "Littleton recovered " + now.addSecs(s).toString("yyyy-MM-dd HH-mm-ss") + ".fmj";
+        there[name] = saved;
+        FileTools::WriteFileAtomic(jobs.filePath(name), saved);
+    }
+    const QString lock = JobLock::LockPathOf(job);
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const char* session : {"A", "B"}) {
+        const QDir r(root.path());
+        QProcessEnvironment e = env;
+        for (const char* d : {"config", "data", "tmp"}) {
+            const QString folder = r.filePath(QStringLiteral("%1-%2").arg(session, d));
+            r.mkpath(folder);
+            e.insert(QStringLiteral("XDG_%1").arg(d == std::string("config") ? "CONFIG_HOME"
+                                                  : d == std::string("data") ? "DATA_HOME"
+                                                                              : "RUNTIME_DIR"),
+                     folder);
+            if (d == std::string("tmp"))
+                e.insert("TMPDIR", folder);
+        }
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(e);
+        p->start(ORBALYX_EXE, {job});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        for (int i = 0; i < 1800 && p->state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+            p->waitForFinished(50);
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << p->readAllStandardError().toStdString();
+        p->waitForFinished(1500);   // the open finished
+        ASSERT_EQ(p->state(), QProcess::Running);
+        // The second session's Yes to "Job Open Elsewhere": its program is not
+        // asked, as the first one's lock is out of its way.
+        if (std::string(session) == "A") {
+            ASSERT_TRUE(QFile::remove(lock));
+        }
+        programs.push_back(std::move(p));
+    }
+    for (auto& p : programs)
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    QStringList written;
+    for (auto& p : programs) {
+        const bool ended = EndsWithin(*p, 60000);
+        const QString said = QString::fromLocal8Bit(p->readAllStandardError());
+        ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+        EXPECT_EQ(p->exitCode(), 0) << said.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression("they are kept in the recovery copy (.*Littleton recovered [^/]*\\.fmj), offered")
+                .match(said);
+        ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+        written << m.captured(1);
+    }
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_NE(written[0], written[1]);
+    for (const QString& copy : written) {
+        EXPECT_FALSE(there.count(QFileInfo(copy).fileName())) << copy.toStdString();
+        EXPECT_FALSE(Archiver().List(copy).empty()) << copy.toStdString();
+    }
+    for (const auto& [name, bytes] : there)
+        EXPECT_EQ(FileTools::ReadFile(jobs.filePath(name)), bytes) << name.toStdString();
 }
 
 // The settings file, or the recent jobs' file, made a named pipe: the program
