@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -715,13 +716,50 @@ TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn
         written << m.captured(1);
     }
     ASSERT_EQ(written.size(), 2);
-    EXPECT_NE(written[0], written[1]);
+    EXPECT_NE(written[0].toStdString(), written[1].toStdString());
     for (const QString& copy : written) {
         EXPECT_FALSE(there.count(QFileInfo(copy).fileName())) << copy.toStdString();
         EXPECT_FALSE(Archiver().List(copy).empty()) << copy.toStdString();
     }
     for (const auto& [name, bytes] : there)
-        EXPECT_EQ(FileTools::ReadFile(jobs.filePath(name)), bytes) << name.toStdString();
+        EXPECT_TRUE(FileTools::ReadFile(jobs.filePath(name)) == bytes) << "written over: " << name.toStdString();
+}
+
+// Ended under a file-size limit too small for any copy (prlimit on the
+// running program): the terminal says that no recovery copy could be
+// written, the system's reason in words, and that the job file is as last
+// saved; no file of the work folder is named, and the job file is unchanged.
+TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatIsKept)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Helena"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(ORBALYX_EXE, {job});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString lock = JobLock::LockPathOf(job);
+    for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+        program.waitForFinished(50);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
+    program.waitForFinished(1500);   // the open finished
+    ASSERT_EQ(program.state(), QProcess::Running);
+    const struct rlimit small {2000, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(static_cast<pid_t>(program.processId()), RLIMIT_FSIZE, &small, nullptr), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    const bool ended = EndsWithin(program, 60000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+    EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("File too large")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the job file " + job + " is as last saved")) << said.toStdString();
+    const QStringList lines = said.split('\n');
+    const auto told = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.contains("no recovery copy could be written"); });
+    ASSERT_NE(told, lines.end()) << said.toStdString();
+    EXPECT_FALSE(told->contains("Unknown error")) << told->toStdString();
+    EXPECT_FALSE(told->contains(QDir(root.path()).filePath("tmp"))) << told->toStdString();
+    EXPECT_TRUE(FileTools::ReadFile(job) == saved);
 }
 
 // The settings file, or the recent jobs' file, made a named pipe: the program
