@@ -468,6 +468,24 @@ protected:
         program.waitForFinished();
         return false;
     }
+    // Starts the program on the job file with the environment given and waits
+    // until the job is open (its lock is there and the open has finished);
+    // "" then, else what went wrong.
+    static std::string StartWithTheJobOpen(QProcess& program, const QProcessEnvironment& environment,
+                                           const QString& job)
+    {
+        program.setProcessEnvironment(environment);
+        program.start(ORBALYX_EXE, {job});
+        if (!program.waitForStarted(10000))
+            return "the program did not start";
+        const QString lock = JobLock::LockPathOf(job);
+        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+            program.waitForFinished(50);
+        if (!QFileInfo::exists(lock))
+            return "the job never opened: " + program.readAllStandardError().toStdString();
+        program.waitForFinished(1500);   // the open finished
+        return program.state() == QProcess::Running ? std::string() : "the program ended after the open";
+    }
     // Waits until the started program holds its lock; false when it ended
     // first or did not take it within a bound generous enough for a loaded
     // two-core machine (start-up there can take many seconds).
@@ -605,15 +623,8 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
         const QString job = MakeFMJobFile(root.path(), QString::fromLatin1(c.job), true);
         const QByteArray saved = FileTools::ReadFile(job);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(ORBALYX_EXE, {job});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_EQ(StartWithTheJobOpen(program, env, job), "");
         const QString lock = JobLock::LockPathOf(job);
-        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-            program.waitForFinished(50);
-        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
-        program.waitForFinished(1500);   // the open finished
-        ASSERT_EQ(program.state(), QProcess::Running);
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), c.signal), 0);
         const bool ended = EndsWithin(program, 60000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
@@ -686,14 +697,7 @@ TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn
                 e.insert("TMPDIR", folder);
         }
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(e);
-        p->start(ORBALYX_EXE, {job});
-        ASSERT_TRUE(p->waitForStarted(10000));
-        for (int i = 0; i < 1800 && p->state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-            p->waitForFinished(50);
-        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << p->readAllStandardError().toStdString();
-        p->waitForFinished(1500);   // the open finished
-        ASSERT_EQ(p->state(), QProcess::Running);
+        ASSERT_EQ(StartWithTheJobOpen(*p, e, job), "");
         // The second session's Yes to "Job Open Elsewhere": its program is not
         // asked, as the first one's lock is out of its way.
         if (std::string(session) == "A") {
@@ -734,15 +738,7 @@ TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatI
     const QString job = MakeFMJobFile(root.path(), QStringLiteral("Helena"), true);
     const QByteArray saved = FileTools::ReadFile(job);
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(ORBALYX_EXE, {job});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const QString lock = JobLock::LockPathOf(job);
-    for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-        program.waitForFinished(50);
-    ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
-    program.waitForFinished(1500);   // the open finished
-    ASSERT_EQ(program.state(), QProcess::Running);
+    ASSERT_EQ(StartWithTheJobOpen(program, env, job), "");
     const struct rlimit small {2000, RLIM_INFINITY};
     ASSERT_EQ(::prlimit(static_cast<pid_t>(program.processId()), RLIMIT_FSIZE, &small, nullptr), 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
