@@ -551,8 +551,9 @@ bool SaveUnderOwnName()
 // folder beside it, the database compacted under the new base name and the
 // other members renamed after it, then packed into the file. The job works
 // on the copy's database from here; where the file is not written it keeps
-// its own (`failure` says why, where known).
-bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& failure, int& step)
+// its own (`failure` says why, where known, `failureNumber` the system's
+// error number where it gave one).
+bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& failure, int& failureNumber, int& step)
 {
     step = 4;
     const QString work = FolderOf(oldDb);
@@ -577,7 +578,8 @@ bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& fai
         const QString contours = WriteContourFiles(saveFolder, false);
         const QString polygons = WritePolygonFiles(Globals().gJobDBPath);
         WriteLabelsAndLines(newBase);
-        written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure);
+        written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure,
+                                          &failureNumber);
     } else {
         failure = QStringLiteral("The job database could not be updated.");
     }
@@ -618,11 +620,12 @@ void ReopenSavedFile(const QString& chosen)
 }
 
 // "Save Failed!" with the reason where known (the log keeps it too).
-void TellSaveAsFailed(const QString& chosen, const QString& failure)
+void TellSaveAsFailed(const QString& chosen, const QString& failure, int failureNumber)
 {
     if (!failure.isEmpty())
         Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
-    MsgBox(QStringLiteral("Save Failed!") + (failure.isEmpty() ? QString() : kCrLf + failure),
+    MsgBox(QStringLiteral("Save Failed!") +
+               (failure.isEmpty() ? QString() : kCrLf + SaveFailure(chosen, failure, failureNumber)),
            vbOKOnly + vbExclamation);
 }
 
@@ -639,6 +642,7 @@ bool SaveAsJob(bool reopen)
     bool nameChosen = false;
     const QString oldDb = g.gJobDBPath;
     int step = 2;
+    QString asked;
     try {
         const QString chosen = SaveJobDialog(g.gJobFilePath);
         if (chosen.isEmpty()) {
@@ -646,16 +650,18 @@ bool SaveAsJob(bool reopen)
             return false;
         }
         nameChosen = true;
+        asked = chosen;
         QString failure;
+        int failureNumber = 0;
         if (chosen == g.gJobFilePath) {
             step = 3;
             result = SaveUnderOwnName();
         } else {
-            result = WriteUnderNewName(chosen, oldDb, failure, step);
+            result = WriteUnderNewName(chosen, oldDb, failure, failureNumber, step);
         }
         step = 6;
         if (!result)
-            TellSaveAsFailed(chosen, failure);
+            TellSaveAsFailed(chosen, failure, failureNumber);
         else if (reopen)
             ReopenSavedFile(chosen);
         else
@@ -663,6 +669,17 @@ bool SaveAsJob(bool reopen)
     } catch (const SaveRefused& e) {
         KeepWorkingDatabase(oldDb);
         MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (const std::exception& e) {
+        // A fault on the way to the new file (a full disk, the file-size
+        // limit): the job keeps its own database and file, and is told why.
+        if (nameChosen && g.gJobDBPath != oldDb && !oldDb.isEmpty() && step < 6)
+            KeepWorkingDatabase(oldDb);
+        int number = 0;
+        const QString reason = ReasonOf(e, number);
+        Log(QStringLiteral("frmMain:SaveAsJob: ") + asked + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(asked.isEmpty() ? g.gJobFilePath : asked, reason, number),
+               vbOKOnly + vbExclamation);
         result = false;
     } catch (...) {
         // A fault while the job was moved to the copy's database: it keeps

@@ -100,7 +100,8 @@ TEST_F(JobFileTest, ASaveThroughASecondNameOnAFullDiskKeepsTheOldJobUnderBothNam
 // A save stopped by the file-size limit on its way (the work copy of a large
 // member): the reason in words, the job's own file named and never a file of
 // the work folder, the job file unchanged; and a save refused by a read-only
-// folder says that Save As can put the job elsewhere.
+// folder says that Save As can put the job elsewhere; Save As into a
+// read-only folder says the same of the file it was to write.
 TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
 {
     QTemporaryDir mountAt;
@@ -108,11 +109,14 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
     const struct {
         const char* what;
         bool sizeLimit;          // else a read-only folder
+        bool saveAs;             // Save As into the read-only folder, else Save
         const char* reason;
         const char* advice;
     } cases[] = {
-        {"the file-size limit", true, "File too large", "raise the limit and save again"},
-        {"a read-only folder", false, "Read-only file system", "use Save As to save it in a folder you can write"},
+        {"the file-size limit", true, false, "File too large", "raise the limit and save again"},
+        {"a read-only folder", false, false, "Read-only file system", "use Save As to save it in a folder you can write"},
+        {"Save As into a read-only folder", false, true, "Read-only file system",
+         "use Save As to save it in a folder you can write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,12 +124,13 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
         FakeDrawing draw;
         SetDrawingFileHooks(draw.hooks());
-        const QString name = c.sizeLimit ? "Kalispell" : "Laramie";
+        const QString name = c.sizeLimit ? "Kalispell" : c.saveAs ? "Missoula" : "Laramie";
         QString job = MakeFMJobFile(name);
-        if (!c.sizeLimit) {
+        if (!c.sizeLimit && !c.saveAs) {
             ASSERT_TRUE(QFile::copy(job, disk.folder() + "/" + name + ".fmj"));
             job = disk.folder() + "/" + name + ".fmj";
         }
+        const QString written = c.saveAs ? disk.folder() + "/" + name + " Two.fmj" : job;
         const QByteArray before = FileTools::ReadFile(job);
         msg->Clear();
         modJobFile::OpenJob(job);
@@ -144,18 +149,25 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         } else {
             ASSERT_TRUE(disk.ReadOnly(true));
         }
-        msg->QueueAnswer(vbOK);   // "Replace ...?"
-        msg->QueueAnswer(vbOK);   // "Save Failed!"
-        const bool saved = modJobFile::SaveJob(false);
+        bool saved = false;
+        if (c.saveAs) {
+            dialogs->Queue(written);
+            msg->QueueAnswer(vbOK);   // "Save Failed!"
+            saved = modJobFile::SaveAsJob();
+        } else {
+            msg->QueueAnswer(vbOK);   // "Replace ...?"
+            msg->QueueAnswer(vbOK);   // "Save Failed!"
+            saved = modJobFile::SaveJob(false);
+        }
         ::setrlimit(RLIMIT_FSIZE, &was);
         std::signal(SIGXFSZ, handler);
         if (!c.sizeLimit) {
             ASSERT_TRUE(disk.ReadOnly(false));
         }
         EXPECT_FALSE(saved);
-        ASSERT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
-        const QString said = shown()[1];
-        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + job + "\r\nThe job was not saved: ")) << said.toStdString();
+        ASSERT_EQ(shown().size(), c.saveAs ? 1 : 2) << shown().join(" | ").toStdString();
+        const QString said = shown().back();
+        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + written + "\r\nThe job was not saved: ")) << said.toStdString();
         EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
         EXPECT_TRUE(said.contains(c.advice)) << said.toStdString();
         EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
@@ -163,6 +175,8 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         EXPECT_FALSE(said.contains(work)) << said.toStdString();
         EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
         EXPECT_TRUE(FileTools::ReadFile(job) == before);
+        EXPECT_FALSE(c.saveAs && QFileInfo::exists(written));
+        EXPECT_EQ(Globals().gJobFilePath, job);
         EXPECT_TRUE(JobFiles().gJobChanged);
         modJobFile::CloseJob(true);
         SetDrawingFileHooks(std::nullopt);
