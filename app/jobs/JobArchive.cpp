@@ -124,8 +124,11 @@ void CompactDatabase(const QString& from, const QString& to)
     d.Execute(QStringLiteral("VACUUM INTO ?1"), to);
 }
 
-bool PackJobFile(const QString& jobFile, const std::vector<QString>& list, QString* why)
+bool PackJobFile(const QString& jobFile, const std::vector<QString>& list, QString* why, int* systemError,
+                 bool replace)
 {
+    if (systemError)
+        *systemError = 0;
     // A job file without its database cannot be opened again: never let such
     // an archive replace the user's previous job file.
     if (list.empty() || !FileTools::FileExists(list.front())) {
@@ -135,6 +138,7 @@ bool PackJobFile(const QString& jobFile, const std::vector<QString>& list, QStri
     }
     try {
         Archiver archiver;
+        archiver.NeverReplace(!replace);
         const int n = archiver.Pack(jobFile, PackListFiles(list));
         if (n <= 0) {
             if (why)
@@ -142,6 +146,12 @@ bool PackJobFile(const QString& jobFile, const std::vector<QString>& list, QStri
             return false;
         }
         return true;
+    } catch (const FileError& e) {
+        if (why)
+            *why = QString::fromUtf8(e.what());
+        if (systemError)
+            *systemError = e.systemError();
+        return false;
     } catch (const std::exception& e) {
         if (why)
             *why = QString::fromUtf8(e.what());

@@ -63,6 +63,10 @@ void CompactDatabase(const QString& from, const QString& to);
 // renamed over the job file only when complete. False (with the reason) when
 // nothing could be packed or the archiver failed; the old job file is then
 // untouched.
-bool PackJobFile(const QString& jobFile, const std::vector<QString>& list, QString* why = nullptr);
+// `systemError` receives the system's error number of the failure where there
+// was one; with `replace` false the file is written only under a name no file
+// has (EEXIST else).
+bool PackJobFile(const QString& jobFile, const std::vector<QString>& list, QString* why = nullptr,
+                 int* systemError = nullptr, bool replace = true);
 
 }  // namespace JobArchive

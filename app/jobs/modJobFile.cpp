@@ -128,22 +128,100 @@ void TellOfNamesInOtherFolders(const QString& path)
                vbOKOnly + vbInformation, QStringLiteral("Job File with Other Names"));
 }
 
+// What a recovery copy's writer left when it was killed half way (a hidden
+// ".<job> recovered <time>.<ending>.tmp~HOST~PID~XXXXXX" beside the job or in
+// the data folder): removed once that writer has ended, as its lock is.
+void RemoveStaleRecoveryTemporaries(const QString& path)
+{
+    const QString stem = QFileInfo(path).completeBaseName() + QStringLiteral(" recovered ");
+    QStringList folders{QFileInfo(path).absolutePath()};
+    for (const QString& copy : RecoveryCopiesOf(path))
+        if (!folders.contains(QFileInfo(copy).absolutePath()))
+            folders << QFileInfo(copy).absolutePath();
+    folders << QString::fromStdString(AppFolders::UserFolder().string());
+    folders.removeDuplicates();
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral(".") + stem + QStringLiteral("*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString target = FileTools::TemporaryTarget(name);
+            if (target.startsWith(stem))
+                FileTools::RemoveStaleTemporaries(dir.filePath(target));
+        }
+    }
+}
+
+// Why the recovery copy cannot be opened ("" when it can): it is read whole,
+// as the open would read it, into a folder of its own that goes afterwards.
+QString RecoveryCopyDamage(const QString& copy)
+{
+    try {
+        const QString folder = JobArchive::MakeFreshFolder(JobsTempFolder());
+        QString why;
+        try {
+            Archiver archiver;
+            if (archiver.Unpack(copy, folder).isEmpty())
+                why = QStringLiteral("it holds nothing");
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+        }
+        QDir(folder).removeRecursively();
+        return why;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// A damaged recovery copy is set aside under a name no copy has
+// ("<copy>.damaged"), so it is kept for the user and never offered again.
+void SetDamagedCopyAside(const QString& copy, const QString& why)
+{
+    const QString aside = copy + QStringLiteral(".damaged");
+    const bool moved = !QFileInfo::exists(aside) && QFile::rename(copy, aside);
+    Log(QStringLiteral("frmMain:OpenJob: damaged recovery copy ") + copy + QStringLiteral(": ") + why);
+    MsgBox(copy + kCrLf + QStringLiteral("This recovery copy of the job is damaged and cannot be read (") + why +
+               QStringLiteral("), so it is not offered. ") +
+               (moved ? QStringLiteral("It is kept as ") + aside + QStringLiteral(" and never offered again. ")
+                      : QStringLiteral("It could not be set aside and is left as it is. ")) +
+               QStringLiteral("The job file itself is not touched."),
+           vbOKOnly + vbExclamation, QStringLiteral("Damaged Recovery Copy"));
+}
+
 // The file the job is read from: the program was ended with this job's
-// changes unsaved, and the copy that kept them is offered in place of the
-// file as last saved.
+// changes unsaved, and each copy that kept them is offered in place of the
+// file as last saved, newest first with its time; a copy that cannot be read
+// is said and set aside, never offered.
 QString SourceToOpen(const QString& path)
 {
-    const QStringList copies = RecoveryCopiesOf(path);
-    if (copies.isEmpty())
-        return path;
-    if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
-                                             "kept in the recovery copy ") +
-                   copies.front() + QStringLiteral(".") + kCrLf +
-                   QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
-                                  "them to this job file); No opens the job as last saved and leaves the "
-                                  "recovery copy as it is."),
-               vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes)
-        return copies.front();
+    RemoveStaleRecoveryTemporaries(path);
+    QStringList copies = RecoveryCopiesOf(path);
+    for (qsizetype i = 0; i < copies.size();) {
+        if (const QString why = RecoveryCopyDamage(copies[i]); !why.isEmpty()) {
+            SetDamagedCopyAside(copies[i], why);
+            copies.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const QString& copy = copies[i];
+        const bool more = i + 1 < copies.size();
+        const QString time = RecoveryCopyTime(copy);
+        if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
+                                                 "kept in the recovery copy ") +
+                       copy + QStringLiteral(".") + kCrLf +
+                       (time.isEmpty() ? QString() : QStringLiteral("It was written at ") + time) +
+                       (copies.size() > 1 ? QStringLiteral(" (copy %1 of %2, newest first).").arg(i + 1).arg(copies.size())
+                                          : QStringLiteral(".")) +
+                       kCrLf +
+                       QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
+                                      "them to this job file); No ") +
+                       (more ? QStringLiteral("offers the next recovery copy")
+                             : QStringLiteral("opens the job as last saved")) +
+                       QStringLiteral(" and leaves this recovery copy as it is."),
+                   vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes)
+            return copy;
+    }
     return path;
 }
 

@@ -99,12 +99,16 @@ bool JobHasUnsavedChanges();
 // terminal, a logout): the open job with its changes is written as a recovery
 // copy beside its file, "<job> recovered <date> <time>.<ending>" (in the
 // program's data folder when the job's folder takes no file), the job file
-// itself untouched. The copy's path, or "" when none could be written (*why
-// tells why).
+// itself untouched; a copy never replaces a file (two programs ended in one
+// second keep one each, the second numbered). The copy's path, or "" when
+// none could be written (*why tells why in the system's words, per folder).
 QString SaveRecoveryCopy(QString* why = nullptr);
 // The recovery copies of the job file, newest first (beside it and in the
 // program's data folder).
 QStringList RecoveryCopiesOf(const QString& jobFile);
+// When the recovery copy was written, as its name says ("2026-12-31 15:04:05");
+// "" for a name that is no recovery copy's.
+QString RecoveryCopyTime(const QString& copy);
 
 // True while a job is open (gJobDBPath not empty).
 bool JobIsOpen();

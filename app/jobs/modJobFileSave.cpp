@@ -36,7 +36,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 namespace modJobFile {
@@ -88,6 +90,8 @@ void WriteLabelsAndLines(const QString& basePath)
         try {
             if (write(path))
                 return;
+        } catch (const FileError&) {
+            throw;   // the system's reason, said for the job (not the work file)
         } catch (const std::exception& e) {
             why = QString::fromUtf8(e.what());
         }
@@ -96,6 +100,63 @@ void WriteLabelsAndLines(const QString& basePath)
     };
     part(d->writeLabels, basePath + QStringLiteral(".mlf"), QStringLiteral("The map labels"));
     part(d->writeLines, basePath + QStringLiteral(".ldf"), QStringLiteral("The map lines and arrows"));
+}
+
+// What a save that did not finish tells the user: the job file's name, the
+// system's reason in words, that the file is as last saved and the changes
+// still open here, and what the user can do.
+QString SaveFailure(const QString& jobFile, const QString& reason, int systemError)
+{
+    QString text = jobFile + kCrLf + QStringLiteral("The job was not saved: ") + reason + QStringLiteral(".");
+    // The in-place write of a file with other names says itself where the
+    // old bytes are when they could not be put back.
+    if (!reason.contains(QStringLiteral("could not be put back")))
+        text += kCrLf + QStringLiteral("The job file is unchanged, as last saved; your changes are still open here.");
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        text += kCrLf + QStringLiteral("Make room on its disk and save again, or use Save As to save the job "
+                                       "in another place.");
+        break;
+    case EFBIG:
+        text += kCrLf + QStringLiteral("The job is larger than the file size this program may write (its "
+                                       "limit, ulimit -f); raise the limit and save again.");
+        break;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        text += kCrLf + QStringLiteral("The job cannot be written in its folder; use Save As to save it in a "
+                                       "folder you can write.");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+// The reason of a fault met on the way to the file in words, with the system's
+// error number where it gave one; a work-folder file is never named to the
+// user (the log keeps the whole text).
+QString ReasonOf(const std::exception& e, int& systemError)
+{
+    systemError = 0;
+    if (const auto* f = dynamic_cast<const FileError*>(&e)) {
+        systemError = f->systemError();
+        return f->reason();
+    }
+    return QString::fromUtf8(e.what());
+}
+
+// The recovery copy the job was opened from holds nothing the job file does
+// not hold now: it goes.
+void ForgetRecoveryCopy()
+{
+    auto& st = JobFiles();
+    if (st.recoveredFrom.isEmpty())
+        return;
+    if (!QFile::remove(st.recoveredFrom) && QFileInfo::exists(st.recoveredFrom))
+        Log(QStringLiteral("frmMain:SaveJob: the recovery copy could not be removed: ") + st.recoveredFrom);
+    st.recoveredFrom.clear();
 }
 
 void OpenWithModeOpener(const QString& path)
@@ -230,6 +291,7 @@ static bool SaveToOwnFile(bool ask, bool report)
         JobArchive::CopyFolderFiles(work, saveFolder);
         step = 5;
         QString why;
+        int whyNumber = 0;
         if (UpdateInfoTable(base + QStringLiteral(".tdb"))) {
             step = 6;
             CompactInPlace(base);
@@ -238,7 +300,8 @@ static bool SaveToOwnFile(bool ask, bool report)
             const QString polygons = WritePolygonFiles(g.gJobDBPath);
             WriteLabelsAndLines(base);
             step = 8;
-            result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why);
+            result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why,
+                                             &whyNumber);
         } else {
             why = QStringLiteral("The job database could not be updated.");
         }
@@ -248,21 +311,29 @@ static bool SaveToOwnFile(bool ask, bool report)
             st.gJobChanged = false;
             RememberKeptValues(true);
             // The changes the recovery copy kept are in the job file now.
-            if (!st.recoveredFrom.isEmpty()) {
-                QFile::remove(st.recoveredFrom);
-                st.recoveredFrom.clear();
-            }
+            ForgetRecoveryCopy();
             if (report && g.gabby)
                 MsgBox(QStringLiteral("Job Saved."));
         } else {
             Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + why);
             if (report)
-                MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+                MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, why, whyNumber),
+                       vbOKOnly + vbExclamation);
         }
     } catch (const SaveRefused& e) {
         Log(QStringLiteral("frmMain:SaveJob: ") + e.text);
         if (report)
             MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (const std::exception& e) {
+        // A fault on the way (the work copy's disk full, the file-size limit)
+        // is a save that did not happen, said in the user's words.
+        Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        int number = 0;
+        const QString reason = ReasonOf(e, number);
+        if (report)
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, reason, number),
+                   vbOKOnly + vbExclamation);
         result = false;
     } catch (...) {
         Trap("SaveJob", step);
@@ -276,13 +347,31 @@ bool SaveJob(bool silent) { return SaveToOwnFile(!silent, !silent); }
 
 namespace {
 
-// "<job> recovered 2026-12-31 15-04-05.fmj": sorted by name, the newest last.
+// "<job> recovered 2026-12-31 15-04-05.fmj", or with a number after the time
+// ("... 15-04-05 2.fmj") where a copy of that second is there already: sorted
+// newest first by time, then number.
 const QString kRecovered = QStringLiteral(" recovered ");
 const QString kRecoveredTime = QStringLiteral("yyyy-MM-dd HH-mm-ss");
+// Copies of one job in one second beyond which the copy is given up.
+constexpr int kMostCopiesInASecond = 1000;
 
 QStringList RecoveryFoldersOf(const QString& jobFile)
 {
     return {QFileInfo(jobFile).absolutePath(), QString::fromStdString(AppFolders::UserFolder().string())};
+}
+
+// The time and number a recovery copy's name holds after "<job> recovered "
+// (number 1 for none); false for a name that is no recovery copy's.
+bool RecoveryStamp(const QString& tail, QString& time, int& number)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d)(?: (\\d{1,4}))?$"));
+    const QRegularExpressionMatch m = form.match(tail);
+    if (!m.hasMatch())
+        return false;
+    time = m.captured(1);
+    number = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    return true;
 }
 
 }  // namespace
@@ -290,20 +379,42 @@ QStringList RecoveryFoldersOf(const QString& jobFile)
 QStringList RecoveryCopiesOf(const QString& jobFile)
 {
     const QFileInfo f(jobFile);
-    const QString pattern = f.completeBaseName() + kRecovered + QStringLiteral("*.") + f.suffix();
-    static const QRegularExpression stamp(QStringLiteral(" recovered \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.[^.]+$"));
-    QStringList copies;
+    const QString stem = f.completeBaseName() + kRecovered;
+    const QString pattern = stem + QStringLiteral("*.") + f.suffix();
+    struct Found {
+        QString path, time;
+        int number;
+    };
+    std::vector<Found> found;
     for (const QString& folder : RecoveryFoldersOf(jobFile))
-        for (const QString& copy : FileTools::ListFiles(folder, pattern))
-            if (QFileInfo(copy).completeBaseName().size() == f.completeBaseName().size() + kRecovered.size() +
-                                                                  kRecoveredTime.size() &&
-                stamp.match(copy).hasMatch() && !copies.contains(copy))
-                copies << copy;
-    std::sort(copies.begin(), copies.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).completeBaseName().right(kRecoveredTime.size()) >
-               QFileInfo(b).completeBaseName().right(kRecoveredTime.size());
+        for (const QString& copy : FileTools::ListFiles(folder, pattern)) {
+            const QFileInfo c(copy);
+            QString time;
+            int number = 0;
+            if (c.suffix() == f.suffix() && c.completeBaseName().startsWith(stem) &&
+                RecoveryStamp(c.completeBaseName().mid(stem.size()), time, number) &&
+                std::none_of(found.begin(), found.end(), [&](const Found& x) { return x.path == copy; }))
+                found.push_back({copy, time, number});
+        }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.time != b.time ? a.time > b.time : a.number > b.number;
     });
+    QStringList copies;
+    for (const Found& x : found)
+        copies << x.path;
     return copies;
+}
+
+QString RecoveryCopyTime(const QString& copy)
+{
+    const QString name = QFileInfo(copy).completeBaseName();
+    const qsizetype at = name.lastIndexOf(kRecovered);
+    QString time;
+    int number = 0;
+    if (at < 0 || !RecoveryStamp(name.mid(at + kRecovered.size()), time, number))
+        return QString();
+    const QDateTime t = QDateTime::fromString(time, kRecoveredTime);
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
 QString SaveRecoveryCopy(QString* why)
@@ -318,6 +429,9 @@ QString SaveRecoveryCopy(QString* why)
     };
     if (!JobIsOpen() || g.gJobFilePath.isEmpty())
         return fail(QStringLiteral("no job is open"));
+    const auto add = [&](const QString& text) {
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("; ")) + text;
+    };
     try {
         const QString work = FolderOf(g.gJobDBPath);
         const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
@@ -331,21 +445,35 @@ QString SaveRecoveryCopy(QString* why)
         WriteLabelsAndLines(base);
         const auto members = JobArchive::BuildPackList(base, contours, polygons);
         const QFileInfo job(g.gJobFilePath);
-        const QString name = job.completeBaseName() + kRecovered +
-                             QDateTime::currentDateTime().toString(kRecoveredTime) + QStringLiteral(".") + job.suffix();
+        const QString stem =
+            job.completeBaseName() + kRecovered + QDateTime::currentDateTime().toString(kRecoveredTime);
         for (const QString& folder : RecoveryFoldersOf(g.gJobFilePath)) {
-            const QString copy = QDir(folder).filePath(name);
-            QString packWhy;
-            if (JobArchive::PackJobFile(copy, members, &packWhy))
-                return copy;
-            failure += (failure.isEmpty() ? QString() : QStringLiteral("; ")) + copy + QStringLiteral(": ") + packWhy;
+            // Two programs ended in one second each keep a copy of their own:
+            // a name that is taken is never written over, the next is tried.
+            for (int number = 1; number <= kMostCopiesInASecond; ++number) {
+                const QString copy = QDir(folder).filePath(
+                    stem + (number == 1 ? QString() : QStringLiteral(" ") + QString::number(number)) +
+                    QStringLiteral(".") + job.suffix());
+                QString packWhy;
+                int packNumber = 0;
+                if (JobArchive::PackJobFile(copy, members, &packWhy, &packNumber, false))
+                    return copy;
+                if (packNumber == EEXIST)
+                    continue;
+                Log(QStringLiteral("frmMain:SaveRecoveryCopy: ") + copy + QStringLiteral(": ") + packWhy);
+                add(QStringLiteral("not in ") + folder + QStringLiteral(": ") +
+                    (packNumber != 0 ? QString::fromLocal8Bit(std::strerror(packNumber)) : packWhy));
+                break;
+            }
         }
     } catch (const std::exception& e) {
-        failure += QString::fromUtf8(e.what());
+        Log(QStringLiteral("frmMain:SaveRecoveryCopy: ") + QString::fromUtf8(e.what()));
+        int number = 0;
+        add(ReasonOf(e, number));
     } catch (...) {
-        failure += QStringLiteral("the copy could not be written");
+        add(QStringLiteral("the copy could not be written"));
     }
-    return fail(failure);
+    return fail(failure + QStringLiteral("; the job file ") + g.gJobFilePath + QStringLiteral(" is as last saved"));
 }
 
 void QuickSave()
@@ -373,14 +501,24 @@ void QuickSave()
         WriteLabelsAndLines(base);
         step = 4;
         QString why;
-        if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why)) {
+        int whyNumber = 0;
+        if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why,
+                                     &whyNumber)) {
             Log(QStringLiteral("frmMain:QuickSave: ") + g.gJobFilePath + QStringLiteral(": ") + why);
-            MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, why, whyNumber),
+                   vbOKOnly + vbExclamation);
         } else {
             st.diskStamp = JobLock::StampOf(g.gJobFilePath);
+            ForgetRecoveryCopy();
         }
     } catch (const SaveRefused& e) {
         MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("frmMain:QuickSave: ") + g.gJobFilePath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        int number = 0;
+        const QString reason = ReasonOf(e, number);
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, reason, number),
+               vbOKOnly + vbExclamation);
     } catch (...) {
         Trap("QuickSave", step);
     }
@@ -413,8 +551,9 @@ bool SaveUnderOwnName()
 // folder beside it, the database compacted under the new base name and the
 // other members renamed after it, then packed into the file. The job works
 // on the copy's database from here; where the file is not written it keeps
-// its own (`failure` says why, where known).
-bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& failure, int& step)
+// its own (`failure` says why, where known, `failureNumber` the system's
+// error number where it gave one).
+bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& failure, int& failureNumber, int& step)
 {
     step = 4;
     const QString work = FolderOf(oldDb);
@@ -439,7 +578,8 @@ bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& fai
         const QString contours = WriteContourFiles(saveFolder, false);
         const QString polygons = WritePolygonFiles(Globals().gJobDBPath);
         WriteLabelsAndLines(newBase);
-        written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure);
+        written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure,
+                                          &failureNumber);
     } else {
         failure = QStringLiteral("The job database could not be updated.");
     }
@@ -480,11 +620,12 @@ void ReopenSavedFile(const QString& chosen)
 }
 
 // "Save Failed!" with the reason where known (the log keeps it too).
-void TellSaveAsFailed(const QString& chosen, const QString& failure)
+void TellSaveAsFailed(const QString& chosen, const QString& failure, int failureNumber)
 {
     if (!failure.isEmpty())
         Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
-    MsgBox(QStringLiteral("Save Failed!") + (failure.isEmpty() ? QString() : kCrLf + failure),
+    MsgBox(QStringLiteral("Save Failed!") +
+               (failure.isEmpty() ? QString() : kCrLf + SaveFailure(chosen, failure, failureNumber)),
            vbOKOnly + vbExclamation);
 }
 
@@ -501,6 +642,7 @@ bool SaveAsJob(bool reopen)
     bool nameChosen = false;
     const QString oldDb = g.gJobDBPath;
     int step = 2;
+    QString asked;
     try {
         const QString chosen = SaveJobDialog(g.gJobFilePath);
         if (chosen.isEmpty()) {
@@ -508,16 +650,18 @@ bool SaveAsJob(bool reopen)
             return false;
         }
         nameChosen = true;
+        asked = chosen;
         QString failure;
+        int failureNumber = 0;
         if (chosen == g.gJobFilePath) {
             step = 3;
             result = SaveUnderOwnName();
         } else {
-            result = WriteUnderNewName(chosen, oldDb, failure, step);
+            result = WriteUnderNewName(chosen, oldDb, failure, failureNumber, step);
         }
         step = 6;
         if (!result)
-            TellSaveAsFailed(chosen, failure);
+            TellSaveAsFailed(chosen, failure, failureNumber);
         else if (reopen)
             ReopenSavedFile(chosen);
         else
@@ -525,6 +669,17 @@ bool SaveAsJob(bool reopen)
     } catch (const SaveRefused& e) {
         KeepWorkingDatabase(oldDb);
         MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (const std::exception& e) {
+        // A fault on the way to the new file (a full disk, the file-size
+        // limit): the job keeps its own database and file, and is told why.
+        if (nameChosen && g.gJobDBPath != oldDb && !oldDb.isEmpty() && step < 6)
+            KeepWorkingDatabase(oldDb);
+        int number = 0;
+        const QString reason = ReasonOf(e, number);
+        Log(QStringLiteral("frmMain:SaveAsJob: ") + asked + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(asked.isEmpty() ? g.gJobFilePath : asked, reason, number),
+               vbOKOnly + vbExclamation);
         result = false;
     } catch (...) {
         // A fault while the job was moved to the copy's database: it keeps

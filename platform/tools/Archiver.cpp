@@ -395,15 +395,19 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
         QByteArray buf;
         while (!(buf = in.read(kZipBlock)).isEmpty()) {
             errno = 0;
-            if (zipWriteInFileInZip(zip, buf.constData(), static_cast<unsigned>(buf.size())) != ZIP_OK)
-                throw FileError(WithReason(QStringLiteral("Cannot write the archive"), errno), archivePath);
+            if (zipWriteInFileInZip(zip, buf.constData(), static_cast<unsigned>(buf.size())) != ZIP_OK) {
+                const int err = errno;
+                throw FileError(WithReason(QStringLiteral("Cannot write the archive"), err), archivePath, err);
+            }
         }
         if (in.error() != QFileDevice::NoError)
             throw FileError(QStringLiteral("Cannot read the file to pack (") + in.errorString() + QLatin1Char(')'),
                             path);
         errno = 0;
-        if (zipCloseFileInZip(zip) != ZIP_OK)
-            throw FileError(WithReason(QStringLiteral("Cannot write the archive"), errno), archivePath);
+        if (zipCloseFileInZip(zip) != ZIP_OK) {
+            const int err = errno;
+            throw FileError(WithReason(QStringLiteral("Cannot write the archive"), err), archivePath, err);
+        }
         ++count;
     }
     errno = 0;
@@ -411,8 +415,11 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
     const int closeErr = errno;
     zip = nullptr;
     if (rc != ZIP_OK)
-        throw FileError(WithReason(QStringLiteral("Cannot finish the archive"), closeErr), archivePath);
-    target.Commit();
+        throw FileError(WithReason(QStringLiteral("Cannot finish the archive"), closeErr), archivePath, closeErr);
+    if (neverReplace_)
+        target.CommitNew();
+    else
+        target.Commit();
     return count;
 }
 

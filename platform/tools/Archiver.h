@@ -59,6 +59,9 @@ public:
     // path with no file behind it is skipped; two files with the same name are
     // refused (unpacking would lose one). Returns the number of files stored.
     int Pack(const QString& archivePath, const QStringList& files);
+    // From here on an archive is put in place only under a name no file has
+    // (FileError with EEXIST else): it never replaces another file.
+    void NeverReplace(bool on) { neverReplace_ = on; }
     // Each file under the given entry name ("sub/name.ext" allowed).
     int PackEntries(const QString& archivePath,
                     const std::vector<std::pair<QString, QString>>& nameAndPath);
@@ -72,4 +75,5 @@ public:
 
 private:
     QString appTitle_ = QStringLiteral("Common");
+    bool neverReplace_ = false;
 };

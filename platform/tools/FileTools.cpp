@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,70 +79,152 @@ bool hasOtherNames(const QString& target)
     return ::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
-// The finished temporary's bytes written over the target in place, so that
-// every name of the file holds them: a rename would give this name a new file
-// and leave the other names with the old one. "" when done, else why not.
-QString writeInPlace(const QString& temp, const QString& target)
+// The whole of one open file copied over another from the first byte, the
+// target cut to that length; 0 when done, else the system's error number.
+int copyWhole(int in, int out, off_t& total)
 {
-    const int in = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errnoText();
-    const int out = ::open(native(target).constData(), O_WRONLY | O_CLOEXEC);
-    if (out < 0) {
-        const QString why = errnoText();
-        ::close(in);
-        return why;
-    }
-    QString why;
-    off_t total = 0;
+    total = 0;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = ::pread(in, buffer, sizeof buffer, total);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            why = errnoText();
-            break;
-        }
+        if (n < 0)
+            return errno;
         if (n == 0)
             break;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), total + done);
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0) {
-                why = w < 0 ? errnoText() : QStringLiteral("nothing written");
-                break;
-            }
+            if (w < 0)
+                return errno;
+            if (w == 0)
+                return EIO;
             done += w;
         }
-        if (!why.isEmpty())
-            break;
         total += n;
     }
-    if (why.isEmpty() && ::ftruncate(out, total) != 0)
-        why = errnoText();
-    if (why.isEmpty() && ::fsync(out) != 0)
-        why = errnoText();
-    ::close(in);
-    if (::close(out) != 0 && why.isEmpty())
-        why = errnoText();
-    return why;
+    if (::ftruncate(out, total) != 0)
+        return errno;
+    return ::fsync(out) != 0 ? errno : 0;
 }
 
-// Why a file of other names could not be written in place, the temporary
-// that holds the whole of what was to be written named: it is kept.
-QString inPlaceFailure(const QString& why, const QString& temp)
+// Where the old bytes of a file written in place are kept while it is written: beside it,
+// named for this writer but not as a temporary, so that a writer killed half way leaves
+// them for the user (a stale temporary would be removed at the file's next save).
+int makeOldBytesCopy(const QString& target, QString& path)
 {
-    return QStringLiteral("Cannot write the file, which has other names, in place (") + why +
-           QStringLiteral("); what was to be written is kept in ") + temp;
+    const QFileInfo info(target);
+    const std::string mark = TempMark::Mark();   // "tmp~HOST~PID"
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".before-save") + QString::fromStdString(mark.substr(3)) +
+                             QStringLiteral("~XXXXXX"));
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd >= 0)
+        path = QFile::decodeName(tmpl);
+    return fd;
+}
+
+// The finished temporary's bytes written over the target in place, so that
+// every name of the file holds them: a rename would give this name a new file
+// and leave the other names with the old one. The old bytes are copied aside
+// and the room for the new length taken before the first byte is overwritten;
+// a write that fails then puts the old bytes back, with the file's time, so
+// every name holds the old file as it was and no one sees it changed. 0 when
+// done, else the system's error number; `kept` names the copy of the old bytes
+// where even they could not be put back.
+int writeInPlace(const QString& temp, const QString& target, QString& kept)
+{
+    kept.clear();
+    const int in = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(native(target).constData(), O_RDWR | O_CLOEXEC);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int err = 0;
+    struct stat before {}, incoming {};
+    QString oldCopy;
+    int old = -1;
+    if (::fstat(out, &before) != 0 || ::fstat(in, &incoming) != 0)
+        err = errno;
+    if (!err && (old = makeOldBytesCopy(target, oldCopy)) < 0)
+        err = errno;
+    off_t copied = 0;
+    if (!err)
+        err = copyWhole(out, old, copied);
+    if (!err && incoming.st_size > before.st_size) {
+        const int room = ::posix_fallocate(out, before.st_size, incoming.st_size - before.st_size);
+        // A file system that cannot reserve room is written without it: a
+        // failure half way is still undone from the old bytes.
+        if (room != 0 && room != EOPNOTSUPP && room != EINVAL && room != ENOSYS) {
+            err = room;
+            // The reservation may have lengthened the file: its length and
+            // time as they were; where that fails the old bytes are kept.
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            if (::ftruncate(out, before.st_size) != 0 || ::futimens(out, times) != 0)
+                kept = oldCopy;
+        }
+    }
+    if (!err) {
+        err = copyWhole(in, out, copied);
+        if (err) {
+            // Put back: the old length and bytes, then the time they had.
+            const int back = copyWhole(old, out, copied);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            if (back != 0 || ::futimens(out, times) != 0)
+                kept = oldCopy;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !err)
+        err = errno;
+    if (old >= 0)
+        ::close(old);
+    if (!oldCopy.isEmpty() && kept.isEmpty())
+        ::unlink(native(oldCopy).constData());
+    return err;
+}
+
+// Why a file of other names could not be written in place, and what its
+// names hold now.
+QString inPlaceFailure(int err, const QString& kept)
+{
+    const QString why = QString::fromLocal8Bit(std::strerror(err));
+    if (kept.isEmpty())
+        return QStringLiteral("Not written (") + why +
+               QStringLiteral("); the file and its other names (hard links) hold the old file, unchanged");
+    return QStringLiteral("Not written (") + why +
+           QStringLiteral("), and the old file could not be put back in place: its bytes are kept in ") + kept;
+}
+
+// Why a write through a Qt file device failed: the system's reason where it
+// left one (Qt says "Unknown error" for a write cut short by a full disk or a
+// size limit), else Qt's. `err` is errno as the failing call left it.
+QString writeFailure(const QFile& file, int err)
+{
+    if (err != 0)
+        return QString::fromLocal8Bit(std::strerror(err));
+    return file.errorString();
 }
 
 }  // namespace
 
-FileError::FileError(const QString& message, const QString& path)
-    : std::runtime_error((message + QStringLiteral(": ") + path).toStdString()), path_(path)
+FileError::FileError(const QString& message, const QString& path, int systemError)
+    : std::runtime_error((message + QStringLiteral(": ") + path).toStdString()),
+      message_(message),
+      path_(path),
+      systemError_(systemError)
 {
+}
+
+QString FileError::reason() const
+{
+    return systemError_ != 0 ? QString::fromLocal8Bit(std::strerror(systemError_)) : message_;
 }
 
 // ---------------------------------------------------------------- AtomicFile
@@ -153,9 +236,11 @@ AtomicFile::AtomicFile(const QString& targetPath) : target_(FileTools::WriteTarg
         throw FileError(QStringLiteral("Cannot write over a folder"), target_);
     FileTools::RemoveStaleTemporaries(target_);
     const int fd = makeTemporary(target_, temp_);
-    if (fd < 0)
+    if (fd < 0) {
+        const int err = errno;
         throw FileError(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'),
-                        target_);
+                        target_, err);
+    }
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -177,31 +262,72 @@ QIODevice& AtomicFile::device() { return *file_; }
 
 void AtomicFile::write(const QByteArray& bytes)
 {
-    if (file_->write(bytes) != bytes.size())
-        throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
+    errno = 0;
+    if (file_->write(bytes) != bytes.size()) {
+        const int err = errno;
+        throw FileError(QStringLiteral("Cannot write (") + writeFailure(*file_, err) + QLatin1Char(')'), target_, err);
+    }
+}
+
+// The temporary flushed, synced and closed; throws with the reason met.
+void AtomicFile::Finish()
+{
+    errno = 0;
+    if (!file_->flush()) {
+        const int err = errno;
+        throw FileError(QStringLiteral("Cannot write (") + writeFailure(*file_, err) + QLatin1Char(')'), target_, err);
+    }
+    if (::fsync(file_->handle()) != 0) {
+        const int err = errno;
+        throw FileError(QStringLiteral("Cannot flush to disk (") + errnoText() + QLatin1Char(')'), target_, err);
+    }
+    errno = 0;
+    file_->close();
+    if (file_->error() != QFileDevice::NoError) {
+        const int err = errno;
+        throw FileError(QStringLiteral("Cannot write (") + writeFailure(*file_, err) + QLatin1Char(')'), target_, err);
+    }
 }
 
 void AtomicFile::Commit()
 {
     if (committed_)
         return;
-    if (!file_->flush())
-        throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
-    if (::fsync(file_->handle()) != 0)
-        throw FileError(QStringLiteral("Cannot flush to disk (") + errnoText() + QLatin1Char(')'), target_);
-    file_->close();
-    if (file_->error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
+    Finish();
     if (hasOtherNames(target_)) {
-        const QString why = writeInPlace(temp_, target_);
-        committed_ = true;   // the temporary is kept when the write failed
-        if (!why.isEmpty())
-            throw FileError(inPlaceFailure(why, temp_), target_);
+        QString kept;
+        if (const int err = writeInPlace(temp_, target_, kept); err != 0)
+            throw FileError(inPlaceFailure(err, kept), target_, err);
         ::unlink(native(temp_).constData());
+        committed_ = true;
         return;
     }
-    if (::rename(native(temp_).constData(), native(target_).constData()) != 0)
-        throw FileError(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'), target_);
+    if (::rename(native(temp_).constData(), native(target_).constData()) != 0) {
+        const int err = errno;
+        throw FileError(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'), target_, err);
+    }
+    committed_ = true;
+    syncFolder(QFileInfo(target_).absolutePath());
+}
+
+void AtomicFile::CommitNew()
+{
+    if (committed_)
+        return;
+    Finish();
+    // The system's "rename unless the name is taken"; where the file system has
+    // none, a hard link, which fails on a taken name as well.
+    const QByteArray from = native(temp_), to = native(target_);
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        rc = ::link(from.constData(), to.constData());
+        if (rc == 0)
+            ::unlink(from.constData());
+    }
+    if (rc != 0) {
+        const int err = errno;
+        throw FileError(QStringLiteral("Cannot put the file in place (") + errnoText() + QLatin1Char(')'), target_, err);
+    }
     committed_ = true;
     syncFolder(QFileInfo(target_).absolutePath());
 }
@@ -250,8 +376,9 @@ bool SaveFile::commit()
 {
     if (!isOpen() || committed_)
         return false;
+    errno = 0;
     bool written = flush() && error() == QFileDevice::NoError;
-    QString why = written ? QString() : errorString();
+    QString why = written ? QString() : writeFailure(*this, errno);
     if (written && ::fsync(handle()) != 0) {
         written = false;
         why = errnoText();
@@ -263,11 +390,10 @@ bool SaveFile::commit()
         return false;
     }
     if (hasOtherNames(target_)) {
-        const QString why = writeInPlace(temp_, target_);
-        if (!why.isEmpty()) {
-            setErrorString(inPlaceFailure(why, temp_));
-            committed_ = true;   // the temporary is kept
-            temp_.clear();
+        QString kept;
+        if (const int err = writeInPlace(temp_, target_, kept); err != 0) {
+            setErrorString(inPlaceFailure(err, kept));
+            discard();
             return false;
         }
         ::unlink(native(temp_).constData());

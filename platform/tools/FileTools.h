@@ -16,14 +16,23 @@
 class QIODevice;
 class QFile;
 
-// Failure of a file, folder, archive or packing operation; carries the path.
+// Failure of a file, folder, archive or packing operation; carries the path and, where the
+// system gave one, its error number (errno), so a message can say the reason in words.
 class FileError : public std::runtime_error {
 public:
-    FileError(const QString& message, const QString& path);
+    FileError(const QString& message, const QString& path, int systemError = 0);
     const QString& path() const { return path_; }
+    // The message without the path.
+    const QString& message() const { return message_; }
+    // The system's error number, 0 for none.
+    int systemError() const { return systemError_; }
+    // The system's reason in words ("No space left on device"), else the message.
+    QString reason() const;
 
 private:
+    QString message_;
     QString path_;
+    int systemError_ = 0;
 };
 
 // A file being written under a temporary name beside its target (the file a
@@ -31,8 +40,12 @@ private:
 // through device(); Commit() flushes, syncs and renames it into place. Destroyed without
 // Commit() (an exception on the way), the temporary file is removed and the
 // target is untouched. A target with other names (hard links) is written in
-// place at Commit(), so every name holds what was written; should that write
-// fail, the temporary is kept and the error names it. SaveFile does the same.
+// place at Commit(), so every name holds what was written; its old bytes are
+// copied aside and the room for the new length made sure of first, so that a
+// write that fails puts them back and leaves every name with the old file
+// (the error says the file is unchanged). SaveFile does the same.
+// CommitNew() puts the file in place only where no file of that name exists
+// (FileError with EEXIST else): a file never replaces another by it.
 class AtomicFile {
 public:
     explicit AtomicFile(const QString& targetPath);
@@ -43,10 +56,12 @@ public:
     QIODevice& device();
     void write(const QByteArray& bytes);
     void Commit();
+    void CommitNew();
     const QString& targetPath() const { return target_; }
     const QString& tempPath() const { return temp_; }
 
 private:
+    void Finish();
     QString target_;
     QString temp_;
     std::unique_ptr<QFile> file_;

@@ -16,6 +16,7 @@
 #include "app/shell/Registrations.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
+#include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -35,11 +37,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 #include <type_traits>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -463,6 +468,24 @@ protected:
         program.waitForFinished();
         return false;
     }
+    // Starts the program on the job file with the environment given and waits
+    // until the job is open (its lock is there and the open has finished);
+    // "" then, else what went wrong.
+    static std::string StartWithTheJobOpen(QProcess& program, const QProcessEnvironment& environment,
+                                           const QString& job)
+    {
+        program.setProcessEnvironment(environment);
+        program.start(ORBALYX_EXE, {job});
+        if (!program.waitForStarted(10000))
+            return "the program did not start";
+        const QString lock = JobLock::LockPathOf(job);
+        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+            program.waitForFinished(50);
+        if (!QFileInfo::exists(lock))
+            return "the job never opened: " + program.readAllStandardError().toStdString();
+        program.waitForFinished(1500);   // the open finished
+        return program.state() == QProcess::Running ? std::string() : "the program ended after the open";
+    }
     // Waits until the started program holds its lock; false when it ended
     // first or did not take it within a bound generous enough for a loaded
     // two-core machine (start-up there can take many seconds).
@@ -600,15 +623,8 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
         const QString job = MakeFMJobFile(root.path(), QString::fromLatin1(c.job), true);
         const QByteArray saved = FileTools::ReadFile(job);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(ORBALYX_EXE, {job});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_EQ(StartWithTheJobOpen(program, env, job), "");
         const QString lock = JobLock::LockPathOf(job);
-        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-            program.waitForFinished(50);
-        ASSERT_TRUE(QFileInfo::exists(lock)) << "the job never opened: " << program.readAllStandardError().toStdString();
-        program.waitForFinished(1500);   // the open finished
-        ASSERT_EQ(program.state(), QProcess::Running);
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), c.signal), 0);
         const bool ended = EndsWithin(program, 60000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
@@ -645,6 +661,101 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
                                     copy + "."))
             << errors.toStdString();
     }
+}
+
+// Two programs, as two sessions of one user, hold one job with unsaved
+// changes and are ended at once, as a shutdown ends them: each keeps a copy of
+// its own and names the file it wrote, and no file already there is written
+// over, not even one of the name a copy of that second would have.
+TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Littleton"), true);
+    const QDir jobs(QFileInfo(job).path());
+    // Copies of every name a copy of the next minute could be given first
+    // (readable ones: they are offered at the open, and the open takes one).
+    std::map<QString, QByteArray> there;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray saved = FileTools::ReadFile(job);
+    for (int s = -2; s <= 60; ++s) {
+        const QString name = "Littleton recovered " + now.addSecs(s).toString("yyyy-MM-dd HH-mm-ss") + ".fmj";
+        there[name] = saved;
+        FileTools::WriteFileAtomic(jobs.filePath(name), saved);
+    }
+    const QString lock = JobLock::LockPathOf(job);
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const char* session : {"A", "B"}) {
+        const QDir r(root.path());
+        QProcessEnvironment e = env;
+        for (const char* d : {"config", "data", "tmp"}) {
+            const QString folder = r.filePath(QStringLiteral("%1-%2").arg(session, d));
+            r.mkpath(folder);
+            e.insert(QStringLiteral("XDG_%1").arg(d == std::string("config") ? "CONFIG_HOME"
+                                                  : d == std::string("data") ? "DATA_HOME"
+                                                                              : "RUNTIME_DIR"),
+                     folder);
+            if (d == std::string("tmp"))
+                e.insert("TMPDIR", folder);
+        }
+        auto p = std::make_unique<QProcess>();
+        ASSERT_EQ(StartWithTheJobOpen(*p, e, job), "");
+        // The second session's Yes to "Job Open Elsewhere": its program is not
+        // asked, as the first one's lock is out of its way.
+        if (std::string(session) == "A") {
+            ASSERT_TRUE(QFile::remove(lock));
+        }
+        programs.push_back(std::move(p));
+    }
+    for (auto& p : programs)
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    QStringList written;
+    for (auto& p : programs) {
+        const bool ended = EndsWithin(*p, 60000);
+        const QString said = QString::fromLocal8Bit(p->readAllStandardError());
+        ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+        EXPECT_EQ(p->exitCode(), 0) << said.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression("they are kept in the recovery copy (.*Littleton recovered [^/]*\\.fmj), offered")
+                .match(said);
+        ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+        written << m.captured(1);
+    }
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_NE(written[0].toStdString(), written[1].toStdString());
+    for (const QString& copy : written) {
+        EXPECT_FALSE(there.count(QFileInfo(copy).fileName())) << copy.toStdString();
+        EXPECT_FALSE(Archiver().List(copy).empty()) << copy.toStdString();
+    }
+    for (const auto& [name, bytes] : there)
+        EXPECT_TRUE(FileTools::ReadFile(jobs.filePath(name)) == bytes) << "written over: " << name.toStdString();
+}
+
+// Ended under a file-size limit too small for any copy (prlimit on the
+// running program): the terminal says that no recovery copy could be
+// written, the system's reason in words, and that the job file is as last
+// saved; no file of the work folder is named, and the job file is unchanged.
+TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatIsKept)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Helena"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, env, job), "");
+    const struct rlimit small {2000, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(static_cast<pid_t>(program.processId()), RLIMIT_FSIZE, &small, nullptr), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    const bool ended = EndsWithin(program, 60000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+    EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("File too large")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the job file " + job + " is as last saved")) << said.toStdString();
+    const QStringList lines = said.split('\n');
+    const auto told = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.contains("no recovery copy could be written"); });
+    ASSERT_NE(told, lines.end()) << said.toStdString();
+    EXPECT_FALSE(told->contains("Unknown error")) << told->toStdString();
+    EXPECT_FALSE(told->contains(QDir(root.path()).filePath("tmp"))) << told->toStdString();
+    EXPECT_TRUE(FileTools::ReadFile(job) == saved);
 }
 
 // The settings file, or the recent jobs' file, made a named pipe: the program

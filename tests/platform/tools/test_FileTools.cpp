@@ -1,5 +1,6 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/TempMark.h"
+#include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -389,4 +392,115 @@ TEST(FileTools, AWriteThroughALinkLandsWhereItPointsAndLeavesTheLink)
     ASSERT_TRUE(QFile::link("loop1.fmj", d.filePath("jobs/loop2.fmj")));
     EXPECT_THROW(FileTools::WriteFileAtomic(d.filePath("jobs/loop1.fmj"), QByteArray("x")), FileError);
     EXPECT_TRUE(QFileInfo(d.filePath("jobs/loop1.fmj")).isSymLink());
+}
+
+namespace {
+
+// Bytes that do not pack smaller, the same for a seed.
+QByteArray noise(qsizetype size, quint32 seed)
+{
+    QByteArray b(size, '\0');
+    quint32 x = seed;
+    for (char& c : b) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return b;
+}
+
+}  // namespace
+
+// A file with a second name (a hard link) on a real small disk that cannot
+// take the save: one disk too full even for the old bytes to be kept aside,
+// one with room for those but not for the file to grow. Either way both names
+// hold the old file whole, with its time (so no one finds it changed), no
+// temporary is left, and the reason says the disk is full and the file is
+// unchanged; with room made, the same write reaches both names.
+TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNamesWhole)
+{
+    const struct {
+        const char* what;
+        bool saveFile;            // through SaveFile, else AtomicFile
+        qsizetype oldSize, newSize;
+        qsizetype spare;          // free beyond the new file's temporary
+    } cases[] = {
+        {"no room to keep the old bytes", false, 120 * 1024, 200 * 1024, 40 * 1024},
+        {"no room to grow", false, 60 * 1024, 200 * 1024, 100 * 1024},
+        {"no room to grow, through SaveFile", true, 60 * 1024, 200 * 1024, 100 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        SmallDisk disk(tmp.filePath("small"), 600 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString job = tmp.filePath("small/Littleton.fmj"), other = tmp.filePath("small/Second.fmj");
+        const QByteArray before = noise(c.oldSize, 252), after = noise(c.newSize, 254);
+        writeRaw(job, before);
+        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
+        FileTools::SetFileDate(job, -3600);
+        struct stat was {};
+        ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &was), 0);
+        ASSERT_TRUE(disk.LeaveFree(c.newSize + c.spare));
+
+        QString why;
+        if (c.saveFile) {
+            SaveFile out(job);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(after);
+            EXPECT_FALSE(out.commit());
+            why = out.errorString();
+        } else {
+            try {
+                FileTools::WriteFileAtomic(job, after);
+                ADD_FAILURE() << "the write did not fail";
+            } catch (const FileError& e) {
+                why = QString::fromUtf8(e.what());
+                EXPECT_EQ(e.systemError(), ENOSPC);
+            }
+        }
+        EXPECT_TRUE(why.contains("No space left on device")) << why.toStdString();
+        EXPECT_TRUE(why.contains("unchanged")) << why.toStdString();
+        EXPECT_TRUE(readAll(job) == before) << "size now " << readAll(job).size();
+        EXPECT_TRUE(readAll(other) == before) << "size now " << readAll(other).size();
+        struct stat now {};
+        ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &now), 0);
+        EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+        EXPECT_EQ(entries(disk.folder()), (QStringList{".filler", "Littleton.fmj", "Second.fmj"}));
+
+        disk.FreeAll();
+        FileTools::WriteFileAtomic(job, after);
+        EXPECT_TRUE(readAll(job) == after);
+        EXPECT_TRUE(readAll(other) == after);
+    }
+}
+
+// A write stopped by the file-size limit (ulimit -f) says the system's reason,
+// not "Unknown error", and leaves the old file.
+TEST(FileTools, AWriteStoppedByTheFileSizeLimitSaysFileTooLarge)
+{
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath("Littleton.mst");
+    writeRaw(target, "old");
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString why;
+    int number = 0;
+    try {
+        FileTools::WriteFileAtomic(target, noise(150000, 7));
+    } catch (const FileError& e) {
+        why = QString::fromUtf8(e.what());
+        number = e.systemError();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(why.contains("File too large")) << why.toStdString();
+    EXPECT_EQ(number, EFBIG);
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(entries(tmp.path()), QStringList{"Littleton.mst"});
 }

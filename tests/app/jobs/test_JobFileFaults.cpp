@@ -1,0 +1,282 @@
+// The job file's writes meeting the faults a write meets (a full disk, the
+// file-size limit, a read-only folder) and the recovery copies meeting theirs
+// (a damaged copy, a killed writer's temporary, several copies): the job file
+// is left whole, old or new, and the user is told what became of the work.
+#include "JobFileFixture.h"
+
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
+#include "app/jobs/modJobFile.h"
+#include "platform/tools/TempMark.h"
+#include "tests/testmain/SmallDisk.h"
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Text that does not pack smaller, the same for a seed: map labels that make
+// the saved job that much larger.
+QStringList NoisyLabels(int lines, quint32 seed)
+{
+    QStringList out;
+    quint32 x = seed;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray line(96, '\0');
+        for (char& c : line) {
+            x = x * 1664525u + 1013904223u;
+            c = static_cast<char>(x >> 24);
+        }
+        out << QString::fromLatin1(line.toBase64());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The job on a real small disk, given a second name with a hard link, the
+// free space enough for the new job's temporary but not for its growth in
+// place; a change and Save: "Save Failed!" naming the job, the reason and
+// that the file is unchanged, and both names hold the old job whole. Room
+// made, the next Save writes both names with no "Job Changed on Disk".
+TEST_F(JobFileTest, ASaveThroughASecondNameOnAFullDiskKeepsTheOldJobUnderBothNames)
+{
+    QTemporaryDir mountAt;
+    SmallDisk disk(mountAt.filePath("small"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QStringList labels = NoisyLabels(600, 254);
+    // The size the changed job has, found on a disk with room.
+    const QString measure = MakeFMJobFile("Littleton");
+    modJobFile::OpenJob(measure);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    draw.labels = labels;
+    modJobFile::QuickSave();
+    const qint64 newSize = QFileInfo(measure).size();
+    modJobFile::CloseJob(true);
+
+    ASSERT_TRUE(QDir(path("build-Littleton")).removeRecursively());
+    const QString made = MakeFMJobFile("Littleton");
+    const QString job = disk.folder() + "/Littleton.fmj", second = disk.folder() + "/Second name.fmj";
+    ASSERT_TRUE(QFile::copy(made, job));
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+    const QByteArray before = FileTools::ReadFile(job);
+    ASSERT_GT(newSize, before.size() + 40 * 1024);
+    msg->Clear();
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    draw.labels = labels;
+    SetJobChanged();
+    ASSERT_TRUE(disk.LeaveFree(newSize + 8 * 1024));
+
+    msg->QueueAnswer(vbOK);   // "Replace ...?"
+    msg->QueueAnswer(vbOK);   // "Save Failed!"
+    EXPECT_FALSE(modJobFile::SaveJob(false));
+    ASSERT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
+    const QString said = shown()[1];
+    EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + job + "\r\nThe job was not saved: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("No space left on device")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+        << said.toStdString();
+    EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
+    EXPECT_TRUE(FileTools::ReadFile(second) == before) << "size now " << QFileInfo(second).size();
+    EXPECT_TRUE(JobFiles().gJobChanged);
+
+    disk.FreeAll();
+    msg->Clear();
+    msg->QueueAnswer(vbOK);   // "Replace ...?"
+    EXPECT_TRUE(modJobFile::SaveJob(false));
+    EXPECT_FALSE(shown().join(" | ").contains("Job Changed on Disk")) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(Entries(second).contains("Littleton.mlf")) << Entries(second).join(" ").toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), FileTools::ReadFile(second));
+    modJobFile::CloseJob(true);
+}
+
+// A save stopped by the file-size limit on its way (the work copy of a large
+// member): the reason in words, the job's own file named and never a file of
+// the work folder, the job file unchanged; and a save refused by a read-only
+// folder says that Save As can put the job elsewhere; Save As into a
+// read-only folder says the same of the file it was to write.
+TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
+{
+    QTemporaryDir mountAt;
+    SmallDisk disk(mountAt.filePath("small"), 4 * 1024 * 1024);
+    const struct {
+        const char* what;
+        bool sizeLimit;          // else a read-only folder
+        bool saveAs;             // Save As into the read-only folder, else Save
+        const char* reason;
+        const char* advice;
+    } cases[] = {
+        {"the file-size limit", true, false, "File too large", "raise the limit and save again"},
+        {"a read-only folder", false, false, "Read-only file system", "use Save As to save it in a folder you can write"},
+        {"Save As into a read-only folder", false, true, "Read-only file system",
+         "use Save As to save it in a folder you can write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.sizeLimit && !disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        FakeDrawing draw;
+        SetDrawingFileHooks(draw.hooks());
+        const QString name = c.sizeLimit ? "Kalispell" : c.saveAs ? "Missoula" : "Laramie";
+        QString job = MakeFMJobFile(name);
+        if (!c.sizeLimit && !c.saveAs) {
+            ASSERT_TRUE(QFile::copy(job, disk.folder() + "/" + name + ".fmj"));
+            job = disk.folder() + "/" + name + ".fmj";
+        }
+        const QString written = c.saveAs ? disk.folder() + "/" + name + " Two.fmj" : job;
+        const QByteArray before = FileTools::ReadFile(job);
+        msg->Clear();
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        draw.labels = NoisyLabels(1500, 5);   // about 200 KB of labels
+        SetJobChanged();
+        const QString work = JobFiles().gJobWorkFolder;
+
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.sizeLimit) {
+            struct rlimit small = was;
+            small.rlim_cur = 100000;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else {
+            ASSERT_TRUE(disk.ReadOnly(true));
+        }
+        bool saved = false;
+        if (c.saveAs) {
+            dialogs->Queue(written);
+            msg->QueueAnswer(vbOK);   // "Save Failed!"
+            saved = modJobFile::SaveAsJob();
+        } else {
+            msg->QueueAnswer(vbOK);   // "Replace ...?"
+            msg->QueueAnswer(vbOK);   // "Save Failed!"
+            saved = modJobFile::SaveJob(false);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+        if (!c.sizeLimit) {
+            ASSERT_TRUE(disk.ReadOnly(false));
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(shown().size(), c.saveAs ? 1 : 2) << shown().join(" | ").toStdString();
+        const QString said = shown().back();
+        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + written + "\r\nThe job was not saved: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.advice)) << said.toStdString();
+        EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(work)) << said.toStdString();
+        EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
+        EXPECT_TRUE(FileTools::ReadFile(job) == before);
+        EXPECT_FALSE(c.saveAs && QFileInfo::exists(written));
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
+// The recovery copies beside a job: a copy cut short (3,000 bytes) is said
+// as damaged, set aside and never offered again, and the job itself opens;
+// the whole copies are offered newest first, each with its time, and No to
+// one offers the next; what a killed copy's writer left goes at the open.
+TEST_F(JobFileTest, EveryReadableRecoveryCopyIsOfferedNewestFirstAndADamagedOneIsSetAside)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString newer = path("jobs/Littleton recovered 2027-01-01 11-34-41 2.fmj");
+    const QString older = path("jobs/Littleton recovered 2027-01-01 11-34-41.fmj");
+    const QString damaged = path("jobs/Littleton recovered 2027-01-01 11-40-00.fmj");
+    ASSERT_TRUE(QFile::rename(MakeFMJobFile("Littleton", {{"Littleton.mlf", "from B"}}), newer));
+    ASSERT_TRUE(QDir(path("build-Littleton")).removeRecursively());
+    ASSERT_TRUE(QFile::rename(MakeFMJobFile("Littleton", {{"Littleton.mlf", "from A"}}), older));
+    ASSERT_TRUE(QDir(path("build-Littleton")).removeRecursively());
+    ASSERT_TRUE(QFile::copy(older, damaged));
+    // Cut as a full disk or a killed writer would cut it (this small job's
+    // copy is shorter than the user's 3,000 bytes).
+    ASSERT_TRUE(QFile::resize(damaged, std::min<qint64>(3000, QFileInfo(damaged).size() / 2)));
+    const QString job = MakeFMJobFile("Littleton");
+    // A writer of a copy killed half way, and one still at work.
+    const QString gone = path("jobs/.Littleton recovered 2027-01-01 11-50-00.fmj.tmp~") +
+                         QString::fromStdString(TempMark::ThisHost()) + "~999999999~Ab12Cd";
+    const QString running = path("jobs/.Littleton recovered 2027-01-01 11-50-00.fmj.tmp~") +
+                            QString::fromStdString(TempMark::ThisHost() + "~" + std::to_string(::getpid())) +
+                            "~Ef34Gh";
+    for (const QString& t : {gone, running})
+        FileTools::WriteFileAtomic(t, QByteArray());
+    msg->Clear();
+    msg->QueueAnswer(vbOK);   // the damaged copy
+    msg->QueueAnswer(vbNo);   // the newest whole copy
+    msg->QueueAnswer(vbYes);  // the older one
+
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 3) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[0].startsWith(damaged + "\r\nThis recovery copy of the job is damaged and cannot be read ("))
+        << shown()[0].toStdString();
+    EXPECT_TRUE(shown()[0].contains("It is kept as " + damaged + ".damaged and never offered again."))
+        << shown()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(damaged));
+    EXPECT_TRUE(QFileInfo::exists(damaged + ".damaged"));
+    const QString offer = job + "\r\nThe program was ended with unsaved changes in this job; they were kept in the "
+                                "recovery copy ";
+    EXPECT_TRUE(shown()[1].startsWith(offer + newer + ".\r\nIt was written at 2027-01-01 11:34:41 (copy 1 of 2, "
+                                                      "newest first)."))
+        << shown()[1].toStdString();
+    EXPECT_TRUE(shown()[1].contains("No offers the next recovery copy")) << shown()[1].toStdString();
+    EXPECT_TRUE(shown()[2].startsWith(offer + older + ".\r\nIt was written at 2027-01-01 11:34:41 (copy 2 of 2"))
+        << shown()[2].toStdString();
+    EXPECT_EQ(draw.labels, QStringList{"from A"});
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    modJobFile::CloseJob(true);
+
+    // Opened again: the damaged copy is not offered.
+    msg->Clear();
+    msg->QueueAnswer(vbNo);
+    msg->QueueAnswer(vbNo);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
+    EXPECT_FALSE(shown().join(" | ").contains("damaged")) << shown().join(" | ").toStdString();
+    modJobFile::CloseJob(true);
+}
+
+// The recovery copy the job was opened from goes with the save that writes
+// its changes to the job file; answered No, the copy stays after a save.
+TEST_F(JobFileTest, TheRecoveryCopyOpenedIsRemovedByTheSaveAndTheOneDeclinedStays)
+{
+    const struct {
+        int answer;
+        bool quick;   // Ctrl+S's full save, else the short save
+        bool removed;
+    } cases[] = {{vbYes, false, true}, {vbYes, true, true}, {vbNo, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.answer) + (c.quick ? " quick" : " full"));
+        const QString name = QString("Sierra%1%2").arg(c.answer).arg(c.quick);
+        const QString copy = path("jobs/" + name + " recovered 2026-12-30 10-00-00.fmj");
+        ASSERT_TRUE(QFile::rename(MakeFMJobFile(name, {{name + ".mlf", "label kept"}}), copy));
+        ASSERT_TRUE(QDir(path("build-" + name)).removeRecursively());
+        const QString job = MakeFMJobFile(name);
+        msg->Clear();
+        msg->QueueAnswer(c.answer);
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        SetJobChanged();
+        if (c.quick) {
+            modJobFile::QuickSave();
+        } else {
+            msg->QueueAnswer(vbOK);   // "Replace ...?"
+            EXPECT_TRUE(modJobFile::SaveJob(false));
+        }
+        EXPECT_EQ(QFileInfo::exists(copy), !c.removed);
+        modJobFile::CloseJob(true);
+    }
+}
