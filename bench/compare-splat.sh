@@ -14,6 +14,8 @@
 # terrain (from its cache, filled by an untimed first run) and writing the grid; SPLAT!'s
 # include reading its terrain file and writing its map and point list.
 #
+# The peak resident memory of each round's 1-thread 3" job follows the rounds.
+#
 # Last, four 3" jobs on one queue worked by one, two and four servers side by side (the
 # least of REPEATS runs), the figures of the servers' scaling.
 #
@@ -68,7 +70,7 @@ job_csv() {  # bin arc-seconds [MHz]
 
 # CPU seconds (user + system) and wall seconds of a command, from /usr/bin/time.
 timed() {
-  /usr/bin/time -f '%U %S %e' -o "$work/time.txt" "$@" >/dev/null 2>&1 || { echo "compare-splat: $1 failed" >&2; exit 1; }
+  /usr/bin/time -f '%U %S %e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || { echo "compare-splat: $1 failed" >&2; exit 1; }
   awk 'END { printf "%.2f %.2f\n", $1 + $2, $3 }' "$work/time.txt"
 }
 
@@ -123,6 +125,7 @@ line() {  # name "cpu wall points"
   awk -v n="$1" -v c="$cpu" -v w="$wall" -v p="$points" \
     'BEGIN { printf "%-28s %8.2f %8.2f %9d %12.2f %10.0f\n", n, c, w, p, c / p * 1e6, (w > 0 ? p / w : 0) }'
 }
+peaks=()
 for rep in $(seq "$reps"); do
   splat="$(splat_run)"
   line "splat (1 thread)" "$splat"
@@ -132,6 +135,8 @@ for rep in $(seq "$reps"); do
   [ -z "$reference" ] || { ref3="$(server_run 3 1 reference "$reference")"; line "reference 3\" bins, 1 thread" "$ref3"; }
   new3="$(server_run 3 1)"
   line "server 3\" bins, 1 thread" "$new3"
+  # The peak resident memory of that run (KiB, as /usr/bin/time -v gives it).
+  peaks+=("$(awk 'END { print $4 }' "$work/time.txt")")
   line "server 3\" bins, 8 threads" "$(server_run 3 8)"
   avx2="$(VECTORS=256 server_run 3 1 avx2)"
   line "server 3\" AVX2, 1 thread" "$avx2"
@@ -147,13 +152,20 @@ for rep in $(seq "$reps"); do
   fi
 done
 
+echo "peak resident memory of the server's 3\" job, 1 thread (KiB): ${peaks[*]}"
+
 # The servers side by side: four 3" jobs (four frequencies) on one queue, worked by 1, 2 and 4
 # servers of one worker each started together, the wall time from the first start to the
 # last exit, the least of REPEATS runs.
 queue_run() {  # servers: wall seconds
   rm -rf q out && mkdir -p q out
   for mhz in 98.1 98.3 98.5 98.7; do job_csv 3 "$mhz"; done > jobs.csv
-  "$server" --import jobs.csv --queue "$work/q" >/dev/null 2>&1 || { echo "compare-splat: the import failed" >&2; exit 1; }
+  # The import checks the jobs' terrain, so it is told where the terrain lies as the servers are.
+  "$server" --import jobs.csv --queue "$work/q" --terrain "2=$root/data/terrain" >/dev/null 2>&1 ||
+    { echo "compare-splat: the import failed" >&2; exit 1; }
+  local queued
+  queued="$(find "$work/q" -name '*.queued' | wc -l)"
+  [ "$queued" -eq 4 ] || { echo "compare-splat: the import queued $queued of the four jobs" >&2; exit 1; }
   local start pids=() p
   start="$(date +%s.%N)"
   for _ in $(seq "$1"); do

@@ -304,10 +304,14 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     ctx.confidenceDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Confidence))];
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
     ctx.patches.reset();
-    if (ctx.grid.nRows >= 2 && ctx.grid.nCols >= 2)
+    if (ctx.grid.nRows >= 2 && ctx.grid.nCols >= 2) {
+        // A mapped file's pages given back as the table of the cells' polynomials is made.
+        std::function<void()> nodesRead;
+        if (ctx.slopesFile) nodesRead = [slopes = ctx.slopesFile] { slopes->Release(); };
         ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
                                                      std::span<const double>(ctx.grid.Lats),
-                                                     ProfilePointsPerTerrainCell(ctx), threads);
+                                                     ProfilePointsPerTerrainCell(ctx), threads, std::move(nodesRead));
+    }
 }
 
 bool SlopesIntact(const JobContext& ctx)

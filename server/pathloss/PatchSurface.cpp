@@ -49,7 +49,7 @@ inline int PatchSurfaceCellOf(const std::vector<double>& axis, int last, double 
 }  // namespace
 
 PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y,
-                           double crossings, int threads)
+                           double crossings, int threads, std::function<void()> nodesRead)
     : surface_(surface), x_(x.begin(), x.end()), y_(y.begin(), y.end())
 {
     if (x_.size() != surface.nx() || y_.size() != surface.ny() || x_.size() < 2 || y_.size() < 2)
@@ -81,9 +81,11 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
         tableCells_ = cells;
         // Bands of rows on their own threads: the system zeroing the fresh pages takes most of
         // the time.
-        const auto rows = [this](int j0, int j1) {
-            for (int j = j0; j < j1; ++j)
+        const auto rows = [this, &nodesRead](int j0, int j1) {
+            for (int j = j0; j < j1; ++j) {
                 for (int i = 0; i < cellsX_; ++i) Polynomial(i, j, table_[static_cast<std::size_t>(j) * x_.size() + i]);
+                if (nodesRead && ((j - j0) % kReleaseRows == kReleaseRows - 1 || j + 1 == j1)) nodesRead();
+            }
         };
         const int bands = std::clamp(threads, 1, std::max(1, cellsY_ / 16));
         std::vector<std::jthread> pool;

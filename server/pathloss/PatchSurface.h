@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -32,9 +33,13 @@ public:
     // polynomials from kUnevenTableWorth (else their points are asked of the surface), even
     // axes the table of every cell's from kEvenTableWorth on a processor with AVX2, which
     // evaluates them four points at once (else their values come from the nodes); the table is
-    // filled on `threads` threads.
+    // filled on `threads` threads. nodesRead, where given, is called on the filling threads
+    // every kReleaseRows rows of the table (and once it is full): the nodes those rows were made
+    // from are read no more while the table stands, so a caller whose nodes lie in a mapped file
+    // gives back their pages as the table grows, rather than holding both at once.
     PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y,
-                 double crossings = HUGE_VAL, int threads = 1);
+                 double crossings = HUGE_VAL, int threads = 1, std::function<void()> nodesRead = {});
+    static constexpr int kReleaseRows = 16;
     ~PatchSurface();
     PatchSurface(const PatchSurface&) = delete;
     PatchSurface& operator=(const PatchSurface&) = delete;

@@ -281,6 +281,13 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         CellValues(ctx, lat, std::span<const double>(lons, count), scratch, std::span<std::int16_t>(out, count),
                    control.profiles, lonTerms.empty() ? nullptr : lonTerms.data() + c);
     }, std::move(lats), cols);
+    // With the table of the cells' polynomials made, the paths read the slopes only for their
+    // points beyond the grid's outer nodes (the surface's continuation from its edge), and each
+    // such read maps a whole large page of them back: the mapping's pages are given back after
+    // each row (the system's cache keeps them), as the table's making gave them back while it
+    // grew: the server never holds the table and all the slopes at once.
+    const auto tableServes = [&ctx] { return ctx.slopesFile && ctx.patches && ctx.patches->CellTable(); };
+    if (tableServes()) ctx.slopesFile->Release();
     try {
         for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
             if (control.stop && control.stop->load()) {
@@ -291,12 +298,16 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
                 return JobOutcome::Stopped;
             }
             workers.TakeRow(r - done, row);
+            if (tableServes()) ctx.slopesFile->Release();
             pending.insert(pending.end(), row.begin(), row.end());
             ++pendingRows;
             rowLat -= ctx.head.Site.BinSize;
             const bool more = r + 1 < static_cast<std::size_t>(rows);
             const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastFlush;
             if (!more || pendingRows >= flushRows || since.count() >= control.flushSeconds) {
+                // Every cell is computed once the last row is whole: the table goes before the
+                // last check of the slopes reads them all back.
+                if (!more) ctx.patches.reset();
                 if (!flush()) return JobOutcome::Lost;
                 if (more) {
                     pause.RowLat = rowLat;

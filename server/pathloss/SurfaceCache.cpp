@@ -194,6 +194,12 @@ bool MappedSlopes::Intact() const
     return Digest64(nodes_, bytes_) == digest_;
 }
 
+void MappedSlopes::Release() const
+{
+    // On a shared mapping of a file this drops the page table's entries alone, never the data.
+    ::madvise(const_cast<Node*>(nodes_), bytes_, MADV_DONTNEED);
+}
+
 void MappedSlopes::Drop() const
 {
     struct stat st{};

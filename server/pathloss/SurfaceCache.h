@@ -77,6 +77,10 @@ public:
     // Removes the file, where its name still holds the file that was mapped (not a sound one
     // another server has renamed over it since).
     void Drop() const;
+    // Gives back this process's pages of the mapping: they stay in the system's cache (and in
+    // other servers' mappings), and a later read maps them again with the same bytes. For a job
+    // whose paths read the table of the cells' polynomials rather than the nodes.
+    void Release() const;
 
 private:
     MappedSlopes() = default;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -381,4 +382,33 @@ TEST(PatchSurface, CurvesGetTheValuesOfTheirPointsAskedOneByOne)
         EXPECT_TRUE(beyond);
     }
     pathloss::LimitVectorWidth(512);
+}
+
+// The table's filling threads say each stretch of rows whose nodes they have read (the caller
+// gives back a mapped file's pages there): every kReleaseRows rows of a band and at its last,
+// and the table is the one made without them.
+TEST(PatchSurface, TheTableSaysAsItGrowsWhichNodesItHasRead)
+{
+    if (pathloss::VectorWidth() < 256) GTEST_SKIP() << "the table is the AVX2 form's";
+    const Terrain t(61, 75);   // 74 rows of cells
+    const AkimaGrid surface(t.x, t.y, t.z);
+    const PatchSurface plain(surface, t.x, t.y, HUGE_VAL, 1);
+    // Bands of 74 rows (one thread: 4 stretches of 16 and one of 10) and 37 each (two: two of
+    // 16 and one of 5 a band).
+    for (const auto& [threads, calls] : {std::pair{1, 5}, {2, 6}}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        std::atomic<int> said{0};
+        const PatchSurface patches(surface, t.x, t.y, HUGE_VAL, threads, [&said] { ++said; });
+        ASSERT_TRUE(patches.CellTable());
+        EXPECT_EQ(said.load(), calls);
+        std::vector<double> u, v;
+        for (int k = 0; k < 401; ++k) {
+            u.push_back(t.x.front() + (0.013 + 0.0024 * k) * (t.x.back() - t.x.front()));
+            v.push_back(t.y.front() + (0.97 - 0.0023 * k) * (t.y.back() - t.y.front()));
+        }
+        std::vector<double> a(u.size()), b(u.size());
+        plain.Values(u, v, a);
+        patches.Values(u, v, b);
+        for (std::size_t k = 0; k < u.size(); ++k) EXPECT_EQ(std::bit_cast<std::uint64_t>(a[k]), std::bit_cast<std::uint64_t>(b[k])) << k;
+    }
 }

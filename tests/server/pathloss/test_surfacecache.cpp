@@ -22,6 +22,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <sstream>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -219,6 +221,83 @@ TEST(SurfaceCache, AMappedFileCutToNothingIsSeenByTheDigest)
         fs::resize_file(file, 0);
         EXPECT_EQ(mapping->Intact(), c.intactAfter);
         if (c.intactAfter) ExpectSameValues(built, *mapped, c.grid);
+    }
+}
+
+// This process's resident kB of the mapping that holds `at` (/proc/self/smaps); -1 if none does.
+long ResidentKiB(const void* at)
+{
+    std::ifstream maps("/proc/self/smaps");
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        unsigned long long lo = 0, hi = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> lo >> dash >> hi && dash == '-') {
+            inside = address >= lo && address < hi;
+            continue;
+        }
+        long kib = 0;
+        if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kib) == 1) return kib;
+    }
+    return -1;
+}
+
+// A mapping's pages given back (as a job does once the table of the cells' polynomials holds
+// what the paths read) leave the process, and read again they are the file's: the same surface
+// and digest, also after another server's file was renamed over its name (the mapping keeps the
+// file it mapped). Cut to nothing after it, the next read of a page given back finds none: the
+// digest sees it, as for a page never read.
+TEST(SurfaceCache, AMappingGivesBackItsPagesAndReadsTheSameAfter)
+{
+    HeightArray g;   // 3.1 MB of slopes: more than a large page
+    g.nRows = 310;
+    g.nCols = 317;
+    for (int i = 0; i < g.nRows; ++i) g.Lats.push_back(46.2 + i / 1200.0);
+    for (int j = 0; j < g.nCols; ++j) g.Lons.push_back(-121.7 + j / 1200.0);
+    for (int i = 0; i < g.nRows; ++i)
+        for (int j = 0; j < g.nCols; ++j)
+            g.Heights.push_back(static_cast<float>(900.0 + 3.0 * j - 2.0 * i + 11.0 * ((i * 3 + j * 5) % 7)));
+    const AkimaGrid built = Built(g);
+    const std::vector<double> z = Z(g);
+    HeightArray other = g;
+    for (float& h : other.Heights) h += 40.0f;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> then;
+        bool intactAfter;
+    } cases[] = {
+        {"left as it is", [](const fs::path&) {}, true},
+        {"another file renamed over its name",
+         [&](const fs::path& file) {
+             const fs::path next = file.string() + ".next";
+             ASSERT_TRUE(PutSurfaceInFile(next, other, Built(other)));
+             fs::rename(next, file);
+         },
+         true},
+        {"cut to nothing", [](const fs::path& file) { fs::resize_file(file, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const fs::path file = dir.filePath("_box~2v.slopes").toStdString();
+        ASSERT_TRUE(PutSurfaceInFile(file, g, built));
+        std::shared_ptr<const MappedSlopes> mapping;
+        const auto mapped = ReadSurfaceFile(file, g, z, SlopesAccess::Mapped, &mapping);
+        ASSERT_TRUE(mapped);
+        ASSERT_TRUE(mapping);
+        ASSERT_TRUE(mapping->Intact());   // every page read
+        EXPECT_GE(ResidentKiB(mapping->Nodes()), 3000);
+        mapping->Release();
+        EXPECT_EQ(ResidentKiB(mapping->Nodes()), 0);
+        c.then(file);
+        EXPECT_EQ(mapping->Intact(), c.intactAfter);
+        if (c.intactAfter) {
+            ExpectSameValues(built, *mapped, g);
+            EXPECT_GT(ResidentKiB(mapping->Nodes()), 0);
+        }
     }
 }
 
