@@ -14,6 +14,7 @@
 #include "app/jobs/JobLock.h"
 #include "app/shell/RegistrationTables.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/SessionEnd.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/FileTools.h"
@@ -293,7 +294,7 @@ TEST_F(frmMainTest, TerminationSignalShutsDownAsExitDoes)
     ASSERT_TRUE(QDir(work).exists());
     int stepsRun = 0;
     RegisterShutdownStep(QStringLiteral("Recorder"), [&stepsRun] { ++stepsRun; });
-    frmMain::ExitOnTerminationSignal();
+    sessionend::ExitOnTerminationSignal();
     ASSERT_EQ(::raise(SIGTERM), 0);
     for (int i = 0; i < 200 && !Globals().gShuttingDown; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -313,7 +314,7 @@ TEST_F(frmMainTest, TerminationSignalShutsDownAsExitDoes)
 // its main thread asleep for good once the signal handling is in place.
 TEST(HeldProgramTest, DISABLED_HeldMainThread)
 {
-    frmMain::ExitOnTerminationSignal();
+    sessionend::ExitOnTerminationSignal();
     QFile ready(qEnvironmentVariable("ORBALYX_HELD_READY"));
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
