@@ -163,8 +163,12 @@ void ExitOnTerminationSignal()
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
     // Ctrl+C in the terminal the program was started from ends it as a
-    // termination request does.
-    ::sigaction(SIGINT, &sa, nullptr);
+    // termination request does; so do Ctrl+\ (SIGQUIT) and SIGUSR1, which
+    // desktops' and batch systems' tools send to end a program, whose default
+    // action would end it at once with the job's lock and the work folder
+    // left and its changes lost.
+    for (int s : {SIGINT, SIGQUIT, SIGUSR1})
+        ::sigaction(s, &sa, nullptr);
     // The desktop's session manager, at a logout, lets the program ask about
     // a changed job as File > Exit does (Cancel cancels the logout); where it
     // lets no one be asked, the changes are kept in a recovery copy.

@@ -1,6 +1,7 @@
 #pragma once
 // The session's end: how the desktop program ends when no one can be asked.
-// A termination request (SIGTERM; SIGHUP, a closed terminal; SIGINT, Ctrl+C)
+// A termination request (SIGTERM; SIGHUP, a closed terminal; SIGINT, Ctrl+C;
+// SIGQUIT, Ctrl+\; SIGUSR1)
 // and the desktop session manager's save and end close the job without a
 // question, its unsaved changes kept in a recovery copy first, and run the
 // main window's shutdown (frmMain::ExitProgram(NoQuestions)) from the event

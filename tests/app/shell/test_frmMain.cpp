@@ -583,7 +583,8 @@ TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
 }
 
 // The session's end under a job with unsaved changes (a logout or shutdown's
-// SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT): the program ends as
+// SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT, Ctrl+\'s SIGQUIT, a
+// tool's SIGUSR1): the program ends as
 // on Exit, exit code 0, lock and work folder gone, and the changes are kept in
 // a recovery copy beside the job file, named for the job and the time, which
 // the terminal and the error log name; the next open of the job offers it.
@@ -593,7 +594,8 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
         const char* what;
         int signal;
         const char* job;
-    } cases[] = {{"SIGTERM", SIGTERM, "Lima"}, {"SIGHUP", SIGHUP, "Kent"}, {"SIGINT", SIGINT, "Troy"}};
+    } cases[] = {{"SIGTERM", SIGTERM, "Lima"}, {"SIGHUP", SIGHUP, "Kent"}, {"SIGINT", SIGINT, "Troy"},
+                 {"SIGQUIT", SIGQUIT, "Bath"}, {"SIGUSR1", SIGUSR1, "Reno"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // A job from before jobs had their id: the open brings it up to date,
