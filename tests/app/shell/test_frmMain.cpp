@@ -371,7 +371,36 @@ concept RegistersANamedRule = requires(Run run) { frmMain::RegisterCommand(QStri
 static_assert(!std::is_default_constructible_v<CommandRule>);
 static_assert(!std::is_constructible_v<CommandRule, CommandState>);
 static_assert(!std::is_constructible_v<CommandRule, CommandState, CommandView>);
-static_assert(std::is_constructible_v<CommandRule, CommandState, CommandView, unsigned>);
+static_assert(std::is_constructible_v<CommandRule, CommandState, CommandView, CommandModes>);
+// Nor does a rule whose state and view are left to `{}` (any state, unnamed),
+// or that names no mode: 0, `{}`, or a number for the modes.
+template <class Rule>
+concept RuleLeavesStateAndViewUnnamed = requires { Rule{{}, {}, kAllModes}; };
+template <class Rule>
+concept RuleNamesNoMode = requires { Rule{CommandState::Always, CommandView::Any, 0}; };
+template <class Rule>
+concept RuleGivesEmptyModes = requires { Rule{CommandState::Always, CommandView::Any, {}}; };
+template <class Rule>
+concept RuleNamesJoinedModes = requires { Rule{CommandState::Always, CommandView::Any, kFMMode | kTVMode}; };
+static_assert(!RuleLeavesStateAndViewUnnamed<CommandRule>);
+static_assert(!RuleNamesNoMode<CommandRule>);
+static_assert(!RuleGivesEmptyModes<CommandRule>);
+static_assert(!std::is_constructible_v<CommandRule, CommandState, CommandView, unsigned>);
+static_assert(RuleNamesJoinedModes<CommandRule>);
+// Modes cast from a number: as a constant, a rule of none or of a bit no mode
+// has does not compile (a template argument must be a constant, and a rule
+// refused as it is made is none).
+template <unsigned modes>
+constexpr bool RuleMade()
+{
+    return CommandRule{CommandState::Always, CommandView::Any, static_cast<CommandModes>(modes)}.modes == modes;
+}
+template <unsigned modes>
+concept RuleMadeAsAConstant = requires { typename std::integral_constant<bool, RuleMade<modes>()>; };
+static_assert(RuleMadeAsAConstant<kAMMode>);
+static_assert(RuleMadeAsAConstant<kAllModes>);
+static_assert(!RuleMadeAsAConstant<0>);
+static_assert(!RuleMadeAsAConstant<8>);
 static_assert(!RowLeavesItsRuleOut<CommandRow>);
 static_assert(!RowGivesAnEmptyRule<CommandRow>);
 static_assert(RowNamesItsRule<CommandRow>);
