@@ -37,16 +37,24 @@ foreach(program IN ITEMS ${CMAKE_INSTALL_BINDIR}/orbalyx ${CMAKE_INSTALL_BINDIR}
                 endif()")
 endforeach()
 
-# The manual pages of doc/man, compressed as Debian asks (gzip -9n: no name or
-# time stamp, so the same page gives the same bytes).
+# The manual pages of doc/man, with the prefix the install puts the program in
+# where a page names an installed file (written "<prefix>" in doc/man, in roff:
+# a hyphen of the prefix is "\-", a backslash "\e"), compressed as Debian asks
+# (gzip -9n: no name or time stamp, so the same page gives the same bytes).
 install(CODE "set(ORBALYX_MAN_SOURCE \"${CMAKE_SOURCE_DIR}/doc/man\")")
 install(CODE [[
   set(mandir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/man/man1")
   file(MAKE_DIRECTORY "${mandir}")
   file(GLOB pages "${ORBALYX_MAN_SOURCE}/*.1")
+  string(REPLACE "\\" "\\e" roff_prefix "${CMAKE_INSTALL_PREFIX}")
+  string(REPLACE "-" "\\-" roff_prefix "${roff_prefix}")
   foreach(page IN LISTS pages)
     get_filename_component(name "${page}" NAME)
-    execute_process(COMMAND gzip -9nc "${page}" OUTPUT_FILE "${mandir}/${name}.gz" RESULT_VARIABLE gzipped)
+    file(READ "${page}" text)
+    string(REPLACE "<prefix>" "${roff_prefix}" text "${text}")
+    set(filled "${mandir}/${name}")
+    file(WRITE "${filled}" "${text}")
+    execute_process(COMMAND gzip -9nf "${filled}" RESULT_VARIABLE gzipped)
     if(NOT gzipped EQUAL 0)
       message(FATAL_ERROR "the manual page ${name} could not be compressed")
     endif()

@@ -173,25 +173,13 @@ public:
     // button and the error trap's "No" ask to save a changed job (Cancel
     // keeps the program running); a termination request (SIGTERM) cannot wait
     // for a person and closes the job without saving, its unsaved changes
-    // kept in a recovery copy first. Either way the same
+    // kept in a recovery copy first (SessionEnd.h). Either way the same
     // shutdown follows: cache cleared, window place kept, settings and recent
     // jobs stored, the path-loss server this program started stopped, work
     // folders removed, the single-instance lock released, the event loop
     // ended. False when the user cancelled or the shutdown was refused.
     enum class ExitAsk { SaveChangedJob, NoQuestions };
     bool ExitProgram(ExitAsk ask = ExitAsk::SaveChangedJob);
-    // From here on SIGTERM (and SIGHUP, a closed terminal, and SIGINT, Ctrl+C)
-    // ends the program
-    // through ExitProgram(NoQuestions) from the event loop, so that a server
-    // this program started goes with it. Installed once; later calls do
-    // nothing.
-    static void ExitOnTerminationSignal();
-    // Start-up runs event loops of its own: a termination signal that comes
-    // while it is under way waits for its end. main() brackets start-up with
-    // these; StartupEnded() ends the program and gives true when such a
-    // signal came.
-    static void StartupBegins();
-    static bool StartupEnded();
     // False when the close was cancelled.
     bool MDIForm_QueryUnload();
     void MDIForm_Unload();

@@ -17,6 +17,7 @@
 #include "app/core/modStartup.h"
 #include "app/jobs/modJobFile.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/SessionEnd.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
 #include "platform/trap/ComponentErrTrap.h"
@@ -125,12 +126,12 @@ int main(int argc, char** argv)
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());
     RegisterEverything();
     // A termination request ends the program as File > Exit does.
-    frmMain::ExitOnTerminationSignal();
+    sessionend::ExitOnTerminationSignal();
     const QStringList args = QApplication::arguments().mid(1);
-    frmMain::StartupBegins();
+    sessionend::StartupBegins();
     if (const auto refused = Main(args))
         return *refused;
-    if (frmMain::StartupEnded())
+    if (sessionend::StartupEnded())
         return 0;   // ended by a termination signal that came during start-up
     // A registration missing from Registrations.cpp shows in the error log.
     modHookAudit::LogUnsetHooks();

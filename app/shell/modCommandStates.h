@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 struct EnableFacts {
@@ -77,15 +79,38 @@ enum class CommandView {
     FullServiceView,  // the job view of a job that is no low-power FM class
 };
 enum CommandModes : unsigned { kFMMode = 1u, kAMMode = 2u, kTVMode = 4u, kAllModes = 7u };
+// Modes joined stay modes, so a rule takes kFMMode | kTVMode as it takes one.
+constexpr CommandModes operator|(CommandModes a, CommandModes b)
+{
+    return static_cast<CommandModes>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
 // A rule has no default: every registration writes its state, view and modes,
 // or names kAnyState where the command is meant to run whatever holds, so a
-// key registered without a thought for its rule does not compile.
+// key registered without a thought for its rule does not compile. Each part
+// is named by its own type: a `{}` in its place (which would be the first
+// state or view, or no mode at all) or a bare number gives the constructor no
+// type to take, so it does not compile either; modes cast from a number that
+// names none, or a bit no mode has, are refused as the rule is made (as a
+// constant, it does not compile).
 struct CommandRule {
     CommandRule() = delete;
-    constexpr CommandRule(CommandState s, CommandView v, unsigned m) : state(s), view(v), modes(m) {}
+    template <class S, class V, class M>
+        requires std::same_as<S, CommandState> && std::same_as<V, CommandView> && std::same_as<M, CommandModes>
+    constexpr CommandRule(S s, V v, M m) : state(s), view(v), modes(NamedModes(m))
+    {
+    }
     CommandState state;
     CommandView view;
     unsigned modes;
+
+private:
+    static constexpr unsigned NamedModes(CommandModes m)
+    {
+        const auto bits = static_cast<unsigned>(m);
+        if (bits == 0 || (bits & ~static_cast<unsigned>(kAllModes)) != 0)
+            throw std::invalid_argument("a command rule names at least one program mode, and modes only");
+        return bits;
+    }
 };
 namespace commandrules {
 // Runs and is enabled whatever holds, in every mode.

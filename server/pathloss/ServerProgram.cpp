@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace pathloss {
 
@@ -70,8 +71,10 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write),\n"
           "7 when its queue folder was renamed or removed while it worked,\n"
           "128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM:\n"
-          "a closed terminal or a dropped ssh session, Ctrl-C, scancel or a time limit): the job in hand\n"
-          "goes back to the queue, its finished rows kept for the server that resumes it.\n";
+          "a closed terminal or a dropped ssh session, Ctrl-C, scancel or a time limit; 131 SIGQUIT,\n"
+          "138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR: a batch system's warning, as sbatch --signal=USR1@N\n"
+          "sends): the job in hand goes back to the queue, its finished rows kept for the server that\n"
+          "resumes it.\n";
     return status;
 }
 
@@ -98,9 +101,20 @@ bool Has(int argc, const char* const* argv, const char* flag)
     return false;
 }
 
+// The signals that stop the server as a stop asked does, and their names. Beside the terminal's
+// and the kill's, a batch system warns a job before its time limit with one it names
+// (sbatch --signal=USR1@N, a resource manager's SIGUSR2, a UPS's SIGPWR) or with SIGQUIT; their
+// default action would end the server at once, its job left claimed until its lease runs out.
+constexpr std::pair<int, const char*> kStopSignals[] = {{SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},
+                                                        {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},
+                                                        {SIGUSR2, "SIGUSR2"}, {SIGTERM, "SIGTERM"},
+                                                        {SIGPWR, "SIGPWR"}};
+
 const char* SignalName(int s)
 {
-    return s == SIGHUP ? "SIGHUP" : s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "a signal";
+    for (const auto& [number, name] : kStopSignals)
+        if (number == s) return name;
+    return "a signal";
 }
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -204,11 +218,10 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
             if (!batch) return 0;
         }
     }
-    // A closed terminal or a dropped ssh session (SIGHUP) stops the server as a stop asked does: it
-    // would otherwise die at once with its job left claimed for another host to wait out the lease.
-    std::signal(SIGHUP, OnSignal);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // A closed terminal or a dropped ssh session (SIGHUP), or a batch system's warning, stops the
+    // server as a stop asked does: it would otherwise die at once with its job left claimed for
+    // another host to wait out the lease.
+    for (const auto& stopSignal : kStopSignals) std::signal(stopSignal.first, OnSignal);
     if (!batch) {
         // Serve clients on the per-user socket until told to quit or signalled.
         Communications server(o);
@@ -253,8 +266,8 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
                                                       " went back to the queue, its finished rows kept")
                   << " (exit " << BatchExitStatus(result) << ")\n";
     }
-    if (!result.noTerrain.empty()) std::cerr << "Quellbox01: " << result.noTerrain << "\n";
-    if (!result.noFolder.empty()) std::cerr << "Quellbox01: " << result.noFolder << "\n";
+    // A run refused for want of terrain or of a folder was said once, in the log, as every end
+    // of a run is.
     if (result.givenBack > 0)
         std::cerr << "Quellbox01: gave back " << result.givenBack << " jobs; the last: " << result.nodeFault << "\n";
     return BatchExitStatus(result);

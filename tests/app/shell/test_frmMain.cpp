@@ -14,6 +14,7 @@
 #include "app/jobs/JobLock.h"
 #include "app/shell/RegistrationTables.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/SessionEnd.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/Archiver.h"
@@ -298,7 +299,7 @@ TEST_F(frmMainTest, TerminationSignalShutsDownAsExitDoes)
     ASSERT_TRUE(QDir(work).exists());
     int stepsRun = 0;
     RegisterShutdownStep(QStringLiteral("Recorder"), [&stepsRun] { ++stepsRun; });
-    frmMain::ExitOnTerminationSignal();
+    sessionend::ExitOnTerminationSignal();
     ASSERT_EQ(::raise(SIGTERM), 0);
     for (int i = 0; i < 200 && !Globals().gShuttingDown; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -318,7 +319,7 @@ TEST_F(frmMainTest, TerminationSignalShutsDownAsExitDoes)
 // its main thread asleep for good once the signal handling is in place.
 TEST(HeldProgramTest, DISABLED_HeldMainThread)
 {
-    frmMain::ExitOnTerminationSignal();
+    sessionend::ExitOnTerminationSignal();
     QFile ready(qEnvironmentVariable("ORBALYX_HELD_READY"));
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
@@ -375,7 +376,36 @@ concept RegistersANamedRule = requires(Run run) { frmMain::RegisterCommand(QStri
 static_assert(!std::is_default_constructible_v<CommandRule>);
 static_assert(!std::is_constructible_v<CommandRule, CommandState>);
 static_assert(!std::is_constructible_v<CommandRule, CommandState, CommandView>);
-static_assert(std::is_constructible_v<CommandRule, CommandState, CommandView, unsigned>);
+static_assert(std::is_constructible_v<CommandRule, CommandState, CommandView, CommandModes>);
+// Nor does a rule whose state and view are left to `{}` (any state, unnamed),
+// or that names no mode: 0, `{}`, or a number for the modes.
+template <class Rule>
+concept RuleLeavesStateAndViewUnnamed = requires { Rule{{}, {}, kAllModes}; };
+template <class Rule>
+concept RuleNamesNoMode = requires { Rule{CommandState::Always, CommandView::Any, 0}; };
+template <class Rule>
+concept RuleGivesEmptyModes = requires { Rule{CommandState::Always, CommandView::Any, {}}; };
+template <class Rule>
+concept RuleNamesJoinedModes = requires { Rule{CommandState::Always, CommandView::Any, kFMMode | kTVMode}; };
+static_assert(!RuleLeavesStateAndViewUnnamed<CommandRule>);
+static_assert(!RuleNamesNoMode<CommandRule>);
+static_assert(!RuleGivesEmptyModes<CommandRule>);
+static_assert(!std::is_constructible_v<CommandRule, CommandState, CommandView, unsigned>);
+static_assert(RuleNamesJoinedModes<CommandRule>);
+// Modes cast from a number: as a constant, a rule of none or of a bit no mode
+// has does not compile (a template argument must be a constant, and a rule
+// refused as it is made is none).
+template <unsigned modes>
+constexpr bool RuleMade()
+{
+    return CommandRule{CommandState::Always, CommandView::Any, static_cast<CommandModes>(modes)}.modes == modes;
+}
+template <unsigned modes>
+concept RuleMadeAsAConstant = requires { typename std::integral_constant<bool, RuleMade<modes>()>; };
+static_assert(RuleMadeAsAConstant<kAMMode>);
+static_assert(RuleMadeAsAConstant<kAllModes>);
+static_assert(!RuleMadeAsAConstant<0>);
+static_assert(!RuleMadeAsAConstant<8>);
 static_assert(!RowLeavesItsRuleOut<CommandRow>);
 static_assert(!RowGivesAnEmptyRule<CommandRow>);
 static_assert(RowNamesItsRule<CommandRow>);
@@ -605,7 +635,8 @@ TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
 }
 
 // The session's end under a job with unsaved changes (a logout or shutdown's
-// SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT): the program ends as
+// SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT, Ctrl+\'s SIGQUIT, a
+// tool's SIGUSR1): the program ends as
 // on Exit, exit code 0, lock and work folder gone, and the changes are kept in
 // a recovery copy beside the job file, named for the job and the time, which
 // the terminal and the error log name; the next open of the job offers it.
@@ -615,7 +646,8 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
         const char* what;
         int signal;
         const char* job;
-    } cases[] = {{"SIGTERM", SIGTERM, "Lima"}, {"SIGHUP", SIGHUP, "Kent"}, {"SIGINT", SIGINT, "Troy"}};
+    } cases[] = {{"SIGTERM", SIGTERM, "Lima"}, {"SIGHUP", SIGHUP, "Kent"}, {"SIGINT", SIGINT, "Troy"},
+                 {"SIGQUIT", SIGQUIT, "Bath"}, {"SIGUSR1", SIGUSR1, "Reno"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // A job from before jobs had their id: the open brings it up to date,

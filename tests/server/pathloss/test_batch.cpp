@@ -561,8 +561,12 @@ TEST(PathLossBatch, ExitStatusesInTheirOrder)
 TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
 {
     struct Case { int signal; const char* name; };
-    // SIGHUP: the terminal the server was started from closed, or its ssh session dropped.
-    for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}, Case{SIGHUP, "SIGHUP"}}) {
+    // SIGHUP: the terminal the server was started from closed, or its ssh session dropped. SIGUSR1
+    // (sbatch --signal=USR1@N), SIGUSR2, SIGQUIT and SIGPWR: a batch system's warning before its
+    // time limit, whose default action would end the server with its job left claimed.
+    for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}, Case{SIGHUP, "SIGHUP"},
+                          Case{SIGUSR1, "SIGUSR1"}, Case{SIGUSR2, "SIGUSR2"}, Case{SIGQUIT, "SIGQUIT"},
+                          Case{SIGPWR, "SIGPWR"}}) {
         SCOPED_TRACE(c.name);
         ServerFolders f;
         PathLossHead_Type h = Request(46.48, -121.52, 10, 91.5f, "STOP");
@@ -611,6 +615,25 @@ TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
     EXPECT_NE(usage.out.find("128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM"),
               std::string::npos)
         << usage.out;
+    EXPECT_NE(usage.out.find("131 SIGQUIT,\n138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR"), std::string::npos) << usage.out;
+}
+
+// A home the server cannot make its default folders in (a plain file where the folder should be)
+// is said once, on one stream, however the streams are kept: a terminal or a batch log that
+// takes both shows the cause once.
+TEST(PathLossBatch, AHomeItCannotWorkInIsSaidOnce)
+{
+    QTemporaryDir tmp;
+    const fs::path home = fs::path(tmp.path().toStdString()) / "home";
+    std::ofstream(home) << "a plain file, not a folder\n";
+    const Command b = RunCommand({QUELLBOX_EXE, "--batch"},
+                                 {"HOME=" + home.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="});
+    EXPECT_EQ(b.status, 5) << b.out;
+    std::size_t said = 0;
+    for (std::size_t at = b.out.find("Cannot work: "); at != std::string::npos; at = b.out.find("Cannot work: ", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << b.out;
+    EXPECT_NE(b.out.find("the output folder cannot be made: " + home.string() + "/"), std::string::npos) << b.out;
 }
 
 }  // namespace

@@ -570,15 +570,17 @@ TEST(ServerFaults, TheSocketServersStatusSaysItsQueueCannotBeWritten)
 }
 
 // Every end of the socket server is said in its log (the desktop program that started it shows
-// none of its output otherwise): a client's QUIT, SIGTERM, SIGINT and SIGHUP (its terminal closed), each
-// by name.
+// none of its output otherwise): a client's QUIT, SIGTERM, SIGINT, SIGHUP (its terminal closed), and a
+// batch system's warning (SIGUSR1, SIGQUIT), each by name.
 TEST(ServerFaults, EveryEndOfTheSocketServerIsSaid)
 {
     struct Case { const char* what; int signal; const char* said; };
     const Case cases[] = {{"QUIT", 0, "Quellbox01: the server ends: a client asked it to quit\n"},
                           {"SIGTERM", SIGTERM, "Quellbox01: the server ends: stopped by SIGTERM\n"},
                           {"SIGINT", SIGINT, "Quellbox01: the server ends: stopped by SIGINT\n"},
-                          {"SIGHUP", SIGHUP, "Quellbox01: the server ends: stopped by SIGHUP\n"}};
+                          {"SIGHUP", SIGHUP, "Quellbox01: the server ends: stopped by SIGHUP\n"},
+                          {"SIGUSR1", SIGUSR1, "Quellbox01: the server ends: stopped by SIGUSR1\n"},
+                          {"SIGQUIT", SIGQUIT, "Quellbox01: the server ends: stopped by SIGQUIT\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ServerFolders f;

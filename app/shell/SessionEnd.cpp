@@ -1,0 +1,212 @@
+// How the desktop program ends when the request comes from outside: a
+// termination signal, the desktop session's save and its end. Nobody is asked;
+// a changed job is kept in a recovery copy (app/jobs' modJobFile) and the
+// program then runs the main window's own shutdown, as File > Exit does.
+#include "app/shell/SessionEnd.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modStartup.h"
+#include "app/jobs/modJobFile.h"
+#include "app/shell/frmMain.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The write end of the pipe a termination signal is reported through: a
+// signal handler may do no more than write(2).
+int gSignalPipe[2] = {-1, -1};
+bool gTerminationPending = false;
+bool gStartingUp = false;
+// The session manager's save, where no one could be asked, kept the changed
+// job in a recovery copy.
+bool gKeptForTheSession = false;
+
+// Once the program is to end with no one to answer: a box is not shown, and
+// takes the answer of a box closed without a button (Cancel, else No, else
+// its default), the answer that changes nothing.
+class NoOneToAsk final : public MsgBoxService {
+public:
+    int Show(const QString&, int buttons, const QString&) override
+    {
+        const std::vector<int> offered = MsgBoxAnswersFor(buttons);
+        for (int unanswered : {vbCancel, vbNo})
+            if (std::find(offered.begin(), offered.end(), unanswered) != offered.end())
+                return unanswered;
+        return MsgBoxDefaultAnswer(buttons);
+    }
+};
+
+// A program whose main thread is held (a wait inside the window system that
+// never ends) would never read the pipe: the request still ends it, once the
+// bound has passed unread, by the alarm's own default action.
+constexpr unsigned kTerminationBoundSeconds = 30;
+
+// Ended with no one to ask, the open job's changes are kept in a recovery
+// copy, offered when the job is next opened; the user reads where on the
+// terminal and in the error log.
+void KeepUnsavedJobForRecovery()
+{
+    if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+        return;
+    const QString job = Globals().gJobFilePath;
+    QString why;
+    const QString copy = modJobFile::SaveRecoveryCopy(&why);
+    const QString text =
+        copy.isEmpty()
+            ? Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; no recovery copy could be written (") + why + QStringLiteral("), so they are lost.")
+            : Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; they are kept in the recovery copy ") + copy +
+                  QStringLiteral(", offered when the job is next opened.");
+    modErrorTrap::WriteErrorLog(text.toStdString());
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Ends the program on a request from outside (a termination signal, the
+// session's end): nobody is asked, a changed job is kept in a recovery copy
+// unless `kept` already.
+void EndAsRequested(bool kept)
+{
+    // Start-up is still under way (its own event loops run): ending now
+    // would only end the innermost loop, and start-up would go on.
+    if (gStartingUp) {
+        gTerminationPending = true;
+        // Start-up waits for no one: the boxes up now are closed
+        // unanswered and the ones still to come are not shown, so
+        // start-up runs to its end, where the program ends.
+        SetMsgBoxService(std::make_shared<NoOneToAsk>());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                QMetaObject::invokeMethod(box, &QMessageBox::reject, Qt::QueuedConnection);
+        return;
+    }
+    if (!kept)
+        KeepUnsavedJobForRecovery();
+    if (frmMain* m = MainForm()) {
+        if (m->ExitProgram(frmMain::ExitAsk::NoQuestions))
+            return;
+        // Refused (GPS tracking): a termination request is not a question.
+        if (!Globals().gShuttingDown) {
+            Globals().gShuttingDown = true;
+            QCoreApplication::exit(0);
+        }
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+class SessionEnd final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        // The session's save kept the changes already where no one could be
+        // asked, and nothing was typed since: Qt holds the user's input from
+        // a shutdown's save to its end.
+        if (!Globals().gShuttingDown)
+            EndAsRequested(gKeptForTheSession);
+        return true;
+    }
+};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(kTerminationBoundSeconds);
+}
+}  // namespace
+
+namespace sessionend {
+
+void ExitOnTerminationSignal()
+{
+    if (gSignalPipe[0] >= 0)
+        return;
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        gSignalPipe[0] = gSignalPipe[1] = -1;
+        return;
+    }
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char buffer[16];
+        while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        // The request was read: the program answers, and ends as it does.
+        ::alarm(0);
+        EndAsRequested(false);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+    // Ctrl+C in the terminal the program was started from ends it as a
+    // termination request does; so do Ctrl+\ (SIGQUIT) and SIGUSR1, which
+    // desktops' and batch systems' tools send to end a program, whose default
+    // action would end it at once with the job's lock and the work folder
+    // left and its changes lost.
+    for (int s : {SIGINT, SIGQUIT, SIGUSR1})
+        ::sigaction(s, &sa, nullptr);
+    // The desktop's session manager, at a logout, lets the program ask about
+    // a changed job as File > Exit does (Cancel cancels the logout); where it
+    // lets no one be asked, the changes are kept in a recovery copy.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        gKeptForTheSession = false;
+        if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+            return;
+        if (!manager.allowsInteraction()) {
+            KeepUnsavedJobForRecovery();
+            gKeptForTheSession = true;
+            return;
+        }
+        const int answer = modJobFile::CloseJob(false);
+        manager.release();
+        if (answer == 2)
+            manager.cancel();
+    });
+    // The session manager's last step of a logout (Die) comes as the
+    // application's Quit event, on which Qt would close every window: the
+    // main window's close would ask about a changed job when no one may
+    // answer, and the logout would wait on it. The session's end ends the
+    // program as a termination request does.
+    qApp->installEventFilter(new SessionEnd(qApp));
+}
+
+void StartupBegins() { gStartingUp = true; }
+
+bool StartupEnded()
+{
+    gStartingUp = false;
+    if (!gTerminationPending)
+        return false;
+    KeepUnsavedJobForRecovery();
+    if (frmMain* m = MainForm(); m && m->ExitProgram(frmMain::ExitAsk::NoQuestions))
+        return true;
+    if (!Globals().gShuttingDown)
+        ShutDownProgram();
+    return true;
+}
+
+}  // namespace sessionend

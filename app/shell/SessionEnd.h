@@ -1,0 +1,22 @@
+#pragma once
+// The session's end: how the desktop program ends when no one can be asked.
+// A termination request (SIGTERM; SIGHUP, a closed terminal; SIGINT, Ctrl+C;
+// SIGQUIT, Ctrl+\; SIGUSR1)
+// and the desktop session manager's save and end close the job without a
+// question, its unsaved changes kept in a recovery copy first, and run the
+// main window's shutdown (frmMain::ExitProgram(NoQuestions)) from the event
+// loop, so that a server this program started goes with it.
+namespace sessionend {
+
+// Installed by main() once the registrations are made; later calls do
+// nothing.
+void ExitOnTerminationSignal();
+
+// Start-up runs event loops of its own: a termination request that comes
+// while it is under way waits for its end. main() brackets start-up with
+// these; StartupEnded() ends the program and gives true when such a request
+// came.
+void StartupBegins();
+bool StartupEnded();
+
+}  // namespace sessionend
