@@ -4,6 +4,7 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/TextNumber.h"
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
 
@@ -28,16 +29,6 @@ std::string Strip(const std::string& s)
     if (a == std::string::npos) return {};
     const std::size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
-}
-
-// A whole text as a C-locale number; nullopt when it is not one.
-std::optional<double> WholeNumber(const std::string& text)
-{
-    const std::string t = Strip(text);
-    double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 struct Rule {
@@ -135,9 +126,10 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
     // Fields held as 16-bit whole numbers (rounded half to even) and the bin size (cut down).
     static const bool whole16[21] = {false, false, false, false, false, false, true, false, false, false, false,
                                      false, false, true, true,  false, false, true, true,  false, false};
-    // What each numeric field is called when its text is no number at all ("abc", "nan", "inf",
-    // "1e400", "0x1.8p5"): read as 0 it would pass most rules (a height of 0 m, model 0,
-    // horizontal polarization) and queue a job nobody asked for, or seek terrain on the equator.
+    // What each numeric field is called when its text is not one whole number ("abc", "nan",
+    // "2OOO", "5abc", "0x1.8p5", "1e400"): read as the number it begins with, or as 0, it would
+    // pass most rules (a height of 2 m or 0 m, model 0, horizontal polarization) and queue a job
+    // nobody asked for, or seek terrain on the equator.
     static const char* const names[21] = {"",
                                           "Frequency",
                                           "Center latitude",
@@ -167,14 +159,13 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
             return std::nullopt;
         }
         if (i == 0) continue;
-        // The conductivity is read as a whole text, the others as the number their text begins with.
-        const std::optional<double> number = i == 20 ? WholeNumber(f[i]) : LeadingNumberIfAny(f[i]);
-        if (!number) {
-            LogToFile(log, std::string(names[i]) + " is not a number in line #" + nText + fieldNo + ": \"" +
-                               Strip(f[i]) + "\"");
+        const textnumber::Reading number = textnumber::Read(f[i]);
+        if (!number.ok()) {
+            LogToFile(log, std::string(names[i]) + " " + textnumber::Said(number.fault) + " in line #" + nText +
+                               fieldNo + ": \"" + f[i] + "\"");
             return std::nullopt;
         }
-        double x = *number;
+        double x = number.value;
         if (whole16[i]) x = std::nearbyint(x);
         if (i == 7) x = std::floor(x);
         if (i == 1 || i == 4 || i == 5 || i == 8 || i == 15 || i == 16 || i == 19 || i == 20)

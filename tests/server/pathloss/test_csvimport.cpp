@@ -179,7 +179,7 @@ TEST(CsvImport, ANumericFieldThatIsNoNumberIsNamedAsSuch)
                             {19, "Refractivity"},
                             {20, "Dielectric constant"},
                             {21, "Conductivity"}};
-    const char* const texts[] = {"nan", "inf", "-INF", "NaN", "abc", "xyz", "1e400", "0x1.8p5"};
+    const char* const texts[] = {"nan", "inf", "-INF", "NaN", "abc", "xyz", "0x1.8p5"};
     const auto lineWith = [](int field, const std::string& text) {
         std::vector<std::string> parts;
         std::istringstream in(Line("KNAN"));
@@ -266,6 +266,95 @@ TEST(CsvImport, AnImportedJobStartsOverTheZippedTileTheImportInflated)
     const BatchResult b = RunBatch(o, never, log);
     EXPECT_EQ(b.finished, 1) << log.str();
     EXPECT_EQ(zipped_tile::ExpandCount() - before, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every numeric field is read whole: a text is the number or it is refused, naming the line, the
+// field and the text as it stands. A leading "+" and blanks round it are taken; a number past a
+// double's range either way is named as too large or too small. The job's box is typed (radius
+// 0), so each longitude and latitude of it is the field's own.
+TEST(CsvImport, AFieldIsOneWholeNumberOrRefusedAsWhatItIs)
+{
+    const std::string good = "KNUM,98.1,46.5,-121.5,2000,9,2,15,0,46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005";
+    struct Field { int field; const char* what; double value; double (*read)(const PathLossHead_Type&); };
+    const Field fields[] = {
+        {2, "Frequency", 98.1, [](const PathLossHead_Type& h) { return double(h.Site.Frequency); }},
+        {3, "Center latitude", 46.5, [](const PathLossHead_Type& h) { return h.Site.Lat; }},
+        {4, "Center longitude", -121.5, [](const PathLossHead_Type& h) { return h.Site.Lon; }},
+        {5, "Transmit antenna height", 2000, [](const PathLossHead_Type& h) { return double(h.Site.TxHeightAMSL); }},
+        {6, "Receive antenna height", 9, [](const PathLossHead_Type& h) { return double(h.Site.RxHeightAGL); }},
+        {7, "Terrain", 2, [](const PathLossHead_Type& h) { return double(h.Site.TerrainCode); }},
+        {8, "Bin size", 15, [](const PathLossHead_Type& h) { return h.Site.BinSize * 3600.0; }},
+        {9, "Radius", 0, [](const PathLossHead_Type& h) { return double(h.Site.Radius); }},
+        {10, "North latitude", 46.6, [](const PathLossHead_Type& h) { return h.North; }},
+        {11, "East longitude", -121.4, [](const PathLossHead_Type& h) { return h.East; }},
+        {12, "South latitude", 46.4, [](const PathLossHead_Type& h) { return h.South; }},
+        {13, "West longitude", -121.6, [](const PathLossHead_Type& h) { return h.West; }},
+        {14, "Propagation model", 0, [](const PathLossHead_Type& h) { return double(h.ModelCode()); }},
+        {15, "Antenna polarization", 1, [](const PathLossHead_Type& h) { return double(h.ITM.Polarization); }},
+        {16, "Reliability percentage", 50, [](const PathLossHead_Type& h) { return h.ITM.Reliability; }},
+        {17, "Confidence percentage", 50, [](const PathLossHead_Type& h) { return h.ITM.Confidence; }},
+        {18, "Radio climate", 5, [](const PathLossHead_Type& h) { return double(h.ITM.RadioClimate); }},
+        {19, "Refractivity", 301, [](const PathLossHead_Type& h) { return h.ITM.SurfRef; }},
+        {20, "Dielectric constant", 15, [](const PathLossHead_Type& h) { return h.ITM.Dielectric; }},
+        {21, "Conductivity", 0.005, [](const PathLossHead_Type& h) { return h.ITM.Conductivity; }},
+    };
+    const auto parts = [&] {
+        std::vector<std::string> out;
+        std::istringstream in(good);
+        for (std::string w; std::getline(in, w, ',');) out.push_back(w);
+        return out;
+    }();
+    const auto lineWith = [&](int field, const std::string& text) {
+        std::vector<std::string> p = parts;
+        p[static_cast<std::size_t>(field - 1)] = text;
+        std::string line;
+        for (const std::string& w : p) line += (line.empty() ? "" : ",") + w;
+        return line;
+    };
+    ServerFolders f;
+    const fs::path scratch = f.queue.parent_path() / "scratch.log";
+    // Taken: the field's own number with blanks round it, and with a "+" when it has no sign.
+    for (const Field& c : fields) {
+        const std::string own = parts[static_cast<std::size_t>(c.field - 1)];
+        std::vector<std::string> taken = {"\t" + own, " " + own + " \t", own + "\t"};
+        if (own[0] != '-') taken.push_back("+" + own);
+        for (const std::string& text : taken) {
+            const auto h = ParseCSVRec(lineWith(c.field, text), 1, scratch);
+            ASSERT_TRUE(h) << c.what << " \"" << text << "\"";
+            EXPECT_NEAR(c.read(*h), c.value, 1e-5 * std::abs(c.value)) << c.what << " \"" << text << "\"";
+        }
+    }
+    EXPECT_FALSE(fs::exists(scratch));
+    // Refused: a text that begins with the field's own number is no number for it either.
+    const fs::path csv = f.queue.parent_path() / "numbers.csv";
+    std::vector<std::string> expected;
+    int n = 0;
+    {
+        std::ofstream out(csv);
+        for (const Field& c : fields) {
+            const std::string own = parts[static_cast<std::size_t>(c.field - 1)];
+            const std::pair<std::string, const char*> refused[] = {
+                {"2OOO", "is not a number"},      {"00x10", "is not a number"},
+                {"5abc", "is not a number"},      {own + "abc", "is not a number"},
+                {own + " 1", "is not a number"},  {"+-" + own, "is not a number"},
+                {"\t1e-400", "is a number too small to hold (not 0)"},
+                {"1e400", "is a number too large to hold"},
+                {"-1E+400", "is a number too large to hold"},
+            };
+            for (const auto& [text, said] : refused) {
+                out << lineWith(c.field, text) << "\n";
+                expected.push_back(std::string(c.what) + " " + said + " in line #" + std::to_string(++n) + " field #" +
+                                   std::to_string(c.field) + ": \"" + text + "\"");
+            }
+        }
+    }
+    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "numbers.log"), expected);
+    EXPECT_EQ(r.queued, 0);
 }
 
 }  // namespace
