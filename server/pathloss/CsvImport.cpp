@@ -98,8 +98,9 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
         return std::nullopt;
     }
     // Field rules, fields 2 to 21; the limits of the antenna heights are those of the height dialog.
-    // A refractivity below 250 or a dielectric constant below 1 passes here but not the job check
-    // of the queuing, which holds the model's own ranges and names the field in the log.
+    // A refractivity from 200 up to the model's least or a dielectric constant below the model's
+    // least passes here but not the job check of the queuing, which holds the model's own ranges
+    // and names the field in the log; the frequency and the greatest refractivity are the model's.
     static const Rule rules[21] = {
         {"", [](double) { return true; }},
         {"Frequency out of bounds in line #", [](double v) { return itm::kFrequency_MHz.Holds(v); }},
@@ -119,7 +120,7 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
         {"Invalid reliability percentage in Line #", [](double v) { return v > 0 && v < 100; }},
         {"Invalid confidence percentage in Line #", [](double v) { return v > 0 && v < 100; }},
         {"Invalid radio climate in Line #", [](double v) { return v >= 1 && v <= 7; }},
-        {"Invalid refractivity in Line #", [](double v) { return v >= 200 && v <= 400; }},
+        {"Invalid refractivity in Line #", [](double v) { return v >= 200 && v <= itm::kRefractivity_N.most; }},
         {"Invalid dielectric constant in Line #", [](double v) { return v > 0 && v <= 81; }},
         {"Invalid conductivity in Line #", [](double v) { return v > 0 && v <= 5; }},
     };

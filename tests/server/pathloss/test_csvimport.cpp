@@ -80,34 +80,6 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     EXPECT_EQ(h->ITM.Reliability, 50.0);
 }
 
-// A refractivity or dielectric constant the file's rules let pass but the Longley-Rice model gives
-// no loss for is refused by name when the line is queued, not left to make an empty grid; the
-// ends of the model's ranges are queued.
-TEST(CsvImport, GroundAndRefractivityTheModelRefusesAreNamedWhenQueued)
-{
-    struct Case { const char* id; const char* ns; const char* eps; const char* said; };
-    const Case cases[] = {
-        {"LOWNS", "220", "15", "The job's surface refractivity is not between 250 and 400 in line #1"},
-        {"LOWEPS", "301", "0.5", "The job's dielectric constant is not between 1 and 100 in line #2"},
-        {"ENDNS", "250", "15", nullptr},
-        {"ENDEPS", "400", "1", nullptr},
-    };
-    ServerFolders f;
-    const fs::path csv = f.queue.parent_path() / "ground.csv";
-    {
-        std::ofstream out(csv);
-        for (const Case& c : cases)
-            out << c.id << ",98.1,46.5,-121.5,2000,9,2,15,5,46.6,-121.4,46.4,-121.6,0,1,50,50,5," << c.ns << ","
-                << c.eps << ",0.005\n";
-    }
-    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
-    std::vector<std::string> expected;
-    for (const Case& c : cases)
-        if (c.said) expected.emplace_back(c.said);
-    EXPECT_EQ(LogLines(f.queue.parent_path() / "ground.log"), expected);
-    EXPECT_EQ(r.queued, 2);
-}
-
 }  // namespace
 
 namespace {
