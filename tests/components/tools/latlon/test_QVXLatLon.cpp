@@ -226,12 +226,12 @@ TEST(QVXLatLon, APositionTypedInOneRunFillsEachBoxInTurn)
     // The X server hands the program the keys in bunches, the event loop
     // turning between them wherever a bunch ends: here after the first key
     // of a box.
-    type("423015.50");
+    type("423015.500");
     QApplication::processEvents();
     type("962407");
     EXPECT_EQ(w.txtLatD->text(), QStringLiteral("42"));
     EXPECT_EQ(w.txtLatM->text(), QStringLiteral("30"));
-    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("15.5"));
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("15.50"));
     EXPECT_EQ(w.txtLonD->text(), QStringLiteral("096"));
     EXPECT_EQ(w.txtLonM->text(), QStringLiteral("24"));
     EXPECT_EQ(w.txtLonS->text(), QStringLiteral("07"));
@@ -354,4 +354,39 @@ TEST(QVXLatLon, NumberReadingsAndCommandInterface)
     EXPECT_EQ(QVXLatLon::IndexDef(5), QStringLiteral("Undefined"));
     EXPECT_EQ(QVXLatLon::GetParm(3).toString(), QStringLiteral("Undefined"));
     EXPECT_FALSE(QVXLatLon::GetParm(0).isValid());
+}
+
+// A key a box cannot take, a letter or one that puts its part out of range, is refused with a
+// beep and a word beside the box that names it and what it takes; the box keeps its text.
+TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
+{
+    QVXLatLon w;
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    struct Case {
+        QLineEdit* QVXLatLon::*box;
+        const char* keys;
+        const char* kept;
+        const char* said;
+    };
+    const Case cases[] = {
+        {&QVXLatLon::txtLatM, "4x", "4",
+         "\"x\" is not taken: Latitude minutes takes a whole number from 0 to 59 in at most 2 characters."},
+        {&QVXLatLon::txtLatS, "61", "6",
+         "\"61\" is not taken: Latitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
+        {&QVXLatLon::txtLonD, "1 ", "1",
+         "\" \" is not taken: Longitude degrees takes a whole number from 0 to 180 in at most 3 characters."},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* box = w.*c.box;
+        box->setFocus(Qt::TabFocusReason);
+        for (const char* k = c.keys; *k; ++k) {
+            QKeyEvent down(QEvent::KeyPress, *k == 'x' ? Qt::Key_X : *k == ' ' ? Qt::Key_Space : Qt::Key_0 + (*k - '0'),
+                           Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+            QApplication::sendEvent(QApplication::focusWidget(), &down);
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.keys;
+        EXPECT_EQ(w.LastRefusal(), QString::fromLatin1(c.said)) << c.keys;
+    }
 }
