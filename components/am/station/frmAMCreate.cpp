@@ -531,6 +531,18 @@ void frmAMCreate::cmdApply_Click()
                vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
         return;
     }
+    // An omni tower so short that its theoretical RMS shows 0.0 mV/m would be kept as a field of 0,
+    // which only its contour refuses, later: the height is refused here, by its box.
+    if (m.gAntSys.ant_dir_ind.ToText() != QLatin1String("Y") && opRMSTheo[0]->isChecked() &&
+        !valuerange::Holds(kRmsMvm, LeadingNumber(tbxRMS->text()))) {
+        MsgBox(QStringLiteral("Tower 1, E Ht: %1 degrees gives a theoretical RMS of %2 mV/m at 1 kW; the station "
+                              "keeps an RMS above 0 (to 0.1 mV/m): enter a taller tower.")
+                   .arg(tbxTower1Height->text().trimmed(), QString::number(LeadingNumber(tbxRMS->text()), 'f', 1)),
+               vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+        tbxTower1Height->setFocus();
+        tbxTower1Height->selectAll();
+        return;
+    }
     // The row says what the window made: a directional mode beside the
     // directional indicator (a reader of the mode alone would take an array
     // for one tower), and the Q the pattern was computed with, marked custom

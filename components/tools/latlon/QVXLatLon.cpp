@@ -432,8 +432,12 @@ void QVXLatLon::RefuseKey(QLineEdit* box, const QString& text)
     }();
     // Said where the key went, and heard: a key dropped without a sign leaves the typist
     // believing the box holds it.
+    // A host that declared the box itself (its own caption and range) is the one to say.
+    const auto declared = numberbox::DeclaredOf(box);
+    const QString name = declared ? declared->boxName : BoxName(which);
+    const valuerange::Range range = declared ? declared->range : BoxRange(which);
     refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3 in at most %4 characters.")
-                   .arg(text, BoxName(which), valuerange::Wanted(BoxRange(which)))
+                   .arg(text, name, valuerange::Wanted(range))
                    .arg(box->maxLength());
     QApplication::beep();
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), refusal_, box);

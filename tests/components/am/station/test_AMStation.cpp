@@ -347,6 +347,8 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
         // Heights a Regular Tower's formula is not written for (47 CFR 73.160(b)(1)).
         {0, Height, "0", "Tower 1, E Ht: 0 degrees is no height of a Regular Tower", 0},
         {0, Height, "360", "Tower 1, E Ht: 360 degrees is no height of a Regular Tower", 0},
+        // A tower whose theoretical RMS the station would keep as 0.0 mV/m.
+        {0, Height, "0.0001", "Tower 1, E Ht: 0.0001 degrees gives a theoretical RMS of 0.0 mV/m", 0},
         {1, ParamA, "1e309", "Electrical Height (degrees)", 0},
         {1, ParamB, "", "Top Loading Height (degrees)", 0},
         {5, ParamD, "nan", "Current Ratio", 0},
