@@ -635,17 +635,13 @@ bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
             jumpedTo_ = nullptr;
             if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && afterJump)
                 return true;
+            // A key past a full box would be dropped without a word. Other texts go on to the
+            // box's own refusals (a part out of range, a decimal comma) and to the host's reading.
             const QString text = key->text();
-            if (text.size() == 1 && text[0].isPrint() && !e->isReadOnly()) {
-                const QChar c = text[0];
-                // A comma and a sign go on to the box's own refusals, which name them.
-                const bool part = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
-                                  c == QLatin1Char(',') || c == QLatin1Char('-');
-                const bool full = e->text().size() >= e->maxLength() && !e->hasSelectedText();
-                if (!part || full) {
-                    RefuseKey(e, text);
-                    return true;
-                }
+            if (text.size() == 1 && text[0].isPrint() && !e->isReadOnly() && e->text().size() >= e->maxLength() &&
+                !e->hasSelectedText()) {
+                RefuseKey(e, text);
+                return true;
             }
         }
     } else if (event->type() == QEvent::FocusOut && watched == jumpedTo_) {

@@ -20,17 +20,6 @@ std::string Line(const std::string& id, const std::string& freq = "98.1", const 
            ",46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15," + tail;
 }
 
-std::vector<std::string> LogLines(const fs::path& log)
-{
-    std::ifstream in(log);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l.size() > 18 ? l.substr(18) : l);  // past "mm/dd/yy hh:mm:ss "
-    }
-    return out;
-}
-
 TEST(CsvImport, NumbersAsTheFieldBeginsWithThem)
 {
     struct Case { const char* text; double v; };

@@ -25,17 +25,6 @@ std::string Shown(double v)
     return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
-std::vector<std::string> LoggedReasons(const fs::path& log)
-{
-    std::ifstream in(log);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l.size() > 18 ? l.substr(18) : l);  // past "mm/dd/yy hh:mm:ss "
-    }
-    return out;
-}
-
 // A frequency, refractivity or dielectric constant the file's rules let pass but the model gives
 // no loss for is refused by name when the line is queued, not left to make an empty grid; the
 // ends of the model's ranges are queued. A frequency outside the model's is refused by the file's
@@ -77,7 +66,7 @@ TEST(ORBALYX_MODEL_RANGES_SUITE, GroundAndRefractivityTheModelRefusesAreNamedWhe
             ++queued;
         else
             expected.push_back(c.said);
-    EXPECT_EQ(LoggedReasons(f.queue.parent_path() / "ground.log"), expected);
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "ground.log"), expected);
     EXPECT_EQ(r.queued, queued);
 }
 

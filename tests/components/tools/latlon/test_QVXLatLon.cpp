@@ -356,8 +356,9 @@ TEST(QVXLatLon, NumberReadingsAndCommandInterface)
     EXPECT_FALSE(QVXLatLon::GetParm(0).isValid());
 }
 
-// A key a box cannot take, a letter or one that puts its part out of range, is refused with a
-// beep and a word beside the box that names it and what it takes; the box keeps its text.
+// A key a box cannot take, one past its last full box or one that puts its part out of range, is
+// refused with a beep and a word beside the box that names it and what it takes; the box keeps
+// its text.
 TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
 {
     QVXLatLon w;
@@ -371,22 +372,23 @@ TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
         const char* said;
     };
     const Case cases[] = {
-        {&QVXLatLon::txtLatM, "4x", "4",
-         "\"x\" is not taken: Latitude minutes takes a whole number from 0 to 59 in at most 2 characters."},
+        {&QVXLatLon::txtLonS, "12.345", "12.34",
+         "\"5\" is not taken: Longitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
         {&QVXLatLon::txtLatS, "61", "6",
          "\"61\" is not taken: Latitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
-        {&QVXLatLon::txtLonD, "1 ", "1",
-         "\" \" is not taken: Longitude degrees takes a whole number from 0 to 180 in at most 3 characters."},
+        {&QVXLatLon::txtLonM, "75", "7",
+         "\"75\" is not taken: Longitude minutes takes a whole number from 0 to 59 in at most 2 characters."},
     };
     for (const Case& c : cases) {
         QLineEdit* box = w.*c.box;
         box->setFocus(Qt::TabFocusReason);
         for (const char* k = c.keys; *k; ++k) {
-            QKeyEvent down(QEvent::KeyPress, *k == 'x' ? Qt::Key_X : *k == ' ' ? Qt::Key_Space : Qt::Key_0 + (*k - '0'),
-                           Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+            QKeyEvent down(QEvent::KeyPress, *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), Qt::NoModifier,
+                           QString(QChar::fromLatin1(*k)));
             QApplication::sendEvent(QApplication::focusWidget(), &down);
         }
         EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.keys;
+        EXPECT_EQ(QApplication::focusWidget(), box) << c.keys;
         EXPECT_EQ(w.LastRefusal(), QString::fromLatin1(c.said)) << c.keys;
     }
 }
