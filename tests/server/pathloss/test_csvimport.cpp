@@ -20,6 +20,24 @@ std::string Line(const std::string& id, const std::string& freq = "98.1", const 
            ",46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15," + tail;
 }
 
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; std::getline(in, w, ',');) out.push_back(w);
+    return out;
+}
+
+// The line with its field number `field` (from 1) replaced by `text`.
+std::string WithField(const std::string& line, int field, const std::string& text)
+{
+    std::vector<std::string> parts = Fields(line);
+    parts[static_cast<std::size_t>(field - 1)] = text;
+    std::string out;
+    for (const std::string& w : parts) out += (out.empty() ? "" : ",") + w;
+    return out;
+}
+
 TEST(CsvImport, NumbersAsTheFieldBeginsWithThem)
 {
     struct Case { const char* text; double v; };
@@ -141,15 +159,7 @@ TEST(CsvImport, ANumericFieldThatIsNoNumberIsNamedAsSuch)
                             {20, "Dielectric constant"},
                             {21, "Conductivity"}};
     const char* const texts[] = {"nan", "inf", "-INF", "NaN", "abc", "xyz", "0x1.8p5"};
-    const auto lineWith = [](int field, const std::string& text) {
-        std::vector<std::string> parts;
-        std::istringstream in(Line("KNAN"));
-        for (std::string w; std::getline(in, w, ',');) parts.push_back(w);
-        parts[static_cast<std::size_t>(field - 1)] = text;
-        std::string line;
-        for (const std::string& w : parts) line += (line.empty() ? "" : ",") + w;
-        return line;
-    };
+    const auto lineWith = [](int field, const std::string& text) { return WithField(Line("KNAN"), field, text); };
     ServerFolders f;
     const fs::path csv = f.queue.parent_path() / "places.csv";
     std::vector<std::string> expected;
@@ -263,19 +273,8 @@ TEST(CsvImport, AFieldIsOneWholeNumberOrRefusedAsWhatItIs)
         {20, "Dielectric constant", 15, [](const PathLossHead_Type& h) { return h.ITM.Dielectric; }},
         {21, "Conductivity", 0.005, [](const PathLossHead_Type& h) { return h.ITM.Conductivity; }},
     };
-    const auto parts = [&] {
-        std::vector<std::string> out;
-        std::istringstream in(good);
-        for (std::string w; std::getline(in, w, ',');) out.push_back(w);
-        return out;
-    }();
-    const auto lineWith = [&](int field, const std::string& text) {
-        std::vector<std::string> p = parts;
-        p[static_cast<std::size_t>(field - 1)] = text;
-        std::string line;
-        for (const std::string& w : p) line += (line.empty() ? "" : ",") + w;
-        return line;
-    };
+    const std::vector<std::string> parts = Fields(good);
+    const auto lineWith = [&](int field, const std::string& text) { return WithField(good, field, text); };
     ServerFolders f;
     const fs::path scratch = f.queue.parent_path() / "scratch.log";
     // Taken: the field's own number with blanks round it, and with a "+" when it has no sign.
