@@ -44,8 +44,15 @@ QString Dms(double deg) { return QString::fromStdString(GeoCalc::DegreesToDMS(de
 
 }  // namespace
 
+QString AnalysisExtent(double north, double south, double east, double west)
+{
+    return QStringLiteral("Counted inside the white/gray analysis area only: latitude %1 to %2, longitude %3 to %4.")
+        .arg(Dms(south), Dms(north), Dms(west), Dms(east));
+}
+
 QStringList ReportLines(const QString& contourName, float dBu, double lat, double lon, const QString& level,
-                        const std::vector<std::int64_t>& population, const QStringList& facilities)
+                        const std::vector<std::int64_t>& population, const QStringList& facilities,
+                        const QString& extent)
 {
     std::vector<std::int64_t> pop = population;
     if (pop.size() < 8)
@@ -63,7 +70,10 @@ QStringList ReportLines(const QString& contourName, float dBu, double lat, doubl
     l2 += Pad(16 - l2.size()) + QString::number(dBu, 'f', 1);
     l2 += Pad(27 - l2.size()) + Dms(lat);
     l2 += Pad(40 - l2.size()) + Dms(lon);
-    out << l2 << QString();
+    out << l2;
+    if (!extent.isEmpty())
+        out << extent;
+    out << QString();
 
     const auto block = [&](const QString& caption, const QString& servers, const QStringList& values) {
         out << rule << caption << servers << service3 << underline3 << Values(values) << QString();
@@ -124,8 +134,14 @@ void ExportCurrentContourWGPop(const QString& path, const FMContourInfo& contour
         return;
     }
     QString level = QStringLiteral("?");
+    QString extent;
     {
         db::Database d(analysisPath, db::OpenMode::ReadOnly);
+        if (d.TableExists(QStringLiteral("Information"))) {
+            db::Statement q = d.Prepare(QStringLiteral("SELECT NLat, SLat, ELon, WLon FROM Information ORDER BY rowid LIMIT 1"));
+            if (q.Step() && !q.IsNull(0) && !q.IsNull(1) && !q.IsNull(2) && !q.IsNull(3))
+                extent = AnalysisExtent(q.GetDouble(0), q.GetDouble(1), q.GetDouble(2), q.GetDouble(3));
+        }
         if (d.TableExists(QStringLiteral("Information2"))) {
             db::Statement q = d.Prepare(QStringLiteral("SELECT dBu FROM Information2 ORDER BY rowid LIMIT 1"));
             if (q.Step() && !q.IsNull(0))
@@ -136,7 +152,8 @@ void ExportCurrentContourWGPop(const QString& path, const FMContourInfo& contour
     SplitContourID(contour.ID, name, key);
     QByteArray bytes;
     for (const QString& l :
-         ReportLines(name.trimmed(), contour.dBu, contour.Lat, contour.Lon, level, counts.population, counts.servers))
+         ReportLines(name.trimmed(), contour.dBu, contour.Lat, contour.Lon, level, counts.population, counts.servers,
+                     extent))
         bytes += l.toLocal8Bit() + "\r\n";
     FileTools::WriteFileAtomic(path, bytes);
 }

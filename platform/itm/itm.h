@@ -24,14 +24,25 @@ namespace itm {
 // The frequencies the model takes, 20 to 20,000 MHz, as NTIA's reference code checks its inputs
 // (ValidateInputs): outside them it gives an error and no loss, not a warning. Every box, file
 // and conversion that feeds the model a frequency reads the range here.
+#ifndef ORBALYX_MOVED_MODEL_RANGES
 inline constexpr valuerange::Range kFrequency_MHz{20, 20000};
+#else
+// A test build of the model's readers moves the ranges, so that a reader holding a copy of its
+// own is seen (tests/server/pathloss/movedranges).
+inline constexpr valuerange::Range kFrequency_MHz{25, 19000};
+#endif
 // The rest of the inputs that reference code refuses the same way: a surface refractivity N_0
 // outside 250 to 400 N-units, a relative permittivity of the ground below 1 (nothing is less
 // polarizable than free space), a conductivity not above 0. Neither ground constant has a
 // greatest value there. The model gives no loss for them; a box or file with a narrower range of
 // its own starts from these.
+#ifndef ORBALYX_MOVED_MODEL_RANGES
 inline constexpr valuerange::Range kRefractivity_N{250, 400};
 inline constexpr valuerange::Range kPermittivity{1, std::numeric_limits<double>::infinity()};
+#else
+inline constexpr valuerange::Range kRefractivity_N{250, 410};
+inline constexpr valuerange::Range kPermittivity{1.5, std::numeric_limits<double>::infinity()};
+#endif
 inline constexpr valuerange::Range kConductivity_S_m{0, std::numeric_limits<double>::infinity(), true};
 // The antenna heights above the ground under them the reference code takes, 0.5 to 3000 m. Here
 // a height outside them still gives a loss, graded kImpossible (as the published 1.2.2

@@ -4,6 +4,7 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/TextNumber.h"
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
 
@@ -28,16 +29,6 @@ std::string Strip(const std::string& s)
     if (a == std::string::npos) return {};
     const std::size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
-}
-
-// A whole text as a C-locale number; nullopt when it is not one.
-std::optional<double> WholeNumber(const std::string& text)
-{
-    const std::string t = Strip(text);
-    double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 struct Rule {
@@ -107,8 +98,9 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
         return std::nullopt;
     }
     // Field rules, fields 2 to 21; the limits of the antenna heights are those of the height dialog.
-    // A refractivity below 250 or a dielectric constant below 1 passes here but not the job check
-    // of the queuing, which holds the model's own ranges and names the field in the log.
+    // A refractivity from 200 up to the model's least or a dielectric constant below the model's
+    // least passes here but not the job check of the queuing, which holds the model's own ranges
+    // and names the field in the log; the frequency and the greatest refractivity are the model's.
     static const Rule rules[21] = {
         {"", [](double) { return true; }},
         {"Frequency out of bounds in line #", [](double v) { return itm::kFrequency_MHz.Holds(v); }},
@@ -128,16 +120,17 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
         {"Invalid reliability percentage in Line #", [](double v) { return v > 0 && v < 100; }},
         {"Invalid confidence percentage in Line #", [](double v) { return v > 0 && v < 100; }},
         {"Invalid radio climate in Line #", [](double v) { return v >= 1 && v <= 7; }},
-        {"Invalid refractivity in Line #", [](double v) { return v >= 200 && v <= 400; }},
+        {"Invalid refractivity in Line #", [](double v) { return v >= 200 && v <= itm::kRefractivity_N.most; }},
         {"Invalid dielectric constant in Line #", [](double v) { return v > 0 && v <= 81; }},
         {"Invalid conductivity in Line #", [](double v) { return v > 0 && v <= 5; }},
     };
     // Fields held as 16-bit whole numbers (rounded half to even) and the bin size (cut down).
     static const bool whole16[21] = {false, false, false, false, false, false, true, false, false, false, false,
                                      false, false, true, true,  false, false, true, true,  false, false};
-    // What each numeric field is called when its text is no number at all ("abc", "nan", "inf",
-    // "1e400", "0x1.8p5"): read as 0 it would pass most rules (a height of 0 m, model 0,
-    // horizontal polarization) and queue a job nobody asked for, or seek terrain on the equator.
+    // What each numeric field is called when its text is not one whole number ("abc", "nan",
+    // "2OOO", "5abc", "0x1.8p5", "1e400"): read as the number it begins with, or as 0, it would
+    // pass most rules (a height of 2 m or 0 m, model 0, horizontal polarization) and queue a job
+    // nobody asked for, or seek terrain on the equator.
     static const char* const names[21] = {"",
                                           "Frequency",
                                           "Center latitude",
@@ -167,14 +160,13 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
             return std::nullopt;
         }
         if (i == 0) continue;
-        // The conductivity is read as a whole text, the others as the number their text begins with.
-        const std::optional<double> number = i == 20 ? WholeNumber(f[i]) : LeadingNumberIfAny(f[i]);
-        if (!number) {
-            LogToFile(log, std::string(names[i]) + " is not a number in line #" + nText + fieldNo + ": \"" +
-                               Strip(f[i]) + "\"");
+        const textnumber::Reading number = textnumber::Read(f[i]);
+        if (!number.ok()) {
+            LogToFile(log, std::string(names[i]) + " " + textnumber::Said(number.fault) + " in line #" + nText +
+                               fieldNo + ": \"" + f[i] + "\"");
             return std::nullopt;
         }
-        double x = *number;
+        double x = number.value;
         if (whole16[i]) x = std::nearbyint(x);
         if (i == 7) x = std::floor(x);
         if (i == 1 || i == 4 || i == 5 || i == 8 || i == 15 || i == 16 || i == 19 || i == 20)

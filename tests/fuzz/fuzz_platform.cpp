@@ -10,10 +10,16 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/ResourcePath.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/tools/XmlStore.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
 namespace {
 
 std::vector<QByteArray> ZipSeeds()
@@ -81,6 +87,19 @@ std::vector<QByteArray> GridSeeds()
 }
 
 }  // namespace
+
+// The number of an outside text: a number is finite and reads back from its own shortest text.
+ORBALYX_FUZZ_TARGET({"textnumber",
+                     [](const QByteArray& b) {
+                         const textnumber::Reading r = textnumber::Read(std::string_view(b.constData(), b.size()));
+                         if (r.ok() && (!std::isfinite(r.value) ||
+                                        textnumber::Read(QByteArray::number(r.value, 'g', 17).toStdString()).value != r.value))
+                             throw std::logic_error("a number that does not read back");
+                     },
+                     [] {
+                         return std::vector<QByteArray>{"95", " +0.005\t", "-121.6", "1e-400", "1E400", "2OOO", ".5"};
+                     },
+                     4000});
 
 ORBALYX_FUZZ_TARGET({"zip",
                      [](const QByteArray& b) {

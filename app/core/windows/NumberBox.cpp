@@ -1,6 +1,7 @@
 #include "app/core/windows/NumberBox.h"
 
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QLineEdit>
@@ -24,9 +25,8 @@ std::optional<QString> Refusal(const QString& text, const QString& boxName, cons
         return QStringLiteral("%1 is empty: enter %2.").arg(boxName, valuerange::Wanted(range));
     if (HasDecimalComma(t))
         return DecimalCommaMessage(t);
-    bool ok = false;
-    const double v = t.toDouble(&ok);   // the C locale: a decimal point, no separators
-    if (ok && valuerange::Holds(range, v))
+    const textnumber::Reading v = textnumber::Read(t.toStdString());
+    if (v.ok() && valuerange::Holds(range, v.value))
         return std::nullopt;
     return QStringLiteral("%1 \"%2\" is not taken: enter %3.").arg(boxName, t, valuerange::Wanted(range));
 }
@@ -77,7 +77,7 @@ std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& 
     const QString text = box->text();
     const auto refusal = Refusal(text, boxName, range);
     if (!refusal)
-        return text.trimmed().toDouble();
+        return textnumber::Read(text.toStdString()).value;
     const QString title = box->window() ? box->window()->windowTitle() : QString();
     if (HasDecimalComma(text.trimmed()))
         RefuseDecimalComma(text.trimmed(), title);

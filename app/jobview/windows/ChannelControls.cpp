@@ -2,6 +2,27 @@
 
 #include "app/core/modLookupTables.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QToolTip>
+
+namespace {
+
+// Said beside the box and heard: the key or entry is not taken.
+void Sign(const QSpinBox* box, const QString& said)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), said);
+}
+
+QString Refusal(const QString& text, const QString& box, const QString& takes)
+{
+    return QStringLiteral("\"%1\" is not taken: %2 takes %3.").arg(text.trimmed(), box, takes);
+}
+
+}  // namespace
+
 ChannelBox::ChannelBox(Service service, QWidget* parent) : QSpinBox(parent), service_(service)
 {
     if (service == Service::FM)
@@ -20,6 +41,29 @@ void ChannelBox::setChannel(int channel)
     fromCode_ = true;
     setValue(channel);
     fromCode_ = false;
+}
+
+QValidator::State ChannelBox::validate(QString& text, int& pos) const
+{
+    const QValidator::State state = QSpinBox::validate(text, pos);
+    if (state == QValidator::Invalid && !fromCode_)
+        Refuse(text);
+    return state;
+}
+
+void ChannelBox::fixup(QString& text) const
+{
+    // Left unfinished ("1" for a TV channel): the box goes back to its channel, and says why.
+    if (!fromCode_ && !text.trimmed().isEmpty())
+        Refuse(text);
+    QSpinBox::fixup(text);
+}
+
+void ChannelBox::Refuse(const QString& text) const
+{
+    refusal_ = Refusal(text, service_ == Service::FM ? QStringLiteral("The FM channel") : QStringLiteral("The TV channel"),
+                       QStringLiteral("a whole number from %1 to %2").arg(minimum()).arg(maximum()));
+    Sign(this, refusal_);
 }
 
 QString ChannelBox::frequencyText() const { return FrequencyText(service_, value()); }
@@ -41,6 +85,31 @@ AMFreqBox::AMFreqBox(QWidget* parent) : QSpinBox(parent)
         if (!fromCode_)
             emit FreqChange();
     });
+}
+
+QValidator::State AMFreqBox::validate(QString& text, int& pos) const
+{
+    QValidator::State state = QSpinBox::validate(text, pos);
+    bool whole = false;
+    const int kHz = text.trimmed().toInt(&whole);
+    if (state == QValidator::Acceptable && whole && kHz % 10 != 0)
+        state = QValidator::Intermediate;
+    if (state == QValidator::Invalid && !fromCode_) {
+        refusal_ = Refusal(text, QStringLiteral("The AM frequency (kHz)"),
+                           QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum()));
+        Sign(this, refusal_);
+    }
+    return state;
+}
+
+void AMFreqBox::fixup(QString& text) const
+{
+    if (!fromCode_ && !text.trimmed().isEmpty()) {
+        refusal_ = Refusal(text, QStringLiteral("The AM frequency (kHz)"),
+                           QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum()));
+        Sign(this, refusal_);
+    }
+    QSpinBox::fixup(text);
 }
 
 void AMFreqBox::setFrequency(int kHz)

@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLocale>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -528,6 +529,18 @@ void frmAMCreate::cmdApply_Click()
         !(m.gDA->RMStheo() > 0)) {
         MsgBox(QStringLiteral("The directional pattern cannot be computed: ") + QString::fromStdString(m.gDA->Reason()),
                vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+        return;
+    }
+    // An omni tower so short that its theoretical RMS shows 0.0 mV/m would be kept as a field of 0,
+    // which only its contour refuses, later: the height is refused here, by its box.
+    if (m.gAntSys.ant_dir_ind.ToText() != QLatin1String("Y") && opRMSTheo[0]->isChecked() &&
+        !valuerange::Holds(kRmsMvm, LeadingNumber(tbxRMS->text()))) {
+        MsgBox(QStringLiteral("Tower 1, E Ht: %1 degrees gives a theoretical RMS of %2 mV/m at 1 kW; the station "
+                              "keeps an RMS above 0 (to 0.1 mV/m): enter a taller tower.")
+                   .arg(tbxTower1Height->text().trimmed(), QString::number(LeadingNumber(tbxRMS->text()), 'f', 1)),
+               vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+        tbxTower1Height->setFocus();
+        tbxTower1Height->selectAll();
         return;
     }
     // The row says what the window made: a directional mode beside the
@@ -1152,16 +1165,18 @@ void frmAMCreate::RefreshGridsFromArrays()
         const int nTwr = CInt(FieldNumber(m.gAntSys.tower_count));
         for (int i = 1; i <= nTwr && i <= static_cast<int>(m.gTowers.size()); ++i) {
             const AmTower_Type& t = m.gTowers[static_cast<std::size_t>(i - 1)];
-            auto number = [](const AmVariant& v, const char* picture) {
+            // The record's own number, which the table shows rounded and keeps whole: a pattern
+            // recomputed from the table is the one the record gives.
+            auto number = [](const AmVariant& v) {
                 if (v.vt == AmVariant::String && !IsNumeric(v.ToText()))
                     return v.ToText();
-                return FormatPicture(FieldNumber(v), QString::fromLatin1(picture));
+                return QString::number(FieldNumber(v), 'g', QLocale::FloatingPointShortest);
             };
-            twr.NewTower[0]->setText(number(t.elec_hgt_deg, "##0.0"));
-            twr.NewTower[3]->setText(number(t.phasing_deg, "##0.0"));
-            twr.NewTower[4]->setText(number(t.field_ratio, "0.000"));
-            twr.NewTower[1]->setText(number(t.orientation_deg, "##0.0"));
-            twr.NewTower[2]->setText(number(t.spacing_deg, "##0.0"));
+            twr.NewTower[0]->setText(number(t.elec_hgt_deg));
+            twr.NewTower[3]->setText(number(t.phasing_deg));
+            twr.NewTower[4]->setText(number(t.field_ratio));
+            twr.NewTower[1]->setText(number(t.orientation_deg));
+            twr.NewTower[2]->setText(number(t.spacing_deg));
             twr.SelectType(static_cast<int>(std::nearbyint(FieldNumber(t.top_loaded_switch))));
             twr.NewTower[9]->setText(FieldNumber(t.tower_ref_switch) == 1.0 ? QStringLiteral("Y")
                                                                                : QStringLiteral("N"));
@@ -1226,17 +1241,17 @@ void frmAMCreate::RefreshArraysFromGrids()
         for (int i = 1; i <= rows; ++i) {
             AmTower_Type t;
             t.tower_num = AmVariant::FromInt16(static_cast<std::int16_t>(i));
-            t.elec_hgt_deg = CellValue(twr.Cell(i, 2));
-            t.phasing_deg = CellValue(twr.Cell(i, 3));
-            t.field_ratio = CellValue(twr.Cell(i, 4));
-            t.orientation_deg = CellValue(twr.Cell(i, 5));
-            t.spacing_deg = CellValue(twr.Cell(i, 6));
+            t.elec_hgt_deg = CellValue(twr.Value(i, 2));
+            t.phasing_deg = CellValue(twr.Value(i, 3));
+            t.field_ratio = CellValue(twr.Value(i, 4));
+            t.orientation_deg = CellValue(twr.Value(i, 5));
+            t.spacing_deg = CellValue(twr.Value(i, 6));
             t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(GetFormulaNo(twr.Cell(i, 7))));
             t.tower_ref_switch = AmVariant::FromInt16(twr.Cell(i, 8) == QLatin1String("Y") ? 1 : 0);
-            t.topload_a = CellValue(twr.Cell(i, 9));
-            t.topload_b = CellValue(twr.Cell(i, 10));
-            t.topload_c = CellValue(twr.Cell(i, 11));
-            t.topload_d = CellValue(twr.Cell(i, 12));
+            t.topload_a = CellValue(twr.Value(i, 9));
+            t.topload_b = CellValue(twr.Value(i, 10));
+            t.topload_c = CellValue(twr.Value(i, 11));
+            t.topload_d = CellValue(twr.Value(i, 12));
             t.topload_apparent_hgt = AmVariant::FromText(QString());
             towers.push_back(t);
         }

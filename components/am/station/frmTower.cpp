@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -98,6 +99,9 @@ QString ColumnOfEditor(int index)
             return QString::fromLatin1(c.header);
     return QString();
 }
+
+// A computed number as the cell keeps it: the shortest text that reads back to it.
+QString NumberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 QString Formatted(const QString& text, const char* picture)
 {
@@ -240,7 +244,16 @@ QString frmTower::Cell(int row, int col) const
     return item ? item->text() : QString();
 }
 
-void frmTower::SetCell(int row, int col, const QString& text)
+QString frmTower::Value(int row, int col) const
+{
+    const QTableWidgetItem* item = GridTower->item(row - 1, col - 1);
+    if (!item)
+        return QString();
+    const QVariant kept = item->data(Qt::UserRole);
+    return kept.isValid() ? kept.toString() : item->text();
+}
+
+void frmTower::SetCell(int row, int col, const QString& text, const QString& value)
 {
     QTableWidgetItem* item = GridTower->item(row - 1, col - 1);
     if (!item) {
@@ -248,6 +261,7 @@ void frmTower::SetCell(int row, int col, const QString& text)
         GridTower->setItem(row - 1, col - 1, item);
     }
     item->setText(text);
+    item->setData(Qt::UserRole, value.isEmpty() || value == text ? QVariant() : QVariant(value));
 }
 
 void frmTower::ClearRows()
@@ -276,9 +290,13 @@ void frmTower::AddTowerToGrid(int)
                 text = cboFormula->currentText();
             else if (def.editor == 9)
                 text = NewTower[9]->text() == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
-            else
-                text = Formatted(NewTower[static_cast<std::size_t>(def.editor)]->text(), def.picture);
-            SetCell(n, c, text);
+            if (def.editor == 10 || def.editor == 9) {
+                SetCell(n, c, text);
+            } else {
+                // Shown to its picture, kept as typed.
+                const QString typed = NewTower[static_cast<std::size_t>(def.editor)]->text();
+                SetCell(n, c, Formatted(typed, def.picture), IsNumeric(typed) ? typed.trimmed() : QString());
+            }
         }
         GridTower->setUpdatesEnabled(true);
     } catch (...) {
@@ -321,7 +339,8 @@ void frmTower::PlaceNewTowerApart()
         editor->RefreshArraysFromGrids();
         if (TowerSharingSiteWithLast(M().gTowers) == 0)
             return;
-        SetCell(n, Spacing, FormatPicture(LeadingNumber(Cell(n, Spacing)) + 90.0, QStringLiteral("##0.0")));
+        const double spacing = LeadingNumber(Value(n, Spacing)) + 90.0;
+        SetCell(n, Spacing, FormatPicture(spacing, QStringLiteral("##0.0")), NumberText(spacing));
     }
 }
 
@@ -370,12 +389,12 @@ void frmTower::cmdRotate_Click(int index)
             step = -step;
         for (int r = 2; r <= Rows(); ++r) {
             // Orientations stay bearings: 0 up to (not including) 360 degrees.
-            double v = std::fmod(LeadingNumber(Cell(r, Orientation)) + step, 360.0);
+            double v = std::fmod(LeadingNumber(Value(r, Orientation)) + step, 360.0);
             if (v < 0)
                 v += 360.0;
             if (FormatPicture(v, QStringLiteral("##0.0")) == QLatin1String("360.0"))
                 v = 0;
-            SetCell(r, Orientation, FormatPicture(v, QStringLiteral("##0.0")));
+            SetCell(r, Orientation, FormatPicture(v, QStringLiteral("##0.0")), NumberText(v));
         }
         AfterTableChange(true);
     } catch (...) {
@@ -447,7 +466,7 @@ bool frmTower::GridTower_RequestEdit(int row, int col, int key)
             cboFormula->setCurrentIndex(GetFormulaNo(Cell(row, col)) <= 11 ? GetFormulaNo(Cell(row, col)) : -1);
             cboFormula->setGeometry(at.x(), at.y(), cell.width(), cboFormula->sizeHint().height());
         } else {
-            NewTower[static_cast<std::size_t>(def.editor)]->setText(Cell(row, col));
+            NewTower[static_cast<std::size_t>(def.editor)]->setText(Value(row, col));
             box->setGeometry(QRect(at, cell.size()));
             if (StepEditor != 0) {
                 UpDn->setGeometry(at.x() + cell.width() - 17, at.y(), 17, cell.height());
@@ -557,9 +576,9 @@ void frmTower::UpDn_Click(bool up)
             inc = std::min(inc, 0.1f);
             picture = "0.000";
         }
-        const double v = LeadingNumber(Cell(StepRow, StepCol)) + (up ? 1.0 : -1.0) * static_cast<double>(inc);
-        SetCell(StepRow, StepCol, FormatPicture(v, QString::fromLatin1(picture)));
-        NewTower[static_cast<std::size_t>(StepEditor)]->setText(Cell(StepRow, StepCol));
+        const double v = LeadingNumber(Value(StepRow, StepCol)) + (up ? 1.0 : -1.0) * static_cast<double>(inc);
+        SetCell(StepRow, StepCol, FormatPicture(v, QString::fromLatin1(picture)), NumberText(v));
+        NewTower[static_cast<std::size_t>(StepEditor)]->setText(Value(StepRow, StepCol));
         const int row = StepRow, col = StepCol, editor = StepEditor;
         AfterTableChange(false);
         StepRow = row;

@@ -29,8 +29,13 @@ public:
     ~frmTower() override;
 
     int Rows() const;
+    // The cell as the table shows it (a number rounded to its column's picture).
     QString Cell(int row, int col) const;
-    void SetCell(int row, int col, const QString& text);
+    // The number the cell stands for as typed or computed, never its rounded showing: what the
+    // pattern, the records and the next edit of the cell read.
+    QString Value(int row, int col) const;
+    // `value` empty: the cell stands for what it shows.
+    void SetCell(int row, int col, const QString& text, const QString& value = QString());
     void ClearRows();
     // Puts a tower type into the type list (as a pick, so the editors follow it).
     void SelectType(int type);

@@ -1,15 +1,19 @@
 #include "components/tools/latlon/QVXLatLon.h"
+#include "app/core/ValueRange.h"
 #include "app/core/windows/NumberBox.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cfenv>
 #include <cmath>
@@ -286,18 +290,26 @@ void QVXLatLon::ApplyLayout()
     SetGeometry(txtLonD, 360, 600, degW, 285);
     SetGeometry(txtLatM, 960, 240, minW, 285);
     SetGeometry(txtLonM, 960, 600, minW, 285);
+    // Each box holds what its part is written with: two or three degree digits, two minute
+    // digits, seconds to the hundredth ("22.56"); a longitude's degrees one digit more.
     switch (resolution_) {
     case DegMinSec:
         txtLatD->setMaxLength(2);
+        txtLonD->setMaxLength(3);
         txtLatM->setMaxLength(2);
-        txtLatS->setMaxLength(4);
+        txtLonM->setMaxLength(2);
+        txtLatS->setMaxLength(5);
+        txtLonS->setMaxLength(5);
         break;
     case DegMin:
         txtLatD->setMaxLength(2);
+        txtLonD->setMaxLength(3);
         txtLatM->setMaxLength(8);
+        txtLonM->setMaxLength(8);
         break;
     default:
         txtLatD->setMaxLength(8);
+        txtLonD->setMaxLength(9);
         break;
     }
 }
@@ -377,21 +389,58 @@ void QVXLatLon::ApplyDeclarations()
         return;
     // The boxes hold magnitudes (the hemisphere is the button's); minutes and
     // seconds stop short of 60, as a carry would show them.
-    const bool dms = resolution_ == DegMinSec, dm = resolution_ == DegMin;
-    for (const bool latitude : {true, false}) {
-        const double most = latitude ? latMost_ : 180.0;
-        const QString half = owner_ + (latitude ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
-        QLineEdit* d = latitude ? txtLatD : txtLonD;
-        QLineEdit* m = latitude ? txtLatM : txtLonM;
-        QLineEdit* s = latitude ? txtLatS : txtLonS;
-        if (dms || dm) {
-            numberbox::Declare(d, half + QStringLiteral(" degrees"), {0, std::floor(most), false, true});
-            numberbox::Declare(m, half + QStringLiteral(" minutes"), {0, dms ? 59.0 : 59.9999, false, dms});
-            numberbox::Declare(s, half + QStringLiteral(" seconds"), {0, 59.99, false, false});
-        } else {
-            numberbox::Declare(d, half + QStringLiteral(" (degrees)"), {0, most, false, false});
-        }
+    for (const Box b : {LatD, LatM, LatS, LonD, LonM, LonS})
+        if (resolution_ != Deg || b % 3 == 0)
+            numberbox::Declare(BoxOf(b), BoxName(b), BoxRange(b));
+}
+
+QString QVXLatLon::BoxName(Box box) const
+{
+    const bool latitude = box == LatD || box == LatM || box == LatS;
+    const int part = box % 3;
+    QString name = latitude ? QStringLiteral("latitude") : QStringLiteral("longitude");
+    name += resolution_ == Deg ? QStringLiteral(" (degrees)")
+            : part == 0        ? QStringLiteral(" degrees")
+            : part == 1        ? QStringLiteral(" minutes")
+                               : QStringLiteral(" seconds");
+    if (owner_.isEmpty())
+        return name.left(1).toUpper() + name.mid(1);
+    return owner_ + QLatin1Char(' ') + name;
+}
+
+numberbox::Range QVXLatLon::BoxRange(Box box) const
+{
+    const bool latitude = box == LatD || box == LatM || box == LatS;
+    const double most = latitude ? latMost_ : 180.0;
+    const bool dms = resolution_ == DegMinSec;
+    switch (box % 3) {
+    case 0:
+        return resolution_ == Deg ? numberbox::Range{0, most, false, false}
+                                  : numberbox::Range{0, std::floor(most), false, true};
+    case 1: return {0, dms ? 59.0 : 59.9999, false, dms};
+    default: return {0, 59.99, false, false};
     }
+}
+
+void QVXLatLon::RefuseKey(QLineEdit* box, const QString& text)
+{
+    const auto which = [this, box] {
+        for (const Box b : {LatD, LatM, LatS, LonD, LonM, LonS})
+            if (BoxOf(b) == box)
+                return b;
+        return LatD;
+    }();
+    // Said where the key went, and heard: a key dropped without a sign leaves the typist
+    // believing the box holds it.
+    // A host that declared the box itself (its own caption and range) is the one to say.
+    const auto declared = numberbox::DeclaredOf(box);
+    const QString name = declared ? declared->boxName : BoxName(which);
+    const valuerange::Range range = declared ? declared->range : BoxRange(which);
+    refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3 in at most %4 characters.")
+                   .arg(text, name, valuerange::Wanted(range))
+                   .arg(box->maxLength());
+    QApplication::beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), refusal_, box);
 }
 
 std::array<QLineEdit*, 6> QVXLatLon::ShownBoxes() const
@@ -474,6 +523,9 @@ void QVXLatLon::FocusIfAble(QLineEdit* box)
 {
     if (box && !box->isHidden() && box->isEnabled()) {
         box->setFocus(Qt::OtherFocusReason);
+        // The Tab a typist presses after a full box, not knowing the focus went on by itself,
+        // stays here instead of skipping this box.
+        jumpedTo_ = box;
         // The next key replaces the box's text at once: the select-all its
         // focus asks for waits for the event loop, and a quick typist's keys
         // come first, to a full box that refuses them.
@@ -537,6 +589,7 @@ void QVXLatLon::BoxChanged(Box which)
         // from the button, so a sign in a box would contradict it.
         const bool refused = part == 0 ? (v > limit || v < 0) : (v >= 60 || v < 0);
         if (p > 0 && refused) {
+            RefuseKey(box, trimmed);
             const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
             box->setText(RestoreText(last, part == 2 ? 1 : 0));
             box->setCursorPosition(std::max(0, p - 1));
@@ -551,24 +604,22 @@ void QVXLatLon::BoxChanged(Box which)
             half.mag = half.lastDeg + half.lastMin / 60.0 + half.lastSec / 3600.0;
             raise();
             box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
-            const int len = static_cast<int>(box->text().size());
+            // A full box hands the keys on to the next one, never from the last back to the first,
+            // whose text the next key would replace.
+            const bool full = box->text().size() >= box->maxLength();
             const bool dms = resolution_ == DegMinSec;
             const bool dm = dms || resolution_ == DegMin;
             switch (which) {
-            case LatD: if (len == 2 && dm) FocusIfAble(txtLatM); break;
-            case LatM: if (len == 2 && dms) FocusIfAble(txtLatS); break;
-            case LatS: if (len == 4 && !lonHidden_) FocusIfAble(txtLonD); break;
-            case LonD: if (len == 3 && dm) FocusIfAble(txtLonM); break;
-            case LonM: if (len == 2 && dms) FocusIfAble(txtLonS); break;
-            case LonS: if (len == 4 && !latHidden_) FocusIfAble(txtLatD); break;
+            case LatD: if (full && dm) FocusIfAble(txtLatM); break;
+            case LatM: if (full && dms) FocusIfAble(txtLatS); break;
+            case LatS: if (full && !lonHidden_) FocusIfAble(txtLonD); break;
+            case LonD: if (full && dm) FocusIfAble(txtLonM); break;
+            case LonM: if (full && dms) FocusIfAble(txtLonS); break;
+            case LonS: break;
             }
         }
-        if (part == 0 && half.atLimit) {
-            if (which == LatD && !lonHidden_)
-                FocusIfAble(txtLonD);
-            else if (which == LonD && !lat_.atLimit && !latHidden_)
-                FocusIfAble(txtLatD);
-        }
+        if (which == LatD && half.atLimit && !lonHidden_)
+            FocusIfAble(txtLonD);
     }
     inUpdate_ = false;
 }
@@ -577,6 +628,25 @@ void QVXLatLon::BoxChanged(Box which)
 
 bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool afterJump = jumpedTo_ == e;
+            jumpedTo_ = nullptr;
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && afterJump)
+                return true;
+            // A key past a full box would be dropped without a word. Other texts go on to the
+            // box's own refusals (a part out of range, a decimal comma) and to the host's reading.
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].isPrint() && !e->isReadOnly() && e->text().size() >= e->maxLength() &&
+                !e->hasSelectedText()) {
+                RefuseKey(e, text);
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == jumpedTo_) {
+        jumpedTo_ = nullptr;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(watched)) {
             // What a refused entry puts back.

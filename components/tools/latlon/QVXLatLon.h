@@ -23,6 +23,8 @@
 // LatText()/LonText() ("N 31 00 00.0"); a position that should count as the
 // user's entry (a map click, a test) goes through UserSetPosition.
 
+#include "platform/tools/Range.h"
+
 #include <QVariantMap>
 #include <QWidget>
 
@@ -89,6 +91,9 @@ public:
     // it), true when each holds a number of its range, nullopt after the
     // refusal of the first that does not (the user was told, naming it).
     std::optional<bool> ReadBoxes();
+    // What the last key or entry refused was told ("\"7\" is not taken: ... seconds takes ..."),
+    // beside the box with a beep; empty before any.
+    QString LastRefusal() const { return refusal_; }
 
     // --- stored form -----------------------------------------------------------
     // The seven entries "LatDDeg", "LonDDeg", "Resolution", "Locked" (true when
@@ -164,6 +169,9 @@ private:
     void SetGeometry(QWidget* w, int left, int top, int width, int height);
     void ApplyDeclarations();
     std::array<QLineEdit*, 6> ShownBoxes() const;
+    QString BoxName(Box box) const;
+    valuerange::Range BoxRange(Box box) const;
+    void RefuseKey(QLineEdit* box, const QString& text);
 
     Half lat_, lon_;
     int resolution_ = DegMinSec;
@@ -176,4 +184,6 @@ private:
     double pxPerTwip_ = 1.0 / 15.0;
     QString owner_;
     double latMost_ = 90.0;
+    QLineEdit* jumpedTo_ = nullptr;  // the box the focus went on to by itself, until the next key
+    QString refusal_;
 };

@@ -58,6 +58,22 @@ TEST(WhiteGrayExport, TailsForNineAndEightServers)
     EXPECT_EQ(l.last(), QString(60, QLatin1Char('=')));
 }
 
+// The counts cover the analysis area's part of the contour only (a 60 dBu contour wider than the
+// analysis box): the report says so under the contour's line, naming the box.
+TEST(WhiteGrayExport, TheTotalNamesTheAnalysisAreaItCounts)
+{
+    CLocale c;
+    std::vector<std::int64_t> pop{1000, 11000, 300, 45, 0, 0, 0, 0};
+    const QString extent = wgexport::AnalysisExtent(41.25, 40.5, -99.75, -101.5);
+    EXPECT_EQ(extent, QStringLiteral("Counted inside the white/gray analysis area only: latitude 40-30-00 to 41-15-00, "
+                                     "longitude -101-30-00 to -99-45-00."));
+    const QStringList l = wgexport::ReportLines(QStringLiteral("KSKU"), 60.0f, 40.5, -100.25, QStringLiteral("60"), pop,
+                                                {}, extent);
+    EXPECT_EQ(l[2], extent);
+    EXPECT_EQ(l[3], QString());
+    EXPECT_EQ(l[6], QStringLiteral(" Total Population     No Servers          One Server"));
+}
+
 TEST(WhiteGrayExport, WithoutAnAnalysisNothingIsWritten)
 {
     auto box = std::make_shared<ScriptedMsgBoxService>();

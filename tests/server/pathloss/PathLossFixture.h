@@ -59,6 +59,18 @@ inline std::vector<char> Bytes(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The reasons of a CSV import's log, one a rejected line, past each line's "mm/dd/yy hh:mm:ss ".
+inline std::vector<std::string> LogLines(const fs::path& log)
+{
+    std::ifstream in(log);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l.size() > 18 ? l.substr(18) : l);
+    }
+    return out;
+}
+
 // Passes every call to another grid; a test grid overrides what it changes.
 class WrappedGrid : public RasterGrid {
 public:

@@ -20,14 +20,21 @@ std::string Line(const std::string& id, const std::string& freq = "98.1", const 
            ",46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15," + tail;
 }
 
-std::vector<std::string> LogLines(const fs::path& log)
+std::vector<std::string> Fields(const std::string& line)
 {
-    std::ifstream in(log);
     std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l.size() > 18 ? l.substr(18) : l);  // past "mm/dd/yy hh:mm:ss "
-    }
+    std::istringstream in(line);
+    for (std::string w; std::getline(in, w, ',');) out.push_back(w);
+    return out;
+}
+
+// The line with its field number `field` (from 1) replaced by `text`.
+std::string WithField(const std::string& line, int field, const std::string& text)
+{
+    std::vector<std::string> parts = Fields(line);
+    parts[static_cast<std::size_t>(field - 1)] = text;
+    std::string out;
+    for (const std::string& w : parts) out += (out.empty() ? "" : ",") + w;
     return out;
 }
 
@@ -78,34 +85,6 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     EXPECT_NEAR(h->North - h->South, 2 * 5 / 111.2, 0.002);
     EXPECT_EQ(h->ModelCode(), 0);
     EXPECT_EQ(h->ITM.Reliability, 50.0);
-}
-
-// A refractivity or dielectric constant the file's rules let pass but the Longley-Rice model gives
-// no loss for is refused by name when the line is queued, not left to make an empty grid; the
-// ends of the model's ranges are queued.
-TEST(CsvImport, GroundAndRefractivityTheModelRefusesAreNamedWhenQueued)
-{
-    struct Case { const char* id; const char* ns; const char* eps; const char* said; };
-    const Case cases[] = {
-        {"LOWNS", "220", "15", "The job's surface refractivity is not between 250 and 400 in line #1"},
-        {"LOWEPS", "301", "0.5", "The job's dielectric constant is not between 1 and 100 in line #2"},
-        {"ENDNS", "250", "15", nullptr},
-        {"ENDEPS", "400", "1", nullptr},
-    };
-    ServerFolders f;
-    const fs::path csv = f.queue.parent_path() / "ground.csv";
-    {
-        std::ofstream out(csv);
-        for (const Case& c : cases)
-            out << c.id << ",98.1,46.5,-121.5,2000,9,2,15,5,46.6,-121.4,46.4,-121.6,0,1,50,50,5," << c.ns << ","
-                << c.eps << ",0.005\n";
-    }
-    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
-    std::vector<std::string> expected;
-    for (const Case& c : cases)
-        if (c.said) expected.emplace_back(c.said);
-    EXPECT_EQ(LogLines(f.queue.parent_path() / "ground.log"), expected);
-    EXPECT_EQ(r.queued, 2);
 }
 
 }  // namespace
@@ -179,16 +158,8 @@ TEST(CsvImport, ANumericFieldThatIsNoNumberIsNamedAsSuch)
                             {19, "Refractivity"},
                             {20, "Dielectric constant"},
                             {21, "Conductivity"}};
-    const char* const texts[] = {"nan", "inf", "-INF", "NaN", "abc", "xyz", "1e400", "0x1.8p5"};
-    const auto lineWith = [](int field, const std::string& text) {
-        std::vector<std::string> parts;
-        std::istringstream in(Line("KNAN"));
-        for (std::string w; std::getline(in, w, ',');) parts.push_back(w);
-        parts[static_cast<std::size_t>(field - 1)] = text;
-        std::string line;
-        for (const std::string& w : parts) line += (line.empty() ? "" : ",") + w;
-        return line;
-    };
+    const char* const texts[] = {"nan", "inf", "-INF", "NaN", "abc", "xyz", "0x1.8p5"};
+    const auto lineWith = [](int field, const std::string& text) { return WithField(Line("KNAN"), field, text); };
     ServerFolders f;
     const fs::path csv = f.queue.parent_path() / "places.csv";
     std::vector<std::string> expected;
@@ -266,6 +237,84 @@ TEST(CsvImport, AnImportedJobStartsOverTheZippedTileTheImportInflated)
     const BatchResult b = RunBatch(o, never, log);
     EXPECT_EQ(b.finished, 1) << log.str();
     EXPECT_EQ(zipped_tile::ExpandCount() - before, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every numeric field is read whole: a text is the number or it is refused, naming the line, the
+// field and the text as it stands. A leading "+" and blanks round it are taken; a number past a
+// double's range either way is named as too large or too small. The job's box is typed (radius
+// 0), so each longitude and latitude of it is the field's own.
+TEST(CsvImport, AFieldIsOneWholeNumberOrRefusedAsWhatItIs)
+{
+    const std::string good = "KNUM,98.1,46.5,-121.5,2000,9,2,15,0,46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005";
+    struct Field { int field; const char* what; double value; double (*read)(const PathLossHead_Type&); };
+    const Field fields[] = {
+        {2, "Frequency", 98.1, [](const PathLossHead_Type& h) { return double(h.Site.Frequency); }},
+        {3, "Center latitude", 46.5, [](const PathLossHead_Type& h) { return h.Site.Lat; }},
+        {4, "Center longitude", -121.5, [](const PathLossHead_Type& h) { return h.Site.Lon; }},
+        {5, "Transmit antenna height", 2000, [](const PathLossHead_Type& h) { return double(h.Site.TxHeightAMSL); }},
+        {6, "Receive antenna height", 9, [](const PathLossHead_Type& h) { return double(h.Site.RxHeightAGL); }},
+        {7, "Terrain", 2, [](const PathLossHead_Type& h) { return double(h.Site.TerrainCode); }},
+        {8, "Bin size", 15, [](const PathLossHead_Type& h) { return h.Site.BinSize * 3600.0; }},
+        {9, "Radius", 0, [](const PathLossHead_Type& h) { return double(h.Site.Radius); }},
+        {10, "North latitude", 46.6, [](const PathLossHead_Type& h) { return h.North; }},
+        {11, "East longitude", -121.4, [](const PathLossHead_Type& h) { return h.East; }},
+        {12, "South latitude", 46.4, [](const PathLossHead_Type& h) { return h.South; }},
+        {13, "West longitude", -121.6, [](const PathLossHead_Type& h) { return h.West; }},
+        {14, "Propagation model", 0, [](const PathLossHead_Type& h) { return double(h.ModelCode()); }},
+        {15, "Antenna polarization", 1, [](const PathLossHead_Type& h) { return double(h.ITM.Polarization); }},
+        {16, "Reliability percentage", 50, [](const PathLossHead_Type& h) { return h.ITM.Reliability; }},
+        {17, "Confidence percentage", 50, [](const PathLossHead_Type& h) { return h.ITM.Confidence; }},
+        {18, "Radio climate", 5, [](const PathLossHead_Type& h) { return double(h.ITM.RadioClimate); }},
+        {19, "Refractivity", 301, [](const PathLossHead_Type& h) { return h.ITM.SurfRef; }},
+        {20, "Dielectric constant", 15, [](const PathLossHead_Type& h) { return h.ITM.Dielectric; }},
+        {21, "Conductivity", 0.005, [](const PathLossHead_Type& h) { return h.ITM.Conductivity; }},
+    };
+    const std::vector<std::string> parts = Fields(good);
+    const auto lineWith = [&](int field, const std::string& text) { return WithField(good, field, text); };
+    ServerFolders f;
+    const fs::path scratch = f.queue.parent_path() / "scratch.log";
+    // Taken: the field's own number with blanks round it, and with a "+" when it has no sign.
+    for (const Field& c : fields) {
+        const std::string own = parts[static_cast<std::size_t>(c.field - 1)];
+        std::vector<std::string> taken = {"\t" + own, " " + own + " \t", own + "\t"};
+        if (own[0] != '-') taken.push_back("+" + own);
+        for (const std::string& text : taken) {
+            const auto h = ParseCSVRec(lineWith(c.field, text), 1, scratch);
+            ASSERT_TRUE(h) << c.what << " \"" << text << "\"";
+            EXPECT_NEAR(c.read(*h), c.value, 1e-5 * std::abs(c.value)) << c.what << " \"" << text << "\"";
+        }
+    }
+    EXPECT_FALSE(fs::exists(scratch));
+    // Refused: a text that begins with the field's own number is no number for it either.
+    const fs::path csv = f.queue.parent_path() / "numbers.csv";
+    std::vector<std::string> expected;
+    int n = 0;
+    {
+        std::ofstream out(csv);
+        for (const Field& c : fields) {
+            const std::string own = parts[static_cast<std::size_t>(c.field - 1)];
+            const std::pair<std::string, const char*> refused[] = {
+                {"2OOO", "is not a number"},      {"00x10", "is not a number"},
+                {"5abc", "is not a number"},      {own + "abc", "is not a number"},
+                {own + " 1", "is not a number"},  {"+-" + own, "is not a number"},
+                {"\t1e-400", "is a number too small to hold (not 0)"},
+                {"1e400", "is a number too large to hold"},
+                {"-1E+400", "is a number too large to hold"},
+            };
+            for (const auto& [text, said] : refused) {
+                out << lineWith(c.field, text) << "\n";
+                expected.push_back(std::string(c.what) + " " + said + " in line #" + std::to_string(++n) + " field #" +
+                                   std::to_string(c.field) + ": \"" + text + "\"");
+            }
+        }
+    }
+    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "numbers.log"), expected);
+    EXPECT_EQ(r.queued, 0);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ TEST(NumberBox, ATextIsTheNumberTypedInItsRangeOrRefusedNamingTheBox)
         {"-3", step, true, -3},        {"-3.0001", step, false, 0},   {"7.5", step, true, 7.5},
         {"5km", step, false, 0},       {"250", {150, 2000, false, true}, true, 250},
         {"250.5", {150, 2000, false, true}, false, 0},
+        // Read whole, as a file's field is: a "+" and blanks round it taken, nothing after it.
+        {"+0.005\t", radius, true, 0.005}, {"\t95", radius, true, 95},   {"2OOO", radius, false, 0},
+        {"00x10", radius, false, 0},       {"+-5", step, false, 0},       {"1e-400", radius, false, 0},
     };
     for (const Case& c : cases) {
         boxes->Clear();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -371,6 +372,58 @@ TEST_F(NewJobTest, ABadCentreNumberIsRefusedAtNextNamingTheBox)
             EXPECT_NEAR(WizardState().CenterLat, 42.25, 1e-9);
         }
         w->close();
+    }
+}
+
+// The centre typed box by box with the keyboard, N 31 37 22.56 W 87 13 15.34: with a Tab after
+// each box (a full box has already handed the keys on, and the Tab must not skip the next), and
+// with a click into each box first. Each key lands in the box typed, the seconds take
+// hundredths, and a key past the last full box is refused with a word, the focus staying there.
+TEST_F(NewJobTest, ACentreTypedBoxByBoxLandsInTheBoxesTyped)
+{
+    const char* const parts[] = {"31", "37", "22.56", "87", "13", "15.34"};
+    for (const bool clickEach : {false, true}) {
+        SCOPED_TRACE(clickEach ? "a click into each box" : "Tab between boxes");
+        frmNewJob* w = frmNewJob::Load();
+        w->show();
+        w->activateWindow();
+        w->optSelectionMethod_Click(1);
+        w->btnNext_Click();
+        w->tbxJName->setText(QStringLiteral("Pensacola"));
+        QVXLatLon* ll = w->QVXLatLon1;
+        ll->Clear();  // the boxes empty, as a clicked box then shows only what is typed
+        QLineEdit* const boxes[] = {ll->txtLatD, ll->txtLatM, ll->txtLatS, ll->txtLonD, ll->txtLonM, ll->txtLonS};
+        QApplication::processEvents();
+        const auto type = [](const QString& keys) {
+            for (const QChar c : keys)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        for (int i = 0; i < 6; ++i) {
+            if (clickEach || i == 0) {
+                QTest::mouseClick(boxes[i], Qt::LeftButton);
+                QApplication::processEvents();
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), boxes[i]) << "box " << i;
+            type(QString::fromLatin1(parts[i]));
+        }
+        EXPECT_EQ(ll->LatText(), QStringLiteral("N 31 37 22.56"));
+        EXPECT_EQ(ll->LonText(), QStringLiteral("W 87 13 15.34"));
+        EXPECT_EQ(ll->LastRefusal(), QString());
+        // The last box is full: the next digit is refused, said, and nothing moves.
+        type(QStringLiteral("7"));
+        EXPECT_EQ(QApplication::focusWidget(), ll->txtLonS);
+        EXPECT_EQ(ll->LonText(), QStringLiteral("W 87 13 15.34"));
+        EXPECT_EQ(ll->LatText(), QStringLiteral("N 31 37 22.56"));
+        EXPECT_EQ(ll->LastRefusal(), QStringLiteral("\"7\" is not taken: Job Center longitude seconds takes a "
+                                                    "number from 0 to 59.99 in at most 5 characters."));
+        w->btnNext->click();
+        EXPECT_EQ(WizardState().CurFrame, 2);
+        EXPECT_NEAR(WizardState().CenterLat, 31 + 37 / 60.0 + 22.56 / 3600.0, 1e-9);
+        EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.34 / 3600.0), 1e-9);
+        w->close();
+        QApplication::processEvents();
     }
 }
 

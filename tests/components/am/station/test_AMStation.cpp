@@ -347,6 +347,8 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
         // Heights a Regular Tower's formula is not written for (47 CFR 73.160(b)(1)).
         {0, Height, "0", "Tower 1, E Ht: 0 degrees is no height of a Regular Tower", 0},
         {0, Height, "360", "Tower 1, E Ht: 360 degrees is no height of a Regular Tower", 0},
+        // A tower whose theoretical RMS the station would keep as 0.0 mV/m.
+        {0, Height, "0.0001", "Tower 1, E Ht: 0.0001 degrees gives a theoretical RMS of 0.0 mV/m", 0},
         {1, ParamA, "1e309", "Electrical Height (degrees)", 0},
         {1, ParamB, "", "Top Loading Height (degrees)", 0},
         {5, ParamD, "nan", "Current Ratio", 0},
@@ -1083,6 +1085,49 @@ TEST_F(AMStationTest, FourTowerArrayFiguresAreOfOnePattern)
     EXPECT_EQ(row.ant_mode.ToText(), QStringLiteral("DA1"));
     EXPECT_NEAR(row.q_Factor.ToDouble(), 22.3607, 0.0001);
     EXPECT_EQ(row.q_factor_custom_ind.ToText(), QStringLiteral("N"));
+}
+
+// A tower typed to more places than the table shows (39.0054 and 164.2315 degrees, shown 39.0
+// and 164.2) keeps them: the pattern after a change of pattern type is the first one, and the
+// records and the saved tower row hold the typed values.
+TEST_F(AMStationTest, ATowerTypedFinerThanTheTableShowsKeepsItsValues)
+{
+    host->Show();
+    frmAMCreate& w = Editor();
+    w.optDirectional[1]->click();
+    frmTower& t = TowerForm();
+    fourtowers::TypeTowers(t);
+    for (const auto& [col, editor, text] : {std::tuple{int(frmTower::Orientation), std::size_t(1), "39.0054"},
+                                            std::tuple{int(frmTower::Spacing), std::size_t(2), "164.2315"}}) {
+        ASSERT_TRUE(t.GridTower_RequestEdit(4, col));
+        t.NewTower[editor]->setText(QString::fromLatin1(text));
+        t.EndEdit();
+    }
+    // The pattern of the typed towers, then again after a change of pattern type and back.
+    const int type = w.PatternType;
+    const float first = M().gPatField[0];
+    w.optType[type == 0 ? 1 : 0]->click();
+    w.optType[type]->click();
+    // Another tower's cell typed again as it was: the table is read back for the pattern.
+    ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
+    t.NewTower[3]->setText(QStringLiteral("105"));
+    t.EndEdit();
+    EXPECT_EQ(t.Cell(4, frmTower::Orientation), QStringLiteral("39.0"));
+    EXPECT_EQ(t.Cell(4, frmTower::Spacing), QStringLiteral("164.2"));
+    EXPECT_FLOAT_EQ(M().gPatField[0], first);
+    ASSERT_EQ(M().gTowers.size(), 4u);
+    EXPECT_DOUBLE_EQ(M().gTowers[3].orientation_deg.ToDouble(), 39.0054);
+    EXPECT_DOUBLE_EQ(M().gTowers[3].spacing_deg.ToDouble(), 164.2315);
+    // The cell's box opens on the typed value, not the shown one.
+    ASSERT_TRUE(t.GridTower_RequestEdit(4, frmTower::Orientation));
+    EXPECT_EQ(t.NewTower[1]->text(), QStringLiteral("39.0054"));
+    t.EndEdit();
+    w.cmdApply->click();
+    ASSERT_EQ(saves, 1);
+    const AmTowerArray& saved4 = std::get<2>(saved);
+    ASSERT_EQ(saved4.size(), 4u);
+    EXPECT_DOUBLE_EQ(saved4[3].orientation_deg.ToDouble(), 39.0054);
+    EXPECT_DOUBLE_EQ(saved4[3].spacing_deg.ToDouble(), 164.2315);
 }
 
 // "Augmented" on a station without augmentations adds one of no span, which

@@ -226,12 +226,12 @@ TEST(QVXLatLon, APositionTypedInOneRunFillsEachBoxInTurn)
     // The X server hands the program the keys in bunches, the event loop
     // turning between them wherever a bunch ends: here after the first key
     // of a box.
-    type("423015.50");
+    type("423015.500");
     QApplication::processEvents();
     type("962407");
     EXPECT_EQ(w.txtLatD->text(), QStringLiteral("42"));
     EXPECT_EQ(w.txtLatM->text(), QStringLiteral("30"));
-    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("15.5"));
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("15.50"));
     EXPECT_EQ(w.txtLonD->text(), QStringLiteral("096"));
     EXPECT_EQ(w.txtLonM->text(), QStringLiteral("24"));
     EXPECT_EQ(w.txtLonS->text(), QStringLiteral("07"));
@@ -354,4 +354,41 @@ TEST(QVXLatLon, NumberReadingsAndCommandInterface)
     EXPECT_EQ(QVXLatLon::IndexDef(5), QStringLiteral("Undefined"));
     EXPECT_EQ(QVXLatLon::GetParm(3).toString(), QStringLiteral("Undefined"));
     EXPECT_FALSE(QVXLatLon::GetParm(0).isValid());
+}
+
+// A key a box cannot take, one past its last full box or one that puts its part out of range, is
+// refused with a beep and a word beside the box that names it and what it takes; the box keeps
+// its text.
+TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
+{
+    QVXLatLon w;
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    struct Case {
+        QLineEdit* QVXLatLon::*box;
+        const char* keys;
+        const char* kept;
+        const char* said;
+    };
+    const Case cases[] = {
+        {&QVXLatLon::txtLonS, "12.345", "12.34",
+         "\"5\" is not taken: Longitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
+        {&QVXLatLon::txtLatS, "61", "6",
+         "\"61\" is not taken: Latitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
+        {&QVXLatLon::txtLonM, "75", "7",
+         "\"75\" is not taken: Longitude minutes takes a whole number from 0 to 59 in at most 2 characters."},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* box = w.*c.box;
+        box->setFocus(Qt::TabFocusReason);
+        for (const char* k = c.keys; *k; ++k) {
+            QKeyEvent down(QEvent::KeyPress, *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), Qt::NoModifier,
+                           QString(QChar::fromLatin1(*k)));
+            QApplication::sendEvent(QApplication::focusWidget(), &down);
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.keys;
+        EXPECT_EQ(QApplication::focusWidget(), box) << c.keys;
+        EXPECT_EQ(w.LastRefusal(), QString::fromLatin1(c.said)) << c.keys;
+    }
 }
