@@ -53,8 +53,7 @@ FMColumns::FMColumns(const Row& r)
 std::string FMClassText(const FMSourceValues& row, const FMColumns& c, bool classCStarRule)
 {
     std::string cls = fmrow::Class(QString::fromStdString(row.NoNull(c.station_class)),
-                                   fmrow::Service(QString::fromStdString(row.NoNull(c.asd_service)),
-                                                  QString::fromStdString(row.NoNull(c.app_service))))
+                                   QString::fromStdString(row.NoNull(c.app_service)))
                           .toStdString();
     if (classCStarRule && cls == "C") {
         // A class C station without a recorded height stays C: an unknown

@@ -13,15 +13,9 @@ constexpr ServiceClass kServiceClasses[] = {{"FX", "DX"}, {"FB", "DB"}};
 
 }  // namespace
 
-QString Service(const QString& asdService, const QString& appService)
+QString Class(const QString& stationClass, const QString& appService)
 {
-    const QString asd = asdService.trimmed().toUpper();
-    return asd.isEmpty() ? appService.trimmed().toUpper() : asd;
-}
-
-QString Class(const QString& stationClass, const QString& service)
-{
-    const QString s = service.trimmed().toUpper();
+    const QString s = appService.trimmed().toUpper();
     for (const ServiceClass& sc : kServiceClasses)
         if (s == QLatin1String(sc.service))
             return QString::fromLatin1(sc.cls);
@@ -30,9 +24,7 @@ QString Class(const QString& stationClass, const QString& service)
 
 QString ClassSql(const QString& prefix)
 {
-    const QString service = QStringLiteral("UPPER(TRIM(COALESCE(NULLIF(TRIM(%1asd_service), ''), %1app_service)))")
-                                .arg(prefix);
-    QString sql = QStringLiteral("(CASE ") + service;
+    QString sql = QStringLiteral("(CASE UPPER(TRIM(%1app_service))").arg(prefix);
     for (const ServiceClass& sc : kServiceClasses)
         sql += QStringLiteral(" WHEN '%1' THEN '%2'").arg(QLatin1String(sc.service), QLatin1String(sc.cls));
     sql += QStringLiteral(" ELSE TRIM(%1station_class) END)").arg(prefix);

@@ -9,25 +9,25 @@
 // distances against LPFM). Licence files record many of them by their power
 // class ("D"), which would hold them to class D distances, so the service
 // decides: FX gives DX and FB gives DB. Every other row keeps its recorded
-// class: the LPFM classes L1 and L2 (service FL), and the noncommercial class D
-// stations (service FM, class D) of 47 CFR 73.512.
+// class: the LPFM classes L1 and L2 (service FL), the noncommercial class D
+// stations (service FM, class D) of 47 CFR 73.512, and a row What If edited
+// (service "ED"), which keeps the class the user gave it.
+//
+// The service is app_service, the column every station and job database has
+// (asd_service is missing from older ones, and a job's copy of it is not
+// rewritten by What If).
 #pragma once
 
 #include <QString>
 
 namespace fmrow {
 
-// The service of a row: asd_service, or app_service where that is blank or
-// Null (job files written before asd_service was kept).
-QString Service(const QString& asdService, const QString& appService);
+// The class of a row from its recorded class and its app_service, trimmed.
+QString Class(const QString& stationClass, const QString& appService);
 
-// The class of a row from its recorded class and its service (as Service
-// gives it), trimmed.
-QString Class(const QString& stationClass, const QString& service);
-
-// The same in SQL over a row's station_class, asd_service and app_service
-// columns, each named with the prefix ("" or "fm_data."): an expression to
-// select, filter and sort by.
+// The same in SQL over a row's station_class and app_service columns, each
+// named with the prefix ("" or "fm_data."): an expression to select, filter
+// and sort by.
 QString ClassSql(const QString& prefix = {});
 
 }  // namespace fmrow

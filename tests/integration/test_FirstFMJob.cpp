@@ -966,6 +966,12 @@ TEST_F(FirstFMJob, AutoScanHoldsATranslatorToItsContourNotToAClassDDistance)
     frmDispJobControl* panel = frmDispJobControl::Instance();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->cboClass->currentText(), QStringLiteral("A"));
+    // The station table and AutoScan read the translator's row alike.
+    FrmDispGridOnly* table = stationgrid::gFMGrid();
+    ASSERT_NE(table, nullptr);
+    const int xlator = RowOf(*table->DataGrid1, QStringLiteral("W298BU"));
+    ASSERT_GE(xlator, 0);
+    EXPECT_EQ(Cell(*table->DataGrid1, xlator, QStringLiteral("Class")).trimmed(), QStringLiteral("DX"));
     w->RunItem(QStringLiteral("AutoScan"));
     Settle(300);
     auto* scan = w->findChild<frmAutoScan*>();

@@ -9,6 +9,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/FmZones.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/jobs/JobArchive.h"
@@ -505,8 +506,8 @@ void frmNewJob::initChannelMode(bool tv)
                 s.NewClass = withClass ? st.GetText(4).trimmed() : m.JobClass;
         };
         if (!tv && key.contains(QLatin1String("FM|")))
-            take(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, intl_class FROM fm_data "
-                                "WHERE application_id = ?1"),
+            take(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, ") + fmrow::ClassSql() +
+                     QStringLiteral(", intl_class FROM fm_data WHERE application_id = ?1"),
                  false, true, true);
         else if (!tv && key.contains(QLatin1String("TV|")))
             take(QStringLiteral("SELECT fac_callsign, lat, lon FROM tv6_data WHERE application_id = ?1"), false, false,
@@ -737,8 +738,9 @@ void frmNewJob::PopulateFromSearchData()
             return;
         line = 3;
         db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadOnly);
-        db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, "
-                                                    "intl_class FROM fm_data WHERE application_id = ?1"));
+        db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, ") +
+                                     fmrow::ClassSql() +
+                                     QStringLiteral(", intl_class FROM fm_data WHERE application_id = ?1"));
         st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
         const bool found = st.Step();
         if (!found || st.IsNull(1) || st.IsNull(2) || st.IsNull(3)) {

@@ -107,6 +107,27 @@ protected:
         programtest::EndProgramTest();
     }
     QString Path(const QString& name) const { return QDir(root.path()).filePath(name); }
+    // The program's main window (made on first use) with the Coverage
+    // Manager open and the propagation file added to its coverage list.
+    frmCoverage* ManagerWith(const QString& prop)
+    {
+        if (MainWindow() == nullptr)
+            return nullptr;
+        frmMain& w = *MainForm();
+        w.initMainButtons();
+        w.show();
+        frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
+        frmCoverage* manager = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* c = dynamic_cast<frmCoverage*>(top))
+                manager = c;
+        if (manager == nullptr)
+            return nullptr;
+        run.dialogs->Queue(QStringList{prop});
+        manager->TabStrip1->setCurrentIndex(0);
+        manager->cmdAddStation[frmCoverage::kCoverage]->click();
+        return manager;
+    }
 
     QTemporaryDir root;
     programtest::ProgramTestRun run;
@@ -149,19 +170,8 @@ TEST_P(CoverageGridEdgesOf, EveryCellIsExportedAtItsOwnPlace)
                 ASSERT_NE(picture.pixelColor(x, y), background) << "pixel " << x << "," << y;
     }
 
-    ASSERT_NE(MainWindow(), nullptr);   // the program's main window, made on first use
-    frmMain& w = *MainForm();
-    w.initMainButtons();
-    w.show();
-    frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
-    frmCoverage* manager = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* c = dynamic_cast<frmCoverage*>(top))
-            manager = c;
+    frmCoverage* manager = ManagerWith(prop);
     ASSERT_NE(manager, nullptr);
-    run.dialogs->Queue(QStringList{prop});
-    manager->TabStrip1->setCurrentIndex(0);
-    manager->cmdAddStation[frmCoverage::kCoverage]->click();
     ASSERT_EQ(manager->grdCov->rowCount(), 1);
 
     // The station's lines reach the grid's south row at its own latitude.
@@ -222,19 +232,8 @@ TEST_F(CoverageGridEdges, ACellWithNoValueIsExportedBlank)
     const QString prop = Path(QStringLiteral("jobs/NPLATTE.qvprop"));
     propmgr::BuildPropJob(in, prop);
 
-    ASSERT_NE(MainWindow(), nullptr);
-    frmMain& w = *MainForm();
-    w.initMainButtons();
-    w.show();
-    frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
-    frmCoverage* manager = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* c = dynamic_cast<frmCoverage*>(top))
-            manager = c;
+    frmCoverage* manager = ManagerWith(prop);
     ASSERT_NE(manager, nullptr);
-    run.dialogs->Queue(QStringList{prop});
-    manager->TabStrip1->setCurrentIndex(0);
-    manager->cmdAddStation[frmCoverage::kCoverage]->click();
     ASSERT_EQ(manager->grdCov->rowCount(), 1);
 
     const QString csv = Path(QStringLiteral("user/NPLATTE.csv"));

@@ -675,6 +675,32 @@ TEST_F(NewJobTest, FailedBuildKeepsTheEarlierJobFile)
     EXPECT_TRUE(ran.isEmpty());
 }
 
+// A translator as the licence files record it (class "D", service FX): the
+// search shows it as class DX, as the station table does, and Build This Job
+// on it builds a translator job and shows that class.
+TEST_F(NewJobTest, ASearchedTranslatorIsClassDXInTheResultsAndTheWizard)
+{
+    {
+        db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec(QStringLiteral("UPDATE fm_data SET station_class = 'D', app_service = 'FX', asd_service = 'FX', "
+                              "intl_class = NULL WHERE application_id = 13"));
+    }
+    frmDispData* results = SearchFM({"WCCC", "", "", "", ""});
+    ASSERT_EQ(results->NumRecs, 1);
+    EXPECT_EQ(results->Adodc1->value(0, QStringLiteral("Class")).toString().trimmed(), QStringLiteral("DX"));
+    results->DataGrid1_MouseDown(Qt::RightButton);
+    ASSERT_EQ(modPanelState::Panel().gSelAppID, 13);
+    Globals().gCallingForm = "frmDispData";
+    frmNewJob* w = frmNewJob::Load();
+    EXPECT_EQ(WizardState().NewClass, QStringLiteral("DX"));
+    w->btnNext_Click();
+    ASSERT_EQ(WizardState().CurFrame, 2);
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("cboClass"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("DX"));
+    w->close();
+}
+
 TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
 {
     // The search's pick.
