@@ -2,6 +2,7 @@
 #include "app/allocation/ContourLevels.h"
 
 #include "app/allocation/JobCoordinates.h"
+#include "app/core/FMRowClass.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "platform/tools/GeoCalc.h"
 
@@ -42,13 +43,15 @@ std::optional<int> QualifyingDistance(const QString& c, int relation)
 void FindTranslatorNeighbours(db::Database& job, int chan, double rangeKm, double centreLat, double centreLon,
                               std::vector<TranslatorNeighbour>& found)
 {
-    db::Statement st = job.Prepare(QStringLiteral(
-        "SELECT application_id, lat, lon, station_channel, station_class FROM fm_data WHERE "
-        "(app_service LIKE 'FX' OR app_service LIKE 'FL' OR app_service LIKE 'FM') AND "
-        "(fm_dom_status LIKE 'LI%' OR fm_dom_status LIKE 'CP%' OR fm_dom_status LIKE 'STA' OR "
-        "(fm_dom_status LIKE 'AP%' AND station_class LIKE 'L1') OR "
-        "(fm_dom_status LIKE 'AP%' AND station_class LIKE 'DX')) AND "
-        "station_channel BETWEEN ?1 AND ?2;"));
+    // A translator's class is DX by its service, whatever power class its row records.
+    db::Statement st = job.Prepare(
+        QStringLiteral("SELECT application_id, lat, lon, station_channel, %1 FROM fm_data WHERE "
+                       "(app_service LIKE 'FX' OR app_service LIKE 'FL' OR app_service LIKE 'FM') AND "
+                       "(fm_dom_status LIKE 'LI%' OR fm_dom_status LIKE 'CP%' OR fm_dom_status LIKE 'STA' OR "
+                       "(fm_dom_status LIKE 'AP%' AND %1 LIKE 'L1') OR "
+                       "(fm_dom_status LIKE 'AP%' AND %1 LIKE 'DX')) AND "
+                       "station_channel BETWEEN ?1 AND ?2;")
+            .arg(fmrow::ClassSql()));
     st.BindAll(chan - 3, chan + 3);
     while (st.Step()) {
         TranslatorNeighbour n;
@@ -136,7 +139,7 @@ TranslatorContour ContourFromRow(db::Statement& row, std::int16_t rule, const Co
     c.lon = jobcoords::LonDegrees(NumberOf(row, "lon"));
     c.lat = jobcoords::LatDegrees(NumberOf(row, "lat"));
     c.visible = -1;
-    c.stationClass = TextOf(row, "station_class").trimmed();
+    c.stationClass = TextOf(row, "fm_row_class").trimmed();
     c.chan = static_cast<std::int16_t>(NumberOf(row, "station_channel"));
     c.dBu = contourlevels::Protected(c.stationClass, c.chan);
 
@@ -262,7 +265,8 @@ QString TranslatorStudy(db::Database& job, db::Database& master, int chan, int m
     if (keys.front() == -1)
         return group;
     for (std::int32_t key : keys) {
-        db::Statement row = master.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1;"));
+        db::Statement row = master.Prepare(QStringLiteral("SELECT *, ") + fmrow::ClassSql() +
+                                           QStringLiteral(" AS fm_row_class FROM fm_data WHERE application_id = ?1;"));
         row.Bind(1, static_cast<qint64>(key));
         if (!row.Step())
             continue;  // not in the master database: skipped without a message

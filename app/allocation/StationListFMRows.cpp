@@ -3,6 +3,7 @@
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/TableAppender.h"
 #include "app/allocation/modMinSep.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
 #include "platform/tools/DatumShift.h"
@@ -43,6 +44,7 @@ FMColumns::FMColumns(const Row& r)
       vert_erp(r.Find(QStringLiteral("vert_erp"))),
       facility_id(r.Find(QStringLiteral("facility_id"))),
       asd_service(r.Find(QStringLiteral("asd_service"))),
+      app_service(r.Find(QStringLiteral("app_service"))),
       fm_dom_status(r.Find(QStringLiteral("fm_dom_status"))),
       party_name(r.Find(QStringLiteral("party_name")))
 {
@@ -50,17 +52,9 @@ FMColumns::FMColumns(const Row& r)
 
 std::string FMClassText(const FMSourceValues& row, const FMColumns& c, bool classCStarRule)
 {
-    // FM translators and boosters are protected by their contours (47 CFR
-    // 74.1204), not by the 73.207 distances; the separation tables carry them
-    // as the classes DX and DB (0 against full-service classes, the 73.807
-    // distances against LPFM). Licence files record many of them by their
-    // power class ("D"), which would hold them to class D distances.
-    const std::string service = Trimmed(row.NoNull(c.asd_service));
-    if (service == "FX")
-        return "DX";
-    if (service == "FB")
-        return "DB";
-    std::string cls = Trimmed(row.NoNull(c.station_class));
+    std::string cls = fmrow::Class(QString::fromStdString(row.NoNull(c.station_class)),
+                                   QString::fromStdString(row.NoNull(c.app_service)))
+                          .toStdString();
     if (classCStarRule && cls == "C") {
         // A class C station without a recorded height stays C: an unknown
         // height is no reason to lower its protection.

@@ -49,10 +49,11 @@ struct FMColumns {
     explicit FMColumns(const Row& r);
     Row::Column application_id, station_channel, station_class, haat_horiz_rc_mtr, intl_class, lat, lon,
         fac_callsign, rule_73_215_req_ind, comm_city, comm_state, border_code, horiz_erp, vert_erp, facility_id,
-        asd_service, fm_dom_status, party_name;
+        asd_service, app_service, fm_dom_status, party_name;
 };
 
-// Class text of an FM row as the lists normalise it.
+// Class text of an FM row as the lists normalise it: the row's class
+// (fmrow::Class), class C below 451 m HAAT as "C*" under the rule.
 std::string FMClassText(const FMSourceValues& row, const FMColumns& c, bool classCStarRule);
 
 // The channel-relation texts of relations -1..5, made once per build.

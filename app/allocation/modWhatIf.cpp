@@ -1,6 +1,7 @@
 #include "app/allocation/modWhatIf.h"
 
 #include "app/allocation/JobCoordinates.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/FmZones.h"
 #include "app/core/ValueRange.h"
 #include "app/core/modLookupTables.h"
@@ -133,8 +134,9 @@ std::optional<WhatIfStation> GetGridInfo(db::Database& job, const QString& key, 
     QString sql;
     bool full = false;
     if (k.contains(QStringLiteral(":FM"))) {
-        sql = QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, intl_class, max_horiz_erp, "
-                             "horiz_erp, vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr FROM fm_data WHERE application_id = ?1;");
+        sql = QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, ") + fmrow::ClassSql() +
+              QStringLiteral(", intl_class, max_horiz_erp, horiz_erp, vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr "
+                             "FROM fm_data WHERE application_id = ?1;");
         full = true;
     } else if (k.contains(QStringLiteral(":AM"))) {
         sql = QStringLiteral("SELECT fac_callsign, lat, lon FROM am_data WHERE application_id = ?1;");

@@ -2,6 +2,7 @@
 
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/modPanelState.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -166,13 +167,20 @@ Where BuildWhere(WhereDialect dialect, int p, const StationChoices& c, bool xlat
     return w;
 }
 
+QString ScanRowsSql(const QString& table)
+{
+    // Each row's class as every reader of FM rows gives it (a translator DX,
+    // a booster DB), so the filters and the rows read agree.
+    return QStringLiteral("SELECT application_id, fac_callsign, station_channel, lat, lon, ") + fmrow::ClassSql() +
+           QStringLiteral(" AS station_class, intl_class, border_code, fm_dom_status, app_service FROM ") + table;
+}
+
 void PrepareScanTable(db::Database& job)
 {
     job.Exec(QStringLiteral("DROP TABLE IF EXISTS temp.autoscan_fm;"
-                            "CREATE TEMP TABLE autoscan_fm AS SELECT application_id, fac_callsign, station_channel, "
-                            "lat, lon, station_class, intl_class, border_code, fm_dom_status, app_service "
-                            "FROM main.fm_data;"
-                            "CREATE INDEX temp.autoscan_fm_chan ON autoscan_fm(station_channel);"));
+                            "CREATE TEMP TABLE autoscan_fm AS ") +
+             ScanRowsSql(QStringLiteral("main.fm_data")) +
+             QStringLiteral(";CREATE INDEX temp.autoscan_fm_chan ON autoscan_fm(station_channel);"));
 }
 
 db::Statement PrepareStations(db::Database& job, const QString& columns, const Where& where)

@@ -68,6 +68,9 @@ Where StationFilter(WhereDialect dialect, const StationChoices& choices, bool xl
 // on the channel, so a scan of many channels reads only related rows. The job
 // file itself is never written. Made again for every scan.
 inline constexpr const char* kScanTable = "temp.autoscan_fm";
+// "SELECT ... FROM <table>" of the scan's view of an fm_data table: its
+// columns, the class among them as fmrow::Class gives it.
+QString ScanRowsSql(const QString& table);
 void PrepareScanTable(db::Database& job);
 
 // "SELECT <columns> FROM <scan table> WHERE <condition>" with the values bound.

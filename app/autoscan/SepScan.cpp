@@ -55,7 +55,8 @@ void SepStations::Load(db::Database& job, const SepScanInput& in)
     if (filter.text.isEmpty())
         return;   // no relation chosen: no FM station qualifies
     db::Statement st = job.Prepare(QStringLiteral("SELECT ") + QString::fromLatin1(kStationColumns) +
-                                   QStringLiteral(" FROM fm_data WHERE ") + filter.text);
+                                   QStringLiteral(" FROM (") + ScanRowsSql(QStringLiteral("fm_data")) +
+                                   QStringLiteral(") WHERE ") + filter.text);
     int i = 0;
     for (const QVariant& v : filter.values)
         st.Bind(++i, v);

@@ -17,6 +17,10 @@ inline constexpr std::array<std::string_view, 20> kFMClassText = {
     "L2", "L1", "A3", "A1", "A", "AA", "B1", "B", "C3", "C2",
     "C1", "C0", "C", "D", "DM", "DX", "DB", "C*", "x2", "x3"};
 
+// The classes a user gives an FM job's proposed station (the job control
+// panel's and the new-job wizard's class boxes), lowest first.
+inline const QStringList kJobFMClasses = {"DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"};
+
 // The class number of an FM class text: trimmed (blanks and tabs),
 // upper-cased, then the first of classes 0 to 18 with exactly that text; -1
 // when the text is no known class. "C3" -> 8, "DB" -> 16, "C*" -> 17.

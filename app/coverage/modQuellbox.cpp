@@ -1,5 +1,6 @@
 #include "app/coverage/modQuellbox.h"
 
+#include "app/core/FMRowClass.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -642,7 +643,8 @@ std::optional<QVariant> Column(Statement& st, const char* name)
 std::optional<StationRequest> FmStationRequest(const QString& jobDbPath, int applicationId)
 {
     Database db(jobDbPath, OpenMode::ReadOnly);
-    Statement st = db.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
+    Statement st = db.Prepare(QStringLiteral("SELECT *, ") + fmrow::ClassSql() +
+                              QStringLiteral(" AS fm_row_class FROM fm_data WHERE application_id = ?1"));
     st.Bind(1, applicationId);
     if (!st.Step())
         return std::nullopt;
@@ -658,7 +660,7 @@ std::optional<StationRequest> FmStationRequest(const QString& jobDbPath, int app
         r.rcamsl_m = v->toDouble();
     if (auto v = Column(st, "station_channel"))
         r.freq_MHz = ChannelToMHz(v->toInt());
-    r.radius_km = RadiusForClass(Column(st, "station_class").value_or(QVariant()).toString());
+    r.radius_km = RadiusForClass(Column(st, "fm_row_class").value_or(QVariant()).toString());
     return r;
 }
 

@@ -1,4 +1,6 @@
 #include "app/coverage/modWhiteGray.h"
+
+#include "app/core/FMRowClass.h"
 #include "platform/tools/FileTools.h"
 
 #include "app/coverage/modCensus.h"
@@ -342,10 +344,11 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
     };
     const QString fac = marks(facTypes), cls = marks(classes), st = marks(statusCodes), svc1 = marks(services),
                   svc2 = marks(services);
-    const QString sql = QStringLiteral("SELECT lat, lon, station_class, station_channel, horiz_erp, vert_erp, "
-                                       "application_id FROM fm_data WHERE fac_type IN (%1) AND station_class IN (%2) "
+    const QString rowClass = fmrow::ClassSql();
+    const QString sql = QStringLiteral("SELECT lat, lon, %6, station_channel, horiz_erp, vert_erp, "
+                                       "application_id FROM fm_data WHERE fac_type IN (%1) AND %6 IN (%2) "
                                        "AND fm_dom_status IN (%3) AND (asd_service IN (%4) OR app_service IN (%5))")
-                            .arg(fac, cls, st, svc1, svc2);
+                            .arg(fac, cls, st, svc1, svc2, rowClass);
     db::Statement q = d.Prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         q.Bind(i + 1, params[i]);

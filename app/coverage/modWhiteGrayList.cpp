@@ -1,5 +1,6 @@
 #include "app/coverage/modWhiteGrayList.h"
 
+#include "app/core/FMRowClass.h"
 #include "app/core/BinHead.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
@@ -86,9 +87,10 @@ QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double 
     if (fmDbPath.isEmpty() || !QFileInfo(fmDbPath).isFile())
         return {};
     db::Database d(fmDbPath, db::OpenMode::ReadOnly);
-    db::Statement st = d.Prepare(QStringLiteral(
-        "SELECT lat, lon, fac_callsign, fm_dom_status, station_class, station_channel, max_horiz_erp, horiz_erp, "
-        "vert_erp, comm_city, haat_horiz_rc_mtr, antenna_id FROM fm_data WHERE application_id = ?1"));
+    db::Statement st = d.Prepare(
+        QStringLiteral("SELECT lat, lon, fac_callsign, fm_dom_status, ") + fmrow::ClassSql() +
+        QStringLiteral(", station_channel, max_horiz_erp, horiz_erp, vert_erp, comm_city, haat_horiz_rc_mtr, antenna_id "
+                       "FROM fm_data WHERE application_id = ?1"));
     st.BindAll(appId);
     if (!st.Step())
         return {};
@@ -117,7 +119,8 @@ QString GetRecordType(const QString& fmDbPath, std::int32_t appId)
     if (fmDbPath.isEmpty() || !QFileInfo(fmDbPath).isFile())
         return QStringLiteral("Unknown");
     db::Database d(fmDbPath, db::OpenMode::ReadOnly);
-    db::Statement st = d.Prepare(QStringLiteral("SELECT station_class, fac_type FROM fm_data WHERE application_id = ?1"));
+    db::Statement st = d.Prepare(QStringLiteral("SELECT ") + fmrow::ClassSql() +
+                                 QStringLiteral(", fac_type FROM fm_data WHERE application_id = ?1"));
     st.BindAll(appId);
     while (st.Step()) {
         const QString cls = st.GetText(0).trimmed(), fac = st.GetText(1).trimmed();

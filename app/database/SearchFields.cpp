@@ -1,5 +1,7 @@
 #include "app/database/SearchFields.h"
 
+#include "app/core/FMRowClass.h"
+
 namespace searchfields {
 
 namespace {
@@ -264,8 +266,16 @@ QString FMSelectList(const QStringList& fmDataColumns)
             parts << expr;
             continue;
         }
-        const bool present = !expr.startsWith(QLatin1String("fm_data.")) || fmDataColumns.isEmpty() ||
-                             fmDataColumns.contains(expr.mid(8), Qt::CaseInsensitive);
+        const auto has = [&fmDataColumns](const QString& column) {
+            return fmDataColumns.isEmpty() || fmDataColumns.contains(column, Qt::CaseInsensitive);
+        };
+        // The class a row has for every reader of FM rows (a translator DX),
+        // where the table holds the service that decides it.
+        if (name == QLatin1String("Class") && has(QStringLiteral("station_class")) && has(QStringLiteral("app_service"))) {
+            parts << fmrow::ClassSql(QStringLiteral("fm_data.")) + QStringLiteral(" AS [Class]");
+            continue;
+        }
+        const bool present = !expr.startsWith(QLatin1String("fm_data.")) || has(expr.mid(8));
         parts << (present ? expr : QStringLiteral("NULL")) + QStringLiteral(" AS [") + name + QStringLiteral("]");
     }
     return QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +

@@ -1,5 +1,6 @@
 #include "app/draw/modPolyReports.h"
 
+#include "app/core/FMRowClass.h"
 #include "app/core/Polygon.h"
 #include "app/core/modDegreesText.h"
 #include "platform/db/Database.h"
@@ -231,11 +232,13 @@ void FmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
 {
     RequireFile(fmDb, "FM database");
     db::Database d(fmDb, db::OpenMode::ReadOnly);
-    db::Statement st = d.Prepare(QStringLiteral(
-        "SELECT fm_data.app_arn, fm_data.file_prefix, fm_data.lat, fm_data.lon, party.party_name, "
-        "fm_data.comm_state, fm_data.fm_dom_status, fm_data.fac_callsign, fm_data.station_channel, "
-        "fm_data.comm_city, fm_data.station_class FROM fm_data INNER JOIN party ON fm_data.party_id = party.party_id "
-        "WHERE fm_data.lat / 14400.0 BETWEEN ?1 AND ?2 AND fm_data.lon / 14400.0 BETWEEN ?3 AND ?4"));
+    db::Statement st = d.Prepare(
+        QStringLiteral("SELECT fm_data.app_arn, fm_data.file_prefix, fm_data.lat, fm_data.lon, party.party_name, "
+                       "fm_data.comm_state, fm_data.fm_dom_status, fm_data.fac_callsign, fm_data.station_channel, "
+                       "fm_data.comm_city, ") +
+        fmrow::ClassSql(QStringLiteral("fm_data.")) +
+        QStringLiteral(" FROM fm_data INNER JOIN party ON fm_data.party_id = party.party_id "
+                       "WHERE fm_data.lat / 14400.0 BETWEEN ?1 AND ?2 AND fm_data.lon / 14400.0 BETWEEN ?3 AND ?4"));
     // fm_data keeps its longitudes positive west (the CDBS habit), the box
     // east positive: the box's longitudes are turned round for the query.
     st.BindAll(box.LatLow(), box.LatHigh(), -box.LonHigh(), -box.LonLow());

@@ -2,6 +2,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/BasicVal.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -37,14 +38,21 @@ std::optional<int> WholeNumber(const QString& text)
 // "1" (or any text whose leading number is 1) switches an exclusion on.
 bool SwitchOn(const QString& text) { return Val(text) == 1.0; }
 
-const char* const kClassPieces[13] = {
-    " (station_class NOT LIKE 'C') AND ",  " (station_class NOT LIKE 'C0') AND ",
-    " (station_class NOT LIKE 'C1') AND ", " (station_class NOT LIKE 'C2') AND ",
-    " (station_class NOT LIKE 'C3') AND ", " (station_class NOT LIKE 'B') AND ",
-    " (station_class NOT LIKE 'B1') AND ", " (station_class NOT LIKE 'A') AND ",
-    " (station_class NOT LIKE 'L1') AND ", " (station_class NOT LIKE 'L2') AND ",
-    " (station_class NOT LIKE 'DX') AND ", " (station_class NOT LIKE 'DB') AND ",
-    " (station_class NOT LIKE 'DM') AND (station_class NOT LIKE 'D') AND "};
+// The station table's class exclusions, each over the row's class as every
+// reader of FM rows gives it (fmrow::Class), so a translator recorded as
+// class "D" is excluded as DX.
+QString ClassPiece(int k)
+{
+    static const char* const kClasses[13][2] = {{"C", nullptr},  {"C0", nullptr}, {"C1", nullptr}, {"C2", nullptr},
+                                                {"C3", nullptr}, {"B", nullptr},  {"B1", nullptr}, {"A", nullptr},
+                                                {"L1", nullptr}, {"L2", nullptr}, {"DX", nullptr}, {"DB", nullptr},
+                                                {"DM", "D"}};
+    QString piece;
+    for (const char* cls : kClasses[k])
+        if (cls)
+            piece += QStringLiteral(" (%1 NOT LIKE '%2') AND").arg(fmrow::ClassSql(), QLatin1String(cls));
+    return piece + QLatin1Char(' ');
+}
 
 int Band(int chan)
 {
@@ -79,7 +87,7 @@ QString BuildFMWhereClause(const PanelState& p, const MapChoices& map, const std
         for (int k = 0; k < 13; ++k)
             if (SwitchOn(Setting(QStringLiteral("ShowAllFM"), QStringLiteral("ckExClass_") + QString::number(k),
                                  QStringLiteral("0"))))
-                s += QString::fromLatin1(kClassPieces[k]);
+                s += ClassPiece(k);
     } else if (!p.gShowCoChan && !p.gShow1stAdj && !p.gShow2ndAdj && !p.gShow3rdAdj && !p.gShowIFreq) {
         s += QStringLiteral("(station_channel=1) AND ");
     } else {
@@ -104,7 +112,7 @@ QString BuildFMWhereClause(const PanelState& p, const MapChoices& map, const std
                 term(adj[static_cast<std::size_t>(i)]);
         if (!p.gShowXlators) {
             Cut(s, 3);
-            s += QStringLiteral(") AND (station_class NOT LIKE 'DX') AND ");
+            s += QStringLiteral(") AND (") + fmrow::ClassSql() + QStringLiteral(" NOT LIKE 'DX') AND ");
         }
         if (!p.gShowLPFMs) {
             if (s.endsWith(QLatin1String("AND "))) {
@@ -113,8 +121,8 @@ QString BuildFMWhereClause(const PanelState& p, const MapChoices& map, const std
                 Cut(s, 3);
                 s += QStringLiteral(")");
             }
-            s += QStringLiteral(" AND (station_class NOT LIKE 'L1') AND ");
-            s += QStringLiteral(" (station_class NOT LIKE 'L2') AND ");
+            s += QStringLiteral(" AND (") + fmrow::ClassSql() + QStringLiteral(" NOT LIKE 'L1') AND ");
+            s += QStringLiteral(" (") + fmrow::ClassSql() + QStringLiteral(" NOT LIKE 'L2') AND ");
         }
         Cut(s, s.endsWith(QLatin1String("AND ")) ? 4 : 3);
         if (!s.trimmed().endsWith(QLatin1Char(')')))

@@ -1,5 +1,6 @@
 #include "app/studies/ShortListRows.h"
 
+#include "app/core/FMRowClass.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
@@ -174,7 +175,8 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
         QStringList row;
         {
             db::Database d(c.jobDb, db::OpenMode::ReadOnly);
-            db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
+            db::Statement st = d.Prepare(QStringLiteral("SELECT *, ") + fmrow::ClassSql() +
+                                         QStringLiteral(" AS fm_row_class FROM fm_data WHERE application_id = ?1"));
             st.Bind(1, applicationId);
             if (!st.Step()) {
                 row = TV6Entry(d, applicationId, c);
@@ -197,7 +199,7 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
                     erp = st.GetDouble(i);
             }
             row << QString() << Plain(st, "fac_callsign").trimmed() << FormatOneDecimal(dist) << ShortListAzimuthText(dist, az)
-                << Plain(st, "station_class") << (rel >= 0 ? RelationName(rel) : QString())
+                << Plain(st, "fm_row_class") << (rel >= 0 ? RelationName(rel) : QString())
                 << (erp ? QString::number(*erp, 'g', 15) : QString()) << Plain(st, "rcamsl_horiz_mtr")
                 << Plain(st, "haat_horiz_rc_mtr") << Plain(st, "antenna_id");
         }

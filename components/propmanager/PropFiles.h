@@ -11,7 +11,7 @@
 // writes. Rows of L + 1 int16 cells follow it, north row first, west cell first.
 //
 // ".pathloss" cells: loss in hundredths of a dB, 32767 = no value.
-// ".index" cells: received level in hundredths of a dB(mW), 32767 above 327.67, -32766 below
+// ".index" cells: received level in hundredths of a dB(mW), 32767 = no value (and above 327.67), -32766 below
 //   -327.66; the file holds e + 2 rows, e = round(|North - South| / bin).
 // ".key": the header (Key1 "Copyright 2011.", block byte 3 = 3, block bytes 10..19 = 0) and one
 //   CoverageKey_Type (138 bytes). Headers without those marks carry the older 98-byte record.

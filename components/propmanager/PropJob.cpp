@@ -255,7 +255,11 @@ void CreateIndexFile(const PropJobInputs& in, const QString& indexFile, const Pr
         const double lat = north - static_cast<double>(r) * bin;
         for (int c = 0; c <= last; ++c) {
             reader.SetPoint(lat, static_cast<double>(c) * bin + west);
-            const auto v = static_cast<std::uint16_t>(EncodeIndexCell(LevelAtPoint(reader, offsets, in.freq_mhz)));
+            // A cell the path-loss grid has no value for keeps the no-value mark: a level made
+            // from the 327.67 dB mark would be read as a field strength by every reader.
+            const auto v = static_cast<std::uint16_t>(reader.GetLoss() < 327.67f
+                                                          ? EncodeIndexCell(LevelAtPoint(reader, offsets, in.freq_mhz))
+                                                          : std::int16_t{32767});
             out.append(static_cast<char>(v & 0xFF));
             out.append(static_cast<char>(v >> 8));
         }

@@ -68,7 +68,8 @@ std::array<float, 360> AzLevelOffsets(double erp_kw, const std::array<double, 36
 // Received level in dB(mW) at the reader's current point (SetPoint already called).
 float LevelAtPoint(const PathLoss& reader, const std::array<float, 360>& offsets, double f_mhz);
 
-// ".index" cell of a level: 32767 above 327.67, -32766 below -327.66, else round(100 v).
+// ".index" cell of a level: 32767 above 327.67, -32766 below -327.66, else round(100 v). A cell
+// the path-loss grid holds no value for is written 32767 too (CreateIndexFile).
 std::int16_t EncodeIndexCell(float level_dbmw);
 
 // Range colours after the refresh: a disabled range takes the next weaker one's colour, a

@@ -948,6 +948,49 @@ TEST_F(FirstFMJob, AHiddenLicenceOfTheStationItselfLeavesAutoScan)
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 }
 
+// A class A job at Sebring, Florida, on the shipped stations: AutoScan holds
+// the translators of the licence file (service FX, power class "D") to no
+// 73.207 distance, as the station table does (class DX, 0 km). By hand from
+// the shipped rows and the 73.208(c) distance, with the panel's LPFMs:
+// channel 298 is set by WWMA-LP (L1, channel 300, second adjacent) at
+// 16.77 km against the 29 km of 47 CFR 73.807, -12.23 (73.207(b)(1) alone:
+// WMGF, C, 299, 158.25 km against 165 km, -6.7), not by the translator
+// W298BU 8.86 km away (-83.14); channel 260 is -46.80, not a translator's
+// -82.89.
+TEST_F(FirstFMJob, AutoScanHoldsATranslatorToItsContourNotToAClassDDistance)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Sebring"), QStringLiteral("N27:29:44.2"), QStringLiteral("W081:26:27.2"), 298}));
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->cboClass->currentText(), QStringLiteral("A"));
+    // The station table and AutoScan read the translator's row alike.
+    FrmDispGridOnly* table = stationgrid::gFMGrid();
+    ASSERT_NE(table, nullptr);
+    const int xlator = RowOf(*table->DataGrid1, QStringLiteral("W298BU"));
+    ASSERT_GE(xlator, 0);
+    EXPECT_EQ(Cell(*table->DataGrid1, xlator, QStringLiteral("Class")).trimmed(), QStringLiteral("DX"));
+    w->RunItem(QStringLiteral("AutoScan"));
+    Settle(300);
+    auto* scan = w->findChild<frmAutoScan*>();
+    ASSERT_NE(scan, nullptr);
+    ASSERT_FALSE(scan->scanning());
+    std::map<int, double> clearance;
+    for (int i = 0; i < scan->List1->count(); ++i) {
+        const QString t = scan->List1->item(i)->text();
+        clearance[t.section('\t', 0, 0).toInt()] = t.section('\t', 1).toDouble();
+    }
+    scan->close();
+    Settle(100);
+    ASSERT_TRUE(clearance.count(298));
+    EXPECT_NEAR(clearance.at(298), -12.23, 0.02);
+    ASSERT_TRUE(clearance.count(260));
+    EXPECT_NEAR(clearance.at(260), -46.80, 0.02);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+}
+
 TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
 {
     frmMain* w = StartShown();

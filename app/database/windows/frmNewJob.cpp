@@ -9,6 +9,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/FmZones.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/jobs/JobArchive.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -248,6 +250,25 @@ void frmNewJob::BuildUi()
         lblFMFreq->setObjectName(QStringLiteral("lblFMFreq"));
         fm->addWidget(lblFMFreq);
         l->addWidget(frFMChan);
+        // The class the FM job is built with: the last job's or the picked
+        // station's until the user picks another, so the build never refuses a
+        // class the user cannot see.
+        frFMClass = new QGroupBox;
+        frFMClass->setObjectName(QStringLiteral("frFMClass"));
+        auto* cls = new QHBoxLayout(frFMClass);
+        cls->addWidget(new QLabel(QStringLiteral("Class of the Proposed Station:")));
+        cboClass = new QComboBox;
+        cboClass->setObjectName(QStringLiteral("cboClass"));
+        cboClass->addItems(kJobFMClasses);
+        cls->addWidget(cboClass);
+        cls->addStretch();
+        connect(cboClass, &QComboBox::activated, this, [this](int) {
+            NewJobState& st = WizardState();
+            st.NewClass = cboClass->currentText();
+            st.NewIClass = IntlClassOfClass(st.NewClass);
+        });
+        frFMClass->hide();
+        l->addWidget(frFMClass);
         frAMFreq = new QGroupBox;
         frAMFreq->setObjectName(QStringLiteral("frAMFreq"));
         auto* am = new QGridLayout(frAMFreq);
@@ -417,6 +438,7 @@ void frmNewJob::initChannelMode(bool tv)
     static_cast<QHBoxLayout*>(frFMChan->layout())->insertWidget(1, DispChan);
     connect(DispChan, &ChannelBox::chanChange, this, &frmNewJob::DispChan_chanChange);
     frFMChan->show();
+    frFMClass->setVisible(!tv);
     frAMFreq->hide();
     cbxScanRange->hide();
     ListAM->hide();
@@ -484,8 +506,8 @@ void frmNewJob::initChannelMode(bool tv)
                 s.NewClass = withClass ? st.GetText(4).trimmed() : m.JobClass;
         };
         if (!tv && key.contains(QLatin1String("FM|")))
-            take(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, intl_class FROM fm_data "
-                                "WHERE application_id = ?1"),
+            take(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, ") + fmrow::ClassSql() +
+                     QStringLiteral(", intl_class FROM fm_data WHERE application_id = ?1"),
                  false, true, true);
         else if (!tv && key.contains(QLatin1String("TV|")))
             take(QStringLiteral("SELECT fac_callsign, lat, lon FROM tv6_data WHERE application_id = ?1"), false, false,
@@ -628,6 +650,27 @@ void frmNewJob::ShowChannelFrequency()
                                                                 QStringLiteral("#00.0")));
 }
 
+void frmNewJob::ShowJobClass()
+{
+    if (mode_ != ModeFM || !cboClass)
+        return;
+    NewJobState& s = WizardState();
+    // The job is built with "A" when its class is none the program knows, so
+    // the box shows that; a known class the box does not list (a picked
+    // station's "D", "DB", "C*") is shown as it is.
+    const QString cls = s.NewClass.trimmed().toUpper();
+    if (ClassStrToNum(cls) < 0)
+        s.NewClass = QStringLiteral("A");
+    else
+        s.NewClass = cls;
+    int at = cboClass->findText(s.NewClass);
+    if (at < 0) {
+        cboClass->insertItem(0, s.NewClass);
+        at = 0;
+    }
+    cboClass->setCurrentIndex(at);
+}
+
 void frmNewJob::StepF()
 {
     NewJobState& s = WizardState();
@@ -695,8 +738,9 @@ void frmNewJob::PopulateFromSearchData()
             return;
         line = 3;
         db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadOnly);
-        db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, "
-                                                    "intl_class FROM fm_data WHERE application_id = ?1"));
+        db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, ") +
+                                     fmrow::ClassSql() +
+                                     QStringLiteral(", intl_class FROM fm_data WHERE application_id = ?1"));
         st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
         const bool found = st.Step();
         if (!found || st.IsNull(1) || st.IsNull(2) || st.IsNull(3)) {
@@ -779,6 +823,8 @@ void frmNewJob::ShowFrame(int frame)
                                                                   : QStringLiteral("Latitude - Longitude NAD-27"));
         break;
     case 2:
+        ShowJobClass();
+        [[fallthrough]];
     case 3:
         btnNext->setEnabled(true);
         btnNext->setDefault(true);
@@ -1078,8 +1124,8 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
             MsgBox(QStringLiteral("Location Error! Check lat/lon."), vbInformation);
             return;
         }
-        // The job's class must be one its site's zone allows; the wizard
-        // shows no class, so the job is not built until the class is mended.
+        // The job's class must be one its site's zone allows; the channel
+        // page shows it and takes another.
         if (!tv && !am) {
             const QString refusal = FmZones::ClassRefusal(s.NewClass, s.CenterLat, s.CenterLon);
             if (!refusal.isEmpty()) {

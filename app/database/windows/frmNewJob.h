@@ -20,6 +20,7 @@ class AMFreqBox;
 class QVXLatLon;
 class frmNewJob;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -134,6 +135,9 @@ public:
     QGroupBox* frAMFreq = nullptr;
     ChannelBox* DispChan = nullptr;
     QLabel* lblFMFreq = nullptr;
+    // The FM job's class, shown and chosen on the channel page.
+    QGroupBox* frFMClass = nullptr;
+    QComboBox* cboClass = nullptr;
     AMFreqBox* DispAMFreq1 = nullptr;
     QLineEdit* tbxUserChans = nullptr;
     QCheckBox* cbxScanRange = nullptr;
@@ -177,6 +181,8 @@ private:
     void SetChannel(int channel);
     // The frequency beside the channel box, in the one form every road shows.
     void ShowChannelFrequency();
+    // The class box shows the class the job will be built with.
+    void ShowJobClass();
     static void Trap(const char* procedure, int line);
     void Form_Unload();
 

@@ -6,6 +6,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
@@ -335,7 +336,7 @@ QWidget* frmDispJobControl::BuildFMProposedPage()
     auto* cl = new QHBoxLayout(frameClass);
     cboClass = new QComboBox;
     cboClass->setObjectName(QStringLiteral("cboClass"));
-    cboClass->addItems({"DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"});
+    cboClass->addItems(kJobFMClasses);
     cboIClass = new QComboBox;
     cboIClass->setObjectName(QStringLiteral("cboIClass"));
     cboIClass->addItems({" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"});

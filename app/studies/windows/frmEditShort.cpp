@@ -2,6 +2,7 @@
 
 #include "app/allocation/modWhatIf.h"
 #include "app/contours/FMClassTable.h"
+#include "app/core/FMRowClass.h"
 #include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -71,9 +72,9 @@ std::optional<ShortStationValues> ReadShortStation(const QString& jobDb, std::in
     if (jobDb.isEmpty() || !QFileInfo(jobDb).isFile())
         return std::nullopt;
     db::Database d(jobDb, db::OpenMode::ReadOnly);
-    db::Statement st = d.Prepare(QStringLiteral(
-        "SELECT fac_callsign, lat, lon, station_channel, station_class, intl_class, max_horiz_erp, horiz_erp,"
-        " vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr FROM fm_data WHERE application_id = ?1"));
+    db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, ") + fmrow::ClassSql() +
+                                 QStringLiteral(", intl_class, max_horiz_erp, horiz_erp, vert_erp, haat_horiz_rc_mtr, "
+                                                "rcamsl_horiz_mtr FROM fm_data WHERE application_id = ?1"));
     st.Bind(1, key);
     if (!st.Step())
         return std::nullopt;

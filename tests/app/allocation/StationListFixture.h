@@ -150,16 +150,16 @@ protected:
         Point at;
         QVariant haat = 150.0;
         int party = 1;
-        QString service = QStringLiteral("FM");   // asd_service: "FX" a translator, "FB" a booster
+        QString service = QStringLiteral("FM");   // app_service and asd_service: "FX" a translator, "FB" a booster
     };
     void AddFM(const FM& s)
     {
         job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, lat, lon, comm_city, comm_state, "
                                    "fac_callsign, border_code, fm_dom_status, station_channel, station_class, "
-                                   "horiz_erp, vert_erp, facility_id, asd_service, haat_horiz_rc_mtr, "
+                                   "horiz_erp, vert_erp, facility_id, asd_service, app_service, haat_horiz_rc_mtr, "
                                    "rule_73_215_req_ind, intl_class) "
                                    "VALUES (?1, ?2, ?3, ?4, 'Town', ?5, ?6, ?7, 'LIC', ?8, ?9, 6.0, 5.5, ?10, ?13, "
-                                   "?11, 'Y', ?12);"),
+                                   "?13, ?11, 'Y', ?12);"),
                     s.appId, s.party, LatUnits(s.at.lat), LonUnits(s.at.lon), s.state, s.call, s.border, s.channel,
                     s.cls, s.appId + 5000, s.haat, s.intlClass, s.service);
     }

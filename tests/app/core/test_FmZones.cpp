@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 using FmZones::Zone;
 
 namespace {
@@ -78,6 +81,87 @@ TEST(FmZones, ClassesOfEachZone)
         EXPECT_EQ(FmZones::ClassAllowed(cls, Zone::II), c.inII) << c.cls;
         EXPECT_TRUE(FmZones::ClassAllowed(cls, Zone::Unknown)) << c.cls;
     }
+}
+
+// The two legs 47 CFR 73.205(a) draws "in a straight line" are straight on the
+// Albers Equal Area map of the conterminous states (standard parallels 29.5 and
+// 45.5 N, origin 23 N 96 W, GRS 80), not in degrees. The test finds the leg's
+// latitude at a longitude on its own projection, written apart from the
+// program's (Snyder's q through atanh, the side by a bisection on the line's
+// plane equation), and puts a point 0.1 km each side of it.
+namespace {
+
+struct Plane {
+    double x, y;
+};
+
+Plane AlbersGrs80(double lat_deg, double lon_deg)
+{
+    const double a = 6378137.0, f = 1.0 / 298.257222101, e2 = f * (2.0 - f), e = std::sqrt(e2);
+    const auto rad = [](double d) { return d * std::numbers::pi / 180.0; };
+    const auto q = [&](double lat) {
+        const double s = std::sin(rad(lat));
+        return (1.0 - e2) * (s / (1.0 - e2 * s * s) + std::atanh(e * s) / e);
+    };
+    const auto m2 = [&](double lat) {
+        const double s = std::sin(rad(lat)), c = std::cos(rad(lat));
+        return c * c / (1.0 - e2 * s * s);
+    };
+    const double n = (m2(29.5) - m2(45.5)) / (q(45.5) - q(29.5));
+    const double big_c = m2(29.5) + n * q(29.5);
+    const double rho = a * std::sqrt(big_c - n * q(lat_deg)) / n;
+    const double rho0 = a * std::sqrt(big_c - n * q(23.0)) / n;
+    return {rho * std::sin(n * rad(lon_deg + 96.0)), rho0 - rho * std::cos(n * rad(lon_deg + 96.0))};
+}
+
+// The latitude where the straight map line from (lat1, lon1) to (lat2, lon2)
+// crosses the meridian lon.
+double LegLatitude(double lat1, double lon1, double lat2, double lon2, double lon)
+{
+    const Plane p1 = AlbersGrs80(lat1, lon1), p2 = AlbersGrs80(lat2, lon2);
+    const auto offset = [&](double lat) {
+        const Plane p = AlbersGrs80(lat, lon);
+        return (p.x - p1.x) * (p2.y - p1.y) - (p.y - p1.y) * (p2.x - p1.x);
+    };
+    double lo = std::min(lat1, lat2) - 0.5, hi = std::max(lat1, lat2) + 0.5;
+    const bool loSign = offset(lo) > 0;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        ((offset(mid) > 0) == loSign ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+TEST(FmZones, StraightLegsOnTheAlbersMap)
+{
+    constexpr double kVaLat1 = 36.5504, kVaLon1 = -75.8672;  // easternmost point of the NC-VA line
+    constexpr double kVaLat2 = 37.0 + 49.0 / 60.0, kVaLon2 = -(80.0 + 12.0 / 60.0 + 30.0 / 3600.0);
+    // The Virginia leg at 78.02 W passes at 37.2031 N on this map (the degree
+    // line passes at 37.1784 N, 2.8 km south).
+    EXPECT_NEAR(LegLatitude(kVaLat1, kVaLon1, kVaLat2, kVaLon2, -78.02), 37.2031, 0.0005);
+    const double step_deg = 0.1 / 111.0;  // 0.1 km of latitude
+    struct Case {
+        const char* leg;
+        int fips;
+        double lat1, lon1, lat2, lon2, lon;
+        Zone north, south;
+    } const cases[] = {
+        {"Virginia near its east end", 51, kVaLat1, kVaLon1, kVaLat2, kVaLon2, -76.43, Zone::I, Zone::II},
+        {"Virginia at 78.02 W", 51, kVaLat1, kVaLon1, kVaLat2, kVaLon2, -78.02, Zone::I, Zone::II},
+        {"Virginia near its west end", 51, kVaLat1, kVaLon1, kVaLat2, kVaLon2, -79.71, Zone::I, Zone::II},
+        {"New England at 70.63 W", 23, 43.5, -71.0, 45.0, -69.0, -70.63, Zone::II, Zone::I},
+        {"New England at 69.87 W", 23, 43.5, -71.0, 45.0, -69.0, -69.87, Zone::II, Zone::I},
+        {"New England at 69.22 W", 23, 43.5, -71.0, 45.0, -69.0, -69.22, Zone::II, Zone::I},
+    };
+    for (const Case& c : cases) {
+        const double lat = LegLatitude(c.lat1, c.lon1, c.lat2, c.lon2, c.lon);
+        EXPECT_EQ(FmZones::ZoneOf(c.fips, lat + step_deg, c.lon), c.north) << c.leg << " north of " << lat;
+        EXPECT_EQ(FmZones::ZoneOf(c.fips, lat - step_deg, c.lon), c.south) << c.leg << " south of " << lat;
+    }
+    // The site the degree line put in Zone I.
+    EXPECT_EQ(FmZones::ZoneOf(51, 37.19, -78.02), Zone::II);
 }
 
 // The refusal names the class and the site's zone; without the state hook no

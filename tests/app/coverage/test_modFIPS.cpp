@@ -294,6 +294,8 @@ TEST(FipsShipped, FmZonesAcrossStateLines)
         {"Madison WI", 43.0731, -89.4012, FmZones::Zone::I},
         {"San Juan PR", 18.4655, -66.1057, FmZones::Zone::IA},
         {"Bangor ME", 44.8012, -68.7778, FmZones::Zone::I},
+        // 1.4 km south of the Virginia leg as the Albers map draws it.
+        {"37.19 N 78.02 W VA", 37.19, -78.02, FmZones::Zone::II},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FmZones::ZoneAt(c.lat, c.lon), c.zone) << c.place;

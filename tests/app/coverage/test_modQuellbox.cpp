@@ -807,10 +807,10 @@ TEST(QuellboxRequests, StationsAreReadFromTheJobDatabase)
         db::Database job(path);
         job.Exec(QStringLiteral(
             "CREATE TABLE fm_data (application_id INTEGER, fac_callsign TEXT, lat INTEGER, lon INTEGER,"
-            " rcamsl_horiz_mtr REAL, station_channel INTEGER, station_class TEXT);"
+            " rcamsl_horiz_mtr REAL, station_channel INTEGER, station_class TEXT, app_service TEXT);"
             "CREATE TABLE tv6_data (application_id INTEGER, fac_callsign TEXT, lat INTEGER, lon INTEGER);"
             "CREATE TABLE tv6x_data (application_id INTEGER, rcamsl_horiz_mtr REAL, effective_erp TEXT);"));
-        job.Execute(QStringLiteral("INSERT INTO fm_data VALUES (7, 'KBBB', ?1, ?2, 512.5, 201, ' C1 ')"),
+        job.Execute(QStringLiteral("INSERT INTO fm_data VALUES (7, 'KBBB', ?1, ?2, 512.5, 201, ' C1 ', 'FM')"),
                     46 * 14400 + 3600, -(122 * 14400));
         job.Execute(QStringLiteral("INSERT INTO tv6_data VALUES (9, 'KTVS', ?1, ?2)"), 40 * 14400, -(100 * 14400));
         job.Execute(QStringLiteral("INSERT INTO tv6x_data VALUES (9, 300, ' 100 ')"));

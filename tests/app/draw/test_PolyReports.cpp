@@ -225,7 +225,7 @@ QString MakeFmDb(const QString& path)
     d.Exec(QStringLiteral(
         "CREATE TABLE fm_data (app_arn text, file_prefix text, lat int, lon int, party_id int, comm_state text, "
         "fm_dom_status text, fac_callsign text, station_channel int, comm_city text, station_class text, "
-        "application_id int);"
+        "application_id int, app_service text);"
         "CREATE TABLE party (party_id int, party_name text);"
         "INSERT INTO party VALUES (1, 'Smith, Jones'), (2, 'Other');"));
     struct Row {
@@ -242,7 +242,7 @@ QString MakeFmDb(const QString& path)
     int id = 1;
     for (const Row& r : rows)
         d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (' 20200101AAA', 'BLH ', ?1, ?2, ?3, 'IL', 'LIC', ?4, "
-                                 "250, 'Springfield', 'A', ?5)"),
+                                 "250, 'Springfield', 'A', ?5, 'FM')"),
                   // fm_data keeps longitudes positive west, as the station database builder writes them.
                   static_cast<qint64>(std::llround(r.lat * 14400)), static_cast<qint64>(std::llround(-r.lon * 14400)),
                   r.party, QString::fromLatin1(r.call), id++);
@@ -278,6 +278,23 @@ QString MakeAmDb(const QString& path)
         " (14, 'NewTown', 'MO', 1510, 'WNEW', 'BP', '456');"));
     d.Execute(QStringLiteral("INSERT INTO amcmnts VALUES (10, ?1)"), QString(300, QLatin1Char('c')));
     return path;
+}
+
+// A translator as the licence files record it (class "D", service FX) is
+// listed as class DX, as the station table lists it.
+TEST_F(PolyReportsTest, ATranslatorInsideIsListedAsClassDX)
+{
+    const QString fm = MakeFmDb(Path(QStringLiteral("fm.db")));
+    {
+        db::Database d(fm);
+        d.Exec(QStringLiteral("UPDATE fm_data SET station_class = 'D', app_service = 'FX' WHERE fac_callsign = 'KAAA '"));
+    }
+    const QString out = Path(QStringLiteral("stations.csv"));
+    const auto r = polyreports::ExportStationsInPoly(out, Square(), fm, MakeAmDb(Path(QStringLiteral("am.db"))));
+    ASSERT_EQ(r.fmInside, 1);
+    const QStringList lines = Lines(out);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(",Springfield,IL,250,DX,LIC,"))) << lines[2].toStdString();
 }
 
 TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
@@ -367,12 +384,12 @@ TEST_F(PolyReportsTest, SitesArePrintedInNad83)
             d.Exec(QStringLiteral(
                 "CREATE TABLE fm_data (app_arn text, file_prefix text, lat int, lon int, party_id int, comm_state text, "
                 "fm_dom_status text, fac_callsign text, station_channel int, comm_city text, station_class text, "
-                "application_id int);"
+                "application_id int, app_service text);"
                 "CREATE TABLE party (party_id int, party_name text);"
                 "INSERT INTO party VALUES (1, 'Owner');"));
             // Whole 1/14400 degrees, longitude positive west.
             d.Execute(QStringLiteral("INSERT INTO fm_data VALUES ('1', 'BL', ?1, ?2, 1, 'WA', 'LIC', 'KFFF', 250, "
-                                     "'Prosser', 'A', 1)"),
+                                     "'Prosser', 'A', 1, 'FM')"),
                       static_cast<qint64>(std::llround(lat27 * 14400)), static_cast<qint64>(std::llround(-lon27 * 14400)));
         }
         const QString out = Path(QStringLiteral("wa") + tag + QStringLiteral(".csv"));

@@ -1,5 +1,6 @@
 #include "JobviewFixture.h"
 
+#include "app/core/FMRowClass.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobview/modStationQuery.h"
 #include "platform/db/Database.h"
@@ -69,7 +70,9 @@ TEST_F(StationQueryTest, FMClauseReadsAsTheWorkedExamples)
     map.JobChan = 221;
     for (const auto& c : cases) {
         SetFM(true, true, c.xl, c.lp, true, true);
-        EXPECT_EQ(stationquery::BuildFMWhereClause(modPanelState::Panel(), map, Adj(221)), QString::fromLatin1(c.clause))
+        // Each class test is over the row's class as fmrow::Class gives it.
+        EXPECT_EQ(stationquery::BuildFMWhereClause(modPanelState::Panel(), map, Adj(221)),
+                  QString::fromLatin1(c.clause).replace(QStringLiteral("station_class"), fmrow::ClassSql()))
             << c.xl << c.lp;
     }
 }
@@ -89,8 +92,9 @@ TEST_F(StationQueryTest, FMClauseWithoutRelationsOrWithShowAll)
     Set("ShowAllFM", "ckExChan_0", QStringLiteral("1"));
     Set("ShowAllFM", "ckExClass_12", QStringLiteral("1"));
     EXPECT_TRUE(stationquery::BuildFMWhereClause(modPanelState::Panel(), map, Adj(221))
-                    .startsWith(" (station_channel < 200 OR station_channel > 220) AND  (station_class NOT LIKE 'DM') "
-                                "AND (station_class NOT LIKE 'D') AND  ( border_code"));
+                    .startsWith(QStringLiteral(" (station_channel < 200 OR station_channel > 220) AND  (station_class NOT "
+                                               "LIKE 'DM') AND (station_class NOT LIKE 'D') AND  ( border_code")
+                                    .replace(QStringLiteral("station_class"), fmrow::ClassSql())));
 
     // A bound that is not a whole number never reaches the SQL: its range is left out.
     for (const char* bad : {"220; DROP TABLE fm_data", "2x0", "", "21.5"}) {
@@ -142,21 +146,28 @@ TEST_F(StationQueryTest, FMClauseSelectsTheExpectedStationsOnSqlite)
         const char* cls;
         const char* status;
         const char* border;
+        const char* service = "FM";
     };
+    // 9 a translator and 10 a noncommercial class D as the licence files
+    // record them (class "D", services FX and FM).
     const Station stations[] = {
         {1, 221, "A", "LIC", ""},   {2, 222, "C3", "CP", ""},  {3, 220, "DX", "LIC", ""},  {4, 221, "L1", "LIC", ""},
         {5, 223, "A", "LIC", ""},   {6, 221, "A", "APP", ""},  {7, 221, "A", "APP", "A"},  {8, 220, "B", "CPMOD", ""},
+        {9, 222, "D", "LIC", "", "FX"}, {10, 220, "D", "LIC", ""},
     };
     for (const auto& s : stations)
         job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, station_channel, station_class, "
                                    "fm_dom_status, border_code, asd_service, app_service, fac_callsign) "
-                                   "VALUES (?, 1, ?, ?, ?, ?, 'FM', 'FM', 'K');"),
-                    s.id, s.chan, QString::fromLatin1(s.cls), QString::fromLatin1(s.status), QString::fromLatin1(s.border));
+                                   "VALUES (?, 1, ?, ?, ?, ?, ?, ?, 'K');"),
+                    s.id, s.chan, QString::fromLatin1(s.cls), QString::fromLatin1(s.status), QString::fromLatin1(s.border),
+                    QString::fromLatin1(s.service), QString::fromLatin1(s.service));
     struct Case {
         bool xl, lp;
         std::set<int> ids;
     };
-    const Case cases[] = {{true, true, {1, 2, 3, 4, 7, 8}}, {false, false, {1, 2, 7, 8}}, {false, true, {1, 2, 4, 7, 8}}};
+    const Case cases[] = {{true, true, {1, 2, 3, 4, 7, 8, 9, 10}},
+                          {false, false, {1, 2, 7, 8, 10}},
+                          {false, true, {1, 2, 4, 7, 8, 10}}};
     MapChoices map;
     map.JobChan = 221;
     for (const auto& c : cases) {

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,8 +53,9 @@ constexpr double kSiteLat = 41.1250000, kSiteLon = -100.7666667;
 double Loss_dB(int row, int col) { return 104.0 + 0.071 * row + 0.013 * col; }
 
 // The server's finished grid: its head, then kRows rows of kColumns cells,
-// north first, each 100 x the loss.
-QString WriteServerGrid(const QString& folder, const Edges& e)
+// north first, each 100 x the loss, or the no-value mark 32767 where `noValue` says.
+QString WriteServerGrid(const QString& folder, const Edges& e,
+                        const std::function<bool(int row, int col)>& noValue = {})
 {
     propmgr::PathLossHead_Type h;
     h.Head.CoName = "Zorvane,Inc.";
@@ -78,7 +80,8 @@ QString WriteServerGrid(const QString& folder, const Edges& e)
     QByteArray b(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
-            const auto v = static_cast<std::uint16_t>(std::lround(100.0 * Loss_dB(r, c)));
+            const auto v = noValue && noValue(r, c) ? std::uint16_t{32767}
+                                                    : static_cast<std::uint16_t>(std::lround(100.0 * Loss_dB(r, c)));
             b.append(static_cast<char>(v & 0xFF));
             b.append(static_cast<char>(v >> 8));
         }
@@ -104,6 +107,27 @@ protected:
         programtest::EndProgramTest();
     }
     QString Path(const QString& name) const { return QDir(root.path()).filePath(name); }
+    // The program's main window (made on first use) with the Coverage
+    // Manager open and the propagation file added to its coverage list.
+    frmCoverage* ManagerWith(const QString& prop)
+    {
+        if (MainWindow() == nullptr)
+            return nullptr;
+        frmMain& w = *MainForm();
+        w.initMainButtons();
+        w.show();
+        frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
+        frmCoverage* manager = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* c = dynamic_cast<frmCoverage*>(top))
+                manager = c;
+        if (manager == nullptr)
+            return nullptr;
+        run.dialogs->Queue(QStringList{prop});
+        manager->TabStrip1->setCurrentIndex(0);
+        manager->cmdAddStation[frmCoverage::kCoverage]->click();
+        return manager;
+    }
 
     QTemporaryDir root;
     programtest::ProgramTestRun run;
@@ -146,19 +170,8 @@ TEST_P(CoverageGridEdgesOf, EveryCellIsExportedAtItsOwnPlace)
                 ASSERT_NE(picture.pixelColor(x, y), background) << "pixel " << x << "," << y;
     }
 
-    ASSERT_NE(MainWindow(), nullptr);   // the program's main window, made on first use
-    frmMain& w = *MainForm();
-    w.initMainButtons();
-    w.show();
-    frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
-    frmCoverage* manager = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* c = dynamic_cast<frmCoverage*>(top))
-            manager = c;
+    frmCoverage* manager = ManagerWith(prop);
     ASSERT_NE(manager, nullptr);
-    run.dialogs->Queue(QStringList{prop});
-    manager->TabStrip1->setCurrentIndex(0);
-    manager->cmdAddStation[frmCoverage::kCoverage]->click();
     ASSERT_EQ(manager->grdCov->rowCount(), 1);
 
     // The station's lines reach the grid's south row at its own latitude.
@@ -201,6 +214,50 @@ TEST_P(CoverageGridEdgesOf, EveryCellIsExportedAtItsOwnPlace)
             EXPECT_NEAR(s, *sum, 0.03) << c << "," << k;
             EXPECT_EQ(fields.size() == 4, k == 0) << c << "," << k;
         }
+    EXPECT_TRUE(run.boxes->asked().empty()) << run.boxes->asked().front().text.toStdString();
+    manager->close();
+}
+
+// Cells the server has no value for (a path across missing terrain) are blank
+// in the export, never a field made from the no-value mark: a block off the
+// grid's centre, rows 20 to 27 and columns 40 to 52.
+TEST_F(CoverageGridEdges, ACellWithNoValueIsExportedBlank)
+{
+    const auto missing = [](int row, int col) { return row >= 20 && row <= 27 && col >= 40 && col <= 52; };
+    propmgr::PropJobInputs in = propmgr::DefaultInputs();
+    in.pathLossFile = WriteServerGrid(Path(QStringLiteral("work")), kGrids[0], missing);
+    in.erp_kw = 1.0;
+    in.freq_mhz = 100.0;
+    in.keyFreq_mhz = 100.0f;
+    const QString prop = Path(QStringLiteral("jobs/NPLATTE.qvprop"));
+    propmgr::BuildPropJob(in, prop);
+
+    frmCoverage* manager = ManagerWith(prop);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->grdCov->rowCount(), 1);
+
+    const QString csv = Path(QStringLiteral("user/NPLATTE.csv"));
+    run.dialogs->Queue(csv);
+    manager->grdCov->setCurrentCell(0, 0);
+    ASSERT_TRUE(manager->PreparePopup(0));
+    manager->mnuStationExport->trigger();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << csv.toStdString();
+    QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    lines.removeLast();
+    ASSERT_EQ(lines.size(), kColumns * kRows);
+    int blanks = 0;
+    for (int c = 0; c < kColumns; ++c)
+        for (int k = 0; k < kRows; ++k) {
+            const QList<QByteArray> fields = lines[c * kRows + k].trimmed().split(',');
+            ASSERT_GE(fields.size(), 3) << c << "," << k;
+            const int row = kRows - 1 - k;
+            const QByteArray field = fields[2].trimmed();
+            EXPECT_EQ(field.isEmpty(), missing(row, c)) << "column " << c << ", row " << row << ": " << field.data();
+            blanks += field.isEmpty() ? 1 : 0;
+        }
+    EXPECT_EQ(blanks, 8 * 13);
     EXPECT_TRUE(run.boxes->asked().empty()) << run.boxes->asked().front().text.toStdString();
     manager->close();
 }

@@ -77,8 +77,9 @@ TEST_F(WhiteGrayGroupWiring, ACountedContourJoinsWithItsKindAndColour)
     const QString fm = dir.filePath(QStringLiteral("fm.db"));
     {
         db::Database d(fm, db::OpenMode::ReadWriteCreate);
-        d.Exec("CREATE TABLE fm_data (application_id INTEGER, station_class TEXT, fac_type TEXT)");
-        d.Exec("INSERT INTO fm_data VALUES (501, 'A', 'ED'), (502, 'C1', 'H'), (503, 'L1', ''), (504, 'DM', '')");
+        d.Exec("CREATE TABLE fm_data (application_id INTEGER, station_class TEXT, fac_type TEXT, app_service TEXT)");
+        d.Exec("INSERT INTO fm_data VALUES (501, 'A', 'ED', 'FM'), (502, 'C1', 'H', 'FM'), (503, 'L1', '', 'FL'), "
+               "(504, 'DM', '', 'FM')");
     }
     AddGroup("Deleted");
     auto& h = modWhiteGray::StudyHooks();

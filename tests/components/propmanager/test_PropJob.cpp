@@ -128,7 +128,8 @@ TEST(PropJob, BuildsTheFourFilesOfAJob)
     BuildPropJob(in, qvprop);
 
     const QString base = dir.filePath(QStringLiteral("_fixture"));
-    // The level grid: the source's header, then e + 2 rows of round(100 (179.32 - loss - 40 - 75.1)).
+    // The level grid: the source's header, then e + 2 rows of round(100 (179.32 - loss - 40 - 75.1)),
+    // and the no-value mark 32767 where the source has no loss.
     QFile src(grid), idx(base + QStringLiteral(".index"));
     ASSERT_TRUE(src.open(QIODevice::ReadOnly));
     ASSERT_TRUE(idx.open(QIODevice::ReadOnly));
@@ -140,7 +141,11 @@ TEST(PropJob, BuildsTheFourFilesOfAJob)
             std::int16_t v = 0;
             std::memcpy(&v, x.constData() + 882 + 2 * (r * 6 + c), 2);
             const bool inside = r < 4;  // the row on South holds its loss; the one beyond it none
-            const double loss = inside && !(r == 1 && c == 2) ? (9000 + 250 * r + 100 * c) / 100.0 : 327.67;
+            if (!inside || (r == 1 && c == 2)) {
+                EXPECT_EQ(v, 32767) << r << "," << c;
+                continue;
+            }
+            const double loss = (9000 + 250 * r + 100 * c) / 100.0;
             EXPECT_NEAR(v, std::round(100 * (179.32 - loss - 40 - 75.1)), 1.0) << r << "," << c;
         }
 

@@ -50,11 +50,11 @@ QString FmDatabase(const QTemporaryDir& dir, const std::vector<FmRow>& rows)
     d.Exec(QStringLiteral(
         "CREATE TABLE fm_data (application_id integer, lat double, lon double, fac_callsign text, fm_dom_status text,"
         " station_class text, fac_type text, station_channel integer, max_horiz_erp double, horiz_erp double,"
-        " vert_erp double, comm_city text, haat_horiz_rc_mtr double, antenna_id integer);"));
+        " vert_erp double, comm_city text, haat_horiz_rc_mtr double, antenna_id integer, app_service text);"));
     auto power = [](double v) { return std::isnan(v) ? QVariant() : QVariant(v); };
     for (const FmRow& r : rows)
         d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 'LIC', ?5, ?6, ?7, ?8, ?9, ?10, "
-                                 "'PROVIDENCE', 150, 4711)"),
+                                 "'PROVIDENCE', 150, 4711, 'FM')"),
                   r.id, r.lat * 14400, -r.lon * 14400, QString::fromLatin1(r.call), QString::fromLatin1(r.cls),
                   QString::fromLatin1(r.fac), r.channel, power(r.maxHoriz), power(r.horiz), power(r.vert));
     return path;

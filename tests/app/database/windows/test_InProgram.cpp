@@ -305,8 +305,9 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
                 DbState().gTVWorkDBPath = file;
             } else {
                 d.Exec("CREATE TABLE fm_data (application_id int, fac_callsign varchar(12), lat int, lon int, "
-                       "station_channel int, station_class char(2), intl_class char(2));"
-                       "INSERT INTO fm_data VALUES (7001, '\u05E7\u05D5\u05DC\u202EFM', NULL, NULL, 229, 'A', 'A');");
+                       "station_channel int, station_class char(2), intl_class char(2), app_service char(2));"
+                       "INSERT INTO fm_data VALUES (7001, '\u05E7\u05D5\u05DC\u202EFM', NULL, NULL, 229, 'A', 'A', "
+                       "'FM');");
                 DbState().gFMWorkDBPath = file;
             }
         }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -329,6 +330,51 @@ TEST_F(NewJobTest, AClassTheCentresZoneHasNoneOfIsRefusedNamingTheZone)
         EXPECT_TRUE(Files(path("jobs")).isEmpty());
         w->close();
     }
+    FmZones::SetStateAtHook({});
+}
+
+// After a B1 job, a new job in Iowa (Zone II): the channel page shows the
+// class the job will be built with, the user picks C3 there with the arrow
+// keys, and Build Job goes on to the file dialog.
+TEST_F(NewJobTest, TheChannelPageShowsTheJobsClassAndTakesAnother)
+{
+    constexpr int kIowa = 19;
+    FmZones::SetStateAtHook([](double lat, double lon) {
+        return lat > 40.4 && lat < 43.5 && lon > -96.6 && lon < -90.2 ? kIowa : 0;
+    });
+    MapState().JobClass = QStringLiteral("B1");
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->optSelectionMethod_Click(1);
+    w->btnNext_Click();
+    w->tbxJName->setText(QStringLiteral("Zeta"));
+    w->EnterCentre(42.0308, -93.6319);   // Ames, Iowa
+    w->btnNext_Click();
+    ASSERT_EQ(WizardState().CurFrame, 2);
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("cboClass"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->currentText(), QStringLiteral("B1"));
+    box->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(box, &down);
+    }
+    EXPECT_EQ(box->currentText(), QStringLiteral("C3"));
+    EXPECT_EQ(WizardState().NewClass, QStringLiteral("C3"));
+    EXPECT_EQ(WizardState().NewIClass, QStringLiteral("B1"));
+    w->btnNext_Click();
+    for (QCheckBox* b : {w->cbxR1, w->cbxR2, w->cbxRR, w->cbxHY, w->cbxPL, w->cbxST, w->cbxCO})
+        b->setChecked(false);
+    w->btnNext_Click();
+    ASSERT_EQ(WizardState().CurFrame, 4);
+    msg->Clear();
+    dialogs->QueueCancel();
+    const auto opened = dialogs->asked().size();
+    w->btnBuildJob_Click();
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+    EXPECT_EQ(dialogs->asked().size(), opened + 1);
+    w->close();
     FmZones::SetStateAtHook({});
 }
 
@@ -680,6 +726,32 @@ TEST_F(NewJobTest, FailedBuildKeepsTheEarlierJobFile)
     EXPECT_EQ(kept.readAll(), "earlier job");
     EXPECT_FALSE(QFile::exists(path("jobs/Delta.mst")));   // stale components still go
     EXPECT_TRUE(ran.isEmpty());
+}
+
+// A translator as the licence files record it (class "D", service FX): the
+// search shows it as class DX, as the station table does, and Build This Job
+// on it builds a translator job and shows that class.
+TEST_F(NewJobTest, ASearchedTranslatorIsClassDXInTheResultsAndTheWizard)
+{
+    {
+        db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec(QStringLiteral("UPDATE fm_data SET station_class = 'D', app_service = 'FX', asd_service = 'FX', "
+                              "intl_class = NULL WHERE application_id = 13"));
+    }
+    frmDispData* results = SearchFM({"WCCC", "", "", "", ""});
+    ASSERT_EQ(results->NumRecs, 1);
+    EXPECT_EQ(results->Adodc1->value(0, QStringLiteral("Class")).toString().trimmed(), QStringLiteral("DX"));
+    results->DataGrid1_MouseDown(Qt::RightButton);
+    ASSERT_EQ(modPanelState::Panel().gSelAppID, 13);
+    Globals().gCallingForm = "frmDispData";
+    frmNewJob* w = frmNewJob::Load();
+    EXPECT_EQ(WizardState().NewClass, QStringLiteral("DX"));
+    w->btnNext_Click();
+    ASSERT_EQ(WizardState().CurFrame, 2);
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("cboClass"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("DX"));
+    w->close();
 }
 
 TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)

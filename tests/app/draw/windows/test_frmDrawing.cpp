@@ -303,12 +303,12 @@ TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
     {
         db::Database d(Path(QStringLiteral("fm.db")));
         d.Exec(QStringLiteral("CREATE TABLE fm_data (app_arn, file_prefix, lat, lon, party_id, comm_state, "
-                              "fm_dom_status, fac_callsign, station_channel, comm_city, station_class);"
+                              "fm_dom_status, fac_callsign, station_channel, comm_city, station_class, app_service);"
                               "CREATE TABLE party (party_id, party_name);"
                               "INSERT INTO party VALUES (1, 'Owner');"
                               // W 96: fm_data keeps longitudes positive west.
                               "INSERT INTO fm_data VALUES ('1', 'BL', 590400, 1382400, 1, 'NE', 'LIC', 'KTST', 201, "
-                              "'Town', 'A');"));
+                              "'Town', 'A', 'FM');"));
     }
     DbState().gFMWorkDBPath = Path(QStringLiteral("fm.db"));
     dialogs->Queue(csv);
