@@ -19,6 +19,7 @@
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TempMark.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -662,6 +663,24 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
                                     copy + "."))
             << errors.toStdString();
     }
+}
+
+// A recovery copy's writer killed half way leaves a hidden temporary beside a
+// job of the recent files: the next start removes it once that writer has
+// ended, without the job being opened; one of a running writer stays.
+TEST_F(ProgramProcessTest, TheStartRemovesTheTemporariesOfEndedCopyWritersBesideTheRecentJobs)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Dillon"));
+    EXPECT_EQ(run({job, "--quit-after-start"}, 120000), 0) << errors.toStdString();   // now a recent file
+    const QString host = QString::fromStdString(TempMark::ThisHost());
+    const QString stem = QFileInfo(job).absolutePath() + "/.Dillon recovered 2027-01-01 11-50-00.fmj.tmp~" + host;
+    const QString gone = stem + "~999999999~Ab12Cd";
+    const QString running = stem + "~" + QString::number(::getpid()) + "~Ef34Gh";
+    for (const QString& t : {gone, running})
+        FileTools::WriteFileAtomic(t, QByteArray("half a copy"));
+    EXPECT_EQ(run({"--quit-after-start"}, 120000), 0) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(running));
 }
 
 // Two programs, as two sessions of one user, hold one job with unsaved
