@@ -2,6 +2,7 @@
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/XmlStore.h"
 
 #include <QGuiApplication>
@@ -182,6 +183,12 @@ void SaveMRUFolder(const std::string& dialogKey, const std::string& folder)
         store.SetValue(FolderKey(dialogKey), QString::fromStdString(folder));
         step = 3;
         store.Save();
+    } catch (const FileError& e) {
+        // Remembering the folder is a convenience and the file stays as it
+        // was: a disk that takes no more is the user's to hear from the write
+        // they asked for, not as a program fault in the middle of it.
+        modErrorTrap::WriteErrorLog("modUtilForm:SaveMRUFolder: the folder is not remembered: " +
+                                    std::string(e.what()));
     } catch (...) {
         Trap("SaveMRUFolder", step);
     }

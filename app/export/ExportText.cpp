@@ -183,12 +183,9 @@ void WriteLines(const QString& path, const QStringList& lines, Encoding encoding
         text += l;
         text += QStringLiteral("\r\n");
     }
-    const QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : text.toLatin1();
-    SaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot create the file (") + file.errorString() + QLatin1Char(')'), path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("Cannot write the file (") + file.errorString() + QLatin1Char(')'), path);
+    // The atomic write says the system's reason it met (QFile's own text for
+    // a write stopped by the file-size limit is "Unknown error").
+    FileTools::WriteFileAtomic(path, encoding == Encoding::Utf8 ? text.toUtf8() : text.toLatin1());
 }
 
 }  // namespace exporttext

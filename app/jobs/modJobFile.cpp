@@ -151,6 +151,17 @@ void RemoveStaleRecoveryTemporaries(const QString& path)
     }
 }
 
+}  // namespace
+
+void RemoveStaleRecoveryTemporariesOfRecentJobs()
+{
+    for (const QString& job : MRUList())
+        if (!job.trimmed().isEmpty() && QFileInfo(job).isFile())
+            RemoveStaleRecoveryTemporaries(job);
+}
+
+namespace {
+
 // Why the recovery copy cannot be opened ("" when it can): it is read whole,
 // as the open would read it, into a folder of its own that goes afterwards.
 QString RecoveryCopyDamage(const QString& copy)

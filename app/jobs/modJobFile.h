@@ -106,6 +106,10 @@ QString SaveRecoveryCopy(QString* why = nullptr);
 // The recovery copies of the job file, newest first (beside it and in the
 // program's data folder).
 QStringList RecoveryCopiesOf(const QString& jobFile);
+// At start: what recovery copies' writers that have ended left half written
+// beside each job of the recent files (and in the data folder) goes, as it
+// goes beside a job at its opening.
+void RemoveStaleRecoveryTemporariesOfRecentJobs();
 // When the recovery copy was written, as its name says ("2026-12-31 15:04:05");
 // "" for a name that is no recovery copy's.
 QString RecoveryCopyTime(const QString& copy);

@@ -706,6 +706,11 @@ const Subsystem kSubsystems[] = {
     {"map repaint and draw order", RegisterMapRepaint},
     {"underlays", RegisterUnderlays},
     {"station and job databases", RegisterDatabaseStartupSteps},
+    // A recent job's recovery copy whose writer was killed half way.
+    {"recovery temporaries", [] {
+         RegisterStartupStep(kHookLocalDatabase, QStringLiteral("RecoveryTemporaries"),
+                             [] { modJobFile::RemoveStaleRecoveryTemporariesOfRecentJobs(); });
+     }},
     // The shipped station databases, selected on a fresh user folder.
     {"station data", [] {
          RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),

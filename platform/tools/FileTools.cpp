@@ -372,6 +372,15 @@ bool SaveFile::open(OpenMode mode)
     return true;
 }
 
+qint64 SaveFile::writeData(const char* data, qint64 len)
+{
+    errno = 0;
+    const qint64 written = QFile::writeData(data, len);
+    if (written < len && errno != 0)
+        setErrorString(QStringLiteral("Cannot write (") + writeFailure(*this, errno) + QLatin1Char(')'));
+    return written;
+}
+
 bool SaveFile::commit()
 {
     if (!isOpen() || committed_)

@@ -90,6 +90,11 @@ public:
     QString fileName() const override { return target_; }
     const QString& tempPath() const { return temp_; }
 
+protected:
+    // A write that fails says the system's reason (Qt's own text for a write
+    // cut short by the file-size limit is "Unknown error").
+    qint64 writeData(const char* data, qint64 len) override;
+
 private:
     void discard();
     QString target_;

@@ -98,39 +98,46 @@ TEST_F(JobFileTest, ASaveThroughASecondNameOnAFullDiskKeepsTheOldJobUnderBothNam
 }
 
 // A save stopped by the file-size limit on its way (the work copy of a large
-// member): the reason in words, the job's own file named and never a file of
-// the work folder, the job file unchanged; and a save refused by a read-only
-// folder says that Save As can put the job elsewhere; Save As into a
-// read-only folder says the same of the file it was to write.
+// member) or by a full disk: the reason in words, the job's own file named and
+// never a file of the work folder, the job file unchanged; and a save refused
+// by a read-only folder says that Save As can put the job elsewhere. Save As
+// into a read-only folder, onto a full disk or past the file-size limit says
+// the same of the file it was to write, and leaves nothing under that name.
 TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
 {
     QTemporaryDir mountAt;
     SmallDisk disk(mountAt.filePath("small"), 4 * 1024 * 1024);
+    enum Fault { SizeLimit, ReadOnly, Full };
     const struct {
         const char* what;
-        bool sizeLimit;          // else a read-only folder
-        bool saveAs;             // Save As into the read-only folder, else Save
+        Fault fault;
+        bool saveAs;             // Save As into the small disk (or past the limit), else Save
         const char* reason;
         const char* advice;
     } cases[] = {
-        {"the file-size limit", true, false, "File too large", "raise the limit and save again"},
-        {"a read-only folder", false, false, "Read-only file system", "use Save As to save it in a folder you can write"},
-        {"Save As into a read-only folder", false, true, "Read-only file system",
+        {"the file-size limit", SizeLimit, false, "File too large", "raise the limit and save again"},
+        {"a read-only folder", ReadOnly, false, "Read-only file system", "use Save As to save it in a folder you can write"},
+        {"Save As into a read-only folder", ReadOnly, true, "Read-only file system",
          "use Save As to save it in a folder you can write"},
+        {"a full disk", Full, false, "No space left on device", "Make room on its disk and save again"},
+        {"Save As onto a full disk", Full, true, "No space left on device", "Make room on its disk and save again"},
+        {"Save As past the file-size limit", SizeLimit, true, "File too large", "raise the limit and save again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.sizeLimit && !disk.mounted())
+        if (c.fault != SizeLimit && !disk.mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
         FakeDrawing draw;
         SetDrawingFileHooks(draw.hooks());
-        const QString name = c.sizeLimit ? "Kalispell" : c.saveAs ? "Missoula" : "Laramie";
+        const QString name = QString("Kalispell%1%2").arg(int(c.fault)).arg(c.saveAs);
         QString job = MakeFMJobFile(name);
-        if (!c.sizeLimit && !c.saveAs) {
+        if (c.fault != SizeLimit && !c.saveAs) {
             ASSERT_TRUE(QFile::copy(job, disk.folder() + "/" + name + ".fmj"));
             job = disk.folder() + "/" + name + ".fmj";
         }
-        const QString written = c.saveAs ? disk.folder() + "/" + name + " Two.fmj" : job;
+        const QString written = !c.saveAs           ? job
+                                : c.fault == SizeLimit ? path("jobs/" + name + " Two.fmj")
+                                                       : disk.folder() + "/" + name + " Two.fmj";
         const QByteArray before = FileTools::ReadFile(job);
         msg->Clear();
         modJobFile::OpenJob(job);
@@ -142,12 +149,14 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         struct rlimit was {};
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
         const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        if (c.sizeLimit) {
+        if (c.fault == SizeLimit) {
             struct rlimit small = was;
             small.rlim_cur = 100000;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        } else {
+        } else if (c.fault == ReadOnly) {
             ASSERT_TRUE(disk.ReadOnly(true));
+        } else {
+            ASSERT_TRUE(disk.LeaveFree(16 * 1024));
         }
         bool saved = false;
         if (c.saveAs) {
@@ -161,9 +170,10 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         }
         ::setrlimit(RLIMIT_FSIZE, &was);
         std::signal(SIGXFSZ, handler);
-        if (!c.sizeLimit) {
+        if (c.fault == ReadOnly) {
             ASSERT_TRUE(disk.ReadOnly(false));
         }
+        disk.FreeAll();
         EXPECT_FALSE(saved);
         ASSERT_EQ(shown().size(), c.saveAs ? 1 : 2) << shown().join(" | ").toStdString();
         const QString said = shown().back();
@@ -174,8 +184,13 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
             << said.toStdString();
         EXPECT_FALSE(said.contains(work)) << said.toStdString();
         EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
-        EXPECT_TRUE(FileTools::ReadFile(job) == before);
+        EXPECT_TRUE(QFileInfo::exists(job) && FileTools::ReadFile(job) == before);
         EXPECT_FALSE(c.saveAs && QFileInfo::exists(written));
+        if (c.saveAs) {   // no temporary of the new file left beside it either
+            const QString folder = QFileInfo(written).absolutePath();
+            EXPECT_TRUE(QDir(folder).entryList({"*" + name + " Two*"}, QDir::Files | QDir::Hidden).isEmpty())
+                << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+        }
         EXPECT_EQ(Globals().gJobFilePath, job);
         EXPECT_TRUE(JobFiles().gJobChanged);
         modJobFile::CloseJob(true);

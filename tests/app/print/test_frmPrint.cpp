@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include "tests/testmain/ButtonsPressed.h"
+#include "tests/testmain/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,32 @@ TEST_F(PrintDialogTest, APdfThatCannotBeWrittenWholeIsSaidAndLeavesNoFile)
     EXPECT_TRUE(said.startsWith(QStringLiteral("The PDF file could not be written: ") + tooLarge + QStringLiteral(".")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(pdf)) << said.toStdString();
+
+    // On a real small disk that is full, over an older PDF of the name: the
+    // older file is left whole, and the reason is the system's.
+    SmallDisk disk(dir.filePath(QStringLiteral("small")), 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const QString older = disk.folder() + QStringLiteral("/older.pdf");
+    const QByteArray kept = "%PDF-1.4 an older print the user keeps\n%%EOF\n";
+    FileTools::WriteFileAtomic(older, kept);
+    ASSERT_TRUE(disk.LeaveFree(0));
+    boxes->Clear();
+    frmPrint f;
+    f.Combo1->setCurrentText(printdialog::kPdfFile);
+    f.choices.at(QStringLiteral("Station Table"))->click();
+    dialogs->Queue(older);
+    f.btnPrint_Click();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    disk.FreeAll();
+    EXPECT_TRUE(QFileInfo::exists(older) && FileTools::ReadFile(older) == kept);
+    EXPECT_TRUE(FileTools::TemporariesOf(older).isEmpty()) << FileTools::TemporariesOf(older).join(' ').toStdString();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    const QString full = boxes->asked()[0].text;
+    EXPECT_TRUE(full.startsWith(QStringLiteral("The PDF file could not be written: ") +
+                                QString::fromLocal8Bit(std::strerror(ENOSPC)) + QStringLiteral(".")))
+        << full.toStdString();
+    EXPECT_TRUE(full.contains(older)) << full.toStdString();
 }
 
 // The dialog has no default button: Return in its boxes presses none,

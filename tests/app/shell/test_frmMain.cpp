@@ -20,11 +20,13 @@
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TempMark.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/FMJobFile.h"
 #include "tests/app/shell/ProgramJob.h"
+#include "tests/testmain/SmallDisk.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -695,6 +697,24 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
     }
 }
 
+// A recovery copy's writer killed half way leaves a hidden temporary beside a
+// job of the recent files: the next start removes it once that writer has
+// ended, without the job being opened; one of a running writer stays.
+TEST_F(ProgramProcessTest, TheStartRemovesTheTemporariesOfEndedCopyWritersBesideTheRecentJobs)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Dillon"));
+    EXPECT_EQ(run({job, "--quit-after-start"}, 120000), 0) << errors.toStdString();   // now a recent file
+    const QString host = QString::fromStdString(TempMark::ThisHost());
+    const QString stem = QFileInfo(job).absolutePath() + "/.Dillon recovered 2027-01-01 11-50-00.fmj.tmp~" + host;
+    const QString gone = stem + "~999999999~Ab12Cd";
+    const QString running = stem + "~" + QString::number(::getpid()) + "~Ef34Gh";
+    for (const QString& t : {gone, running})
+        FileTools::WriteFileAtomic(t, QByteArray("half a copy"));
+    EXPECT_EQ(run({"--quit-after-start"}, 120000), 0) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(running));
+}
+
 // Two programs, as two sessions of one user, hold one job with unsaved
 // changes and are ended at once, as a shutdown ends them: each keeps a copy of
 // its own and names the file it wrote, and no file already there is written
@@ -788,6 +808,64 @@ TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatI
     EXPECT_FALSE(told->contains("Unknown error")) << told->toStdString();
     EXPECT_FALSE(told->contains(QDir(root.path()).filePath("tmp"))) << told->toStdString();
     EXPECT_TRUE(FileTools::ReadFile(job) == saved);
+}
+
+// Ended with the job's disk full (a real small tmpfs): the recovery copy is
+// written in the user's data folder instead and named; with that folder's
+// disk full too, the terminal names each folder tried with "No space left on
+// device" and says the job file is as last saved. The job file is unchanged
+// and no half copy or temporary is left beside it.
+TEST_F(ProgramProcessTest, ARecoveryCopyOnAFullDiskGoesToTheDataFolderOrSaysWhyAndTheJobIsKept)
+{
+    const struct {
+        const char* what;
+        bool dataFull;
+    } cases[] = {{"the job's disk full", false}, {"the data folder's disk full too", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDir r(root.path());
+        SmallDisk jobDisk(r.filePath(QString("jobdisk%1").arg(c.dataFull)), 2 * 1024 * 1024);
+        SmallDisk dataDisk(r.filePath(QString("datadisk%1").arg(c.dataFull)), 2 * 1024 * 1024);
+        if (!jobDisk.mounted() || !dataDisk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString name = c.dataFull ? "Bozeman" : "Billings";
+        const QString job = jobDisk.folder() + "/" + name + ".fmj";
+        ASSERT_TRUE(QFile::copy(MakeFMJobFile(root.path(), name, true), job));
+        const QByteArray saved = FileTools::ReadFile(job);
+        QProcessEnvironment e = env;
+        const QString data = c.dataFull ? dataDisk.folder() : r.filePath("data");
+        e.insert("XDG_DATA_HOME", data);
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, e, job), "");
+        ASSERT_TRUE(jobDisk.LeaveFree(0));
+        if (c.dataFull) {
+            ASSERT_TRUE(dataDisk.LeaveFree(0));
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        const bool ended = EndsWithin(program, 60000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+        EXPECT_TRUE(FileTools::ReadFile(job) == saved);
+        const QStringList beside = QDir(jobDisk.folder()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(beside.join(" | ").toStdString(), (".filler | " + name + ".fmj").toStdString()) << said.toStdString();
+        const QString userFolder = data + "/orbalyx";
+        const QStringList copies = QDir(userFolder).entryList({name + " recovered *.fmj*"}, QDir::Files | QDir::Hidden);
+        if (!c.dataFull) {
+            ASSERT_EQ(copies.size(), 1) << said.toStdString();
+            EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job +
+                                      "; they are kept in the recovery copy " + userFolder + "/" + copies[0]))
+                << said.toStdString();
+            ZipReader copy(userFolder + "/" + copies[0]);   // a whole zip, readable
+            EXPECT_FALSE(copy.Entries().empty());
+        } else {
+            EXPECT_TRUE(copies.isEmpty()) << copies.join(' ').toStdString();
+            EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
+                << said.toStdString();
+            for (const QString& folder : {jobDisk.folder(), userFolder})
+                EXPECT_TRUE(said.contains("not in " + folder + ": No space left on device")) << said.toStdString();
+            EXPECT_TRUE(said.contains("the job file " + job + " is as last saved")) << said.toStdString();
+        }
+    }
 }
 
 // The settings file, or the recent jobs' file, made a named pipe: the program

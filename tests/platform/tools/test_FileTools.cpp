@@ -503,4 +503,22 @@ TEST(FileTools, AWriteStoppedByTheFileSizeLimitSaysFileTooLarge)
     EXPECT_EQ(number, EFBIG);
     EXPECT_EQ(readAll(target), QByteArray("old"));
     EXPECT_EQ(entries(tmp.path()), QStringList{"Littleton.mst"});
+
+    // The exporters' writer says the same of a write that goes straight past
+    // its buffer.
+    {
+        SaveFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const QByteArray bytes = noise(150000, 8);
+        const bool written = out.write(bytes) == bytes.size() && out.commit();
+        why = out.errorString();
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+    }
+    EXPECT_TRUE(why.contains("File too large")) << why.toStdString();
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(entries(tmp.path()), QStringList{"Littleton.mst"});
 }

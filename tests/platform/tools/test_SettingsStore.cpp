@@ -2,6 +2,7 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "tests/testmain/GrowthRatio.h"
+#include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -455,6 +458,85 @@ TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
     EXPECT_EQ(s.GetSetting("Orbalyx", "Display", "gColWidth0"), "1200");
     EXPECT_FALSE(s.HasSetting("Orbalyx", "Settings", "gabby"));
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A settings file on a real small disk that fills, under the file-size limit,
+// or in a folder made read-only: the write fails with the file and the
+// system's reason in words, the old file is left whole and nothing half
+// written beside it; with the program's handler set, the value is kept in
+// memory and the handler is told the same reason.
+TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
+{
+    QTemporaryDir tmp;
+    enum Fault { Full, SizeLimit, ReadOnly };
+    const struct {
+        const char* what;
+        Fault fault;
+        const char* reason;
+    } cases[] = {{"no space", Full, "No space left on device"},
+                 {"the file-size limit", SizeLimit, "File too large"},
+                 {"a read-only folder", ReadOnly, "Read-only file system"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(tmp.filePath(QString("small%1").arg(int(c.fault))), 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString folder = disk.folder() + "/orbalyx";
+        const QString ini = folder + "/Orbalyx.ini";
+        {
+            SettingsStore before(folder);
+            SettingsStore::Batch batch(before);
+            for (int i = 0; i < 300; ++i)
+                before.SaveSetting("Orbalyx", "Display", QString("gColWidth%1").arg(i), 1000 + 7 * i);
+            batch.Commit();
+        }
+        const QByteArray old = FileTools::ReadFile(ini);
+        ASSERT_GT(old.size(), 4000);
+        const QString large(60000, QChar('w'));   // grows the file past what the fault leaves
+
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fault == Full) {
+            ASSERT_TRUE(disk.LeaveFree(8 * 1024));
+        } else if (c.fault == SizeLimit) {
+            struct rlimit small = was;
+            small.rlim_cur = 40000;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else {
+            ASSERT_TRUE(disk.ReadOnly(true));
+        }
+        SettingsStore s(folder);
+        QString thrown;
+        int number = 0;
+        try {
+            s.SaveSetting("Orbalyx", "Settings", "ReportOwnerLine", large);
+        } catch (const FileError& e) {
+            thrown = QString::fromUtf8(e.what());
+            number = e.systemError();
+        }
+        QStringList told;
+        s.KeepWritesInMemoryWhenUnwritable([&](const QString& f, const QString& reason) { told << f << reason; });
+        s.SaveSetting("Orbalyx", "Settings", "gDataFile", large);
+        const QString kept = s.GetSetting("Orbalyx", "Settings", "gDataFile");
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+        if (c.fault == ReadOnly) {
+            ASSERT_TRUE(disk.ReadOnly(false));
+        }
+        disk.FreeAll();
+
+        EXPECT_TRUE(thrown.contains(c.reason)) << thrown.toStdString();
+        EXPECT_TRUE(thrown.contains(ini)) << thrown.toStdString();
+        EXPECT_NE(number, 0);
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_EQ(told[0], folder);
+        EXPECT_TRUE(told[1].contains(c.reason) && told[1].contains(ini)) << told[1].toStdString();
+        EXPECT_EQ(kept, large);
+        EXPECT_TRUE(FileTools::ReadFile(ini) == old) << "size now " << QFileInfo(ini).size();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" | "), "Orbalyx.ini | Orbalyx.ini.lock");
+        EXPECT_EQ(SettingsStore(folder).GetSetting("Orbalyx", "Display", "gColWidth299"), QString::number(1000 + 7 * 299));
+    }
 }
 
 // A title is a client's text (the path-loss server stores a request and its windows' places

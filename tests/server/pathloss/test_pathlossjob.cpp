@@ -9,6 +9,7 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/TerrainFolders.h"
 #include "server/pathloss/VectorWidth.h"
+#include "tests/testmain/SmallDisk.h"
 #include "tests/testmain/VoidRowTile.h"
 
 #include <gtest/gtest.h>
@@ -686,6 +687,45 @@ TEST(PathLossJob, StopOrKillThenResumeGivesTheSameBytes)
     ASSERT_EQ(RunStopping(f, queued, 0), JobOutcome::Finished);
     EXPECT_EQ(Bytes(result), whole);
     EXPECT_TRUE(stale);
+}
+
+// The output folder on a real small disk that fills while the grid is written: the job fails
+// naming the working file and "No space left on device", no grid is named done, the queue
+// entry stays, and with room made the job resumes to the grid a disk with room gives.
+TEST(PathLossJob, AGridThatMeetsAFullDiskIsNeverNamedDoneAndResumesWhole)
+{
+    const PathLossHead_Type req = Request(46.5, -121.5, 40, 98.1f, "KFUL");
+    ServerFolders f;
+    const fs::path queued = f.Queue(req);
+    ASSERT_EQ(RunStopping(f, queued, 0), JobOutcome::Finished);
+    const std::vector<char> whole = Bytes(Result(f, queued));
+    ASSERT_GT(whole.size(), 64u * 1024);
+    fs::remove(Result(f, queued));
+    SmallDisk disk(QString::fromStdString(f.output.string()), 4 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const fs::path working = f.output / (queued.stem().string() + ".working");
+    ASSERT_TRUE(disk.LeaveFree(static_cast<qint64>(whole.size() / 2)));
+    RunControl ctl;
+    ctl.threads = 2;
+    ctl.flushRows = 1;
+    std::string why;
+    try {
+        RunJob(queued, f.output, f.cache, f.Opener(), ctl);
+        why = "finished";
+    } catch (const NodeFault& e) {
+        why = e.what();
+    }
+    // The working file or the pause file beside it, whichever the disk refused first.
+    EXPECT_NE(why.find(working.parent_path().string()), std::string::npos) << why;
+    EXPECT_NE(why.find(std::strerror(ENOSPC)), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(Result(f, queued)));
+    EXPECT_TRUE(fs::exists(queued));
+    disk.FreeAll();
+    ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
+    const std::vector<char> again = Bytes(Result(f, queued));
+    const auto diff = std::mismatch(again.begin(), again.end(), whole.begin(), whole.end());
+    EXPECT_TRUE(again == whole) << again.size() << " bytes against " << whole.size() << ", first differing at "
+                                << (diff.first - again.begin());
 }
 
 TEST(PathLossJob, JobsThatCannotBeComputedAreRefused)

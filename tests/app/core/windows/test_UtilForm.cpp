@@ -3,6 +3,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/SmallDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -568,6 +569,40 @@ TEST_F(UtilFormTest, RecentFoldersRoundTripTrimmed)
     XmlStore store(dir.filePath("MRUFolders.xml"));
     EXPECT_TRUE(store.Exists("Data/frmExport/Kml"));
     EXPECT_TRUE(boxes->asked().empty());
+}
+
+// The folder last chosen cannot be remembered on a full disk (a real small
+// tmpfs as the user folder): the file of remembered folders stays whole, the
+// log says why, and no message of a program fault interrupts what the user
+// was doing (the write the user asked for says its own reason).
+TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoFaultMessage)
+{
+    SmallDisk disk(dir.filePath("small"), 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    AppFolders::SetUserFolderOverride(disk.folder().toStdString());
+    modUtilForm::SaveMRUFolder("frmMain/OpenJob", "/home/eng/jobs");
+    const QString file = disk.folder() + "/MRUFolders.xml";
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    // Room for a line of the log, not for a folder name this long.
+    ASSERT_TRUE(disk.LeaveFree(64 * 1024));
+    modUtilForm::SaveMRUFolder("frmExport/Kml", "/" + std::string(200 * 1024, 'k'));
+    disk.FreeAll();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == old);
+    QStringList said;
+    for (const auto& a : boxes->asked())
+        said << a.text;
+    EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
+    QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("No space left on device") && logged.contains(file)) << logged.toStdString();
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
 }
 
 #include "app/core/windows/frmMessage.h"

@@ -3,8 +3,10 @@
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/export/windows/frmExportData.h"
+#include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace exportdata;
 
@@ -152,6 +157,61 @@ TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)
     g.OKButton->click();
     EXPECT_TRUE(g.isVisible());
     EXPECT_FALSE(QFile::exists(refused));
+}
+
+// The details CSV written over an older export on a real small disk that is
+// full, or past the file-size limit: the older file is left whole, nothing
+// half written beside it, and the message names the file and the reason.
+TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAndSaysWhy)
+{
+    Globals().gProgramMode = ModeFM;
+    SmallDisk disk(dir.path() + "/out", 1024 * 1024);
+    const struct {
+        const char* what;
+        bool sizeLimit;
+        const char* reason;
+    } cases[] = {{"a full disk", false, "No space left on device"}, {"the file-size limit", true, "File too large"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.sizeLimit && !disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString path = dir.path() + "/out/details.csv";
+        const QByteArray old = "an older export the user keeps\r\n";
+        FileTools::WriteFileAtomic(path, old);
+        boxes->Clear();
+        // 360 radials: a file of some 30 KB, beyond the limit set below, where
+        // the program's small files (the remembered folders, the log) are not.
+        Source wide;
+        wide.fmContour = [] { return std::optional<FMContourInfo>(FmRecord(360)); };
+        SetSource(wide);
+        dialogs->Queue(path);
+        frmExportData f;
+        f.show();
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.sizeLimit) {
+            struct rlimit small = was;
+            small.rlim_cur = 8000;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else {
+            ASSERT_TRUE(disk.LeaveFree(0));
+        }
+        f.OKButton->click();
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+        disk.FreeAll();
+        EXPECT_TRUE(ReadExportData(path) == old) << ReadExportData(path).left(200).toStdString();
+        EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | "), "details.csv");
+        QStringList all;
+        for (const auto& a : boxes->asked())
+            all << a.text;
+        ASSERT_EQ(all.size(), 1) << all.join(" | ").toStdString();
+        const QString said = all[0];
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_TRUE(said.contains("File: " + path)) << said.toStdString();
+        EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
+    }
 }
 
 TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)
