@@ -1050,7 +1050,11 @@ bool frmEditAnt::OpenPatternFile(const QString& path)
                 return false;
             qvxAntData01::Pattern360 p;
             std::copy(values.begin(), values.end(), p.begin());
-            qvxAntData01::ReadPatternCsv(f.read(4 << 20), p);  // a pattern table is a few kilobytes
+            qvxAntData01::TextFault fault;
+            qvxAntData01::ReadPatternCsv(f.read(4 << 20), p, &fault);  // a pattern table is a few kilobytes
+            if (fault.line > 0)  // the values before that line are read; the user learns why the rest is not
+                MsgBox(QStringLiteral("%1, line %2: %3").arg(path).arg(fault.line).arg(QString::fromLatin1(fault.reason)),
+                       vbOKOnly + vbExclamation);
             std::copy(p.begin(), p.end(), values.begin());
             break;
         }

@@ -175,6 +175,16 @@ QString frmImport::GetFDDialog(const QString& defFile)
 
 QString frmImport::Convert(const ConvertedInput& in, const DataFileHeader& header)
 {
+    if (!in.Refused.empty()) {
+        // Each line with a field that is not a number is left out, and the user learns which.
+        QString said = QStringLiteral("%1: %2 line(s) not taken:").arg(InputFile).arg(in.Refused.size());
+        const std::size_t shown = std::min<std::size_t>(in.Refused.size(), 10);
+        for (std::size_t i = 0; i < shown; ++i)
+            said += QLatin1Char('\n') + QString::fromStdString(in.Refused[i]);
+        if (shown < in.Refused.size())
+            said += QStringLiteral("\n... and %1 more").arg(in.Refused.size() - shown);
+        MsgBox(said, vbOKOnly | vbExclamation);
+    }
     if (in.Points.empty())
         return {};
     FieldDataType& w = State().WorkingData;

@@ -3,6 +3,7 @@
 #include "app/core/modUtils.h"
 #include "app/draw/modMarkers.h"
 #include "platform/db/Database.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,46 +17,6 @@
 #include <stdexcept>
 
 namespace modGpsTrack {
-
-double LeadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    qsizetype end = i;
-    // An exponent only when digits follow it.
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < n && text[j].isDigit()) {
-            while (j < n && text[j].isDigit() && text[j].unicode() < 128)
-                ++j;
-            end = j;
-        }
-    }
-    bool ok = false;
-    const double v = text.mid(start, end - start).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
 
 int PollInterval_ms(double rate_s)
 {
@@ -200,17 +161,36 @@ LogReadResult ReadGpsLog(const QString& path, std::vector<clsLatLon>& trail)
     if (header != kLogHeader && header != kLogHeaderShort)
         return r;
     r.validHeader = true;
+    long lineNo = 1;
     while (!file.atEnd()) {
         const QString line = readLine();
+        ++lineNo;
         const QStringList f = ParseText(line, QLatin1Char(','));
         if (f.size() < 10) {
             ++r.damaged;
             continue;
         }
-        const double lat = LeadingNumber(f[2]);
-        const double lon = LeadingNumber(f[3]);
-        const double headingRaw = std::nearbyint(LeadingNumber(f[4]));   // half to even
-        const float hdop = static_cast<float>(LeadingNumber(f[9]));
+        // Each number field read whole; a blank one reads as 0 (a fix without HDOP).
+        bool refused = false;
+        const auto number = [&](int i, const char* name) {
+            const textnumber::Reading n = textnumber::Read(f[i].toStdString());
+            if (!n.ok() && n.fault != textnumber::Fault::Empty && !refused) {
+                refused = true;
+                r.refused << QStringLiteral("Line %1, field %2 (%3) %4: \"%5\"")
+                                 .arg(lineNo)
+                                 .arg(i + 1)
+                                 .arg(QLatin1String(name), QString::fromStdString(textnumber::Said(n.fault)), f[i]);
+            }
+            return n.value;
+        };
+        const double lat = number(2, "latitude");
+        const double lon = number(3, "longitude");
+        const double headingRaw = std::nearbyint(number(4, "heading"));   // half to even
+        const float hdop = static_cast<float>(number(9, "HDOP"));
+        if (refused) {
+            ++r.damaged;
+            continue;
+        }
         if (headingRaw < std::numeric_limits<std::int16_t>::min() ||
             headingRaw > std::numeric_limits<std::int16_t>::max()) {
             ++r.damaged;

@@ -33,11 +33,6 @@ int PollInterval_ms(double rate_s);
 // Green for a fix with HDOP below 2, yellow for a poorer fix, red for none.
 std::int32_t FixLightColour(bool fixValid, float hdop);
 
-// The number at the start of a text, as the log reader and the rate box read
-// it: blanks skipped, "." the decimal point, up to the first character that
-// cannot continue the number; 0 when there is none.
-double LeadingNumber(const QString& text);
-
 // The shortest decimal text of the value rounded to `digits` significant
 // digits ("0.9", "545.4", "48.1173", "-3").
 QString GeneralNumber(double value, int digits);
@@ -90,7 +85,9 @@ struct LogReadResult {
     bool validHeader = false;
     int added = 0;
     int outOfRange = 0;   // latitude, longitude or heading out of range: skipped
-    int damaged = 0;      // fewer than ten fields or a heading beyond 16 bits: skipped
+    int damaged = 0;      // fewer than ten fields, a number field that is not all one number, or a
+                          // heading beyond 16 bits: skipped
+    QStringList refused;  // each line skipped for a field that is not a number: line, field and text
 };
 // Reads a log into the trail (appending in file order). Throws when the
 // file cannot be opened.

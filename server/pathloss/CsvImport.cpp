@@ -10,7 +10,6 @@
 
 #include <QFile>
 
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -37,39 +36,6 @@ struct Rule {
 };
 
 }  // namespace
-
-double LeadingNumber(const std::string& text) { return LeadingNumberIfAny(text).value_or(0.0); }
-
-std::optional<double> LeadingNumberIfAny(const std::string& text)
-{
-    std::string compact;
-    for (char c : text)
-        if (c != ' ') compact.push_back(c);
-    std::size_t i = 0;
-    if (i < compact.size() && (compact[i] == '+' || compact[i] == '-')) ++i;
-    std::size_t end = i;
-    bool digits = false;
-    while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
-    if (end < compact.size() && compact[end] == '.') {
-        ++end;
-        while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
-    }
-    if (!digits) return std::nullopt;
-    // "0x1.8p5" is a number in C's hexadecimal notation, not a decimal one that ends at the "x":
-    // read as its leading 0 it would stand for a place or a height nobody wrote.
-    if (end == i + 1 && compact[i] == '0' && end < compact.size() && (compact[end] == 'x' || compact[end] == 'X'))
-        return std::nullopt;
-    if (end < compact.size() && (compact[end] == 'e' || compact[end] == 'E')) {
-        std::size_t e = end + 1;
-        if (e < compact.size() && (compact[e] == '+' || compact[e] == '-')) ++e;
-        const std::size_t first = e;
-        while (e < compact.size() && std::isdigit(static_cast<unsigned char>(compact[e]))) ++e;
-        if (e > first) end = e;
-    }
-    double v = 0;
-    if (std::from_chars(compact.data(), compact.data() + end, v).ec != std::errc()) return std::nullopt;
-    return v;
-}
 
 void LogToFile(const fs::path& log, const std::string& line)
 {

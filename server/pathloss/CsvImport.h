@@ -21,13 +21,6 @@ struct ImportReport {
     std::string refused;
 };
 
-// The number a text begins with (blanks anywhere passed over, an optional exponent); 0 when
-// the text does not begin with a number.
-double LeadingNumber(const std::string& text);
-// The same number; nullopt when the text begins with none ("nan", "inf", a word), with one
-// past a double's range ("1e400") or with one in C's hexadecimal notation ("0x1.8p5").
-std::optional<double> LeadingNumberIfAny(const std::string& text);
-
 // Appends "mm/dd/yy hh:mm:ss " + line + CR LF.
 void LogToFile(const std::filesystem::path& log, const std::string& line);
 

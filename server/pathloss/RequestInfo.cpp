@@ -1,7 +1,7 @@
 #include "server/pathloss/RequestInfo.h"
 
 #include "platform/tools/SettingsStore.h"
-#include "server/pathloss/CsvImport.h"
+#include "platform/tools/TextNumber.h"
 #include "server/pathloss/PropLog.h"
 
 #include <charconv>
@@ -12,9 +12,21 @@ namespace pathloss {
 
 namespace {
 
-double Number(const SettingsStore& s, const QString& app, const char* section, const char* key, const char* def)
+// A request value read whole. A blank or absent key takes its default; any other text that is
+// no number is refused: the key and the text as it stands go to `refused`, and the field keeps
+// its default so that the caller can show the request and say what it did not take.
+double RequestNumber(const SettingsStore& s, const QString& app, const char* section, const char* key, const char* def,
+                     std::string* refused)
 {
-    return LeadingNumber(s.GetSetting(app, QString::fromLatin1(section), QString::fromLatin1(key), def).toStdString());
+    const std::string text =
+        s.GetSetting(app, QString::fromLatin1(section), QString::fromLatin1(key), def).toStdString();
+    const textnumber::Reading r = textnumber::Read(text);
+    if (r.ok()) return r.value;
+    if (r.fault != textnumber::Fault::Empty && refused) {
+        if (!refused->empty()) *refused += '\n';
+        *refused += std::string(section) + "/" + key + " " + textnumber::Said(r.fault) + ": \"" + text + "\"";
+    }
+    return textnumber::Read(def).value;
 }
 
 // A whole number (halves to even) held in `bits`-wide storage; out of range gives the limit.
@@ -47,35 +59,39 @@ QString SingleText(float v)
 
 }  // namespace
 
-PathLossHead_Type GetCurrentInfo(const SettingsStore& s, const QString& app, float* antAMSL)
+PathLossHead_Type GetCurrentInfo(const SettingsStore& s, const QString& app, float* antAMSL, std::string* refused)
 {
+    if (refused) refused->clear();
+    const auto Number = [&](const char* section, const char* key, const char* def) {
+        return RequestNumber(s, app, section, key, def, refused);
+    };
     PathLossHead_Type h;
     h.Site.TerrainCode = 0;
-    h.ITM.Polarization = Whole<std::int16_t>(Number(s, app, "ITM", "iHor", "0"));
-    h.ITM.RadioClimate = Whole<std::int16_t>(Number(s, app, "ITM", "iRadioClimate", "5"));
-    h.ITM.Dielectric = Number(s, app, "ITM", "dDielectric", "15");
-    h.ITM.Conductivity = Number(s, app, "ITM", "dCond", ".005");
-    h.ITM.SurfRef = Number(s, app, "ITM", "dSurfRef", "301");
-    h.ITM.Confidence = Number(s, app, "ITM", "dConfidence", ".50") * 100.0;
-    h.ITM.Reliability = Number(s, app, "ITM", "dReliability", ".50") * 100.0;
+    h.ITM.Polarization = Whole<std::int16_t>(Number("ITM", "iHor", "0"));
+    h.ITM.RadioClimate = Whole<std::int16_t>(Number("ITM", "iRadioClimate", "5"));
+    h.ITM.Dielectric = Number("ITM", "dDielectric", "15");
+    h.ITM.Conductivity = Number("ITM", "dCond", ".005");
+    h.ITM.SurfRef = Number("ITM", "dSurfRef", "301");
+    h.ITM.Confidence = Number("ITM", "dConfidence", ".50") * 100.0;
+    h.ITM.Reliability = Number("ITM", "dReliability", ".50") * 100.0;
     h.Site.ID = s.GetSetting(app, QStringLiteral("SITE"), QStringLiteral("tID"), "").toStdString();
-    h.Site.Lat = Number(s, app, "SITE", "dLat", "29.66110");
-    h.Site.Lon = Number(s, app, "SITE", "dLon", "-82.33967");
-    h.Site.RxHeightAGL = static_cast<float>(Number(s, app, "SITE", "dTermHt", "9"));
-    h.Site.TerrainCode = Whole<std::int16_t>(Number(s, app, "SITE", "iTres", "3"));
-    h.Site.TxHeightAMSL = static_cast<float>(Number(s, app, "SITE", "dStaHt", "-9"));
-    const float ant = static_cast<float>(Number(s, app, "SITE", "dAntAMSL", "-999"));
+    h.Site.Lat = Number("SITE", "dLat", "29.66110");
+    h.Site.Lon = Number("SITE", "dLon", "-82.33967");
+    h.Site.RxHeightAGL = static_cast<float>(Number("SITE", "dTermHt", "9"));
+    h.Site.TerrainCode = Whole<std::int16_t>(Number("SITE", "iTres", "3"));
+    h.Site.TxHeightAMSL = static_cast<float>(Number("SITE", "dStaHt", "-9"));
+    const float ant = static_cast<float>(Number("SITE", "dAntAMSL", "-999"));
     if (antAMSL) *antAMSL = ant;
     if (h.Site.TxHeightAMSL == -9.0f && ant > -999.0f) h.Site.TxHeightAMSL = ant;
-    h.Site.Frequency = static_cast<float>(Number(s, app, "SITE", "dFreq", "100"));
-    h.Site.Radius = Whole<std::int16_t>(Number(s, app, "SITE", "dRad", "40"));
-    h.Site.BinSize = Number(s, app, "SITE", "dBres", ".0041667");
-    h.North = Number(s, app, "SITE", "NLat", "29.9");
-    h.East = Number(s, app, "SITE", "ELon", "-82.0");
-    h.South = Number(s, app, "SITE", "SLat", "29.2");
-    h.West = Number(s, app, "SITE", "WLon", "-82.66");
-    h.Head.Block[1] = Whole<std::uint8_t>(Number(s, app, "SITE", "Bound", "1"));
-    h.Head.Block[2] = Whole<std::uint8_t>(Number(s, app, "SITE", "Model", "0"));
+    h.Site.Frequency = static_cast<float>(Number("SITE", "dFreq", "100"));
+    h.Site.Radius = Whole<std::int16_t>(Number("SITE", "dRad", "40"));
+    h.Site.BinSize = Number("SITE", "dBres", ".0041667");
+    h.North = Number("SITE", "NLat", "29.9");
+    h.East = Number("SITE", "ELon", "-82.0");
+    h.South = Number("SITE", "SLat", "29.2");
+    h.West = Number("SITE", "WLon", "-82.66");
+    h.Head.Block[1] = Whole<std::uint8_t>(Number("SITE", "Bound", "1"));
+    h.Head.Block[2] = Whole<std::uint8_t>(Number("SITE", "Model", "0"));
     return h;
 }
 

@@ -405,7 +405,8 @@ void frmOptionsGPS::cmdLoadFile_Click()
             return;
         }
         if (r.damaged > 0)
-            lbStatus->setText(QStringLiteral("%1 damaged line(s) skipped.").arg(r.damaged));
+            lbStatus->setText(QStringLiteral("%1 damaged line(s) skipped.").arg(r.damaged) +
+                              (r.refused.isEmpty() ? QString() : QLatin1Char(' ') + r.refused.front()));
         modMapping::UpdateDisplay(100, false);
     } catch (...) {
         Trap("GetGPSTrailFromFile");

@@ -1,8 +1,11 @@
 #include "components/antenna/antdata/EriPattern.h"
 
+#include "platform/tools/TextNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace qvxAntData01 {
 
@@ -46,6 +49,18 @@ bool StartsWithDecimal(const QByteArray& line)
     return digit && point;
 }
 
+// The first field of a value line: from its first non-blank to the next blank.
+QByteArray ValueField(const QByteArray& line)
+{
+    qsizetype a = 0;
+    while (a < line.size() && (line[a] == ' ' || line[a] == '\t'))
+        ++a;
+    qsizetype b = a;
+    while (b < line.size() && line[b] != ' ' && line[b] != '\t')
+        ++b;
+    return line.mid(a, b - a);
+}
+
 }  // namespace
 
 EriRead ReadEriPattern(const QByteArray& bytes, Pattern360& buffer)
@@ -66,7 +81,15 @@ EriRead ReadEriPattern(const QByteArray& bytes, Pattern360& buffer)
         ++lineNo;
         if (!StartsWithDecimal(line))
             return {false, lineNo, QStringLiteral("the line does not start with a decimal field value")};
-        const double v = LeadingNumber(line);
+        // The value is the line's first field (up to a blank), read whole: "0.9S" or "0.95dB" is
+        // refused, not taken as 0.9 or 0.95; what follows a blank (an azimuth note) is not read.
+        const QByteArray field = ValueField(line);
+        const textnumber::Reading r = textnumber::Read(std::string_view(field.constData(), static_cast<std::size_t>(field.size())));
+        if (!r.ok())
+            return {false, lineNo,
+                    QStringLiteral("the field value %1: \"%2\"")
+                        .arg(QString::fromStdString(textnumber::Said(r.fault)), QString::fromLatin1(field))};
+        const double v = r.value;
         if (!(v >= 0.0 && v <= kEriFieldCeiling))
             return {false, lineNo, QStringLiteral("the field value lies outside 0 to 10")};
         read[static_cast<std::size_t>(az)] = static_cast<float>(v);

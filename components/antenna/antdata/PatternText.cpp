@@ -1,11 +1,15 @@
 #include "components/antenna/antdata/PatternText.h"
 
+#include "platform/tools/TextNumber.h"
+
 #include <QList>
 
 #include <algorithm>
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace qvxAntData01 {
 
@@ -20,51 +24,21 @@ QByteArray SingleText(float v)
 }
 
 namespace {
-// The text of the leading decimal number of a field; empty when the field
-// does not start with one.
-QByteArray LeadingNumberText(const QByteArray& field)
+// A field of a pattern line read whole ("0.5xyz" is no number, " +0.5 " is 0.5); when it is
+// none, fault (when given) names the line, the field and its text as it stands.
+std::optional<double> FieldNumber(const QByteArray& text, const char* what, int line, TextFault* fault)
 {
-    qsizetype i = 0;
-    const qsizetype n = field.size();
-    while (i < n && (field[i] == ' ' || field[i] == '\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (field[i] == '+' || field[i] == '-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && field[i] >= '0' && field[i] <= '9')
-        ++i, ++digits;
-    if (i < n && field[i] == '.') {
-        ++i;
-        while (i < n && field[i] >= '0' && field[i] <= '9')
-            ++i, ++digits;
+    const textnumber::Reading r = textnumber::Read(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (r.ok())
+        return r.value;
+    if (fault) {
+        fault->line = line;
+        fault->reason = QByteArray("the ") + what + " " + QByteArray::fromStdString(textnumber::Said(r.fault)) + ": \"" +
+                        text + "\"";
     }
-    if (digits == 0)
-        return {};
-    qsizetype end = i;
-    if (i < n && (field[i] == 'E' || field[i] == 'e')) {
-        qsizetype j = i + 1;
-        if (j < n && (field[j] == '+' || field[j] == '-'))
-            ++j;
-        if (j < n && field[j] >= '0' && field[j] <= '9') {
-            while (j < n && field[j] >= '0' && field[j] <= '9')
-                ++j;
-            end = j;
-        }
-    }
-    return field.mid(start, end - start);
+    return std::nullopt;
 }
 }  // namespace
-
-double LeadingNumber(const QByteArray& field)
-{
-    const QByteArray text = LeadingNumberText(field);
-    if (text.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double v = text.toDouble(&ok);  // always the C locale
-    return ok && std::isfinite(v) ? v : 0.0;
-}
 
 QByteArray PatternCsvText(const Pattern360& field, const Pattern360& dB)
 {
@@ -92,7 +66,7 @@ float ToSingle(double v)
 }
 }  // namespace
 
-CsvRead ReadPatternCsv(const QByteArray& bytes, Pattern360& buffer)
+CsvRead ReadPatternCsv(const QByteArray& bytes, Pattern360& buffer, TextFault* fault)
 {
     QList<QByteArray> lines = bytes.split('\n');
     if (!bytes.isEmpty() && bytes.endsWith('\n'))
@@ -115,10 +89,16 @@ CsvRead ReadPatternCsv(const QByteArray& bytes, Pattern360& buffer)
         const QList<QByteArray> f = line.split(',');
         if (f.size() < 3)
             return CsvRead::Stopped;
-        const double az = std::nearbyint(LeadingNumber(f[0]));  // halves to even
+        const std::optional<double> azimuth = FieldNumber(f[0], "azimuth", static_cast<int>(li + 1), fault);
+        if (!azimuth)
+            return CsvRead::Stopped;
+        const double az = std::nearbyint(*azimuth);  // halves to even
         if (az != static_cast<double>(i))
             return CsvRead::Stopped;
-        buffer[static_cast<std::size_t>(i)] = ToSingle(LeadingNumber(f[1]));
+        const std::optional<double> value = FieldNumber(f[1], "field value", static_cast<int>(li + 1), fault);
+        if (!value)
+            return CsvRead::Stopped;
+        buffer[static_cast<std::size_t>(i)] = ToSingle(*value);
     }
     return CsvRead::Complete;
 }
@@ -158,51 +138,6 @@ QList<QByteArray> TextLines(const QByteArray& bytes)
     return lines;
 }
 
-// A START field whose number a Single cannot hold (an overlong number):
-// its infinity would turn the interpolation into NaN, so the list is refused.
-// The decimal magnitude is counted from the digits first, since a number
-// beyond a double does not convert at all.
-bool BeyondSingle(const QByteArray& field)
-{
-    const QByteArray text = LeadingNumberText(field).trimmed();
-    qsizetype i = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
-    long long magnitude = 0;  // the power of ten of the first non-zero digit
-    bool found = false;
-    qsizetype intDigits = 0;
-    for (qsizetype k = i; k < text.size() && text[k] != 'e' && text[k] != 'E'; ++k)
-        if (text[k] == '.')
-            break;
-        else
-            ++intDigits;
-    long long place = static_cast<long long>(intDigits) - 1;  // power of ten of the digit at i
-    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-        if (text[i] == '.')
-            continue;
-        if (text[i] != '0' && !found) {
-            found = true;
-            magnitude = place;
-        }
-        --place;
-    }
-    if (!found)
-        return false;
-    if (i < text.size()) {  // the exponent, saturated far beyond any Single
-        bool negative = false;
-        qsizetype j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            negative = text[j++] == '-';
-        long long e = 0;
-        for (; j < text.size(); ++j)
-            e = std::min(e * 10 + (text[j] - '0'), 1000000LL);
-        magnitude += negative ? -e : e;
-    }
-    if (magnitude > 38)
-        return true;
-    if (magnitude < 38)
-        return false;
-    return !(std::fabs(text.toDouble()) <= FLT_MAX);
-}
-
 int RoundedAzimuth(double v)
 {
     const double r = std::nearbyint(v);
@@ -239,26 +174,34 @@ TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer, TextFault*
         }
         if (f.size() < 2)
             return TextRead::BadFormat;
-        // Both fields of a pair must fit a Single; at is past the pair's line.
-        auto overlong = [&](const QList<QByteArray>& pair) {
-            if (!BeyondSingle(pair[0]) && !BeyondSingle(pair[1]))
-                return false;
-            if (fault) {
-                fault->line = static_cast<int>(at);
-                fault->reason = BeyondSingle(pair[0]) ? "the azimuth is too large a number"
-                                                      : "the field value is too large a number";
+        // Both fields of a pair are numbers a Single holds: its infinity would make NaN of the
+        // interpolation round the circle. at is past the pair's line.
+        auto pair = [&](const QList<QByteArray>& f) -> std::optional<std::pair<double, double>> {
+            const int line = static_cast<int>(at);
+            const std::optional<double> v = FieldNumber(f[1], "field value", line, fault);
+            const std::optional<double> az = v ? FieldNumber(f[0], "azimuth", line, fault) : std::nullopt;
+            const char* const beyond = !v || !az                    ? nullptr
+                                       : !(std::fabs(*v) <= FLT_MAX)  ? "the field value is too large a number"
+                                       : !(std::fabs(*az) <= FLT_MAX) ? "the azimuth is too large a number"
+                                                                      : nullptr;
+            if (v && az && !beyond)
+                return std::pair{*az, *v};
+            if (fault && beyond) {
+                fault->line = line;
+                fault->reason = beyond;
             }
             buffer.fill(1.0f);
-            return true;
+            return std::nullopt;
         };
-        if (overlong(f))
+        const auto firstPair = pair(f);
+        if (!firstPair)
             return TextRead::Damaged;
-        const double first = std::floor(LeadingNumber(f[0]));
+        const double first = std::floor(firstPair->first);
         if (first < 0.0 || first > 359.0)
             return TextRead::Damaged;
         const int F = static_cast<int>(first);
         int A = F;
-        float fA = ToSingle(LeadingNumber(f[1]));
+        float fA = ToSingle(firstPair->second);
         buffer[static_cast<std::size_t>(A)] = fA;
         while (at < lines.size()) {
             f = fields(at++);
@@ -266,12 +209,13 @@ TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer, TextFault*
                 break;
             if (f.size() < 2)
                 continue;
-            if (overlong(f))
+            const auto next = pair(f);
+            if (!next)
                 return TextRead::Damaged;
-            const int B = RoundedAzimuth(LeadingNumber(f[0]));
+            const int B = RoundedAzimuth(next->first);
             if (B < 0 || B > 360)
                 return TextRead::Damaged;
-            const float fB = ToSingle(LeadingNumber(f[1]));
+            const float fB = ToSingle(next->second);
             if (B - A >= 2) {
                 const double slope = (static_cast<double>(fB) - fA) / (B - A);
                 for (int k = A + 1; k < B; ++k)
@@ -305,8 +249,16 @@ TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer, TextFault*
             continue;
         if (azimuthTable && (l.contains("Antenna:") || l.contains("Frequency:") || l.contains("Azimuth")))
             continue;
-        const int az = RoundedAzimuth(LeadingNumber(l.mid(azimuthTable ? 15 : 9, 4).trimmed()));
-        const double v = LeadingNumber(l.mid(azimuthTable ? 23 : 21, 7).trimmed());
+        const std::optional<double> azimuth = FieldNumber(l.mid(azimuthTable ? 15 : 9, 4), "azimuth", static_cast<int>(at + 1), fault);
+        const std::optional<double> value =
+            azimuth ? FieldNumber(l.mid(azimuthTable ? 23 : 21, 7), "field value", static_cast<int>(at + 1), fault)
+                    : std::nullopt;
+        if (!azimuth || !value) {
+            result = TextRead::Damaged;
+            break;
+        }
+        const int az = RoundedAzimuth(*azimuth);
+        const double v = *value;
         if (v < 0.0 || v > 1.0 || az < 0 || az > 359) {
             result = TextRead::BadData;
             break;

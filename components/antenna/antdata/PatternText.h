@@ -22,20 +22,23 @@ using Pattern360 = std::array<float, 360>;
 // A single-precision number as text: up to seven significant digits, no
 // padding, exponent form ("1E-05") for very small or very large values.
 QByteArray SingleText(float v);
-// The leading decimal number of a field (blanks skipped); 0 when the field
-// does not start with a number.
-double LeadingNumber(const QByteArray& field);
-
 QByteArray PatternCsvText(const Pattern360& field, const Pattern360& dB);
+
+// Where a pattern file was refused: the line (from 1) and why, naming the text as it stands.
+struct TextFault {
+    int line = 0;
+    QByteArray reason;
+};
 
 enum class CsvRead {
     Complete,   // all 360 azimuths read
-    Stopped,    // a line out of order or short of fields: the rest untouched
+    Stopped,    // a line out of order, short of fields or with a field that is not all one
+                // number (fault, when given, then names it): the rest untouched
     Untouched,  // nothing after the heading
     Failed,     // the text ends before azimuth 359 (or is empty): buffer[0] = -1
 };
 // Reads the table into buffer; see CsvRead for what is left in it.
-CsvRead ReadPatternCsv(const QByteArray& bytes, Pattern360& buffer);
+CsvRead ReadPatternCsv(const QByteArray& bytes, Pattern360& buffer, TextFault* fault = nullptr);
 
 // User text pattern files, recognised by a marker line (upper case, trimmed):
 //   "START"   then "azimuth, field" pairs, azimuths rising, up to "END";
@@ -49,14 +52,11 @@ enum class TextRead {
     UnknownType,  // no marker line: buffer all 1.0
     BadFormat,    // a START list without any pair: buffer all 1.0
     BadData,      // a table field outside 0..1 or azimuth outside 0..359
-    Damaged,      // nothing after the marker, or an azimuth with no place
+    Damaged,      // nothing after the marker, an azimuth with no place, or a number that is
+                  // none (a field or column that is not all one number, or one beyond a Single)
 };
-// A START value or azimuth beyond the range of a single-precision number
-// is Damaged; fault, when given, then tells the line (from 1) and why.
-struct TextFault {
-    int line = 0;
-    QByteArray reason;
-};
+// Numbers are read whole: "0.5xyz" is none, " +0.5 " is 0.5. When the file is Damaged by a
+// number, fault (when given) tells the line and why.
 TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer, TextFault* fault = nullptr);
 
 // Every entry below 0 (missing) gets a straight-line value between the

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TextNumber.h"
 #include <QtEndian>
 
 #include <cfenv>
@@ -372,70 +373,9 @@ void PutValueData(const QString& path, const ValueKeyType& table) { WriteWhole(p
 
 // --- numbers -------------------------------------------------------------------------
 
-double LeadingNumber(QByteArrayView text)
-{
-    QByteArray s;
-    s.reserve(text.size());
-    for (char c : text)
-        if (c != ' ' && c != '\t')
-            s.append(c);
-    if (s.size() >= 2 && s[0] == '&') {
-        const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(s[1])));
-        const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
-        if (base == 0)
-            return 0;
-        double v = 0;
-        for (qsizetype i = 2; i < s.size(); ++i) {
-            const int d = QByteArray("0123456789ABCDEF").indexOf(
-                static_cast<char>(std::toupper(static_cast<unsigned char>(s[i]))));
-            if (d < 0 || d >= base)
-                break;
-            v = v * base + d;
-        }
-        return v;
-    }
-    qsizetype i = 0;
-    QByteArray num;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        num.append(s[i++]);
-    bool digits = false, point = false;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            num.append(c);
-        } else if (c == '.' && !point) {
-            point = true;
-            num.append(c);
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (!digits)
-        return 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
-        QByteArray exp("e");
-        qsizetype j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            exp.append(s[j++]);
-        const qsizetype start = j;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
-            exp.append(s[j++]);
-        if (j > start)
-            num.append(exp);
-    }
-    return std::strtod(num.constData(), nullptr);
-}
-
 bool IsNumericText(QByteArrayView text)
 {
-    const QByteArray t = QByteArray(text.data(), text.size()).trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok;
+    return textnumber::Read(std::string_view(text.data(), static_cast<std::size_t>(text.size()))).ok();
 }
 
 // --- conversions -----------------------------------------------------------------------
@@ -444,6 +384,25 @@ namespace {
 
 // A value that does not fit its field ends the line, as an overflow would.
 struct LineDropped {};
+
+// A field that is not all one number: the line is not taken, and the user is told which.
+struct LineRefused {
+    std::string said;
+};
+
+// The number a line's field holds, read whole; a blank field reads as 0.
+double Number(const QList<QByteArray>& f, qsizetype i, const char* name)
+{
+    if (i >= f.size())
+        return 0;
+    const QByteArray& text = f[i];
+    const textnumber::Reading r = textnumber::Read(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+    if (r.ok() || r.fault == textnumber::Fault::Empty)
+        return r.value;
+    const std::string named = *name ? std::string(" (") + name + ")" : std::string();
+    throw LineRefused{"field " + std::to_string(i + 1) + named + " " + textnumber::Said(r.fault) + ": \"" +
+                      text.toStdString() + "\""};
+}
 
 double Finite(double v)
 {
@@ -483,7 +442,9 @@ template <typename Fill>
 ConvertedInput ForEachLine(const QByteArray& text, Fill fill)
 {
     ConvertedInput out;
+    long n = 0;
     for (const QByteArray& line : text.split('\n')) {
+        ++n;
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
@@ -492,6 +453,8 @@ ConvertedInput ForEachLine(const QByteArray& text, Fill fill)
             if (fill(trimmed, p))
                 Keep(out, p);
         } catch (const LineDropped&) {
+        } catch (const LineRefused& r) {
+            out.Refused.push_back("Line " + std::to_string(n) + ", " + r.said);
         }
     }
     return out;
@@ -512,10 +475,10 @@ ConvertedInput ConvertUserText(const QByteArray& text, int latCol, int lonCol, i
             return false;
         if (f[latCol].isEmpty() || f[lonCol].isEmpty())
             return false;
-        p.Lat = Finite(LeadingNumber(f[latCol]));
-        p.Lon = Finite(LeadingNumber(f[lonCol]));
-        p.Val = Finite(LeadingNumber(f[dataCol]));
-        p.Freq = ToSingle(LeadingNumber(f[freqCol]));
+        p.Lat = Finite(Number(f, latCol, "Lat"));
+        p.Lon = Finite(Number(f, lonCol, "Lon"));
+        p.Val = Finite(Number(f, dataCol, "Data"));
+        p.Freq = ToSingle(Number(f, freqCol, "Freq"));
         return true;
     });
 }
@@ -528,7 +491,11 @@ ConvertedInput ConvertReceiverText(const QByteArray& text, int format)
         const QList<QByteArray> f = line.split('\t');
         if (f.size() < 2 || !IsNumericText(f[1]) || !IsNumericText(f[0]))
             return false;
-        auto num = [&](int i) { return i < f.size() ? Finite(LeadingNumber(f[i])) : 0.0; };
+        auto num = [&](int i) {
+            static const char* const names[18] = {"Lon", "Lat", "", "", "", "", "", "", "", "", "Stereo", "PI",
+                                                   "TA", "TP", "MS", "DARC", "RDS quality", "DARC error rate"};
+            return Finite(Number(f, i, i == freqField ? "Freq" : i == valField ? "Value" : names[i]));
+        };
         auto flag = [&](int i) { return num(i) == 1.0; };
         p.Lon = num(0) / 1000000.0;
         p.Lat = num(1) / 1000000.0;

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace fielddata {
@@ -132,6 +133,9 @@ QByteArray EncodeValueData(const QString& path, const ValueKeyType& table);
 struct ConvertedInput {
     std::vector<FieldTestDataType> Points;
     BoundaryViewType Bounds{-90, 90, -180, 180};   // running bounds as they start
+    // The lines not taken because a field is not all one number ("5abc", "2OOO"): one text each
+    // naming the line (from 1), the field (from 1) and the field as it stands.
+    std::vector<std::string> Refused;
 };
 
 // The column numbers of a user's comma-separated file, counted from 0 as a
@@ -153,10 +157,6 @@ ConvertedInput ConvertUserText(const QByteArray& text, int latCol, int lonCol, i
 // stereo, PI, TA, TP, MS, DARC decoded, RDS quality, DARC error rate in 10-17.
 ConvertedInput ConvertReceiverText(const QByteArray& text, int format);
 
-// The leading-number rule: blanks anywhere ignored, an optional sign, digits,
-// one point and an optional exponent read up to the first other character;
-// &H and &O select hexadecimal and octal; no number gives 0.
-double LeadingNumber(QByteArrayView text);
 // True when the whole text (blanks at the ends aside) reads as a number.
 bool IsNumericText(QByteArrayView text);
 

@@ -534,7 +534,12 @@ void frmAdd::Init()
     } else if (edit_) {
         loaded = GetCurrentHeaderInfo(edit_->Path);
     } else {
-        loaded = GetCurrentInfo(store_, clientApp_, &antAMSL);
+        std::string refused;
+        loaded = GetCurrentInfo(store_, clientApp_, &antAMSL, &refused);
+        if (!refused.empty())
+            MsgBox(QStringLiteral("The request holds values that are not numbers; their defaults are shown:\n") +
+                       QString::fromStdString(refused),
+                   vbOKOnly + vbExclamation);
     }
     if (!loaded) {
         // An unreadable job file shows as a header of zeros.

@@ -90,7 +90,6 @@ TEST(PatternCsv, NumbersUseAPointWhateverTheLocale)
     EXPECT_TRUE(lines[1].startsWith("0, 0.5, -6.0206, ")) << lines[1].constData();
     EXPECT_TRUE(lines[8].startsWith("7, 1E-05, -100, ")) << lines[8].constData();
     EXPECT_TRUE(lines[9].startsWith("8, 1234567, ")) << lines[9].constData();
-    EXPECT_EQ(qvxAntData01::LeadingNumber(" 0.5xyz"), 0.5);
 }
 
 TEST(PatternCsv, ExportReadsBackTheSameFields)

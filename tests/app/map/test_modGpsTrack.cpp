@@ -166,6 +166,34 @@ TEST(GpsTrack, ReadingALog)
     WriteFile(path, "");
     std::vector<clsLatLon> trail;
     EXPECT_FALSE(ReadGpsLog(path, trail).validHeader);
+
+    // A number field is read whole: a line with one that is not all one number is skipped and named.
+    struct Text {
+        const char* lat;   // the latitude field of the log's one fix
+        bool added;
+        const char* said;  // the refusal, or "" when added
+    };
+    const Text texts[] = {
+        {"3O.5", false, "Line 2, field 3 (latitude) is not a number: \"3O.5\""},
+        {"00x10", false, "Line 2, field 3 (latitude) is not a number: \"00x10\""},
+        {"30.5abc", false, "Line 2, field 3 (latitude) is not a number: \"30.5abc\""},
+        {"+30.5", true, ""},
+        {"\t30.5 ", true, ""},
+        {"1e-400", false, "Line 2, field 3 (latitude) is a number too small to hold (not 0): \"1e-400\""},
+        {"1e400", false, "Line 2, field 3 (latitude) is a number too large to hold: \"1e400\""},
+    };
+    for (const Text& t : texts) {
+        WriteFile(path, kLogHeader.toLatin1() + "\r\nd,t," + t.lat + ",-81.25,45,0,0,v,5,1\r\n");
+        trail.clear();
+        const LogReadResult r = ReadGpsLog(path, trail);
+        EXPECT_EQ(r.added, t.added ? 1 : 0) << t.lat;
+        EXPECT_EQ(r.damaged, t.added ? 0 : 1) << t.lat;
+        EXPECT_EQ(r.refused, t.added ? QStringList() : QStringList{QString::fromLatin1(t.said)}) << t.lat;
+        if (t.added) {
+            ASSERT_EQ(trail.size(), 1u);
+            EXPECT_EQ(trail[0].Lat, 30.5);
+        }
+    }
     EXPECT_THROW(ReadGpsLog(QDir(dir.path()).filePath(QStringLiteral("missing")), trail), std::exception);
 }
 

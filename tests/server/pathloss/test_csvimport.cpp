@@ -38,13 +38,6 @@ std::string WithField(const std::string& line, int field, const std::string& tex
     return out;
 }
 
-TEST(CsvImport, NumbersAsTheFieldBeginsWithThem)
-{
-    struct Case { const char* text; double v; };
-    const Case cases[] = {{"98.1 MHz", 98.1}, {"1 000", 1000}, {"word", 0}, {"-2.5e3x", -2500}, {" 15.9", 15.9}, {"", 0}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.v) << c.text;
-}
-
 TEST(CsvImport, EachRejectedLineLogsItsReason)
 {
     ServerFolders f;

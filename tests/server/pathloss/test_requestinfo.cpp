@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,46 @@ TEST(RequestInfo, DefaultsAndRoundTrip)
     store.SaveSetting(app, "SITE", "dStaHt", "-9");
     store.SaveSetting(app, "SITE", "dAntAMSL", "1234.5");
     EXPECT_EQ(GetCurrentInfo(store, app).Site.TxHeightAMSL, 1234.5f);
-    // Text that is not a number reads as 0.
-    store.SaveSetting(app, "SITE", "dFreq", "abc");
-    EXPECT_EQ(GetCurrentInfo(store, app).Site.Frequency, 0.0f);
+}
+
+// A request value is read whole: a text that is not all one number is refused, naming the key
+// and the text as stored, and the field keeps its default; a blank takes the default unnamed.
+TEST(RequestInfo, AValueThatIsNotANumberIsRefusedByName)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx");
+    struct Case {
+        const char* text;
+        float freq;        // what the frequency reads as
+        const char* said;  // the refusal, or "" for none
+    };
+    const Case cases[] = {
+        {"2OOO", 100.0f, "SITE/dFreq is not a number: \"2OOO\""},
+        {"00x10", 100.0f, "SITE/dFreq is not a number: \"00x10\""},
+        {"5abc", 100.0f, "SITE/dFreq is not a number: \"5abc\""},
+        {"+95", 95.0f, ""},
+        {"\t95 ", 95.0f, ""},
+        {" \t", 100.0f, ""},
+        {"1e-400", 100.0f, "SITE/dFreq is a number too small to hold (not 0): \"1e-400\""},
+        {"1e400", 100.0f, "SITE/dFreq is a number too large to hold: \"1e400\""},
+    };
+    for (const Case& c : cases) {
+        store.SaveSetting(app, "SITE", "dFreq", QString::fromLatin1(c.text));
+        std::string refused = "left over";
+        const PathLossHead_Type h = GetCurrentInfo(store, app, nullptr, &refused);
+        EXPECT_EQ(h.Site.Frequency, c.freq) << c.text;
+        EXPECT_EQ(refused, c.said) << c.text;
+    }
+    // Every refused key is named, in the order read.
+    store.SaveSetting(app, "SITE", "dFreq", "98.1");
+    store.SaveSetting(app, "ITM", "dCond", "0,005");
+    store.SaveSetting(app, "SITE", "dRad", "40km");
+    std::string refused;
+    const PathLossHead_Type h = GetCurrentInfo(store, app, nullptr, &refused);
+    EXPECT_EQ(refused, "ITM/dCond is not a number: \"0,005\"\nSITE/dRad is not a number: \"40km\"");
+    EXPECT_DOUBLE_EQ(h.ITM.Conductivity, 0.005);
+    EXPECT_EQ(h.Site.Radius, 40);
 }
 
 // Every number of the request reads back as the very number stored: doubles that 15

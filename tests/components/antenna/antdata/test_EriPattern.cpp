@@ -69,6 +69,37 @@ TEST(EriPattern, AFaultyFileLeavesThePatternAndNamesItsLine)
     }
 }
 
+// A value is taken only when its field is all one number; any other is refused, named with
+// its line and its text as it stands.
+TEST(EriPattern, AValueThatIsNotANumberIsRefusedByLineAndText)
+{
+    struct Case {
+        const char* value;  // azimuth 50's field
+        float read;         // what it reads as, when taken
+        const char* said;   // the refusal, or "" when taken
+    };
+    const Case cases[] = {
+        {"0.5OO", 0, "the field value is not a number: \"0.5OO\""},
+        {"0.0x10", 0, "the field value is not a number: \"0.0x10\""},
+        {"0.5abc", 0, "the field value is not a number: \"0.5abc\""},
+        {"+0.95", 0.95f, ""},
+        {"\t0.95", 0.95f, ""},
+        {"1.0e-400", 0, "the field value is a number too small to hold (not 0): \"1.0e-400\""},
+        {"1.0e400", 0, "the field value is a number too large to hold: \"1.0e400\""},
+    };
+    for (const Case& c : cases) {
+        QByteArray file = Fig(360);
+        file.replace("  0.550   (50)", QByteArray("  ") + c.value + "   (50)");
+        Pattern360 b;
+        b.fill(0.75f);
+        const EriRead r = ReadEriPattern(file, b);
+        EXPECT_EQ(r.ok, !*c.said) << c.value;
+        EXPECT_EQ(r.reason.toStdString(), c.said) << c.value;
+        EXPECT_EQ(r.line, *c.said ? 55 : 0) << c.value;
+        EXPECT_FLOAT_EQ(b[50], *c.said ? 0.75f : c.read) << c.value;
+    }
+}
+
 TEST(EriPattern, ImporterNormalisesAndKeepsTheRadiatedPower)
 {
     struct Case {

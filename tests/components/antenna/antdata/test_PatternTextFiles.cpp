@@ -64,8 +64,7 @@ TEST(TextPatternFile, TablesByFixedColumns)
     ASSERT_EQ(Read("ANGLE       REL. FIELD       REL. DB         DBD        POWER GAIN\n"
                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
                    b),
-              TextRead::Ok);
-    EXPECT_FLOAT_EQ(b[0], 0.0f);  // columns without numbers read as 0
+              TextRead::Damaged);  // columns without numbers are refused, not read as 0
 
     QByteArray az = "AZIMUTH    FIELD      REL.DB      DBD        PWR GAIN\n"
                     "Azimuth pattern of the antenna written here\n";
@@ -100,6 +99,58 @@ TEST(TextPatternFile, RefusedFiles)
                 ASSERT_EQ(v, 1.0f) << c.text;
         }
     }
+}
+
+// A field of a pattern file is a number only when it is all one; any other text refuses the
+// file at its line, named with the text as it stands. START list, ANGLE columns, spreadsheet.
+TEST(TextPatternFile, AFieldThatIsNotANumberIsRefusedNamingLineAndText)
+{
+    struct Case {
+        const char* value;  // the field value of azimuth 90
+        float read;         // what it reads as, when taken
+        const char* said;   // the refusal, or "" when taken
+    };
+    const Case cases[] = {
+        {"2OOO", 0, "the field value is not a number: \"2OOO\""},
+        {"00x10", 0, "the field value is not a number: \"00x10\""},
+        {"5abc", 0, "the field value is not a number: \"5abc\""},
+        {"+0.95", 0.95f, ""},
+        {"\t0.95 ", 0.95f, ""},
+        {"1e-400", 0, "the field value is a number too small to hold (not 0): \"1e-400\""},
+        {"1e400", 0, "the field value is a number too large to hold: \"1e400\""},
+    };
+    for (const Case& c : cases) {
+        Pattern360 b;
+        TextFault fault;
+        const TextRead r = ReadTextPattern(QByteArray("START\n0,1\n90,") + c.value + "\n180,0.5\nEND\n", b, &fault);
+        EXPECT_EQ(r, *c.said ? TextRead::Damaged : TextRead::Ok) << c.value;
+        EXPECT_EQ(fault.reason, QByteArray(c.said)) << c.value;
+        EXPECT_EQ(fault.line, *c.said ? 3 : 0) << c.value;
+        if (!*c.said) {
+            EXPECT_FLOAT_EQ(b[90], c.read) << c.value;
+        }
+    }
+    Pattern360 b;
+    TextFault fault;
+    EXPECT_EQ(ReadTextPattern("ANGLE       REL. FIELD       REL. DB         DBD        POWER GAIN\n"
+                              "          10          0.5      \n"
+                              "          2O          0.5      \n",
+                              b, &fault),
+              TextRead::Damaged);
+    EXPECT_EQ(fault.line, 3);
+    EXPECT_EQ(fault.reason, "the azimuth is not a number: \" 2O \"");
+    EXPECT_FLOAT_EQ(b[10], 0.5f);
+
+    QByteArray csv = "'Azimuth', 'Field Value', 'dB Gain', 'dB-per-10deg'\n";
+    for (int a = 0; a < 360; ++a)
+        csv += QByteArray::number(a) + (a == 7 ? ", 0.5xyz, 0\n" : ", 0.25, 0\n");
+    b.fill(1.0f);
+    fault = {};
+    EXPECT_EQ(ReadPatternCsv(csv, b, &fault), CsvRead::Stopped);
+    EXPECT_EQ(fault.line, 9);
+    EXPECT_EQ(fault.reason, "the field value is not a number: \" 0.5xyz\"");
+    EXPECT_FLOAT_EQ(b[6], 0.25f);
+    EXPECT_FLOAT_EQ(b[7], 1.0f);
 }
 
 // A START value or azimuth too large for a Single is refused, naming its

@@ -197,14 +197,44 @@ TEST(FieldFiles, DamagedDataFilesAreRefused)
     EXPECT_EQ(ParseFDData(good, "g.bin").NumRecs, 3);
 }
 
-TEST(FieldFiles, LeadingNumberRule)
+// A field is taken only when it is all one number; a line with another field is not taken, and
+// is named with its field and the text as it stands.
+TEST(FieldFiles, AFieldThatIsNotANumberRefusesItsLine)
 {
-    const std::pair<const char*, double> cases[] = {
-        {"47.5", 47.5},   {" - 82 .5", -82.5}, {"12abc", 12}, {"abc", 0},     {"", 0},
-        {"1.5e2x", 150},  {"1.2.3", 1.2},      {"&H1F", 31},  {"&O17", 15},   {"+3", 3},
-        {"2e", 2},        {"-0.25", -0.25}};
-    for (auto [t, v] : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(t), v) << t;
+    struct Case {
+        const char* data;  // the Data field of the file's second line
+        double value;      // what it reads as, when taken
+        const char* said;  // the refusal, or "" when taken
+    };
+    const Case cases[] = {
+        {"2OOO", 0, "Line 2, field 3 (Data) is not a number: \"2OOO\""},
+        {"00x10", 0, "Line 2, field 3 (Data) is not a number: \"00x10\""},
+        {"5abc", 0, "Line 2, field 3 (Data) is not a number: \"5abc\""},
+        {"+95", 95, ""},
+        {"\t95 ", 95, ""},
+        {"1e-400", 0, "Line 2, field 3 (Data) is a number too small to hold (not 0): \"1e-400\""},
+        {"1e400", 0, "Line 2, field 3 (Data) is a number too large to hold: \"1e400\""},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = QByteArray("-122.30,47.60,55.5,94.1\n-121.85,47.15,") + c.data + ",94.1\n";
+        const ConvertedInput in = ConvertUserText(text, 1, 0, 2, 3);
+        if (*c.said) {
+            ASSERT_EQ(in.Points.size(), 1u) << c.data;
+            EXPECT_EQ(in.Refused, std::vector<std::string>{c.said}) << c.data;
+        } else {
+            ASSERT_EQ(in.Points.size(), 2u) << c.data;
+            EXPECT_DOUBLE_EQ(in.Points[1].Val, c.value) << c.data;
+            EXPECT_TRUE(in.Refused.empty()) << c.data;
+        }
+    }
+    // A receiver export's value field is read the same way.
+    const ConvertedInput r = ConvertReceiverText("-82500000\t35250000\t0\t0\t0\t0\t0\t0\t101.5\t63.5dB\n", 1);
+    EXPECT_TRUE(r.Points.empty());
+    EXPECT_EQ(r.Refused, std::vector<std::string>{"Line 1, field 10 (Value) is not a number: \"63.5dB\""});
+}
+
+TEST(FieldFiles, NumericText)
+{
     EXPECT_TRUE(IsNumericText(" -82500000 "));
     EXPECT_FALSE(IsNumericText("12abc"));
     EXPECT_FALSE(IsNumericText(""));
@@ -217,19 +247,19 @@ TEST(FieldFiles, UserTextConversion)
                             "  -122.10,47.70,60,94.1  \n"
                             ",47.0,1,1\n"           // empty longitude: skipped
                             "-122,47,1\n"           // too few fields: skipped
-                            "abc,xyz,3,88.1\n"      // no numbers: the point (0, 0)
+                            "abc,xyz,3,88.1\n"      // no numbers: refused
                             "-122,90,1,1\n"         // on the pole: dropped
                             "-180,10,1,1\n"         // on the meridian: dropped
-                            "-121.5,46.9,1e999,1\n"; // overflow: dropped
+                            "-121.5,46.9,1e999,1\n"; // overflow: refused
     const ConvertedInput c = ConvertUserText(text, 1, 0, 2, 3);
-    ASSERT_EQ(c.Points.size(), 3u);
+    ASSERT_EQ(c.Points.size(), 2u);
     EXPECT_DOUBLE_EQ(c.Points[0].Lat, 47.6);
     EXPECT_DOUBLE_EQ(c.Points[0].Lon, -122.3);
     EXPECT_DOUBLE_EQ(c.Points[0].Val, 55.5);
     EXPECT_FLOAT_EQ(c.Points[0].Freq, 94.1f);
-    EXPECT_EQ(c.Points[2].Lat, 0);
-    EXPECT_EQ(c.Points[2].Lon, 0);
-    EXPECT_EQ(c.Bounds, (BoundaryViewType{47.7, 0, 0, -122.3}));
+    EXPECT_EQ(c.Bounds, (BoundaryViewType{47.7, 47.6, -122.1, -122.3}));
+    EXPECT_EQ(c.Refused, (std::vector<std::string>{"Line 6, field 2 (Lat) is not a number: \"xyz\"",
+                                                   "Line 9, field 3 (Data) is a number too large to hold: \"1e999\""}));
     // A negative column names no field: refused, not read as no line.
     EXPECT_THROW(ConvertUserText(text, -1, 0, 2, 3), std::out_of_range);
     EXPECT_THROW(ConvertUserText(text, 1, 0, 2, 256), std::out_of_range);
