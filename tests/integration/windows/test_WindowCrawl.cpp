@@ -732,6 +732,11 @@ protected:
     bool okStepAhead = false;
     // The window's buttons of OpensFrom() pressed, each window they open looked at.
     void VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar);
+    // Once every window a button of `opener` opened has closed, the opener
+    // holds the keys with the focus on `focus` (the windows visible before
+    // the press are `before`); one still open is the next the user works in.
+    void JudgeKeysBack(QWidget* opener, const QPointer<QWidget>& focus, const std::set<QWidget*>& before,
+                       const QString& from);
     // The contour editor of the service as the user reaches it: the contour
     // manager, one contour put into the current group (unless it holds one),
     // its row chosen and "Show/Edit Details..." run, or, `multi`, the
@@ -1617,6 +1622,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             ADD_FAILURE() << fault.toStdString();
         if (!win || !win->isVisible())
             return;
+        for (const QString& fault : crawljudge::TabLeavesItemViews(win, where))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
         for (const QString& fault : crawljudge::KeysPressButtons(win, where))
             ADD_FAILURE() << fault.toStdString();
         if (!win || !win->isVisible())
@@ -1967,6 +1976,10 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         });
         look.start();
         Say(from);
+        // Where the keys were as the button was pressed: they come back
+        // there once what it opened has closed.
+        const bool heldKeys = QApplication::activeWindow() == win;
+        const QPointer<QWidget> focusBefore = win->focusWidget();
         button->click();
         SettleFor(150);
         look.stop();
@@ -1979,6 +1992,8 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
                 visited.insert(t);
                 Visit(t, from, byTitleBar);
             }
+        if (heldKeys && crawlvalues::JudgedHere())
+            JudgeKeysBack(win, focusBefore, before, from);
         EXPECT_GT(visited.size(), opened) << from.toStdString() << " opened no window; messages: "
                                           << answers->asked.mid(asked).join(" | ").toStdString();
         metByLast.clear();
@@ -2018,6 +2033,30 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         for (const QString& k : okOffered[from])
             okWatched.insert(k);
     }
+}
+
+void WindowCrawl::JudgeKeysBack(QWidget* opener, const QPointer<QWidget>& focus, const std::set<QWidget*>& before,
+                                const QString& from)
+{
+    if (!opener || !opener->isVisible() || !WhyNoWindowManager().empty())
+        return;
+    QStringList closed;
+    for (const QWidget* m : visited)
+        if (!before.count(const_cast<QWidget*>(m)) && m != opener)
+            closed << crawljudge::ClassOf(m);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !before.count(t) && t != opener && !qobject_cast<QMenu*>(t) && !JobWindow(t) &&
+            t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup) {
+            std::cout << "[ unjudged ] " << from.toStdString() << ": " << NameOf(t).toStdString()
+                      << " stays open, the keys are its\n";
+            return;
+        }
+    QString unjudged;
+    const QString fault = crawljudge::KeysBackFault(opener, focus, QStringLiteral("the window it opened"), from, &unjudged);
+    if (!fault.isEmpty())
+        ADD_FAILURE() << fault.toStdString();
+    else if (!unjudged.isEmpty())
+        std::cout << "[ unjudged ] " << unjudged.toStdString() << "\n";
 }
 
 bool WindowCrawl::OkToWatch(const QString& step) const
