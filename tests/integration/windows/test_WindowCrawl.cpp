@@ -2040,10 +2040,6 @@ void WindowCrawl::JudgeKeysBack(QWidget* opener, const QPointer<QWidget>& focus,
 {
     if (!opener || !opener->isVisible() || !WhyNoWindowManager().empty())
         return;
-    QStringList closed;
-    for (const QWidget* m : visited)
-        if (!before.count(const_cast<QWidget*>(m)) && m != opener)
-            closed << crawljudge::ClassOf(m);
     for (QWidget* t : QApplication::topLevelWidgets())
         if (t->isVisible() && !before.count(t) && t != opener && !qobject_cast<QMenu*>(t) && !JobWindow(t) &&
             t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup) {
@@ -2052,7 +2048,7 @@ void WindowCrawl::JudgeKeysBack(QWidget* opener, const QPointer<QWidget>& focus,
             return;
         }
     QString unjudged;
-    const QString fault = crawljudge::KeysBackFault(opener, focus, QStringLiteral("the window it opened"), from, &unjudged);
+    const QString fault = crawljudge::KeysBackFault(opener, focus, QStringLiteral("what it opened"), from, &unjudged);
     if (!fault.isEmpty())
         ADD_FAILURE() << fault.toStdString();
     else if (!unjudged.isEmpty())
