@@ -1,5 +1,6 @@
 #include "platform/ui/windows/DesktopInput.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVariant>
 #include <QWheelEvent>
 #include <QWindow>
@@ -217,7 +219,11 @@ protected:
             // window: Qt presses it only where it is a dialog's automatic
             // default, and hands Return on any other to the dialog's default
             // button, a different one (OK where the user stood on Cancel).
-            auto* b = qobject_cast<QPushButton*>(o);
+            // A tool button the focus reaches (a colour's swatch) is pressed
+            // by Return as a push button is.
+            auto* push = qobject_cast<QPushButton*>(o);
+            auto* tool = qobject_cast<QToolButton*>(o);
+            QAbstractButton* b = push ? static_cast<QAbstractButton*>(push) : tool;
             const auto* k = static_cast<QKeyEvent*>(e);
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
             if (!b || !enter || (k->modifiers() & ~Qt::KeypadModifier) || k->isAutoRepeat() || b->window()->focusWidget() != b ||
@@ -226,9 +232,9 @@ protected:
             // A button that opens a menu is pressed by Space or a click, as
             // its arrow says: Return on it neither opens the menu (Qt would,
             // as an automatic default) nor goes on to the window's default.
-            if (b->menu())
+            if ((push && push->menu()) || (tool && tool->menu()))
                 return true;
-            if (b->autoDefault() || b->isDefault())
+            if (push && (push->autoDefault() || push->isDefault()))
                 return false;
             b->click();
             return true;

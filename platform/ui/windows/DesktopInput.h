@@ -11,9 +11,9 @@
 // - Tab and Shift+Tab leave a table, list or tree for the next and the
 //   previous control, the arrows moving within it; a cell edited in place
 //   keeps Tab while it is being edited;
-// - Return on the focused push button presses that button, whatever
-//   window it is in and whichever button is the window's default; on a
-//   button that opens a menu it presses none (Space opens the menu);
+// - Return on the focused push button or tool button presses that button,
+//   whatever window it is in and whichever button is the window's default;
+//   on a button that opens a menu it presses none (Space opens the menu);
 // - the focus is drawn in every window, however it came there (a click, a
 //   window's own setFocus, Ctrl+Tab), not only after a Tab; a list, table
 //   or tree that holds the focus with no current row (an empty one, or one

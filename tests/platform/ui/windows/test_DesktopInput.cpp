@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -127,35 +128,49 @@ TEST(DesktopInput, TabLeavesAMultiLineBoxUnlessItIsForTabbedText)
 }
 
 // Return on the focused button presses that button, in a plain window and
-// in a dialog whose default button is another (Cancel, not OK); on a button
-// beside the default that opens a menu it presses neither, nor opens the
-// menu (as Qt's own automatic default in a dialog would).
+// in a dialog whose default button is another (Cancel, not OK, or a colour's
+// swatch); on a button beside the default that opens a menu it presses
+// neither, nor opens the menu (as Qt's own automatic default in a dialog
+// would).
 TEST(DesktopInput, ReturnPressesTheFocusedButton)
 {
     InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
     struct Case {
         bool dialog;
         bool menuButton;
+        bool toolButton;
     };
-    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, false}, Case{true, false, true}, Case{true, true, true}}) {
         SCOPED_TRACE(c.dialog);
         SCOPED_TRACE(c.menuButton);
+        SCOPED_TRACE(c.toolButton);
         std::unique_ptr<QWidget> window = c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         auto* ok = new QPushButton(QStringLiteral("OK"));
-        auto* cancel = new QPushButton(c.menuButton ? QStringLiteral("Options") : QStringLiteral("Cancel"));
+        QAbstractButton* cancel = nullptr;
         ok->setDefault(true);
         QMenu menu;
         menu.addAction(QStringLiteral("Print"));
-        if (c.menuButton)
-            cancel->setMenu(&menu);
-        else
-            cancel->setAutoDefault(false);
+        if (c.toolButton) {
+            auto* swatch = new QToolButton;
+            swatch->setFocusPolicy(Qt::StrongFocus);
+            if (c.menuButton)
+                swatch->setMenu(&menu);
+            cancel = swatch;
+        } else {
+            auto* push = new QPushButton(c.menuButton ? QStringLiteral("Options") : QStringLiteral("Cancel"));
+            if (c.menuButton)
+                push->setMenu(&menu);
+            else
+                push->setAutoDefault(false);
+            cancel = push;
+        }
         layout->addWidget(ok);
         layout->addWidget(cancel);
         int oks = 0, cancels = 0, menus = 0;
         QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
-        QObject::connect(cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
+        QObject::connect(cancel, &QAbstractButton::clicked, [&cancels] { ++cancels; });
         QObject::connect(&menu, &QMenu::aboutToShow, [&menus] { ++menus; });
         // A menu that opens runs its own loop: closed from it.
         QTimer closer;
