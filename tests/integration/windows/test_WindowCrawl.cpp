@@ -588,13 +588,14 @@ std::vector<std::pair<QString, QString>> EmptyListsOf(const QWidget* win)
 // the AM editor's "Browse" go to the dialog service, which the crawl
 // scripts; the FM editor's "Profile" draws the radials of a contour over
 // terrain, which the manual contour the crawl edits has none of (the
-// proposed contour's road in CrawlReach presses it). The AM editor opens no
-// window of its own.
+// proposed contour's road in CrawlReach presses it). The AM editor's only
+// window of its own is the export window.
 const std::map<QString, QStringList>& OpensFrom()
 {
     static const std::map<QString, QStringList> opens{
         {"frmEditContour", {"Edit Antenna", "Print...", "Export..."}},
         {"frmTVEditContour", {"Edit Antenna", "Export..."}},
+        {"frmEditContourAM", {"Export..."}},
         // The managers' inserts that ask before they compute, and their
         // own windows ("Table", "Affected" and the translator buttons
         // compute at once; the FM "Proposed" and its questions are walked

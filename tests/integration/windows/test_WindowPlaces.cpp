@@ -179,6 +179,18 @@ protected:
         SettleFramed(settleMs);
     }
 
+    // The program shown with the Littleton job open: its main window, or
+    // null where that failed.
+    frmMain* ShownWithLittletonJob()
+    {
+        frmMain* w = StartShown(QSize());
+        if (!w)
+            return nullptr;
+        SettleFramed(300, w);
+        OpenLittletonJob(*w);
+        return HasFatalFailure() ? nullptr : w;
+    }
+
     std::shared_ptr<Answers> answers;
 };
 
@@ -1900,6 +1912,16 @@ namespace {
 
 constexpr xcb_keysym_t kShiftKey = 0xffe1;   // Shift_L
 
+// The user's hands on the test display, or null without one.
+std::unique_ptr<UserHands> HandsOnTheDisplay()
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    if (!session)
+        return nullptr;
+    auto hands = std::make_unique<UserHands>(session->Display());
+    return hands->Ok() ? std::move(hands) : nullptr;
+}
+
 // The grid of `window` given the focus on its first cell; a real Tab, then
 // (from the first cell again) a real Shift+Tab, each takes the focus to
 // another control of the same window, and the grid's current cell stays.
@@ -1936,14 +1958,10 @@ void ExpectTabAndShiftTabLeave(QWidget* window, QTableWidget* grid, UserHands& h
 // mouse).
 TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
 {
-    frmMain* w = StartShown(QSize());
+    frmMain* w = ShownWithLittletonJob();
     ASSERT_NE(w, nullptr);
-    SettleFramed(300, w);
-    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
-    const WindowManagerSession* session = CurrentWindowManager();
-    ASSERT_NE(session, nullptr);
-    UserHands hands(session->Display());
-    ASSERT_TRUE(hands.Ok());
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
     if (!modPolygon::FindPolyGroup(QStringLiteral("Group 1")))
         gPolyGroups().Add(std::make_shared<PolyGroup>(QStringLiteral("Group 1")), QStringLiteral("Group 1"));
     auto square = std::make_shared<Polygon>();
@@ -1959,7 +1977,7 @@ TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
         QPointer<frmPolyMgr> polys;
         ASSERT_TRUE(WaitUntil([&] { return (polys = FindTopLevel<frmPolyMgr>()) != nullptr; }, 20000));
         ASSERT_TRUE(WaitPlaced(polys));
-        ExpectTabAndShiftTabLeave(polys, polys->DataGrid, hands);
+        ExpectTabAndShiftTabLeave(polys, polys->DataGrid, *hands);
         if (polys)
             polys->close();
     }
@@ -1969,7 +1987,7 @@ TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
         QPointer<frmContour> contours;
         ASSERT_TRUE(WaitUntil([&] { return (contours = FindTopLevel<frmContour>()) != nullptr; }, 20000));
         ASSERT_TRUE(WaitPlaced(contours));
-        ExpectTabAndShiftTabLeave(contours, contours->MSFlexGrid1, hands);
+        ExpectTabAndShiftTabLeave(contours, contours->MSFlexGrid1, *hands);
         if (contours)
             contours->close();
     }
@@ -1984,14 +2002,10 @@ TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
 // left the details open.
 TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
 {
-    frmMain* w = StartShown(QSize());
+    frmMain* w = ShownWithLittletonJob();
     ASSERT_NE(w, nullptr);
-    SettleFramed(300, w);
-    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
-    const WindowManagerSession* session = CurrentWindowManager();
-    ASSERT_NE(session, nullptr);
-    UserHands hands(session->Display());
-    ASSERT_TRUE(hands.Ok());
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
     w->RunItem(QStringLiteral("Contours"));
     QPointer<frmContour> manager;
     ASSERT_TRUE(WaitUntil([&] { return (manager = FindTopLevel<frmContour>()) != nullptr; }, 20000));
@@ -2037,11 +2051,11 @@ TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
                 exported = t;
         if (exported && !escSent && QApplication::activeWindow() == exported) {
             escSent = true;
-            hands.Chord({0xff1b});   // Escape
+            hands->Chord({0xff1b});   // Escape
         }
     });
     watch.start();
-    ASSERT_TRUE(hands.Chord({kSpaceKey}));
+    ASSERT_TRUE(hands->Chord({kSpaceKey}));
     EXPECT_TRUE(WaitUntil([&] { return escSent && (!exported || !exported->isVisible()); }, 20000))
         << "the export window did not come up with the keys, or Esc left it open: "
         << (exported ? Named(exported) : std::string("none"));
@@ -2053,8 +2067,8 @@ TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
         details->tbxID->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(WaitUntil([&] { return details->tbxID->hasFocus(); }, 20000));
         constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078;
-        ASSERT_TRUE(hands.Chord({kEndKey}));
-        ASSERT_TRUE(hands.Chord({kXKey}));
+        ASSERT_TRUE(hands->Chord({kEndKey}));
+        ASSERT_TRUE(hands->Chord({kXKey}));
         ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->isEnabled(); }, 20000)) << "the change did not register";
         exporting->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(WaitUntil([&] { return exporting->hasFocus(); }, 20000));
@@ -2067,17 +2081,17 @@ TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
                 box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box && !returned && QApplication::activeWindow() == box) {
                 returned = true;
-                hands.Chord({kReturnKey});
+                hands->Chord({kReturnKey});
             }
         });
         answer.start();
-        ASSERT_TRUE(hands.Chord({kSpaceKey}));
+        ASSERT_TRUE(hands->Chord({kSpaceKey}));
         EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
             << "the message box did not come up with the keys, or Return left it open";
         answer.stop();
         backHome("the message box");
     }
-    ASSERT_TRUE(hands.Chord({0xff1b}));
+    ASSERT_TRUE(hands->Chord({0xff1b}));
     EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
     if (details)
         details->close();
