@@ -1610,6 +1610,12 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         FillListsByAction(win, where);
         if (!win || !win->isVisible())
             return;
+        // Before the keys: an Esc the window's own filter takes on a
+        // control closes it and ends their judging.
+        for (const QString& fault : crawljudge::TabLeavesItemViews(win, where))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
         if (filledByAction)
             Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         for (const QString& fault : crawljudge::JudgeInput(win, where, command))
@@ -1620,10 +1626,6 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         if (!filledByAction && !returnApplies())
             return;
         for (const QString& fault : crawljudge::TabLeavesBoxes(win, where))
-            ADD_FAILURE() << fault.toStdString();
-        if (!win || !win->isVisible())
-            return;
-        for (const QString& fault : crawljudge::TabLeavesItemViews(win, where))
             ADD_FAILURE() << fault.toStdString();
         if (!win || !win->isVisible())
             return;
