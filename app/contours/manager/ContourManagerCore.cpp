@@ -127,6 +127,10 @@ void ContourManagerCore::cmdQuit_Click()
         }
         hide();
         contourmgr::UnloadWindow(QStringLiteral("frmMouseContour"));
+        // Its details and editors work on its selection and grey it while
+        // open: they go with it, not left behind it to come back hidden
+        // under a greyed manager.
+        CloseCompanions();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/windows/DesktopInput.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -19,11 +20,14 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVariant>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -215,11 +219,22 @@ protected:
             // window: Qt presses it only where it is a dialog's automatic
             // default, and hands Return on any other to the dialog's default
             // button, a different one (OK where the user stood on Cancel).
-            auto* b = qobject_cast<QPushButton*>(o);
+            // A tool button the focus reaches (a colour's swatch) is pressed
+            // by Return as a push button is.
+            auto* push = qobject_cast<QPushButton*>(o);
+            auto* tool = qobject_cast<QToolButton*>(o);
+            QAbstractButton* b = push ? static_cast<QAbstractButton*>(push) : tool;
             const auto* k = static_cast<QKeyEvent*>(e);
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
             if (!b || !enter || (k->modifiers() & ~Qt::KeypadModifier) || k->isAutoRepeat() || b->window()->focusWidget() != b ||
-                !b->isEnabled() || b->autoDefault() || b->isDefault() || b->menu())
+                !b->isEnabled())
+                return false;
+            // A button that opens a menu is pressed by Space or a click, as
+            // its arrow says: Return on it neither opens the menu (Qt would,
+            // as an automatic default) nor goes on to the window's default.
+            if ((push && push->menu()) || (tool && tool->menu()))
+                return true;
+            if (push && (push->autoDefault() || push->isDefault()))
                 return false;
             b->click();
             return true;
@@ -227,8 +242,14 @@ protected:
         case QEvent::Show:
             // Asked for once the window is on the screen: the window
             // manager gives the keys only to a window it has mapped.
-            if (auto* w = qobject_cast<QWidget*>(o); w && !e->spontaneous() && TakesKeysWhenShown(w))
+            if (auto* w = qobject_cast<QWidget*>(o); w && !e->spontaneous() && TakesKeysWhenShown(w)) {
                 w->setProperty(kKeysWhenExposed, true);
+                NoteOpener(w);
+            }
+            return false;
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(o); w && !e->spontaneous() && w->isWindow())
+                GiveKeysBackToOpener(w);
             return false;
         case QEvent::Expose:
             if (auto* window = qobject_cast<QWindow*>(o); window && window->isExposed())
@@ -249,6 +270,59 @@ protected:
     }
 
 private:
+    // The window that held the keys when a window was shown, and its
+    // focused control, kept until the window shown hides again.
+    struct Opener {
+        QPointer<QWidget> shown;
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+        unsigned long serial = 0;
+    };
+    std::vector<Opener> openers_;
+    unsigned long shows_ = 0;
+
+    void NoteOpener(QWidget* w)
+    {
+        openers_.erase(std::remove_if(openers_.begin(), openers_.end(),
+                                      [w](const Opener& o) { return !o.shown || o.shown == w; }),
+                       openers_.end());
+        QWidget* from = QApplication::activeWindow();
+        // With no window holding the keys (they are outside the program),
+        // the window it was opened over.
+        if (!from && w->parentWidget())
+            from = w->parentWidget()->window();
+        if (!from || from == w || !from->isVisible())
+            return;
+        openers_.push_back({w, from, from->focusWidget(), ++shows_});
+    }
+
+    // The window that opened `w` takes the keys back as `w` hides, with the
+    // focus where it was: the window manager gives them to a window of its
+    // own choosing (the main window, for a tool window's question), and the
+    // user's next key, Esc among it, would go there. Left alone when `w`
+    // had lost the keys to another window already, or a window shown after
+    // it is still up (the next one the user works in).
+    void GiveKeysBackToOpener(QWidget* w)
+    {
+        const auto at = std::find_if(openers_.begin(), openers_.end(), [w](const Opener& o) { return o.shown == w; });
+        if (at == openers_.end())
+            return;
+        const Opener o = *at;
+        openers_.erase(at);
+        const bool later = std::any_of(openers_.begin(), openers_.end(), [&o](const Opener& other) {
+            return other.serial > o.serial && other.shown && other.shown->isVisible();
+        });
+        QWidget* active = QApplication::activeWindow();
+        if (later || !o.window || !o.window->isVisible() || o.window->isMinimized() || (active && active != w))
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != w && modal != o.window && !modal->isAncestorOf(o.window))
+            return;
+        if (o.focus && o.focus->window() == o.window && o.focus->isVisible() && o.focus->isEnabled())
+            o.focus->setFocus(Qt::ActiveWindowFocusReason);
+        o.window->activateWindow();
+    }
+
     // A window the program shows takes the keys, as a window opened does on
     // the desktop: what the user types next, Esc among it, goes to it. The
     // window manager gives the focus to a tool window (one kept above its
@@ -290,6 +364,11 @@ private:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w)
             return;
+        // Tab and Shift+Tab leave a table, list or tree for the next and the
+        // previous control; the arrows move within it. A cell being edited
+        // in place keeps Tab still: its editor hands it on to the next cell.
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            view->setTabKeyNavigation(false);
         // Qt gives a spin box and a combo box the focus by the wheel itself,
         // before any filter sees it; without that the wheel finds them
         // unfocused and passes over them.

@@ -8,8 +8,12 @@
 //   nothing the user did not aim at;
 // - Tab leaves a multi-line box, as it leaves any other control, unless the
 //   box is for tabbed text and says so with kTabbedText;
-// - Return on the focused push button presses that button, whatever
-//   window it is in and whichever button is the window's default;
+// - Tab and Shift+Tab leave a table, list or tree for the next and the
+//   previous control, the arrows moving within it; a cell edited in place
+//   keeps Tab while it is being edited;
+// - Return on the focused push button or tool button presses that button,
+//   whatever window it is in and whichever button is the window's default;
+//   on a button that opens a menu it presses none (Space opens the menu);
 // - the focus is drawn in every window, however it came there (a click, a
 //   window's own setFocus, Ctrl+Tab), not only after a Tab; a list, table
 //   or tree that holds the focus with no current row (an empty one, or one
@@ -18,7 +22,9 @@
 // - a window the program shows takes the keys (the window manager gives a
 //   tool window none of its own accord), unless it is made to show without
 //   them (Qt::WA_ShowWithoutActivating: a key beside the map, a panel the
-//   job opens) or a modal window holds them;
+//   job opens) or a modal window holds them; when it hides (a dialog, a
+//   file dialog, a message box closed), the window that held the keys as
+//   it was shown takes them back, with the focus where it was;
 // - the context-menu key (Menu, or Shift+F10) opens the pop-up of the
 //   focused table, list or view as a right click on its current row would,
 //   where the program's pop-ups come from right clicks; controls with a menu

@@ -21,6 +21,7 @@
 #include <QFocusFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1012,6 +1013,101 @@ QStringList TabLeavesBoxes(QWidget* window, const QString& where)
         }
     }
     return faults;
+}
+
+namespace {
+
+// A view Qt builds inside a control of its own (a calendar's days) is that
+// control's to move through.
+bool InsideComposite(const QWidget* view, const QWidget* window)
+{
+    for (const QWidget* p = view->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QComboBox*>(p))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QStringList TabLeavesItemViews(QWidget* window, const QString& where)
+{
+    QStringList faults;
+    QPointer<QWidget> win(window);
+    std::vector<QPointer<QAbstractItemView>> views;
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+        if (v->window() == window && !InsideComposite(v, window))
+            views.emplace_back(v);
+    for (const QPointer<QAbstractItemView>& view : views) {
+        if (!win || !win->isVisible())
+            break;
+        if (!view || !view->isVisible() || !view->isEnabled() || !(view->focusPolicy() & Qt::TabFocus))
+            continue;
+        const std::vector<QWidget*> controls = FocusControls(window);
+        if (std::none_of(controls.begin(), controls.end(),
+                         [&](const QWidget* c) { return c != view && !view->isAncestorOf(c); }))
+            continue;
+        const QPersistentModelIndex before = view->currentIndex();
+        for (const auto& [key, mods, name] : {std::tuple{Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                                              std::tuple{Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"}}) {
+            if (!view || !win || !win->isVisible())
+                break;
+            // From its first row, where a view that moves by Tab has cells
+            // ahead of it to move to.
+            view->setFocus(Qt::TabFocusReason);
+            if (QItemSelectionModel* s = view->selectionModel(); s && view->model() &&
+                                                                 view->model()->rowCount(view->rootIndex()) > 0) {
+                const QSignalBlocker quiet(s);
+                s->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()), QItemSelectionModel::NoUpdate);
+            }
+            Press(view, key, mods);
+            Drain();
+            if (!view || !win)
+                break;
+            const QWidget* now = win->focusWidget();
+            if (now == view || view->isAncestorOf(now))
+                faults << where + QStringLiteral(": ") + Named(view) + QStringLiteral(": ") + QString::fromLatin1(name) +
+                              QStringLiteral(" kept the focus in the view");
+        }
+        if (view && view->selectionModel()) {
+            const QSignalBlocker quiet(view->selectionModel());
+            view->selectionModel()->setCurrentIndex(before, QItemSelectionModel::NoUpdate);
+        }
+    }
+    return faults;
+}
+
+QString KeysBackFault(const QWidget* opener, const QWidget* focus, const QString& closed, const QString& where,
+                      QString* unjudged)
+{
+    if (!opener || !opener->isVisible())
+        return {};
+    QPointer<const QWidget> o(opener);
+    QPointer<const QWidget> f(focus);
+    const auto home = [&] {
+        const bool focusShown = f && f->isVisible() && f->isEnabled() && f->window() == o;
+        return o && QApplication::activeWindow() == o && (!focusShown || QApplication::focusWidget() == f);
+    };
+    QElapsedTimer bound;
+    bound.start();
+    while (!home() && bound.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    if (home() || !o || !o->isVisible())
+        return {};
+    const QWidget* active = QApplication::activeWindow();
+    if (!active) {
+        if (unjudged)
+            *unjudged = where + QStringLiteral(": ") + closed + QStringLiteral(" closed and no window holds the keys");
+        return {};
+    }
+    const QString opened = where + QStringLiteral(": once ") + closed + QStringLiteral(" closed, ");
+    if (active != o)
+        return opened + QStringLiteral("the keys went to ") + ClassOf(active) + QStringLiteral(" \"") +
+               active->windowTitle() + QStringLiteral("\", not to ") + ClassOf(o) + QStringLiteral(", which opened it");
+    const QWidget* now = QApplication::focusWidget();
+    return opened + ClassOf(o) + QStringLiteral(" has the keys but its focus went to ") +
+           (now ? Named(now) : QStringLiteral("no control")) + QStringLiteral(", not back to ") + Named(f);
 }
 
 const std::map<QString, QString>& KeptOpenByEsc()

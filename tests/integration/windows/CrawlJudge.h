@@ -82,6 +82,25 @@ std::map<QString, QString> StudyNow();
 // the window and the box. The box's text is given back as it was.
 QStringList TabLeavesBoxes(QWidget* window, const QString& where);
 
+// Tab and Shift+Tab leave every list, table and tree of the window that Tab
+// reaches, for another control: each given the focus on its first row and
+// each key; a view that keeps the focus (moving from cell to cell) is a
+// fault naming the window, the view and the key. A view that is the only
+// control Tab reaches has nowhere to hand it and is not judged. Its current
+// row is given back as it was.
+QStringList TabLeavesItemViews(QWidget* window, const QString& where);
+
+// The window that opened others holds the keys again once they have closed:
+// the application's active window is `opener` (waited for within a bound:
+// the window manager answers in its own time) with the focus on `focus`
+// where that is still shown and enabled. A fault names the opener, the
+// windows closed (`closed`) and the window or control that holds the keys.
+// No window of the program holding them is said in `unjudged`, no fault:
+// the walk's input reaches the program without the window system, which
+// then weighs the program's asking for the keys against no user's input.
+QString KeysBackFault(const QWidget* opener, const QWidget* focus, const QString& closed, const QString& where,
+                      QString* unjudged = nullptr);
+
 // Space and Return on every push button of the window the keyboard reaches
 // press it: each pressed by each key with its signals held and its press
 // seen as a check it is given for the moment (so nothing the button does is

@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -552,6 +553,169 @@ TEST_F(CrawlJudge, SpaceOrReturnThatPressesNoButtonAndTabKeptByABoxAreNamed)
         else
             EXPECT_TRUE(tabs.isEmpty()) << tabs.join('\n').toStdString();
         EXPECT_EQ(comments->toPlainText(), QStringLiteral("No Comments"));
+    }
+}
+
+// A grid that moves from cell to cell by Tab and Shift+Tab and never hands
+// them on, whatever it is told, as the managers' grids once did.
+class KeepsTab final : public QTableWidget {
+public:
+    // `edits`: Tab opens the next cell's editor, which then holds the focus.
+    KeepsTab(int rows, int columns, bool edits) : QTableWidget(rows, columns), edits_(edits) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                const int step = key == Qt::Key_Tab ? 1 : -1;
+                const int cell = (currentRow() * columnCount() + currentColumn() + step + rowCount() * columnCount()) %
+                                 (rowCount() * columnCount());
+                setCurrentCell(cell / columnCount(), cell % columnCount());
+                if (edits_)
+                    edit(currentIndex());
+                return true;
+            }
+        }
+        return QTableWidget::event(e);
+    }
+
+private:
+    bool edits_;
+};
+
+// Tab and Shift+Tab kept by a grid are named with the window, the grid and
+// the key; a table and a list the keys leave pass, and so does a list that is
+// the window's only control Tab reaches (it has nowhere to hand them).
+TEST_F(CrawlJudge, AViewThatKeepsTabIsNamed)
+{
+    struct Case {
+        const char* what;
+        std::function<QAbstractItemView*()> make;
+        bool alone;
+        bool keeps;
+    };
+    const auto filled = [](QTableWidget* t) {
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                t->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1").arg(r * 7 + c)));
+        return t;
+    };
+    const Case cases[] = {
+        {"a table", [&] { return filled(new QTableWidget(3, 5)); }, false, false},
+        {"a list",
+         [] {
+             auto* l = new QListWidget;
+             l->addItems({QStringLiteral("Group 1"), QStringLiteral("Group 2")});
+             return l;
+         },
+         false, false},
+        {"a list alone",
+         [] {
+             auto* l = new QListWidget;
+             l->addItems({QStringLiteral("Group 1")});
+             return l;
+         },
+         true, false},
+        {"a grid that keeps Tab", [&] { return filled(new KeepsTab(3, 5, false)); }, false, true},
+        {"a grid whose Tab opens the next cell's editor", [&] { return filled(new KeepsTab(3, 5, true)); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmPolyMgr"));
+        auto* layout = new QVBoxLayout(&window);
+        QAbstractItemView* view = c.make();
+        view->setObjectName(QStringLiteral("DataGrid"));
+        layout->addWidget(view);
+        if (!c.alone) {
+            layout->addWidget(new QPushButton(QStringLiteral("Add New")));
+            layout->addWidget(new QPushButton(QStringLiteral("Close")));
+        }
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        view->setCurrentIndex(view->model()->index(view->model()->rowCount() - 1, 0));
+        const QModelIndex before = view->currentIndex();
+        const QStringList faults = crawljudge::TabLeavesItemViews(&window, QStringLiteral("frmPolyMgr"));
+        if (c.keeps) {
+            EXPECT_TRUE(Names(faults, {"frmPolyMgr", "DataGrid", ": Tab kept"})) << faults.join('\n').toStdString();
+            EXPECT_TRUE(Names(faults, {"frmPolyMgr", "DataGrid", "Shift+Tab kept"})) << faults.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+        EXPECT_EQ(view->currentIndex(), before);
+    }
+}
+
+// A details window whose Export... opens a window: once that closes, the
+// details hold the keys again with the focus on Export..., or the judge
+// names where the keys went (a main window the fault gives them to) or where
+// the focus went (the first box).
+TEST_F(CrawlJudge, KeysNotBackWithTheWindowThatOpenedTheClosedOneAreNamed)
+{
+    enum class Fault { None, KeysToMain, FocusMoved };
+    for (const Fault fault : {Fault::None, Fault::KeysToMain, Fault::FocusMoved}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        QWidget main;
+        main.setObjectName(QStringLiteral("frmMain"));
+        main.setWindowTitle(QStringLiteral("Orbalyx"));
+        main.resize(500, 400);
+        main.show();
+        QWidget details(&main, Qt::Tool);
+        details.setObjectName(QStringLiteral("frmEditContour"));
+        details.setWindowTitle(QStringLiteral("Contour Details:"));
+        auto* layout = new QVBoxLayout(&details);
+        auto* desc = new QLineEdit(QStringLiteral("night"));
+        desc->setObjectName(QStringLiteral("tbxDesc"));
+        auto* exporting = new QPushButton(QStringLiteral("Export..."));
+        layout->addWidget(desc);
+        layout->addWidget(exporting);
+        QPointer<QDialog> dialog;
+        QObject::connect(exporting, &QPushButton::clicked, [&] {
+            dialog = new QDialog(&details);
+            dialog->setObjectName(QStringLiteral("frmExportData"));
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(dialog, &QDialog::finished, [&, fault] {
+                if (fault == Fault::KeysToMain)
+                    main.activateWindow();
+                else if (fault == Fault::FocusMoved)
+                    desc->setFocus();
+            });
+            dialog->show();
+        });
+        details.show();
+        ASSERT_TRUE(WaitPlaced(&details));
+        details.activateWindow();
+        const auto waitFor = [](const std::function<bool()>& done) {
+            QElapsedTimer t;
+            t.start();
+            while (!done() && t.elapsed() < 20000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            return done();
+        };
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &details; }));
+        exporting->setFocus(Qt::TabFocusReason);
+        exporting->click();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitFor([&] { return dialog && QApplication::activeWindow() == dialog; }));
+        dialog->reject();
+        QString unjudged;
+        const QString found = crawljudge::KeysBackFault(&details, exporting, QStringLiteral("frmExportData"),
+                                                        QStringLiteral("Export..."), &unjudged);
+        EXPECT_TRUE(unjudged.isEmpty()) << unjudged.toStdString();
+        switch (fault) {
+        case Fault::None:
+            EXPECT_TRUE(found.isEmpty()) << found.toStdString();
+            break;
+        case Fault::KeysToMain:
+            EXPECT_TRUE(Names({found}, {"frmExportData", "the keys went to frmMain", "frmEditContour"})) << found.toStdString();
+            break;
+        case Fault::FocusMoved:
+            EXPECT_TRUE(Names({found}, {"frmEditContour", "tbxDesc", "Export..."})) << found.toStdString();
+            break;
+        }
     }
 }
 

@@ -588,13 +588,14 @@ std::vector<std::pair<QString, QString>> EmptyListsOf(const QWidget* win)
 // the AM editor's "Browse" go to the dialog service, which the crawl
 // scripts; the FM editor's "Profile" draws the radials of a contour over
 // terrain, which the manual contour the crawl edits has none of (the
-// proposed contour's road in CrawlReach presses it). The AM editor opens no
-// window of its own.
+// proposed contour's road in CrawlReach presses it). The AM editor's only
+// window of its own is the export window.
 const std::map<QString, QStringList>& OpensFrom()
 {
     static const std::map<QString, QStringList> opens{
         {"frmEditContour", {"Edit Antenna", "Print...", "Export..."}},
         {"frmTVEditContour", {"Edit Antenna", "Export..."}},
+        {"frmEditContourAM", {"Export..."}},
         // The managers' inserts that ask before they compute, and their
         // own windows ("Table", "Affected" and the translator buttons
         // compute at once; the FM "Proposed" and its questions are walked
@@ -732,6 +733,11 @@ protected:
     bool okStepAhead = false;
     // The window's buttons of OpensFrom() pressed, each window they open looked at.
     void VisitOpenedFrom(QWidget* window, const QString& where, bool byTitleBar);
+    // Once every window a button of `opener` opened has closed, the opener
+    // holds the keys with the focus on `focus` (the windows visible before
+    // the press are `before`); one still open is the next the user works in.
+    void JudgeKeysBack(QWidget* opener, const QPointer<QWidget>& focus, const std::set<QWidget*>& before,
+                       const QString& from);
     // The contour editor of the service as the user reaches it: the contour
     // manager, one contour put into the current group (unless it holds one),
     // its row chosen and "Show/Edit Details..." run, or, `multi`, the
@@ -1604,6 +1610,12 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         FillListsByAction(win, where);
         if (!win || !win->isVisible())
             return;
+        // Before the keys: an Esc the window's own filter takes on a
+        // control closes it and ends their judging.
+        for (const QString& fault : crawljudge::TabLeavesItemViews(win, where))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return;
         if (filledByAction)
             Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         for (const QString& fault : crawljudge::JudgeInput(win, where, command))
@@ -1967,6 +1979,10 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         });
         look.start();
         Say(from);
+        // Where the keys were as the button was pressed: they come back
+        // there once what it opened has closed.
+        const bool heldKeys = QApplication::activeWindow() == win;
+        const QPointer<QWidget> focusBefore = win->focusWidget();
         button->click();
         SettleFor(150);
         look.stop();
@@ -1979,6 +1995,8 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
                 visited.insert(t);
                 Visit(t, from, byTitleBar);
             }
+        if (heldKeys && crawlvalues::JudgedHere())
+            JudgeKeysBack(win, focusBefore, before, from);
         EXPECT_GT(visited.size(), opened) << from.toStdString() << " opened no window; messages: "
                                           << answers->asked.mid(asked).join(" | ").toStdString();
         metByLast.clear();
@@ -2018,6 +2036,26 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         for (const QString& k : okOffered[from])
             okWatched.insert(k);
     }
+}
+
+void WindowCrawl::JudgeKeysBack(QWidget* opener, const QPointer<QWidget>& focus, const std::set<QWidget*>& before,
+                                const QString& from)
+{
+    if (!opener || !opener->isVisible() || !WhyNoWindowManager().empty())
+        return;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !before.count(t) && t != opener && !qobject_cast<QMenu*>(t) && !JobWindow(t) &&
+            t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup) {
+            std::cout << "[ unjudged ] " << from.toStdString() << ": " << NameOf(t).toStdString()
+                      << " stays open, the keys are its\n";
+            return;
+        }
+    QString unjudged;
+    const QString fault = crawljudge::KeysBackFault(opener, focus, QStringLiteral("what it opened"), from, &unjudged);
+    if (!fault.isEmpty())
+        ADD_FAILURE() << fault.toStdString();
+    else if (!unjudged.isEmpty())
+        std::cout << "[ unjudged ] " << unjudged.toStdString() << "\n";
 }
 
 bool WindowCrawl::OkToWatch(const QString& step) const

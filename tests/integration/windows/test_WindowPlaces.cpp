@@ -19,6 +19,12 @@
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/draw/windows/frmEditPolygon.h"
 #include "app/draw/windows/frmPolyMgr.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modPolygonGroups.h"
+#include "app/core/Polygon.h"
+#include "app/contours/editor/frmContourUserDef.h"
+#include "app/contours/editor/frmEditContour.h"
+#include "app/contours/manager/frmContour.h"
 #include "app/export/windows/frmExportLayers.h"
 #include "app/allocation/modPanelState.h"
 #include "app/inhouse/frmTest.h"
@@ -68,6 +74,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -169,6 +177,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
                                                         QStringLiteral("W071:46:12.0"), 240}));
         SettleFramed(settleMs);
+    }
+
+    // The program shown with the Littleton job open: its main window, or
+    // null where that failed.
+    frmMain* ShownWithLittletonJob()
+    {
+        frmMain* w = StartShown(QSize());
+        if (!w)
+            return nullptr;
+        SettleFramed(300, w);
+        OpenLittletonJob(*w);
+        return HasFatalFailure() ? nullptr : w;
     }
 
     std::shared_ptr<Answers> answers;
@@ -1886,4 +1906,195 @@ TEST_F(WindowPlaces, AToolWindowOpenedByTheKeyboardTakesTheKeysAndEscClosesIt)
     ASSERT_TRUE(hands.Chord({kEscapeKey}));
     if (topo)
         topo->close();
+}
+
+namespace {
+
+constexpr xcb_keysym_t kShiftKey = 0xffe1;   // Shift_L
+
+// The user's hands on the test display, or null without one.
+std::unique_ptr<UserHands> HandsOnTheDisplay()
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    if (!session)
+        return nullptr;
+    auto hands = std::make_unique<UserHands>(session->Display());
+    return hands->Ok() ? std::move(hands) : nullptr;
+}
+
+// The grid of `window` given the focus on its first cell; a real Tab, then
+// (from the first cell again) a real Shift+Tab, each takes the focus to
+// another control of the same window, and the grid's current cell stays.
+void ExpectTabAndShiftTabLeave(QWidget* window, QTableWidget* grid, UserHands& hands)
+{
+    ASSERT_GT(grid->rowCount(), 0);
+    ASSERT_GT(grid->columnCount(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window; }, 20000))
+        << "the keys go to " << Named(QApplication::activeWindow());
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentCell(0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }, 20000));
+        ASSERT_TRUE(back ? hands.Chord({kShiftKey, kTabKey}) : hands.Chord({kTabKey}));
+        const auto left = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f != grid && !grid->isAncestorOf(f);
+        };
+        EXPECT_TRUE(WaitUntil(left, 5000)) << "the focus stayed in the grid, at cell " << grid->currentRow() << ","
+                                           << grid->currentColumn();
+        QWidget* f = QApplication::focusWidget();
+        EXPECT_TRUE(f && window->isAncestorOf(f)) << "the focus went to " << Named(f);
+        EXPECT_EQ(grid->currentColumn(), 0);
+    }
+}
+
+}  // namespace
+
+// In the Polygon Manager (one polygon in its first group) and in the FM
+// Contour Manager a real Tab and a real Shift+Tab leave the grid for the
+// window's next and previous controls, where before they went from cell to
+// cell and never left it (Add New and Close could not be reached without the
+// mouse).
+TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
+{
+    frmMain* w = ShownWithLittletonJob();
+    ASSERT_NE(w, nullptr);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    if (!modPolygon::FindPolyGroup(QStringLiteral("Group 1")))
+        gPolyGroups().Add(std::make_shared<PolyGroup>(QStringLiteral("Group 1")), QStringLiteral("Group 1"));
+    auto square = std::make_shared<Polygon>();
+    square->Name = VariantValue(std::string("Pasture"));
+    square->SetZeroLat(44.3);
+    square->SetZeroLon(-71.77);
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {3.f, 0.5f}, {3.5f, 4.f}, {0.2f, 3.f}})
+        square->AddPoint(x, y);
+    modPolygon::FindPolyGroup(QStringLiteral("Group 1"))->Polygons.push_back(square);
+    {
+        SCOPED_TRACE("Polygon Manager");
+        w->menuItem(QStringLiteral("mnuToolsPolygonManager"))->trigger();
+        QPointer<frmPolyMgr> polys;
+        ASSERT_TRUE(WaitUntil([&] { return (polys = FindTopLevel<frmPolyMgr>()) != nullptr; }, 20000));
+        ASSERT_TRUE(WaitPlaced(polys));
+        ExpectTabAndShiftTabLeave(polys, polys->DataGrid, *hands);
+        if (polys)
+            polys->close();
+    }
+    {
+        SCOPED_TRACE("FM Contour Manager");
+        w->RunItem(QStringLiteral("Contours"));
+        QPointer<frmContour> contours;
+        ASSERT_TRUE(WaitUntil([&] { return (contours = FindTopLevel<frmContour>()) != nullptr; }, 20000));
+        ASSERT_TRUE(WaitPlaced(contours));
+        ExpectTabAndShiftTabLeave(contours, contours->MSFlexGrid1, *hands);
+        if (contours)
+            contours->close();
+    }
+}
+
+// A contour's details window (FM, a manual circle): Export... pressed by a
+// real Space opens the export window, a real Esc closes it, and the details
+// hold the keys again with the focus on Export...; with a change typed and
+// not applied, Export... brings a real message box, a real Return closes it,
+// and again the details hold the keys there. Then a real Esc closes the
+// details. Before, the keys went to the main window each time, and Esc
+// left the details open.
+TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
+{
+    frmMain* w = ShownWithLittletonJob();
+    ASSERT_NE(w, nullptr);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    w->RunItem(QStringLiteral("Contours"));
+    QPointer<frmContour> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = FindTopLevel<frmContour>()) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitPlaced(manager));
+    manager->cmdUserDefined_Click();
+    QPointer<frmContourUserDef> manual;
+    ASSERT_TRUE(WaitUntil([&] { return (manual = FindTopLevel<frmContourUserDef>()) != nullptr; }, 20000));
+    manual->cmdCircle_Click();
+    manual->cmdOK->click();
+    SettleFramed(300);
+    ASSERT_TRUE(manager && manager->MSFlexGrid1->item(0, 0) && !manager->MSFlexGrid1->item(0, 0)->text().isEmpty())
+        << "no contour made: " << answers->asked.join(" | ").toStdString();
+    manager->MSFlexGrid1->setCurrentCell(0, 0);
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    QPointer<frmEditContour> details;
+    ASSERT_TRUE(WaitUntil([&] { return (details = FindTopLevel<frmEditContour>()) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitPlaced(details));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
+        << "the details came up without the keys: " << Named(QApplication::activeWindow());
+    QPushButton* exporting = details->cmdExportChoose;
+    const auto backHome = [&](const char* after) {
+        EXPECT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details && exporting->hasFocus(); },
+                              20000))
+            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
+            << Named(QApplication::focusWidget());
+    };
+    // The export window, by the keys.
+    exporting->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return exporting->hasFocus(); }, 20000));
+    std::set<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    QPointer<QWidget> exported;
+    // The export window may run its own loop: met and closed from within it.
+    QTimer watch;
+    watch.setInterval(50);
+    bool escSent = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !before.count(t) && !qobject_cast<QMenu*>(t))
+                exported = t;
+        if (exported && !escSent && QApplication::activeWindow() == exported) {
+            escSent = true;
+            hands->Chord({0xff1b});   // Escape
+        }
+    });
+    watch.start();
+    ASSERT_TRUE(hands->Chord({kSpaceKey}));
+    EXPECT_TRUE(WaitUntil([&] { return escSent && (!exported || !exported->isVisible()); }, 20000))
+        << "the export window did not come up with the keys, or Esc left it open: "
+        << (exported ? Named(exported) : std::string("none"));
+    watch.stop();
+    backHome("the export window");
+    // A message box, by the keys: a change typed, not applied.
+    {
+        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
+        details->tbxID->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return details->tbxID->hasFocus(); }, 20000));
+        constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078;
+        ASSERT_TRUE(hands->Chord({kEndKey}));
+        ASSERT_TRUE(hands->Chord({kXKey}));
+        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->isEnabled(); }, 20000)) << "the change did not register";
+        exporting->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return exporting->hasFocus(); }, 20000));
+        QPointer<QMessageBox> box;
+        bool returned = false;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!box)
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && !returned && QApplication::activeWindow() == box) {
+                returned = true;
+                hands->Chord({kReturnKey});
+            }
+        });
+        answer.start();
+        ASSERT_TRUE(hands->Chord({kSpaceKey}));
+        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
+            << "the message box did not come up with the keys, or Return left it open";
+        answer.stop();
+        backHome("the message box");
+    }
+    ASSERT_TRUE(hands->Chord({0xff1b}));
+    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
+    if (details)
+        details->close();
+    if (manager)
+        manager->close();
 }

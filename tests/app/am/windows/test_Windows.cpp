@@ -183,6 +183,29 @@ TEST_F(AMWindowsTest, EditorLocksTheManagerAndAppliesADescription)
     EXPECT_EQ(ammgr::Shared().gEditAction, "Cancel");
 }
 
+// The manager closed by its Close while a contour's details are open takes
+// them with it: opened again, it is not greyed and no details window is
+// left behind it.
+TEST_F(AMWindowsTest, TheManagersCloseTakesTheDetailsWithIt)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1), Rec("KBBB", 0.5f, 40.2)});
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    f->show();
+    f->SelectRows(2, 2);
+    f->mnuContourEdit_Click();
+    QPointer<frmEditContourAM> e = frmEditContourAM::Instance();
+    ASSERT_TRUE(e && e->isVisible());
+    f->cmdQuit->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(!e || !e->isVisible()) << "the details outlived the manager";
+    frmContourAM* again = frmContourAM::Load();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->MSFlexGrid1->isEnabled());
+    EXPECT_TRUE(again->TabStrip1->isEnabled());
+}
+
 // Contour Details > Conductivity > User File: only the file's path changes,
 // and Apply computes the contour over the new file.
 TEST_F(AMWindowsTest, EditorAppliesAnotherUserFile)

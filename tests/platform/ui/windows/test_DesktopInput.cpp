@@ -9,10 +9,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
@@ -124,30 +128,143 @@ TEST(DesktopInput, TabLeavesAMultiLineBoxUnlessItIsForTabbedText)
 }
 
 // Return on the focused button presses that button, in a plain window and
-// in a dialog whose default button is another (Cancel, not OK).
+// in a dialog whose default button is another (Cancel, not OK, or a colour's
+// swatch); on a button beside the default that opens a menu it presses
+// neither, nor opens the menu (as Qt's own automatic default in a dialog
+// would).
 TEST(DesktopInput, ReturnPressesTheFocusedButton)
 {
-    for (const bool dialog : {false, true}) {
-        SCOPED_TRACE(dialog);
-        std::unique_ptr<QWidget> window = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    struct Case {
+        bool dialog;
+        bool menuButton;
+        bool toolButton;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, false}, Case{true, false, true}, Case{true, true, true}}) {
+        SCOPED_TRACE(c.dialog);
+        SCOPED_TRACE(c.menuButton);
+        SCOPED_TRACE(c.toolButton);
+        std::unique_ptr<QWidget> window = c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         auto* ok = new QPushButton(QStringLiteral("OK"));
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        QAbstractButton* cancel = nullptr;
         ok->setDefault(true);
-        cancel->setAutoDefault(false);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Print"));
+        if (c.toolButton) {
+            auto* swatch = new QToolButton;
+            swatch->setFocusPolicy(Qt::StrongFocus);
+            if (c.menuButton)
+                swatch->setMenu(&menu);
+            cancel = swatch;
+        } else {
+            auto* push = new QPushButton(c.menuButton ? QStringLiteral("Options") : QStringLiteral("Cancel"));
+            if (c.menuButton)
+                push->setMenu(&menu);
+            else
+                push->setAutoDefault(false);
+            cancel = push;
+        }
         layout->addWidget(ok);
         layout->addWidget(cancel);
-        int oks = 0, cancels = 0;
+        int oks = 0, cancels = 0, menus = 0;
         QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
-        QObject::connect(cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
+        QObject::connect(cancel, &QAbstractButton::clicked, [&cancels] { ++cancels; });
+        QObject::connect(&menu, &QMenu::aboutToShow, [&menus] { ++menus; });
+        // A menu that opens runs its own loop: closed from it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* p = QApplication::activePopupWidget())
+                p->close();
+        });
+        closer.start(10);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         cancel->setFocus(Qt::TabFocusReason);
         Key(cancel, Qt::Key_Return, QStringLiteral("\r"));
-        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(cancels, c.menuButton ? 0 : 1);
+        EXPECT_EQ(menus, 0);
         EXPECT_EQ(oks, 0);
     }
+}
+
+// Tab and Shift+Tab leave a table, a list and a tree for the controls after
+// and before it, from a row that is not the last; a cell being edited in
+// place keeps Tab, which takes the edit on to the next cell.
+TEST(DesktopInput, TabLeavesEveryViewUnlessACellIsBeingEdited)
+{
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    struct Case {
+        const char* what;
+        std::function<QAbstractItemView*()> make;
+    };
+    const Case cases[] = {
+        {"a table",
+         [] {
+             auto* t = new QTableWidget(3, 4);
+             for (int r = 0; r < 3; ++r)
+                 for (int col = 0; col < 4; ++col)
+                     t->setItem(r, col, new QTableWidgetItem(QStringLiteral("%1.%2").arg(r).arg(col)));
+             return t;
+         }},
+        {"a list",
+         [] {
+             auto* l = new QListWidget;
+             l->addItems({QStringLiteral("KNTK"), QStringLiteral("KFOR"), QStringLiteral("WLED")});
+             return l;
+         }},
+        {"a tree",
+         [] {
+             auto* t = new QTreeWidget;
+             t->setTabKeyNavigation(true);
+             for (const char* n : {"FM", "TV", "AM"})
+                 new QTreeWidgetItem(t, {QString::fromLatin1(n)});
+             return t;
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(back);
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* name = new QLineEdit;
+            QAbstractItemView* view = c.make();
+            auto* add = new QPushButton(QStringLiteral("Add New"));
+            layout->addWidget(name);
+            layout->addWidget(view);
+            layout->addWidget(add);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            view->setFocus(Qt::TabFocusReason);
+            view->setCurrentIndex(view->model()->index(1, 0));
+            if (back)
+                Key(view, Qt::Key_Backtab, QString());
+            else
+                Key(view, Qt::Key_Tab, QStringLiteral("\t"));
+            EXPECT_EQ(QApplication::focusWidget(), back ? static_cast<QWidget*>(name) : add);
+            EXPECT_EQ(view->currentIndex(), view->model()->index(1, 0));
+        }
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = static_cast<QTableWidget*>(cases[0].make());
+    layout->addWidget(grid);
+    layout->addWidget(new QPushButton(QStringLiteral("Close")));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentCell(1, 1);
+    grid->editItem(grid->item(1, 1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    Key(editor, Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    EXPECT_TRUE(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The context-menu key on a view whose menu comes from a right press (one
