@@ -1,6 +1,7 @@
 #include "app/core/windows/PlacementRules.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace modUtilForm {
 
@@ -113,6 +114,49 @@ QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area)
             bestShift = shift;
         }
     }
+    return best;
+}
+
+QRect ClearOfCovers(const QRect& outer, const QList<QRect>& covers, const QRect& area, const QSize& least)
+{
+    QList<QRect> over;
+    for (const QRect& o : covers)
+        if (o.intersects(area))
+            over << o;
+    const auto clear = [&over](const QRect& r) {
+        return std::none_of(over.begin(), over.end(), [&r](const QRect& o) { return o.intersects(r); });
+    };
+    if (clear(outer))
+        return outer;
+    // The free rooms are bounded by the area's edges and the covers' edges.
+    std::vector<int> lefts{area.left()}, rights{area.right()}, tops{area.top()}, bottoms{area.bottom()};
+    for (const QRect& o : over) {
+        lefts.push_back(o.right() + 1);
+        rights.push_back(o.left() - 1);
+        tops.push_back(o.bottom() + 1);
+        bottoms.push_back(o.top() - 1);
+    }
+    QRect best = outer;
+    long long bestShown = -1;
+    int bestShift = 0;
+    for (int l : lefts)
+        for (int r : rights)
+            for (int t : tops)
+                for (int b : bottoms) {
+                    const QRect room = QRect(QPoint(l, t), QPoint(r, b)).intersected(area);
+                    if (room.width() < least.width() || room.height() < least.height() || !clear(room))
+                        continue;
+                    QRect c(outer.topLeft(), outer.size().boundedTo(room.size()));
+                    c.moveLeft(std::clamp(c.left(), room.left(), room.right() + 1 - c.width()));
+                    c.moveTop(std::clamp(c.top(), room.top(), room.bottom() + 1 - c.height()));
+                    const long long shown = static_cast<long long>(c.width()) * c.height();
+                    const int shift = (c.topLeft() - outer.topLeft()).manhattanLength();
+                    if (shown > bestShown || (shown == bestShown && shift < bestShift)) {
+                        best = c;
+                        bestShown = shown;
+                        bestShift = shift;
+                    }
+                }
     return best;
 }
 

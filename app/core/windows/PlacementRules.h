@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 
 namespace modUtilForm {
 
@@ -32,4 +33,11 @@ QRect KeepClearOfBars(const QRect& frame, const QRect& bars);
 // the most room, else below or above it; where no side has room, the place
 // that leaves the least of it covered. An unobstructed frame stays.
 QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area);
+// `outer` moved, and made no smaller than `least`, so that none of `covers`
+// (windows kept above it) lies over it: of the free rectangles of `area`
+// between the covers' edges and the area's, the one that shows the most of
+// it, and there the place nearest to where it was. Unchanged when nothing
+// covers it, or when no free room holds `least`.
+QRect ClearOfCovers(const QRect& outer, const QList<QRect>& covers, const QRect& area, const QSize& least);
+
 }  // namespace modUtilForm

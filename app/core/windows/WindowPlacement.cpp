@@ -391,72 +391,36 @@ QRect ClearOfBarsOnScreen(QWidget* frame, const QRect& outer, const QMargins& m,
 }
 
 // The windows kept above the main window's work area (Job Control, the
-// station tables, the managers: tool windows of the main window), as
-// rectangles in the coordinates of `child`'s MDI area.
-QList<QRect> ToolWindowsOver(const QWidget* child)
+// station tables, the managers: tool windows of the main window) other than
+// `self`, as rectangles in the coordinates of `self`'s MDI area, or of the
+// screen for a top-level window.
+QList<QRect> ToolWindowsOver(const QWidget* self)
 {
     QList<QRect> over;
-    const QWidget* area = child->parentWidget();
-    const QWidget* main = area ? area->window() : nullptr;
+    const QWidget* area = self->isWindow() ? nullptr : self->parentWidget();
+    const QWidget* main = area ? area->window() : MainWindow();
     if (!main)
         return over;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == main || !w->isVisible() || w->isMinimized() || w->windowType() != Qt::Tool ||
+        if (w == main || w == self || !w->isVisible() || w->isMinimized() || w->windowType() != Qt::Tool ||
             w->parentWidget() != main)
             continue;
-        const QRect frame = w->frameGeometry();
-        over << QRect(area->mapFromGlobal(frame.topLeft()), frame.size());
+        // Where it will stand once framed, for one not framed yet.
+        const QVariant pending = w->property(kPendingCorner);
+        const QMargins m = Framed(w) ? MarginsOf(w) : PlatformFrames() ? KnownMargins() : QMargins();
+        const QRect frame(pending.isValid() ? pending.toPoint() : OuterCorner(w), w->size().grownBy(m));
+        over << (area ? QRect(area->mapFromGlobal(frame.topLeft()), frame.size()) : frame);
     }
     return over;
 }
 
-// An MDI child's frame `outer` moved (and, when its size is its own to keep,
-// made as narrow or as short as the room, never below its minimum) into the
-// free part of the work area the tool windows kept above it leave: of the
-// free rectangles between their edges and the area's, the one that shows the
-// most of the frame, and there the place nearest to where it was. Where no
-// free room holds the frame's least size it stays where it was.
+// An MDI child's frame `outer` placed by ClearOfCovers in its work area, out
+// from under the tool windows kept above it (made smaller only when its size
+// is its own to keep).
 QRect ClearOfToolWindows(QWidget* frame, const QRect& outer, bool resizable)
 {
-    QList<QRect> over;
-    const QRect area = frame->parentWidget()->rect();
-    for (const QRect& o : ToolWindowsOver(frame))
-        if (o.intersects(area))
-            over << o;
-    const auto clear = [&over](const QRect& r) {
-        return std::none_of(over.begin(), over.end(), [&r](const QRect& o) { return o.intersects(r); });
-    };
-    if (clear(outer))
-        return outer;
     const QSize least = resizable ? frame->minimumSizeHint().expandedTo(frame->minimumSize()) : outer.size();
-    std::vector<int> lefts{area.left()}, rights{area.right()}, tops{area.top()}, bottoms{area.bottom()};
-    for (const QRect& o : over) {
-        lefts.push_back(o.right() + 1);
-        rights.push_back(o.left() - 1);
-        tops.push_back(o.bottom() + 1);
-        bottoms.push_back(o.top() - 1);
-    }
-    QRect best = outer;
-    long long bestShown = -1;
-    int bestShift = 0;
-    for (int l : lefts)
-        for (int r : rights)
-            for (int t : tops)
-                for (int b : bottoms) {
-                    const QRect room = QRect(QPoint(l, t), QPoint(r, b)).intersected(area);
-                    if (room.width() < least.width() || room.height() < least.height() || !clear(room))
-                        continue;
-                    QRect c(outer.topLeft(), outer.size().boundedTo(room.size()));
-                    c.moveLeft(std::clamp(c.left(), room.left(), room.right() + 1 - c.width()));
-                    c.moveTop(std::clamp(c.top(), room.top(), room.bottom() + 1 - c.height()));
-                    const long long shown = static_cast<long long>(c.width()) * c.height();
-                    const int shift = (c.topLeft() - outer.topLeft()).manhattanLength();
-                    if (shown > bestShown || (shown == bestShown && shift < bestShift)) {
-                        best = c;
-                        bestShown = shown;
-                        bestShift = shift;
-                    }
-                }
+    const QRect best = ClearOfCovers(outer, ToolWindowsOver(frame), frame->parentWidget()->rect(), least);
     if (best.size() != frame->size())
         frame->resize(best.size());
     return best;
@@ -585,6 +549,47 @@ void FitInWorkArea(QWidget* form)
             sub->setGeometry(fitted);
     } catch (...) {
         PlacementTrap("FitInWorkArea", 1);
+    }
+}
+
+void KeepClearOfToolWindows(QWidget* form)
+{
+    try {
+        if (!form)
+            return;
+        QWidget* frame = FrameOf(form);
+        if (!frame->isVisible() || frame->isMinimized() || frame->isMaximized())
+            return;
+        const bool resizable = frame->minimumSize() != frame->maximumSize();
+        if (!frame->isWindow()) {
+            if (!frame->parentWidget())
+                return;
+            const QRect outer = frame->geometry();
+            const QRect placed = ClearOfToolWindows(frame, outer, resizable);
+            if (placed.topLeft() != outer.topLeft())
+                frame->move(placed.topLeft());
+            return;
+        }
+        const QMargins m = Framed(frame) ? MarginsOf(frame) : PlatformFrames() ? KnownMargins() : QMargins();
+        const QVariant pending = frame->property(kPendingCorner);
+        const QRect outer(pending.isValid() ? pending.toPoint() : OuterCorner(frame), frame->size().grownBy(m));
+        const QList<QRect> screens = AvailableScreenAreas();
+        if (screens.isEmpty())
+            return;
+        // The screen it stands on, as FitOnScreen takes it.
+        const QRect fitted = FitOnScreen(outer, screens);
+        QRect area = screens.first();
+        for (const QRect& a : screens)
+            if (a.contains(fitted.topLeft()))
+                area = a;
+        const QSize least = resizable ? frame->minimumSizeHint().expandedTo(frame->minimumSize()).grownBy(m) : outer.size();
+        const QRect placed = ClearOfCovers(outer, ToolWindowsOver(frame), area, least);
+        if (placed.size() != outer.size())
+            frame->resize(placed.size().shrunkBy(m));
+        if (placed.topLeft() != outer.topLeft())
+            PlaceFrameAt(frame, placed.topLeft());
+    } catch (...) {
+        PlacementTrap("KeepClearOfToolWindows", 1);
     }
 }
 

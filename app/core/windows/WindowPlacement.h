@@ -61,6 +61,13 @@ void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo);
 // bar's buttons stay in reach whatever size it was saved at. A maximised,
 // minimised or top-level window is left as it is.
 void FitInWorkArea(QWidget* form);
+// A job's window moved out from under the windows kept above the main
+// window's work area (Job Control, the station tables: tool windows of the
+// main window), by ClearOfCovers: an MDI child within its area, a top-level
+// window within its screen; made smaller to the room, never below its
+// minimum, unless its size is fixed. A hidden, minimised or maximised window
+// is left.
+void KeepClearOfToolWindows(QWidget* form);
 // Puts a window's outer (frame) corner at `corner`, also before the window
 // manager has framed it (see RestoreFormPosn); an MDI child's frame in its
 // area's coordinates.

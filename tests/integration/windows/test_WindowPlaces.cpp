@@ -37,6 +37,7 @@
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/FirstRunLayout.h"
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmTip.h"
@@ -628,6 +629,14 @@ TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
     }
     w->RunItem(QStringLiteral("CloseJob"));
     SettleFramed(300);
+    // The places the table and the map were left at beside a narrower panel
+    // (a session with smaller fonts, or before the panel took a scroll bar):
+    // a little right of the first-run column, so no longer the first run's.
+    for (const char* form : {"FrmDispGridOnly1", "frmDispJobMap"}) {
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn(form, top, left, width, height);
+        modUtilForm::SaveScrnPosn(form, top, FirstRunLayout::kPanelWidthTwips + 150, width, height);
+    }
     QAction* first = w->mruItem(1);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->isVisible()) << "File > 1 is not offered";
