@@ -366,8 +366,12 @@ QString GetSaveToDialog(FileDialogOptions prepared)
 {
     static constexpr const char* kName = "GetSaveToDialog";
     try {
-        prepared.initialFolder = Remembered(MainKey(kName));
-        prepared.fileName.clear();
+        // A folder and a name the caller has for the file (a job's) come
+        // first; else the folder last saved to, with no name proposed.
+        if (prepared.initialFolder.isEmpty()) {
+            prepared.initialFolder = Remembered(MainKey(kName));
+            prepared.fileName.clear();
+        }
         if (!prepared.parent)
             prepared.parent = modUtilForm::MainWindow();
     } catch (...) {
