@@ -72,11 +72,14 @@ QStringList GetXFRDialog(const QString& mode);
 // when that is empty or gone.
 QString GetPathLossDialog(const QString& defaultFile, bool multiSelect);
 
-// A save question prepared by the caller (title, filter, default suffix); it
-// starts in the caller's folder with the caller's name when one is given (a
-// job's PDF in the job's folder), else in the folder remembered under
-// "frmMain/GetSaveToDialog" with no name proposed.
+// A save question prepared by the caller (title, filter, default suffix); the
+// start folder is always the one remembered under "frmMain/GetSaveToDialog"
+// and the proposed name is cleared.
 QString GetSaveToDialog(FileDialogOptions prepared);
+// The same question started in the caller's folder with the caller's name
+// (a job's PDF in the job's folder); the folder saved to is remembered as
+// GetSaveToDialog's.
+QString GetSaveToDialogAt(FileDialogOptions prepared);
 // An open question prepared by the caller (start folder included); nothing is
 // remembered.
 QString GetReadFromDialog(FileDialogOptions prepared);

@@ -283,8 +283,10 @@ void frmPrint::btnPrint_Click()
             if (!r.title.isEmpty()) {
                 o.initialFolder = job.absolutePath();
                 o.fileName = r.title + QStringLiteral(".pdf");
+                r.pdfPath = modFileDialogs::GetSaveToDialogAt(o);
+            } else {
+                r.pdfPath = modFileDialogs::GetSaveToDialog(o);
             }
-            r.pdfPath = modFileDialogs::GetSaveToDialog(o);
         }
         printing_ = true;
         result = printdialog::RunPrint(r, error);
