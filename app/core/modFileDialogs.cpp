@@ -362,17 +362,13 @@ QString GetPathLossDialog(const QString& defaultFile, bool multiSelect)
     return parts.join(QChar(0));
 }
 
-QString GetSaveToDialog(FileDialogOptions prepared)
+namespace {
+
+// The save question of GetSaveToDialog and GetSaveToDialogAt, its start
+// folder and name already chosen.
+QString AskSaveTo(FileDialogOptions prepared)
 {
     static constexpr const char* kName = "GetSaveToDialog";
-    try {
-        prepared.initialFolder = Remembered(MainKey(kName));
-        prepared.fileName.clear();
-        if (!prepared.parent)
-            prepared.parent = modUtilForm::MainWindow();
-    } catch (...) {
-        return QString();
-    }
     const auto chosen = CurrentDialogService().GetSaveFileName(prepared);
     if (!chosen || chosen->isEmpty())
         return QString();
@@ -386,6 +382,28 @@ QString GetSaveToDialog(FileDialogOptions prepared)
         Trap(kName, std::current_exception());
     }
     return path;
+}
+
+}  // namespace
+
+QString GetSaveToDialog(FileDialogOptions prepared)
+{
+    try {
+        prepared.initialFolder = Remembered(MainKey("GetSaveToDialog"));
+        prepared.fileName.clear();
+        if (!prepared.parent)
+            prepared.parent = modUtilForm::MainWindow();
+    } catch (...) {
+        return QString();
+    }
+    return AskSaveTo(std::move(prepared));
+}
+
+QString GetSaveToDialogAt(FileDialogOptions prepared)
+{
+    if (!prepared.parent)
+        prepared.parent = modUtilForm::MainWindow();
+    return AskSaveTo(std::move(prepared));
 }
 
 QString GetReadFromDialog(FileDialogOptions prepared)

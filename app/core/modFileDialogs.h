@@ -76,6 +76,10 @@ QString GetPathLossDialog(const QString& defaultFile, bool multiSelect);
 // start folder is always the one remembered under "frmMain/GetSaveToDialog"
 // and the proposed name is cleared.
 QString GetSaveToDialog(FileDialogOptions prepared);
+// The same question started in the caller's folder with the caller's name
+// (a job's PDF in the job's folder); the folder saved to is remembered as
+// GetSaveToDialog's.
+QString GetSaveToDialogAt(FileDialogOptions prepared);
 // An open question prepared by the caller (start folder included); nothing is
 // remembered.
 QString GetReadFromDialog(FileDialogOptions prepared);

@@ -240,8 +240,9 @@ void LoadFolders()
     g.DatabaseFolder = folderSetting(app, QStringLiteral("DatabaseFolder"), user.filePath(QStringLiteral("Database")));
     g.M3Folder = m3FolderSetting(app, user.filePath(QStringLiteral("M3")),
                                  QDir(g.gResourceFolder).filePath(QStringLiteral("M3")));
-    g.ShapefileFolder = resourceFolderSetting(app, QStringLiteral("ShapefileFolder"),
-                                              QDir(g.gInstallFolder).filePath(QStringLiteral("Shapefiles")));
+    // The user's own shape files: a folder the user can write, made when the
+    // shape-file manager first opens it (the installation's is read-only).
+    g.ShapefileFolder = resourceFolderSetting(app, QStringLiteral("ShapefileFolder"), user.filePath(QStringLiteral("Shapefiles")));
     // The antenna description file of the FM database in use: a path into a
     // folder that is gone falls back to the shipped description file.
     const QString antDescript =

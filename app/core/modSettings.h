@@ -19,7 +19,7 @@
 //   prog    Folders    gJobDIR              <per-user>/Jobs          written back
 //   prog    Folders    DatabaseFolder       <per-user>/Database      written back
 //   prog    Folders    M3Folder             <per-user>/M3 (<resource>/M3 while only it holds the maps)
-//   prog    Folders    ShapefileFolder      <install>/Shapefiles     written back
+//   prog    Folders    ShapefileFolder      <per-user>/Shapefiles    written back
 //   Common  Folders    ResourceFolder       <install folder>         written back
 //   Common  Folders    CacheFolder          <per-user>/qvXCache      written back
 //   Common  Folders    CoverageFolder       the job folder           written back

@@ -136,6 +136,12 @@ void ReadFromAMStationFile(AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArra
             }
             valid = DecodeStation(bytes, fac, sta, twrs, augs);
         }
+        // A station file with no frequency (the shipped default station) is
+        // on the open job's, as the blank new station is: 0 kHz is no AM
+        // frequency the editor would take.
+        if (valid && fac.fac_frequency.ToDouble() <= 0.0)
+            if (const std::optional<JobMapValues> map = CurrentJobMapValues(); map && map->JobFreq > 0)
+                fac.fac_frequency = AmVariant::FromSingle(map->JobFreq);
         if (!valid) {
             line = 4;
             InitNewAMAnt(sta, twrs, augs);

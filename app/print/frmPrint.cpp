@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -266,6 +267,10 @@ void frmPrint::btnPrint_Click()
         r.description = txtDesc->text();
         r.landscape = optLandscape->isChecked();
         r.printer = Combo1->currentText();
+        // The open job names the document and is where its PDF goes first.
+        const QFileInfo job(Globals().gJobFilePath);
+        if (!Globals().gJobFilePath.isEmpty())
+            r.title = job.completeBaseName();
         QString error;
         const bool entriesOk = printdialog::CheckScale(r.scaleText).error.isEmpty()
                                && printdialog::CheckCopies(r.copiesText).error.isEmpty();
@@ -275,7 +280,13 @@ void frmPrint::btnPrint_Click()
             o.filter = QStringLiteral("PDF File (*.pdf)|*.pdf");
             o.defaultSuffix = QStringLiteral(".pdf");
             o.parent = this;
-            r.pdfPath = modFileDialogs::GetSaveToDialog(o);
+            if (!r.title.isEmpty()) {
+                o.initialFolder = job.absolutePath();
+                o.fileName = r.title + QStringLiteral(".pdf");
+                r.pdfPath = modFileDialogs::GetSaveToDialogAt(o);
+            } else {
+                r.pdfPath = modFileDialogs::GetSaveToDialog(o);
+            }
         }
         printing_ = true;
         result = printdialog::RunPrint(r, error);

@@ -90,6 +90,8 @@ bool RunPrint(const Request& r, QString& error)
         const QString temp = pdf ? FileTools::TemporaryPath(target) : QString();
         {
             QPrinter printer(QPrinter::HighResolution);
+            if (!r.title.isEmpty())
+                printer.setDocName(r.title);
             if (pdf) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(temp);

@@ -53,6 +53,7 @@ struct Request {
     bool landscape = false;
     QString printer;       // an entry of PrinterChoices()
     QString pdfPath;       // for "PDF File": the file of copy 1 (name_2.pdf ... for the others)
+    QString title;         // the document's title (the PDF's, the print queue's): the job's name
 };
 
 // The file of copy n of a PDF print: the path itself for copy 1, else

@@ -1186,6 +1186,17 @@ void MakeRoomForThePanel(int mode)
         modUtilForm::RestoreFormPosn(table, table->objectName().toStdString(), true);
 }
 
+// Whatever places the station table and the map were saved at (beside a
+// panel made narrower by other fonts, or on another screen), neither opens
+// under Job Control, and the map not under the table.
+void KeepTheJobsWindowsApart(int mode)
+{
+    if (FrmDispGridOnly* table = stationgrid::GridOfMode(mode).data())
+        modUtilForm::KeepClearOfToolWindows(table);
+    if (frmDispJobMap* map = frmDispJobMap::Instance())
+        modUtilForm::KeepClearOfToolWindows(map);
+}
+
 // The job's windows: the map window's first load builds the list and shows
 // the table; without a map window the panel does that itself.
 void InstallJobWindowHooks()
@@ -1197,6 +1208,7 @@ void InstallJobWindowHooks()
             mapLoad(mode);
         else
             jobview::FirstLoadWithoutMap(mode);
+        KeepTheJobsWindowsApart(mode);
     };
     JobWindows().releaseStationTables = [] { jobview::CloseJobWindows(); };
     JobMap().stationTableMinimized = [](int mode) {

@@ -426,7 +426,7 @@ void frmMain::BuildWindowMenu()
 void frmMain::BuildHelpMenu()
 {
     QMenu* h = AddMenu(nullptr, "mnuHelp", "&Help");
-    AddItem(h, "mnuHelpContents", "Contents...", "", [] { shelltools::ShowHelpContents(); });
+    AddItem(h, "mnuHelpContents", "&Contents...", "", [] { shelltools::ShowHelpContents(); });
     for (const char* hidden : {"mnuHelpIndex", "mnuHelpSearch"}) {
         QAction* a = AddItem(h, hidden, hidden == QLatin1String("mnuHelpIndex") ? "Index..." : "Search...", "", {});
         a->setVisible(false);

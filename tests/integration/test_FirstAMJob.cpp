@@ -1,6 +1,7 @@
 // The Help's first AM job as a user walks it: the mode button to AM, File >
 // New Job for a typed site and frequency, Manage > Contours... > "Map Center"
-// with the station editor's own values, and the 2 mV/m contour it draws over
+// (the shipped default station, no file asked for) with the station editor's
+// own values, and the 2 mV/m contour it draws over
 // the constant conductivity (no conductivity map ships). The figures the Help
 // gives are the ones the windows show.
 #include "app/am/AMContourGroup.h"
@@ -57,7 +58,13 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
     QPointer<frmContourAM> manager = frmContourAM::Instance();
     ASSERT_FALSE(manager.isNull());
-    manager->cmdAddCenter_Click();
+    // "Map Center" as the user presses it: the station editor opens on the
+    // shipped default station, with no file dialog the Help does not name.
+    const std::size_t dialogsBefore = dialogs->asked().size();
+    ASSERT_NE(manager->cmdAddCenter, nullptr);
+    manager->cmdAddCenter->click();
+    for (std::size_t k = dialogsBefore; k < dialogs->asked().size(); ++k)
+        ADD_FAILURE() << "a file dialog was opened: " << dialogs->asked()[k].title.toStdString();
     amstation::frmAMCreate* editor = amstation::AMStation::Editor();
     ASSERT_NE(editor, nullptr) << "no station editor";
     const QString frequency = editor->tbxFreq->text().trimmed(), power = editor->tbxPower->text().trimmed();

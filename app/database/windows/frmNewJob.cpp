@@ -57,6 +57,25 @@
 
 namespace {
 
+// The job name becomes its file's name, with the four characters of the
+// extension (".fmj"); a file name holds 255 bytes at most on Linux
+// (NAME_MAX), so a longer name could never be saved (the save dialog greys
+// its Save without a word). Counted as the file system stores it (UTF-8).
+constexpr int kJobNameMaxBytes = 255 - 4;
+
+// A name too long for its file told so, by its limit; false then.
+bool JobNameFits(const QString& name)
+{
+    if (name.trimmed().toUtf8().size() <= kJobNameMaxBytes)
+        return true;
+    MsgBox(QStringLiteral("That job name is too long.  %1 characters maximum (fewer where they are accented or "
+                          "other than plain letters and digits).")
+               .arg(kJobNameMaxBytes),
+           vbInformation);
+    return false;
+}
+
+
 constexpr double kUnitsPerDegree = 14400.0;   // job and FM station tables: 1/14400 degree, longitude positive west
 
 // Build This Job on a station whose record lacks what a job needs: without a
@@ -854,6 +873,11 @@ void frmNewJob::btnNext_Click()
         // The centre as shown, each box read through the one refusal (a
         // centre of no box at all is refused at its first box): a box
         // emptied or holding letters is not left to keep its last value.
+        if (s.CurFrame == 1 && !JobNameFits(tbxJName->text())) {
+            tbxJName->setFocus();
+            tbxJName->selectAll();
+            return;
+        }
         if (s.CurFrame == 1) {
             const std::optional<bool> typed = QVXLatLon1->ReadBoxes();
             if (!typed || (!*typed && !numberbox::Read(QVXLatLon1->txtLatD)))
@@ -1116,6 +1140,8 @@ void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
             MsgBox(QStringLiteral("Job Name missing!"), vbInformation);
             return;
         }
+        if (!JobNameFits(tbxJName->text()))
+            return;
         if (s.CenterLat > 76.0 || s.CenterLat < -76.0) {
             MsgBox(QStringLiteral("Latitude out of Range!"), vbInformation);
             return;

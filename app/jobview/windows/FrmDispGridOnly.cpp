@@ -316,15 +316,26 @@ void FrmDispGridOnly::DataGrid1_DblClick()
                             QStringLiteral(" = ?"),
                         ToggleHighlight(stored->toString()), static_cast<qint64>(id));
         };
-        if (mode == ModeAM) {
-            if (!hidden)
-                toggle(QStringLiteral("facility"), QStringLiteral("facility_id"), ToLong(cell(QStringLiteral("facility_id"))));
+        // A hidden station keeps its mark; nothing the user sees changes.
+        if (hidden)
             return;
-        }
-        if (!hidden) {
+        if (mode == ModeAM) {
+            toggle(QStringLiteral("facility"), QStringLiteral("facility_id"), ToLong(cell(QStringLiteral("facility_id"))));
+        } else {
             const long id = ToLong(cell(QStringLiteral("application_id")));
             if (mode == ModeTV) {
-                toggle(QStringLiteral("application"), QStringLiteral("application_id"), id);
+                // The TV station list shows the facility's call sign where the
+                // job has the facility, the application's only without it: the
+                // mark goes where the table and the map read it.
+                const long facility = ToLong(cell(QStringLiteral("Facility ID")));
+                const bool listed = db::Database(Globals().gJobDBPath, db::OpenMode::ReadOnly)
+                                        .QueryValue(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?"),
+                                                    static_cast<qint64>(facility))
+                                        .has_value();
+                if (listed)
+                    toggle(QStringLiteral("facility"), QStringLiteral("facility_id"), facility);
+                else
+                    toggle(QStringLiteral("application"), QStringLiteral("application_id"), id);
             } else {
                 const QString service = cell(QStringLiteral("Service")).toString();
                 QString table;
@@ -334,8 +345,9 @@ void FrmDispGridOnly::DataGrid1_DblClick()
                     table = QStringLiteral("am_data");
                 else if (service == QLatin1String("TV"))
                     table = QStringLiteral("tv6_data");
-                if (!table.isEmpty())
-                    toggle(table, QStringLiteral("application_id"), id);
+                if (table.isEmpty())
+                    return;
+                toggle(table, QStringLiteral("application_id"), id);
             }
         }
         SetJobChanged(true);

@@ -3,11 +3,11 @@
 #include "app/core/modGlobals.h"
 #include "app/map/modMapping.h"
 #include "platform/geodata/ShapeFileSet.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/windows/NoneLine.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,8 +52,11 @@ void frmShapeFiles::cmdAdd_Click()
     FileDialogOptions o;
     o.title = QStringLiteral("Add Shape Files");
     o.filter = QStringLiteral("Shape files (*.shp)|*.shp|All files|*.*");
-    o.initialFolder = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Folders"),
-                                                           QStringLiteral("ShapefileFolder"), QString());
+    // The shape-file folder read at start-up; made at its first use, so the
+    // dialog opens in it rather than wherever the program started.
+    o.initialFolder = Globals().ShapefileFolder;
+    if (!o.initialFolder.isEmpty())
+        QDir().mkpath(o.initialFolder);
     o.parent = this;
     const auto chosen = CurrentDialogService().GetOpenFileNames(o);
     if (!chosen)

@@ -199,7 +199,7 @@ TEST_F(SettingsTest, StaleDataFoldersFallBackToTheResourceFoldersOwn)
         // A clone moved elsewhere leaves paths into folders that are gone (the
         // maps' folder is then no choice at all: the user's own is used).
         {"Folders", "M3Folder", "/old/clone/data/M3", QString()},
-        {"Folders", "ShapefileFolder", "/old/clone/data/Shapefiles", QDir(install).filePath("Shapefiles")},
+        {"Folders", "ShapefileFolder", "/old/clone/data/Shapefiles", QDir(user).filePath("Shapefiles")},
         {"Contour", "Con_AntDescript", "/old/clone/db/2020_Jan_01.fam", QDir(install).filePath("fcc.fam")},
         // A folder that exists stays the user's choice.
         {"Folders", "M3Folder", kept, kept},
@@ -210,7 +210,7 @@ TEST_F(SettingsTest, StaleDataFoldersFallBackToTheResourceFoldersOwn)
         EXPECT_EQ(store->GetSetting("Orbalyx", c.section, c.key), c.expected) << c.key;
     }
     EXPECT_EQ(Globals().M3Folder, kept);
-    EXPECT_EQ(Globals().ShapefileFolder, QDir(install).filePath("Shapefiles"));
+    EXPECT_EQ(Globals().ShapefileFolder, QDir(user).filePath("Shapefiles"));
 }
 
 // The conductivity maps a user must fetch go in the user's own folder, which

@@ -5,6 +5,9 @@
 #include "app/jobs/modAMStationFile.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 struct Station {
@@ -189,4 +192,22 @@ TEST_F(AMStationFileTest, EditorSaveStoresRefreshesAndBringsTheShortListBack)
     modAMStationFile::AMsta_Cancel();
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(shortLists, 1);
+}
+
+// The station file Map Center and Add New Station read from the resources
+// folder ships with the program: the blank new station, written by the
+// program's own writer, so the AM roads ask for no file.
+TEST_F(AMStationFileTest, TheShippedDefaultStationIsTheBlankNewStation)
+{
+    const QString shipped = QDir(QStringLiteral(ORBALYX_DATA_DIR)).filePath(QStringLiteral("Default.amsd"));
+    QFile f(shipped);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << shipped.toStdString();
+    const QByteArray bytes = f.readAll();
+    Station blank;
+    modAMStationFile::InitNewAMAnt(blank.sta, blank.twrs, blank.augs);
+    modAMStationFile::InitNewAMFac(blank.fac);
+    EXPECT_EQ(bytes, modAMStationFile::EncodeStation(blank.fac, blank.sta, blank.twrs, blank.augs,
+                                                     QStringLiteral("Default.amsd")));
+    Station read;
+    ASSERT_TRUE(modAMStationFile::DecodeStation(bytes, read.fac, read.sta, read.twrs, read.augs));
 }

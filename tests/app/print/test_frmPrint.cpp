@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QFileInfo>
@@ -262,6 +264,36 @@ TEST_F(PrintDialogTest, LeavingTheScaleBoxHoldsATypedScaleToTheMapRange)
     f.btnScale_Click();
     EXPECT_EQ(f.txtScale->text(), QStringLiteral("3000"));
     EXPECT_TRUE(boxes->asked().empty());
+}
+
+// Print > "PDF File" > "Job Map" with a job open: the save dialog starts in
+// the job's folder with the job's name, and the PDF carries that name as its
+// title (Qt writes the Info dictionary's /Title as UTF-16BE text).
+TEST_F(PrintDialogTest, AJobsPdfStartsInTheJobsFolderAndIsTitledByTheJob)
+{
+    const QString jobs = dir.filePath(QStringLiteral("jobs"));
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    Globals().gJobFilePath = QDir(jobs).filePath(QStringLiteral("Littleton.fmj"));
+    frmPrint f;
+    f.Combo1->setCurrentText(printdialog::kPdfFile);
+    f.choices.at(QStringLiteral("Job Map"))->click();
+    const QString pdf = QDir(jobs).filePath(QStringLiteral("Littleton.pdf"));
+    dialogs->Queue(pdf);
+    f.btnPrint_Click();
+    ASSERT_EQ(f.result(), QDialog::Accepted);
+    ASSERT_EQ(dialogs->asked().size(), 1u);
+    EXPECT_EQ(dialogs->asked()[0].initial, jobs);
+    EXPECT_EQ(dialogs->asked()[0].fileName, QStringLiteral("Littleton.pdf"));
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QByteArray title("\xFE\xFF");
+    for (QChar c : QStringLiteral("Littleton"))
+        title += QByteArray(1, '\0') + QByteArray(1, static_cast<char>(c.unicode()));
+    const qsizetype at = bytes.indexOf("/Title");
+    ASSERT_GE(at, 0) << "the PDF has no title";
+    EXPECT_GE(bytes.indexOf(title, at), at) << bytes.mid(at, 60).toHex().toStdString();
+    EXPECT_LT(bytes.indexOf(title, at), at + 20) << bytes.mid(at, 60).toHex().toStdString();
 }
 
 TEST_F(PrintDialogTest, ThePrinterAndPlaceOfTheLastPrintAreKept)

@@ -43,6 +43,7 @@
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/FirstRunLayout.h"
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmTip.h"
@@ -607,23 +608,17 @@ TEST_F(WindowPlaces, TheJobsPanelsFitTheScreenClearOfTheMenus)
     }
 }
 
-// A fresh user's first job, with the fonts of the X server's desktop (the
-// 1024x768 and 1280x800 entries): Job Control, made as wide as its controls
-// are there, covers neither the Job Display nor the station table, which
-// stand right of it; all on the screen.
-TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
+// Job Control, the station table and the Job Display: none covers another,
+// and the table and the map lie wholly on the screen.
+void ExpectTheJobsWindowsApart(frmMain& w)
 {
-    frmMain* w = StartShown(QSize());
-    ASSERT_NE(w, nullptr);
-    SettleFramed(300, w);
-    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
     frmDispJobControl* panel = frmDispJobControl::Instance();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitPlaced(panel));
     QWidget* table = ShownStationTable();
     ASSERT_NE(table, nullptr) << "the station table is not shown";
     ASSERT_TRUE(WaitPlaced(table));
-    QMdiSubWindow* map = ShownJobDisplay(*w);
+    QMdiSubWindow* map = ShownJobDisplay(w);
     ASSERT_NE(map, nullptr) << "the Job Display is not shown";
     const QRect panelFrame = panel->frameGeometry();
     const QRect mapFrame(map->mapToGlobal(QPoint(0, 0)), map->size());
@@ -631,9 +626,46 @@ TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
     EXPECT_FALSE(panelFrame.intersects(mapFrame)) << "the panel " << Text(panelFrame) << " covers the map " << Text(mapFrame);
     EXPECT_FALSE(panelFrame.intersects(tableFrame))
         << "the panel " << Text(panelFrame) << " covers the table " << Text(tableFrame);
+    EXPECT_FALSE(tableFrame.intersects(mapFrame)) << "the table " << Text(tableFrame) << " covers the map " << Text(mapFrame);
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(tableFrame)) << Text(tableFrame);
     EXPECT_TRUE(screen.contains(mapFrame)) << Text(mapFrame);
+}
+
+// A fresh user's first job, with the fonts of the X server's desktop, then
+// the same job closed and opened again from File > 1 (the 800x600, 1024x768
+// and 1280x800 entries): Job Control, made as wide as its controls are
+// there, covers neither the Job Display nor the station table, which stand
+// right of it, both times; all on the screen.
+TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    {
+        SCOPED_TRACE("opened");
+        ExpectTheJobsWindowsApart(*w);
+    }
+    w->RunItem(QStringLiteral("CloseJob"));
+    SettleFramed(300);
+    // The places the table and the map were left at beside a narrower panel
+    // (a session with smaller fonts, or before the panel took a scroll bar):
+    // a little right of the first-run column, so no longer the first run's.
+    for (const char* form : {"FrmDispGridOnly1", "frmDispJobMap"}) {
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn(form, top, left, width, height);
+        modUtilForm::SaveScrnPosn(form, top, FirstRunLayout::kPanelWidthTwips + 150, width, height);
+    }
+    QAction* first = w->mruItem(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isVisible()) << "File > 1 is not offered";
+    first->trigger();
+    SettleFramed(1000);
+    {
+        SCOPED_TRACE("reopened");
+        ExpectTheJobsWindowsApart(*w);
+    }
 }
 
 // Tools > Basic Database Search with a job open (the 1280x800 entry): the

@@ -287,6 +287,34 @@ TEST_F(UtilFormTest, PlaceClearOfMovesAWindowFromUnderAToolWindow)
     }
 }
 
+// A job's window out from under the panel and the table kept above it, worked
+// by hand on a 1024 x 768 screen: the panel down the left edge (448 wide from
+// y 76), the table along the bottom right of it.
+TEST_F(UtilFormTest, ClearOfCoversTakesTheFreeRoomThatShowsMost)
+{
+    const QRect screen(0, 0, 1024, 768);
+    const QRect panel(0, 76, 448, 692);
+    const QRect table(448, 538, 567, 217);
+    struct Case {
+        const char* what;
+        QRect outer;
+        QList<QRect> covers;
+        QSize least;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"clear already: stays", QRect(460, 90, 300, 200), {panel, table}, QSize(100, 100), QRect(460, 90, 300, 200)},
+        {"a table saved under the panel: right of it", QRect(310, 538, 567, 217), {panel}, QSize(200, 80),
+         QRect(448, 538, 567, 217)},
+        {"a map wider than the room: cut to it, above the table", QRect(311, 78, 620, 445), {panel, table},
+         QSize(300, 200), QRect(448, 78, 576, 445)},
+        {"no room holds its least size: left where it was", QRect(311, 78, 620, 445), {panel, table},
+         QSize(600, 200), QRect(311, 78, 620, 445)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modUtilForm::ClearOfCovers(c.outer, c.covers, screen, c.least), c.expected) << c.what;
+}
+
 // A window is cut to the screen it lies on most, then moved wholly onto it.
 // Worked by hand: 3200 x 1900 at (200, 100) on a 1280 x 800 screen is cut to
 // 1280 x 800 and moved to its corner; 1500 x 300 at (1200, 90) over two

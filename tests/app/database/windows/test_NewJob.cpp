@@ -269,6 +269,53 @@ TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
     EXPECT_EQ(st.GetInt(2), 250);
 }
 
+// A name pasted longer than a job's file name can be (255 bytes with its
+// ".fmj") is refused by its limit as the name page is left, and again by
+// Build Job, before any file dialog; one at the limit goes on.
+TEST_F(NewJobTest, AJobNameLongerThanItsFileCanBeIsRefusedByItsLimit)
+{
+    const QString refusal = QStringLiteral("That job name is too long.  251 characters maximum (fewer where they are "
+                                           "accented or other than plain letters and digits).");
+    struct Case {
+        const char* what;
+        QString name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the limit", QString(251, QLatin1Char('K')), false},
+        {"one past it", QString(252, QLatin1Char('K')), true},
+        {"pasted, 100,000 characters", QString(100000, QLatin1Char('K')), true},
+        // 126 two-byte letters: 252 bytes.
+        {"accented, past it in bytes", QString(126, QChar(0x00E9)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmNewJob* w = frmNewJob::Load();
+        w->optSelectionMethod_Click(1);
+        w->btnNext_Click();
+        ASSERT_EQ(WizardState().CurFrame, 1);
+        w->tbxJName->setText(c.name);
+        w->EnterCentre(40.5, -75.25);
+        msg->Clear();
+        w->btnNext_Click();
+        if (c.refused) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_EQ(msg->asked()[0].text, refusal);
+            EXPECT_EQ(WizardState().CurFrame, 1);
+            // A name that reached Build Job by another road is refused there.
+            msg->Clear();
+            w->btnBuildJob_Click();
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_EQ(msg->asked()[0].text, refusal);
+            EXPECT_TRUE(dialogs->asked().empty());
+        } else {
+            EXPECT_TRUE(msg->asked().empty());
+            EXPECT_EQ(WizardState().CurFrame, 2);
+        }
+        w->close();
+    }
+}
+
 TEST_F(NewJobTest, RefusedCentresTouchNoFile)
 {
     struct Case {

@@ -343,6 +343,58 @@ TEST_F(StationGridTest, DoubleClickTogglesTheHighlightMark)
     EXPECT_EQ(StoredCall(1), QStringLiteral("KAAA"));
 }
 
+// The double click in a TV and an AM job: the mark lands on the call sign
+// the station list shows (the facility's, where the job has the facility),
+// and the job counts as changed, as in FM; a second double click takes it
+// away. The TV row's application carries another call sign, as the FCC's
+// tables often do after a call sign change.
+TEST_F(StationGridTest, DoubleClickHighlightsTheShownCallSignAndMarksTheJobInEveryService)
+{
+    struct Case {
+        int mode;
+        const char* extraTable;
+    };
+    const Case cases[] = {{ModeTV, "application (application_id int, fac_callsign char(12))"},
+                          {ModeAM, "am_towers (ant_sys_id int, tower_num int)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        stationgrid::ResetForTests();
+        ResetJobFileState();
+        QFile::remove(Globals().gJobDBPath);
+        Globals().gProgramMode = c.mode;
+        {
+            db::Database job(Globals().gJobDBPath);
+            job.Exec(c.mode == ModeTV ? modStationList::TVCreateSql(QStringLiteral("tempdisplay"))
+                                      : modStationList::AMCreateSql(QStringLiteral("tempdisplay")));
+            job.Exec(QStringLiteral("CREATE TABLE facility (facility_id int, fac_callsign char(12));"
+                                    "CREATE TABLE ") + QString::fromLatin1(c.extraTable) + QStringLiteral(";"
+                                    "INSERT INTO facility VALUES (12, 'WXYZ');"
+                                    "INSERT INTO tempdisplay (fac_callsign, facility_id, application_id, target_distance) "
+                                    "VALUES ('WXYZ', 12, 13, 5.0);"));
+            // Listed by its clearance in TV.
+            if (c.mode == ModeTV)
+                job.Exec(QStringLiteral("UPDATE tempdisplay SET D2A_clearance = -3.5;"));
+            if (c.mode == ModeTV)
+                job.Exec(QStringLiteral("INSERT INTO application VALUES (13, 'WXYZ-LD');"));
+        }
+        FrmDispGridOnly* g = stationgrid::CreateStationTable(c.mode, nullptr);
+        Panel().MapRange = 0;
+        stationgrid::NewGridData();
+        ASSERT_EQ(g->Adodc1->rowCount(), 1);
+        g->setCurrentRow(0);
+        const auto facilityCall = [] {
+            db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+            return job.QueryValue(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = 12"))->toString();
+        };
+        g->DataGrid1_DblClick();
+        EXPECT_EQ(facilityCall(), kHighlight + QStringLiteral("WXYZ"));
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        g->DataGrid1_DblClick();
+        EXPECT_EQ(facilityCall(), QStringLiteral("WXYZ"));
+        stationgrid::ResetForTests();
+    }
+}
+
 TEST_F(StationGridTest, AnAMSelectionOpensTheTowerTableOnlyWhenAskedFor)
 {
     Globals().gProgramMode = ModeAM;

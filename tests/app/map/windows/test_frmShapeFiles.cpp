@@ -1,6 +1,7 @@
 // The shape-file manager dialog: add, remove, OK writes the set's list.
 #include "app/map/windows/frmShapeFiles.h"
 
+#include "app/core/modGlobals.h"
 #include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -220,4 +222,25 @@ TEST(frmShapeFiles, AFileTheMapWouldNotDrawIsRefusedByNameAtAdd)
     set.SetWest(-97);
     EXPECT_EQ(set.GetLines().size(), 6u);  // the square's five points and its separator
     SettingsStore::instance().DeleteSection(QStringLiteral("ShapeManagerTest"), QStringLiteral("ShapeFiles"));
+}
+
+// Add opens the file dialog in the user's shape-file folder, made at this
+// first use where it is not there yet (a fresh user has none).
+TEST(frmShapeFiles, AddOpensInTheShapeFileFolderMadeAtItsFirstUse)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("user/Shapefiles"));
+    const QString before = Globals().ShapefileFolder;
+    Globals().ShapefileFolder = folder;
+    ShapeFileSet set;
+    set.SetClientApp(QStringLiteral("ShapeManagerTest"));
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope(dialogs);
+    dialogs->QueueCancel();
+    frmShapeFiles dlg(set);
+    dlg.cmdAdd->click();
+    ASSERT_EQ(dialogs->asked().size(), 1u);
+    EXPECT_EQ(dialogs->asked()[0].initial, folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    Globals().ShapefileFolder = before;
 }
