@@ -33,6 +33,9 @@
 #include "app/core/modFormState.h"
 #include "app/core/modStartup.h"
 #include "app/core/windows/NumberBox.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modMarkers.h"
+#include "app/map/modMapState.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/contours/editor/frmContourUserDef.h"
@@ -661,6 +664,32 @@ void WriteCrawlTerrain(const QString& folder)
     }
 }
 
+// The records of the open job the windows show and edit, counted by kind:
+// the markers in its database, its polygons, the rows of its station table
+// and of the contour managers' lists.
+std::map<QString, long> JobRecords()
+{
+    std::map<QString, long> out;
+    if (const QString db = Globals().gJobDBPath; !db.isEmpty() && QFileInfo::exists(db))
+        out[QStringLiteral("the job's markers")] = long(modMarkers::ReadMarkers(db).size());
+    out[QStringLiteral("the job's polygon groups")] = long(gPolyGroups().Count());
+    long stations = 0, contours = 0;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        for (const FrmDispGridOnly* g : t->findChildren<FrmDispGridOnly*>())
+            if (g->isStationTable())
+                for (const QAbstractItemView* v : g->findChildren<QAbstractItemView*>())
+                    if (v->model())
+                        stations += v->model()->rowCount();
+    for (int mode : {ModeFM, ModeTV, ModeAM})
+        if (QWidget* m = ContourManagerOf(mode))
+            for (const QAbstractItemView* v : m->findChildren<QAbstractItemView*>())
+                if (v->model())
+                    contours += v->model()->rowCount();
+    out[QStringLiteral("the job's station rows")] = stations;
+    out[QStringLiteral("the contour managers' rows")] = contours;
+    return out;
+}
+
 class WindowCrawl : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -688,8 +717,15 @@ protected:
                     study[QStringLiteral("the stored settings (%1)").arg(f.fileName())] = QString::fromUtf8(file.readAll());
             }
             study[QStringLiteral("the job's changed mark")] = JobFiles().gJobChanged ? QStringLiteral("changed") : QStringLiteral("unchanged");
+            const auto& map = MapState();
+            study[QStringLiteral("the map's centre and scale")] =
+                QStringLiteral("%1 %2 1:%3").arg(map.joblat, 0, 'f', 6).arg(map.joblon, 0, 'f', 6).arg(map.scaleDenominator, 0, 'f', 0);
+            for (const auto& [kind, count] : JobRecords())
+                study[kind] = QString::number(count);
             return study;
         });
+        // The records a key must not take away unasked.
+        crawljudge::SetRecordCounts(JobRecords, [a = answers] { return long(a->asked.size()); });
     }
     void TearDown() override
     {
@@ -1653,8 +1689,13 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (byTitleBar && answeredOnly.count(klass)) {
         // straight to its Cancel
     } else if (byTitleBar) {
+        const bool cancels = crawljudge::CancelsOnClose(win);
+        const std::map<QString, QString> studyBefore = cancels ? crawljudge::StudyNow() : std::map<QString, QString>{};
         titleBar();
         EXPECT_TRUE(gone()) << where.toStdString() << " did not close by its title bar";
+        if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its title bar's close box"), studyBefore, cancels);
+            !fault.isEmpty() && (!win || !win->isVisible()))
+            ADD_FAILURE() << fault.toStdString();
     } else {
         JudgeEsc(win, where);
         if (win && win->isVisible() && !answeredOnly.count(klass)) {
