@@ -1183,6 +1183,42 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
     return in.faults_;
 }
 
+namespace {
+
+// Return in each box of a window whose default button closes it, that
+// button held: what one Return makes is the box's own doing (an action
+// applied on the key's press and on its release), named with the count.
+QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const QPointer<QPushButton>& closing,
+                                   const std::function<long()>& made,
+                                   const std::function<void(const std::function<void()>&)>& settle)
+{
+    QStringList out;
+    QPointer<QWidget> win(window);
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
+            boxes << e;
+    for (const QPointer<QLineEdit>& box : boxes) {
+        if (!win || !win->isVisible() || !closing)
+            break;
+        if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+            continue;
+        box->setFocus(Qt::OtherFocusReason);
+        const long before = made();
+        {
+            const QSignalBlocker held(closing.data());
+            settle([&] { Press(box, Qt::Key_Return, Qt::NoModifier); });
+        }
+        const long byReturn = made() - before;
+        if (byReturn > 0 && box)
+            out << where + QStringLiteral(": ") + Named(box) + QStringLiteral(": one Return made %1 of its own beside pressing ").arg(byReturn) +
+                       (closing ? Named(closing) : QStringLiteral("the default button")) + QStringLiteral(", which was held");
+    }
+    return out;
+}
+
+}  // namespace
+
 QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made)
 {
     QStringList out;
@@ -1207,15 +1243,19 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
         Drain();
         watch.stop();
     };
-    // A Return that presses OK or Close ends the window: that is the walk's
-    // own OK step.
-    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+    // A Return that presses OK or Close ends the window (that is the walk's
+    // own OK step): the button is held, its press doing nothing, and one
+    // Return in a box must then make nothing of its own.
+    QPointer<QPushButton> closing;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
         const QString t = b->text().remove(QLatin1Char('&')).trimmed();
         if (b->isDefault() && b->isVisible() && b->isEnabled())
             for (const char* closes : {"OK", "Close", "Cancel", "Exit", "Done", "Yes", "No", "Save"})
                 if (t == QLatin1String(closes))
-                    return out;
+                    closing = b;
     }
+    if (closing)
+        return ReturnBesideItsDefault(window, where, closing, made, settle);
     QList<QPointer<QLineEdit>> boxes;
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
         if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))

@@ -410,6 +410,52 @@ TEST_F(CrawlJudge, AReturnThatAppliesTheActionTwiceIsNamed)
     }
 }
 
+// Return in a box of a window whose default is OK applying the action on
+// the key's press and on its release, as Manual Contour's once did: with OK
+// held, one Return must make nothing of its own; the box leaving Return to
+// OK passes.
+TEST_F(CrawlJudge, AReturnBesideAnOkThatAppliesOfItsOwnIsNamed)
+{
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted);
+        QDialog window;
+        window.setObjectName(QStringLiteral("frmContourUserDef"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* id = new QLineEdit(QStringLiteral("Manual 3"));
+        id->setObjectName(QStringLiteral("tbxID"));
+        layout->addWidget(id);
+        auto* contours = new QListWidget;
+        layout->addWidget(contours);
+        auto* apply = new QPushButton(QStringLiteral("Apply"));
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        ok->setDefault(true);
+        layout->addWidget(apply);
+        layout->addWidget(ok);
+        const auto applyContour = [contours, id] { contours->addItem(id->text()); };
+        QObject::connect(apply, &QPushButton::clicked, contours, applyContour);
+        QObject::connect(ok, &QPushButton::clicked, &window, [&window, applyContour] {
+            applyContour();
+            window.accept();
+        });
+        AddsOnRelease onRelease(applyContour);
+        if (planted) {
+            QObject::connect(id, &QLineEdit::returnPressed, contours, applyContour);
+            id->installEventFilter(&onRelease);
+        }
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::ReturnAppliesOnce(&window, QStringLiteral("frmContourUserDef"),
+                                                                 [contours] { return long(contours->count()); });
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmContourUserDef", "tbxID", "one Return made 2 of its own", "\"OK\"", "held"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_TRUE(window.isVisible());
+        id->removeEventFilter(&onRelease);
+    }
+}
+
 // A handler of the whole program that turns a spin box by any wheel over
 // it and stores the value, focus or none (installed after the program's own
 // habits, it sees the wheel first).

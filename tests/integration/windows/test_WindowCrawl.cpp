@@ -478,6 +478,17 @@ const std::map<QString, QStringList>& ListsFilledByAction()
     return by;
 }
 
+// Windows whose action makes nothing until the user has made a shape, by
+// class: the buttons that make it, pressed first, so that a Return in a box
+// reaches the action as the user's does (a circle of the radius typed).
+const std::map<QString, QStringList>& ShapeMadeFirst()
+{
+    static const std::map<QString, QStringList> by{
+        {"frmContourUserDef", {"Circle"}},
+    };
+    return by;
+}
+
 // Lists, tables and trees the keys meet holding no row, by "<window
 // class>/<name>", and why.
 const std::map<QString, QString>& EmptyWhenKeyed()
@@ -1627,6 +1638,15 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             return n;
         };
         const auto returnApplies = [&] {
+            if (const auto shape = ShapeMadeFirst().find(klass); shape != ShapeMadeFirst().end())
+                for (const QString& caption : shape->second)
+                    if (QAbstractButton* b = ButtonOf(win, {caption}); b && b->isEnabled()) {
+                        Say(where + QStringLiteral(" > ") + caption + QStringLiteral(" (the shape, before Return)"));
+                        b->click();
+                        SettleFor(100);
+                    }
+            if (!win || !win->isVisible())
+                return false;
             for (const QString& fault : crawljudge::ReturnAppliesOnce(win, where, made))
                 ADD_FAILURE() << fault.toStdString();
             return win && win->isVisible();
