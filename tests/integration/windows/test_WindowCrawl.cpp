@@ -676,13 +676,15 @@ void WriteCrawlTerrain(const QString& folder)
 }
 
 // The records of the open job the windows show and edit, counted by kind:
-// the markers in its database, its polygons, the rows of its station table
+// the markers in its database and the local one, its polygons, the rows of its station table
 // and of the contour managers' lists.
 std::map<QString, long> JobRecords()
 {
     std::map<QString, long> out;
     if (const QString db = Globals().gJobDBPath; !db.isEmpty() && QFileInfo::exists(db))
         out[QStringLiteral("the job's markers")] = long(modMarkers::ReadMarkers(db).size());
+    if (const QString db = Globals().gLocalWorkDBPath; !db.isEmpty() && QFileInfo::exists(db))
+        out[QStringLiteral("the local markers")] = long(modMarkers::ReadMarkers(db).size());
     out[QStringLiteral("the job's polygon groups")] = long(gPolyGroups().Count());
     long stations = 0, contours = 0;
     for (QWidget* t : QApplication::topLevelWidgets())
