@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -321,6 +322,7 @@ struct BeforeInput {
     bool home = false;                      // the window held the application's keys
     std::map<const QWidget*, QString> ticks; // the window's ticks and choices
     QString step;                           // the control's value and range, if it steps
+    double stepValue = 0, stepLeast = 0, stepMost = 0;
     std::map<QString, long> records;
     long asked = 0;
     std::map<QString, QString> study;        // where the window has a Cancel
@@ -822,6 +824,37 @@ bool TurnsWith(const QAbstractButton* other, const QWidget* control)
     return other->autoExclusive() && b->autoExclusive() && other->parentWidget() == b->parentWidget();
 }
 
+// Windows whose ticks mark the fields an input edited, by class, and why:
+// a tick turned by a key in a box is theirs by design.
+const std::map<QString, QString>& TicksTurnedWith()
+{
+    static const std::map<QString, QString> table{
+        {"frmEditMultiContour", "each field's tick marks it as one to apply to every contour chosen: editing the field ticks it"},
+        {"frmTVEditMultiContour", "each field's tick marks it as one to apply to every contour chosen: editing the field ticks it"},
+    };
+    return table;
+}
+
+// Windows whose title names what they show, by class, and why.
+const std::map<QString, QString>& RetitledByDesign()
+{
+    static const std::map<QString, QString> table{
+        {"frmAntPattern", "its title names the pattern shown (\"FCC Pattern\", \"Omni\") and its number, as the pattern changes"},
+    };
+    return table;
+}
+
+// Controls of windows with a Cancel that store their setting as they move,
+// by "<window class>/<control name or class>", and why: Cancel keeps them.
+const std::map<QString, QString>& StoredAtOnce()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsMap/QSlider", "the label overlap is stored as the slider moves, and Cancel keeps it"},
+        {"frmOptionsMap/ckMiles", "\"Show Miles on Scale\" is stored as it is ticked, and Cancel keeps it"},
+    };
+    return table;
+}
+
 BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels)
 {
     BeforeInput b;
@@ -829,11 +862,15 @@ BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels
         return b;
     b.title = window->windowTitle();
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>())
-        if (t->isCheckable() && t->isVisible())
+        if ((qobject_cast<const QCheckBox*>(t) || qobject_cast<const QRadioButton*>(t)) && t->isVisible())
             b.ticks[t] = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
     const Step s = StepOf(control);
-    if (s.steps)
+    if (s.steps) {
         b.step = StepText(s);
+        b.stepValue = s.value;
+        b.stepLeast = s.least;
+        b.stepMost = s.most;
+    }
     if (RecordCounts())
         b.records = RecordCounts()();
     b.asked = QuestionsAsked() ? QuestionsAsked()() : 0;
@@ -847,7 +884,7 @@ BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels
 // another window's title) is named with both titles.
 QString TitleFault(const QWidget* window, const QString& name, const BeforeInput& before)
 {
-    if (window->windowTitle() == before.title)
+    if (window->windowTitle() == before.title || RetitledByDesign().count(ClassOf(window)))
         return {};
     return name + QStringLiteral(": retitled the window from \"%1\" to \"%2\"").arg(before.title, window->windowTitle());
 }
@@ -858,9 +895,15 @@ QString TitleFault(const QWidget* window, const QString& name, const BeforeInput
 QStringList OtherControlFaults(const QWidget* window, const QWidget* control, const QString& name, const BeforeInput& before)
 {
     QStringList out;
+    if (TicksTurnedWith().count(ClassOf(window)))
+        return out;
+    // An arrow key on a choice moves to the next choice and takes it, as Qt
+    // moves among a window's choices: the one it moved to and its set turn.
+    const QWidget* movedTo = QApplication::focusWidget();
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>()) {
         const auto was = before.ticks.find(t);
-        if (was == before.ticks.end() || t == control || (control && control->isAncestorOf(t)) || TurnsWith(t, control))
+        if (was == before.ticks.end() || t == control || (control && control->isAncestorOf(t)) || TurnsWith(t, control) ||
+            (qobject_cast<const QRadioButton*>(control) && (t == movedTo || TurnsWith(t, movedTo))))
             continue;
         const QString now = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
         if (now != was->second)
@@ -880,11 +923,7 @@ QString StepFault(const QWidget* control, const QString& name, const QString& wh
         return {};
     const QWidget* stepped = qobject_cast<const QLineEdit*>(control) ? control->parentWidget() : control;
     const QString of = stepped == control ? QString() : QStringLiteral(": ") + Named(stepped);
-    // The value and range before, from their text ("v in a..b").
-    const QStringList parts = before.step.split(QLatin1Char(' '));
-    const double was = parts.value(0).toDouble();
-    const QStringList range = parts.value(2).split(QStringLiteral(".."));
-    const double wasLeast = range.value(0).toDouble(), wasMost = range.value(1).toDouble();
+    const double was = before.stepValue, wasLeast = before.stepLeast, wasMost = before.stepMost;
     // A range set backwards is kept by Qt as its one end: no key moves it.
     if (now.least > now.most || (now.least == now.most && wasLeast < wasMost))
         return name + of + QStringLiteral(": left no range to step in, %1 (was %2)").arg(StepText(now), before.step);
@@ -922,9 +961,14 @@ QStringList RecordsGoneFaults(const QString& name, const BeforeInput& before, bo
 // a key, click or wheel on a control that changes the program's state
 // (what Cancel cannot give back) is named. An action (a context menu's
 // item, a Return in a box, a double-click on a row) acts as a button does.
-QString CancelKeepsFault(const QString& name, const QString& what, const BeforeInput& before, bool tookItem, bool cancels)
+QString CancelKeepsFault(const QWidget* window, const QWidget* control, const QString& name, const QString& what,
+                         const BeforeInput& before, bool tookItem, bool cancels)
 {
     if (!cancels || tookItem || what == QLatin1String("Return") || what.startsWith(QLatin1String("double-click")))
+        return {};
+    if (control && StoredAtOnce().count(ClassOf(window) + QLatin1Char('/') +
+                                        (control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                                         : control->objectName())))
         return {};
     const QStringList changed = StudyChanged(before.study, StudyNow());
     if (changed.isEmpty())
@@ -948,7 +992,7 @@ QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QStri
     if (const QString f = StepFault(control, name, what, before); !f.isEmpty())
         out << f;
     out << RecordsGoneFaults(name, before, opened);
-    if (const QString f = CancelKeepsFault(name, what, before, tookItem, cancels); !f.isEmpty())
+    if (const QString f = CancelKeepsFault(window, control, name, what, before, tookItem, cancels); !f.isEmpty())
         out << f;
     return out;
 }
@@ -987,9 +1031,19 @@ QString FocusFault(const QWidget* window, const QString& name)
     return {};
 }
 
+// Windows whose Cancel stops what runs and gives back nothing, by class,
+// and why.
+const std::map<QString, QString>& CancelStopsOnly()
+{
+    static const std::map<QString, QString> table{
+        {"frmProcessing", "the progress of the job being opened: what was read when it closes stays open, as the job"},
+    };
+    return table;
+}
+
 bool HasCancel(const QWidget* window)
 {
-    if (!window)
+    if (!window || CancelStopsOnly().count(ClassOf(window)))
         return false;
     for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (b->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Cancel"))

@@ -726,8 +726,19 @@ protected:
             std::map<QString, QString> study;
             for (const QFileInfo& f : QDir(SettingsStore::instance().folder()).entryInfoList(QDir::Files)) {
                 QFile file(f.filePath());
-                if (file.open(QIODevice::ReadOnly))
-                    study[QStringLiteral("the stored settings (%1)").arg(f.fileName())] = QString::fromUtf8(file.readAll());
+                if (f.suffix() == QLatin1String("lock") || !file.open(QIODevice::ReadOnly))
+                    continue;
+                // The places of the windows aside: every closing stores those.
+                QStringList kept;
+                bool places = false;
+                for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                    if (line.startsWith(QLatin1Char('[')))
+                        places = line.trimmed().compare(QLatin1String("[Positions]"), Qt::CaseInsensitive) == 0;
+                    if (!places)
+                        kept << line;
+                }
+                if (!kept.join(QString()).trimmed().isEmpty())
+                    study[QStringLiteral("the stored settings (%1)").arg(f.fileName())] = kept.join(QLatin1Char('\n'));
             }
             study[QStringLiteral("the job's changed mark")] = JobFiles().gJobChanged ? QStringLiteral("changed") : QStringLiteral("unchanged");
             const auto& map = MapState();
