@@ -850,7 +850,7 @@ const std::map<QString, QString>& StoredAtOnce()
 {
     static const std::map<QString, QString> table{
         {"frmOptionsMap/QSlider", "the label overlap is stored as the slider moves, and Cancel keeps it"},
-        {"frmOptionsMap/ckMiles", "\"Show Miles on Scale\" is stored as it is ticked, and Cancel keeps it"},
+        {"frmOptionsMap/Show Miles on Scale", "the miles on the scale bar are stored as the tick turns, and Cancel keeps them"},
     };
     return table;
 }
@@ -966,10 +966,14 @@ QString CancelKeepsFault(const QWidget* window, const QWidget* control, const QS
 {
     if (!cancels || tookItem || what == QLatin1String("Return") || what.startsWith(QLatin1String("double-click")))
         return {};
-    if (control && StoredAtOnce().count(ClassOf(window) + QLatin1Char('/') +
-                                        (control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
-                                                                         : control->objectName())))
-        return {};
+    if (control) {
+        const QString klass = ClassOf(window) + QLatin1Char('/');
+        auto* button = qobject_cast<const QAbstractButton*>(control);
+        for (const QString& key : {control->objectName(), QString::fromLatin1(control->metaObject()->className()),
+                                   button ? button->text().remove(QLatin1Char('&')) : QString()})
+            if (!key.isEmpty() && StoredAtOnce().count(klass + key))
+                return {};
+    }
     const QStringList changed = StudyChanged(before.study, StudyNow());
     if (changed.isEmpty())
         return {};
@@ -1041,6 +1045,17 @@ const std::map<QString, QString>& CancelStopsOnly()
     return table;
 }
 
+// Windows that store how they show their lists as they close, however they
+// close, by class, and why: their Esc and title bar store that too.
+const std::map<QString, QString>& StoredAsItCloses()
+{
+    static const std::map<QString, QString> table{
+        {"amstation::frmAMCreate", "its four show/hide ticks of the station's tables are stored as it unloads, "
+                                   "whatever closes it: how it shows the station, not the station"},
+    };
+    return table;
+}
+
 bool HasCancel(const QWidget* window)
 {
     if (!window || CancelStopsOnly().count(ClassOf(window)))
@@ -1064,7 +1079,7 @@ QString CancelKeptFault(const QString& what, const std::map<QString, QString>& s
            QStringLiteral(", which it was to give up");
 }
 
-bool CancelsOnClose(const QWidget* window) { return HasCancel(window); }
+bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
 
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked)
 {
@@ -1242,7 +1257,7 @@ namespace {
 // Return in each box of a window whose default button closes it, that
 // button held: what one Return makes is the box's own doing (an action
 // applied on the key's press and on its release), named with the count.
-QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const QPointer<QPushButton>& closing,
+QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const QList<QPointer<QPushButton>>& closing,
                                    const std::function<long()>& made,
                                    const std::function<void(const std::function<void()>&)>& settle)
 {
@@ -1253,20 +1268,27 @@ QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const 
         if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
             boxes << e;
     for (const QPointer<QLineEdit>& box : boxes) {
-        if (!win || !win->isVisible() || !closing)
+        if (!win || !win->isVisible())
             break;
         if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
             continue;
         box->setFocus(Qt::OtherFocusReason);
         const long before = made();
+        QString pressed = QStringLiteral("the default button");
+        for (const QPointer<QPushButton>& b : closing)
+            if (b && b->isDefault())
+                pressed = Named(b);
         {
-            const QSignalBlocker held(closing.data());
+            std::vector<std::unique_ptr<QSignalBlocker>> held;
+            for (const QPointer<QPushButton>& b : closing)
+                if (b)
+                    held.push_back(std::make_unique<QSignalBlocker>(b.data()));
             settle([&] { Press(box, Qt::Key_Return, Qt::NoModifier); });
         }
         const long byReturn = made() - before;
         if (byReturn > 0 && box)
             out << where + QStringLiteral(": ") + Named(box) + QStringLiteral(": one Return made %1 of its own beside pressing ").arg(byReturn) +
-                       (closing ? Named(closing) : QStringLiteral("the default button")) + QStringLiteral(", which was held");
+                       pressed + QStringLiteral(", which was held");
     }
     return out;
 }
@@ -1300,15 +1322,19 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
     // A Return that presses OK or Close ends the window (that is the walk's
     // own OK step): the button is held, its press doing nothing, and one
     // Return in a box must then make nothing of its own.
-    QPointer<QPushButton> closing;
+    // (All the closing buttons are held: the dialog's default moves to the
+    // button the focus was on last.)
+    QList<QPointer<QPushButton>> closing;
+    bool closes = false;
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         const QString t = b->text().remove(QLatin1Char('&')).trimmed();
-        if (b->isDefault() && b->isVisible() && b->isEnabled())
-            for (const char* closes : {"OK", "Close", "Cancel", "Exit", "Done", "Yes", "No", "Save"})
-                if (t == QLatin1String(closes))
-                    closing = b;
+        for (const char* word : {"OK", "Close", "Cancel", "Exit", "Done", "Yes", "No", "Save"})
+            if (t == QLatin1String(word) && b->isVisible()) {
+                closing << b;
+                closes = closes || (b->isDefault() && b->isEnabled());
+            }
     }
-    if (closing)
+    if (closes)
         return ReturnBesideItsDefault(window, where, closing, made, settle);
     QList<QPointer<QLineEdit>> boxes;
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
@@ -1495,7 +1521,7 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
     const QString cancelName = cancel ? Named(cancel) : QString();
     QPointer<QWidget> to(EscTarget(window));
     const QString toName = to ? Named(to) : QString();
-    const bool cancels = HasCancel(window);
+    const bool cancels = HasCancel(window) && !StoredAsItCloses().count(klass);
     const std::map<QString, QString> studyBefore = cancels ? StudyNow() : std::map<QString, QString>{};
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(to.data(), &press);

@@ -676,8 +676,9 @@ void WriteCrawlTerrain(const QString& folder)
 }
 
 // The records of the open job the windows show and edit, counted by kind:
-// the markers in its database and the local one, its polygons, the rows of its station table
-// and of the contour managers' lists.
+// the markers in its database and the local one, its polygons, the rows of
+// its station table. (The contour managers' rows are those of the group a
+// tab shows: a tab turned changes them, nothing is gone.)
 std::map<QString, long> JobRecords()
 {
     std::map<QString, long> out;
@@ -686,20 +687,14 @@ std::map<QString, long> JobRecords()
     if (const QString db = Globals().gLocalWorkDBPath; !db.isEmpty() && QFileInfo::exists(db))
         out[QStringLiteral("the local markers")] = long(modMarkers::ReadMarkers(db).size());
     out[QStringLiteral("the job's polygon groups")] = long(gPolyGroups().Count());
-    long stations = 0, contours = 0;
+    long stations = 0;
     for (QWidget* t : QApplication::topLevelWidgets())
         for (const FrmDispGridOnly* g : t->findChildren<FrmDispGridOnly*>())
             if (g->isStationTable())
                 for (const QAbstractItemView* v : g->findChildren<QAbstractItemView*>())
                     if (v->model())
                         stations += v->model()->rowCount();
-    for (int mode : {ModeFM, ModeTV, ModeAM})
-        if (QWidget* m = ContourManagerOf(mode))
-            for (const QAbstractItemView* v : m->findChildren<QAbstractItemView*>())
-                if (v->model())
-                    contours += v->model()->rowCount();
     out[QStringLiteral("the job's station rows")] = stations;
-    out[QStringLiteral("the contour managers' rows")] = contours;
     return out;
 }
 
