@@ -1029,6 +1029,11 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         job = path(QStringLiteral("jobs/KNTK.fmj"));
     }
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
+    // A marker of the job's own, north-east of the map's centre, so that
+    // the marker editor's keys meet a record as the user's do.
+    const auto& map = MapState();
+    EXPECT_TRUE(modMarkers::AddMarker(Globals().gJobDBPath, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.joblat + 0.043),
+                                                             modMarkers::MarkerUnits(map.joblon + 0.061), true, true, 250}));
     SettleFor(500);
 }
 
@@ -1707,6 +1712,23 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         }
         return false;
     };
+    // A place typed and then given up, as the user gives it up: in the
+    // windows whose action takes a place typed, a place other than the one
+    // shown is typed before the window is closed, so that what the closing
+    // does with it is seen (their boxes by name, and the text typed).
+    static const std::map<QString, std::pair<const char*, const char*>> typedBeforeClosing{
+        {"frmPosn", {"txtLatM", "12"}},
+    };
+    if (const auto typed = typedBeforeClosing.find(klass); typed != typedBeforeClosing.end() && pressing.isEmpty())
+        for (QLineEdit* e : win->findChildren<QLineEdit*>())
+            if (e->objectName() == QLatin1String(typed->second.first) && e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+                Say(where + QStringLiteral(": \"") + QString::fromLatin1(typed->second.second) + QStringLiteral("\" typed into ") +
+                    e->objectName() + QStringLiteral(", then given up"));
+                crawlkeeps::TypeInto(e, QString::fromLatin1(typed->second.second));
+                break;
+            }
+    if (!win || !win->isVisible())
+        return;
     // Windows closed only by their own buttons and by Esc, their Cancel:
     // the title bar is left out for them.
     static const std::map<QString, QString> answeredOnly{
