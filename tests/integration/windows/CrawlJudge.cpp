@@ -898,8 +898,13 @@ QStringList OtherControlFaults(const QWidget* window, const QWidget* control, co
     if (TicksTurnedWith().count(ClassOf(window)))
         return out;
     // An arrow key on a choice moves to the next choice and takes it, as Qt
-    // moves among a window's choices: the one it moved to and its set turn.
+    // moves among a window's choices: the one it moved to and its set turn,
+    // and what the window shows is the new choice's (another database's
+    // record, its ticks its own).
     const QWidget* movedTo = QApplication::focusWidget();
+    if (auto* r = qobject_cast<const QRadioButton*>(movedTo); r && r != control && qobject_cast<const QRadioButton*>(control))
+        if (const auto was = before.ticks.find(r); was != before.ticks.end() && was->second != (r->isChecked() ? QStringLiteral("on") : QStringLiteral("off")))
+            return out;
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>()) {
         const auto was = before.ticks.find(t);
         if (was == before.ticks.end() || t == control || (control && control->isAncestorOf(t)) || TurnsWith(t, control) ||
