@@ -723,13 +723,14 @@ protected:
                 QFile file(f.filePath());
                 if (f.suffix() == QLatin1String("lock") || !file.open(QIODevice::ReadOnly))
                     continue;
-                // The places of the windows aside: every closing stores those.
+                // The places of the windows aside (every closing stores
+                // those), and the file's heading.
                 QStringList kept;
                 bool places = false;
                 for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
                     if (line.startsWith(QLatin1Char('[')))
                         places = line.trimmed().compare(QLatin1String("[Positions]"), Qt::CaseInsensitive) == 0;
-                    if (!places)
+                    if (!places && !line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#')))
                         kept << line;
                 }
                 if (!kept.join(QString()).trimmed().isEmpty())
@@ -1029,11 +1030,15 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         job = path(QStringLiteral("jobs/KNTK.fmj"));
     }
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
-    // A marker of the job's own, north-east of the map's centre, so that
-    // the marker editor's keys meet a record as the user's do.
+    // A marker of the job's own and one of the local database, north-east
+    // of the map's centre, so that the marker editor's keys meet a record
+    // as the user's do, whichever database it shows.
     const auto& map = MapState();
-    EXPECT_TRUE(modMarkers::AddMarker(Globals().gJobDBPath, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.joblat + 0.043),
-                                                             modMarkers::MarkerUnits(map.joblon + 0.061), true, true, 250}));
+    for (const QString& db : {Globals().gJobDBPath, Globals().gLocalWorkDBPath})
+        if (!db.isEmpty())
+            EXPECT_TRUE(modMarkers::AddMarker(db, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.joblat + 0.043),
+                                                   modMarkers::MarkerUnits(map.joblon + 0.061), true, true, 250}))
+                << db.toStdString();
     SettleFor(500);
 }
 
