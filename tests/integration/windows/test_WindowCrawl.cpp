@@ -1034,11 +1034,17 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
     // of the map's centre, so that the marker editor's keys meet a record
     // as the user's do, whichever database it shows.
     const auto& map = MapState();
-    for (const QString& db : {Globals().gJobDBPath, Globals().gLocalWorkDBPath})
-        if (!db.isEmpty())
+    for (const QString& db : {Globals().gJobDBPath, Globals().gLocalWorkDBPath}) {
+        if (db.isEmpty() || !QFileInfo::exists(db))
+            continue;
+        try {
             EXPECT_TRUE(modMarkers::AddMarker(db, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.joblat + 0.043),
                                                    modMarkers::MarkerUnits(map.joblon + 0.061), true, true, 250}))
                 << db.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the crawl's marker could not be added to " << db.toStdString() << ": " << e.what();
+        }
+    }
     SettleFor(500);
 }
 
