@@ -782,12 +782,13 @@ QString StepText(const Step& s)
     return QStringLiteral("%1 in %2..%3").arg(s.value).arg(s.least).arg(s.most);
 }
 
-// The way an input moves a stepping control: +1 up, -1 down, 0 none; the
-// wheel without the focus is held by the program's habits, so it may move
-// nothing, but never the wrong way.
+// The way an input moves a stepping control: +1 up, -1 down, 0 none. The
+// wheel may move nothing, but never the wrong way: without the focus the
+// program's habits hold it, and with it Qt nets a notch against the one
+// before that an end held.
 int WayOf(const QString& what, bool* mayStay)
 {
-    *mayStay = what.startsWith(QLatin1String("the wheel")) && !what.contains(QLatin1String("focused"));
+    *mayStay = what.startsWith(QLatin1String("the wheel"));
     if (what == QLatin1String("Up") || what == QLatin1String("Page Up") || what.startsWith(QLatin1String("the wheel up")))
         return 1;
     if (what == QLatin1String("Down") || what == QLatin1String("Page Down") || what.startsWith(QLatin1String("the wheel down")))

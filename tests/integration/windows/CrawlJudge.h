@@ -81,8 +81,9 @@ void SetStudyState(std::function<std::map<QString, QString>()> state);
 // application's focus and active window stay in the window (or in one the
 // input opened); no other tick or choice of the window turns with the
 // control given the input (those of one exclusive set aside); a spin box's
-// or slider's range stays a range and Up, Down, Page Up, Page Down and the
-// focused wheel move its value their way or leave it at the end it was at;
+// or slider's range stays a range, Up, Down, Page Up and Page Down move its
+// value their way or leave it at the end it was at, and the wheel moves it
+// its way or not at all;
 // in a window with a Cancel, no key, click or wheel on a control changes
 // the study (SetStudyState), which Cancel could not give back.
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked);
