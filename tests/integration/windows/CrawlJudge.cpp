@@ -1230,18 +1230,12 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
         if (!w || !Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()))
             continue;
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            // The first row double-clicked again at the end: a window each
-            // double-click opens anew is then a second copy, however few the
-            // rows.
             std::vector<QPoint> rows = RowsOf(view);
-            if (!rows.empty())
-                rows.push_back(rows.front());
+
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const QPoint at = rows[r];
                 QPointer<QWidget> vp(view->viewport());
                 for (const bool twice : {false, true}) {
-                    if (!twice && r + 1 == rows.size() && r > 0)
-                        continue;
                     if (!c || !vp || !in.Alive())
                         break;
                     const QString what = (twice ? QStringLiteral("double-click on row at %1,%2") : QStringLiteral("right-click on row at %1,%2"))

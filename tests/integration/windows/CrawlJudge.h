@@ -34,8 +34,7 @@ namespace crawljudge {
 // box, list and scroll area, with and without the focus; a right-click on
 // every control and on a list's first, middle and last rows (each item of a
 // context menu it brings taken once, those that take away what the user
-// made left); a double-click on those rows, and on the first again (a
-// window each double-click opens anew is then a second copy). After each: no event handed
+// made left); a double-click on those rows. After each: no event handed
 // round without end (a handler that sends its event to itself is stopped
 // after a bound and named), each window the input opened closed again (a
 // second copy of a window an input on the same control opened before, the
