@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -34,11 +35,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QSlider>
+#include <QSpinBox>
+#include <QButtonGroup>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -313,6 +317,25 @@ QString ValueFault(const QWidget* w)
     return {};
 }
 
+// What the after-input judges read before an input, to compare after it.
+struct BeforeInput {
+    QString title;
+    bool home = false;                      // the window held the application's keys
+    std::map<const QWidget*, QString> ticks; // the window's ticks and choices
+    QString step;                           // the control's value and range, if it steps
+    double stepValue = 0, stepLeast = 0, stepMost = 0;
+    std::map<QString, long> records;
+    long asked = 0;
+    std::map<QString, QString> study;        // where the window has a Cancel
+};
+BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels);
+QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QString& name, const QString& what,
+                            const BeforeInput& before, const std::set<const QWidget*>& openedSince, bool tookItem,
+                            bool cancels);
+bool HasCancel(const QWidget* window);
+bool WaitHome(QWidget* window);
+QString FocusFault(const QWidget* window, const QString& name);
+
 // One input run under the guard and the watch: each modal window or menu it
 // brings is dealt with (a menu's first untaken item taken, anything else
 // closed), and what it left is judged.
@@ -347,6 +370,10 @@ public:
         QPointer<QWidget> c(control);
         NoteInputUnderWay(name);
         under_ = name;
+        if (home_ < 0)
+            home_ = WaitHome(win_) ? 1 : 0;
+        const BeforeInput seen = SeeBeforeInput(win_, control, cancels_);
+        *tookItem_ = false;
         guard_.Begin();
         watch_.start();
         input();
@@ -371,7 +398,26 @@ public:
             openedNow_.emplace_back(t);
             Close(t);
         }
+        for (const QPointer<QWidget>& o : openedNow_)
+            if (o)
+                openedSince_.insert(o.data());
+        // The keys stay in the window: a window this input or the one
+        // before opened hands them back as it closes, which is judged of
+        // its own; the window manager's answer to a window that asks for
+        // them may come a moment late, so a fault may show at the next
+        // input.
+        const bool openedAny = !openedNow_.empty() || *tookItem_;
+        if (home_ == 1 && Alive())
+            if (const QString f = FocusFault(win_, name); !f.isEmpty()) {
+                if (!openedAny && !openedLast_)
+                    faults_ << f;
+                home_ = WaitHome(win_) ? 1 : 0;
+            }
+        openedLast_ = openedAny;
         JudgeCopies(c, name);
+        if (!Alive())
+            return false;
+        faults_ << JudgeAfterInput(win_, c, name, what, seen, openedSince_, *tookItem_, cancels_);
         if (!Alive())
             return false;
         for (const QWidget* w : win_->findChildren<QWidget*>())
@@ -422,6 +468,7 @@ private:
                         QPointer<QMenu> m(menu);
                         QPointer<QAction> item(a);
                         *taking_ = true;
+                        *tookItem_ = true;
                         QMetaObject::invokeMethod(menu, [m, item, taking = taking_, under = under_] {
                             *taking = false;
                             if (!m || !item || !m->isVisible())
@@ -490,6 +537,16 @@ private:
     std::map<const QWidget*, std::vector<QPointer<QWidget>>> copies_;
     // A menu item is being taken: the watch waits for it.
     std::shared_ptr<bool> taking_ = std::make_shared<bool>(false);
+    // The input took a context menu's item: an action, as a button's press.
+    std::shared_ptr<bool> tookItem_ = std::make_shared<bool>(false);
+    // The windows the inputs opened on purpose: the keys may go there.
+    std::set<const QWidget*> openedSince_;
+    // The window has a Cancel: what its controls do is given up by it.
+    bool cancels_ = HasCancel(win_);
+    // The window holds the application's keys (-1 until first seen): where
+    // it never gets them the focus is not judged.
+    int home_ = -1;
+    bool openedLast_ = false;
     ReentryGuard guard_;
     HoldWindowKeys hold_;
     QTimer watch_;
@@ -687,7 +744,355 @@ bool ListReady(Inputs& in, QAbstractItemView* view, const QString& where)
     return in.Alive();
 }
 
+std::function<std::map<QString, long>()>& RecordCounts()
+{
+    static std::function<std::map<QString, long>()> counts;
+    return counts;
+}
+
+std::function<long()>& QuestionsAsked()
+{
+    static std::function<long()> asked;
+    return asked;
+}
+
+// The stepping state of a spin box or slider the keys and the wheel move
+// (not a scroll bar, the way a view takes the wheel), as "value least most".
+struct Step {
+    bool steps = false;
+    bool wraps = false;
+    double value = 0, least = 0, most = 0;
+};
+
+Step StepOf(const QWidget* w)
+{
+    // The keys given to a spin box's edit step the spin box.
+    if (w && qobject_cast<const QLineEdit*>(w) && qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+        w = w->parentWidget();
+    if (auto* s = qobject_cast<const QSpinBox*>(w); s && !s->isReadOnly())
+        return {true, s->wrapping(), double(s->value()), double(s->minimum()), double(s->maximum())};
+    if (auto* s = qobject_cast<const QDoubleSpinBox*>(w); s && !s->isReadOnly())
+        return {true, s->wrapping(), s->value(), s->minimum(), s->maximum()};
+    if (auto* s = qobject_cast<const QSlider*>(w); s && !s->invertedControls() && !s->invertedAppearance())
+        return {true, false, double(s->value()), double(s->minimum()), double(s->maximum())};
+    return {};
+}
+
+QString StepText(const Step& s)
+{
+    return QStringLiteral("%1 in %2..%3").arg(s.value).arg(s.least).arg(s.most);
+}
+
+// The way an input moves a stepping control: +1 up, -1 down, 0 none. The
+// wheel may move nothing, but never the wrong way: without the focus the
+// program's habits hold it, and with it Qt nets a notch against the one
+// before that an end held.
+int WayOf(const QString& what, bool* mayStay)
+{
+    *mayStay = what.startsWith(QLatin1String("the wheel"));
+    if (what == QLatin1String("Up") || what == QLatin1String("Page Up") || what.startsWith(QLatin1String("the wheel up")))
+        return 1;
+    if (what == QLatin1String("Down") || what == QLatin1String("Page Down") || what.startsWith(QLatin1String("the wheel down")))
+        return -1;
+    return 0;
+}
+
+// What in the study changed, was added or was taken away, by name.
+QStringList StudyChanged(const std::map<QString, QString>& before, const std::map<QString, QString>& now)
+{
+    QStringList out;
+    for (const auto& [name, was] : before) {
+        const auto at = now.find(name);
+        if (at == now.end())
+            out << name + QStringLiteral(" (taken away)");
+        else if (at->second != was)
+            out << name;
+    }
+    for (const auto& [name, is] : now)
+        if (!before.count(name))
+            out << name + QStringLiteral(" (added)");
+    return out;
+}
+
+// A tick or choice another control's input may turn: the other buttons of
+// the same exclusive set as the control, which turn as one.
+bool TurnsWith(const QAbstractButton* other, const QWidget* control)
+{
+    auto* b = qobject_cast<const QAbstractButton*>(control);
+    if (!b)
+        return false;
+    if (other->group() && other->group() == b->group())
+        return other->group()->exclusive();
+    return other->autoExclusive() && b->autoExclusive() && other->parentWidget() == b->parentWidget();
+}
+
+// Windows whose ticks mark the fields an input edited, by class, and why:
+// a tick turned by a key in a box is theirs by design.
+const std::map<QString, QString>& TicksTurnedWith()
+{
+    static const std::map<QString, QString> table{
+        {"frmEditMultiContour", "each field's tick marks it as one to apply to every contour chosen: editing the field ticks it"},
+        {"frmTVEditMultiContour", "each field's tick marks it as one to apply to every contour chosen: editing the field ticks it"},
+    };
+    return table;
+}
+
+// Windows whose title names what they show, by class, and why.
+const std::map<QString, QString>& RetitledByDesign()
+{
+    static const std::map<QString, QString> table{
+        {"frmAntPattern", "its title names the pattern shown (\"FCC Pattern\", \"Omni\") and its number, as the pattern changes"},
+    };
+    return table;
+}
+
+// Controls of windows with a Cancel that store their setting as they move,
+// by "<window class>/<control name or class>", and why: Cancel keeps them.
+const std::map<QString, QString>& StoredAtOnce()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsMap/QSlider", "the label overlap is stored as the slider moves, and Cancel keeps it"},
+        {"frmOptionsMap/Show Miles on Scale", "the miles on the scale bar are stored as the tick turns, and Cancel keeps them"},
+    };
+    return table;
+}
+
+BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels)
+{
+    BeforeInput b;
+    if (!window)
+        return b;
+    b.title = window->windowTitle();
+    for (const QAbstractButton* t : window->findChildren<QAbstractButton*>())
+        if ((qobject_cast<const QCheckBox*>(t) || qobject_cast<const QRadioButton*>(t)) && t->isVisible())
+            b.ticks[t] = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    const Step s = StepOf(control);
+    if (s.steps) {
+        b.step = StepText(s);
+        b.stepValue = s.value;
+        b.stepLeast = s.least;
+        b.stepMost = s.most;
+    }
+    if (RecordCounts())
+        b.records = RecordCounts()();
+    b.asked = QuestionsAsked() ? QuestionsAsked()() : 0;
+    if (cancels)
+        b.study = StudyNow();
+    (void)b.home;
+    return b;
+}
+
+// The window's title still names it: an input that retitles it (with
+// another window's title) is named with both titles.
+QString TitleFault(const QWidget* window, const QString& name, const BeforeInput& before)
+{
+    if (window->windowTitle() == before.title || RetitledByDesign().count(ClassOf(window)))
+        return {};
+    return name + QStringLiteral(": retitled the window from \"%1\" to \"%2\"").arg(before.title, window->windowTitle());
+}
+
+// The input changed only the control given it: another tick or choice of
+// the window that turned with it (not one of the same exclusive set) is
+// named beside it.
+QStringList OtherControlFaults(const QWidget* window, const QWidget* control, const QString& name, const BeforeInput& before)
+{
+    QStringList out;
+    if (TicksTurnedWith().count(ClassOf(window)))
+        return out;
+    // An arrow key on a choice moves to the next choice and takes it, as Qt
+    // moves among a window's choices: the one it moved to and its set turn,
+    // and what the window shows is the new choice's (another database's
+    // record, its ticks its own).
+    const QWidget* movedTo = QApplication::focusWidget();
+    if (auto* r = qobject_cast<const QRadioButton*>(movedTo); r && r != control && qobject_cast<const QRadioButton*>(control))
+        if (const auto was = before.ticks.find(r); was != before.ticks.end() && was->second != (r->isChecked() ? QStringLiteral("on") : QStringLiteral("off")))
+            return out;
+    for (const QAbstractButton* t : window->findChildren<QAbstractButton*>()) {
+        const auto was = before.ticks.find(t);
+        if (was == before.ticks.end() || t == control || (control && control->isAncestorOf(t)) || TurnsWith(t, control) ||
+            (qobject_cast<const QRadioButton*>(control) && (t == movedTo || TurnsWith(t, movedTo))))
+            continue;
+        const QString now = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        if (now != was->second)
+            out << name + QStringLiteral(": also turned ") + Named(t) + QStringLiteral(" from %1 to %2").arg(was->second, now);
+    }
+    return out;
+}
+
+// A spin box's or slider's range is still a range after a step, and the
+// value moved the way of the key, or sat at the end it was at.
+QString StepFault(const QWidget* control, const QString& name, const QString& what, const BeforeInput& before)
+{
+    if (before.step.isEmpty())
+        return {};
+    const Step now = StepOf(control);
+    if (!now.steps)
+        return {};
+    const QWidget* stepped = qobject_cast<const QLineEdit*>(control) ? control->parentWidget() : control;
+    const QString of = stepped == control ? QString() : QStringLiteral(": ") + Named(stepped);
+    const double was = before.stepValue, wasLeast = before.stepLeast, wasMost = before.stepMost;
+    // A range set backwards is kept by Qt as its one end: no key moves it.
+    if (now.least > now.most || (now.least == now.most && wasLeast < wasMost))
+        return name + of + QStringLiteral(": left no range to step in, %1 (was %2)").arg(StepText(now), before.step);
+    bool mayStay = false;
+    const int way = WayOf(what, &mayStay);
+    if (way == 0)
+        return {};
+    const double wasEnd = way > 0 ? wasMost : wasLeast;
+    const bool wrong = way > 0 ? now.value < was : now.value > was;
+    const bool stayed = now.value == was;
+    if ((wrong && !now.wraps) || (stayed && !mayStay && was != wasEnd))
+        return name + of + QStringLiteral(": moved the value %1 from %2 to %3").arg(way > 0 ? QStringLiteral("up") : QStringLiteral("down"),
+                                                                            before.step, StepText(now));
+    return {};
+}
+
+// A record the window shows or edits, gone after an input with no question
+// asked, is named by its kind.
+QStringList RecordsGoneFaults(const QString& name, const BeforeInput& before, bool opened)
+{
+    QStringList out;
+    if (!RecordCounts() || opened || (QuestionsAsked() && QuestionsAsked()() != before.asked))
+        return out;
+    const std::map<QString, long> now = RecordCounts()();
+    for (const auto& [kind, was] : before.records) {
+        const auto at = now.find(kind);
+        const long is = at == now.end() ? 0 : at->second;
+        if (is < was)
+            out << name + QStringLiteral(": %1 of %2 gone with no question asked (%3 left of %4)").arg(was - is).arg(kind).arg(is).arg(was);
+    }
+    return out;
+}
+
+// In a window with a Cancel, what its controls do is given up by Cancel:
+// a key, click or wheel on a control that changes the program's state
+// (what Cancel cannot give back) is named. An action (a context menu's
+// item, a Return in a box, a double-click on a row) acts as a button does.
+QString CancelKeepsFault(const QWidget* window, const QWidget* control, const QString& name, const QString& what,
+                         const BeforeInput& before, bool tookItem, bool cancels)
+{
+    if (!cancels || tookItem || what == QLatin1String("Return") || what.startsWith(QLatin1String("double-click")))
+        return {};
+    if (control) {
+        const QString klass = ClassOf(window) + QLatin1Char('/');
+        auto* button = qobject_cast<const QAbstractButton*>(control);
+        for (const QString& key : {control->objectName(), QString::fromLatin1(control->metaObject()->className()),
+                                   button ? button->text().remove(QLatin1Char('&')) : QString()})
+            if (!key.isEmpty() && StoredAtOnce().count(klass + key))
+                return {};
+    }
+    const QStringList changed = StudyChanged(before.study, StudyNow());
+    if (changed.isEmpty())
+        return {};
+    return name + QStringLiteral(": changed ") + changed.join(QStringLiteral(", ")) +
+           QStringLiteral(" though the window's Cancel is to give it up");
+}
+
+QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QString& name, const QString& what,
+                            const BeforeInput& before, const std::set<const QWidget*>& openedSince, bool tookItem,
+                            bool cancels)
+{
+    QStringList out;
+    if (!window)
+        return out;
+    const bool opened = !openedSince.empty() && tookItem;
+    if (const QString f = TitleFault(window, name, before); !f.isEmpty())
+        out << f;
+    if (!tookItem && what != QLatin1String("Return") && !what.startsWith(QLatin1String("double-click")))
+        out << OtherControlFaults(window, control, name, before);
+    if (const QString f = StepFault(control, name, what, before); !f.isEmpty())
+        out << f;
+    out << RecordsGoneFaults(name, before, opened);
+    if (const QString f = CancelKeepsFault(window, control, name, what, before, tookItem, cancels); !f.isEmpty())
+        out << f;
+    return out;
+}
+
+// The window (its top-level window, for a work-area child) is active and
+// the application's focus is in it, within a bound.
+bool WaitHome(QWidget* window)
+{
+    if (!window)
+        return false;
+    window->activateWindow();
+    QElapsedTimer bound;
+    bound.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (window && window->isActiveWindow())
+            return true;
+        QThread::msleep(5);
+    } while (window && bound.elapsed() < 1000);
+    return false;
+}
+
+// The application's active window and focus widget are those of the window
+// the input was given to: one elsewhere is named.
+QString FocusFault(const QWidget* window, const QString& name)
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return {};
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* focus = QApplication::focusWidget();
+    if (active && active != window->window())
+        return name + QStringLiteral(": the keys went to another window, ") + ClassOf(active) + QStringLiteral(" \"") +
+               active->windowTitle() + QLatin1Char('"');
+    if (focus && focus != window && !window->isAncestorOf(focus))
+        return name + QStringLiteral(": the keys went to ") + Named(focus) + QStringLiteral(" outside the window");
+    return {};
+}
+
+// Windows whose Cancel stops what runs and gives back nothing, by class,
+// and why.
+const std::map<QString, QString>& CancelStopsOnly()
+{
+    static const std::map<QString, QString> table{
+        {"frmProcessing", "the progress of the job being opened: what was read when it closes stays open, as the job"},
+    };
+    return table;
+}
+
+// Windows that store how they show their lists as they close, however they
+// close, by class, and why: their Esc and title bar store that too.
+const std::map<QString, QString>& StoredAsItCloses()
+{
+    static const std::map<QString, QString> table{
+        {"amstation::frmAMCreate", "its four show/hide ticks of the station's tables are stored as it unloads, "
+                                   "whatever closes it: how it shows the station, not the station"},
+    };
+    return table;
+}
+
+bool HasCancel(const QWidget* window)
+{
+    if (!window || CancelStopsOnly().count(ClassOf(window)))
+        return false;
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Cancel"))
+            return true;
+    return false;
+}
+
 }  // namespace
+
+QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels)
+{
+    if (!cancels)
+        return {};
+    const QStringList changed = StudyChanged(studyBefore, StudyNow());
+    if (changed.isEmpty())
+        return {};
+    return what + QStringLiteral(" closed the window but changed ") + changed.join(QStringLiteral(", ")) +
+           QStringLiteral(", which it was to give up");
+}
+
+bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
+
+void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked)
+{
+    RecordCounts() = std::move(counts);
+    QuestionsAsked() = std::move(asked);
+}
 
 const char* InputUnderWay() { return gInputUnderWay; }
 
@@ -742,11 +1147,17 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
                 return false;
             if (!c || !c->isVisible() || !c->isEnabled())
                 break;
-            if (qobject_cast<QAbstractButton*>(c.data()) && (k.key == Qt::Key_Space || k.key == Qt::Key_Return))
+            // A tick is turned by Space as the user turns it, and turned back
+            // by a second: each judged (one input, one thing).
+            const bool tick = qobject_cast<QCheckBox*>(c.data()) && k.key == Qt::Key_Space;
+            if (qobject_cast<QAbstractButton*>(c.data()) && (k.key == Qt::Key_Space || k.key == Qt::Key_Return) && !tick)
                 continue;
             c->setFocus(Qt::OtherFocusReason);
             const QString text = EditableText(c);
             if (!in.Run(c, QString::fromLatin1(k.name), [&] { Press(c, k.key, k.mods); }))
+                return false;
+            if (tick && c && c->isVisible() && c->isEnabled() &&
+                !in.Run(c, QStringLiteral("Space again"), [&] { Press(c, k.key, k.mods); }))
                 return false;
             if (c)
                 if (const QString fault = TextKeptFault(c, where, text, k.name); !fault.isEmpty())
@@ -820,7 +1231,10 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
         if (!w || !Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()))
             continue;
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            for (const QPoint& at : RowsOf(view)) {
+            std::vector<QPoint> rows = RowsOf(view);
+
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const QPoint at = rows[r];
                 QPointer<QWidget> vp(view->viewport());
                 for (const bool twice : {false, true}) {
                     if (!c || !vp || !in.Alive())
@@ -848,6 +1262,49 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
     return in.faults_;
 }
 
+namespace {
+
+// Return in each box of a window whose default button closes it, that
+// button held: what one Return makes is the box's own doing (an action
+// applied on the key's press and on its release), named with the count.
+QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const QList<QPointer<QPushButton>>& closing,
+                                   const std::function<long()>& made,
+                                   const std::function<void(const std::function<void()>&)>& settle)
+{
+    QStringList out;
+    QPointer<QWidget> win(window);
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
+            boxes << e;
+    for (const QPointer<QLineEdit>& box : boxes) {
+        if (!win || !win->isVisible())
+            break;
+        if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+            continue;
+        box->setFocus(Qt::OtherFocusReason);
+        const long before = made();
+        QString pressed = QStringLiteral("the default button");
+        for (const QPointer<QPushButton>& b : closing)
+            if (b && b->isDefault())
+                pressed = Named(b);
+        {
+            std::vector<std::unique_ptr<QSignalBlocker>> held;
+            for (const QPointer<QPushButton>& b : closing)
+                if (b)
+                    held.push_back(std::make_unique<QSignalBlocker>(b.data()));
+            settle([&] { Press(box, Qt::Key_Return, Qt::NoModifier); });
+        }
+        const long byReturn = made() - before;
+        if (byReturn > 0 && box)
+            out << where + QStringLiteral(": ") + Named(box) + QStringLiteral(": one Return made %1 of its own beside pressing ").arg(byReturn) +
+                       pressed + QStringLiteral(", which was held");
+    }
+    return out;
+}
+
+}  // namespace
+
 QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made)
 {
     QStringList out;
@@ -872,15 +1329,23 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
         Drain();
         watch.stop();
     };
-    // A Return that presses OK or Close ends the window: that is the walk's
-    // own OK step.
-    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+    // A Return that presses OK or Close ends the window (that is the walk's
+    // own OK step): the button is held, its press doing nothing, and one
+    // Return in a box must then make nothing of its own.
+    // (All the closing buttons are held: the dialog's default moves to the
+    // button the focus was on last.)
+    QList<QPointer<QPushButton>> closing;
+    bool closes = false;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
         const QString t = b->text().remove(QLatin1Char('&')).trimmed();
-        if (b->isDefault() && b->isVisible() && b->isEnabled())
-            for (const char* closes : {"OK", "Close", "Cancel", "Exit", "Done", "Yes", "No", "Save"})
-                if (t == QLatin1String(closes))
-                    return out;
+        for (const char* word : {"OK", "Close", "Cancel", "Exit", "Done", "Yes", "No", "Save"})
+            if (t == QLatin1String(word) && b->isVisible()) {
+                closing << b;
+                closes = closes || (b->isDefault() && b->isEnabled());
+            }
     }
+    if (closes)
+        return ReturnBesideItsDefault(window, where, closing, made, settle);
     QList<QPointer<QLineEdit>> boxes;
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
         if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
@@ -955,12 +1420,8 @@ QString WheelWithoutFocusFault(const QString& where, const QWidget* control, con
     const QString now = WheelValue(control);
     if (now != valueBefore)
         changed << QStringLiteral("its value from %1 to %2").arg(valueBefore, now);
-    const std::map<QString, QString> study = StudyNow();
-    for (const auto& [name, before] : studyBefore) {
-        const auto at = study.find(name);
-        if (at == study.end() || at->second != before)
-            changed << name;
-    }
+    if (!studyBefore.empty())
+        changed << StudyChanged(studyBefore, StudyNow());
     if (changed.isEmpty())
         return {};
     return where + QStringLiteral(": ") + Named(control) + QStringLiteral(": ") + wheel +
@@ -1165,6 +1626,8 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
     const QString cancelName = cancel ? Named(cancel) : QString();
     QPointer<QWidget> to(EscTarget(window));
     const QString toName = to ? Named(to) : QString();
+    const bool cancels = HasCancel(window) && !StoredAsItCloses().count(klass);
+    const std::map<QString, QString> studyBefore = cancels ? StudyNow() : std::map<QString, QString>{};
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(to.data(), &press);
     if (to) {
@@ -1180,7 +1643,7 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
         QThread::msleep(5);
     }
     if (!win || !win->isVisible())
-        return {};
+        return CancelKeptFault(where + QStringLiteral(": Esc pressed to ") + toName, studyBefore, cancels);
     if (!cancelName.isEmpty())
         return where + QStringLiteral(": ") + klass + QStringLiteral(" has ") + cancelName +
                QStringLiteral(" but Esc pressed to ") + toName + QStringLiteral(" did not close it");

@@ -41,7 +41,8 @@ namespace crawljudge {
 // first still alive, named), each control's value its own (a slider within
 // its range, a list's current row one it holds). Return and Escape that reach the window itself are held
 // back (the window's default button and its closing are the walk's own
-// steps), and so are Space and Return on a button (its click).
+// steps), and so are Space and Return on a button (its click; a tick is
+// given Space twice, turned and turned back, as the user turns it).
 // `walkedElsewhere` names the menu items the caller runs as steps of their
 // own (the main window's commands, in the walk's order): left here.
 QStringList JudgeInput(QWidget* window, const QString& where,
@@ -67,6 +68,31 @@ void SayInputOnDeath();
 // control's value too. Set once by the caller; without it only the value is
 // judged.
 void SetStudyState(std::function<std::map<QString, QString>()> state);
+
+// The records the user made that the windows show or edit (markers,
+// polygons, contours, stations), counted by kind, and the questions the
+// program has asked so far: after each input JudgeInput gives, a count
+// lower with no question asked and no window opened is a fault naming the
+// input and the kind. Set once by the caller; without it records are not
+// judged.
+//
+// After each input JudgeInput also judges: the window keeps its title; the
+// application's focus and active window stay in the window (or in one the
+// input opened); no other tick or choice of the window turns with the
+// control given the input (those of one exclusive set aside); a spin box's
+// or slider's range stays a range, Up, Down, Page Up and Page Down move its
+// value their way or leave it at the end it was at, and the wheel moves it
+// its way or not at all;
+// in a window with a Cancel, no key, click or wheel on a control changes
+// the study (SetStudyState), which Cancel could not give back.
+void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked);
+
+// A window with a Cancel closed (by Esc, its title bar or its Cancel) gives
+// up what was done in it: the study changed since `studyBefore` is a fault
+// naming `what` (the window and the input) and what changed, both ways
+// (a setting changed, added or taken away). EscFault judges this itself.
+QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels);
+bool CancelsOnClose(const QWidget* window);
 
 // A wheel turned over a spin box, combo box or slider without the focus that
 // changed its value or the study: the control, the wheel and what changed.

@@ -16,6 +16,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -406,6 +408,52 @@ TEST_F(CrawlJudge, AReturnThatAppliesTheActionTwiceIsNamed)
         // The Return did reach the default button.
         EXPECT_GE(contours->count(), 2);
         level->removeEventFilter(&twice);
+    }
+}
+
+// Return in a box of a window whose default is OK applying the action on
+// the key's press and on its release, as Manual Contour's once did: with OK
+// held, one Return must make nothing of its own; the box leaving Return to
+// OK passes.
+TEST_F(CrawlJudge, AReturnBesideAnOkThatAppliesOfItsOwnIsNamed)
+{
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted);
+        QDialog window;
+        window.setObjectName(QStringLiteral("frmContourUserDef"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* id = new QLineEdit(QStringLiteral("Manual 3"));
+        id->setObjectName(QStringLiteral("tbxID"));
+        layout->addWidget(id);
+        auto* contours = new QListWidget;
+        layout->addWidget(contours);
+        auto* apply = new QPushButton(QStringLiteral("Apply"));
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        ok->setDefault(true);
+        layout->addWidget(apply);
+        layout->addWidget(ok);
+        const auto applyContour = [contours, id] { contours->addItem(id->text()); };
+        QObject::connect(apply, &QPushButton::clicked, contours, applyContour);
+        QObject::connect(ok, &QPushButton::clicked, &window, [&window, applyContour] {
+            applyContour();
+            window.accept();
+        });
+        AddsOnRelease onRelease(applyContour);
+        if (planted) {
+            QObject::connect(id, &QLineEdit::returnPressed, contours, applyContour);
+            id->installEventFilter(&onRelease);
+        }
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::ReturnAppliesOnce(&window, QStringLiteral("frmContourUserDef"),
+                                                                 [contours] { return long(contours->count()); });
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmContourUserDef", "tbxID", "one Return made 2 of its own", "\"OK\"", "held"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_TRUE(window.isVisible());
+        id->removeEventFilter(&onRelease);
     }
 }
 
@@ -868,6 +916,389 @@ TEST_F(CrawlJudge, ControlsOverTheirCousinsAreNamedWhateverTheirParents)
             else
                 EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n" << faults.join('\n').toStdString();
         }
+}
+
+// A frame meeting a box from each side, and a box lying across it: a frame
+// holds only what it wholly covers, whichever of its sides or corners the
+// box meets it by.
+TEST_F(CrawlJudge, AFrameHoldsNoBoxItOnlyMeetsFromAnySide)
+{
+    const struct Case {
+        const char* side;
+        QRect box;
+    } cases[] = {
+        {"from the left", {40, 50, 60, 24}},   {"from the right", {160, 60, 60, 24}},
+        {"from above", {120, 20, 40, 30}},    {"from below", {110, 110, 40, 30}},
+        {"across it", {70, 70, 160, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        QWidget window;
+        auto* frame = new QFrame(&window);
+        frame->setObjectName(QStringLiteral("fraSite"));
+        frame->setGeometry(90, 40, 90, 80);
+        auto* box = new QLineEdit(&window);
+        box->setObjectName(QStringLiteral("tbxHeight"));
+        box->setGeometry(c.box);
+        window.resize(260, 160);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::Overlaps(&window, QStringLiteral("frmSite"));
+        EXPECT_TRUE(Names(faults, {"frmSite", "QFrame(fraSite)", "tbxHeight"})) << faults.join('\n').toStdString();
+    }
+}
+
+// The study a wheel without the focus must leave alone, both ways: a wheel
+// that takes a stored key away or adds one is named, as one that changes it.
+class StoresOnWheel final : public QObject {
+public:
+    StoresOnWheel(QWidget* over, std::function<void()> store) : over_(over), store_(std::move(store))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~StoresOnWheel() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == over_ && e->type() == QEvent::Wheel && !over_->hasFocus())
+            store_();
+        return false;
+    }
+
+private:
+    QWidget* over_;
+    std::function<void()> store_;
+};
+
+TEST_F(CrawlJudge, AWheelWithoutTheFocusThatTakesAwayOrAddsAStoredKeyIsNamed)
+{
+    const struct Case {
+        const char* what;
+        std::function<void(std::map<QString, QString>&)> store;
+        const char* named;
+    } cases[] = {
+        {"taken away", [](std::map<QString, QString>& st) { st.erase(QStringLiteral("the stored settings (Map.ini)")); },
+         "the stored settings (Map.ini) (taken away)"},
+        {"added", [](std::map<QString, QString>& st) { st[QStringLiteral("the stored settings (Datum.ini)")] = QStringLiteral("NAD27"); },
+         "the stored settings (Datum.ini) (added)"},
+        {"none", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, QString> study{{QStringLiteral("the stored settings (Map.ini)"), QStringLiteral("Datum=NAD83")},
+                                         {QStringLiteral("the job's changed mark"), QStringLiteral("unchanged")}};
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmOptionsMap"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* combo = new QComboBox;
+        combo->setObjectName(QStringLiteral("cboDatum"));
+        combo->addItems({QStringLiteral("NAD 27"), QStringLiteral("NAD 83")});
+        layout->addWidget(combo);
+        layout->addWidget(new QPushButton(QStringLiteral("Refresh")));
+        std::unique_ptr<StoresOnWheel> stores;
+        if (c.store)
+            stores = std::make_unique<StoresOnWheel>(combo, [&] { c.store(study); });
+        crawljudge::SetStudyState([&study] { return study; });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmOptionsMap"));
+        crawljudge::SetStudyState({});
+        if (c.named)
+            EXPECT_TRUE(Names(faults, {"frmOptionsMap", "cboDatum", "without the focus changed", c.named}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// An unnamed list the keys meet empty is recorded by its window and
+// "(unnamed)", as a named one is by its name.
+TEST_F(CrawlJudge, AnUnnamedListKeyedEmptyIsRecordedAsUnnamed)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmRadials"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QListWidget);
+    window.show();
+    QApplication::processEvents();
+    const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmRadials"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_EQ(crawljudge::EmptyListsKeyed(), std::vector<QString>{QStringLiteral("frmRadials/(unnamed)")});
+}
+
+// A window with a Cancel gives up what its controls did: a combo whose wheel
+// (with the focus) stores its setting at once, and an Esc that recentres the
+// map before the window closes, are named with what changed; the same
+// window storing nothing until OK passes.
+class RecentresOnReject final : public QDialog {
+public:
+    explicit RecentresOnReject(std::function<void()> recentre) : recentre_(std::move(recentre)) {}
+    void reject() override
+    {
+        if (recentre_)
+            recentre_();
+        QDialog::reject();
+    }
+
+private:
+    std::function<void()> recentre_;
+};
+
+TEST_F(CrawlJudge, ACancelOrEscThatKeepsWhatTheHandDidIsNamed)
+{
+    for (const char* plant : {"the wheel stores", "Esc recentres", "none"}) {
+        SCOPED_TRACE(plant);
+        const QString planted = QString::fromLatin1(plant);
+        std::map<QString, QString> study{{QStringLiteral("the stored settings (Map.ini)"), QStringLiteral("Datum=NAD83")},
+                                         {QStringLiteral("the map's centre and scale"), QStringLiteral("40.8136 -96.7026 1:250000")}};
+        crawljudge::SetStudyState([&study] { return study; });
+        RecentresOnReject window(planted == QLatin1String("Esc recentres") ? std::function<void()>([&study] {
+            study[QStringLiteral("the map's centre and scale")] = QStringLiteral("41.2565 -95.9345 1:250000");
+        }) : std::function<void()>());
+        window.setObjectName(QStringLiteral("frmOptionsMap"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* combo = new QComboBox;
+        combo->setObjectName(QStringLiteral("cboDatum"));
+        combo->addItems({QStringLiteral("NAD 27"), QStringLiteral("NAD 83")});
+        combo->setCurrentIndex(1);
+        layout->addWidget(combo);
+        if (planted == QLatin1String("the wheel stores"))
+            QObject::connect(combo, &QComboBox::currentIndexChanged, &window, [&study, combo] {
+                study[QStringLiteral("the stored settings (Map.ini)")] = QStringLiteral("Datum=") + combo->currentText();
+            });
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+        layout->addWidget(ok);
+        layout->addWidget(cancel);
+        window.show();
+        QApplication::processEvents();
+        QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("Options > Map"));
+        if (const QString f = crawljudge::EscFault(&window, QStringLiteral("Options > Map")); !f.isEmpty())
+            faults << f;
+        crawljudge::SetStudyState({});
+        if (planted == QLatin1String("the wheel stores"))
+            EXPECT_TRUE(Names(faults, {"Options > Map", "cboDatum", "the wheel", "(focused)", "the stored settings (Map.ini)",
+                                       "Cancel"}))
+                << faults.join('\n').toStdString();
+        else if (planted == QLatin1String("Esc recentres"))
+            EXPECT_TRUE(Names(faults, {"Options > Map", "Esc", "closed the window but changed the map's centre and scale"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// Shift+Tab in a box of a calculator handing the keys to the main window is
+// named; the same window keeping them passes.
+TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
+{
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted);
+        QWidget main;
+        main.setObjectName(QStringLiteral("frmMain"));
+        main.setWindowTitle(QStringLiteral("Orbalyx"));
+        auto* mainBox = new QLineEdit(&main);
+        main.setGeometry(40, 40, 300, 200);
+        main.show();
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmLatLonCalc"));
+        window.setWindowTitle(QStringLiteral("Lat/Lon/Bearing Calculator"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* lat = new QLineEdit(QStringLiteral("40.8136"));
+        lat->setObjectName(QStringLiteral("tbxLat"));
+        auto* lon = new QLineEdit(QStringLiteral("-96.7026"));
+        lon->setObjectName(QStringLiteral("tbxLon"));
+        layout->addWidget(lat);
+        layout->addWidget(lon);
+        class HandsAway final : public QObject {
+        public:
+            explicit HandsAway(QWidget* to) : to_(to) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) {
+                    to_->activateWindow();
+                    to_->setFocus();
+                    return true;
+                }
+                return false;
+            }
+
+        private:
+            QWidget* to_;
+        } away(mainBox);
+        if (planted)
+            lon->installEventFilter(&away);
+        window.setGeometry(400, 60, 260, 120);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmLatLonCalc"));
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmLatLonCalc", "the keys went to", "frmMain"})) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        lon->removeEventFilter(&away);
+    }
+}
+
+// Delete on a record bar deleting the shown marker with no question is
+// named; the same bar asking first passes.
+TEST_F(CrawlJudge, AKeyThatDeletesARecordWithoutAskingIsNamed)
+{
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        std::vector<QString> markers{QStringLiteral("Mast 7"), QStringLiteral("Water Tower"), QStringLiteral("Ridge")};
+        crawljudge::SetRecordCounts([&markers] { return std::map<QString, long>{{QStringLiteral("the job's markers"), long(markers.size())}}; },
+                                    [this] { return long(told->asked.size()); });
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmMarkerEdit"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new QSlider(Qt::Horizontal);
+        bar->setObjectName(QStringLiteral("barRecord"));
+        bar->setRange(1, 3);
+        layout->addWidget(bar);
+        class DeletesOnKey final : public QObject {
+        public:
+            explicit DeletesOnKey(std::function<void()> del) : del_(std::move(del)) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
+                    del_();
+                return false;
+            }
+
+        private:
+            std::function<void()> del_;
+        } deletes([&] {
+            if (markers.empty())
+                return;
+            if (asks && MsgBox(QStringLiteral("Delete %1?").arg(markers.front()), vbOKCancel, QStringLiteral("Confirm Deletion")) != vbOK)
+                return;
+            markers.erase(markers.begin());
+        });
+        bar->installEventFilter(&deletes);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmMarkerEdit"));
+        crawljudge::SetRecordCounts({}, {});
+        if (!asks)
+            EXPECT_TRUE(Names(faults, {"frmMarkerEdit", "barRecord", "Delete", "1 of the job's markers gone with no question asked"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        bar->removeEventFilter(&deletes);
+    }
+}
+
+// One input, one thing: Space on the Ring tick also turning the Dot tick is
+// named with both; the ticks of one exclusive set turning together pass.
+TEST_F(CrawlJudge, AnInputThatAlsoTurnsAnotherTickIsNamed)
+{
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmMarkerAdd"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* ring = new QCheckBox(QStringLiteral("Ring"));
+        ring->setObjectName(QStringLiteral("chkRing"));
+        auto* dot = new QCheckBox(QStringLiteral("Dot"));
+        dot->setObjectName(QStringLiteral("chkDot"));
+        dot->setChecked(true);
+        auto* nad27 = new QRadioButton(QStringLiteral("NAD 27"));
+        auto* nad83 = new QRadioButton(QStringLiteral("NAD 83"));
+        nad83->setChecked(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{ring, dot, nad27, nad83})
+            layout->addWidget(w);
+        if (planted)
+            QObject::connect(ring, &QCheckBox::toggled, dot, [dot] { dot->setChecked(!dot->isChecked()); });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmMarkerAdd"));
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmMarkerAdd", "chkRing", "also turned", "chkDot"})) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// A window keeps its title: a channel change retitling the Contour
+// Calculator with another calculator's title is named with both titles.
+TEST_F(CrawlJudge, AnInputThatRetitlesTheWindowIsNamed)
+{
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmCalcContour"));
+        window.setWindowTitle(QStringLiteral("Contour Calculator"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* channel = new QSpinBox;
+        channel->setObjectName(QStringLiteral("spnChannel"));
+        channel->setRange(201, 300);
+        channel->setValue(237);
+        layout->addWidget(channel);
+        if (planted)
+            QObject::connect(channel, &QSpinBox::valueChanged, &window,
+                             [&window] { window.setWindowTitle(QStringLiteral("Distance Calculator")); });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmCalcContour"));
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"frmCalcContour", ": Up: ", "retitled the window from \"Contour Calculator\" to "
+                                                                       "\"Distance Calculator\""}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// A step of What If's channel above 220 setting the box's range backwards
+// (300 to 221), and a slider whose Page Up moves it down, are named; the
+// same controls stepping their way, or sitting at their end, pass.
+TEST_F(CrawlJudge, AStepThatTurnsARangeBackwardsOrMovesTheWrongWayIsNamed)
+{
+    const struct Case {
+        const char* what;
+        bool backwards;
+        bool wrongWay;
+        QStringList named;
+    } cases[] = {
+        {"range backwards", true, false, {"frmWhatIf", "spnChannel", "left no range to step in, 300 in 300..300", "(was 220 in 201..300)"}},
+        {"wrong way", false, true, {"frmWhatIf", "sliderERP", "Page Up", "moved the value up"}},
+        {"sound", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmWhatIf"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* channel = new QSpinBox;
+        channel->setObjectName(QStringLiteral("spnChannel"));
+        channel->setRange(201, 300);
+        channel->setValue(220);
+        layout->addWidget(channel);
+        auto* erp = new QSlider(Qt::Horizontal);
+        erp->setObjectName(QStringLiteral("sliderERP"));
+        erp->setRange(0, 100);
+        erp->setValue(37);
+        layout->addWidget(erp);
+        if (c.backwards)
+            QObject::connect(channel, &QSpinBox::valueChanged, channel, [channel](int v) {
+                if (v > 220)
+                    channel->setRange(300, 221);
+            });
+        if (c.wrongWay)
+            QObject::connect(erp, &QSlider::actionTriggered, erp, [erp](int action) {
+                if (action == QAbstractSlider::SliderPageStepAdd)
+                    erp->setSliderPosition(erp->value() - erp->pageStep());
+            });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmWhatIf"));
+        if (!c.named.isEmpty())
+            EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
 }
 
 TEST_F(CrawlJudge, APlainDialogOrATimerLeftBehindCountsWhateverItsClass)

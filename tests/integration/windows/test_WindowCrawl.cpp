@@ -33,6 +33,9 @@
 #include "app/core/modFormState.h"
 #include "app/core/modStartup.h"
 #include "app/core/windows/NumberBox.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modMarkers.h"
+#include "app/map/modMapState.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/contours/editor/frmContourUserDef.h"
@@ -475,6 +478,17 @@ const std::map<QString, QStringList>& ListsFilledByAction()
     return by;
 }
 
+// Windows whose action makes nothing until the user has made a shape, by
+// class: the buttons that make it, pressed first, so that a Return in a box
+// reaches the action as the user's does (a circle of the radius typed).
+const std::map<QString, QStringList>& ShapeMadeFirst()
+{
+    static const std::map<QString, QStringList> by{
+        {"frmContourUserDef", {"Circle"}},
+    };
+    return by;
+}
+
 // Lists, tables and trees the keys meet holding no row, by "<window
 // class>/<name>", and why.
 const std::map<QString, QString>& EmptyWhenKeyed()
@@ -662,6 +676,29 @@ void WriteCrawlTerrain(const QString& folder)
     }
 }
 
+// The records of the open job the windows show and edit, counted by kind:
+// the markers in its database and the local one, its polygons, the rows of
+// its station table. (The contour managers' rows are those of the group a
+// tab shows: a tab turned changes them, nothing is gone.)
+std::map<QString, long> JobRecords()
+{
+    std::map<QString, long> out;
+    if (const QString db = Globals().gJobDBPath; !db.isEmpty() && QFileInfo::exists(db))
+        out[QStringLiteral("the job's markers")] = long(modMarkers::ReadMarkers(db).size());
+    if (const QString db = Globals().gLocalWorkDBPath; !db.isEmpty() && QFileInfo::exists(db))
+        out[QStringLiteral("the local markers")] = long(modMarkers::ReadMarkers(db).size());
+    out[QStringLiteral("the job's polygon groups")] = long(gPolyGroups().Count());
+    long stations = 0;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        for (const FrmDispGridOnly* g : t->findChildren<FrmDispGridOnly*>())
+            if (g->isStationTable())
+                for (const QAbstractItemView* v : g->findChildren<QAbstractItemView*>())
+                    if (v->model())
+                        stations += v->model()->rowCount();
+    out[QStringLiteral("the job's station rows")] = stations;
+    return out;
+}
+
 class WindowCrawl : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -685,12 +722,31 @@ protected:
             std::map<QString, QString> study;
             for (const QFileInfo& f : QDir(SettingsStore::instance().folder()).entryInfoList(QDir::Files)) {
                 QFile file(f.filePath());
-                if (file.open(QIODevice::ReadOnly))
-                    study[QStringLiteral("the stored settings (%1)").arg(f.fileName())] = QString::fromUtf8(file.readAll());
+                if (f.suffix() == QLatin1String("lock") || !file.open(QIODevice::ReadOnly))
+                    continue;
+                // The places of the windows aside (every closing stores
+                // those), and the file's heading.
+                QStringList kept;
+                bool places = false;
+                for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                    if (line.startsWith(QLatin1Char('[')))
+                        places = line.trimmed().compare(QLatin1String("[Positions]"), Qt::CaseInsensitive) == 0;
+                    if (!places && !line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#')))
+                        kept << line;
+                }
+                if (!kept.join(QString()).trimmed().isEmpty())
+                    study[QStringLiteral("the stored settings (%1)").arg(f.fileName())] = kept.join(QLatin1Char('\n'));
             }
             study[QStringLiteral("the job's changed mark")] = JobFiles().gJobChanged ? QStringLiteral("changed") : QStringLiteral("unchanged");
+            const auto& map = MapState();
+            study[QStringLiteral("the map's centre and scale")] =
+                QStringLiteral("%1 %2 1:%3").arg(map.joblat, 0, 'f', 6).arg(map.joblon, 0, 'f', 6).arg(map.scaleDenominator, 0, 'f', 0);
+            for (const auto& [kind, count] : JobRecords())
+                study[kind] = QString::number(count);
             return study;
         });
+        // The records a key must not take away unasked.
+        crawljudge::SetRecordCounts(JobRecords, [a = answers] { return long(a->asked.size()); });
     }
     void TearDown() override
     {
@@ -980,6 +1036,21 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         job = path(QStringLiteral("jobs/KNTK.fmj"));
     }
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
+    // A marker of the job's own and one of the local database, north-east
+    // of the map's centre, so that the marker editor's keys meet a record
+    // as the user's do, whichever database it shows.
+    const auto& map = MapState();
+    for (const QString& db : {Globals().gJobDBPath, Globals().gLocalWorkDBPath}) {
+        if (db.isEmpty() || !QFileInfo::exists(db))
+            continue;
+        try {
+            EXPECT_TRUE(modMarkers::AddMarker(db, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.joblat + 0.043),
+                                                   modMarkers::MarkerUnits(map.joblon + 0.061), true, true, 250}))
+                << db.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the crawl's marker could not be added to " << db.toStdString() << ": " << e.what();
+        }
+    }
     SettleFor(500);
 }
 
@@ -1597,6 +1668,15 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             return n;
         };
         const auto returnApplies = [&] {
+            if (const auto shape = ShapeMadeFirst().find(klass); shape != ShapeMadeFirst().end())
+                for (const QString& caption : shape->second)
+                    if (QAbstractButton* b = ButtonOf(win, {caption}); b && b->isEnabled()) {
+                        Say(where + QStringLiteral(" > ") + caption + QStringLiteral(" (the shape, before Return)"));
+                        b->click();
+                        SettleFor(100);
+                    }
+            if (!win || !win->isVisible())
+                return false;
             for (const QString& fault : crawljudge::ReturnAppliesOnce(win, where, made))
                 ADD_FAILURE() << fault.toStdString();
             return win && win->isVisible();
@@ -1655,6 +1735,23 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         }
         return false;
     };
+    // A place typed and then given up, as the user gives it up: in the
+    // windows whose action takes a place typed, a place other than the one
+    // shown is typed before the window is closed, so that what the closing
+    // does with it is seen (their boxes by name, and the text typed).
+    static const std::map<QString, std::pair<const char*, const char*>> typedBeforeClosing{
+        {"frmPosn", {"txtLatM", "12"}},
+    };
+    if (const auto typed = typedBeforeClosing.find(klass); typed != typedBeforeClosing.end() && pressing.isEmpty())
+        for (QLineEdit* e : win->findChildren<QLineEdit*>())
+            if (e->objectName() == QLatin1String(typed->second.first) && e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+                Say(where + QStringLiteral(": \"") + QString::fromLatin1(typed->second.second) + QStringLiteral("\" typed into ") +
+                    e->objectName() + QStringLiteral(", then given up"));
+                crawlkeeps::TypeInto(e, QString::fromLatin1(typed->second.second));
+                break;
+            }
+    if (!win || !win->isVisible())
+        return;
     // Windows closed only by their own buttons and by Esc, their Cancel:
     // the title bar is left out for them.
     static const std::map<QString, QString> answeredOnly{
@@ -1665,8 +1762,13 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     if (byTitleBar && answeredOnly.count(klass)) {
         // straight to its Cancel
     } else if (byTitleBar) {
+        const bool cancels = crawljudge::CancelsOnClose(win);
+        const std::map<QString, QString> studyBefore = cancels ? crawljudge::StudyNow() : std::map<QString, QString>{};
         titleBar();
         EXPECT_TRUE(gone()) << where.toStdString() << " did not close by its title bar";
+        if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its title bar's close box"), studyBefore, cancels);
+            !fault.isEmpty() && (!win || !win->isVisible()))
+            ADD_FAILURE() << fault.toStdString();
     } else {
         JudgeEsc(win, where);
         if (win && win->isVisible() && !answeredOnly.count(klass)) {
