@@ -1,33 +1,15 @@
 // The check that holds a document's figures to the program's reads the figure of
 // the section it names and of no other.
 #include "tests/integration/ProgramFixture.h"
+#include "tests/testmain/CaughtFailures.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
 using integration::ExpectDocumentFigure;
-
-namespace {
-
-// The failures `check` records, each message in one string.
-QStringList FailuresOf(const std::function<void()>& check)
-{
-    ::testing::TestPartResultArray results;
-    {
-        ::testing::ScopedFakeTestPartResultReporter reporter(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        check();
-    }
-    QStringList out;
-    for (int i = 0; i < results.size(); ++i)
-        out << QString::fromUtf8(results.GetTestPartResult(i).message());
-    return out;
-}
-
-}  // namespace
+using testmain::FailuresOf;
 
 TEST(DocumentFigures, AFigureIsReadFromItsOwnSectionOnly)
 {

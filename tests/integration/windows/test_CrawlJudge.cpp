@@ -8,6 +8,7 @@
 #include "tests/integration/windows/CrawlKeeps.h"
 #include "tests/integration/windows/CrawlValues.h"
 #include "tests/integration/windows/WindowManagerSession.h"
+#include "tests/testmain/CaughtFailures.h"
 
 #include "app/core/windows/NumberBox.h"
 #include "app/draw/windows/frmLabel.h"
@@ -40,7 +41,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -51,6 +51,8 @@
 #include <set>
 
 #include <unistd.h>
+
+using testmain::FailuresOf;
 
 namespace {
 
@@ -64,21 +66,6 @@ public:
     }
     QStringList asked;
 };
-
-// The failures `judge` reports through the test framework, caught.
-QStringList FailuresOf(const std::function<void()>& judge)
-{
-    ::testing::TestPartResultArray results;
-    {
-        ::testing::ScopedFakeTestPartResultReporter catching(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        judge();
-    }
-    QStringList out;
-    for (int i = 0; i < results.size(); ++i)
-        out << QString::fromUtf8(results.GetTestPartResult(i).message());
-    return out;
-}
 
 // True when one of `faults` holds every one of `names`.
 bool Names(const QStringList& faults, const QStringList& names)
