@@ -3,6 +3,7 @@
 // (a damaged copy, a killed writer's temporary, several copies): the job file
 // is left whole, old or new, and the user is told what became of the work.
 #include "JobFileFixture.h"
+#include "tests/testmain/SystemWords.h"
 
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobLock.h"
@@ -80,7 +81,7 @@ TEST_F(JobFileTest, ASaveThroughASecondNameOnAFullDiskKeepsTheOldJobUnderBothNam
     ASSERT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
     const QString said = shown()[1];
     EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + job + "\r\nThe job was not saved: ")) << said.toStdString();
-    EXPECT_TRUE(said.contains("No space left on device")) << said.toStdString();
+    EXPECT_TRUE(said.contains(SystemWords(ENOSPC))) << said.toStdString();
     EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
         << said.toStdString();
     EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
@@ -112,16 +113,16 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         const char* what;
         Fault fault;
         bool saveAs;             // Save As into the small disk (or past the limit), else Save
-        const char* reason;
+        QString reason;
         const char* advice;
     } cases[] = {
-        {"the file-size limit", SizeLimit, false, "File too large", "raise the limit and save again"},
-        {"a read-only folder", ReadOnly, false, "Read-only file system", "use Save As to save it in a folder you can write"},
-        {"Save As into a read-only folder", ReadOnly, true, "Read-only file system",
+        {"the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again"},
+        {"a read-only folder", ReadOnly, false, SystemWords(EROFS), "use Save As to save it in a folder you can write"},
+        {"Save As into a read-only folder", ReadOnly, true, SystemWords(EROFS),
          "use Save As to save it in a folder you can write"},
-        {"a full disk", Full, false, "No space left on device", "Make room on its disk and save again"},
-        {"Save As onto a full disk", Full, true, "No space left on device", "Make room on its disk and save again"},
-        {"Save As past the file-size limit", SizeLimit, true, "File too large", "raise the limit and save again"},
+        {"a full disk", Full, false, SystemWords(ENOSPC), "Make room on its disk and save again"},
+        {"Save As onto a full disk", Full, true, SystemWords(ENOSPC), "Make room on its disk and save again"},
+        {"Save As past the file-size limit", SizeLimit, true, SystemWords(EFBIG), "raise the limit and save again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The first main window, in-process, and the program as a whole, started as a
 // separate process with private folders.
 #include "app/core/AppFolders.h"
+#include "tests/testmain/SystemWords.h"
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -799,7 +800,7 @@ TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatI
     ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
     EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
         << said.toStdString();
-    EXPECT_TRUE(said.contains("File too large")) << said.toStdString();
+    EXPECT_TRUE(said.contains(SystemWords(EFBIG))) << said.toStdString();
     EXPECT_TRUE(said.contains("the job file " + job + " is as last saved")) << said.toStdString();
     const QStringList lines = said.split('\n');
     const auto told = std::find_if(lines.begin(), lines.end(),
@@ -862,7 +863,7 @@ TEST_F(ProgramProcessTest, ARecoveryCopyOnAFullDiskGoesToTheDataFolderOrSaysWhyA
             EXPECT_TRUE(said.contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
                 << said.toStdString();
             for (const QString& folder : {jobDisk.folder(), userFolder})
-                EXPECT_TRUE(said.contains("not in " + folder + ": No space left on device")) << said.toStdString();
+                EXPECT_TRUE(said.contains("not in " + folder + ": " + SystemWords(ENOSPC))) << said.toStdString();
             EXPECT_TRUE(said.contains("the job file " + job + " is as last saved")) << said.toStdString();
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/tools/FileTools.h"
+#include "tests/testmain/SystemWords.h"
 #include "platform/tools/TempMark.h"
 #include "tests/testmain/SmallDisk.h"
 
@@ -459,7 +460,7 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
                 EXPECT_EQ(e.systemError(), ENOSPC);
             }
         }
-        EXPECT_TRUE(why.contains("No space left on device")) << why.toStdString();
+        EXPECT_TRUE(why.contains(SystemWords(ENOSPC))) << why.toStdString();
         EXPECT_TRUE(why.contains("unchanged")) << why.toStdString();
         EXPECT_TRUE(readAll(job) == before) << "size now " << readAll(job).size();
         EXPECT_TRUE(readAll(other) == before) << "size now " << readAll(other).size();
@@ -499,7 +500,7 @@ TEST(FileTools, AWriteStoppedByTheFileSizeLimitSaysFileTooLarge)
     }
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(why.contains("File too large")) << why.toStdString();
+    EXPECT_TRUE(why.contains(SystemWords(EFBIG))) << why.toStdString();
     EXPECT_EQ(number, EFBIG);
     EXPECT_EQ(readAll(target), QByteArray("old"));
     EXPECT_EQ(entries(tmp.path()), QStringList{"Littleton.mst"});
@@ -518,7 +519,7 @@ TEST(FileTools, AWriteStoppedByTheFileSizeLimitSaysFileTooLarge)
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(written);
     }
-    EXPECT_TRUE(why.contains("File too large")) << why.toStdString();
+    EXPECT_TRUE(why.contains(SystemWords(EFBIG))) << why.toStdString();
     EXPECT_EQ(readAll(target), QByteArray("old"));
     EXPECT_EQ(entries(tmp.path()), QStringList{"Littleton.mst"});
 }

@@ -1,4 +1,5 @@
 #include "platform/tools/FileTools.h"
+#include "tests/testmain/SystemWords.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "tests/testmain/GrowthRatio.h"
@@ -472,10 +473,10 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
     const struct {
         const char* what;
         Fault fault;
-        const char* reason;
-    } cases[] = {{"no space", Full, "No space left on device"},
-                 {"the file-size limit", SizeLimit, "File too large"},
-                 {"a read-only folder", ReadOnly, "Read-only file system"}};
+        QString reason;
+    } cases[] = {{"no space", Full, SystemWords(ENOSPC)},
+                 {"the file-size limit", SizeLimit, SystemWords(EFBIG)},
+                 {"a read-only folder", ReadOnly, SystemWords(EROFS)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(tmp.filePath(QString("small%1").arg(int(c.fault))), 1024 * 1024);

@@ -1,4 +1,5 @@
 #include "app/core/AppFolders.h"
+#include "tests/testmain/SystemWords.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/XmlStore.h"
@@ -629,7 +630,7 @@ TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoF
     QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains("No space left on device") && logged.contains(file)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(SystemWords(ENOSPC)) && logged.contains(file)) << logged.toStdString();
     EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
 }
 

@@ -1,4 +1,5 @@
 #include "app/core/AppFolders.h"
+#include "tests/testmain/SystemWords.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -169,8 +170,8 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
     const struct {
         const char* what;
         bool sizeLimit;
-        const char* reason;
-    } cases[] = {{"a full disk", false, "No space left on device"}, {"the file-size limit", true, "File too large"}};
+        QString reason;
+    } cases[] = {{"a full disk", false, SystemWords(ENOSPC)}, {"the file-size limit", true, SystemWords(EFBIG)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.sizeLimit && !disk.mounted())
