@@ -346,7 +346,7 @@ public:
     {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible())
-                before_.insert(t);
+                before_.emplace(t, t);
         watch_.setInterval(20);
         QObject::connect(&watch_, &QTimer::timeout, [this] { DealWithPopups(); });
     }
@@ -382,9 +382,15 @@ public:
         watch_.stop();
         if (!guard_.Looped().isEmpty())
             faults_ << name + QStringLiteral(": ") + guard_.Looped();
-        // A window the input opened (an editor a double-click opens) closed again.
-        for (QWidget* t : QApplication::topLevelWidgets()) {
-            if (!t->isVisible() || before_.count(t) || t == win_)
+        // A window the input opened (an editor a double-click opens) closed
+        // again. Closing one may take others with it (an editor's companion
+        // windows): each is held by a guard and passed over once gone.
+        std::vector<QPointer<QWidget>> tops;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            tops.emplace_back(t);
+        for (const QPointer<QWidget>& guard : tops) {
+            QWidget* t = guard.data();
+            if (!t || !t->isVisible() || WasBefore(t) || t == win_)
                 continue;
             if (auto* combo = ComboOf(t)) {
                 combo->hidePopup();
@@ -486,7 +492,7 @@ private:
             p->close();
             return;
         }
-        if (QWidget* m = QApplication::activeModalWidget(); m && m != win_ && !before_.count(m) && m->isVisible()) {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != win_ && !WasBefore(m) && m->isVisible()) {
             opened_ << Named(m) + QStringLiteral(" \"") + m->windowTitle() + QLatin1Char('"');
             openedNow_.emplace_back(m);
             Close(m);
@@ -530,7 +536,14 @@ private:
     // The input being run, by its name.
     QString under_;
     std::function<bool(const QAction*)> walkedElsewhere_;
-    std::set<const QWidget*> before_;
+    // The windows shown before the inputs, each with a guard: a window made
+    // later where one of them was freed is not one of them.
+    std::map<const QWidget*, QPointer<QWidget>> before_;
+    bool WasBefore(const QWidget* t) const
+    {
+        const auto it = before_.find(t);
+        return it != before_.end() && it->second;
+    }
     // The windows this input opened, and those each control's inputs
     // opened before, by control.
     std::vector<QPointer<QWidget>> openedNow_;

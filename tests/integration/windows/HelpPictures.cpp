@@ -505,8 +505,12 @@ TEST_F(HelpPictures, CoverageAndInterference)
     ASSERT_TRUE(WaitFor(finished, kServerBoundMs)) << "the server did not finish within the bound";
     ASSERT_TRUE(WaitFor([w] { return w->menuItem(QStringLiteral("mnuPropCover"))->isEnabled(); }, 60000));
     // The queue window is put away, as the user does once the grids are done.
+    // Closing one may take others with it: each is held by a guard.
+    std::vector<QPointer<QWidget>> tops;
     for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->isVisible() && t != w && t->windowType() == Qt::Window)
+        tops.emplace_back(t);
+    for (const QPointer<QWidget>& t : tops)
+        if (t && t->isVisible() && t != w && t->windowType() == Qt::Window)
             t->close();
 
     w->menuItem(QStringLiteral("mnuPropCover"))->trigger();

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -344,6 +345,64 @@ TEST_F(CrawlJudge, ADoubleClickOpeningAnotherCopyEachTimeIsNamed)
         else
             EXPECT_TRUE(faults.isEmpty()) << c.window << ":\n" << faults.join('\n').toStdString();
     }
+}
+
+// An editor opened with companion windows that go with it as it closes, as
+// the AM station editor's tower table, map and pattern go with the editor.
+// Whichever of them the judge closes first takes the others at once: the
+// judge, closing what the double-click opened, must not look at a window
+// already gone. Its memory is kept and cleared, so a look at it fails at
+// once, not only now and then, as a look at freed memory does.
+class GoesWithOthers final : public QWidget {
+public:
+    GoesWithOthers(QWidget* owner, std::vector<QPointer<QWidget>>& set)
+        : QWidget(owner, Qt::Window), set_(set)
+    {
+        set_.emplace_back(this);
+    }
+    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
+            if (w && w != this)
+                delete w.data();
+        QWidget::closeEvent(e);
+    }
+
+private:
+    std::vector<QPointer<QWidget>>& set_;
+};
+
+TEST_F(CrawlJudge, WindowsThatCloseTogetherAreClosedWithoutALookAtOnesGone)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmShortsAM"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* rows = new QListWidget;
+    rows->setObjectName(QStringLiteral("lstShorts"));
+    rows->addItems({QStringLiteral("KABC"), QStringLiteral("KBCD")});
+    layout->addWidget(rows);
+    std::vector<QPointer<QWidget>> editor;
+    int opened = 0;
+    QObject::connect(rows, &QListWidget::itemDoubleClicked, &window, [&](QListWidgetItem*) {
+        for (const QPointer<QWidget>& w : editor)
+            delete w.data();
+        editor.clear();
+        for (const char* title : {"Create an AM Station:", "Tower Table", "Tower Map", "Pattern", "Augmentations"}) {
+            auto* w = new GoesWithOthers(&window, editor);
+            w->setWindowTitle(QString::fromLatin1(title));
+            w->show();
+        }
+        ++opened;
+    });
+    window.show();
+    QApplication::processEvents();
+    crawljudge::JudgeInput(&window, QStringLiteral("frmShortsAM"));
+    EXPECT_GE(opened, 1);
+    for (const QPointer<QWidget>& w : editor)
+        EXPECT_FALSE(w && w->isVisible()) << w->windowTitle().toStdString() << " left open";
 }
 
 // A box whose own handler adds a contour on Return's release, beside the
