@@ -48,6 +48,21 @@ void show()
 
 const QStringList& MRUList() { return list(); }
 
+QStringList AllRecentJobs()
+{
+    QStringList jobs;
+    for (const QString& p : list())
+        if (!p.isEmpty())
+            jobs << p;
+    const XmlStore store = loadStore();
+    for (const int mode : {ModeFM, ModeAM, ModeTV})
+        for (int i = 1; i <= kMRUCount; ++i)
+            if (const QString p = store.GetValue(keyOf(mode, i)).trimmed(); !p.isEmpty())
+                jobs << p;
+    jobs.removeDuplicates();
+    return jobs;
+}
+
 QString MRUFilePath() { return QDir(Globals().gUserFolder).filePath(QStringLiteral("MRUFile.xml")); }
 
 void LoadMRU(int mode)

@@ -11,6 +11,9 @@ inline constexpr int kMRUCount = 5;
 
 // The current mode's five entries, most recent first; "" for an unused place.
 const QStringList& MRUList();
+// Every job of the recent lists of all three modes, the current mode's as held
+// in memory first, each once; the stored file is only read.
+QStringList AllRecentJobs();
 // gUserFolder/MRUFile.xml.
 QString MRUFilePath();
 // Reads the mode's list, sets gLastJobFile to its first entry and shows it in

@@ -155,8 +155,8 @@ void RemoveStaleRecoveryTemporaries(const QString& path)
 
 void RemoveStaleRecoveryTemporariesOfRecentJobs()
 {
-    for (const QString& job : MRUList())
-        if (!job.trimmed().isEmpty() && QFileInfo(job).isFile())
+    for (const QString& job : AllRecentJobs())
+        if (QFileInfo(job).isFile())
             RemoveStaleRecoveryTemporaries(job);
 }
 

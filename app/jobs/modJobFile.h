@@ -107,7 +107,8 @@ QString SaveRecoveryCopy(QString* why = nullptr);
 // program's data folder).
 QStringList RecoveryCopiesOf(const QString& jobFile);
 // At start: what recovery copies' writers that have ended left half written
-// beside each job of the recent files (and in the data folder) goes, as it
+// beside each job of the recent files of every service (and in the data
+// folder) goes, as it
 // goes beside a job at its opening.
 void RemoveStaleRecoveryTemporariesOfRecentJobs();
 // When the recovery copy was written, as its name says ("2026-12-31 15:04:05");

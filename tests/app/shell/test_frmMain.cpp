@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
@@ -700,20 +701,38 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
 
 // A recovery copy's writer killed half way leaves a hidden temporary beside a
 // job of the recent files: the next start removes it once that writer has
-// ended, without the job being opened; one of a running writer stays.
+// ended, without the job being opened; one of a running writer stays. A job
+// recent in another service (the program starts in FM) is swept as well.
 TEST_F(ProgramProcessTest, TheStartRemovesTheTemporariesOfEndedCopyWritersBesideTheRecentJobs)
 {
     const QString job = MakeFMJobFile(root.path(), QStringLiteral("Dillon"));
     EXPECT_EQ(run({job, "--quit-after-start"}, 120000), 0) << errors.toStdString();   // now a recent file
+    const QString tvJob = QDir(root.path()).filePath("tv jobs/Kearney.tvj");
+    ASSERT_TRUE(QDir(root.path()).mkpath("tv jobs"));
+    FileTools::WriteFileAtomic(tvJob, FileTools::ReadFile(job));
+    QString mru;
+    for (QDirIterator it(root.path(), {"MRUFile.xml"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        mru = it.next();
+    ASSERT_FALSE(mru.isEmpty());
+    {
+        XmlStore list;
+        list.Load(mru);
+        list.SetValue("TV/File2", tvJob);
+        list.Save(mru);
+    }
     const QString host = QString::fromStdString(TempMark::ThisHost());
     const QString stem = QFileInfo(job).absolutePath() + "/.Dillon recovered 2027-01-01 11-50-00.fmj.tmp~" + host;
     const QString gone = stem + "~999999999~Ab12Cd";
     const QString running = stem + "~" + QString::number(::getpid()) + "~Ef34Gh";
-    for (const QString& t : {gone, running})
+    const QString goneTv = QFileInfo(tvJob).absolutePath() + "/.Kearney recovered 2027-01-01 11-51-00.tvj.tmp~" + host +
+                           "~999999998~Ij56Kl";
+    for (const QString& t : {gone, running, goneTv})
         FileTools::WriteFileAtomic(t, QByteArray("half a copy"));
     EXPECT_EQ(run({"--quit-after-start"}, 120000), 0) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_FALSE(QFileInfo::exists(goneTv)) << "beside a job recent in TV";
+    EXPECT_TRUE(QFileInfo::exists(tvJob));
 }
 
 // Two programs, as two sessions of one user, hold one job with unsaved
