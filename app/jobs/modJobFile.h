@@ -108,8 +108,7 @@ QString SaveRecoveryCopy(QString* why = nullptr);
 QStringList RecoveryCopiesOf(const QString& jobFile);
 // At start: what recovery copies' writers that have ended left half written
 // beside each job of the recent files of every service (and in the data
-// folder) goes, as it
-// goes beside a job at its opening.
+// folder) goes, as it goes beside a job at its opening.
 void RemoveStaleRecoveryTemporariesOfRecentJobs();
 // When the recovery copy was written, as its name says ("2026-12-31 15:04:05");
 // "" for a name that is no recovery copy's.
