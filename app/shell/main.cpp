@@ -8,7 +8,10 @@
 // a testing aid for scripts that check that the program starts and ends cleanly.
 // With the environment variable ORBALYX_UNATTENDED set (another testing aid)
 // message boxes are not shown: their text goes to standard error and the
-// default button's answer is taken, so no run can wait for a person.
+// default button's answer is taken, so no run can wait for a person; a box
+// whose title is one of ORBALYX_UNATTENDED_YES (titles between semicolons)
+// is answered Yes where it asks Yes or No, as a second session's user answers
+// "Job Open Elsewhere".
 #include "app/core/AppFolders.h"
 #include "app/core/ResourceProbe.h"
 #include "app/core/modErrorTrap.h"
@@ -28,6 +31,7 @@
 #include "platform/tools/WrittenOutput.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdio>
@@ -41,8 +45,15 @@ public:
     {
         std::fprintf(stderr, "MsgBox [%s] %s\n", title.toLocal8Bit().constData(),
                      QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).toLocal8Bit().constData());
+        const int kind = buttons & 7;
+        if ((kind == vbYesNo || kind == vbYesNoCancel) && yes_.contains(title))
+            return vbYes;
         return MsgBoxDefaultAnswer(buttons);
     }
+
+private:
+    const QStringList yes_ =
+        qEnvironmentVariable("ORBALYX_UNATTENDED_YES").split(QLatin1Char(';'), Qt::SkipEmptyParts);
 };
 
 // Set as main returns: the exit that follows is the program's own.

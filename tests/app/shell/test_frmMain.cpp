@@ -753,8 +753,8 @@ TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn
         there[name] = saved;
         FileTools::WriteFileAtomic(jobs.filePath(name), saved);
     }
-    const QString lock = JobLock::LockPathOf(job);
     std::vector<std::unique_ptr<QProcess>> programs;
+    QString saidB;
     for (const char* session : {"A", "B"}) {
         const QDir r(root.path());
         QProcessEnvironment e = env;
@@ -769,11 +769,23 @@ TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn
                 e.insert("TMPDIR", folder);
         }
         auto p = std::make_unique<QProcess>();
-        ASSERT_EQ(StartWithTheJobOpen(*p, e, job), "");
-        // The second session's Yes to "Job Open Elsewhere": its program is not
-        // asked, as the first one's lock is out of its way.
         if (std::string(session) == "A") {
-            ASSERT_TRUE(QFile::remove(lock));
+            ASSERT_EQ(StartWithTheJobOpen(*p, e, job), "");
+        } else {
+            // The second session's user answers Yes to "Job Open Elsewhere",
+            // and its program joins the first one's lock.
+            e.insert("ORBALYX_UNATTENDED_YES", "Job Open Elsewhere");
+            p->setProcessEnvironment(e);
+            p->start(ORBALYX_EXE, {job});
+            ASSERT_TRUE(p->waitForStarted(10000));
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 90000 && p->state() == QProcess::Running &&
+                   !(saidB += QString::fromLocal8Bit(p->readAllStandardError())).contains("MsgBox [Job Open Elsewhere]"))
+                p->waitForReadyRead(50);
+            ASSERT_TRUE(saidB.contains("MsgBox [Job Open Elsewhere]")) << saidB.toStdString();
+            p->waitForFinished(1500);   // the open finished
+            ASSERT_EQ(p->state(), QProcess::Running) << saidB.toStdString();
         }
         programs.push_back(std::move(p));
     }
@@ -782,7 +794,8 @@ TEST_F(ProgramProcessTest, TwoProgramsEndedAtOnceEachKeepARecoveryCopyOfTheirOwn
     QStringList written;
     for (auto& p : programs) {
         const bool ended = EndsWithin(*p, 60000);
-        const QString said = QString::fromLocal8Bit(p->readAllStandardError());
+        const QString said =
+            (p == programs.back() ? saidB : QString()) + QString::fromLocal8Bit(p->readAllStandardError());
         ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
         EXPECT_EQ(p->exitCode(), 0) << said.toStdString();
         const QRegularExpressionMatch m =
