@@ -109,8 +109,12 @@ std::optional<std::int32_t> CommitShortStation(const QString& jobDb, std::int32_
             return std::nullopt;
     }
     const std::int32_t newKey = modWhatIf::NextUserApplicationId(d);
-    d.Execute(QStringLiteral("UPDATE fm_data SET application_id = ?1, app_service = 'ED' WHERE application_id = ?2"),
-              newKey, key);
+    // An edited row's service is "ED", so its class is stored as the class
+    // it was read with: a translator recorded as class D (service FX) stays
+    // DX, not a class D station.
+    d.Execute(QStringLiteral("UPDATE fm_data SET application_id = ?1, app_service = 'ED', station_class = ?2 "
+                             "WHERE application_id = ?3"),
+              newKey, after.cls, key);
     auto set = [&](const char* column, const QVariant& value) {
         d.Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1 WHERE application_id = ?2").arg(QLatin1String(column)),
                   value, newKey);
@@ -119,8 +123,6 @@ std::optional<std::int32_t> CommitShortStation(const QString& jobDb, std::int32_
         set("fac_callsign", after.mark + after.call);   // a hidden or flagged station stays so
     if (after.chan != before.chan)
         set("station_channel", after.chan);
-    if (after.cls != before.cls)
-        set("station_class", after.cls);
     if (after.iclass.trimmed() != before.iclass.trimmed())
         set("intl_class", after.iclass);
     if (after.erp && after.erp != before.erp)

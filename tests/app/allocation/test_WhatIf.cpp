@@ -255,6 +255,28 @@ TEST_F(JobDb, LoadAndReplace)
     EXPECT_FALSE(ReplaceStation(job, 424242, *s, QString(), nullptr));
 }
 
+// What If edits a row with its class as the station table shows it: a
+// translator recorded as class D is DX, a booster DB, an LPFM and an NCE
+// class D keep theirs.
+TEST_F(JobDb, WhatIfReadsARowsClassAsTheStationTableShowsIt)
+{
+    struct Row {
+        qint64 id;
+        const char* recorded;
+        const char* service;
+        const char* shown;
+    };
+    const Row rows[] = {{2001, "D", "FX", "DX"}, {2002, "D", "FB", "DB"}, {2003, "L1", "FL", "L1"},
+                        {2004, "D", "FM", "D"}, {2005, "C3", "FM", "C3"}};
+    for (const Row& r : rows)
+        AddFm(r.id, 298, r.recorded, 27.49, -81.44, "W298BU", "LIC", r.service);
+    for (const Row& r : rows) {
+        const auto s = GetGridInfo(job, QStringLiteral("frmDispJobMap:FM|Grid"), static_cast<std::int32_t>(r.id));
+        ASSERT_TRUE(s.has_value()) << r.id;
+        EXPECT_EQ(s->stationClass.toStdString(), r.shown) << r.service;
+    }
+}
+
 TEST_F(JobDb, DatumStepSeesEastPositiveAndTheTableGetsPositiveWest)
 {
     // A NAD-27 site at 30 N 97 W. The converter stands in for DatumShift,

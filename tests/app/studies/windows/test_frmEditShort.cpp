@@ -93,6 +93,24 @@ TEST_F(EditShort, CallSignEditKeepsTheOtherValuesAndTheMark)
     EXPECT_FALSE(CommitShortStation(db, 57, *before, after).has_value());
 }
 
+// A translator recorded as class D (its service FX) is edited as the DX the
+// station table shows, and stays DX once its edit is in the job.
+TEST_F(EditShort, ATranslatorIsEditedAndKeptAsDX)
+{
+    {
+        db::Database d(db);
+        d.Execute(QStringLiteral("UPDATE fm_data SET station_class = 'D', app_service = 'FX' WHERE application_id = 57"));
+    }
+    const auto before = ReadShortStation(db, 57);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->cls, QStringLiteral("DX"));
+    ShortStationValues after = *before;
+    after.call = QStringLiteral("W298BU");
+    const auto key = CommitShortStation(db, 57, *before, after);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(ReadShortStation(db, *key)->cls, QStringLiteral("DX"));
+}
+
 TEST_F(EditShort, DialogCommitsErpUnderANewKeyOnlyOnYes)
 {
     frmEditShort d(db, 57);
