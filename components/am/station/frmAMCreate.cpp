@@ -478,8 +478,9 @@ void frmAMCreate::Form_Load()
 
     RefreshBusy = true;
     for (int i = 0; i < 4; ++i) {
-        const int state = CInt(LeadingNumber(Settings().GetSetting(
-            QString::fromLatin1(kAppTitle), QStringLiteral("Settings"), QStringLiteral("frmShow%1").arg(i), 1)));
+        const int state = CInt(SettingNumber(Settings().GetSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
+                                                                   QStringLiteral("frmShow%1").arg(i), 1),
+                                             1));
         const Qt::CheckState cs = state == 0 ? Qt::Unchecked : state == 2 ? Qt::PartiallyChecked : Qt::Checked;
         if (cbxShowHide[i]->checkState() != cs) {
             cbxShowHide[i]->setCheckState(cs);
@@ -725,8 +726,8 @@ float frmAMCreate::UpdateTheoRMS()
         numberbox::Refusal(tbxLenRad->text(), QString(), kRadialWavelengths))
         return 0;
     try {
-        return TheoRms1kW(LeadingNumber(tbxTower1Height->text()), CInt(LeadingNumber(tbxNumRad->text())),
-                          static_cast<float>(LeadingNumber(tbxLenRad->text())));
+        return TheoRms1kW(TypedOr0(tbxTower1Height->text()), CInt(TypedOr0(tbxNumRad->text())),
+                          static_cast<float>(TypedOr0(tbxLenRad->text())));
     } catch (...) {
         TrapCurrent("frmAMCreate:UpdateTheoRMS:0");
         return 0;
@@ -990,9 +991,10 @@ void frmAMCreate::tbxPower_Change()
 {
     try {
         ModuleState& m = M();
-        if (!IsNumeric(tbxPower->text()) || !m.gEditable)
+        const std::optional<double> kW = TypedNumber(tbxPower->text());
+        if (!kW || !m.gEditable)
             return;
-        TakePower(LeadingNumber(tbxPower->text()));
+        TakePower(*kW);
     } catch (...) {
         TrapCurrent("Form; frmAMCreate: tbxPower_Change Line:0");
     }
@@ -1107,11 +1109,12 @@ void frmAMCreate::tbxCustomQ_Validate()
 void frmAMCreate::tbxTower1Height_Change()
 {
     ModuleState& m = M();
-    if (!IsNumeric(tbxTower1Height->text()) || !m.gEditable)
+    const std::optional<double> height = TypedNumber(tbxTower1Height->text());
+    if (!height || !m.gEditable)
         return;
     ShowRounded(tbxRMS, UpdateTheoRMS());
     if (!m.gTowers.empty())
-        m.gTowers[0].elec_hgt_deg = AmVariant::FromDouble(LeadingNumber(tbxTower1Height->text()));
+        m.gTowers[0].elec_hgt_deg = AmVariant::FromDouble(*height);
 }
 
 void frmAMCreate::tbxNumRad_Change()
@@ -1132,9 +1135,10 @@ bool frmAMCreate::tbxNumRad_Validate()
 void frmAMCreate::tbxTower1Param_Change(int param)
 {
     ModuleState& m = M();
-    if (!IsNumeric(tbxTower1Param[param]->text()) || !m.gEditable || m.gTowers.empty())
+    const std::optional<double> typed = TypedNumber(tbxTower1Param[param]->text());
+    if (!typed || !m.gEditable || m.gTowers.empty())
         return;
-    const AmVariant v = AmVariant::FromDouble(LeadingNumber(tbxTower1Param[param]->text()));
+    const AmVariant v = AmVariant::FromDouble(*typed);
     AmTower_Type& t = m.gTowers[0];
     (param == 0 ? t.topload_a : param == 1 ? t.topload_b : param == 2 ? t.topload_c : t.topload_d) = v;
 }

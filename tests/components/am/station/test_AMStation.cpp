@@ -1197,6 +1197,59 @@ TEST_F(AMStationTest, AnOmniRmsFinerThanItsBoxShowsIsSavedWhole)
     }
 }
 
+// A number typed into the tower or augmentation table is the whole text, with a decimal point:
+// a decimal comma's "1,5" and a grouped "1,234.5" are refused as no number (they were read as 15
+// and 1234.5), a leading "+" and blanks round it are taken. Typed by keys into the cell's box,
+// Return pressed.
+TEST_F(AMStationTest, ATableCellIsReadWholeNotByItsHead)
+{
+    struct Case {
+        bool augmentation;
+        const char* keys;
+        std::optional<double> kept;   // the record's value afterwards; nullopt: refused
+    };
+    const Case cases[] = {
+        {false, "1,5", std::nullopt}, {false, "1,234.5", std::nullopt}, {false, "+45", 45}, {false, " 45 ", 45},
+        {true, "1,5", std::nullopt},  {true, "+0.5", 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.augmentation ? "augmentation " : "tower ") + c.keys);
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        QLineEdit* box = nullptr;
+        AmVariant* field = nullptr;
+        if (c.augmentation) {
+            Editor().optType[2]->click();
+            GiveTheAugmentationASpan();
+            frmAugment& a = AugmentForm();
+            ASSERT_TRUE(a.GridAugment_RequestEdit(1, 3));   // Radiation
+            box = a.NewAug[1];
+            field = &M().gAugs.at(0).radiation_aug;
+        } else {
+            frmTower& t = TowerForm();
+            ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
+            box = t.NewTower[3];
+            field = &M().gTowers.at(1).phasing_deg;
+        }
+        const AmVariant before = *field;
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        ASSERT_EQ(box->text(), QString::fromLatin1(c.keys));
+        QTest::keyClick(box, Qt::Key_Return);
+        field = c.augmentation ? &M().gAugs.at(0).radiation_aug : &M().gTowers.at(1).phasing_deg;
+        if (c.kept) {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_EQ(field->ToDouble(), *c.kept);
+        } else {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Numeric value required."));
+            EXPECT_EQ(*field, before);
+        }
+        UnloadForms();
+    }
+}
+
 // "Augmented" on a station without augmentations adds one of no span, which
 // spreads over nothing: the pattern is refused naming it and its span, and
 // so is OK, until the span is typed; no NaN reaches the host.
