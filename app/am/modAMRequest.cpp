@@ -50,14 +50,13 @@ bool SettingTrue(const QString& key, bool def)
     return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-// The leading number of a setting's text; nullopt when it has none.
+// A setting's text read whole as a number; nullopt when it is none.
 std::optional<double> SettingNumber(const QString& key, const QString& def)
 {
-    bool ok = false;
-    const double v = Setting(key, def).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const textnumber::Reading r = textnumber::Read(Setting(key, def).toStdString());
+    if (!r.ok())
         return std::nullopt;
-    return v;
+    return r.value;
 }
 
 std::int32_t SettingColor(const char* key, std::int32_t def)

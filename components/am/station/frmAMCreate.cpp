@@ -960,7 +960,7 @@ bool frmAMCreate::tbxFreq_Validate()
         numberbox::Read(tbxFreq);
         return false;
     }
-    const double typed = text.toDouble();
+    const double typed = TypedOr0(text);
     if (const std::optional<float> f = FrequencyOnRaster(typed)) {
         M().gFacility.fac_frequency = AmVariant::FromSingle(*f);
         return true;
