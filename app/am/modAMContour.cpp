@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TextNumber.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -31,11 +32,13 @@ double Need(const std::optional<double>& v, const char* what)
     return *v;
 }
 
-bool LeadingNumber(const QString& text, double& v)
+// The whole text as a number, through the one reader of numbers (blanks round it and a leading
+// "+" taken, nothing after it, a decimal point).
+bool WholeNumber(const QString& text, double& v)
 {
-    bool ok = false;
-    v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v);
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    v = r.value;
+    return r.ok();
 }
 
 }  // namespace
@@ -141,7 +144,7 @@ std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule)
         return qvxAMGWave::MapKind::M3;
     }
     double v = 0;
-    if (LeadingNumber(rule, v))
+    if (WholeNumber(rule, v))
         return std::nullopt;
     return qvxAMGWave::MapKind::M3;
 }
@@ -158,7 +161,7 @@ QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders&
     if (rule.right(4).toUpper() == QLatin1String(".CSV"))
         return QFileInfo::exists(rule) ? modAMSigma::MakeUserSigmaFile(m3, rule) : m3();
     double v = 0;
-    if (LeadingNumber(rule, v) && kAmConductivity_mSm.Holds(v))
+    if (WholeNumber(rule, v) && kAmConductivity_mSm.Holds(v))
         return modAMSigma::MakeConstSigmaFile(folders.sigma, static_cast<float>(v));
     return m3();
 }
@@ -179,7 +182,7 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
     // A constant conductivity the ground cannot have is refused, not drawn
     // over the M3 map in its place.
     const bool mapOrFile = r.Cond_Rule == QLatin1String("R2") || r.Cond_Rule.right(4).toUpper() == QLatin1String(".CSV");
-    if (double sigma = 0; !mapOrFile && LeadingNumber(r.Cond_Rule, sigma))
+    if (double sigma = 0; !mapOrFile && WholeNumber(r.Cond_Rule, sigma))
         within(sigma, kAmConductivity_mSm, "conductivity (mS/m)");
     if (shift)
         r.Freq = static_cast<float>(am.GraphFreq(r.Freq / 1000.0) * 1000.0);
@@ -200,14 +203,14 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
 QString RuleFor(const QString& condSource, const QString& condUser, const QString& condFile)
 {
     double src = 0;
-    if (!LeadingNumber(condSource, src))
+    if (!WholeNumber(condSource, src))
         return QStringLiteral("M3");
     const int source = static_cast<int>(std::nearbyint(src));
     if (source == 1)
         return QStringLiteral("R2");
     if (source == 2) {
         double v = 0;
-        if (LeadingNumber(condUser, v) && kAmConductivity_mSm.Holds(v))
+        if (WholeNumber(condUser, v) && kAmConductivity_mSm.Holds(v))
             return QString::number(v, 'f', 1);
     }
     // The user's CSV: its path is the rule, as the contour editor's

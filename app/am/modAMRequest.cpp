@@ -8,7 +8,6 @@
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourFile.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -19,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,14 +50,13 @@ bool SettingTrue(const QString& key, bool def)
     return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-// The leading number of a setting's text; nullopt when it has none.
+// A setting's text read whole as a number; nullopt when it is none.
 std::optional<double> SettingNumber(const QString& key, const QString& def)
 {
-    bool ok = false;
-    const double v = Setting(key, def).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const textnumber::Reading r = textnumber::Read(Setting(key, def).toStdString());
+    if (!r.ok())
         return std::nullopt;
-    return v;
+    return r.value;
 }
 
 std::int32_t SettingColor(const char* key, std::int32_t def)
@@ -239,11 +238,12 @@ void SaveSetting(const QString& key, const QString& value)
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, value);
 }
 
-// A search range of "AMContour": the leading number of its text as a 16-bit
-// whole number.
+// A search range of "AMContour": its text read whole as a 16-bit whole number; a text that is no
+// number ("600 km", "6OO") is none, and the range its default.
 int RangeSetting(const char* key, const char* def)
 {
-    const double v = Val(Setting(QString::fromLatin1(key), QString::fromLatin1(def)));
+    const textnumber::Reading r = textnumber::Read(Setting(QString::fromLatin1(key), QString::fromLatin1(def)).toStdString());
+    const double v = r.ok() ? r.value : QString::fromLatin1(def).toDouble();
     return static_cast<int>(std::clamp(std::round(v), -32768.0, 32767.0));
 }
 
@@ -589,8 +589,16 @@ int GetAMContourInfoFromFM(int key, int facility)
         Requests().askInFMRequest();
     if (SettingTrue(QStringLiteral("Con_Cancel"), true))
         return 0;
-    // The level as the dialog shows it, to three decimals.
-    const double level = std::round(Val(Setting(QStringLiteral("InFMCVal"), QStringLiteral("2.0"))) * 1000.0) / 1000.0;
+    // The level as the dialog shows it, to three decimals; a text that is no number is named, never
+    // read by the number it begins with.
+    const QString levelText = Setting(QStringLiteral("InFMCVal"), QStringLiteral("2.0"));
+    const textnumber::Reading typed = textnumber::Read(levelText.toStdString());
+    if (!typed.ok()) {
+        Report(QStringLiteral("No contour can be made: the level \"%1\" %2.")
+                   .arg(levelText.trimmed(), QString::fromStdString(textnumber::Said(typed.fault))));
+        return 0;
+    }
+    const double level = std::round(typed.value * 1000.0) / 1000.0;
     if (!(level > 0)) {
         Report(QStringLiteral("No contour can be made: the level must be above 0 mV/m."));
         return 0;

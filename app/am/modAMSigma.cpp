@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TextNumber.h"
 #include <QtEndian>
 
 #include <algorithm>
@@ -52,11 +53,13 @@ std::runtime_error Bad(const QString& name, const QString& what)
     return std::runtime_error(QStringLiteral("%1: %2").arg(name, what).toStdString());
 }
 
-bool LeadingNumber(const QString& text, double& v)
+// The whole text as a number, through the one reader of numbers (blanks round it and a leading
+// "+" taken, nothing after it, a decimal point).
+bool WholeNumber(const QString& text, double& v)
 {
-    bool ok = false;
-    v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v);
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    v = r.value;
+    return r.ok();
 }
 
 }  // namespace
@@ -245,7 +248,7 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
         // and a row dropped without a word changes the contour.
         if (number == 1 && std::none_of(f.begin(), f.end(), [](const QString& x) {
                 double v = 0;
-                return LeadingNumber(x, v);
+                return WholeNumber(x, v);
             }))
             continue;
         const auto refuse = [number, &line](const QString& why) {
@@ -258,7 +261,7 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
         };
         double bearing = 0;
         double dist = 0;
-        if (f.size() < 3 || !LeadingNumber(f[0], bearing) || !LeadingNumber(f[1], dist) || dist < 0)
+        if (f.size() < 3 || !WholeNumber(f[0], bearing) || !WholeNumber(f[1], dist) || dist < 0)
             throw refuse(QStringLiteral("does not read as bearing, distance, conductivity"));
         // The radials run every 5 degrees from 0 to 355; a bearing is taken as
         // its nearest whole degree (45.2 is 45). Any other bearing would have
@@ -276,7 +279,7 @@ std::vector<UserRow> ParseUserCsv(const QByteArray& text)
         double sigma = 0;
         if (cond.toUpper() == QLatin1String("M3")) {
             r.sigma = kM3;
-        } else if (LeadingNumber(cond, sigma) && kAmConductivity_mSm.Holds(sigma)) {
+        } else if (WholeNumber(cond, sigma) && kAmConductivity_mSm.Holds(sigma)) {
             r.sigma = static_cast<float>(sigma);
         } else {
             throw refuse(QStringLiteral("has no conductivity from %1 to %2 mS/m or M3")

@@ -6,8 +6,8 @@
 #include "app/am/modAMRequest.h"
 #include "app/am/windows/AMContourManager.h"
 #include "app/contours/manager/ContourManager.h"
-#include "app/terrain/modPropagation.h"
 #include "platform/db/Database.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QFileInfo>
 
@@ -29,10 +29,11 @@ CondChoice ReadConductivity(const QString& c)
             out.file = c;
         }
     } else {
-        const double v = modPropagation::LeadingNumber(c);
-        if (kAmConductivity_mSm.Holds(v)) {
+        // Read whole, as the contour engine reads the rule: "12abc" is no constant, not 12.
+        const textnumber::Reading v = textnumber::Read(c.toStdString());
+        if (v.ok() && kAmConductivity_mSm.Holds(v.value)) {
             out.option = UseConstant;
-            out.constant = contourmgr::VbFormat(v, QStringLiteral("###0.0"));
+            out.constant = contourmgr::VbFormat(v.value, QStringLiteral("###0.0"));
         }
     }
     switch (out.option) {
@@ -46,8 +47,11 @@ CondChoice ReadConductivity(const QString& c)
 
 QString ConstantRule(const QString& typed)
 {
-    const double v =
-        std::clamp(modPropagation::LeadingNumber(typed), kAmConductivity_mSm.least, kAmConductivity_mSm.most);
+    // The box's text read whole; a text that is none is held at the least the rule takes, as OK
+    // refuses it by the box's name.
+    const textnumber::Reading r = textnumber::Read(typed.toStdString());
+    const double v = std::clamp(r.ok() ? r.value : kAmConductivity_mSm.least, kAmConductivity_mSm.least,
+                                kAmConductivity_mSm.most);
     return contourmgr::VbFormat(v, QStringLiteral("###0.0"));
 }
 

@@ -7,6 +7,7 @@
 #include "app/contours/manager/ContourManagerCore.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/tools/TextNumber.h"
 
 #include <algorithm>
 #include <functional>
@@ -47,9 +48,10 @@ void ResetForTests() { Shared() = SharedState{}; }
 
 QString SigmaText(const QString& c)
 {
-    const double v = modPropagation::LeadingNumber(c);
-    if (v > 0)
-        return QStringLiteral("Const:") + contourmgr::VbFormat(v, QStringLiteral("###0.0#"));
+    // Read whole, as the contour engine reads the rule: "12abc" is no constant.
+    const textnumber::Reading r = textnumber::Read(c.toStdString());
+    if (r.ok() && r.value > 0)
+        return QStringLiteral("Const:") + contourmgr::VbFormat(r.value, QStringLiteral("###0.0#"));
     if (c == QLatin1String("R2"))
         return QStringLiteral("R2");
     if (c == QLatin1String("M3"))

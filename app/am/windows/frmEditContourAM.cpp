@@ -20,6 +20,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -182,21 +183,29 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
             ammgr::Shared().gEditAMContour.Descript = t;
         ChangePending();
     });
-    connect(tbxPwrKW, &QLineEdit::textChanged, this, [this](const QString& t) {
-        ammgr::Shared().gEditAMContour.PwrKW = static_cast<float>(modPropagation::LeadingNumber(t));
+    // A box's text enters the edit only when the whole of it is a number ("12x" is none, not 12):
+    // what the edit holds is what was typed, and OK refuses the rest by the box's name.
+    const auto whole = [](const QString& t) -> std::optional<float> {
+        const textnumber::Reading r = textnumber::Read(t.toStdString());
+        if (!r.ok())
+            return std::nullopt;
+        return static_cast<float>(r.value);
+    };
+    connect(tbxPwrKW, &QLineEdit::textChanged, this, [this, whole](const QString& t) {
+        if (const std::optional<float> v = whole(t))
+            ammgr::Shared().gEditAMContour.PwrKW = *v;
         ChangePending();
         mRecalc = true;
     });
-    connect(tbxFreq, &QLineEdit::textChanged, this, [this](const QString& t) {
-        ammgr::Shared().gEditAMContour.Freq = static_cast<float>(modPropagation::LeadingNumber(t));
+    connect(tbxFreq, &QLineEdit::textChanged, this, [this, whole](const QString& t) {
+        if (const std::optional<float> v = whole(t))
+            ammgr::Shared().gEditAMContour.Freq = *v;
         ChangePending();
         mRecalc = true;
     });
-    connect(tbxmVm, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!mLoading) {
-            const float v = static_cast<float>(modPropagation::LeadingNumber(t));
-            ammgr::Shared().gEditAMContour.mVm = mFieldUnits == 1 ? v : modPropagation::dB_to_mV(v);
-        }
+    connect(tbxmVm, &QLineEdit::textChanged, this, [this, whole](const QString& t) {
+        if (const std::optional<float> v = whole(t); v && !mLoading)
+            ammgr::Shared().gEditAMContour.mVm = mFieldUnits == 1 ? *v : modPropagation::dB_to_mV(*v);
         ChangePending();
         mRecalc = true;
     });
@@ -382,6 +391,13 @@ void frmEditContourAM::MarkRecalc()
 
 void frmEditContourAM::optSig_Click(int index)
 {
+    // The level is shown again in the other unit from what the box holds: a text it cannot take
+    // is refused by the box's name first, and the unit stays, rather than shown converted from
+    // the level it held before.
+    if (index != mFieldUnits && !numberbox::Read(tbxmVm)) {
+        optSig[static_cast<std::size_t>(mFieldUnits)]->setChecked(true);
+        return;
+    }
     mFieldUnits = index;
     optSig[static_cast<std::size_t>(index)]->setChecked(true);
     ShowLevel();

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 // Said beside the box and heard: the key or entry is not taken.
@@ -16,10 +18,31 @@ void Sign(const QSpinBox* box, const QString& said)
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), said);
 }
 
-QString Refusal(const QString& text, const QString& box, const QString& takes)
+// A key that makes no number (a letter, a point, a comma) is refused as it is typed; the box keeps
+// what it held. A number is held as typed ("70" stays "70", never cut to 7) and judged when it is
+// entered (Return, or the box left): one the box does not take is refused, and the box shows the
+// value it keeps, named in the refusal, so nothing the user did not ask for looks like what was typed.
+QString Refusal(const QString& text, const QString& box, const QString& takes, const QString& keeps = QString())
 {
-    return QStringLiteral("\"%1\" is not taken: %2 takes %3.").arg(text.trimmed(), box, takes);
+    QString said = QStringLiteral("\"%1\" is not taken: %2 takes %3").arg(text.trimmed(), box, takes);
+    if (!keeps.isEmpty())
+        said += QStringLiteral("; it stays at %1").arg(keeps);
+    return said + QLatin1Char('.');
 }
+
+// Digits only: a number the user is typing, held as typed until it is entered.
+bool Digits(const QString& text)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString TvOrFm(ChannelBox::Service s)
+{
+    return s == ChannelBox::Service::FM ? QStringLiteral("The FM channel") : QStringLiteral("The TV channel");
+}
+
+const QString kAmBox = QStringLiteral("The AM frequency (kHz)");
 
 }  // namespace
 
@@ -45,24 +68,27 @@ void ChannelBox::setChannel(int channel)
 
 QValidator::State ChannelBox::validate(QString& text, int& pos) const
 {
-    const QValidator::State state = QSpinBox::validate(text, pos);
+    QValidator::State state = QSpinBox::validate(text, pos);
+    if (state == QValidator::Invalid && Digits(text))
+        state = QValidator::Intermediate;
     if (state == QValidator::Invalid && !fromCode_)
-        Refuse(text);
+        Refuse(text, false);
     return state;
 }
 
 void ChannelBox::fixup(QString& text) const
 {
-    // Left unfinished ("1" for a TV channel): the box goes back to its channel, and says why.
+    // Entered outside what the box takes ("70" or "1" for a TV channel): the box goes back to
+    // its channel, and says so.
     if (!fromCode_ && !text.trimmed().isEmpty())
-        Refuse(text);
+        Refuse(text, true);
     QSpinBox::fixup(text);
 }
 
-void ChannelBox::Refuse(const QString& text) const
+void ChannelBox::Refuse(const QString& text, bool entered) const
 {
-    refusal_ = Refusal(text, service_ == Service::FM ? QStringLiteral("The FM channel") : QStringLiteral("The TV channel"),
-                       QStringLiteral("a whole number from %1 to %2").arg(minimum()).arg(maximum()));
+    refusal_ = Refusal(text, TvOrFm(service_), QStringLiteral("a whole number from %1 to %2").arg(minimum()).arg(maximum()),
+                       entered ? QStringLiteral("channel %1").arg(value()) : QString());
     Sign(this, refusal_);
 }
 
@@ -94,22 +120,26 @@ QValidator::State AMFreqBox::validate(QString& text, int& pos) const
     const int kHz = text.trimmed().toInt(&whole);
     if (state == QValidator::Acceptable && whole && kHz % 10 != 0)
         state = QValidator::Intermediate;
-    if (state == QValidator::Invalid && !fromCode_) {
-        refusal_ = Refusal(text, QStringLiteral("The AM frequency (kHz)"),
-                           QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum()));
-        Sign(this, refusal_);
-    }
+    if (state == QValidator::Invalid && Digits(text))
+        state = QValidator::Intermediate;
+    if (state == QValidator::Invalid && !fromCode_)
+        Refuse(text, false);
     return state;
 }
 
 void AMFreqBox::fixup(QString& text) const
 {
-    if (!fromCode_ && !text.trimmed().isEmpty()) {
-        refusal_ = Refusal(text, QStringLiteral("The AM frequency (kHz)"),
-                           QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum()));
-        Sign(this, refusal_);
-    }
+    if (!fromCode_ && !text.trimmed().isEmpty())
+        Refuse(text, true);
     QSpinBox::fixup(text);
+}
+
+void AMFreqBox::Refuse(const QString& text, bool entered) const
+{
+    refusal_ = Refusal(text, kAmBox,
+                       QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum()),
+                       entered ? QStringLiteral("%1 kHz").arg(value()) : QString());
+    Sign(this, refusal_);
 }
 
 void AMFreqBox::setFrequency(int kHz)

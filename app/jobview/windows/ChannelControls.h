@@ -3,7 +3,8 @@
 // setting a value from code is silent, so the station list's own update of
 // the controls never asks for another rebuild. A typed key or entry the box cannot take is
 // refused with a beep and a word beside the box naming it and what it takes, never cut or
-// put back in silence.
+// put back in silence: a key that makes no number as it is typed, a number outside what the box
+// takes ("70" for a TV channel) as it is entered, the box then showing the value it keeps.
 #pragma once
 
 #include <QSpinBox>
@@ -32,7 +33,8 @@ protected:
     void fixup(QString& text) const override;
 
 private:
-    void Refuse(const QString& text) const;
+    // `entered`: the whole entry is refused and the box keeps its channel, which is said.
+    void Refuse(const QString& text, bool entered) const;
 
     Service service_;
     bool fromCode_ = false;
@@ -57,6 +59,8 @@ protected:
     void fixup(QString& text) const override;
 
 private:
+    void Refuse(const QString& text, bool entered) const;
+
     bool fromCode_ = false;
     mutable QString refusal_;
 };

@@ -14,6 +14,7 @@
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/windows/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
@@ -71,15 +72,58 @@ constexpr numberbox::Range kRmsMvm{0, 20000, true};
 // it, the least the box takes).
 constexpr numberbox::Range kCustomQ{-9999, 20000};
 
+// An RMS box shows its figure to a tenth of a mV/m and keeps it whole: what is computed or saved
+// from the box is the figure itself while the box still shows it, never the rounded text (an
+// omni tower's 305.47 kept as 305.5). Kept on the box, set before its text so that the box's own
+// change handlers already read it.
+std::optional<double> Kept(const QLineEdit* box);
+void ShowRounded(QLineEdit* box, double value);
+
+// The figure `box` was shown with, while it still shows it.
+std::optional<double> Kept(const QLineEdit* box)
+{
+    const QVariant shown = box->property("keptText");
+    if (shown.isValid() && shown.toString() == box->text())
+        return box->property("keptValue").toDouble();
+    return std::nullopt;
+}
+
+void ShowRounded(QLineEdit* box, double value)
+{
+    const QString text = FormatPicture(value, QStringLiteral("#####.0"));
+    const bool same = box->text() == text && Kept(box) == value;
+    box->setProperty("keptText", text);
+    box->setProperty("keptValue", value);
+    // A new figure that rounds to the text shown is a change all the same: the box's handlers
+    // take it as they take a new text.
+    if (box->text() == text && !same)
+        emit box->textChanged(text);
+    else
+        box->setText(text);
+}
+
+// A calculated box's figure: the one it was shown with, else its text read whole (0 for a text
+// that is no number: the calculated boxes are the window's own, never typed).
+double ShownNumber(const QLineEdit* box)
+{
+    if (const std::optional<double> k = Kept(box))
+        return *k;
+    const textnumber::Reading r = textnumber::Read(box->text().toStdString());
+    return r.ok() ? r.value : 0.0;
+}
+
 // The number in `box` when it is one the box takes, else nothing: what is
 // typed enters the records and the engine only once it is a number of its
-// box (OK refuses the rest by the box's name).
+// box (OK refuses the rest by the box's name). A figure the box was shown
+// with and still shows is taken whole.
 std::optional<double> TakenNumber(const QLineEdit* box)
 {
     const std::optional<numberbox::Declared> d = numberbox::DeclaredOf(box);
     if (!d || numberbox::Refusal(box->text(), d->boxName, d->range))
         return std::nullopt;
-    return box->text().trimmed().toDouble();
+    if (const std::optional<double> k = Kept(box))
+        return *k;
+    return textnumber::Read(box->text().toStdString()).value;
 }
 
 // Twips of the window's design to pixels. The design's 8-point captions are
@@ -434,8 +478,9 @@ void frmAMCreate::Form_Load()
 
     RefreshBusy = true;
     for (int i = 0; i < 4; ++i) {
-        const int state = CInt(LeadingNumber(Settings().GetSetting(
-            QString::fromLatin1(kAppTitle), QStringLiteral("Settings"), QStringLiteral("frmShow%1").arg(i), 1)));
+        const int state = CInt(SettingNumber(Settings().GetSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
+                                                                   QStringLiteral("frmShow%1").arg(i), 1),
+                                             1));
         const Qt::CheckState cs = state == 0 ? Qt::Unchecked : state == 2 ? Qt::PartiallyChecked : Qt::Checked;
         if (cbxShowHide[i]->checkState() != cs) {
             cbxShowHide[i]->setCheckState(cs);
@@ -534,10 +579,10 @@ void frmAMCreate::cmdApply_Click()
     // An omni tower so short that its theoretical RMS shows 0.0 mV/m would be kept as a field of 0,
     // which only its contour refuses, later: the height is refused here, by its box.
     if (m.gAntSys.ant_dir_ind.ToText() != QLatin1String("Y") && opRMSTheo[0]->isChecked() &&
-        !valuerange::Holds(kRmsMvm, LeadingNumber(tbxRMS->text()))) {
+        !valuerange::Holds(kRmsMvm, ShownNumber(tbxRMS))) {
         MsgBox(QStringLiteral("Tower 1, E Ht: %1 degrees gives a theoretical RMS of %2 mV/m at 1 kW; the station "
                               "keeps an RMS above 0 (to 0.1 mV/m): enter a taller tower.")
-                   .arg(tbxTower1Height->text().trimmed(), QString::number(LeadingNumber(tbxRMS->text()), 'f', 1)),
+                   .arg(tbxTower1Height->text().trimmed(), QString::number(ShownNumber(tbxRMS), 'f', 1)),
                vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
         tbxTower1Height->setFocus();
         tbxTower1Height->selectAll();
@@ -633,8 +678,8 @@ void frmAMCreate::Recalculate()
         const double rmsAug = m.gDA->RMSaug();
         // RMS values are read back from these boxes: no thousands separator, which a reader of
         // the leading number would stop at (1,234.5 read as 1).
-        tbxRMSStd->setText(FormatPicture(rmsStd, QStringLiteral("#####.0")));
-        tbxRMSAug->setText(FormatPicture(rmsAug, QStringLiteral("#####.0")));
+        ShowRounded(tbxRMSStd, rmsStd);
+        ShowRounded(tbxRMSAug, rmsAug);
         tbxCalcedQ->setText(FormatPicture(m.gQo, QStringLiteral("##0.00")));
         // A database value that is no RMS of its box leaves the record as it was.
         if (const std::optional<double> v = opRMSStd[0]->isChecked() ? rmsStd : TakenNumber(tbxRMSUserStd))
@@ -648,7 +693,7 @@ void frmAMCreate::Recalculate()
         // power, the figure its contour's pattern is scaled to.
         const double rmsTheo = m.gDA->RMStheo();
         const double power = FieldNumber(m.gAntSys.Power);
-        tbxRMS->setText(FormatPicture(power > 0 ? rmsTheo / std::sqrt(power) : 0.0, QStringLiteral("#####.0")));
+        ShowRounded(tbxRMS, power > 0 ? rmsTheo / std::sqrt(power) : 0.0);
         opRMSTheo_Click(opRMSTheo[0]->isChecked() ? 0 : 1);
         ShowTheoRmsAtPower();
         // The pattern window's RMS is that of the pattern it shows.
@@ -668,7 +713,7 @@ void frmAMCreate::ShowTheoRmsAtPower()
     const double power = FieldNumber(m.gAntSys.Power);
     const double rms = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y") && m.gDA
                            ? m.gDA->RMStheo()
-                           : LeadingNumber(tbxRMS->text()) * std::sqrt(std::max(power, 0.0));
+                           : ShownNumber(tbxRMS) * std::sqrt(std::max(power, 0.0));
     tbxRMSTheoPower->setText(FormatPicture(rms, QStringLiteral("#####.0")));
 }
 
@@ -681,8 +726,8 @@ float frmAMCreate::UpdateTheoRMS()
         numberbox::Refusal(tbxLenRad->text(), QString(), kRadialWavelengths))
         return 0;
     try {
-        return TheoRms1kW(LeadingNumber(tbxTower1Height->text()), CInt(LeadingNumber(tbxNumRad->text())),
-                          static_cast<float>(LeadingNumber(tbxLenRad->text())));
+        return TheoRms1kW(TypedOr0(tbxTower1Height->text()), CInt(TypedOr0(tbxNumRad->text())),
+                          static_cast<float>(TypedOr0(tbxLenRad->text())));
     } catch (...) {
         TrapCurrent("frmAMCreate:UpdateTheoRMS:0");
         return 0;
@@ -712,7 +757,7 @@ void frmAMCreate::optDirectional_Click(int index)
             m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("N"));
             optDirectional[0]->setChecked(true);
             // The omni tower's RMS again, in place of the array's.
-            tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("#####.0")));
+            ShowRounded(tbxRMS, UpdateTheoRMS());
             optType_Click(0);
             optDisp_Click(0);
         } else if (index == 1) {
@@ -838,7 +883,7 @@ void frmAMCreate::opRMSTheo_Click(int index)
     if (index == 0 && m.gAntSys.ant_dir_ind.ToText() == QLatin1String("Y") && m.gDA)
         m.gAntSys.rms_Theoretical = AmVariant::FromDouble(m.gDA->RMStheo());
     else if (index == 0)
-        m.gAntSys.rms_Theoretical = AmVariant::FromDouble(LeadingNumber(tbxRMS->text()));
+        m.gAntSys.rms_Theoretical = AmVariant::FromDouble(ShownNumber(tbxRMS));
     else if (const std::optional<double> v = TakenNumber(tbxRMSUser))
         m.gAntSys.rms_Theoretical = AmVariant::FromDouble(*v);
 }
@@ -915,7 +960,7 @@ bool frmAMCreate::tbxFreq_Validate()
         numberbox::Read(tbxFreq);
         return false;
     }
-    const double typed = text.toDouble();
+    const double typed = TypedOr0(text);
     if (const std::optional<float> f = FrequencyOnRaster(typed)) {
         M().gFacility.fac_frequency = AmVariant::FromSingle(*f);
         return true;
@@ -946,9 +991,10 @@ void frmAMCreate::tbxPower_Change()
 {
     try {
         ModuleState& m = M();
-        if (!IsNumeric(tbxPower->text()) || !m.gEditable)
+        const std::optional<double> kW = TypedNumber(tbxPower->text());
+        if (!kW || !m.gEditable)
             return;
-        TakePower(LeadingNumber(tbxPower->text()));
+        TakePower(*kW);
     } catch (...) {
         TrapCurrent("Form; frmAMCreate: tbxPower_Change Line:0");
     }
@@ -1063,18 +1109,19 @@ void frmAMCreate::tbxCustomQ_Validate()
 void frmAMCreate::tbxTower1Height_Change()
 {
     ModuleState& m = M();
-    if (!IsNumeric(tbxTower1Height->text()) || !m.gEditable)
+    const std::optional<double> height = TypedNumber(tbxTower1Height->text());
+    if (!height || !m.gEditable)
         return;
-    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("#####.0")));
+    ShowRounded(tbxRMS, UpdateTheoRMS());
     if (!m.gTowers.empty())
-        m.gTowers[0].elec_hgt_deg = AmVariant::FromDouble(LeadingNumber(tbxTower1Height->text()));
+        m.gTowers[0].elec_hgt_deg = AmVariant::FromDouble(*height);
 }
 
 void frmAMCreate::tbxNumRad_Change()
 {
     if (!IsNumeric(tbxNumRad->text()) || !M().gEditable)
         return;
-    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("#####.0")));
+    ShowRounded(tbxRMS, UpdateTheoRMS());
 }
 
 void frmAMCreate::tbxLenRad_Change() { tbxNumRad_Change(); }
@@ -1088,9 +1135,10 @@ bool frmAMCreate::tbxNumRad_Validate()
 void frmAMCreate::tbxTower1Param_Change(int param)
 {
     ModuleState& m = M();
-    if (!IsNumeric(tbxTower1Param[param]->text()) || !m.gEditable || m.gTowers.empty())
+    const std::optional<double> typed = TypedNumber(tbxTower1Param[param]->text());
+    if (!typed || !m.gEditable || m.gTowers.empty())
         return;
-    const AmVariant v = AmVariant::FromDouble(LeadingNumber(tbxTower1Param[param]->text()));
+    const AmVariant v = AmVariant::FromDouble(*typed);
     AmTower_Type& t = m.gTowers[0];
     (param == 0 ? t.topload_a : param == 1 ? t.topload_b : param == 2 ? t.topload_c : t.topload_d) = v;
 }
@@ -1108,7 +1156,7 @@ void frmAMCreate::tbxRMSUserStd_Change()
     if (!M().gEditable || (!optType[1]->isChecked() && !optType[2]->isChecked()))
         return;
     const std::optional<double> v =
-        opRMSStd[0]->isChecked() ? std::optional<double>(LeadingNumber(tbxRMSStd->text())) : TakenNumber(tbxRMSUserStd);
+        opRMSStd[0]->isChecked() ? std::optional<double>(ShownNumber(tbxRMSStd)) : TakenNumber(tbxRMSUserStd);
     if (v)
         M().gAntSys.rms_Standard = AmVariant::FromDouble(*v);
 }
@@ -1118,7 +1166,7 @@ void frmAMCreate::tbxRMSUserAug_Change()
     if (!M().gEditable || !optType[2]->isChecked())
         return;
     const std::optional<double> v =
-        opRMSAug[0]->isChecked() ? std::optional<double>(LeadingNumber(tbxRMSAug->text())) : TakenNumber(tbxRMSUserAug);
+        opRMSAug[0]->isChecked() ? std::optional<double>(ShownNumber(tbxRMSAug)) : TakenNumber(tbxRMSUserAug);
     if (v)
         M().gAntSys.rms_Augmented = AmVariant::FromDouble(*v);
 }
@@ -1195,11 +1243,10 @@ void frmAMCreate::RefreshGridsFromArrays()
         // The database box shows the station's own figure, and after that
         // the record's only while the record takes it from the box.
         if (ownTheoRms_ || opRMSTheo[1]->isChecked())
-            tbxRMSUser->setText(FormatPicture(FieldNumber(ownTheoRms_ ? *ownTheoRms_ : m.gAntSys.rms_Theoretical),
-                                              QStringLiteral("#####.0")));
+            ShowRounded(tbxRMSUser, FieldNumber(ownTheoRms_ ? *ownTheoRms_ : m.gAntSys.rms_Theoretical));
         ownTheoRms_.reset();
-        tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("#####.0")));
-        tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("#####.0")));
+        ShowRounded(tbxRMSUserStd, FieldNumber(m.gAntSys.rms_Standard));
+        ShowRounded(tbxRMSUserAug, FieldNumber(m.gAntSys.rms_Augmented));
         int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
                    : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
                                                                            : 2;

@@ -73,7 +73,7 @@ bool SpacingOutOfRange(int index, const QString& text)
     constexpr double kMaxSpacing_deg = 9999.9;
     if (index != 2 || !IsFiniteNumeric(text))
         return false;
-    const double v = LeadingNumber(text);
+    const double v = TypedOr0(text);
     return !(v >= 0 && v <= kMaxSpacing_deg);
 }
 
@@ -87,7 +87,7 @@ QString HeightFault(int index, const QString& text, int row, int type)
         return QString();
     AmTower_Type t = M().gTowers[static_cast<std::size_t>(row - 1)];
     t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(type));
-    (index == 0 ? t.elec_hgt_deg : index == 5 ? t.topload_a : t.topload_b) = AmVariant::FromDouble(LeadingNumber(text));
+    (index == 0 ? t.elec_hgt_deg : index == 5 ? t.topload_a : t.topload_b) = AmVariant::FromDouble(TypedOr0(text));
     return TowerHeightFault(t, row);
 }
 
@@ -107,7 +107,7 @@ QString Formatted(const QString& text, const char* picture)
 {
     if (!picture || !IsNumeric(text))
         return text;
-    return FormatPicture(LeadingNumber(text), QString::fromLatin1(picture));
+    return FormatPicture(TypedOr0(text), QString::fromLatin1(picture));
 }
 
 }  // namespace
@@ -205,8 +205,8 @@ frmTower::frmTower(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     GridTower->setColumnCount(12);
     for (int c = 0; c < 12; ++c) {
         GridTower->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kColumns[c].header)));
-        const int stored = static_cast<int>(LeadingNumber(SettingsStore::instance().GetSetting(
-            QString::fromLatin1(kAppTitle), QStringLiteral("Settings"), QStringLiteral("CW%1").arg(c), -1)));
+        const int stored = static_cast<int>(SettingNumber(SettingsStore::instance().GetSetting(
+            QString::fromLatin1(kAppTitle), QStringLiteral("Settings"), QStringLiteral("CW%1").arg(c), -1), -1));
         GridTower->setColumnWidth(c, stored == -1 ? kColumns[c].width : stored);
     }
     connect(GridTower->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { SaveColumnWidths(); });
@@ -339,7 +339,7 @@ void frmTower::PlaceNewTowerApart()
         editor->RefreshArraysFromGrids();
         if (TowerSharingSiteWithLast(M().gTowers) == 0)
             return;
-        const double spacing = LeadingNumber(Value(n, Spacing)) + 90.0;
+        const double spacing = TypedOr0(Value(n, Spacing)) + 90.0;
         SetCell(n, Spacing, FormatPicture(spacing, QStringLiteral("##0.0")), NumberText(spacing));
     }
 }
@@ -383,13 +383,13 @@ void frmTower::cmdRemoveTower_Click()
 void frmTower::cmdRotate_Click(int index)
 {
     try {
-        float step = static_cast<float>(LeadingNumber(tbxInc->text()));
+        float step = static_cast<float>(TypedOr0(tbxInc->text()));
         step = std::clamp(step, 0.1f, 10.0f);
         if (index == 1)
             step = -step;
         for (int r = 2; r <= Rows(); ++r) {
             // Orientations stay bearings: 0 up to (not including) 360 degrees.
-            double v = std::fmod(LeadingNumber(Value(r, Orientation)) + step, 360.0);
+            double v = std::fmod(TypedOr0(Value(r, Orientation)) + step, 360.0);
             if (v < 0)
                 v += 360.0;
             if (FormatPicture(v, QStringLiteral("##0.0")) == QLatin1String("360.0"))
@@ -568,7 +568,7 @@ void frmTower::UpDn_Click(bool up)
     try {
         if (StepEditor == 0 || StepRow < 1 || StepRow > Rows())
             return;
-        float inc = static_cast<float>(LeadingNumber(tbxInc->text()));
+        float inc = static_cast<float>(TypedOr0(tbxInc->text()));
         const char* picture = "##0.0";
         if (StepEditor == 3) {
             inc = std::max(inc, 0.1f);
@@ -576,7 +576,7 @@ void frmTower::UpDn_Click(bool up)
             inc = std::min(inc, 0.1f);
             picture = "0.000";
         }
-        const double v = LeadingNumber(Value(StepRow, StepCol)) + (up ? 1.0 : -1.0) * static_cast<double>(inc);
+        const double v = TypedOr0(Value(StepRow, StepCol)) + (up ? 1.0 : -1.0) * static_cast<double>(inc);
         SetCell(StepRow, StepCol, FormatPicture(v, QString::fromLatin1(picture)), NumberText(v));
         NewTower[static_cast<std::size_t>(StepEditor)]->setText(Value(StepRow, StepCol));
         const int row = StepRow, col = StepCol, editor = StepEditor;
@@ -591,7 +591,7 @@ void frmTower::UpDn_Click(bool up)
 
 void frmTower::UpDown1_Click(bool up)
 {
-    float v = static_cast<float>(LeadingNumber(tbxInc->text()));
+    float v = static_cast<float>(TypedOr0(tbxInc->text()));
     v = up ? std::min(v * 10.0f, 10.0f) : std::max(v / 10.0f, 0.001f);
     tbxInc->setText(FormatPicture(v, QStringLiteral("0.000")));
 }

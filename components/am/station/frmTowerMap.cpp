@@ -22,8 +22,12 @@ namespace {
 // A colour setting: red + 256 green + 65536 blue.
 QColor SettingColour(const char* key, int def)
 {
-    const auto v = static_cast<long>(LeadingNumber(SettingsStore::instance().GetSetting(
-        QString::fromLatin1(kAppTitle), QStringLiteral("Colors"), QString::fromLatin1(key), def)));
+    double stored = SettingNumber(SettingsStore::instance().GetSetting(QString::fromLatin1(kAppTitle),
+                                                                       QStringLiteral("Colors"), QString::fromLatin1(key), def),
+                                  def);
+    if (!(stored >= 0 && stored <= 0xFFFFFF))
+        stored = def;   // no colour: the window's own
+    const auto v = static_cast<long>(stored);
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
 }
 

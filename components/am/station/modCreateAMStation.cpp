@@ -1,5 +1,7 @@
 #include "components/am/station/modCreateAMStation.h"
 
+#include "platform/tools/TextNumber.h"
+
 #include "components/am/groundwave/modAMMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/trap/ComponentErrTrap.h"
@@ -83,17 +85,25 @@ double LeadingNumber(const QString& text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-bool IsNumeric(const QString& text)
+std::optional<double> TypedNumber(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?(?:\\d[\\d,]*(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
-    return re.match(text.trimmed()).hasMatch();
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    if (!r.ok())
+        return std::nullopt;
+    return r.value;
 }
 
-bool IsFiniteNumeric(const QString& text)
+double TypedOr0(const QString& text) { return TypedNumber(text).value_or(0.0); }
+
+double SettingNumber(const QString& stored, double def) { return TypedNumber(stored).value_or(def); }
+
+bool IsNumeric(const QString& text)
 {
-    return IsNumeric(text) && std::isfinite(QString(text.trimmed()).remove(QLatin1Char(',')).toDouble());
+    const textnumber::Fault f = textnumber::Read(text.toStdString()).fault;
+    return f == textnumber::Fault::None || f == textnumber::Fault::TooLarge || f == textnumber::Fault::TooSmall;
 }
+
+bool IsFiniteNumeric(const QString& text) { return TypedNumber(text).has_value(); }
 
 QString TooLargeForCell(const QString& column, int row, const QString& text)
 {
@@ -170,8 +180,11 @@ double FieldNumber(const AmVariant& v)
 
 AmVariant CellValue(const QString& text)
 {
+    if (const std::optional<double> v = TypedNumber(text))
+        return AmVariant::FromDouble(*v);
+    // A number no double holds reads as 0, as the records' own reader takes it.
     if (IsNumeric(text))
-        return AmVariant::FromDouble(LeadingNumber(text));
+        return AmVariant::FromDouble(0);
     return AmVariant::FromText(text);
 }
 
@@ -181,8 +194,9 @@ void LoadDummyRec(const SettingsStore& settings)
 {
     auto text = [](const char* t) { return AmVariant::FromText(QString::fromLatin1(t)); };
     const auto common = [&](const char* key, const char* def) {
-        return LeadingNumber(settings.GetSetting(QStringLiteral("Common"), QStringLiteral("Settings"),
-                                                 QString::fromLatin1(key), QString::fromLatin1(def)));
+        return SettingNumber(settings.GetSetting(QStringLiteral("Common"), QStringLiteral("Settings"),
+                                                 QString::fromLatin1(key), QString::fromLatin1(def)),
+                             QString::fromLatin1(def).toDouble());
     };
     ModuleState& m = M();
     AmFacility_Type& f = m.gFacility;

@@ -60,13 +60,23 @@ void ResetForTests();
 void TrapCurrent(const std::string& location, bool ask = true);
 
 // --- Numbers and texts of the editor's boxes ---------------------------------------
-// The number a text begins with: sign, digits (grouping commas skipped),
-// decimal point and exponent; 0 when the text does not begin with one.
+// The number a record's text begins with: sign, digits (grouping commas skipped),
+// decimal point and exponent; 0 when the text does not begin with one. For the
+// records only (FieldNumber): what is typed or stored in the settings is read whole.
 double LeadingNumber(const QString& text);
-// The whole text (blanks around it allowed) is one number.
+// A text typed into a box or a cell read whole (textnumber::Read: blanks round it and a
+// leading "+" taken, a decimal point, no comma, nothing after it): "1,5" and "12abc" are
+// no numbers, not 15 and 12; nothing also for a number no double holds.
+std::optional<double> TypedNumber(const QString& text);
+// TypedNumber, or 0 for a text that is none: the live figures of a box while it is typed,
+// which OK reads again by the box's name.
+double TypedOr0(const QString& text);
+// A number of the settings, or `def` where the stored text is none.
+double SettingNumber(const QString& stored, double def);
+// The whole text (blanks around it allowed) is one number, one a double holds or not.
 bool IsNumeric(const QString& text);
 // IsNumeric, and its number one a double holds: "1e309" is written as a
-// number but reads as nothing (LeadingNumber gives 0), so no cell takes it.
+// number but reads as nothing, so no cell takes it.
 bool IsFiniteNumeric(const QString& text);
 // What a table cell's editor says of a text IsNumeric takes that no double
 // holds, naming the column and the row: "Spacing, row 2: ...".

@@ -340,6 +340,29 @@ TEST_F(AMRequestTest, AffectedAddsNothingWhenCancelledOrNoneIsNear)
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
+// The level the AM contour dialog left in the settings is read whole: "0.5x" is no level (it was
+// taken as 0.5 mV/m), and the request says so, naming the text, and adds nothing.
+TEST_F(AMRequestTest, AnAMContourLevelThatIsNoNumberIsNamedNotReadByItsHead)
+{
+    const int key = AddStation("KAMF");
+    DbState().gAMWorkDBPath = job;
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("Group_1");
+    ContourEngine().gContourGroup = group;
+    for (const auto& [typed, said] :
+         {std::pair{"0.5x", "No contour can be made: the level \"0.5x\" is not a number."},
+          std::pair{"1e-400", "No contour can be made: the level \"1e-400\" is a number too small to hold (not 0)."}}) {
+        SCOPED_TRACE(typed);
+        reports.clear();
+        answers = {{"Con_Cancel", "False"}, {"InFMCVal", typed}, {"InFMCol", "255"}, {"InFMDescript", "Night"}};
+        Requests().askInFMRequest = Requests().askRequest;
+        EXPECT_EQ(GetAMContourInfoFromFM(key, key), 0);
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports[0].toStdString(), said);
+        EXPECT_EQ(group->Count(), 0);
+    }
+}
+
 // An AM contour asked from inside an FM job goes over the M3 map (whatever
 // the AM jobs' conductivity source) into the FM job's current group as a
 // contour of given distances; without a map the request says so and adds

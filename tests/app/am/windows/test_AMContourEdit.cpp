@@ -27,6 +27,8 @@ TEST(AMContourEditRules, ConductivityReadsAsTheEditorOffersIt)
         {"2", amedit::UseConstant, "2.0"},
         {"5000", amedit::UseConstant, "5000.0"},
         {"0", amedit::UseM3, "M3"},
+        // Read whole, as the contour engine reads the rule: "12abc" is no constant of 12.
+        {"12abc", amedit::UseM3, "M3"},
         {"6000", amedit::UseM3, "M3"},
         // Below what the one-decimal rule carries ("0.0"): the engine would refuse it.
         {"0.04", amedit::UseM3, "M3"},
@@ -48,7 +50,8 @@ TEST(AMContourEditRules, TypedConstantIsHeldToItsRange)
         const char* typed;
         const char* rule;
     };
-    for (const auto& c : {Case{"0.01", "0.1"}, Case{"9000", "5000.0"}, Case{"15", "15.0"}, Case{"", "0.1"}})
+    for (const auto& c : {Case{"0.01", "0.1"}, Case{"9000", "5000.0"}, Case{"15", "15.0"}, Case{"", "0.1"},
+                          Case{"15x", "0.1"}})
         EXPECT_EQ(amedit::ConstantRule(QString::fromLatin1(c.typed)), QString::fromLatin1(c.rule)) << c.typed;
 }
 

@@ -13,7 +13,9 @@ TEST(AMContourCells, SigmaColumnReadsTheConductivitySource)
     const Case cases[] = {{"2.0", "Const:2.0"},       {"0.5", "Const:0.5"},   {"2.25", "Const:2.25"},
                           {"R2", "R2"},               {"M3", "M3"},           {"/tmp/sig.csv", "User File"},
                           {"/tmp/SIGMA.CSV", "User File"}, {"a.csv", "M3"}, {"r2", "M3"},
-                          {"", "M3"}};
+                          {"", "M3"},
+                          // A rule is read whole, as the contour engine reads it: no constant of 12.
+                          {"12abc", "M3"}, {"+2", "Const:2.0"}};
     for (const auto& c : cases)
         EXPECT_EQ(ammgr::SigmaText(QString::fromLatin1(c.cond)), QString::fromLatin1(c.shown)) << c.cond;
 }

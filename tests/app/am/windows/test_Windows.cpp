@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace amwtest;
 
@@ -521,4 +522,43 @@ TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The level box read whole when the unit is changed: "12x" typed in mV/m and dBu chosen is
+// refused by the box's name and the unit stays (it was shown as 81.6 dBu, the 12 it begins with);
+// a level it takes is shown in the other unit. Typed by keys.
+TEST_F(AMWindowsTest, ALevelThatIsNoNumberIsRefusedBeforeItsUnitChanges)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1)});
+    const AMContourInfo before = AMContours().gAMContours[0];
+    ammgr::Shared().gSelContourIndex = 1;
+    frmEditContourAM* e = frmEditContourAM::Open();
+    ASSERT_TRUE(e);
+    e->show();
+    ASSERT_TRUE(e->optSig[1]->isChecked());   // mV/m
+    struct Case {
+        const char* keys;
+        const char* shown;   // the box afterwards
+        const char* named;   // the refusal's start; nullptr: the unit changes
+    };
+    for (const Case& c : {Case{"12x", "12x", "Signal Level (mV/m)"}, Case{"12", "81.6", nullptr}}) {
+        SCOPED_TRACE(c.keys);
+        const std::size_t asked = msg->asked().size();
+        e->tbxmVm->setFocus();
+        e->tbxmVm->selectAll();
+        QTest::keyClicks(e->tbxmVm, QString::fromLatin1(c.keys));
+        e->optSig[0]->click();
+        EXPECT_EQ(e->tbxmVm->text(), QString::fromLatin1(c.shown));
+        if (c.named) {
+            ASSERT_EQ(msg->asked().size(), asked + 1);
+            EXPECT_TRUE(msg->asked().back().text.startsWith(QLatin1String(c.named))) << msg->asked().back().text.toStdString();
+            EXPECT_TRUE(e->optSig[1]->isChecked());
+        } else {
+            EXPECT_EQ(msg->asked().size(), asked);
+            EXPECT_TRUE(e->optSig[0]->isChecked());
+        }
+    }
+    e->cmdCancel_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AMContours().gAMContours[0].mVm, before.mVm);
 }

@@ -329,3 +329,142 @@ TEST_F(ExportDataTest, PatternCheckReadsTheEditedContoursPattern)
     ASSERT_FALSE(omni.isEmpty());
     EXPECT_NE(check, omni.replace("omni.txt", "check.txt"));
 }
+
+// ---- the white/gray population counts of a contour wider than the analysis ----
+
+#include "app/core/Contour.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modCensus.h"
+#include "app/coverage/modWhiteGray.h"
+#include "app/coverage/modWhiteGrayState.h"
+#include "app/map/modMapState.h"
+#include "components/curves/TVFMFS.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <zlib.h>
+
+namespace {
+
+// The shipped block groups (data/census/source, the 2020 census) whose centre lies in the box,
+// summed from the source file itself: the figure the program's census should give there.
+std::int64_t ShippedPopulationInBox(const modWhiteGray::WGBox& b)
+{
+    gzFile f = gzopen(ORBALYX_DATA_DIR "/census/source/us-2020-block-groups.csv.gz", "rb");
+    EXPECT_NE(f, nullptr);
+    if (!f)
+        return -1;
+    QByteArray all;
+    char buf[1 << 16];
+    for (int n; (n = gzread(f, buf, sizeof buf)) > 0;)
+        all.append(buf, n);
+    gzclose(f);
+    std::int64_t sum = 0;
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> f7 = line.split(',');   // STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE
+        if (f7.size() != 7 || f7[0] != "20")            // Kansas
+            continue;
+        const double lat = f7[5].toDouble(), lon = f7[6].toDouble();
+        if (lat >= b.SLat && lat <= b.NLat && lon >= b.WLon && lon <= b.ELon)
+            sum += f7[4].toLongLong();
+    }
+    return sum;
+}
+
+}  // namespace
+
+// KSKU (Sterling KS, 94.7 MHz, channel 234, 50 kW at 148 m HAAT, 38-13-50 N 98-18-54.2 W, as the
+// shipped station query gives it): its 60 dBu contour, 51.9 km out, is wider than a white/gray
+// analysis of 20 km about the site, and the study counts the census only inside the analysis box.
+// "Current Contour White/Gray Population Counts." through the Export Data window, OK pressed, on
+// the shipped census: the total is the box's population (8,109), and the report says so under
+// the contour's line, naming the box; the contour's own population is 96,573.
+TEST_F(ExportDataTest, WhiteGrayCountsOfAWideContourNameTheAnalysisBoxTheyCount)
+{
+    SettingsStore store(dir.filePath(QStringLiteral("settings")));
+    SetSettingsStoreForTesting(&store);
+    struct Restore {
+        ~Restore()
+        {
+            SetPopulationSource(nullptr);
+            modCensus::ResetForTesting();
+            SetSettingsStoreForTesting(nullptr);
+            modWhiteGray::State().analysisPath.clear();
+        }
+    } restore;
+    modCensus::ResetForTesting();
+    Globals().gTempFolder = dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(Globals().gTempFolder);
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                      QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/c2010geo.mdb"));
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                      QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/P1_2010"));
+    modCensus::InstallCensus();
+    ASSERT_TRUE(gCensusAvailable);
+
+    const double lat = 38.0 + 13.0 / 60 + 50.0 / 3600, lon = -(98.0 + 18.0 / 60 + 54.2 / 3600);
+    double dBu = 60;
+    float km = 0;
+    std::string flag;
+    qvxFCCCurves02::TVFMFS_METRIC(50, 148, 234, dBu, km, qvxFCCCurves02::kModeDistance, 0, flag);
+    ASSERT_GT(km, 40.0f);
+    FMContourInfo ksku;
+    ksku.numRads = 360;
+    ksku.ID = MakeContourID(QStringLiteral("KSKU"), 1248492);
+    ksku.Lat = lat;
+    ksku.Lon = lon;
+    ksku.dBu = 60;
+    ksku.Dist_to_Cont.fill(km);
+    MapState().joblat = lat;
+    MapState().joblon = lon;
+    Contour shape;
+    shape.Create(360, ksku.Dist_to_Cont, lon, lat, lon, lat);
+
+    // The white/gray analysis: 20 km about the site, KSKU its one server.
+    modWhiteGray::WGSettings s;
+    s.centerLat_deg = lat;
+    s.centerLon_deg = lon;
+    s.range_km = 20;
+    const modWhiteGray::WGBox box = modWhiteGray::AnalysisBox(lat, lon, s.range_km);
+    const QString analysis = dir.filePath(QStringLiteral("KSKU-WG.mdb"));
+    ASSERT_EQ(modWhiteGray::RunStudy(analysis, s, modCensus::GetCBlocksFromBox(box.NLat, box.SLat, box.ELon, box.WLon),
+                                     {{QStringLiteral("KSKU"), 1248492, shape.MyPolygon}}),
+              1);
+    modWhiteGray::State().analysisPath = analysis;
+
+    Source src = FullSource();
+    src.fmContour = [ksku] { return std::optional<FMContourInfo>(ksku); };
+    SetSource(src);
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    const QString path = dir.path() + "/out/KSKU-wg.txt";
+    dialogs->Queue(path);
+    frmExportData f;
+    f.show();
+    ASSERT_TRUE(f.optExport[9]->isEnabled());
+    f.optExport[9]->click();
+    f.OKButton->click();
+    EXPECT_TRUE(boxes->asked().empty());
+    const QStringList lines = QString::fromLocal8Bit(ReadExportData(path)).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 10);
+
+    // The box, south to north and west to east, in the report's degrees-minutes-seconds.
+    const auto dms = [](double deg) { return QString::fromStdString(GeoCalc::DegreesToDMS(deg)); };
+    EXPECT_EQ(lines[2].toStdString(), QStringLiteral("Counted inside the white/gray analysis area only: latitude %1 to %2, longitude "
+                                       "%3 to %4.")
+                            .arg(dms(box.SLat), dms(box.NLat), dms(box.WLon), dms(box.ELon))
+                            .toStdString());
+    const std::int64_t inBox = ShippedPopulationInBox(box);
+    const std::int64_t whole = *modCensus::CensusPopulation().P1Total(shape.MyPolygon);
+    ASSERT_GT(inBox, 0);
+    EXPECT_EQ(whole, 96573);
+    EXPECT_GT(whole, 2 * inBox);
+    EXPECT_EQ(lines[6].toStdString(), " Total Population     No Servers          One Server");
+    // Every person the box holds is inside the contour and served by KSKU alone.
+    const QString total = QLocale().toString(static_cast<qlonglong>(inBox));
+    EXPECT_TRUE(lines[9].trimmed().startsWith(total + QStringLiteral(" "))) << lines[9].toStdString() << " " << inBox
+                                                                            << " of " << whole;
+    // The shares in the desktop's own figures, as the report writes them.
+    const auto share = [](double percent) { return QLocale().toString(percent, 'f', 1) + QStringLiteral("%)"); };
+    EXPECT_TRUE(lines[9].contains(QStringLiteral("0 (") + share(0))) << lines[9].toStdString();
+    EXPECT_TRUE(lines[9].contains(total + QStringLiteral(" (") + share(100))) << lines[9].toStdString();
+}

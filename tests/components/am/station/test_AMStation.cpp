@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cmath>
 #include <fstream>
@@ -1128,6 +1129,125 @@ TEST_F(AMStationTest, ATowerTypedFinerThanTheTableShowsKeepsItsValues)
     ASSERT_EQ(saved4.size(), 4u);
     EXPECT_DOUBLE_EQ(saved4[3].orientation_deg.ToDouble(), 39.0054);
     EXPECT_DOUBLE_EQ(saved4[3].spacing_deg.ToDouble(), 164.2315);
+}
+
+// A non-directional station's RMS as its boxes show it, to a tenth of a mV/m, is never what is
+// saved: a tower typed finer than that keeps the RMS its height gives, and a database RMS of two
+// decimals, chosen and left untouched, keeps both. The tower is typed by keys, OK pressed, and the
+// saved row read back.
+TEST_F(AMStationTest, AnOmniRmsFinerThanItsBoxShowsIsSavedWhole)
+{
+    struct Case {
+        const char* height;     // typed into the omni tower's E Ht box
+        double databaseRms;     // the station's own, mV/m; 0: the calculated RMS is kept
+        const char* shown;      // the RMS box the choice reads, as it shows it
+        double saved;           // the saved row's theoretical RMS
+    };
+    // 73.190 Figure 8 with the ground-system corrections at 120 radials of 0.25 wavelength, as
+    // the window's engine computes it (the test's hand figure would only repeat the formula).
+    const double at87 = TheoRms1kW(87.3456, 120, 0.25f);
+    const Case cases[] = {
+        {"87.3456", 0, nullptr, at87},
+        {"87.3456", 302.37, "302.4", 302.37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.height) + " " + std::to_string(c.databaseRms));
+        saves = 0;
+        boxes->Clear();
+        if (c.databaseRms > 0) {
+            AmFacility_Type fac;
+            fac.fac_callsign = AmVariant::FromText(QStringLiteral("KOMN"));
+            fac.fac_frequency = AmVariant::FromDouble(1230);
+            AmAntSys_Type sta;
+            sta.tower_count = AmVariant::FromInt16(1);
+            sta.aug_count = AmVariant::FromInt16(0);
+            sta.ant_dir_ind = AmVariant::FromText(QStringLiteral("N"));
+            sta.Power = AmVariant::FromDouble(1);
+            sta.q_Factor = AmVariant::FromInt16(-9999);
+            sta.dLat = AmVariant::FromDouble(38.2306);
+            sta.dLon = AmVariant::FromDouble(-98.3151);
+            sta.rms_Theoretical = AmVariant::FromDouble(c.databaseRms);
+            AmTowerArray twr(1);
+            for (AmVariant* f : twr[0].Fields())
+                *f = AmVariant::FromInt16(0);
+            twr[0].tower_num = AmVariant::FromInt16(1);
+            twr[0].elec_hgt_deg = AmVariant::FromDouble(90);
+            twr[0].field_ratio = AmVariant::FromDouble(1);
+            ASSERT_TRUE(host->LoadStation(fac, sta, twr, {}));
+        }
+        host->Show();
+        frmAMCreate& e = Editor();
+        ASSERT_TRUE(e.optDirectional[0]->isChecked());
+        e.tbxTower1Height->setFocus();
+        e.tbxTower1Height->selectAll();
+        QTest::keyClicks(e.tbxTower1Height, QString::fromLatin1(c.height));
+        // The calculated box shows the tower's RMS to a tenth.
+        EXPECT_EQ(e.tbxRMS->text(), FormatPicture(at87, QStringLiteral("#####.0")));
+        ASSERT_NE(e.tbxRMS->text().toDouble(), at87);
+        if (c.databaseRms > 0) {
+            e.optDisp[1]->click();
+            EXPECT_EQ(e.tbxRMSUser->text(), QString::fromLatin1(c.shown));
+            e.opRMSTheo[1]->click();
+        }
+        e.cmdApply->click();
+        EXPECT_TRUE(boxes->asked().empty());
+        ASSERT_EQ(saves, 1);
+        EXPECT_DOUBLE_EQ(std::get<1>(saved).rms_Theoretical.ToDouble(), c.saved);
+        EXPECT_DOUBLE_EQ(std::get<2>(saved).at(0).elec_hgt_deg.ToDouble(), 87.3456);
+    }
+}
+
+// A number typed into the tower or augmentation table is the whole text, with a decimal point:
+// a decimal comma's "1,5" and a grouped "1,234.5" are refused as no number (they were read as 15
+// and 1234.5), a leading "+" and blanks round it are taken. Typed by keys into the cell's box,
+// Return pressed.
+TEST_F(AMStationTest, ATableCellIsReadWholeNotByItsHead)
+{
+    struct Case {
+        bool augmentation;
+        const char* keys;
+        std::optional<double> kept;   // the record's value afterwards; nullopt: refused
+    };
+    const Case cases[] = {
+        {false, "1,5", std::nullopt}, {false, "1,234.5", std::nullopt}, {false, "+45", 45}, {false, " 45 ", 45},
+        {true, "1,5", std::nullopt},  {true, "+0.5", 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.augmentation ? "augmentation " : "tower ") + c.keys);
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        QLineEdit* box = nullptr;
+        AmVariant* field = nullptr;
+        if (c.augmentation) {
+            Editor().optType[2]->click();
+            GiveTheAugmentationASpan();
+            frmAugment& a = AugmentForm();
+            ASSERT_TRUE(a.GridAugment_RequestEdit(1, 3));   // Radiation
+            box = a.NewAug[1];
+            field = &M().gAugs.at(0).radiation_aug;
+        } else {
+            frmTower& t = TowerForm();
+            ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
+            box = t.NewTower[3];
+            field = &M().gTowers.at(1).phasing_deg;
+        }
+        const AmVariant before = *field;
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        ASSERT_EQ(box->text(), QString::fromLatin1(c.keys));
+        QTest::keyClick(box, Qt::Key_Return);
+        field = c.augmentation ? &M().gAugs.at(0).radiation_aug : &M().gTowers.at(1).phasing_deg;
+        if (c.kept) {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_EQ(field->ToDouble(), *c.kept);
+        } else {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Numeric value required."));
+            EXPECT_EQ(*field, before);
+        }
+        UnloadForms();
+    }
 }
 
 // "Augmented" on a station without augmentations adds one of no span, which

@@ -18,7 +18,9 @@ TEST(AmStationModule, DefaultStationFollowsTheJobSettings)
         const char* freqSetting;  // nullptr: none stored
         double freq;
     };
-    for (const Case& c : {Case{nullptr, 1000}, Case{"1500", 1500}, Case{"abc", 0}}) {
+    // A stored text that is no number ("abc", "1500 kHz") is none: the default frequency, not 0
+    // or the number it begins with.
+    for (const Case& c : {Case{nullptr, 1000}, Case{"1500", 1500}, Case{"abc", 1000}, Case{"1500 kHz", 1000}}) {
         QTemporaryDir dir;
         SettingsStore settings(dir.path());
         if (c.freqSetting)
@@ -100,13 +102,22 @@ TEST(AmStationModule, PictureFormats)
 
 TEST(AmStationModule, BoxNumbers)
 {
-    const std::tuple<const char*, double, bool> cases[] = {
-        {"1,234.5", 1234.5, true}, {"abc", 0, false}, {"12abc", 12, false}, {"-5", -5, true},
-        {"", 0, false},            {" 7 ", 7, true},  {"1e3", 1000, true},  {".5", 0.5, true}, {"-", 0, false}};
-    for (const auto& [text, number, numeric] : cases) {
+    // A record's text is read by its head (grouping commas skipped); a typed one whole, with a
+    // decimal point: "1,234.5" and a decimal comma's "1,5" are no typed numbers.
+    const std::tuple<const char*, double, bool, std::optional<double>> cases[] = {
+        {"1,234.5", 1234.5, false, std::nullopt}, {"1,5", 15, false, std::nullopt},
+        {"abc", 0, false, std::nullopt},          {"12abc", 12, false, std::nullopt},
+        {"-5", -5, true, -5},                     {"", 0, false, std::nullopt},
+        {" 7 ", 7, true, 7},                      {"\t+7", 7, true, 7},
+        {"1e3", 1000, true, 1000},                {".5", 0.5, true, 0.5},
+        {"-", 0, false, std::nullopt},            {"1e309", 0, true, std::nullopt}};
+    for (const auto& [text, number, numeric, typed] : cases) {
         EXPECT_EQ(LeadingNumber(QString::fromLatin1(text)), number) << text;
         EXPECT_EQ(IsNumeric(QString::fromLatin1(text)), numeric) << text;
+        EXPECT_EQ(TypedNumber(QString::fromLatin1(text)), typed) << text;
     }
+    EXPECT_EQ(SettingNumber(QStringLiteral("12abc"), 1), 1);
+    EXPECT_EQ(SettingNumber(QStringLiteral(" 2 "), 1), 2);
     // A typed cell goes back to the records as a number; other text stays text.
     EXPECT_EQ(CellValue(QStringLiteral("45")), AmVariant::FromDouble(45));
     EXPECT_EQ(CellValue(QStringLiteral("x1")), AmVariant::FromText(QStringLiteral("x1")));
