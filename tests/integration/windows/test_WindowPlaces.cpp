@@ -12,6 +12,11 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmContourAMAsk.h"
+#include "app/am/windows/frmEditContourAM.h"
+#include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMCreate.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmDispData.h"
@@ -63,6 +68,7 @@
 #include "tests/testmain/CoverageFile.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -2125,6 +2131,183 @@ TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
     }
     ASSERT_TRUE(hands->Chord({0xff1b}));
     EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
+    if (details)
+        details->close();
+    if (manager)
+        manager->close();
+}
+
+namespace {
+
+constexpr xcb_keysym_t kEscapeKey = 0xff1b;
+
+// With the focus on `button` of `window`, a real Space presses it; the
+// window it opens (one the program had not shown before) comes up with the
+// keys and a real Esc closes it. The new window is met from within any loop
+// of its own.
+void ExpectSpaceOpensAWindowEscCloses(QWidget* window, QPushButton* button, UserHands& hands)
+{
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window && button->hasFocus(); }, 20000))
+        << "the keys go to " << Named(QApplication::activeWindow()) << ", the focus to " << Named(QApplication::focusWidget());
+    std::set<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    QPointer<QWidget> opened;
+    bool escSent = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !before.count(t) && !qobject_cast<QMenu*>(t))
+                opened = t;
+        if (opened && !escSent && QApplication::activeWindow() == opened) {
+            escSent = true;
+            hands.Chord({kEscapeKey});
+        }
+    });
+    watch.start();
+    ASSERT_TRUE(hands.Chord({kSpaceKey}));
+    EXPECT_TRUE(WaitUntil([&] { return escSent && (!opened || !opened->isVisible()); }, 20000))
+        << "the window did not come up with the keys, or Esc left it open: " << (opened ? Named(opened) : "none");
+    watch.stop();
+}
+
+}  // namespace
+
+// An AM job's contour (the Help's first AM job: Gorham, "Map Center", the
+// 2 mV/m contour), its details window (a tool window, as in TV) opened from
+// the Contour Manager: Export... pressed by a real Space opens the export
+// window, a real Esc closes it, and the details hold the keys again with the
+// focus on Export...; so after Print...; a power typed that is not a number
+// and Apply pressed bring a real message box, a real Return closes it and
+// the details hold the keys again. A real Esc then closes the details, and
+// the manager is left with the keys. Before, the window manager handed the
+// keys to the main window each time (it gives a tool window of a program
+// with a main window no keys of its own accord), and Esc left the details
+// open.
+TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTheirMessage)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    for (int press = 0; press < 3 && Globals().gProgramMode != ModeAM; ++press) {
+        QAction* button = w->pgmModeButton();
+        ASSERT_TRUE(button && button->isEnabled());
+        button->trigger();
+        SettleFramed(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, ModeAM);
+    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the AM database was not made ready";
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
+    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj"))));
+    SettleFramed(1000);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmContourAM> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmContourAM::Instance()) != nullptr && manager->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitPlaced(manager));
+    // "Map Center", the station editor's Apply, and on "User Defined" the
+    // 2 mV/m contour alone.
+    manager->cmdAddCenter->click();
+    amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+    ASSERT_NE(editor, nullptr) << "no station editor";
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        a->TabStrip1->setCurrentIndex(0);
+        for (QCheckBox* c : a->cbxContourVal)
+            c->setChecked(false);
+        for (QCheckBox* c : a->cbxContourProp)
+            c->setChecked(false);
+        a->cbxContourVal[6]->setChecked(true);
+        a->cmdOK->click();
+    });
+    answer.start();
+    editor->cmdApply->click();
+    SettleFramed(1000);
+    answer.stop();
+    if (QWidget* e = amstation::AMStation::Editor(); e && e->isVisible())
+        e->close();
+    ASSERT_TRUE(manager && manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
+                !manager->MSFlexGrid1->item(0, 0)->text().isEmpty())
+        << "no contour made: " << answers->asked.join(" | ").toStdString();
+    manager->MSFlexGrid1->setCurrentCell(0, 0);
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    QPointer<frmEditContourAM> details;
+    ASSERT_TRUE(WaitUntil([&] { return (details = frmEditContourAM::Instance()) != nullptr && details->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitPlaced(details));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
+        << "the details came up without the keys: " << Named(QApplication::activeWindow());
+    const auto backHome = [&](const char* after, QWidget* focus) {
+        EXPECT_TRUE(WaitUntil(
+            [&] { return details && QApplication::activeWindow() == details && (!focus || focus->hasFocus()); }, 20000))
+            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
+            << Named(QApplication::focusWidget());
+    };
+    // Each road judged on its own: the details are given the keys first.
+    const auto takeKeys = [&] {
+        ASSERT_TRUE(details);
+        if (QApplication::activeWindow() != details)
+            details->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details; }, 20000));
+    };
+    {
+        SCOPED_TRACE("Export...");
+        ExpectSpaceOpensAWindowEscCloses(details, details->cmdExportChoose, *hands);
+        backHome("the export window", details->cmdExportChoose);
+    }
+    {
+        SCOPED_TRACE("Print...");
+        ASSERT_NO_FATAL_FAILURE(takeKeys());
+        ExpectSpaceOpensAWindowEscCloses(details, details->cmdPrint, *hands);
+        backHome("the print window", details->cmdPrint);
+    }
+    {
+        SCOPED_TRACE("a message box");
+        ASSERT_NO_FATAL_FAILURE(takeKeys());
+        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
+        details->tbxPwrKW->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return details->tbxPwrKW->hasFocus(); }, 20000));
+        constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078;
+        ASSERT_TRUE(hands->Chord({kEndKey}));
+        ASSERT_TRUE(hands->Chord({kXKey}));
+        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->isEnabled(); }, 20000)) << "the change did not register";
+        details->cmdApply->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->hasFocus(); }, 20000));
+        QPointer<QMessageBox> box;
+        bool returned = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!box)
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && !returned && QApplication::activeWindow() == box) {
+                returned = true;
+                hands->Chord({kReturnKey});
+            }
+        });
+        watch.start();
+        ASSERT_TRUE(hands->Chord({kSpaceKey}));
+        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
+            << "the message box did not come up with the keys, or Return left it open";
+        watch.stop();
+        backHome("the message box", nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(takeKeys());
+    ASSERT_TRUE(hands->Chord({kEscapeKey}));
+    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
+    EXPECT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
+        << "the details closed, the keys went to " << Named(QApplication::activeWindow());
     if (details)
         details->close();
     if (manager)
