@@ -674,6 +674,85 @@ TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
     }
 }
 
+// The user changes the service as the program lets them: the FM job closed,
+// the mode button pressed to TV and a TV job made by File > New Job, then to
+// AM and an AM job, then back to FM and the FM job opened again from the File
+// menu's list of that service's jobs (the 1024x768 entry). Each service's
+// station table and the Job Display were left a little right of the first-run
+// column beside a narrower panel, as in the reopen above: after each change
+// of service Job Control covers neither the Job Display nor the station table,
+// and the table not the map.
+TEST_F(WindowPlaces, AChangeOfServiceLeavesThePanelClearOfTheJobsWindows)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    const QString fmJob = Globals().gJobFilePath;
+    ASSERT_FALSE(fmJob.isEmpty());
+    const auto leaveOldPlaces = [] {
+        for (const char* form : {"FrmDispGridOnly1", "FrmDispGridOnly2", "FrmDispGridOnly5", "frmDispJobMap"}) {
+            long top = 0, left = 0, width = 0, height = 0;
+            modUtilForm::GetScrnPosn(form, top, left, width, height);
+            modUtilForm::SaveScrnPosn(form, top, FirstRunLayout::kPanelWidthTwips + 150, width, height);
+        }
+    };
+    struct Service {
+        int mode;
+        const char* name;
+        integration::TypedSite site;
+        const char* file;
+    };
+    const Service services[] = {
+        {ModeTV, "TV", {QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31}, "jobs/Bath.tvj"},
+        {ModeAM, "AM", {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340},
+         "jobs/Gorham.amj"},
+    };
+    for (const Service& service : services) {
+        SCOPED_TRACE(service.name);
+        w->RunItem(QStringLiteral("CloseJob"));
+        SettleFramed(300);
+        ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+        leaveOldPlaces();
+        for (int press = 0; press < 3 && Globals().gProgramMode != service.mode; ++press) {
+            QAction* button = w->pgmModeButton();
+            ASSERT_TRUE(button && button->isEnabled());
+            button->trigger();
+            SettleFramed(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, service.mode);
+        ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the database was not made ready";
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, service.site));
+        ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QString::fromLatin1(service.file))));
+        SettleFramed(1000);
+        ExpectTheJobsWindowsApart(*w);
+    }
+    {
+        SCOPED_TRACE("FM again from the File menu");
+        w->RunItem(QStringLiteral("CloseJob"));
+        SettleFramed(300);
+        leaveOldPlaces();
+        for (int press = 0; press < 3 && Globals().gProgramMode != ModeFM; ++press) {
+            QAction* button = w->pgmModeButton();
+            ASSERT_TRUE(button && button->isEnabled());
+            button->trigger();
+            SettleFramed(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, ModeFM);
+        QAction* fm = nullptr;
+        for (int i = 1; i <= 5 && !fm; ++i)
+            if (QAction* item = w->mruItem(i); item && item->isVisible() && item->data().toString() == fmJob)
+                fm = item;
+        ASSERT_NE(fm, nullptr) << "the FM job is not offered in the File menu";
+        fm->trigger();
+        SettleFramed(1000);
+        ASSERT_EQ(Globals().gJobFilePath, fmJob);
+        ExpectTheJobsWindowsApart(*w);
+    }
+}
+
 // Tools > Basic Database Search with a job open (the 1280x800 entry): the
 // results open in the main window's work area where Job Control and the
 // station table, kept above that area, hide none of them, made narrower to
