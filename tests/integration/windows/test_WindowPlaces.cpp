@@ -47,6 +47,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/FirstRunLayout.h"
 #include "app/shell/ShellToolWindows.h"
@@ -1731,6 +1732,20 @@ public:
         Sync();
     }
 
+    // A left double click at a point of the screen (global pixels): two
+    // clicks sent at once, well within any double-click interval.
+    void DoubleClick(const QPoint& at)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                            static_cast<std::int16_t>(at.y()), 0);
+        for (int click = 0; click < 2; ++click) {
+            xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        Sync();
+    }
+
 private:
     xcb_keycode_t CodeOf(xcb_keysym_t key)
     {
@@ -2391,4 +2406,90 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
         details->close();
     if (manager)
         manager->close();
+}
+
+// A real double click on a station row of the Station Table, in a TV job
+// (Bath, channel 31) and an AM job (KFOR's site at Lincoln NE on 1240 kHz,
+// among the shipped AM stations), each made as the user makes it: the call
+// sign the table shows on that row takes the highlight mark, and the job
+// counts as changed (the change is one the user sees); a second double click
+// takes the mark away. Before, a TV row's mark went onto the application's
+// call sign, which the table does not show (nothing the user could see
+// changed, yet the job counted as changed), and an AM row's highlight was
+// neither shown nor counted as a change, so Exit did not offer to save it.
+TEST_F(WindowPlaces, ADoubleClickOnAStationRowHighlightsTheShownCallSignAndChangesTheJob)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    struct Service {
+        int mode;
+        const char* name;
+        integration::TypedSite site;
+        const char* file;
+    };
+    const Service services[] = {
+        {ModeTV, "TV", {QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31}, "jobs/Bath.tvj"},
+        {ModeAM, "AM", {QStringLiteral("KFOR"), QStringLiteral("N40:49:10.0"), QStringLiteral("W096:39:32.1"), 1240},
+         "jobs/KFOR.amj"},
+    };
+    for (const Service& service : services) {
+        SCOPED_TRACE(service.name);
+        if (!Globals().gJobDBPath.isEmpty()) {
+            w->RunItem(QStringLiteral("CloseJob"));
+            SettleFramed(300);
+        }
+        for (int press = 0; press < 3 && Globals().gProgramMode != service.mode; ++press) {
+            QAction* button = w->pgmModeButton();
+            ASSERT_TRUE(button && button->isEnabled());
+            button->trigger();
+            SettleFramed(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, service.mode);
+        ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the database was not made ready";
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, service.site));
+        ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QString::fromLatin1(service.file))));
+        SettleFramed(1000);
+        auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
+        ASSERT_NE(table, nullptr) << "the station table is not shown";
+        ASSERT_TRUE(WaitPlaced(table));
+        ASSERT_GT(table->Adodc1->rowCount(), 0) << "the job lists no station";
+        const QString mark = Globals().gHighlightMark;
+        ASSERT_FALSE(mark.isEmpty());
+        JobFiles().gJobChanged = false;
+        const QString call = table->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed();
+        ASSERT_FALSE(call.isEmpty());
+        ASSERT_FALSE(call.contains(mark)) << call.toStdString();
+        // The row the call sign stands on now (the table is filled anew
+        // after each double click).
+        const auto rowOf = [&](const QString& shown) {
+            for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+                if (table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed() == shown)
+                    return r;
+            return -1;
+        };
+        const auto doubleClickOn = [&](int row) {
+            const int col = std::max(0, table->Adodc1->column(QStringLiteral("Callsign")));
+            const QModelIndex at = table->DataGrid1->model()->index(row, col);
+            table->DataGrid1->scrollTo(at);
+            SettleFramed(100);
+            const QRect cell = table->DataGrid1->visualRect(at);
+            ASSERT_TRUE(cell.isValid());
+            hands->DoubleClick(table->DataGrid1->viewport()->mapToGlobal(cell.center()));
+        };
+        ASSERT_NO_FATAL_FAILURE(doubleClickOn(0));
+        EXPECT_TRUE(WaitUntil([&] { return rowOf(mark + call) >= 0; }, 20000))
+            << "the table does not show " << (mark + call).toStdString() << "; row 0 shows "
+            << table->Adodc1->value(0, QStringLiteral("Callsign")).toString().toStdString();
+        EXPECT_TRUE(JobFiles().gJobChanged) << "the highlight left the job unchanged";
+        if (const int marked = rowOf(mark + call); marked >= 0) {
+            ASSERT_NO_FATAL_FAILURE(doubleClickOn(marked));
+            EXPECT_TRUE(WaitUntil([&] { return rowOf(call) >= 0; }, 20000)) << "the second double click left the mark";
+        }
+        JobFiles().gJobChanged = false;
+    }
 }
