@@ -2130,8 +2130,9 @@ TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
 // hold the keys again with the focus on Export...; with a change typed and
 // not applied, Export... brings a real message box, a real Return closes it,
 // and again the details hold the keys there. Then a real Esc closes the
-// details. Before, the keys went to the main window each time, and Esc
-// left the details open.
+// details. The FM details are a dialog, which the window manager itself
+// gives the keys back to; the tool-window details of AM, which it does not,
+// are held by the AM test below.
 TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
 {
     frmMain* w = ShownWithLittletonJob();
