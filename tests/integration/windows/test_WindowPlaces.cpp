@@ -12,6 +12,11 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmContourAMAsk.h"
+#include "app/am/windows/frmEditContourAM.h"
+#include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMCreate.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmDispData.h"
@@ -42,6 +47,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/FirstRunLayout.h"
 #include "app/shell/ShellToolWindows.h"
@@ -63,6 +69,7 @@
 #include "tests/testmain/CoverageFile.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -664,6 +671,85 @@ TEST_F(WindowPlaces, AFirstJobsPanelCoversNeitherTheMapNorTheTable)
     SettleFramed(1000);
     {
         SCOPED_TRACE("reopened");
+        ExpectTheJobsWindowsApart(*w);
+    }
+}
+
+// The user changes the service as the program lets them: the FM job closed,
+// the mode button pressed to TV and a TV job made by File > New Job, then to
+// AM and an AM job, then back to FM and the FM job opened again from the File
+// menu's list of that service's jobs (the 1024x768 entry). Each service's
+// station table and the Job Display were left a little right of the first-run
+// column beside a narrower panel, as in the reopen above: after each change
+// of service Job Control covers neither the Job Display nor the station table,
+// and the table not the map.
+TEST_F(WindowPlaces, AChangeOfServiceLeavesThePanelClearOfTheJobsWindows)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(OpenLittletonJob(*w));
+    const QString fmJob = Globals().gJobFilePath;
+    ASSERT_FALSE(fmJob.isEmpty());
+    const auto leaveOldPlaces = [] {
+        for (const char* form : {"FrmDispGridOnly1", "FrmDispGridOnly2", "FrmDispGridOnly5", "frmDispJobMap"}) {
+            long top = 0, left = 0, width = 0, height = 0;
+            modUtilForm::GetScrnPosn(form, top, left, width, height);
+            modUtilForm::SaveScrnPosn(form, top, FirstRunLayout::kPanelWidthTwips + 150, width, height);
+        }
+    };
+    struct Service {
+        int mode;
+        const char* name;
+        integration::TypedSite site;
+        const char* file;
+    };
+    const Service services[] = {
+        {ModeTV, "TV", {QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31}, "jobs/Bath.tvj"},
+        {ModeAM, "AM", {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340},
+         "jobs/Gorham.amj"},
+    };
+    for (const Service& service : services) {
+        SCOPED_TRACE(service.name);
+        w->RunItem(QStringLiteral("CloseJob"));
+        SettleFramed(300);
+        ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+        leaveOldPlaces();
+        for (int press = 0; press < 3 && Globals().gProgramMode != service.mode; ++press) {
+            QAction* button = w->pgmModeButton();
+            ASSERT_TRUE(button && button->isEnabled());
+            button->trigger();
+            SettleFramed(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, service.mode);
+        ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the database was not made ready";
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, service.site));
+        ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QString::fromLatin1(service.file))));
+        SettleFramed(1000);
+        ExpectTheJobsWindowsApart(*w);
+    }
+    {
+        SCOPED_TRACE("FM again from the File menu");
+        w->RunItem(QStringLiteral("CloseJob"));
+        SettleFramed(300);
+        leaveOldPlaces();
+        for (int press = 0; press < 3 && Globals().gProgramMode != ModeFM; ++press) {
+            QAction* button = w->pgmModeButton();
+            ASSERT_TRUE(button && button->isEnabled());
+            button->trigger();
+            SettleFramed(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, ModeFM);
+        QAction* fm = nullptr;
+        for (int i = 1; i <= 5 && !fm; ++i)
+            if (QAction* item = w->mruItem(i); item && item->isVisible() && item->data().toString() == fmJob)
+                fm = item;
+        ASSERT_NE(fm, nullptr) << "the FM job is not offered in the File menu";
+        fm->trigger();
+        SettleFramed(1000);
+        ASSERT_EQ(Globals().gJobFilePath, fmJob);
         ExpectTheJobsWindowsApart(*w);
     }
 }
@@ -1646,6 +1732,20 @@ public:
         Sync();
     }
 
+    // A left double click at a point of the screen (global pixels): two
+    // clicks sent at once, well within any double-click interval.
+    void DoubleClick(const QPoint& at)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                            static_cast<std::int16_t>(at.y()), 0);
+        for (int click = 0; click < 2; ++click) {
+            xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        Sync();
+    }
+
 private:
     xcb_keycode_t CodeOf(xcb_keysym_t key)
     {
@@ -2030,8 +2130,9 @@ TEST_F(WindowPlaces, TabAndShiftTabLeaveTheManagersGrids)
 // hold the keys again with the focus on Export...; with a change typed and
 // not applied, Export... brings a real message box, a real Return closes it,
 // and again the details hold the keys there. Then a real Esc closes the
-// details. Before, the keys went to the main window each time, and Esc
-// left the details open.
+// details. The FM details are a dialog, which the window manager itself
+// gives the keys back to; the tool-window details of AM, which it does not,
+// are held by the AM test below.
 TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
 {
     frmMain* w = ShownWithLittletonJob();
@@ -2129,4 +2230,267 @@ TEST_F(WindowPlaces, TheDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
         details->close();
     if (manager)
         manager->close();
+}
+
+namespace {
+
+constexpr xcb_keysym_t kEscapeKey = 0xff1b;
+
+// With the focus on `button` of `window`, a real Space presses it; the
+// window it opens (one the program had not shown before) comes up with the
+// keys and a real Esc closes it. The new window is met from within any loop
+// of its own.
+void ExpectSpaceOpensAWindowEscCloses(QWidget* window, QPushButton* button, UserHands& hands)
+{
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window && button->hasFocus(); }, 20000))
+        << "the keys go to " << Named(QApplication::activeWindow()) << ", the focus to " << Named(QApplication::focusWidget());
+    std::set<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    QPointer<QWidget> opened;
+    bool escSent = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !before.count(t) && !qobject_cast<QMenu*>(t))
+                opened = t;
+        if (opened && !escSent && QApplication::activeWindow() == opened) {
+            escSent = true;
+            hands.Chord({kEscapeKey});
+        }
+    });
+    watch.start();
+    ASSERT_TRUE(hands.Chord({kSpaceKey}));
+    EXPECT_TRUE(WaitUntil([&] { return escSent && (!opened || !opened->isVisible()); }, 20000))
+        << "the window did not come up with the keys, or Esc left it open: " << (opened ? Named(opened) : "none");
+    watch.stop();
+}
+
+}  // namespace
+
+// An AM job's contour (the Help's first AM job: Gorham, "Map Center", the
+// 2 mV/m contour), its details window (a tool window, as in TV) opened from
+// the Contour Manager: Export... pressed by a real Space opens the export
+// window, a real Esc closes it, and the details hold the keys again with the
+// focus on Export...; so after Print...; a power typed that is not a number
+// and Apply pressed bring a real message box, a real Return closes it and
+// the details hold the keys again. A real Esc then closes the details, and
+// the manager is left with the keys. Before, the window manager handed the
+// keys to the main window each time (it gives a tool window of a program
+// with a main window no keys of its own accord), and Esc left the details
+// open.
+TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTheirMessage)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    for (int press = 0; press < 3 && Globals().gProgramMode != ModeAM; ++press) {
+        QAction* button = w->pgmModeButton();
+        ASSERT_TRUE(button && button->isEnabled());
+        button->trigger();
+        SettleFramed(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, ModeAM);
+    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the AM database was not made ready";
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
+    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj"))));
+    SettleFramed(1000);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmContourAM> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmContourAM::Instance()) != nullptr && manager->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitPlaced(manager));
+    // "Map Center", the station editor's Apply, and on "User Defined" the
+    // 2 mV/m contour alone.
+    manager->cmdAddCenter->click();
+    amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+    ASSERT_NE(editor, nullptr) << "no station editor";
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        a->TabStrip1->setCurrentIndex(0);
+        for (QCheckBox* c : a->cbxContourVal)
+            c->setChecked(false);
+        for (QCheckBox* c : a->cbxContourProp)
+            c->setChecked(false);
+        a->cbxContourVal[6]->setChecked(true);
+        a->cmdOK->click();
+    });
+    answer.start();
+    editor->cmdApply->click();
+    SettleFramed(1000);
+    answer.stop();
+    if (QWidget* e = amstation::AMStation::Editor(); e && e->isVisible())
+        e->close();
+    ASSERT_TRUE(manager && manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
+                !manager->MSFlexGrid1->item(0, 0)->text().isEmpty())
+        << "no contour made: " << answers->asked.join(" | ").toStdString();
+    manager->MSFlexGrid1->setCurrentCell(0, 0);
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    QPointer<frmEditContourAM> details;
+    ASSERT_TRUE(WaitUntil([&] { return (details = frmEditContourAM::Instance()) != nullptr && details->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitPlaced(details));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
+        << "the details came up without the keys: " << Named(QApplication::activeWindow());
+    const auto backHome = [&](const char* after, QWidget* focus) {
+        EXPECT_TRUE(WaitUntil(
+            [&] { return details && QApplication::activeWindow() == details && (!focus || focus->hasFocus()); }, 20000))
+            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
+            << Named(QApplication::focusWidget());
+    };
+    // Each road judged on its own: the details are given the keys first.
+    const auto takeKeys = [&] {
+        ASSERT_TRUE(details);
+        if (QApplication::activeWindow() != details)
+            details->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details; }, 20000));
+    };
+    {
+        SCOPED_TRACE("Export...");
+        ExpectSpaceOpensAWindowEscCloses(details, details->cmdExportChoose, *hands);
+        backHome("the export window", details->cmdExportChoose);
+    }
+    {
+        SCOPED_TRACE("Print...");
+        ASSERT_NO_FATAL_FAILURE(takeKeys());
+        ExpectSpaceOpensAWindowEscCloses(details, details->cmdPrint, *hands);
+        backHome("the print window", details->cmdPrint);
+    }
+    {
+        SCOPED_TRACE("a message box");
+        ASSERT_NO_FATAL_FAILURE(takeKeys());
+        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
+        details->tbxPwrKW->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return details->tbxPwrKW->hasFocus(); }, 20000));
+        constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078;
+        ASSERT_TRUE(hands->Chord({kEndKey}));
+        ASSERT_TRUE(hands->Chord({kXKey}));
+        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->isEnabled(); }, 20000)) << "the change did not register";
+        details->cmdApply->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->hasFocus(); }, 20000));
+        QPointer<QMessageBox> box;
+        bool returned = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!box)
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && !returned && QApplication::activeWindow() == box) {
+                returned = true;
+                hands->Chord({kReturnKey});
+            }
+        });
+        watch.start();
+        ASSERT_TRUE(hands->Chord({kSpaceKey}));
+        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
+            << "the message box did not come up with the keys, or Return left it open";
+        watch.stop();
+        backHome("the message box", nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(takeKeys());
+    ASSERT_TRUE(hands->Chord({kEscapeKey}));
+    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
+    EXPECT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
+        << "the details closed, the keys went to " << Named(QApplication::activeWindow());
+    if (details)
+        details->close();
+    if (manager)
+        manager->close();
+}
+
+// A real double click on a station row of the Station Table, in a TV job
+// (Bath, channel 31) and an AM job (KFOR's site at Lincoln NE on 1240 kHz,
+// among the shipped AM stations), each made as the user makes it: the call
+// sign the table shows on that row takes the highlight mark, and the job
+// counts as changed (the change is one the user sees); a second double click
+// takes the mark away. Before, a TV row's mark went onto the application's
+// call sign, which the table does not show (nothing the user could see
+// changed, yet the job counted as changed), and an AM row's highlight was
+// neither shown nor counted as a change, so Exit did not offer to save it.
+TEST_F(WindowPlaces, ADoubleClickOnAStationRowHighlightsTheShownCallSignAndChangesTheJob)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    struct Service {
+        int mode;
+        const char* name;
+        integration::TypedSite site;
+        const char* file;
+    };
+    const Service services[] = {
+        {ModeTV, "TV", {QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31}, "jobs/Bath.tvj"},
+        {ModeAM, "AM", {QStringLiteral("KFOR"), QStringLiteral("N40:49:10.0"), QStringLiteral("W096:39:32.1"), 1240},
+         "jobs/KFOR.amj"},
+    };
+    for (const Service& service : services) {
+        SCOPED_TRACE(service.name);
+        if (!Globals().gJobDBPath.isEmpty()) {
+            w->RunItem(QStringLiteral("CloseJob"));
+            SettleFramed(300);
+        }
+        for (int press = 0; press < 3 && Globals().gProgramMode != service.mode; ++press) {
+            QAction* button = w->pgmModeButton();
+            ASSERT_TRUE(button && button->isEnabled());
+            button->trigger();
+            SettleFramed(300);
+        }
+        ASSERT_EQ(Globals().gProgramMode, service.mode);
+        ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the database was not made ready";
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, service.site));
+        ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QString::fromLatin1(service.file))));
+        SettleFramed(1000);
+        auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
+        ASSERT_NE(table, nullptr) << "the station table is not shown";
+        ASSERT_TRUE(WaitPlaced(table));
+        ASSERT_GT(table->Adodc1->rowCount(), 0) << "the job lists no station";
+        const QString mark = Globals().gHighlightMark;
+        ASSERT_FALSE(mark.isEmpty());
+        JobFiles().gJobChanged = false;
+        const QString call = table->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed();
+        ASSERT_FALSE(call.isEmpty());
+        ASSERT_FALSE(call.contains(mark)) << call.toStdString();
+        // The row the call sign stands on now (the table is filled anew
+        // after each double click).
+        const auto rowOf = [&](const QString& shown) {
+            for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+                if (table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed() == shown)
+                    return r;
+            return -1;
+        };
+        const auto doubleClickOn = [&](int row) {
+            const int col = std::max(0, table->Adodc1->column(QStringLiteral("Callsign")));
+            const QModelIndex at = table->DataGrid1->model()->index(row, col);
+            table->DataGrid1->scrollTo(at);
+            SettleFramed(100);
+            const QRect cell = table->DataGrid1->visualRect(at);
+            ASSERT_TRUE(cell.isValid());
+            hands->DoubleClick(table->DataGrid1->viewport()->mapToGlobal(cell.center()));
+        };
+        ASSERT_NO_FATAL_FAILURE(doubleClickOn(0));
+        EXPECT_TRUE(WaitUntil([&] { return rowOf(mark + call) >= 0; }, 20000))
+            << "the table does not show " << (mark + call).toStdString() << "; row 0 shows "
+            << table->Adodc1->value(0, QStringLiteral("Callsign")).toString().toStdString();
+        EXPECT_TRUE(JobFiles().gJobChanged) << "the highlight left the job unchanged";
+        if (const int marked = rowOf(mark + call); marked >= 0) {
+            ASSERT_NO_FATAL_FAILURE(doubleClickOn(marked));
+            EXPECT_TRUE(WaitUntil([&] { return rowOf(call) >= 0; }, 20000)) << "the second double click left the mark";
+        }
+        JobFiles().gJobChanged = false;
+    }
 }
