@@ -71,14 +71,16 @@ ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_
         const __m256d d1 = _mm256_sub_pd(s1, _mm256_add_pd(z0, _mm256_mul_pd(j1, slope)));
         _mm256_storeu_pd(dev_m + j, d0);
         _mm256_storeu_pd(dev_m + j + 4, d1);
-        // Each lane to d where d is smaller (larger), the lane kept on ties, as the plain loop does.
-        lo0 = _mm256_blendv_pd(lo0, d0, _mm256_cmp_pd(d0, lo0, _CMP_LT_OQ));
-        lo1 = _mm256_blendv_pd(lo1, d1, _mm256_cmp_pd(d1, lo1, _CMP_LT_OQ));
-        hi0 = _mm256_blendv_pd(hi0, d0, _mm256_cmp_pd(d0, hi0, _CMP_GT_OQ));
-        hi1 = _mm256_blendv_pd(hi1, d1, _mm256_cmp_pd(d1, hi1, _CMP_GT_OQ));
+        // Each lane to d where d is smaller (larger), the lane kept on ties, as the plain loop does:
+        // the vector minimum (maximum) gives its first operand only where it is the smaller
+        // (larger), else its second, which is that choice in one instruction.
+        lo0 = _mm256_min_pd(d0, lo0);
+        lo1 = _mm256_min_pd(d1, lo1);
+        hi0 = _mm256_max_pd(d0, hi0);
+        hi1 = _mm256_max_pd(d1, hi1);
     }
-    lo0 = _mm256_blendv_pd(lo0, lo1, _mm256_cmp_pd(lo1, lo0, _CMP_LT_OQ));
-    hi0 = _mm256_blendv_pd(hi0, hi1, _mm256_cmp_pd(hi1, hi0, _CMP_GT_OQ));
+    lo0 = _mm256_min_pd(lo1, lo0);
+    hi0 = _mm256_max_pd(hi1, hi0);
     alignas(32) double lo[4], hi[4];
     _mm256_store_pd(lo, lo0);
     _mm256_store_pd(hi, hi0);
