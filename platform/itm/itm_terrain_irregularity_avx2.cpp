@@ -152,16 +152,17 @@ ITM_AVX2 void DecileBinsAvx2(const std::uint8_t* bin, int n, int k, int& top, in
 }
 
 // The values whose bin is top, and those whose bin is bottom, in the order of v: the bin
-// numbers compared sixteen at a time (bin holds whole sixteens, padded with a bin never wanted).
+// numbers compared thirty-two at a time (bin holds whole thirty-twos, aligned to 32, padded with
+// a bin never wanted).
 ITM_AVX2 void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom,
                            const double* v, double* pick_top, double* pick_bottom, int& n_top,
                            int& n_bottom)
 {
-    const __m128i top16 = _mm_set1_epi8(static_cast<char>(top)), bottom16 = _mm_set1_epi8(static_cast<char>(bottom));
-    for (int i = 0; i < n; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bin + i));
-        unsigned hit_top = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, top16)));
-        unsigned hit_bottom = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, bottom16)));
+    const __m256i top32 = _mm256_set1_epi8(static_cast<char>(top)), bottom32 = _mm256_set1_epi8(static_cast<char>(bottom));
+    for (int i = 0; i < n; i += 32) {
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(bin + i));
+        unsigned hit_top = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, top32)));
+        unsigned hit_bottom = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, bottom32)));
         for (; hit_top; hit_top &= hit_top - 1) pick_top[n_top++] = v[i + std::countr_zero(hit_top)];
         for (; hit_bottom; hit_bottom &= hit_bottom - 1) pick_bottom[n_bottom++] = v[i + std::countr_zero(hit_bottom)];
     }
