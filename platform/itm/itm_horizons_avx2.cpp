@@ -136,7 +136,7 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
     constexpr int kMostSegments = kKept / kSegment;
     double reach[kMostSegments];
     std::uint32_t passed = 0;  // bit g: segment g passed over
-    const auto segment_of = [](int k) { return k / kSegment; };
+    const auto segment_of = [](int k) { return static_cast<int>(static_cast<unsigned>(k) / kSegment); };  // k >= 0
     if (keep) {
         const int segments = (count + kSegment - 1) / kSegment;
         const double per_spacing = 1.0 / xi;
@@ -146,10 +146,11 @@ ITM_AVX2 int SearchRayAvx2(const float* z, int begin, int end, double xi, double
             // The highest post: one that is no number is passed by (the plain loop never takes
             // it either), the lanes past the last post are 0 (a reach too high costs only time).
             __m256 top = _mm256_set1_ps(-HUGE_VALF);
-            for (int k = k_begin; k < k_end; k += 8)
-                top = _mm256_max_ps(k < whole ? _mm256_loadu_ps(z + begin + k)
-                                              : _mm256_maskload_ps(z + begin + k, tail_live),
-                                    top);
+            // The whole blocks in a loop of their own, the last post's block after them.
+            const int k_whole = std::min(k_end, whole);
+            int k = k_begin;
+            for (; k < k_whole; k += 8) top = _mm256_max_ps(_mm256_loadu_ps(z + begin + k), top);
+            if (k < k_end) top = _mm256_max_ps(_mm256_maskload_ps(z + begin + k, tail_live), top);
             const int i_first = begin + k_begin, i_last = begin + k_end - 1;
             const double near_m = kFromTransmitter ? distance(i_first) : distance(i_last);
             const double far_m = kFromTransmitter ? distance(i_last) : distance(i_first);

@@ -71,14 +71,16 @@ ITM_AVX2 void DeviationsAvx2(const float* s_m, int n, double z0_m, double slope_
         const __m256d d1 = _mm256_sub_pd(s1, _mm256_add_pd(z0, _mm256_mul_pd(j1, slope)));
         _mm256_storeu_pd(dev_m + j, d0);
         _mm256_storeu_pd(dev_m + j + 4, d1);
-        // Each lane to d where d is smaller (larger), the lane kept on ties, as the plain loop does.
-        lo0 = _mm256_blendv_pd(lo0, d0, _mm256_cmp_pd(d0, lo0, _CMP_LT_OQ));
-        lo1 = _mm256_blendv_pd(lo1, d1, _mm256_cmp_pd(d1, lo1, _CMP_LT_OQ));
-        hi0 = _mm256_blendv_pd(hi0, d0, _mm256_cmp_pd(d0, hi0, _CMP_GT_OQ));
-        hi1 = _mm256_blendv_pd(hi1, d1, _mm256_cmp_pd(d1, hi1, _CMP_GT_OQ));
+        // Each lane to d where d is smaller (larger), the lane kept on ties, as the plain loop does:
+        // the vector minimum (maximum) gives its first operand only where it is the smaller
+        // (larger), else its second, which is that choice in one instruction.
+        lo0 = _mm256_min_pd(d0, lo0);
+        lo1 = _mm256_min_pd(d1, lo1);
+        hi0 = _mm256_max_pd(d0, hi0);
+        hi1 = _mm256_max_pd(d1, hi1);
     }
-    lo0 = _mm256_blendv_pd(lo0, lo1, _mm256_cmp_pd(lo1, lo0, _CMP_LT_OQ));
-    hi0 = _mm256_blendv_pd(hi0, hi1, _mm256_cmp_pd(hi1, hi0, _CMP_GT_OQ));
+    lo0 = _mm256_min_pd(lo1, lo0);
+    hi0 = _mm256_max_pd(hi1, hi0);
     alignas(32) double lo[4], hi[4];
     _mm256_store_pd(lo, lo0);
     _mm256_store_pd(hi, hi0);
@@ -105,20 +107,29 @@ ITM_AVX2 int BinNumbersAvx2(const double* v, int n, double lo, double scale, std
 
 namespace {
 
-// How many of the bin numbers bin[0..32 chunks) are b or more (1 <= b <= 63; the padding, 0xff,
-// is -1 as a signed byte and never counts): thirty-two compared at a time, each byte's place
-// counted on its own and the places summed once at the end.
-ITM_AVX2 inline int BinsAtLeast(const std::uint8_t* bin, int chunks, int b)
+// How many of the bin numbers held in x[0..kChunks) are b or more (1 <= b <= 63; the padding,
+// 0xff, is -1 as a signed byte and never counts): thirty-two compared at a time, each byte's
+// place counted on its own and the places summed once at the end.
+template <int kChunks>
+ITM_AVX2 inline int BinsAtLeast(const __m256i (&x)[kChunks], int b)
 {
     const __m256i under = _mm256_set1_epi8(static_cast<char>(b - 1)), zero = _mm256_setzero_si256();
     __m256i count = zero;
-    for (int c = 0; c < chunks; ++c) {
-        const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(bin + 32 * c));
-        count = _mm256_sub_epi8(count, _mm256_cmpgt_epi8(x, under));
-    }
+    for (int c = 0; c < kChunks; ++c) count = _mm256_sub_epi8(count, _mm256_cmpgt_epi8(x[c], under));
     const __m256i sums = _mm256_sad_epu8(count, zero);
     const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
     return static_cast<int>(_mm_cvtsi128_si64(half) + _mm_extract_epi64(half, 1));
+}
+
+// The halving over the bin numbers loaded once into registers (at most 245 values fill 8 of
+// them), where each of its twelve counts would otherwise load them again.
+template <int kChunks>
+ITM_AVX2 void HeldDecileBins(const std::uint8_t* bin, int n, int k, int& top, int& above, int& bottom, int& below)
+{
+    __m256i x[kChunks];
+    for (int c = 0; c < kChunks; ++c) x[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bin + 32 * c));
+    HalveToDecileBins(
+        n, k, [&](int b) ITM_AVX2 { return BinsAtLeast<kChunks>(x, b); }, top, above, bottom, below);
 }
 
 }  // namespace
@@ -128,22 +139,30 @@ ITM_AVX2 inline int BinsAtLeast(const std::uint8_t* bin, int chunks, int b)
 // thirty-two bins at a time (bin holds n numbers of 0 to 63, then 0xff up to 256, aligned to 32).
 ITM_AVX2 void DecileBinsAvx2(const std::uint8_t* bin, int n, int k, int& top, int& above, int& bottom, int& below)
 {
-    const int chunks = (n + 31) / 32;
-    HalveToDecileBins(
-        n, k, [&](int b) ITM_AVX2 { return BinsAtLeast(bin, chunks, b); }, top, above, bottom, below);
+    switch ((n + 31) / 32) {
+    case 1: HeldDecileBins<1>(bin, n, k, top, above, bottom, below); return;
+    case 2: HeldDecileBins<2>(bin, n, k, top, above, bottom, below); return;
+    case 3: HeldDecileBins<3>(bin, n, k, top, above, bottom, below); return;
+    case 4: HeldDecileBins<4>(bin, n, k, top, above, bottom, below); return;
+    case 5: HeldDecileBins<5>(bin, n, k, top, above, bottom, below); return;
+    case 6: HeldDecileBins<6>(bin, n, k, top, above, bottom, below); return;
+    case 7: HeldDecileBins<7>(bin, n, k, top, above, bottom, below); return;
+    default: HeldDecileBins<8>(bin, n, k, top, above, bottom, below); return;
+    }
 }
 
 // The values whose bin is top, and those whose bin is bottom, in the order of v: the bin
-// numbers compared sixteen at a time (bin holds whole sixteens, padded with a bin never wanted).
+// numbers compared thirty-two at a time (bin holds whole thirty-twos, aligned to 32, padded with
+// a bin never wanted).
 ITM_AVX2 void PickBinsAvx2(const std::uint8_t* bin, int n, int top, int bottom,
                            const double* v, double* pick_top, double* pick_bottom, int& n_top,
                            int& n_bottom)
 {
-    const __m128i top16 = _mm_set1_epi8(static_cast<char>(top)), bottom16 = _mm_set1_epi8(static_cast<char>(bottom));
-    for (int i = 0; i < n; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bin + i));
-        unsigned hit_top = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, top16)));
-        unsigned hit_bottom = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, bottom16)));
+    const __m256i top32 = _mm256_set1_epi8(static_cast<char>(top)), bottom32 = _mm256_set1_epi8(static_cast<char>(bottom));
+    for (int i = 0; i < n; i += 32) {
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(bin + i));
+        unsigned hit_top = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, top32)));
+        unsigned hit_bottom = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, bottom32)));
         for (; hit_top; hit_top &= hit_top - 1) pick_top[n_top++] = v[i + std::countr_zero(hit_top)];
         for (; hit_bottom; hit_bottom &= hit_bottom - 1) pick_bottom[n_bottom++] = v[i + std::countr_zero(hit_bottom)];
     }
