@@ -1,4 +1,5 @@
 #include "CrawlCommands.h"
+#include "CrawlValues.h"
 
 #include "app/shell/frmMain.h"
 
@@ -18,6 +19,10 @@ struct Skip {
     const char* key;
     unsigned modes;
     const char* why;
+    // Skipped only where the keys are not judged: where they are, an
+    // earlier step of the judge makes the command's state, and the walk
+    // must then run it.
+    bool onlyUnjudged = false;
 };
 
 // The keys the walk does not press, by service, each with its reason.
@@ -26,8 +31,11 @@ const std::vector<Skip>& Skips()
     static const std::vector<Skip> skips{
         {"Bye", kAll, "ends the program (File > Exit)"},
         {"PgmMode", kAll, "acts only with no job open, and the walk always has its job open"},
-        {"UndoMove", kAll, "the walk moves no station on the map: there is no move to undo"},
-        {"RedoMove", kAll, "the walk moves no station on the map: there is no move to redo"},
+        // Where the keys are judged, a right-click on the Polygon Manager's
+        // rows takes its "Recenter" as the user takes it: the map's move is
+        // then undone and redone.
+        {"UndoMove", kAll, "the walk moves the map only by the judge's inputs: there is no move to undo", true},
+        {"RedoMove", kAll, "the walk moves the map only by the judge's inputs: there is no move to redo", true},
         {"Map", kAll, "its item stands in the View submenu, hidden in every mode, and no button carries it"},
         {"mERP", kAM | kTV, "the Calculators' Maximum ERP is hidden here and its drop-down item is FM's"},
         {"GPS", kAM | kTV, "the GPS button is FM's; Options > GPS opens the same window by its own item"},
@@ -71,7 +79,7 @@ const std::vector<Skip>& Skips()
 const Skip* SkipOf(const QString& key, unsigned mode)
 {
     for (const Skip& s : Skips())
-        if (key == QLatin1String(s.key) && (s.modes & mode))
+        if (key == QLatin1String(s.key) && (s.modes & mode) && !(s.onlyUnjudged && crawlvalues::JudgedHere()))
             return &s;
     return nullptr;
 }
