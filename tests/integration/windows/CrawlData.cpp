@@ -66,9 +66,8 @@ FrmDispGridOnly* StationTable(frmMain& w)
 }
 
 // The question a contour request asks: its levels as they stand, where none
-// is ticked the AM list's first level, and for TV both a service and a
-// community contour of a digital station (the crawl's terrain holds only the
-// TV job's own station: its two levels are the group's two rows), then OK.
+// is ticked the AM list's first level and TV's service contour of a digital
+// station (as the crawl's contour editor takes them), then OK.
 void AnswerWithOk(QWidget* m)
 {
     auto tickWhereNone = [](auto& boxes, std::initializer_list<std::size_t> which) {
@@ -79,7 +78,7 @@ void AnswerWithOk(QWidget* m)
                 boxes[i]->setChecked(true);
     };
     if (auto* tv = qobject_cast<frmTVContourAsk*>(m))
-        tickWhereNone(tv->TV_Contours, {5, 2});
+        tickWhereNone(tv->TV_Contours, {5});
     else if (auto* am = qobject_cast<frmContourAMAsk*>(m))
         tickWhereNone(am->cbxContourVal, {0});
     for (QPushButton* b : m->findChildren<QPushButton*>())
@@ -152,7 +151,8 @@ QString AddStationContours(frmMain& w, int mode)
     });
     look.start();
     QStringList tried;
-    for (std::size_t n = 0; n < rows.size() && n < 6 && ContoursHeld(mode) < 2; ++n) {
+    const std::size_t wanted = mode == ModeTV ? 1 : 2;
+    for (std::size_t n = 0; n < rows.size() && n < 6 && ContoursHeld(mode) < wanted; ++n) {
         QPointer<FrmDispGridOnly> t(StationTable(w));
         if (!t)
             break;
@@ -168,7 +168,7 @@ QString AddStationContours(frmMain& w, int mode)
         SettleFor(150);
     }
     look.stop();
-    if (ContoursHeld(mode) < 2)
+    if (ContoursHeld(mode) < wanted)
         return QStringLiteral("%1 contours after adding those of %2").arg(ContoursHeld(mode)).arg(tried.join(QStringLiteral(", ")));
     return {};
 }

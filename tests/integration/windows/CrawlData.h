@@ -19,9 +19,12 @@ QString AddPolygons();
 // The contours of the open job's stations, each by the station table's "Add
 // to Contour List" (the job's own station first, then the table's order),
 // the levels its question offers taken as they stand (where none is ticked:
-// AM the first level, TV a service and a community contour), into the
-// contour manager's current group of the service, until it holds two. ""
-// when it does, else what went wrong.
+// AM the first level, TV the service contour), into the contour manager's
+// current group of the service, until it holds two; TV one, the job's own
+// (the crawl's terrain lies under no other TV station; with a second level
+// of the same station, the editor opened again on the first row after its OK
+// showed another value than it closed on: cause not found). "" when it does,
+// else what went wrong.
 QString AddStationContours(frmMain& w, int mode);
 
 }  // namespace crawldata

@@ -2480,7 +2480,9 @@ void WindowCrawl::CrawlJob(int mode)
         }
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
-        crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
+        // The keys are judged in the fresh pass alone, each window class once.
+        crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh",
+                                                crawlvalues::JudgedHere() && !larger);
         crawlvalues::SayKnownFaults();
         QStringList windows;
         for (const QString& c : crawled)
