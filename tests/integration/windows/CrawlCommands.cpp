@@ -18,6 +18,10 @@ struct Skip {
     const char* key;
     unsigned modes;
     const char* why;
+    // Skipped only in a pass whose inputs are not judged: in one that is,
+    // an earlier input of the judge makes the command's state, and the walk
+    // must then run it.
+    bool onlyUnjudged = false;
 };
 
 // The keys the walk does not press, by service, each with its reason.
@@ -26,8 +30,11 @@ const std::vector<Skip>& Skips()
     static const std::vector<Skip> skips{
         {"Bye", kAll, "ends the program (File > Exit)"},
         {"PgmMode", kAll, "acts only with no job open, and the walk always has its job open"},
-        {"UndoMove", kAll, "the walk moves no station on the map: there is no move to undo"},
-        {"RedoMove", kAll, "the walk moves no station on the map: there is no move to redo"},
+        // Where the inputs are judged, a right-click on the Polygon
+        // Manager's rows takes its "Recenter" as the user takes it: the
+        // map's move is then undone and redone.
+        {"UndoMove", kAll, "the walk moves the map only by the judge's inputs: there is no move to undo", true},
+        {"RedoMove", kAll, "the walk moves the map only by the judge's inputs: there is no move to redo", true},
         {"Map", kAll, "its item stands in the View submenu, hidden in every mode, and no button carries it"},
         {"mERP", kAM | kTV, "the Calculators' Maximum ERP is hidden here and its drop-down item is FM's"},
         {"GPS", kAM | kTV, "the GPS button is FM's; Options > GPS opens the same window by its own item"},
@@ -68,10 +75,10 @@ const std::vector<Skip>& Skips()
     return skips;
 }
 
-const Skip* SkipOf(const QString& key, unsigned mode)
+const Skip* SkipOf(const QString& key, unsigned mode, bool inputsJudged)
 {
     for (const Skip& s : Skips())
-        if (key == QLatin1String(s.key) && (s.modes & mode))
+        if (key == QLatin1String(s.key) && (s.modes & mode) && !(s.onlyUnjudged && inputsJudged))
             return &s;
     return nullptr;
 }
@@ -80,7 +87,8 @@ unsigned ModeBit(int mode) { return mode == 1 ? kAM : mode == 2 ? kTV : kFM; }
 
 }  // namespace
 
-void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString>& crawled, const QString& pass)
+void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString>& crawled, const QString& pass,
+                              bool inputsJudged)
 {
     std::set<QString> walked;
     for (const QString& name : crawled) {
@@ -105,7 +113,7 @@ void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString
     }
     QStringList missing, stale;
     for (const QString& key : frmMain::CommandKeys()) {
-        const bool skipped = SkipOf(key, ModeBit(mode)) != nullptr;
+        const bool skipped = SkipOf(key, ModeBit(mode), inputsJudged) != nullptr;
         if (walked.count(key) && skipped)
             stale << key;
         else if (!walked.count(key) && !skipped)

@@ -17,7 +17,9 @@ namespace crawlcommands {
 // names it pressed, among the windows it met) runs in the service (0 FM,
 // 1 AM, 2 TV) and that the skip table does not name for it; and for each skip
 // of the service whose key the crawl did walk, so the table keeps no stale
-// entry.
-void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString>& crawled, const QString& pass);
+// entry. `inputsJudged`: the pass gave the windows' controls the judge's
+// keys, clicks and wheel (which make some commands' state).
+void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString>& crawled, const QString& pass,
+                              bool inputsJudged);
 
 }  // namespace crawlcommands

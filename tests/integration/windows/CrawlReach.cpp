@@ -630,11 +630,14 @@ void Roads::TickPanelRow(modPanelState::PanelList list, const QString& row, bool
 }
 
 // Database > Basic Search with the job's own call sign, Search pressed: the
-// results come as a child of the work area.
+// results come as a child of the work area. In FM only the call sign's first
+// two letters are typed: the database holds one KNTK, and a call sign is
+// found wherever it holds the letters typed, so the results hold KNTK among
+// the other KN stations (the keys meet more than one row).
 void Roads::SearchResults()
 {
     const QString call = mode_ == ModeAM ? QStringLiteral("KFOR") : mode_ == ModeTV ? QStringLiteral("WLED")
-                                                                                      : QStringLiteral("KNTK");
+                                                                                      : QStringLiteral("KN");
     const char* search = mode_ == ModeAM ? "frmSrchBasicAM" : "frmSrchBasic";
     ASSERT_NO_FATAL_FAILURE(w_.RunItem(QStringLiteral("SrchBasic")));
     SettleFor(200);

@@ -20,6 +20,7 @@
 // there at least once. The other screens judge where the windows stand and
 // what they show.
 #include "CrawlCommands.h"
+#include "CrawlData.h"
 #include "CrawlJudge.h"
 #include "CrawlKeeps.h"
 #include "CrawlReach.h"
@@ -1051,6 +1052,15 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
             ADD_FAILURE() << "the crawl's marker could not be added to " << db.toStdString() << ": " << e.what();
         }
     }
+    // Polygons and station contours, so that the Polygon Manager's and the
+    // contour manager's grids hold records when the walk reaches them; the
+    // job saved with them as the user saves it, so that the job reopened at
+    // the walk's end holds them too.
+    if (const QString fault = crawldata::AddPolygons(); !fault.isEmpty())
+        ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString();
+    if (const QString fault = crawldata::AddStationContours(w, mode); !fault.isEmpty())
+        ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
+    w.RunItem(QStringLiteral("SaveJob"));
     SettleFor(500);
 }
 
@@ -2470,7 +2480,9 @@ void WindowCrawl::CrawlJob(int mode)
         }
         crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
         crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
-        crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh");
+        // The keys are judged in the fresh pass alone, each window class once.
+        crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh",
+                                                crawlvalues::JudgedHere() && !larger);
         crawlvalues::SayKnownFaults();
         QStringList windows;
         for (const QString& c : crawled)
