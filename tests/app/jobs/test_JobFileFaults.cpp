@@ -9,6 +9,7 @@
 #include "app/jobs/JobLock.h"
 #include "app/jobs/modJobFile.h"
 #include "platform/tools/TempMark.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <algorithm>
@@ -192,6 +193,105 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
             EXPECT_TRUE(QDir(folder).entryList({"*" + name + " Two*"}, QDir::Files | QDir::Hidden).isEmpty())
                 << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
         }
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
+// A save that meets an I/O error, as a failing disk gives it (the write or
+// the sync refused with EIO, from strace's fault injection into this very
+// process): "Save Failed!" naming the job file and the reason, the job file
+// unchanged. Save As leaves nothing under the new name. Through a second name
+// (a hard link) the in-place write that fails half way is undone from the old
+// bytes; where even that is refused, the old bytes are kept and named.
+TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
+{
+    enum Path { Save, SaveAs, SecondName };
+    const struct {
+        const char* what;
+        Path path;
+        const char* calls;
+        bool onJobOnly;    // only the calls on the job's names fail, else every one
+        const char* when;
+        bool putBack;      // the old bytes back in place (else kept beside it)
+    } cases[] = {
+        {"Save, every write refused", Save, "write,pwrite64,fsync,fdatasync", false, "1+", true},
+        {"Save, the sync refused", Save, "fsync,fdatasync", false, "1+", true},
+        {"Save As, every write refused", SaveAs, "write,pwrite64,fsync,fdatasync", false, "1+", true},
+        {"a second name, the first write in place refused", SecondName, "pwrite64", true, "1", true},
+        {"a second name, the sync in place refused", SecondName, "fsync", true, "1", true},
+        {"a second name, every write to it refused", SecondName, "pwrite64,fsync", true, "1+", false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrawing draw;
+        SetDrawingFileHooks(draw.hooks());
+        const QString name = QString("Bozeman%1").arg(++number);
+        const QString job = MakeFMJobFile(name);
+        const QString second = path("jobs/" + name + " second name.fmj");
+        if (c.path == SecondName) {
+            ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+        }
+        const QString written = c.path == SaveAs ? path("jobs/" + name + " Two.fmj") : job;
+        const QByteArray before = FileTools::ReadFile(job);
+        msg->Clear();
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        draw.labels = NoisyLabels(200, 7);
+        SetJobChanged();
+        const QString work = JobFiles().gJobWorkFolder;
+
+        bool saved = false;
+        {
+            FailingCalls failing(c.calls, "EIO", c.onJobOnly ? QStringList{job, second} : QStringList{}, c.when);
+            if (!failing.attached()) {
+                GTEST_SKIP() << "strace cannot trace this process here";
+            }
+            if (c.path == SaveAs) {
+                dialogs->Queue(written);
+                msg->QueueAnswer(vbOK);   // "Save Failed!"
+                saved = modJobFile::SaveAsJob();
+            } else {
+                msg->QueueAnswer(vbOK);   // "Replace ...?"
+                msg->QueueAnswer(vbOK);   // "Save Failed!"
+                saved = modJobFile::SaveJob(false);
+            }
+        }
+        EXPECT_FALSE(saved);
+        // Where every write of the program fails, so does the log's, and the
+        // program says that as well.
+        QStringList boxes = shown();
+        const qsizetype logBoxes = boxes.removeAll("Unable to write to Error Log!");
+        EXPECT_TRUE(logBoxes == 0 || QString(c.calls).startsWith("write,")) << logBoxes;
+        ASSERT_EQ(boxes.size(), c.path == SaveAs ? 1 : 2) << shown().join(" | ").toStdString();
+        const QString said = boxes.back();
+        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + written + "\r\nThe job was not saved: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains(SystemWords(EIO))) << said.toStdString();
+        EXPECT_FALSE(said.contains(work)) << said.toStdString();
+        EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
+        QStringList beside = QDir(path("jobs")).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden);
+        beside.removeAll("." + name + ".fmj.lock");
+        if (c.putBack) {
+            EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+                << said.toStdString();
+            EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
+            // Nothing of the failed write left beside the job.
+            EXPECT_EQ(beside.size(), c.path == SecondName ? 2 : 1) << beside.join(" ").toStdString();
+        } else {
+            const QStringList kept = QDir(path("jobs")).entryList({"." + name + ".fmj.before-save~*"},
+                                                                  QDir::Files | QDir::Hidden);
+            ASSERT_EQ(kept.size(), 1) << beside.join(" ").toStdString();
+            const QString keptPath = path("jobs/" + kept[0]);
+            EXPECT_TRUE(said.contains("its bytes are kept in " + keptPath)) << said.toStdString();
+            EXPECT_TRUE(FileTools::ReadFile(keptPath) == before);
+        }
+        if (c.path == SecondName) {
+            EXPECT_EQ(FileTools::ReadFile(second), FileTools::ReadFile(job));
+        }
+        EXPECT_FALSE(c.path == SaveAs && QFileInfo::exists(written));
         EXPECT_EQ(Globals().gJobFilePath, job);
         EXPECT_TRUE(JobFiles().gJobChanged);
         modJobFile::CloseJob(true);
