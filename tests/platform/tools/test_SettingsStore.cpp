@@ -3,6 +3,7 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "tests/testmain/GrowthRatio.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -469,14 +471,15 @@ TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
 TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
 {
     QTemporaryDir tmp;
-    enum Fault { Full, SizeLimit, ReadOnly };
+    enum Fault { Full, SizeLimit, ReadOnly, IOError };
     const struct {
         const char* what;
         Fault fault;
         QString reason;
     } cases[] = {{"no space", Full, SystemWords(ENOSPC)},
                  {"the file-size limit", SizeLimit, SystemWords(EFBIG)},
-                 {"a read-only folder", ReadOnly, SystemWords(EROFS)}};
+                 {"a read-only folder", ReadOnly, SystemWords(EROFS)},
+                 {"an I/O error", IOError, SystemWords(EIO)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(tmp.filePath(QString("small%1").arg(int(c.fault))), 1024 * 1024);
@@ -504,8 +507,16 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
             struct rlimit small = was;
             small.rlim_cur = 40000;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        } else {
+        } else if (c.fault == ReadOnly) {
             ASSERT_TRUE(disk.ReadOnly(true));
+        }
+        // A failing disk: every write and sync of this process refused.
+        std::optional<FailingCalls> failing;
+        if (c.fault == IOError) {
+            failing.emplace("write,pwrite64,fsync,fdatasync");
+            if (!failing->attached()) {
+                GTEST_SKIP() << "strace cannot trace this process here";
+            }
         }
         SettingsStore s(folder);
         QString thrown;
@@ -520,6 +531,7 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
         s.KeepWritesInMemoryWhenUnwritable([&](const QString& f, const QString& reason) { told << f << reason; });
         s.SaveSetting("Orbalyx", "Settings", "gDataFile", large);
         const QString kept = s.GetSetting("Orbalyx", "Settings", "gDataFile");
+        failing.reset();
         ::setrlimit(RLIMIT_FSIZE, &was);
         std::signal(SIGXFSZ, handler);
         if (c.fault == ReadOnly) {
