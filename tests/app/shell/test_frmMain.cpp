@@ -27,6 +27,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/FMJobFile.h"
 #include "tests/app/shell/ProgramJob.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QAction>
@@ -809,6 +810,44 @@ TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatI
     EXPECT_FALSE(told->contains("Unknown error")) << told->toStdString();
     EXPECT_FALSE(told->contains(QDir(root.path()).filePath("tmp"))) << told->toStdString();
     EXPECT_TRUE(FileTools::ReadFile(job) == saved);
+}
+
+// Ended while every sync of the program is refused with an I/O error
+// (strace's fault injection into the running program, as a failing disk
+// refuses the writing back): the terminal says that no recovery copy could be
+// written, the system's reason in words, and that the job file is as last
+// saved; the job file is unchanged and no half copy is left beside it.
+TEST_F(ProgramProcessTest, ARecoveryCopyThatMeetsAnIOErrorSaysWhyAndTheJobIsKept)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Missoula"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, env, job), "");
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls failing("fsync,fdatasync", "EIO", {}, "1+", pid);
+    if (!failing.attached()) {
+        program.kill();
+        EndsWithin(program, 60000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const bool ended = EndsWithin(program, 60000);
+    failing.Stop();
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+    const QStringList lines = said.split('\n');
+    const auto told = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.contains("no recovery copy could be written"); });
+    ASSERT_NE(told, lines.end()) << said.toStdString();
+    EXPECT_TRUE(told->contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
+        << told->toStdString();
+    EXPECT_TRUE(told->contains(SystemWords(EIO))) << told->toStdString();
+    EXPECT_TRUE(told->contains("the job file " + job + " is as last saved")) << told->toStdString();
+    EXPECT_FALSE(told->contains(QDir(root.path()).filePath("tmp"))) << told->toStdString();
+    EXPECT_TRUE(FileTools::ReadFile(job) == saved);
+    const QStringList beside =
+        QDir(QFileInfo(job).absolutePath()).entryList({"*Missoula*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(beside.join(" | "), "Missoula.fmj") << said.toStdString();
 }
 
 // Ended with the job's disk full (a real small tmpfs): the recovery copy is
