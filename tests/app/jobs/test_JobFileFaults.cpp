@@ -299,6 +299,66 @@ TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
     }
 }
 
+// Save As to a name where, while the job is being written, another program
+// puts a file of its own (the name was free at the dialog) or writes over the
+// file the user agreed to replace: that program's file is left whole, the
+// save says the name and what happened, and the job stays on its own file
+// with its changes open.
+TEST_F(JobFileTest, ASaveAsWhoseTargetAnotherProgramWritesMeanwhileLeavesThatFileWhole)
+{
+    const struct {
+        const char* what;
+        bool thereAtTheDialog;
+    } cases[] = {{"the name free at the dialog", false}, {"the file agreed to be replaced", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrawing draw;
+        DrawingFileHooks hooks = draw.hooks();
+        const QString name = QString("Havre%1").arg(++n);
+        const QString job = MakeFMJobFile(name);
+        const QString target = path("jobs/" + name + " Two.fmj");
+        if (c.thereAtTheDialog)
+            FileTools::WriteFileAtomic(target, "the file the user agreed to replace");
+        const QByteArray theirs = "another program's file, written while the job was saved";
+        // The other program writes while this one writes the job's members.
+        const auto writeLabels = hooks.writeLabels;
+        bool armed = false;
+        hooks.writeLabels = [&](const QString& p) {
+            if (armed)
+                FileTools::WriteFileAtomic(target, theirs);
+            return writeLabels(p);
+        };
+        SetDrawingFileHooks(hooks);
+        const QByteArray before = FileTools::ReadFile(job);
+        msg->Clear();
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        SetJobChanged();
+        armed = true;
+        dialogs->Queue(target);
+        if (c.thereAtTheDialog)
+            msg->QueueAnswer(vbYes);   // "... already exists. Do you want to replace it?"
+        msg->QueueAnswer(vbOK);        // "Save Failed!"
+        EXPECT_FALSE(modJobFile::SaveAsJob());
+        armed = false;
+        EXPECT_TRUE(FileTools::ReadFile(target) == theirs) << FileTools::ReadFile(target).left(60).toStdString();
+        ASSERT_EQ(shown().size(), c.thereAtTheDialog ? 2 : 1) << shown().join(" | ").toStdString();
+        const QString said = shown().back();
+        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + target + "\r\nThe job was not saved: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains("another program")) << said.toStdString();
+        EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+            << said.toStdString();
+        EXPECT_TRUE(FileTools::ReadFile(job) == before);
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        QStringList beside = QDir(path("jobs")).entryList({"*" + name + " Two*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(beside.join(" | "), name + " Two.fmj");
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
 // The recovery copies beside a job: a copy cut short (3,000 bytes) is said
 // as damaged, set aside and never offered again, and the job itself opens;
 // the whole copies are offered newest first, each with its time, and No to
