@@ -28,7 +28,9 @@ extern char** environ;
 
 class FailingCalls {
 public:
-    // calls: strace's list ("write,pwrite64,fsync"); error: its name ("EIO").
+    // calls: strace's list ("write,pwrite64,fsync"); error: its name ("EIO"),
+    // or strace's "delay_enter=MICROSECONDS" to hold each call that long (a
+    // slow disk, so that a signal can come in the middle of a write).
     explicit FailingCalls(const QString& calls, const QString& error = QStringLiteral("EIO"),
                           const QStringList& paths = {}, const QString& when = QStringLiteral("1+"), pid_t pid = ::getpid())
         : pid_(pid)
@@ -39,7 +41,9 @@ public:
             ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
         std::vector<std::string> args = {"strace", "-f", "-qq", "-o", "/dev/null", "-p", std::to_string(pid),
                                          "-e", "trace=" + calls.toStdString(),
-                                         "-e", "inject=" + calls.toStdString() + ":error=" + error.toStdString() +
+                                         "-e", "inject=" + calls.toStdString() + ":" +
+                                                   (error.startsWith(QStringLiteral("delay")) ? "" : "error=") +
+                                                   error.toStdString() +
                                                    ":when=" + when.toStdString()};
         for (const QString& p : paths) {
             args.push_back("-P");

@@ -1150,6 +1150,19 @@ public:
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));   // sent and taken
         return true;
     }
+    // A key held with a modifier (Ctrl+S: Control_L and s).
+    bool Chord(xcb_keysym_t modifier, xcb_keysym_t key)
+    {
+        const xcb_keycode_t mod = Code(modifier), code = Code(key);
+        if (!mod || !code)
+            return false;
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, mod, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, mod, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));   // sent and taken
+        return true;
+    }
     // The title of the window the window manager made active, and whether it
     // is a dialog held over another window of its program (a message box).
     struct Active {
@@ -1185,6 +1198,24 @@ public:
     }
 
 private:
+    xcb_keycode_t Code(xcb_keysym_t key)
+    {
+        if (xcb_connection_has_error(c_))
+            return 0;
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        xcb_keycode_t code = 0;
+        for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i)
+            if (syms[i] == key)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+        return code;
+    }
     xcb_atom_t Atom(const char* name)
     {
         xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
@@ -1325,6 +1356,78 @@ TEST_F(ProgramProcessTest, ALogoutAsksAboutAChangedJobAsExitDoes)
         windowManager.kill();
         windowManager.waitForFinished(30000);
     }
+}
+
+// The session's end (SIGTERM) while Ctrl+S is writing the job (a slow disk:
+// every sync of the program held, through strace, and the signal sent once
+// the job's temporary is beside it): the job file is afterwards the old job
+// whole or the new one whole, nothing of the write is left beside it, and the
+// terminal says a recovery copy exactly where the job file did not get the
+// changes.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldOrNew)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kS = 0x73, kReturn = 0xff0d;
+    QTemporaryDir jobRoot;
+    ASSERT_TRUE(jobRoot.isValid());
+    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Glasgow"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment shown = env;
+    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    shown.insert(QStringLiteral("DISPLAY"), x.display);
+    shown.insert(QStringLiteral("HOME"), jobRoot.path());
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(shown);
+    windowManager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+    Keyboard keys(x.display);
+    Keyboard::Active active;
+    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+        program.waitForFinished(100);
+        active = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+    ASSERT_TRUE(keys.Chord(kControl, kS));
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && !box.dialog; ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the box takes keys
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls slow("fsync,fdatasync", "delay_enter=300000", {}, "1+", pid);
+    if (!slow.attached()) {
+        program.kill();
+        program.waitForFinished(30000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+        writing = !FileTools::TemporariesOf(job).isEmpty();
+        if (!writing)
+            program.waitForFinished(20);
+    }
+    ASSERT_TRUE(writing) << "the save never began writing the job";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+    slow.Stop();
+    const bool ended = EndsWithin(program, 120000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    const QByteArray after = FileTools::ReadFile(job);
+    EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
+    EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
+    const bool changesKept = said.contains("they are kept in the recovery copy ");
+    EXPECT_EQ(after == saved, changesKept) << (after == saved ? "old job" : "new job") << ": " << said.toStdString();
+    windowManager.kill();
+    windowManager.waitForFinished(30000);
 }
 
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;
