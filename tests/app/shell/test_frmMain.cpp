@@ -1400,7 +1400,7 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
     program.waitForFinished(500);   // the box takes keys
     const pid_t pid = static_cast<pid_t>(program.processId());
-    FailingCalls slow("fsync,fdatasync", "delay_enter=300000", {}, "1+", pid);
+    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
     if (!slow.attached()) {
         program.kill();
         program.waitForFinished(30000);
