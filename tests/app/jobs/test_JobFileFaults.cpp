@@ -110,12 +110,15 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
     QTemporaryDir mountAt;
     SmallDisk disk(mountAt.filePath("small"), 4 * 1024 * 1024);
     enum Fault { SizeLimit, ReadOnly, Full };
+    // The job's file by its own name, by a second name (a hard link) or through a symbolic link.
+    enum Name { Own, Second, Link };
     const struct {
         const char* what;
         Fault fault;
         bool saveAs;             // Save As into the small disk (or past the limit), else Save
         QString reason;
         const char* advice;
+        Name name = Own;
     } cases[] = {
         {"the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again"},
         {"a read-only folder", ReadOnly, false, SystemWords(EROFS), "use Save As to save it in a folder you can write"},
@@ -124,6 +127,15 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         {"a full disk", Full, false, SystemWords(ENOSPC), "Make room on its disk and save again"},
         {"Save As onto a full disk", Full, true, SystemWords(ENOSPC), "Make room on its disk and save again"},
         {"Save As past the file-size limit", SizeLimit, true, SystemWords(EFBIG), "raise the limit and save again"},
+        {"a second name, the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again",
+         Second},
+        {"a second name, a read-only folder", ReadOnly, false, SystemWords(EROFS),
+         "use Save As to save it in a folder you can write", Second},
+        {"a symbolic link, the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again",
+         Link},
+        {"a symbolic link, a read-only folder", ReadOnly, false, SystemWords(EROFS),
+         "use Save As to save it in a folder you can write", Link},
+        {"a symbolic link, a full disk", Full, false, SystemWords(ENOSPC), "Make room on its disk and save again", Link},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,12 +143,22 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
         FakeDrawing draw;
         SetDrawingFileHooks(draw.hooks());
-        const QString name = QString("Kalispell%1%2").arg(int(c.fault)).arg(c.saveAs);
+        const QString name = QString("Kalispell%1%2%3").arg(int(c.fault)).arg(c.saveAs).arg(int(c.name));
         QString job = MakeFMJobFile(name);
         if (c.fault != SizeLimit && !c.saveAs) {
             ASSERT_TRUE(QFile::copy(job, disk.folder() + "/" + name + ".fmj"));
             job = disk.folder() + "/" + name + ".fmj";
         }
+        // The other name, beside the file: the one the job is opened by for a link.
+        const QString other = QFileInfo(job).absolutePath() + "/" + name + " other.fmj";
+        if (c.name == Second) {
+            ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
+        } else if (c.name == Link) {
+            ASSERT_TRUE(QFile::link(job, other));
+        }
+        const QString file = job;   // the file itself, under whichever name the job is opened
+        if (c.name == Link)
+            job = other;
         const QString written = !c.saveAs           ? job
                                 : c.fault == SizeLimit ? path("jobs/" + name + " Two.fmj")
                                                        : disk.folder() + "/" + name + " Two.fmj";
@@ -187,6 +209,15 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         EXPECT_FALSE(said.contains(work)) << said.toStdString();
         EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
         EXPECT_TRUE(QFileInfo::exists(job) && FileTools::ReadFile(job) == before);
+        if (c.name == Second) {
+            EXPECT_TRUE(FileTools::ReadFile(other) == before);
+        } else if (c.name == Link) {
+            EXPECT_TRUE(QFileInfo(other).isSymLink());
+            EXPECT_TRUE(FileTools::ReadFile(file) == before);
+            const QStringList beside = QDir(QFileInfo(file).absolutePath())
+                                           .entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden | QDir::System);
+            EXPECT_EQ(beside.size(), 3) << beside.join(" ").toStdString();   // the file, the link, the lock
+        }
         EXPECT_FALSE(c.saveAs && QFileInfo::exists(written));
         if (c.saveAs) {   // no temporary of the new file left beside it either
             const QString folder = QFileInfo(written).absolutePath();
