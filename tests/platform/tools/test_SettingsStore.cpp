@@ -552,6 +552,55 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
     }
 }
 
+// A program killed (SIGKILL) in the middle of writing the settings, its sync held by strace so
+// that the kill lands there: the INI is the old file whole, and what the killed writer left beside
+// it goes at the next write.
+TEST(SettingsStore, AWriterKilledMidWriteLeavesTheOldFileWholeAndItsTemporaryGoes)
+{
+    QTemporaryDir tmp;
+    const QString ini = tmp.filePath("Orbalyx.ini");
+    SettingsStore(tmp.path()).SaveSetting("Orbalyx", "Settings", "gDataFile", "/data/old");
+    const QByteArray old = FileTools::ReadFile(ini);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        if (::read(go[0], &c, 1) == 1)
+            SettingsStore(tmp.path()).SaveSetting("Orbalyx", "Settings", "gDataFile", "/data/new");
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    int status = 0;
+    {
+        FailingCalls held("fsync,fdatasync", "delay_enter=60000000", {}, "1+", child);
+        if (!held.attached()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            GTEST_SKIP() << "strace cannot trace the writer here";
+        }
+        ASSERT_EQ(::write(go[1], "w", 1), 1);
+        bool writing = false;
+        for (int i = 0; i < 6000 && !writing; ++i) {
+            writing = !FileTools::TemporariesOf(ini).isEmpty();
+            if (!writing)
+                ::usleep(10000);
+        }
+        ::kill(child, SIGKILL);
+        held.Stop();   // the end of a traced writer reaches its parent once strace lets go
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(writing) << "the writer never began";
+    }
+    ::close(go[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(FileTools::ReadFile(ini) == old) << FileTools::ReadFile(ini).toStdString();
+    EXPECT_EQ(FileTools::TemporariesOf(ini).size(), 1);
+    SettingsStore(tmp.path()).SaveSetting("Orbalyx", "Settings", "gRecent", "1");
+    EXPECT_TRUE(FileTools::TemporariesOf(ini).isEmpty()) << FileTools::TemporariesOf(ini).join(' ').toStdString();
+    EXPECT_EQ(SettingsStore(tmp.path()).GetSetting("Orbalyx", "Settings", "gDataFile"), "/data/old");
+}
+
 // A title is a client's text (the path-loss server stores a request and its windows' places
 // under the title a client sets): however long, it never makes a file name the system refuses,
 // two long titles keep two files, and titles still compare without regard to case.
