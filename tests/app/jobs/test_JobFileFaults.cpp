@@ -237,9 +237,10 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
 // unchanged. Save As leaves nothing under the new name. Through a second name
 // (a hard link) the in-place write that fails half way is undone from the old
 // bytes; where even that is refused, the old bytes are kept and named.
+// Through a symbolic link, the link stays a link to the old job.
 TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
 {
-    enum Path { Save, SaveAs, SecondName };
+    enum Path { Save, SaveAs, SecondName, Link };
     const struct {
         const char* what;
         Path path;
@@ -254,6 +255,7 @@ TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
         {"a second name, the first write in place refused", SecondName, "pwrite64", true, "1", true},
         {"a second name, the sync in place refused", SecondName, "fsync", true, "1", true},
         {"a second name, every write to it refused", SecondName, "pwrite64,fsync", true, "1+", false},
+        {"a symbolic link, every write refused", Link, "write,pwrite64,fsync,fdatasync", false, "1+", true},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -265,11 +267,14 @@ TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
         const QString second = path("jobs/" + name + " second name.fmj");
         if (c.path == SecondName) {
             ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+        } else if (c.path == Link) {
+            ASSERT_TRUE(QFile::link(job, second));
         }
-        const QString written = c.path == SaveAs ? path("jobs/" + name + " Two.fmj") : job;
+        const QString opened = c.path == Link ? second : job;
+        const QString written = c.path == SaveAs ? path("jobs/" + name + " Two.fmj") : opened;
         const QByteArray before = FileTools::ReadFile(job);
         msg->Clear();
-        modJobFile::OpenJob(job);
+        modJobFile::OpenJob(opened);
         ASSERT_TRUE(modJobFile::JobIsOpen());
         draw.labels = NoisyLabels(200, 7);
         SetJobChanged();
@@ -310,7 +315,7 @@ TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
                 << said.toStdString();
             EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
             // Nothing of the failed write left beside the job.
-            EXPECT_EQ(beside.size(), c.path == SecondName ? 2 : 1) << beside.join(" ").toStdString();
+            EXPECT_EQ(beside.size(), c.path == SecondName || c.path == Link ? 2 : 1) << beside.join(" ").toStdString();
         } else {
             const QStringList kept = QDir(path("jobs")).entryList({"." + name + ".fmj.before-save~*"},
                                                                   QDir::Files | QDir::Hidden);
@@ -321,9 +326,11 @@ TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
         }
         if (c.path == SecondName) {
             EXPECT_EQ(FileTools::ReadFile(second), FileTools::ReadFile(job));
+        } else if (c.path == Link) {
+            EXPECT_TRUE(QFileInfo(second).isSymLink());
         }
         EXPECT_FALSE(c.path == SaveAs && QFileInfo::exists(written));
-        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_EQ(Globals().gJobFilePath, opened);
         EXPECT_TRUE(JobFiles().gJobChanged);
         modJobFile::CloseJob(true);
         SetDrawingFileHooks(std::nullopt);
