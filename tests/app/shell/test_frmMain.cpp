@@ -854,21 +854,26 @@ TEST_F(ProgramProcessTest, ARecoveryCopyThatMeetsAnIOErrorSaysWhyAndTheJobIsKept
 // written in the user's data folder instead and named; with that folder's
 // disk full too, the terminal names each folder tried with "No space left on
 // device" and says the job file is as last saved. The job file is unchanged
-// and no half copy or temporary is left beside it.
+// and no half copy or temporary is left beside it. The job's folder made
+// read-only sends the copy to the data folder as well.
 TEST_F(ProgramProcessTest, ARecoveryCopyOnAFullDiskGoesToTheDataFolderOrSaysWhyAndTheJobIsKept)
 {
     const struct {
         const char* what;
         bool dataFull;
-    } cases[] = {{"the job's disk full", false}, {"the data folder's disk full too", true}};
+        bool readOnly = false;   // the job's disk remounted read-only, else filled
+    } cases[] = {{"the job's disk full", false},
+                 {"the data folder's disk full too", true},
+                 {"the job's folder read-only", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QDir r(root.path());
-        SmallDisk jobDisk(r.filePath(QString("jobdisk%1").arg(c.dataFull)), 2 * 1024 * 1024);
-        SmallDisk dataDisk(r.filePath(QString("datadisk%1").arg(c.dataFull)), 2 * 1024 * 1024);
+        const QString tag = QString("%1%2").arg(c.dataFull).arg(c.readOnly);
+        SmallDisk jobDisk(r.filePath("jobdisk" + tag), 2 * 1024 * 1024);
+        SmallDisk dataDisk(r.filePath("datadisk" + tag), 2 * 1024 * 1024);
         if (!jobDisk.mounted() || !dataDisk.mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        const QString name = c.dataFull ? "Bozeman" : "Billings";
+        const QString name = c.readOnly ? "Helena" : c.dataFull ? "Bozeman" : "Billings";
         const QString job = jobDisk.folder() + "/" + name + ".fmj";
         ASSERT_TRUE(QFile::copy(MakeFMJobFile(root.path(), name, true), job));
         const QByteArray saved = FileTools::ReadFile(job);
@@ -877,17 +882,28 @@ TEST_F(ProgramProcessTest, ARecoveryCopyOnAFullDiskGoesToTheDataFolderOrSaysWhyA
         e.insert("XDG_DATA_HOME", data);
         QProcess program;
         ASSERT_EQ(StartWithTheJobOpen(program, e, job), "");
-        ASSERT_TRUE(jobDisk.LeaveFree(0));
+        if (c.readOnly) {
+            ASSERT_TRUE(jobDisk.ReadOnly(true));
+        } else {
+            ASSERT_TRUE(jobDisk.LeaveFree(0));
+        }
         if (c.dataFull) {
             ASSERT_TRUE(dataDisk.LeaveFree(0));
         }
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
         const bool ended = EndsWithin(program, 60000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        if (c.readOnly) {
+            ASSERT_TRUE(jobDisk.ReadOnly(false));
+        }
         ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
         EXPECT_TRUE(FileTools::ReadFile(job) == saved);
         const QStringList beside = QDir(jobDisk.folder()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(beside.join(" | ").toStdString(), (".filler | " + name + ".fmj").toStdString()) << said.toStdString();
+        // A read-only folder keeps the lock too: it cannot be removed there, and
+        // the next open finds its holder gone.
+        EXPECT_EQ(beside.join(" | ").toStdString(),
+                  ((c.readOnly ? "." + name + ".fmj.lock | " : ".filler | ") + name + ".fmj").toStdString())
+            << said.toStdString();
         const QString userFolder = data + "/orbalyx";
         const QStringList copies = QDir(userFolder).entryList({name + " recovered *.fmj*"}, QDir::Files | QDir::Hidden);
         if (!c.dataFull) {
