@@ -3,8 +3,9 @@
 // with the error, through strace's fault injection, as a failing disk makes
 // write and fsync fail with EIO. Only the calls on the given files are failed
 // where files are named (strace follows the descriptors to their paths), and
-// only the calls counted by `when` ("1+" every one, "2" the second alone). attached() is false where strace is
-// missing or may not trace the process (ptrace refused): the test then skips.
+// only the calls counted by `when` ("1+" every one, "2" the second alone).
+// attached() is false where strace is missing or may not trace the process
+// (ptrace refused): the test then skips.
 #pragma once
 
 #include <QByteArray>
