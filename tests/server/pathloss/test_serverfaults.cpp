@@ -704,9 +704,11 @@ TEST(ServerFaults, AJobWhoseOutputDriveFillsMidGridIsGivenBackAndNoGridNamedDone
             std::this_thread::sleep_for(10ms);
         }
     }
-    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) {
-        const std::vector<char> out = Bytes(outFile);
-        GTEST_SKIP() << "no small filesystem or no strace here: " << std::string(out.begin(), out.end());
+    if (ended) {
+        const std::vector<char> bytes = Bytes(outFile);
+        const std::string out(bytes.begin(), bytes.end());
+        if ((WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) || out.find("strace: ") != std::string::npos)
+            GTEST_SKIP() << "no small filesystem, or strace cannot trace the server here: " << out;
     }
     ASSERT_TRUE(claimed) << "the job was never claimed";
     pid_t tracer = 0;
