@@ -553,7 +553,8 @@ bool SaveUnderOwnName()
 // on the copy's database from here; where the file is not written it keeps
 // its own (`failure` says why, where known, `failureNumber` the system's
 // error number where it gave one).
-bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& failure, int& failureNumber, int& step)
+bool WriteUnderNewName(const QString& chosen, const JobLock::FileStamp& agreed, const QString& oldDb, QString& failure,
+                       int& failureNumber, int& step)
 {
     step = 4;
     const QString work = FolderOf(oldDb);
@@ -578,8 +579,21 @@ bool WriteUnderNewName(const QString& chosen, const QString& oldDb, QString& fai
         const QString contours = WriteContourFiles(saveFolder, false);
         const QString polygons = WritePolygonFiles(Globals().gJobDBPath);
         WriteLabelsAndLines(newBase);
-        written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure,
-                                          &failureNumber);
+        // Only the file the user agreed to replace at the dialog is replaced
+        // (none where the name was free): a file another program wrote there
+        // meanwhile is its own and stays.
+        const QString theirs = QStringLiteral("another program wrote a file of this name while the job was being "
+                                              "saved; that file is left as it is");
+        if (agreed.exists && JobLock::StampOf(chosen) != agreed) {
+            failure = theirs;
+        } else {
+            written = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons),
+                                              &failure, &failureNumber, agreed.exists);
+            if (!written && failureNumber == EEXIST) {
+                failure = theirs;
+                failureNumber = 0;
+            }
+        }
     } else {
         failure = QStringLiteral("The job database could not be updated.");
     }
@@ -657,7 +671,9 @@ bool SaveAsJob(bool reopen)
             step = 3;
             result = SaveUnderOwnName();
         } else {
-            result = WriteUnderNewName(chosen, oldDb, failure, failureNumber, step);
+            // What the user saw under the name when choosing it.
+            const JobLock::FileStamp agreed = JobLock::StampOf(chosen);
+            result = WriteUnderNewName(chosen, agreed, oldDb, failure, failureNumber, step);
         }
         step = 6;
         if (!result)

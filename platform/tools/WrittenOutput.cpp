@@ -67,9 +67,24 @@ bool PutInPlace(const QString& temp, const QString& target, bool whole, QString*
         const QString trial = WriteTrialFailure(target);
         return fail(trial.isEmpty() ? QStringLiteral("the file came out cut short (no space left for it?)") : trial);
     }
+    // The output reaches the disk before it replaces the older file: a disk
+    // that refuses to take it (an I/O error at the sync) leaves the older one.
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(synced)));
     // rename replaces an older file in one step: a reader never sees it half written.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 

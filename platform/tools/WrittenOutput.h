@@ -19,9 +19,10 @@ bool PdfIsWhole(const QString& path);
 // there, then removed. "" when the trial succeeds.
 QString WriteTrialFailure(const QString& path);
 
-// The output written under temp goes in place of target when `whole` holds;
-// otherwise, or when the rename fails, temp is removed and *why says why (the
-// trial write's reason, else that the file came out cut). True when in place.
+// The output written under temp goes in place of target when `whole` holds,
+// once synced to disk; otherwise, or when the sync or the rename fails, temp
+// is removed and *why says why (the trial write's reason, else that the file
+// came out cut, else the system's). True when in place.
 bool PutInPlace(const QString& temp, const QString& target, bool whole, QString* why);
 
 // A write beyond the process's file size limit (ulimit -f) ends the process

@@ -37,7 +37,14 @@ void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
         ::unlink(tmp.c_str());
         throw NodeFault("Cannot write " + FileFault(tmp, e));
     }
-    ::fsync(fd);
+    // On the disk before it replaces the file: a sync the disk refuses (an I/O error) would
+    // otherwise put in place a file that is not there.
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw NodeFault("Cannot write " + FileFault(tmp, e));
+    }
     ::close(fd);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int e = errno;

@@ -9,8 +9,9 @@
 
 namespace pathloss {
 
-// Writes a whole file under a temporary name, flushed to disk, then renames it into place.
-// Throws NodeFault naming the file and the system's reason.
+// Writes a whole file under a temporary name, flushed to disk, then renames it into place; a
+// flush the disk refuses leaves the old file. Throws NodeFault naming the file and the system's
+// reason.
 void ReplaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // Appends whole rows (cells as little-endian 16-bit values) and flushes them to disk. Throws

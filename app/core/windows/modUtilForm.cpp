@@ -3,6 +3,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/VariantValue.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/XmlStore.h"
 
 #include <QAbstractButton>
@@ -161,6 +162,15 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
         store.SetValue(PosnKey(formName), QStringLiteral("%1,%2,%3,%4").arg(left).arg(top).arg(width).arg(height));
         step = 3;
         store.Save();
+    } catch (const FileError& e) {
+        // A window's place is a convenience and the file stays as it was: a
+        // disk that takes no more is no program fault to stop the user with.
+        // A file that cannot be read is still reported as one.
+        if (step == 3)
+            modErrorTrap::WriteErrorLog("modUtilForm:SaveScrnPosn: the window's place is not remembered: " +
+                                        std::string(e.what()));
+        else
+            Trap("SaveScrnPosn", step);
     } catch (...) {
         Trap("SaveScrnPosn", step);
     }

@@ -9,6 +9,7 @@
 #include "app/jobs/JobLock.h"
 #include "app/jobs/modJobFile.h"
 #include "platform/tools/TempMark.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <algorithm>
@@ -109,12 +110,15 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
     QTemporaryDir mountAt;
     SmallDisk disk(mountAt.filePath("small"), 4 * 1024 * 1024);
     enum Fault { SizeLimit, ReadOnly, Full };
+    // The job's file by its own name, by a second name (a hard link) or through a symbolic link.
+    enum Name { Own, Second, Link };
     const struct {
         const char* what;
         Fault fault;
         bool saveAs;             // Save As into the small disk (or past the limit), else Save
         QString reason;
         const char* advice;
+        Name name = Own;
     } cases[] = {
         {"the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again"},
         {"a read-only folder", ReadOnly, false, SystemWords(EROFS), "use Save As to save it in a folder you can write"},
@@ -123,6 +127,15 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         {"a full disk", Full, false, SystemWords(ENOSPC), "Make room on its disk and save again"},
         {"Save As onto a full disk", Full, true, SystemWords(ENOSPC), "Make room on its disk and save again"},
         {"Save As past the file-size limit", SizeLimit, true, SystemWords(EFBIG), "raise the limit and save again"},
+        {"a second name, the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again",
+         Second},
+        {"a second name, a read-only folder", ReadOnly, false, SystemWords(EROFS),
+         "use Save As to save it in a folder you can write", Second},
+        {"a symbolic link, the file-size limit", SizeLimit, false, SystemWords(EFBIG), "raise the limit and save again",
+         Link},
+        {"a symbolic link, a read-only folder", ReadOnly, false, SystemWords(EROFS),
+         "use Save As to save it in a folder you can write", Link},
+        {"a symbolic link, a full disk", Full, false, SystemWords(ENOSPC), "Make room on its disk and save again", Link},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,12 +143,22 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
         FakeDrawing draw;
         SetDrawingFileHooks(draw.hooks());
-        const QString name = QString("Kalispell%1%2").arg(int(c.fault)).arg(c.saveAs);
+        const QString name = QString("Kalispell%1%2%3").arg(int(c.fault)).arg(c.saveAs).arg(int(c.name));
         QString job = MakeFMJobFile(name);
         if (c.fault != SizeLimit && !c.saveAs) {
             ASSERT_TRUE(QFile::copy(job, disk.folder() + "/" + name + ".fmj"));
             job = disk.folder() + "/" + name + ".fmj";
         }
+        // The other name, beside the file: the one the job is opened by for a link.
+        const QString other = QFileInfo(job).absolutePath() + "/" + name + " other.fmj";
+        if (c.name == Second) {
+            ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
+        } else if (c.name == Link) {
+            ASSERT_TRUE(QFile::link(job, other));
+        }
+        const QString file = job;   // the file itself, under whichever name the job is opened
+        if (c.name == Link)
+            job = other;
         const QString written = !c.saveAs           ? job
                                 : c.fault == SizeLimit ? path("jobs/" + name + " Two.fmj")
                                                        : disk.folder() + "/" + name + " Two.fmj";
@@ -186,6 +209,15 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         EXPECT_FALSE(said.contains(work)) << said.toStdString();
         EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
         EXPECT_TRUE(QFileInfo::exists(job) && FileTools::ReadFile(job) == before);
+        if (c.name == Second) {
+            EXPECT_TRUE(FileTools::ReadFile(other) == before);
+        } else if (c.name == Link) {
+            EXPECT_TRUE(QFileInfo(other).isSymLink());
+            EXPECT_TRUE(FileTools::ReadFile(file) == before);
+            const QStringList beside = QDir(QFileInfo(file).absolutePath())
+                                           .entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden | QDir::System);
+            EXPECT_EQ(beside.size(), 3) << beside.join(" ").toStdString();   // the file, the link, the lock
+        }
         EXPECT_FALSE(c.saveAs && QFileInfo::exists(written));
         if (c.saveAs) {   // no temporary of the new file left beside it either
             const QString folder = QFileInfo(written).absolutePath();
@@ -194,6 +226,172 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         }
         EXPECT_EQ(Globals().gJobFilePath, job);
         EXPECT_TRUE(JobFiles().gJobChanged);
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
+// A save that meets an I/O error, as a failing disk gives it (the write or
+// the sync refused with EIO, from strace's fault injection into this very
+// process): "Save Failed!" naming the job file and the reason, the job file
+// unchanged. Save As leaves nothing under the new name. Through a second name
+// (a hard link) the in-place write that fails half way is undone from the old
+// bytes; where even that is refused, the old bytes are kept and named.
+// Through a symbolic link, the link stays a link to the old job.
+TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
+{
+    enum Path { Save, SaveAs, SecondName, Link };
+    const struct {
+        const char* what;
+        Path path;
+        const char* calls;
+        bool onJobOnly;    // only the calls on the job's names fail, else every one
+        const char* when;
+        bool putBack;      // the old bytes back in place (else kept beside it)
+    } cases[] = {
+        {"Save, every write refused", Save, "write,pwrite64,fsync,fdatasync", false, "1+", true},
+        {"Save, the sync refused", Save, "fsync,fdatasync", false, "1+", true},
+        {"Save As, every write refused", SaveAs, "write,pwrite64,fsync,fdatasync", false, "1+", true},
+        {"a second name, the first write in place refused", SecondName, "pwrite64", true, "1", true},
+        {"a second name, the sync in place refused", SecondName, "fsync", true, "1", true},
+        {"a second name, every write to it refused", SecondName, "pwrite64,fsync", true, "1+", false},
+        {"a symbolic link, every write refused", Link, "write,pwrite64,fsync,fdatasync", false, "1+", true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrawing draw;
+        SetDrawingFileHooks(draw.hooks());
+        const QString name = QString("Bozeman%1").arg(++number);
+        const QString job = MakeFMJobFile(name);
+        const QString second = path("jobs/" + name + " second name.fmj");
+        if (c.path == SecondName) {
+            ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+        } else if (c.path == Link) {
+            ASSERT_TRUE(QFile::link(job, second));
+        }
+        const QString opened = c.path == Link ? second : job;
+        const QString written = c.path == SaveAs ? path("jobs/" + name + " Two.fmj") : opened;
+        const QByteArray before = FileTools::ReadFile(job);
+        msg->Clear();
+        modJobFile::OpenJob(opened);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        draw.labels = NoisyLabels(200, 7);
+        SetJobChanged();
+        const QString work = JobFiles().gJobWorkFolder;
+
+        bool saved = false;
+        {
+            FailingCalls failing(c.calls, "EIO", c.onJobOnly ? QStringList{job, second} : QStringList{}, c.when);
+            if (!failing.attached()) {
+                GTEST_SKIP() << "strace cannot trace this process here";
+            }
+            if (c.path == SaveAs) {
+                dialogs->Queue(written);
+                msg->QueueAnswer(vbOK);   // "Save Failed!"
+                saved = modJobFile::SaveAsJob();
+            } else {
+                msg->QueueAnswer(vbOK);   // "Replace ...?"
+                msg->QueueAnswer(vbOK);   // "Save Failed!"
+                saved = modJobFile::SaveJob(false);
+            }
+        }
+        EXPECT_FALSE(saved);
+        // Where every write of the program fails, so does the log's, and the
+        // program says that as well.
+        QStringList boxes = shown();
+        const qsizetype logBoxes = boxes.removeAll("Unable to write to Error Log!");
+        EXPECT_TRUE(logBoxes == 0 || QString(c.calls).startsWith("write,")) << logBoxes;
+        ASSERT_EQ(boxes.size(), c.path == SaveAs ? 1 : 2) << shown().join(" | ").toStdString();
+        const QString said = boxes.back();
+        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + written + "\r\nThe job was not saved: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains(SystemWords(EIO))) << said.toStdString();
+        EXPECT_FALSE(said.contains(work)) << said.toStdString();
+        EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
+        QStringList beside = QDir(path("jobs")).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden);
+        beside.removeAll("." + name + ".fmj.lock");
+        if (c.putBack) {
+            EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+                << said.toStdString();
+            EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
+            // Nothing of the failed write left beside the job.
+            EXPECT_EQ(beside.size(), c.path == SecondName || c.path == Link ? 2 : 1) << beside.join(" ").toStdString();
+        } else {
+            const QStringList kept = QDir(path("jobs")).entryList({"." + name + ".fmj.before-save~*"},
+                                                                  QDir::Files | QDir::Hidden);
+            ASSERT_EQ(kept.size(), 1) << beside.join(" ").toStdString();
+            const QString keptPath = path("jobs/" + kept[0]);
+            EXPECT_TRUE(said.contains("its bytes are kept in " + keptPath)) << said.toStdString();
+            EXPECT_TRUE(FileTools::ReadFile(keptPath) == before);
+        }
+        if (c.path == SecondName) {
+            EXPECT_EQ(FileTools::ReadFile(second), FileTools::ReadFile(job));
+        } else if (c.path == Link) {
+            EXPECT_TRUE(QFileInfo(second).isSymLink());
+        }
+        EXPECT_FALSE(c.path == SaveAs && QFileInfo::exists(written));
+        EXPECT_EQ(Globals().gJobFilePath, opened);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
+// Save As to a name where, while the job is being written, another program
+// puts a file of its own (the name was free at the dialog) or writes over the
+// file the user agreed to replace: that program's file is left whole, the
+// save says the name and what happened, and the job stays on its own file
+// with its changes open.
+TEST_F(JobFileTest, ASaveAsWhoseTargetAnotherProgramWritesMeanwhileLeavesThatFileWhole)
+{
+    const struct {
+        const char* what;
+        bool thereAtTheDialog;
+    } cases[] = {{"the name free at the dialog", false}, {"the file agreed to be replaced", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrawing draw;
+        DrawingFileHooks hooks = draw.hooks();
+        const QString name = QString("Havre%1").arg(++n);
+        const QString job = MakeFMJobFile(name);
+        const QString target = path("jobs/" + name + " Two.fmj");
+        if (c.thereAtTheDialog)
+            FileTools::WriteFileAtomic(target, "the file the user agreed to replace");
+        const QByteArray theirs = "another program's file, written while the job was saved";
+        // The other program writes while this one writes the job's members.
+        const auto writeLabels = hooks.writeLabels;
+        bool armed = false;
+        hooks.writeLabels = [&](const QString& p) {
+            if (armed)
+                FileTools::WriteFileAtomic(target, theirs);
+            return writeLabels(p);
+        };
+        SetDrawingFileHooks(hooks);
+        const QByteArray before = FileTools::ReadFile(job);
+        msg->Clear();
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        SetJobChanged();
+        armed = true;
+        dialogs->Queue(target);
+        if (c.thereAtTheDialog)
+            msg->QueueAnswer(vbYes);   // "... already exists. Do you want to replace it?"
+        msg->QueueAnswer(vbOK);        // "Save Failed!"
+        EXPECT_FALSE(modJobFile::SaveAsJob());
+        armed = false;
+        EXPECT_TRUE(FileTools::ReadFile(target) == theirs) << FileTools::ReadFile(target).left(60).toStdString();
+        ASSERT_EQ(shown().size(), c.thereAtTheDialog ? 2 : 1) << shown().join(" | ").toStdString();
+        const QString said = shown().back();
+        EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + target + "\r\nThe job was not saved: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains("another program")) << said.toStdString();
+        EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+            << said.toStdString();
+        EXPECT_TRUE(FileTools::ReadFile(job) == before);
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        QStringList beside = QDir(path("jobs")).entryList({"*" + name + " Two*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(beside.join(" | "), name + " Two.fmj");
         modJobFile::CloseJob(true);
         SetDrawingFileHooks(std::nullopt);
     }

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include "tests/testmain/ButtonsPressed.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -374,31 +376,56 @@ TEST_F(PrintDialogTest, APdfThatCannotBeWrittenWholeIsSaidAndLeavesNoFile)
         << said.toStdString();
     EXPECT_TRUE(said.contains(pdf)) << said.toStdString();
 
-    // On a real small disk that is full, over an older PDF of the name: the
-    // older file is left whole, and the reason is the system's.
-    SmallDisk disk(dir.filePath(QStringLiteral("small")), 1024 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    const QString older = disk.folder() + QStringLiteral("/older.pdf");
-    const QByteArray kept = "%PDF-1.4 an older print the user keeps\n%%EOF\n";
-    FileTools::WriteFileAtomic(older, kept);
-    ASSERT_TRUE(disk.LeaveFree(0));
-    boxes->Clear();
-    frmPrint f;
-    f.Combo1->setCurrentText(printdialog::kPdfFile);
-    f.choices.at(QStringLiteral("Station Table"))->click();
-    dialogs->Queue(older);
-    f.btnPrint_Click();
-    EXPECT_NE(f.result(), QDialog::Accepted);
-    disk.FreeAll();
-    EXPECT_TRUE(QFileInfo::exists(older) && FileTools::ReadFile(older) == kept);
-    EXPECT_TRUE(FileTools::TemporariesOf(older).isEmpty()) << FileTools::TemporariesOf(older).join(' ').toStdString();
-    ASSERT_EQ(boxes->asked().size(), 1u);
-    const QString full = boxes->asked()[0].text;
-    EXPECT_TRUE(full.startsWith(QStringLiteral("The PDF file could not be written: ") +
-                                QString::fromLocal8Bit(std::strerror(ENOSPC)) + QStringLiteral(".")))
-        << full.toStdString();
-    EXPECT_TRUE(full.contains(older)) << full.toStdString();
+    // On a real small disk that is full or read-only, or meeting an I/O error
+    // at the sync (strace's fault injection into this process, as a failing
+    // disk refuses the writing back), over an older PDF of the name: the older
+    // file is left whole, and the reason is the system's.
+    enum Fault { Full, ReadOnly, IOError };
+    const struct {
+        const char* what;
+        Fault fault;
+        int reason;
+    } cases[] = {{"a full disk", Full, ENOSPC}, {"a read-only folder", ReadOnly, EROFS}, {"an I/O error", IOError, EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(dir.filePath(QStringLiteral("small%1").arg(int(c.fault))), 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString older = disk.folder() + QStringLiteral("/older.pdf");
+        const QByteArray kept = "%PDF-1.4 an older print the user keeps\n%%EOF\n";
+        FileTools::WriteFileAtomic(older, kept);
+        std::optional<FailingCalls> failing;
+        if (c.fault == Full) {
+            ASSERT_TRUE(disk.LeaveFree(0));
+        } else if (c.fault == ReadOnly) {
+            ASSERT_TRUE(disk.ReadOnly(true));
+        } else {
+            failing.emplace(QStringLiteral("fsync,fdatasync"));
+            if (!failing->attached()) {
+                GTEST_SKIP() << "strace cannot trace this process here";
+            }
+        }
+        boxes->Clear();
+        frmPrint f;
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        f.choices.at(QStringLiteral("Station Table"))->click();
+        dialogs->Queue(older);
+        f.btnPrint_Click();
+        failing.reset();
+        if (c.fault == ReadOnly) {
+            ASSERT_TRUE(disk.ReadOnly(false));
+        }
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        disk.FreeAll();
+        EXPECT_TRUE(QFileInfo::exists(older) && FileTools::ReadFile(older) == kept);
+        EXPECT_TRUE(FileTools::TemporariesOf(older).isEmpty()) << FileTools::TemporariesOf(older).join(' ').toStdString();
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        const QString full = boxes->asked()[0].text;
+        EXPECT_TRUE(full.startsWith(QStringLiteral("The PDF file could not be written: ") +
+                                    QString::fromLocal8Bit(std::strerror(c.reason)) + QStringLiteral(".")))
+            << full.toStdString();
+        EXPECT_TRUE(full.contains(older)) << full.toStdString();
+    }
 }
 
 // The dialog has no default button: Return in its boxes presses none,

@@ -27,6 +27,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/FMJobFile.h"
 #include "tests/app/shell/ProgramJob.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QAction>
@@ -843,25 +844,68 @@ TEST_F(ProgramProcessTest, ARecoveryCopyStoppedByTheFileSizeLimitSaysWhyAndWhatI
     EXPECT_TRUE(FileTools::ReadFile(job) == saved);
 }
 
+// Ended while every sync of the program is refused with an I/O error
+// (strace's fault injection into the running program, as a failing disk
+// refuses the writing back): the terminal says that no recovery copy could be
+// written, the system's reason in words, and that the job file is as last
+// saved; the job file is unchanged and no half copy is left beside it.
+TEST_F(ProgramProcessTest, ARecoveryCopyThatMeetsAnIOErrorSaysWhyAndTheJobIsKept)
+{
+    const QString job = MakeFMJobFile(root.path(), QStringLiteral("Missoula"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, env, job), "");
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls failing("fsync,fdatasync", "EIO", {}, "1+", pid);
+    if (!failing.attached()) {
+        program.kill();
+        EndsWithin(program, 60000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const bool ended = EndsWithin(program, 60000);
+    failing.Stop();
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
+    const QStringList lines = said.split('\n');
+    const auto told = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.contains("no recovery copy could be written"); });
+    ASSERT_NE(told, lines.end()) << said.toStdString();
+    EXPECT_TRUE(told->contains("was ended with unsaved changes in " + job + "; no recovery copy could be written ("))
+        << told->toStdString();
+    EXPECT_TRUE(told->contains(SystemWords(EIO))) << told->toStdString();
+    EXPECT_TRUE(told->contains("the job file " + job + " is as last saved")) << told->toStdString();
+    EXPECT_FALSE(told->contains(QDir(root.path()).filePath("tmp"))) << told->toStdString();
+    EXPECT_TRUE(FileTools::ReadFile(job) == saved);
+    const QStringList beside =
+        QDir(QFileInfo(job).absolutePath()).entryList({"*Missoula*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(beside.join(" | "), "Missoula.fmj") << said.toStdString();
+}
+
 // Ended with the job's disk full (a real small tmpfs): the recovery copy is
 // written in the user's data folder instead and named; with that folder's
 // disk full too, the terminal names each folder tried with "No space left on
 // device" and says the job file is as last saved. The job file is unchanged
-// and no half copy or temporary is left beside it.
+// and no half copy or temporary is left beside it. The job's folder made
+// read-only sends the copy to the data folder as well.
 TEST_F(ProgramProcessTest, ARecoveryCopyOnAFullDiskGoesToTheDataFolderOrSaysWhyAndTheJobIsKept)
 {
     const struct {
         const char* what;
         bool dataFull;
-    } cases[] = {{"the job's disk full", false}, {"the data folder's disk full too", true}};
+        bool readOnly = false;   // the job's disk remounted read-only, else filled
+    } cases[] = {{"the job's disk full", false},
+                 {"the data folder's disk full too", true},
+                 {"the job's folder read-only", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QDir r(root.path());
-        SmallDisk jobDisk(r.filePath(QString("jobdisk%1").arg(c.dataFull)), 2 * 1024 * 1024);
-        SmallDisk dataDisk(r.filePath(QString("datadisk%1").arg(c.dataFull)), 2 * 1024 * 1024);
+        const QString tag = QString("%1%2").arg(c.dataFull).arg(c.readOnly);
+        SmallDisk jobDisk(r.filePath("jobdisk" + tag), 2 * 1024 * 1024);
+        SmallDisk dataDisk(r.filePath("datadisk" + tag), 2 * 1024 * 1024);
         if (!jobDisk.mounted() || !dataDisk.mounted())
             GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        const QString name = c.dataFull ? "Bozeman" : "Billings";
+        const QString name = c.readOnly ? "Helena" : c.dataFull ? "Bozeman" : "Billings";
         const QString job = jobDisk.folder() + "/" + name + ".fmj";
         ASSERT_TRUE(QFile::copy(MakeFMJobFile(root.path(), name, true), job));
         const QByteArray saved = FileTools::ReadFile(job);
@@ -870,17 +914,28 @@ TEST_F(ProgramProcessTest, ARecoveryCopyOnAFullDiskGoesToTheDataFolderOrSaysWhyA
         e.insert("XDG_DATA_HOME", data);
         QProcess program;
         ASSERT_EQ(StartWithTheJobOpen(program, e, job), "");
-        ASSERT_TRUE(jobDisk.LeaveFree(0));
+        if (c.readOnly) {
+            ASSERT_TRUE(jobDisk.ReadOnly(true));
+        } else {
+            ASSERT_TRUE(jobDisk.LeaveFree(0));
+        }
         if (c.dataFull) {
             ASSERT_TRUE(dataDisk.LeaveFree(0));
         }
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
         const bool ended = EndsWithin(program, 60000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        if (c.readOnly) {
+            ASSERT_TRUE(jobDisk.ReadOnly(false));
+        }
         ASSERT_TRUE(ended) << "still running 60 s after SIGTERM";
         EXPECT_TRUE(FileTools::ReadFile(job) == saved);
         const QStringList beside = QDir(jobDisk.folder()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(beside.join(" | ").toStdString(), (".filler | " + name + ".fmj").toStdString()) << said.toStdString();
+        // A read-only folder keeps the lock too: it cannot be removed there, and
+        // the next open finds its holder gone.
+        EXPECT_EQ(beside.join(" | ").toStdString(),
+                  ((c.readOnly ? "." + name + ".fmj.lock | " : ".filler | ") + name + ".fmj").toStdString())
+            << said.toStdString();
         const QString userFolder = data + "/orbalyx";
         const QStringList copies = QDir(userFolder).entryList({name + " recovered *.fmj*"}, QDir::Files | QDir::Hidden);
         if (!c.dataFull) {
@@ -1143,6 +1198,19 @@ public:
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));   // sent and taken
         return true;
     }
+    // A key held with a modifier (Ctrl+S: Control_L and s).
+    bool Chord(xcb_keysym_t modifier, xcb_keysym_t key)
+    {
+        const xcb_keycode_t mod = Code(modifier), code = Code(key);
+        if (!mod || !code)
+            return false;
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, mod, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, mod, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));   // sent and taken
+        return true;
+    }
     // The title of the window the window manager made active, and whether it
     // is a dialog held over another window of its program (a message box).
     struct Active {
@@ -1178,6 +1246,24 @@ public:
     }
 
 private:
+    xcb_keycode_t Code(xcb_keysym_t key)
+    {
+        if (xcb_connection_has_error(c_))
+            return 0;
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        xcb_keycode_t code = 0;
+        for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i)
+            if (syms[i] == key)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+        return code;
+    }
     xcb_atom_t Atom(const char* name)
     {
         xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
@@ -1318,6 +1404,78 @@ TEST_F(ProgramProcessTest, ALogoutAsksAboutAChangedJobAsExitDoes)
         windowManager.kill();
         windowManager.waitForFinished(30000);
     }
+}
+
+// The session's end (SIGTERM) while Ctrl+S is writing the job (a slow disk:
+// every sync of the program held, through strace, and the signal sent once
+// the job's temporary is beside it): the job file is afterwards the old job
+// whole or the new one whole, nothing of the write is left beside it, and the
+// terminal says a recovery copy exactly where the job file did not get the
+// changes.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldOrNew)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kS = 0x73, kReturn = 0xff0d;
+    QTemporaryDir jobRoot;
+    ASSERT_TRUE(jobRoot.isValid());
+    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Glasgow"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment shown = env;
+    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    shown.insert(QStringLiteral("DISPLAY"), x.display);
+    shown.insert(QStringLiteral("HOME"), jobRoot.path());
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(shown);
+    windowManager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+    Keyboard keys(x.display);
+    Keyboard::Active active;
+    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+        program.waitForFinished(100);
+        active = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+    ASSERT_TRUE(keys.Chord(kControl, kS));
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && !box.dialog; ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the box takes keys
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+    if (!slow.attached()) {
+        program.kill();
+        program.waitForFinished(30000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+        writing = !FileTools::TemporariesOf(job).isEmpty();
+        if (!writing)
+            program.waitForFinished(20);
+    }
+    ASSERT_TRUE(writing) << "the save never began writing the job";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+    slow.Stop();
+    const bool ended = EndsWithin(program, 120000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    const QByteArray after = FileTools::ReadFile(job);
+    EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
+    EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
+    const bool changesKept = said.contains("they are kept in the recovery copy ");
+    EXPECT_EQ(after == saved, changesKept) << (after == saved ? "old job" : "new job") << ": " << said.toStdString();
+    windowManager.kill();
+    windowManager.waitForFinished(30000);
 }
 
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;

@@ -3,6 +3,7 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "tests/testmain/GrowthRatio.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -469,14 +471,15 @@ TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
 TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
 {
     QTemporaryDir tmp;
-    enum Fault { Full, SizeLimit, ReadOnly };
+    enum Fault { Full, SizeLimit, ReadOnly, IOError };
     const struct {
         const char* what;
         Fault fault;
         QString reason;
     } cases[] = {{"no space", Full, SystemWords(ENOSPC)},
                  {"the file-size limit", SizeLimit, SystemWords(EFBIG)},
-                 {"a read-only folder", ReadOnly, SystemWords(EROFS)}};
+                 {"a read-only folder", ReadOnly, SystemWords(EROFS)},
+                 {"an I/O error", IOError, SystemWords(EIO)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(tmp.filePath(QString("small%1").arg(int(c.fault))), 1024 * 1024);
@@ -504,8 +507,16 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
             struct rlimit small = was;
             small.rlim_cur = 40000;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        } else {
+        } else if (c.fault == ReadOnly) {
             ASSERT_TRUE(disk.ReadOnly(true));
+        }
+        // A failing disk: every write and sync of this process refused.
+        std::optional<FailingCalls> failing;
+        if (c.fault == IOError) {
+            failing.emplace("write,pwrite64,fsync,fdatasync");
+            if (!failing->attached()) {
+                GTEST_SKIP() << "strace cannot trace this process here";
+            }
         }
         SettingsStore s(folder);
         QString thrown;
@@ -520,6 +531,7 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
         s.KeepWritesInMemoryWhenUnwritable([&](const QString& f, const QString& reason) { told << f << reason; });
         s.SaveSetting("Orbalyx", "Settings", "gDataFile", large);
         const QString kept = s.GetSetting("Orbalyx", "Settings", "gDataFile");
+        failing.reset();
         ::setrlimit(RLIMIT_FSIZE, &was);
         std::signal(SIGXFSZ, handler);
         if (c.fault == ReadOnly) {
@@ -538,6 +550,55 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" | "), "Orbalyx.ini | Orbalyx.ini.lock");
         EXPECT_EQ(SettingsStore(folder).GetSetting("Orbalyx", "Display", "gColWidth299"), QString::number(1000 + 7 * 299));
     }
+}
+
+// A program killed (SIGKILL) in the middle of writing the settings, its sync held by strace so
+// that the kill lands there: the INI is the old file whole, and what the killed writer left beside
+// it goes at the next write.
+TEST(SettingsStore, AWriterKilledMidWriteLeavesTheOldFileWholeAndItsTemporaryGoes)
+{
+    QTemporaryDir tmp;
+    const QString ini = tmp.filePath("Orbalyx.ini");
+    SettingsStore(tmp.path()).SaveSetting("Orbalyx", "Settings", "gDataFile", "/data/old");
+    const QByteArray old = FileTools::ReadFile(ini);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        if (::read(go[0], &c, 1) == 1)
+            SettingsStore(tmp.path()).SaveSetting("Orbalyx", "Settings", "gDataFile", "/data/new");
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    int status = 0;
+    {
+        FailingCalls held("fsync,fdatasync", "delay_enter=60000000", {}, "1+", child);
+        if (!held.attached()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            GTEST_SKIP() << "strace cannot trace the writer here";
+        }
+        ASSERT_EQ(::write(go[1], "w", 1), 1);
+        bool writing = false;
+        for (int i = 0; i < 6000 && !writing; ++i) {
+            writing = !FileTools::TemporariesOf(ini).isEmpty();
+            if (!writing)
+                ::usleep(10000);
+        }
+        ::kill(child, SIGKILL);
+        held.Stop();   // the end of a traced writer reaches its parent once strace lets go
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(writing) << "the writer never began";
+    }
+    ::close(go[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(FileTools::ReadFile(ini) == old) << FileTools::ReadFile(ini).toStdString();
+    EXPECT_EQ(FileTools::TemporariesOf(ini).size(), 1);
+    SettingsStore(tmp.path()).SaveSetting("Orbalyx", "Settings", "gRecent", "1");
+    EXPECT_TRUE(FileTools::TemporariesOf(ini).isEmpty()) << FileTools::TemporariesOf(ini).join(' ').toStdString();
+    EXPECT_EQ(SettingsStore(tmp.path()).GetSetting("Orbalyx", "Settings", "gDataFile"), "/data/old");
 }
 
 // A title is a client's text (the path-loss server stores a request and its windows' places

@@ -9,6 +9,8 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/TerrainFolders.h"
 #include "server/pathloss/VectorWidth.h"
+#include "server/pathloss/Temporaries.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 #include "tests/testmain/VoidRowTile.h"
 
@@ -726,6 +728,40 @@ TEST(PathLossJob, AGridThatMeetsAFullDiskIsNeverNamedDoneAndResumesWhole)
     const auto diff = std::mismatch(again.begin(), again.end(), whole.begin(), whole.end());
     EXPECT_TRUE(again == whole) << again.size() << " bytes against " << whole.size() << ", first differing at "
                                 << (diff.first - again.begin());
+}
+
+// The working file's head refused by the disk at its sync (an I/O error, injected by strace on
+// that file's temporary alone, as a failing disk refuses the writing back): the job stops naming
+// the file and the reason, the grid is never named done, the queue entry stays, and the job run
+// again is whole, byte for byte.
+TEST(PathLossJob, AGridWhoseHeadTheDiskRefusesIsNeverNamedDone)
+{
+    const PathLossHead_Type req = Request(46.5, -121.5, 3, 98.1f, "KEIO");
+    ServerFolders f;
+    const fs::path queued = f.Queue(req);
+    ASSERT_EQ(RunStopping(f, queued, 0), JobOutcome::Finished);
+    const std::vector<char> whole = Bytes(Result(f, queued));
+    fs::remove(Result(f, queued));
+    const fs::path working = f.output / (queued.stem().string() + ".working");
+    RunControl ctl;
+    ctl.threads = 2;
+    std::string why;
+    {
+        FailingCalls failing("fsync,fdatasync", "EIO", {QString::fromStdString(TemporaryFor(working).string())});
+        if (!failing.attached()) GTEST_SKIP() << "strace cannot trace this process here";
+        try {
+            RunJob(queued, f.output, f.cache, f.Opener(), ctl);
+            why = "finished";
+        } catch (const NodeFault& e) {
+            why = e.what();
+        }
+    }
+    EXPECT_NE(why.find(working.string()), std::string::npos) << why;
+    EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(Result(f, queued)));
+    EXPECT_TRUE(fs::exists(queued));
+    ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
+    EXPECT_TRUE(Bytes(Result(f, queued)) == whole);
 }
 
 TEST(PathLossJob, JobsThatCannotBeComputedAreRefused)

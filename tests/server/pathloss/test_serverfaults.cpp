@@ -21,7 +21,9 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -668,6 +670,84 @@ TEST(ServerFaults, AFullOutputDriveIsNamedWithItsFreeSpace)
               std::string::npos)
         << run->out;
     EXPECT_TRUE(fs::exists(job));
+}
+
+// The output drive fills while a --batch server computes a grid (a real small filesystem of its
+// own with more than the 100 MB needed free at the claim, taken by another writer once the job
+// is claimed; the server held at its claim by strace meanwhile, so the job cannot finish first):
+// the job is given back to the queue, no grid is named done, the server says the file and the
+// reason, and the run ends as on a full drive, naming its free space.
+TEST(ServerFaults, AJobWhoseOutputDriveFillsMidGridIsGivenBackAndNoGridNamedDone)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 40, 98.1f, "FILLS"));
+    const std::string base = job.stem().string();
+    Sandbox small;
+    small.kind = Sandbox::SmallDrive;
+    small.folder = f.output;
+    small.mountOptions = "size=112m";
+    // The claim's rename of the queue entry held after it is done, until strace lets go.
+    std::vector<std::string> args = {"/usr/bin/strace", "-D", "-I", "1", "-f", "-qq", "-o", "/dev/null", "-P", job.string(),
+                                     "-e", "trace=rename,renameat,renameat2",
+                                     "-e", "inject=rename,renameat,renameat2:delay_exit=600000000:when=1"};
+    for (const std::string& a : BatchArgs(f)) args.push_back(a);
+    QTemporaryDir tmp;
+    const std::string outFile = tmp.filePath(QStringLiteral("out")).toStdString();
+    const pid_t pid = SpawnIn(small, args, outFile);
+    ASSERT_GT(pid, 0);
+    bool claimed = false, ended = false;
+    int status = 0;
+    for (int look = 0; look < 6000 && !claimed && !ended; ++look) {
+        claimed = !fs::exists(job);
+        if (!claimed) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    if (ended) {
+        const std::vector<char> bytes = Bytes(outFile);
+        const std::string out(bytes.begin(), bytes.end());
+        if ((WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) || out.find("strace: ") != std::string::npos)
+            GTEST_SKIP() << "no small filesystem, or strace cannot trace the server here: " << out;
+    }
+    ASSERT_TRUE(claimed) << "the job was never claimed";
+    pid_t tracer = 0;
+    {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("TracerPid:", 0) == 0) tracer = static_cast<pid_t>(std::stol(l.substr(10)));
+    }
+    if (tracer <= 0) {
+        ::kill(pid, SIGKILL);
+        WaitWithin(pid, 60s, status);
+        GTEST_SKIP() << "strace cannot trace the server here";
+    }
+    // Another writer takes what is free, seen through the server's own view of its mounts.
+    const std::string seen = "/proc/" + std::to_string(pid) + "/root" + f.output.string();
+    struct statvfs v {};
+    ASSERT_EQ(::statvfs(seen.c_str(), &v), 0);
+    ASSERT_GT(static_cast<double>(v.f_bavail) * v.f_frsize, 100.0 * 1024 * 1024);
+    const int fd = ::open((seen + "/.another-writer").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::posix_fallocate(fd, 0, static_cast<off_t>(v.f_bavail) * static_cast<off_t>(v.f_frsize)), 0);
+    ::close(fd);
+    ASSERT_EQ(::kill(tracer, SIGTERM), 0);   // strace lets go: the server computes on
+    ASSERT_TRUE(WaitWithin(pid, 120s, status)) << "the server did not end";
+    const std::vector<char> bytes = Bytes(outFile);
+    const std::string out(bytes.begin(), bytes.end());
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const std::size_t gave = out.find("gave back " + base + ": ");
+    ASSERT_NE(gave, std::string::npos) << out;
+    const std::string line = out.substr(gave, out.find('\n', gave) - gave);
+    EXPECT_NE(line.find(f.output.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(SystemWords(ENOSPC)), std::string::npos) << line;
+    EXPECT_NE(out.find("Not enough free disk space to process propagation. " + f.output.string() + " has 0 MB free"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(fs::exists(job)) << "the job is not back in the queue: " << out;
+    // The drive was the server's own and went with it: what it named done is in its words.
+    EXPECT_EQ(out.find("finished " + base), std::string::npos) << out;
 }
 
 // Raises this process's descriptor limit to `wanted` (or as far as it goes); the limit then.

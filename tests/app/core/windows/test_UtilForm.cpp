@@ -4,6 +4,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -600,38 +602,71 @@ TEST_F(UtilFormTest, RecentFoldersRoundTripTrimmed)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
-// The folder last chosen cannot be remembered on a full disk (a real small
-// tmpfs as the user folder): the file of remembered folders stays whole, the
-// log says why, and no message of a program fault interrupts what the user
-// was doing (the write the user asked for says its own reason).
+// The folder last chosen or a window's place cannot be remembered on a full
+// disk (a real small tmpfs as the user folder) or through an I/O error at the
+// sync (strace's fault injection into this process): the file stays whole,
+// the log says why, and no message of a program fault interrupts what the
+// user was doing (the write the user asked for says its own reason).
 TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoFaultMessage)
 {
-    SmallDisk disk(dir.filePath("small"), 1024 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    AppFolders::SetUserFolderOverride(disk.folder().toStdString());
-    modUtilForm::SaveMRUFolder("frmMain/OpenJob", "/home/eng/jobs");
-    const QString file = disk.folder() + "/MRUFolders.xml";
-    QFile before(file);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray old = before.readAll();
-    before.close();
-    // Room for a line of the log, not for a folder name this long.
-    ASSERT_TRUE(disk.LeaveFree(64 * 1024));
-    modUtilForm::SaveMRUFolder("frmExport/Kml", "/" + std::string(200 * 1024, 'k'));
-    disk.FreeAll();
-    QFile after(file);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(after.readAll() == old);
-    QStringList said;
-    for (const auto& a : boxes->asked())
-        said << a.text;
-    EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
-    QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(SystemWords(ENOSPC)) && logged.contains(file)) << logged.toStdString();
-    EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
+    enum What { Folder, Place };
+    const struct {
+        const char* what;
+        What file;
+        bool ioError;   // else a full disk
+    } cases[] = {{"a folder, a full disk", Folder, false},
+                 {"a folder, an I/O error", Folder, true},
+                 {"a window's place, a full disk", Place, false},
+                 {"a window's place, an I/O error", Place, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(dir.filePath(QString("small%1").arg(++n)), 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        AppFolders::SetUserFolderOverride(disk.folder().toStdString());
+        const QString file = disk.folder() + (c.file == Folder ? "/MRUFolders.xml" : "/FormPosn.xml");
+        if (c.file == Folder)
+            modUtilForm::SaveMRUFolder("frmMain/OpenJob", "/home/eng/jobs");
+        else
+            modUtilForm::SaveScrnPosn("frmMain", 40, 30, 800, 600);
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray old = before.readAll();
+        before.close();
+        boxes->Clear();
+        std::optional<FailingCalls> failing;
+        if (c.ioError) {
+            failing.emplace("fsync,fdatasync");
+            if (!failing->attached()) {
+                GTEST_SKIP() << "strace cannot trace this process here";
+            }
+        } else {
+            // Room for a line of the log, not for a folder name this long.
+            ASSERT_TRUE(disk.LeaveFree(64 * 1024));
+        }
+        if (c.file == Folder)
+            modUtilForm::SaveMRUFolder("frmExport/Kml", "/" + std::string(200 * 1024, 'k'));
+        else
+            modUtilForm::SaveScrnPosn("frm" + std::string(200 * 1024, 'p'), 10, 20, 300, 200);
+        failing.reset();
+        disk.FreeAll();
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == old);
+        QStringList said;
+        for (const auto& a : boxes->asked())
+            said << a.text;
+        EXPECT_TRUE(said.isEmpty()) << said.first().toStdString();
+        QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(SystemWords(c.ioError ? EIO : ENOSPC)) && logged.contains(file))
+            << logged.toStdString();
+        if (c.file == Folder) {
+            EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
+        }
+    }
 }
 
 #include "app/core/windows/frmMessage.h"

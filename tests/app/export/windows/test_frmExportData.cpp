@@ -7,7 +7,10 @@
 #include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace exportdata;
@@ -160,58 +164,114 @@ TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)
     EXPECT_FALSE(QFile::exists(refused));
 }
 
-// The details CSV written over an older export on a real small disk that is
-// full, or past the file-size limit: the older file is left whole, nothing
-// half written beside it, and the message names the file and the reason.
+// The exports written over an older export (the details CSV, the contour as
+// lat/lon pairs and as KML, the ZIP-code centroids) on a real small disk that
+// is full or read-only, past the file-size limit, or meeting an I/O error at
+// the sync (strace's fault injection into this process, as a failing disk
+// refuses the writing back): the older file is left whole, nothing half
+// written beside it, and the message names the file and the reason.
 TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAndSaysWhy)
 {
     Globals().gProgramMode = ModeFM;
-    SmallDisk disk(dir.path() + "/out", 1024 * 1024);
+    MapState().joblat = 40.0;
+    MapState().joblon = -75.0;
+    // ZIP-code centroids in a grid over the contour: a report of some 20 KB.
+    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
+    {
+        db::Database d(Globals().gZipDBPath);
+        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
+        db::Transaction t(d);
+        for (int i = 0; i < 2200; ++i)
+            d.Execute("INSERT INTO Zipcodes VALUES (?1, ?2, ?3)", 10000 + i, 39.9 + 0.2 * (i % 47) / 47.0,
+                      -75.1 + 0.2 * (i / 47) / 47.0);
+        t.Commit();
+    }
+    enum Fault { Full, SizeLimit, ReadOnly, IOError };
     const struct {
         const char* what;
-        bool sizeLimit;
+        Fault fault;
         QString reason;
-    } cases[] = {{"a full disk", false, SystemWords(ENOSPC)}, {"the file-size limit", true, SystemWords(EFBIG)}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.sizeLimit && !disk.mounted())
-            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        const QString path = dir.path() + "/out/details.csv";
-        const QByteArray old = "an older export the user keeps\r\n";
-        FileTools::WriteFileAtomic(path, old);
-        boxes->Clear();
-        // 360 radials: a file of some 30 KB, beyond the limit set below, where
-        // the program's small files (the remembered folders, the log) are not.
-        Source wide;
-        wide.fmContour = [] { return std::optional<FMContourInfo>(FmRecord(360)); };
-        SetSource(wide);
-        dialogs->Queue(path);
-        frmExportData f;
-        f.show();
-        struct rlimit was {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        if (c.sizeLimit) {
-            struct rlimit small = was;
-            small.rlim_cur = 8000;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        } else {
-            ASSERT_TRUE(disk.LeaveFree(0));
+    } faults[] = {{"a full disk", Full, SystemWords(ENOSPC)},
+                  {"the file-size limit", SizeLimit, SystemWords(EFBIG)},
+                  {"a read-only folder", ReadOnly, SystemWords(EROFS)},
+                  {"an I/O error", IOError, SystemWords(EIO)}};
+    const struct {
+        const char* what;
+        int option;
+        const char* file;
+    } exports[] = {{"the details CSV", 0, "details.csv"},
+                   {"lat/lon pairs", 4, "pairs.csv"},
+                   {"KML", 5, "contour.kml"},
+                   {"ZIP-code centroids", 10, "zips.txt"}};
+    // 360 radials: files of 10 KB and more, beyond the limit set below, where
+    // the program's small files (the remembered folders, the log) are not.
+    Source wide = FullSource();
+    wide.fmContour = [] { return std::optional<FMContourInfo>(FmRecord(360)); };
+    SetSource(wide);
+    constexpr qint64 kLimit = 8000;
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        // Written where nothing fails, the export is larger than the limit.
+        const QString measured = dir.path() + "/" + e.file;
+        dialogs->Queue(measured);
+        {
+            frmExportData f;
+            f.optExport[e.option]->setChecked(true);
+            f.OKButton_Click();
         }
-        f.OKButton->click();
-        ::setrlimit(RLIMIT_FSIZE, &was);
-        std::signal(SIGXFSZ, handler);
-        disk.FreeAll();
-        EXPECT_TRUE(ReadExportData(path) == old) << ReadExportData(path).left(200).toStdString();
-        EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | "), "details.csv");
-        QStringList all;
-        for (const auto& a : boxes->asked())
-            all << a.text;
-        ASSERT_EQ(all.size(), 1) << all.join(" | ").toStdString();
-        const QString said = all[0];
-        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
-        EXPECT_TRUE(said.contains("File: " + path)) << said.toStdString();
-        EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
+        ASSERT_GT(QFileInfo(measured).size(), kLimit);
+        for (const auto& c : faults) {
+            SCOPED_TRACE(c.what);
+            SmallDisk disk(dir.path() + "/out", 1024 * 1024);
+            if (c.fault != SizeLimit && c.fault != IOError && !disk.mounted())
+                GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+            QDir().mkpath(dir.path() + "/out");
+            const QString path = dir.path() + "/out/" + e.file;
+            const QByteArray old = "an older export the user keeps\r\n";
+            FileTools::WriteFileAtomic(path, old);
+            boxes->Clear();
+            dialogs->Queue(path);
+            frmExportData f;
+            f.show();
+            f.optExport[e.option]->setChecked(true);
+            struct rlimit was {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            std::optional<FailingCalls> failing;
+            if (c.fault == SizeLimit) {
+                struct rlimit small = was;
+                small.rlim_cur = kLimit;
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            } else if (c.fault == Full) {
+                ASSERT_TRUE(disk.LeaveFree(0));
+            } else if (c.fault == ReadOnly) {
+                ASSERT_TRUE(disk.ReadOnly(true));
+            } else {
+                failing.emplace("fsync,fdatasync");
+                if (!failing->attached()) {
+                    GTEST_SKIP() << "strace cannot trace this process here";
+                }
+            }
+            f.OKButton->click();
+            failing.reset();
+            ::setrlimit(RLIMIT_FSIZE, &was);
+            std::signal(SIGXFSZ, handler);
+            if (c.fault == ReadOnly) {
+                ASSERT_TRUE(disk.ReadOnly(false));
+            }
+            disk.FreeAll();
+            EXPECT_TRUE(ReadExportData(path) == old) << ReadExportData(path).left(200).toStdString();
+            EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), e.file);
+            QStringList all;
+            for (const auto& a : boxes->asked())
+                all << a.text;
+            ASSERT_EQ(all.size(), 1) << all.join(" | ").toStdString();
+            const QString said = all[0];
+            EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+            EXPECT_TRUE(said.contains("File: " + path)) << said.toStdString();
+            EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
+            QFile::remove(path);
+        }
     }
 }
 
