@@ -12,6 +12,9 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/contours/tv/frmTVContourAsk.h"
+#include "app/contours/tv/frmTVEditContour.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmEditContourAM.h"
@@ -153,6 +156,8 @@ void SettleFramed(int ms, const QWidget* w = nullptr)
         WaitPlaced(w);
 }
 
+class UserHands;
+
 class WindowPlaces : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -198,6 +203,11 @@ protected:
         OpenLittletonJob(*w);
         return HasFatalFailure() ? nullptr : w;
     }
+
+    // The Help's first TV job by the user's hands: the mode button pressed
+    // until TV, the basic search for WLED, "Build This Job" on WLED-TV and
+    // the wizard's pages, the job saved as WLED.tvj. Its Job Display shown.
+    void BuildWledJobByHand(frmMain& w, UserHands& hands);
 
     std::shared_ptr<Answers> answers;
 };
@@ -1871,35 +1881,26 @@ TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
     ExpectCtrlTabFocusesAShownControl(w, results, hands);
 }
 
-// The same in a TV job: WLED-TV's, built from the search's results as the
-// first TV job is, and the search run again beside its Job Display.
-TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActivates)
+void WindowPlaces::BuildWledJobByHand(frmMain& w, UserHands& hands)
 {
-    frmMain* w = StartShown(QSize());
-    ASSERT_NE(w, nullptr);
-    SettleFramed(300, w);
     // The mode button's cycle (FM, AM, TV) with no job open; the TV database
     // is unpacked in the processing window before the search opens.
     for (int press = 0; press < 3 && Globals().gProgramMode != ModeTV; ++press) {
-        QAction* button = w->pgmModeButton();
+        QAction* button = w.pgmModeButton();
         ASSERT_TRUE(button && button->isEnabled());
         button->trigger();
         SettleFramed(300);
     }
     ASSERT_EQ(Globals().gProgramMode, ModeTV);
     ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the TV database was not made ready";
-    const WindowManagerSession* session = CurrentWindowManager();
-    ASSERT_NE(session, nullptr);
-    UserHands hands(session->Display());
-    ASSERT_TRUE(hands.Ok());
-    frmDispData* found = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
+    frmDispData* found = SearchByHand(w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
     ASSERT_NE(found, nullptr) << "the search did not run";
     int row = -1;
     for (int i = 0; i < found->Adodc1->rowCount() && row < 0; ++i)
         if (found->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
             row = i;
     ASSERT_GE(row, 0);
-    frmNewJob* wizard = BuildThisJobFrom(*w, *found, row, QStringLiteral("frmTVDispData"));
+    frmNewJob* wizard = BuildThisJobFrom(w, *found, row, QStringLiteral("frmTVDispData"));
     ASSERT_NE(wizard, nullptr);
     for (int page = 0; page < 3; ++page)
         wizard->btnNext->click();
@@ -1907,6 +1908,20 @@ TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActi
     if (frmDispData* left = frmDispData::Loaded(frmDispData::Service::TV))
         left->close();
     SettleFramed(1000);
+}
+
+// The same in a TV job: WLED-TV's, built from the search's results as the
+// first TV job is, and the search run again beside its Job Display.
+TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActivates)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, hands));
     frmDispData* results = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
     ASSERT_NE(results, nullptr) << "the second search did not run";
     ExpectCtrlTabFocusesAShownControl(w, results, hands);
@@ -2269,6 +2284,95 @@ void ExpectSpaceOpensAWindowEscCloses(QWidget* window, QPushButton* button, User
     watch.stop();
 }
 
+constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078, kBackSpaceKey = 0xff08, k1Key = 0x0031;
+
+// What a contour's details are walked by: buttons each of which opens a
+// window, and a value the details refuse with a message box, typed into a
+// box and applied.
+struct DetailsRoads {
+    struct Opens {
+        const char* name;
+        QPushButton* button;
+    };
+    struct Refused {
+        QLineEdit* box;
+        std::vector<xcb_keysym_t> keys;
+        QPushButton* apply;
+    };
+};
+
+// The details, holding the keys: each button pressed by a real Space opens
+// its window, a real Esc closes it, and the details hold the keys again with
+// the focus on the button; the refused value typed by real keys, Apply
+// pressed by a real Space, brings a real message box, a real Return closes
+// it, and the details hold the keys again. A real Esc then closes the
+// details, and the manager is left with the keys.
+void ExpectTheDetailsHoldTheKeys(QWidget* detailsWindow, QWidget* managerWindow, UserHands& hands,
+                                 const std::vector<DetailsRoads::Opens>& opens, const DetailsRoads::Refused& refused)
+{
+    const QPointer<QWidget> details(detailsWindow), manager(managerWindow);
+    const auto backHome = [&](const char* after, QWidget* focus) {
+        EXPECT_TRUE(WaitUntil(
+            [&] { return details && QApplication::activeWindow() == details && (!focus || focus->hasFocus()); }, 20000))
+            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
+            << Named(QApplication::focusWidget());
+    };
+    // Each road judged on its own: the details are given the keys first.
+    const auto takeKeys = [&] {
+        ASSERT_TRUE(details);
+        if (QApplication::activeWindow() != details)
+            details->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details; }, 20000));
+    };
+    for (const DetailsRoads::Opens& road : opens) {
+        SCOPED_TRACE(road.name);
+        if (&road != &opens.front()) {
+            ASSERT_NO_FATAL_FAILURE(takeKeys());
+        }
+        ExpectSpaceOpensAWindowEscCloses(details, road.button, hands);
+        backHome(road.name, road.button);
+    }
+    {
+        SCOPED_TRACE("a message box");
+        ASSERT_NO_FATAL_FAILURE(takeKeys());
+        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
+        refused.box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return refused.box->hasFocus(); }, 20000));
+        for (const xcb_keysym_t key : refused.keys)
+            ASSERT_TRUE(hands.Chord({key}));
+        ASSERT_TRUE(WaitUntil([&] { return refused.apply->isEnabled(); }, 20000)) << "the change did not register";
+        refused.apply->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return refused.apply->hasFocus(); }, 20000));
+        QPointer<QMessageBox> box;
+        bool returned = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!box)
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && !returned && QApplication::activeWindow() == box) {
+                returned = true;
+                hands.Chord({kReturnKey});
+            }
+        });
+        watch.start();
+        ASSERT_TRUE(hands.Chord({kSpaceKey}));
+        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
+            << "the message box did not come up with the keys, or Return left it open";
+        watch.stop();
+        backHome("the message box", nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(takeKeys());
+    ASSERT_TRUE(hands.Chord({kEscapeKey}));
+    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
+    EXPECT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
+        << "the details closed, the keys went to " << Named(QApplication::activeWindow());
+    if (details)
+        details->close();
+    if (manager)
+        manager->close();
+}
+
 }  // namespace
 
 // An AM job's contour (the Help's first AM job: Gorham, "Map Center", the
@@ -2343,70 +2447,77 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
     ASSERT_TRUE(WaitPlaced(details));
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
         << "the details came up without the keys: " << Named(QApplication::activeWindow());
-    const auto backHome = [&](const char* after, QWidget* focus) {
-        EXPECT_TRUE(WaitUntil(
-            [&] { return details && QApplication::activeWindow() == details && (!focus || focus->hasFocus()); }, 20000))
-            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
-            << Named(QApplication::focusWidget());
-    };
-    // Each road judged on its own: the details are given the keys first.
-    const auto takeKeys = [&] {
-        ASSERT_TRUE(details);
-        if (QApplication::activeWindow() != details)
-            details->activateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details; }, 20000));
-    };
-    {
-        SCOPED_TRACE("Export...");
-        ExpectSpaceOpensAWindowEscCloses(details, details->cmdExportChoose, *hands);
-        backHome("the export window", details->cmdExportChoose);
-    }
-    {
-        SCOPED_TRACE("Print...");
-        ASSERT_NO_FATAL_FAILURE(takeKeys());
-        ExpectSpaceOpensAWindowEscCloses(details, details->cmdPrint, *hands);
-        backHome("the print window", details->cmdPrint);
-    }
-    {
-        SCOPED_TRACE("a message box");
-        ASSERT_NO_FATAL_FAILURE(takeKeys());
-        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
-        details->tbxPwrKW->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return details->tbxPwrKW->hasFocus(); }, 20000));
-        constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078;
-        ASSERT_TRUE(hands->Chord({kEndKey}));
-        ASSERT_TRUE(hands->Chord({kXKey}));
-        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->isEnabled(); }, 20000)) << "the change did not register";
-        details->cmdApply->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->hasFocus(); }, 20000));
-        QPointer<QMessageBox> box;
-        bool returned = false;
-        QTimer watch;
-        watch.setInterval(50);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!box)
-                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && !returned && QApplication::activeWindow() == box) {
-                returned = true;
-                hands->Chord({kReturnKey});
-            }
-        });
-        watch.start();
-        ASSERT_TRUE(hands->Chord({kSpaceKey}));
-        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
-            << "the message box did not come up with the keys, or Return left it open";
-        watch.stop();
-        backHome("the message box", nullptr);
-    }
-    ASSERT_NO_FATAL_FAILURE(takeKeys());
-    ASSERT_TRUE(hands->Chord({kEscapeKey}));
-    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
-    EXPECT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
-        << "the details closed, the keys went to " << Named(QApplication::activeWindow());
-    if (details)
-        details->close();
-    if (manager)
-        manager->close();
+    ExpectTheDetailsHoldTheKeys(details, manager, *hands,
+                                {{"Export...", details->cmdExportChoose}, {"Print...", details->cmdPrint}},
+                                {details->tbxPwrKW, {kEndKey, kXKey}, details->cmdApply});
+}
+
+// The TV details, the same kind of tool window, on the Help's first TV job:
+// WLED-TV's job built from the basic search, Manage > Contours..., the
+// station table's "Add to Contour List" on WLED-TV with the contours asked
+// for taken (OK): its details opened from the TV Contour Manager. Export...
+// pressed by a real Space opens the export window, a real Esc closes it, and
+// the details hold the keys again; a channel the curves hold no band for (1)
+// typed and Apply pressed bring a real message box, after which the details
+// hold the keys again; a real Esc closes them and the manager is left with
+// the keys.
+TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, *hands));
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmTVContour> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
+        << "Manage > Contours... did not open the TV Contour Manager";
+    ASSERT_TRUE(WaitPlaced(manager));
+    auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
+    ASSERT_NE(table, nullptr) << "the station table is not shown";
+    int row = -1;
+    for (int i = 0; i < table->Adodc1->rowCount() && row < 0; ++i)
+        if (table->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
+            row = i;
+    ASSERT_GE(row, 0) << "the station table does not list WLED-TV";
+    table->setCurrentRow(row);
+    table->DataGrid1_SelChange();
+    // The contours asked for, as offered (the service contour where none is ticked), OK.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        auto* a = qobject_cast<frmTVContourAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        if (std::none_of(a->TV_Contours.begin(), a->TV_Contours.end(), [](const QCheckBox* b) { return b && b->isChecked(); }))
+            a->TV_Contours[5]->setChecked(true);
+        a->cmdOK->click();
+    });
+    answer.start();
+    w->RunItem(QStringLiteral("AddToContourList"));
+    EXPECT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000));
+    SettleFramed(500);
+    answer.stop();
+    ASSERT_TRUE(manager && manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
+                manager->MSFlexGrid1->item(0, 0)->text() == QStringLiteral("WLED-TV"))
+        << "no contour of WLED-TV listed: " << answers->asked.join(" | ").toStdString();
+    // The manager holds the keys as the user picks its row: the details
+    // are opened from it.
+    manager->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
+        << "the manager did not take the keys: " << Named(QApplication::activeWindow());
+    manager->MSFlexGrid1->setCurrentCell(0, 0);
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    QPointer<frmTVEditContour> details;
+    ASSERT_TRUE(WaitUntil([&] { return (details = frmTVEditContour::Instance()) != nullptr && details->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitPlaced(details));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
+        << "the details came up without the keys: " << Named(QApplication::activeWindow());
+    ExpectTheDetailsHoldTheKeys(details, manager, *hands,
+                                {{"Export...", details->cmdExportChoose}},
+                                {details->cbxChan, {kEndKey, kBackSpaceKey, kBackSpaceKey, k1Key}, details->cmdApply});
 }
 
 // A real double click on a station row of the Station Table, in a TV job
