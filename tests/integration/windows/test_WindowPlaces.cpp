@@ -19,7 +19,11 @@
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMAnt.h"
 #include "components/am/station/frmAMCreate.h"
+#include "components/am/station/frmAugment.h"
+#include "components/am/station/frmTower.h"
+#include "components/am/station/frmTowerMap.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmDispData.h"
@@ -52,6 +56,7 @@
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/SessionEnd.h"
 #include "app/shell/FirstRunLayout.h"
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
@@ -73,6 +78,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -111,6 +117,7 @@
 #include <chrono>
 #include <thread>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -208,6 +215,9 @@ protected:
     // until TV, the basic search for WLED, "Build This Job" on WLED-TV and
     // the wizard's pages, the job saved as WLED.tvj. Its Job Display shown.
     void BuildWledJobByHand(frmMain& w, UserHands& hands);
+    // The Help's first AM job: the mode button pressed until AM, File > New
+    // Job... on Gorham at 1340 kHz, saved as Gorham.amj.
+    void BuildGorhamJob(frmMain& w);
 
     std::shared_ptr<Answers> answers;
 };
@@ -2375,6 +2385,24 @@ void ExpectTheDetailsHoldTheKeys(QWidget* detailsWindow, QWidget* managerWindow,
 
 }  // namespace
 
+void WindowPlaces::BuildGorhamJob(frmMain& w)
+{
+    for (int press = 0; press < 3 && Globals().gProgramMode != ModeAM; ++press) {
+        QAction* button = w.pgmModeButton();
+        ASSERT_TRUE(button && button->isEnabled());
+        button->trigger();
+        SettleFramed(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, ModeAM);
+    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the AM database was not made ready";
+    frmNewJob* wizard = OpenNewJobWizard(w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
+    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj"))));
+    SettleFramed(1000);
+}
+
 // An AM job's contour (the Help's first AM job: Gorham, "Map Center", the
 // 2 mV/m contour), its details window (a tool window, as in TV) opened from
 // the Contour Manager: Export... pressed by a real Space opens the export
@@ -2391,20 +2419,7 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
     frmMain* w = StartShown(QSize());
     ASSERT_NE(w, nullptr);
     SettleFramed(300, w);
-    for (int press = 0; press < 3 && Globals().gProgramMode != ModeAM; ++press) {
-        QAction* button = w->pgmModeButton();
-        ASSERT_TRUE(button && button->isEnabled());
-        button->trigger();
-        SettleFramed(300);
-    }
-    ASSERT_EQ(Globals().gProgramMode, ModeAM);
-    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the AM database was not made ready";
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(
-        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
-    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj"))));
-    SettleFramed(1000);
+    ASSERT_NO_FATAL_FAILURE(BuildGorhamJob(*w));
     const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
     ASSERT_TRUE(hands);
     w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
@@ -2518,6 +2533,121 @@ TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage
     ExpectTheDetailsHoldTheKeys(details, manager, *hands,
                                 {{"Export...", details->cmdExportChoose}},
                                 {details->cbxChan, {kEndKey, kBackSpaceKey, kBackSpaceKey, k1Key}, details->cmdApply});
+}
+
+namespace {
+
+// A window beside the AM station editor: it goes when the editor's tower
+// table goes, and takes the others of its set with it as it closes, deleted
+// at once as the editor deletes its companions. Its memory is kept and
+// cleared as it goes, so a look at it once gone fails every time, not only
+// now and then as a look at freed memory does.
+class GoesWithTheEditor final : public QWidget {
+public:
+    GoesWithTheEditor(QWidget* owner, std::vector<QPointer<QWidget>>& set) : QWidget(owner, Qt::Tool), set_(set)
+    {
+        set_.emplace_back(this);
+    }
+    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
+    static void DeleteAll(std::vector<QPointer<QWidget>>& set)
+    {
+        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set))
+            delete w.data();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
+            if (w && w != this)
+                delete w.data();
+        QWidget::closeEvent(e);
+    }
+
+private:
+    std::vector<QPointer<QWidget>>& set_;
+};
+
+// The session ends while the program asks whether to save the job: the
+// termination request comes as "Save changes" is asked, and the program
+// answers it before the question is answered (Cancel, then).
+class TheSessionEndsAsTheJobIsAskedAbout final : public MsgBoxService {
+public:
+    int Show(const QString& text, int buttons, const QString&) override
+    {
+        if (!text.startsWith(QLatin1String("Save changes")) || ended)
+            return MsgBoxDefaultAnswer(buttons);
+        ended = true;
+        ::raise(SIGTERM);
+        QElapsedTimer t;
+        t.start();
+        while (!Globals().gShuttingDown && t.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return vbCancel;
+    }
+    bool ended = false;
+};
+
+}  // namespace
+
+// The AM station editor open on a directional station (the Help's first AM
+// job, "Map Center", Directional, its tower table, tower map, pattern and
+// augmentations shown) and the job changed: File > Exit asks whether to save
+// it, and the session ends then (SIGTERM). The job's close that asked is
+// left unfinished, so the shutdown's sweep of the windows meets the editor
+// still open, whose close deletes its companions at once; windows beside it
+// go with them. The program ends with every window closed, none looked at
+// once gone. Before, the sweep read the windows gone (a crash now and then;
+// every time with the windows beside the editor, whose memory is cleared).
+TEST_F(WindowPlaces, TheSessionsEndDuringExitsQuestionClosesTheAMStationEditorAndItsCompanions)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(BuildGorhamJob(*w));
+    sessionend::ExitOnTerminationSignal();
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmContourAM> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmContourAM::Instance()) != nullptr && manager->isVisible(); }, 20000));
+    manager->cmdAddCenter->click();
+    QPointer<amstation::frmAMCreate> editor = amstation::AMStation::Editor();
+    ASSERT_TRUE(editor) << "no station editor";
+    editor->optDirectional[1]->click();
+    for (QCheckBox* show : editor->cbxShowHide)
+        if (!show->isChecked())
+            show->click();
+    SettleFramed(500);
+    const amstation::ComponentForms companions = amstation::Forms();
+    ASSERT_TRUE(companions.tower && companions.tower->isVisible()) << "the tower table is not shown";
+    ASSERT_TRUE(companions.map && companions.map->isVisible()) << "the tower map is not shown";
+    std::vector<QPointer<QWidget>> beside;
+    for (int i = 0; i < 3; ++i)
+        (new GoesWithTheEditor(w, beside))->show();
+    bool goneInTheShutdown = false;
+    QObject::connect(companions.tower.data(), &QObject::destroyed, qApp, [&] {
+        goneInTheShutdown = Globals().gShuttingDown;
+        GoesWithTheEditor::DeleteAll(beside);
+    });
+    SettleFramed(300);
+    JobFiles().gJobChanged = true;
+    auto ending = std::make_shared<TheSessionEndsAsTheJobIsAskedAbout>();
+    {
+        ScopedMsgBoxService scope(ending);
+        w->RunItem(QStringLiteral("Bye"));
+    }
+    EXPECT_TRUE(ending->ended) << "Exit did not ask about the changed job";
+    EXPECT_TRUE(Globals().gShuttingDown) << "the session's end did not end the program";
+    SettleFramed(300);
+    EXPECT_TRUE(goneInTheShutdown) << "the editor's companions went before the shutdown's sweep";
+    for (const QPointer<QWidget>& c : {QPointer<QWidget>(editor.data()), QPointer<QWidget>(companions.tower.data()),
+                                       QPointer<QWidget>(companions.map.data()), QPointer<QWidget>(companions.ant.data()),
+                                       QPointer<QWidget>(companions.augment.data())})
+        EXPECT_FALSE(c && c->isVisible()) << Named(c) << " left open";
+    for (const QPointer<QWidget>& b : beside)
+        EXPECT_FALSE(b && b->isVisible()) << "a window beside the editor left open";
+    GoesWithTheEditor::DeleteAll(beside);
 }
 
 // A real double click on a station row of the Station Table, in a TV job
