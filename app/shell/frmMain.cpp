@@ -36,6 +36,7 @@
 #include "platform/ui/windows/QtMsgBoxService.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -64,6 +66,20 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Closes each top-level window `closes` picks. A window's close may delete
+// others at once (the AM station editor takes its tower table, tower map,
+// pattern and augmentations with it), so each window is looked at only while
+// it still stands.
+void CloseTopLevelWindows(const std::function<bool(QWidget*)>& closes)
+{
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows)
+        if (w && closes(w))
+            w->close();
+}
 
 // A window of the program gone (a dialog or tool window closed while no
 // other window took the focus, as the window manager may leave it) leaves
@@ -135,9 +151,7 @@ public:
     void RunItem(const QString& key, const QString& param) override { if (form_) form_->RunItem(key, param); }
     void UnloadAllWindows() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != form_ && w->isVisible() && !qobject_cast<frmMain*>(w))
-                w->close();
+        CloseTopLevelWindows([this](QWidget* w) { return w != form_ && w->isVisible() && !qobject_cast<frmMain*>(w); });
         if (form_ && form_->mdiArea())
             form_->mdiArea()->closeAllSubWindows();
     }
@@ -470,9 +484,7 @@ void frmMain::UnloadForm(const QString& formName)
     for (QMdiSubWindow* s : mdi_->subWindowList())
         if (s->widget() && s->widget()->objectName() == formName)
             s->close();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->objectName() == formName && w->isVisible())
-            w->close();
+    CloseTopLevelWindows([&](QWidget* w) { return w != this && w->objectName() == formName && w->isVisible(); });
 }
 
 void frmMain::UnloadAllBut(const QStringList& keep, bool visibleOnly)
@@ -491,13 +503,10 @@ void frmMain::UnloadAllBut(const QStringList& keep, bool visibleOnly)
     for (QMdiSubWindow* s : mdi_->subWindowList())
         if (!(s->widget() && keep.contains(s->widget()->objectName())) && (!visibleOnly || s->isVisible()))
             s->close();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == this || keep.contains(w->objectName()) || qobject_cast<QMenu*>(w) || !w->isVisible())
-            continue;
-        if (w->objectName() == QLatin1String("frmProcessing"))
-            continue;
-        w->close();
-    }
+    CloseTopLevelWindows([&](QWidget* w) {
+        return w != this && !keep.contains(w->objectName()) && !qobject_cast<QMenu*>(w) && w->isVisible() &&
+               w->objectName() != QLatin1String("frmProcessing");
+    });
 }
 
 bool frmMain::JobMapLoaded() const { return FormLoaded(QStringLiteral("frmDispJobMap")) || (gJobMap.isLoaded && gJobMap.isLoaded()); }

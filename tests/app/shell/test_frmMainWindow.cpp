@@ -45,6 +45,8 @@
 #include "tests/testmain/WidgetTree.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -61,10 +63,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 const QStringList kFMLayout{"|",        "NewJob",      "OpenJob",     "CloseJob", "SaveJob",   "|",        "PgmMode",
@@ -1318,4 +1322,74 @@ TEST_F(MainWindowTest, WindowsCarryTheProgramsIcon)
     EXPECT_TRUE(InstallProgramIcon());
     EXPECT_EQ(QApplication::windowIcon().cacheKey(), key);
     QApplication::setWindowIcon(before);
+}
+
+// --- Windows that close together -------------------------------------------------
+
+namespace {
+
+// A window that takes the others of its set with it as it closes, deleted at
+// once, as the AM station editor takes its tower table, tower map, pattern
+// and augmentations. Its memory is kept and cleared as it goes, so a look at
+// a window already gone fails every time, not only now and then as a look at
+// freed memory does.
+class GoesWithOthers final : public QWidget {
+public:
+    GoesWithOthers(QWidget* owner, std::vector<QPointer<QWidget>>& set) : QWidget(owner, Qt::Tool), set_(set)
+    {
+        set_.emplace_back(this);
+    }
+    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
+            if (w && w != this)
+                delete w.data();
+        QWidget::closeEvent(e);
+    }
+
+private:
+    std::vector<QPointer<QWidget>>& set_;
+};
+
+}  // namespace
+
+// The main window's sweeps of every window (the one of the mode button with
+// no job open and the one of its cycle, which the shutdown runs, and those of
+// a job's open and a job's close) meet an editor whose companions go with it:
+// whichever of them is closed first, the sweep closes the rest of the
+// program's windows without a look at one gone, and none is left open.
+TEST_F(MainWindowTest, TheWindowSweepsCloseWindowsThatGoTogetherWithoutALookAtOnesGone)
+{
+    frmMain& w = Main(ModeAM);
+    w.show();
+    const struct {
+        const char* road;
+        std::function<void()> sweep;
+    } roads[] = {
+        {"the mode button", [&] { w.pgmModeButton()->trigger(); }},
+        {"a job's open", [] { JobWindows().unloadForOpen(); }},
+        {"a job's close", [] { JobWindows().unloadVisible(); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        std::vector<QPointer<QWidget>> editor;
+        for (const char* title : {"Create an AM Station:", "Tower Table", "Tower Map", "Pattern", "Augmentations"}) {
+            auto* c = new GoesWithOthers(&w, editor);
+            c->setWindowTitle(QString::fromLatin1(title));
+            c->show();
+        }
+        QPointer<QWidget> other = new QWidget(&w, Qt::Tool);
+        other->show();
+        QCoreApplication::processEvents();
+        r.sweep();
+        for (const QPointer<QWidget>& c : editor)
+            EXPECT_FALSE(c && c->isVisible()) << c->windowTitle().toStdString() << " left open";
+        EXPECT_FALSE(other && other->isVisible()) << "a window beside the editor left open";
+        for (const QPointer<QWidget>& c : editor)
+            delete c.data();
+        delete other.data();
+    }
 }

@@ -12,11 +12,18 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/contours/tv/frmTVContourAsk.h"
+#include "app/contours/tv/frmTVEditContour.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMAnt.h"
 #include "components/am/station/frmAMCreate.h"
+#include "components/am/station/frmAugment.h"
+#include "components/am/station/frmTower.h"
+#include "components/am/station/frmTowerMap.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/database/windows/frmDispData.h"
@@ -49,6 +56,7 @@
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/SessionEnd.h"
 #include "app/shell/FirstRunLayout.h"
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
@@ -70,6 +78,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -108,6 +117,7 @@
 #include <chrono>
 #include <thread>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -152,6 +162,8 @@ void SettleFramed(int ms, const QWidget* w = nullptr)
     if (w)
         WaitPlaced(w);
 }
+
+class UserHands;
 
 class WindowPlaces : public integration::ProgramFixture {
 protected:
@@ -198,6 +210,14 @@ protected:
         OpenLittletonJob(*w);
         return HasFatalFailure() ? nullptr : w;
     }
+
+    // The Help's first TV job by the user's hands: the mode button pressed
+    // until TV, the basic search for WLED, "Build This Job" on WLED-TV and
+    // the wizard's pages, the job saved as WLED.tvj. Its Job Display shown.
+    void BuildWledJobByHand(frmMain& w, UserHands& hands);
+    // The Help's first AM job: the mode button pressed until AM, File > New
+    // Job... on Gorham at 1340 kHz, saved as Gorham.amj.
+    void BuildGorhamJob(frmMain& w);
 
     std::shared_ptr<Answers> answers;
 };
@@ -1871,35 +1891,26 @@ TEST_F(WindowPlaces, CtrlTabPutsTheFocusOnAShownControlOfTheWindowItActivates)
     ExpectCtrlTabFocusesAShownControl(w, results, hands);
 }
 
-// The same in a TV job: WLED-TV's, built from the search's results as the
-// first TV job is, and the search run again beside its Job Display.
-TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActivates)
+void WindowPlaces::BuildWledJobByHand(frmMain& w, UserHands& hands)
 {
-    frmMain* w = StartShown(QSize());
-    ASSERT_NE(w, nullptr);
-    SettleFramed(300, w);
     // The mode button's cycle (FM, AM, TV) with no job open; the TV database
     // is unpacked in the processing window before the search opens.
     for (int press = 0; press < 3 && Globals().gProgramMode != ModeTV; ++press) {
-        QAction* button = w->pgmModeButton();
+        QAction* button = w.pgmModeButton();
         ASSERT_TRUE(button && button->isEnabled());
         button->trigger();
         SettleFramed(300);
     }
     ASSERT_EQ(Globals().gProgramMode, ModeTV);
     ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the TV database was not made ready";
-    const WindowManagerSession* session = CurrentWindowManager();
-    ASSERT_NE(session, nullptr);
-    UserHands hands(session->Display());
-    ASSERT_TRUE(hands.Ok());
-    frmDispData* found = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
+    frmDispData* found = SearchByHand(w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
     ASSERT_NE(found, nullptr) << "the search did not run";
     int row = -1;
     for (int i = 0; i < found->Adodc1->rowCount() && row < 0; ++i)
         if (found->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
             row = i;
     ASSERT_GE(row, 0);
-    frmNewJob* wizard = BuildThisJobFrom(*w, *found, row, QStringLiteral("frmTVDispData"));
+    frmNewJob* wizard = BuildThisJobFrom(w, *found, row, QStringLiteral("frmTVDispData"));
     ASSERT_NE(wizard, nullptr);
     for (int page = 0; page < 3; ++page)
         wizard->btnNext->click();
@@ -1907,6 +1918,20 @@ TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActi
     if (frmDispData* left = frmDispData::Loaded(frmDispData::Service::TV))
         left->close();
     SettleFramed(1000);
+}
+
+// The same in a TV job: WLED-TV's, built from the search's results as the
+// first TV job is, and the search run again beside its Job Display.
+TEST_F(WindowPlaces, CtrlTabInATVJobPutsTheFocusOnAShownControlOfTheWindowItActivates)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    UserHands hands(session->Display());
+    ASSERT_TRUE(hands.Ok());
+    ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, hands));
     frmDispData* results = SearchByHand(*w, hands, frmDispData::Service::TV, QStringLiteral("WLED"));
     ASSERT_NE(results, nullptr) << "the second search did not run";
     ExpectCtrlTabFocusesAShownControl(w, results, hands);
@@ -2269,7 +2294,114 @@ void ExpectSpaceOpensAWindowEscCloses(QWidget* window, QPushButton* button, User
     watch.stop();
 }
 
+constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078, kBackSpaceKey = 0xff08, k1Key = 0x0031;
+
+// What a contour's details are walked by: buttons each of which opens a
+// window, and a value the details refuse with a message box, typed into a
+// box and applied.
+struct DetailsRoads {
+    struct Opens {
+        const char* name;
+        QPushButton* button;
+    };
+    struct Refused {
+        QLineEdit* box;
+        std::vector<xcb_keysym_t> keys;
+        QPushButton* apply;
+    };
+};
+
+// The details, holding the keys: each button pressed by a real Space opens
+// its window, a real Esc closes it, and the details hold the keys again with
+// the focus on the button; the refused value typed by real keys, Apply
+// pressed by a real Space, brings a real message box, a real Return closes
+// it, and the details hold the keys again. A real Esc then closes the
+// details, and the manager is left with the keys.
+void ExpectTheDetailsHoldTheKeys(QWidget* detailsWindow, QWidget* managerWindow, UserHands& hands,
+                                 const std::vector<DetailsRoads::Opens>& opens, const DetailsRoads::Refused& refused)
+{
+    const QPointer<QWidget> details(detailsWindow), manager(managerWindow);
+    const auto backHome = [&](const char* after, QWidget* focus) {
+        EXPECT_TRUE(WaitUntil(
+            [&] { return details && QApplication::activeWindow() == details && (!focus || focus->hasFocus()); }, 20000))
+            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
+            << Named(QApplication::focusWidget());
+    };
+    // Each road judged on its own: the details are given the keys first.
+    const auto takeKeys = [&] {
+        ASSERT_TRUE(details);
+        if (QApplication::activeWindow() != details)
+            details->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details; }, 20000));
+    };
+    for (const DetailsRoads::Opens& road : opens) {
+        SCOPED_TRACE(road.name);
+        if (&road != &opens.front()) {
+            ASSERT_NO_FATAL_FAILURE(takeKeys());
+        }
+        ExpectSpaceOpensAWindowEscCloses(details, road.button, hands);
+        backHome(road.name, road.button);
+    }
+    {
+        SCOPED_TRACE("a message box");
+        ASSERT_NO_FATAL_FAILURE(takeKeys());
+        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
+        refused.box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return refused.box->hasFocus(); }, 20000));
+        for (const xcb_keysym_t key : refused.keys)
+            ASSERT_TRUE(hands.Chord({key}));
+        ASSERT_TRUE(WaitUntil([&] { return refused.apply->isEnabled(); }, 20000)) << "the change did not register";
+        refused.apply->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return refused.apply->hasFocus(); }, 20000));
+        QPointer<QMessageBox> box;
+        bool returned = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!box)
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && !returned && QApplication::activeWindow() == box) {
+                returned = true;
+                hands.Chord({kReturnKey});
+            }
+        });
+        watch.start();
+        ASSERT_TRUE(hands.Chord({kSpaceKey}));
+        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
+            << "the message box did not come up with the keys, or Return left it open";
+        watch.stop();
+        backHome("the message box", nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(takeKeys());
+    ASSERT_TRUE(hands.Chord({kEscapeKey}));
+    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
+    EXPECT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
+        << "the details closed, the keys went to " << Named(QApplication::activeWindow());
+    if (details)
+        details->close();
+    if (manager)
+        manager->close();
+}
+
 }  // namespace
+
+void WindowPlaces::BuildGorhamJob(frmMain& w)
+{
+    for (int press = 0; press < 3 && Globals().gProgramMode != ModeAM; ++press) {
+        QAction* button = w.pgmModeButton();
+        ASSERT_TRUE(button && button->isEnabled());
+        button->trigger();
+        SettleFramed(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, ModeAM);
+    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the AM database was not made ready";
+    frmNewJob* wizard = OpenNewJobWizard(w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
+    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj"))));
+    SettleFramed(1000);
+}
 
 // An AM job's contour (the Help's first AM job: Gorham, "Map Center", the
 // 2 mV/m contour), its details window (a tool window, as in TV) opened from
@@ -2287,20 +2419,7 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
     frmMain* w = StartShown(QSize());
     ASSERT_NE(w, nullptr);
     SettleFramed(300, w);
-    for (int press = 0; press < 3 && Globals().gProgramMode != ModeAM; ++press) {
-        QAction* button = w->pgmModeButton();
-        ASSERT_TRUE(button && button->isEnabled());
-        button->trigger();
-        SettleFramed(300);
-    }
-    ASSERT_EQ(Globals().gProgramMode, ModeAM);
-    ASSERT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000)) << "the AM database was not made ready";
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(
-        FillTypedJob(*wizard, {QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}));
-    ASSERT_NO_FATAL_FAILURE(BuildWizardJob(*wizard, path(QStringLiteral("jobs/Gorham.amj"))));
-    SettleFramed(1000);
+    ASSERT_NO_FATAL_FAILURE(BuildGorhamJob(*w));
     const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
     ASSERT_TRUE(hands);
     w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
@@ -2343,70 +2462,192 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
     ASSERT_TRUE(WaitPlaced(details));
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
         << "the details came up without the keys: " << Named(QApplication::activeWindow());
-    const auto backHome = [&](const char* after, QWidget* focus) {
-        EXPECT_TRUE(WaitUntil(
-            [&] { return details && QApplication::activeWindow() == details && (!focus || focus->hasFocus()); }, 20000))
-            << "after " << after << " the keys went to " << Named(QApplication::activeWindow()) << ", the focus to "
-            << Named(QApplication::focusWidget());
-    };
-    // Each road judged on its own: the details are given the keys first.
-    const auto takeKeys = [&] {
-        ASSERT_TRUE(details);
-        if (QApplication::activeWindow() != details)
-            details->activateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return details && QApplication::activeWindow() == details; }, 20000));
-    };
+    ExpectTheDetailsHoldTheKeys(details, manager, *hands,
+                                {{"Export...", details->cmdExportChoose}, {"Print...", details->cmdPrint}},
+                                {details->tbxPwrKW, {kEndKey, kXKey}, details->cmdApply});
+}
+
+// The TV details, the same kind of tool window, on the Help's first TV job:
+// WLED-TV's job built from the basic search, Manage > Contours..., the
+// station table's "Add to Contour List" on WLED-TV with the contours asked
+// for taken (OK): its details opened from the TV Contour Manager. Export...
+// pressed by a real Space opens the export window, a real Esc closes it, and
+// the details hold the keys again; a channel the curves hold no band for (1)
+// typed and Apply pressed bring a real message box, after which the details
+// hold the keys again; a real Esc closes them and the manager is left with
+// the keys.
+TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, *hands));
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmTVContour> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
+        << "Manage > Contours... did not open the TV Contour Manager";
+    ASSERT_TRUE(WaitPlaced(manager));
+    auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
+    ASSERT_NE(table, nullptr) << "the station table is not shown";
+    int row = -1;
+    for (int i = 0; i < table->Adodc1->rowCount() && row < 0; ++i)
+        if (table->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
+            row = i;
+    ASSERT_GE(row, 0) << "the station table does not list WLED-TV";
+    table->setCurrentRow(row);
+    table->DataGrid1_SelChange();
+    // The contours asked for, as offered (the service contour where none is ticked), OK.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        auto* a = qobject_cast<frmTVContourAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        if (std::none_of(a->TV_Contours.begin(), a->TV_Contours.end(), [](const QCheckBox* b) { return b && b->isChecked(); }))
+            a->TV_Contours[5]->setChecked(true);
+        a->cmdOK->click();
+    });
+    answer.start();
+    w->RunItem(QStringLiteral("AddToContourList"));
+    EXPECT_TRUE(WaitFor([] { return !Globals().gBusy; }, 120000));
+    SettleFramed(500);
+    answer.stop();
+    ASSERT_TRUE(manager && manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
+                manager->MSFlexGrid1->item(0, 0)->text() == QStringLiteral("WLED-TV"))
+        << "no contour of WLED-TV listed: " << answers->asked.join(" | ").toStdString();
+    // The manager holds the keys as the user picks its row: the details
+    // are opened from it.
+    manager->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
+        << "the manager did not take the keys: " << Named(QApplication::activeWindow());
+    manager->MSFlexGrid1->setCurrentCell(0, 0);
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    QPointer<frmTVEditContour> details;
+    ASSERT_TRUE(WaitUntil([&] { return (details = frmTVEditContour::Instance()) != nullptr && details->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitPlaced(details));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
+        << "the details came up without the keys: " << Named(QApplication::activeWindow());
+    ExpectTheDetailsHoldTheKeys(details, manager, *hands,
+                                {{"Export...", details->cmdExportChoose}},
+                                {details->cbxChan, {kEndKey, kBackSpaceKey, kBackSpaceKey, k1Key}, details->cmdApply});
+}
+
+namespace {
+
+// A window beside the AM station editor: it goes when the editor's tower
+// table goes, and takes the others of its set with it as it closes, deleted
+// at once as the editor deletes its companions. Its memory is kept and
+// cleared as it goes, so a look at it once gone fails every time, not only
+// now and then as a look at freed memory does.
+class GoesWithTheEditor final : public QWidget {
+public:
+    GoesWithTheEditor(QWidget* owner, std::vector<QPointer<QWidget>>& set) : QWidget(owner, Qt::Tool), set_(set)
     {
-        SCOPED_TRACE("Export...");
-        ExpectSpaceOpensAWindowEscCloses(details, details->cmdExportChoose, *hands);
-        backHome("the export window", details->cmdExportChoose);
+        set_.emplace_back(this);
     }
+    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
+    static void DeleteAll(std::vector<QPointer<QWidget>>& set)
     {
-        SCOPED_TRACE("Print...");
-        ASSERT_NO_FATAL_FAILURE(takeKeys());
-        ExpectSpaceOpensAWindowEscCloses(details, details->cmdPrint, *hands);
-        backHome("the print window", details->cmdPrint);
+        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set))
+            delete w.data();
     }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
     {
-        SCOPED_TRACE("a message box");
-        ASSERT_NO_FATAL_FAILURE(takeKeys());
-        ScopedMsgBoxService real(std::make_shared<QtMsgBoxService>());
-        details->tbxPwrKW->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return details->tbxPwrKW->hasFocus(); }, 20000));
-        constexpr xcb_keysym_t kEndKey = 0xff57, kXKey = 0x0078;
-        ASSERT_TRUE(hands->Chord({kEndKey}));
-        ASSERT_TRUE(hands->Chord({kXKey}));
-        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->isEnabled(); }, 20000)) << "the change did not register";
-        details->cmdApply->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return details->cmdApply->hasFocus(); }, 20000));
-        QPointer<QMessageBox> box;
-        bool returned = false;
-        QTimer watch;
-        watch.setInterval(50);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!box)
-                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && !returned && QApplication::activeWindow() == box) {
-                returned = true;
-                hands->Chord({kReturnKey});
-            }
-        });
-        watch.start();
-        ASSERT_TRUE(hands->Chord({kSpaceKey}));
-        EXPECT_TRUE(WaitUntil([&] { return returned && (!box || !box->isVisible()); }, 20000))
-            << "the message box did not come up with the keys, or Return left it open";
-        watch.stop();
-        backHome("the message box", nullptr);
+        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
+            if (w && w != this)
+                delete w.data();
+        QWidget::closeEvent(e);
     }
-    ASSERT_NO_FATAL_FAILURE(takeKeys());
-    ASSERT_TRUE(hands->Chord({kEscapeKey}));
-    EXPECT_TRUE(WaitUntil([&] { return !details || !details->isVisible(); }, 20000)) << "Esc left the details open";
-    EXPECT_TRUE(WaitUntil([&] { return manager && QApplication::activeWindow() == manager; }, 20000))
-        << "the details closed, the keys went to " << Named(QApplication::activeWindow());
-    if (details)
-        details->close();
-    if (manager)
-        manager->close();
+
+private:
+    std::vector<QPointer<QWidget>>& set_;
+};
+
+// The session ends while the program asks whether to save the job: the
+// termination request comes as "Save changes" is asked, and the program
+// answers it before the question is answered (Cancel, then).
+class TheSessionEndsAsTheJobIsAskedAbout final : public MsgBoxService {
+public:
+    int Show(const QString& text, int buttons, const QString&) override
+    {
+        if (!text.startsWith(QLatin1String("Save changes")) || ended)
+            return MsgBoxDefaultAnswer(buttons);
+        ended = true;
+        ::raise(SIGTERM);
+        QElapsedTimer t;
+        t.start();
+        while (!Globals().gShuttingDown && t.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return vbCancel;
+    }
+    bool ended = false;
+};
+
+}  // namespace
+
+// The AM station editor open on a directional station (the Help's first AM
+// job, "Map Center", Directional, its tower table, tower map, pattern and
+// augmentations shown) and the job changed: File > Exit asks whether to save
+// it, and the session ends then (SIGTERM). The job's close that asked is
+// left unfinished, so the shutdown's sweep of the windows meets the editor
+// still open, whose close deletes its companions at once; windows beside it
+// go with them. The program ends with every window closed, none looked at
+// once gone. Before, the sweep read the windows gone (a crash now and then;
+// every time with the windows beside the editor, whose memory is cleared).
+TEST_F(WindowPlaces, TheSessionsEndDuringExitsQuestionClosesTheAMStationEditorAndItsCompanions)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    ASSERT_NO_FATAL_FAILURE(BuildGorhamJob(*w));
+    sessionend::ExitOnTerminationSignal();
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    QPointer<frmContourAM> manager;
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmContourAM::Instance()) != nullptr && manager->isVisible(); }, 20000));
+    manager->cmdAddCenter->click();
+    QPointer<amstation::frmAMCreate> editor = amstation::AMStation::Editor();
+    ASSERT_TRUE(editor) << "no station editor";
+    editor->optDirectional[1]->click();
+    for (QCheckBox* show : editor->cbxShowHide)
+        if (!show->isChecked())
+            show->click();
+    SettleFramed(500);
+    const amstation::ComponentForms companions = amstation::Forms();
+    ASSERT_TRUE(companions.tower && companions.tower->isVisible()) << "the tower table is not shown";
+    ASSERT_TRUE(companions.map && companions.map->isVisible()) << "the tower map is not shown";
+    std::vector<QPointer<QWidget>> beside;
+    for (int i = 0; i < 3; ++i)
+        (new GoesWithTheEditor(w, beside))->show();
+    bool goneInTheShutdown = false;
+    QObject::connect(companions.tower.data(), &QObject::destroyed, qApp, [&] {
+        goneInTheShutdown = Globals().gShuttingDown;
+        GoesWithTheEditor::DeleteAll(beside);
+    });
+    SettleFramed(300);
+    JobFiles().gJobChanged = true;
+    auto ending = std::make_shared<TheSessionEndsAsTheJobIsAskedAbout>();
+    {
+        ScopedMsgBoxService scope(ending);
+        w->RunItem(QStringLiteral("Bye"));
+    }
+    EXPECT_TRUE(ending->ended) << "Exit did not ask about the changed job";
+    EXPECT_TRUE(Globals().gShuttingDown) << "the session's end did not end the program";
+    SettleFramed(300);
+    EXPECT_TRUE(goneInTheShutdown) << "the editor's companions went before the shutdown's sweep";
+    for (const QPointer<QWidget>& c : {QPointer<QWidget>(editor.data()), QPointer<QWidget>(companions.tower.data()),
+                                       QPointer<QWidget>(companions.map.data()), QPointer<QWidget>(companions.ant.data()),
+                                       QPointer<QWidget>(companions.augment.data())})
+        EXPECT_FALSE(c && c->isVisible()) << Named(c) << " left open";
+    for (const QPointer<QWidget>& b : beside)
+        EXPECT_FALSE(b && b->isVisible()) << "a window beside the editor left open";
+    GoesWithTheEditor::DeleteAll(beside);
 }
 
 // A real double click on a station row of the Station Table, in a TV job
