@@ -306,6 +306,8 @@ QString ContourSetting(const QString& key, const QString& def)
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+std::optional<double> TextNumber(const QString& text) { return StoredNumber(text); }
+
 void YieldToEvents()
 {
     if (QCoreApplication::instance())

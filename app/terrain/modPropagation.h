@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -348,9 +349,12 @@ int DefaultTerrainCode();
 // Con_NumPoints, points per radial: rounded halves to even; a stored value no
 // int holds reads as `def` (logged once).
 int PointsSetting(int def);
-// The number a text begins with, read by Val (app/core/BasicVal.h); the
-// name the contour engine's callers know.
+// The number a text begins with, read by Val (app/core/BasicVal.h); read now
+// only by the AM contour windows, whose boxes are mended with the AM ones.
 inline double LeadingNumber(const QString& text) { return Val(text); }
+// A box's text read whole as one number (textnumber::Read: "5abc", "12 m" and
+// "2OOO" are none); nullopt when it is not one.
+std::optional<double> TextNumber(const QString& text);
 // Rounded to a whole number, halves to even.
 int RoundHalfEven(double v);
 // Lets pending window events run once.
