@@ -44,6 +44,13 @@ std::int32_t Color(const QString& key, std::int32_t def)
     return static_cast<std::int32_t>(std::nearbyint(v));
 }
 
+double Number(const QString& section, const QString& key, double def)
+{
+    return NumberInRange(Get(section, key, QString::number(def, 'g', 17)), def, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(),
+                         Globals().AppTitle + QStringLiteral(" [%1] %2").arg(section, key));
+}
+
 std::int32_t PrintColor(const DrawSurface& target, std::int32_t color)
 {
     if (target.IsPrinter() && color == 0xFFFFFF &&
