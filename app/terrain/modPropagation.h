@@ -342,6 +342,9 @@ void RequirePosition(double lat, double lon, const QString& what = QStringLitera
 // place of the caller's default: the traditional default (GLOBE 30") is
 // seldom installed, and a source without data fails every contour.
 QString ContourSetting(const QString& key, const QString& def);
+// A contour setting read whole as one number, or `def` (logged once) for a
+// stored text that is not one.
+double ContourNumber(const QString& key, double def);
 // The terrain source code to use when the user has chosen none: the first
 // of 1, 3, the 3" folder and the 1" folder whose reader holds tiles (the
 // code it reports); 2 when none does.

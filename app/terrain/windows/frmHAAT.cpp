@@ -153,7 +153,7 @@ std::function<void(frmHAAT&)>& frmHAAT::ModalDriverForTesting()
 int frmHAAT::TerrainCode()
 {
     const int code = modPropagation::RoundHalfEven(
-        Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1"))));
+        modPropagation::ContourNumber(QStringLiteral("Con_TRes"), 1));
     if (code < 0)
         return 0;
     // The 1" and 3" sources the contour options offer are read as chosen.
