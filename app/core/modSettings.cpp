@@ -1,6 +1,5 @@
 #include "app/core/modSettings.h"
 
-#include "app/core/BasicVal.h"
 #include "app/core/StartupAbort.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -12,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <mutex>
