@@ -10,6 +10,7 @@
 #include "platform/tools/SettingsStore.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 ContourTerrain ProgramTerrain()
@@ -86,7 +87,13 @@ void SaveContourSetting(const QString& key, const QString& value)
 
 double ContourSettingNumber(const QString& key, const QString& def)
 {
-    return modPropagation::LeadingNumber(ContourSetting(key, def));
+    // A stored value that is not one number keeps the default, logged once; "True" and "False",
+    // which the callers that hold a switch read themselves, read 0 here as they always did.
+    const QString text = ContourSetting(key, def);
+    if (!StoredNumber(text) && BooleanText(text))
+        return 0.0;
+    return NumberInRange(text, StoredNumber(def).value_or(0.0), -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(), QStringLiteral("Contour ") + key);
 }
 
 std::int16_t RoundInt(double v)

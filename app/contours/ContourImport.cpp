@@ -1,8 +1,8 @@
 #include "app/contours/ContourImport.h"
 
 #include "app/contours/DistToContour.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modFileContent.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +44,20 @@ std::vector<QString> Lines(const QByteArray& bytes)
 }
 
 // A whole field that must be a number; nullopt when it is not.
+// A field read whole as one number (textnumber::Read): "4O.5" or "35.25x" is none, not 4 or 35.25.
 std::optional<double> StrictNumber(const QString& field)
 {
-    bool ok = false;
-    const double v = field.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    const textnumber::Reading r = textnumber::Read(field.toStdString());
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
+}
+
+// The number of a field, or the file is refused.
+double FieldNumber(const QString& field, const QString& fileName)
+{
+    const std::optional<double> v = StrictNumber(field);
+    if (!v)
+        Refuse(fileName);
+    return *v;
 }
 
 struct PointTable {
@@ -191,11 +198,15 @@ ImportedContour ReadAMVContour(const QByteArray& bytes, const QString& fileName)
     ImportedContour out;
     out.HasStation = true;
     out.ID = lines[1].trimmed();
-    out.mVm = static_cast<float>(Val(lines[2].trimmed()));
+    // The level is written with its unit ("0.5 mV/m").
+    QString level = lines[2].trimmed();
+    if (level.endsWith(QLatin1String("mV/m"), Qt::CaseInsensitive))
+        level.chop(4);
+    out.mVm = static_cast<float>(FieldNumber(level, fileName));
     out.CurveLabel = lines[3].trimmed();
     out.Color = HexColour(lines[4].trimmed(), fileName);
-    out.Lat = Val(lines[5].trimmed());
-    out.Lon = Val(lines[6].trimmed());
+    out.Lat = FieldNumber(lines[5], fileName);
+    out.Lon = FieldNumber(lines[6], fileName);
     PointTable t;
     for (std::size_t i = 7; i < lines.size(); ++i)
         ReadPointLine(lines[i], QLatin1Char(','), false, t, fileName);
@@ -212,7 +223,7 @@ ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName)
     ImportedContour out;
     out.HasStation = true;
     out.ID = lines[1].left(11).trimmed();
-    out.mVm = static_cast<float>(Val(lines[2].mid(17, 7).trimmed()));
+    out.mVm = static_cast<float>(FieldNumber(lines[2].mid(17, 7), fileName));
     out.CurveLabel = fileName;
     const QStringList c = lines[3].split(QLatin1Char(','));
     if (c.size() < 6)
@@ -221,9 +232,9 @@ ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName)
     const auto lonMin = StrictNumber(c[4]), lonSec = StrictNumber(c[5]);
     if (!latMin || !latSec || !lonMin || !lonSec)
         Refuse(fileName);
-    out.Lat = Val(c[0]) + *latMin / 60.0 + *latSec / 3600.0;
+    out.Lat = FieldNumber(c[0], fileName) + *latMin / 60.0 + *latSec / 3600.0;
     // The file gives west longitude as a positive number.
-    out.Lon = -(Val(c[3]) + *lonMin / 60.0 + *lonSec / 3600.0);
+    out.Lon = -(FieldNumber(c[3], fileName) + *lonMin / 60.0 + *lonSec / 3600.0);
     PointTable t;
     for (std::size_t i = 7; i < lines.size(); ++i)
         ReadPointLine(lines[i], QLatin1Char(','), true, t, fileName);

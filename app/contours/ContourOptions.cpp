@@ -1,6 +1,5 @@
 #include "app/contours/ContourOptions.h"
 
-#include "app/core/BasicVal.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -44,14 +43,18 @@ std::optional<QString> Convert(const ContourOptionKey& k, const QString& text)
     switch (k.read) {
     case K::Text:
         return text;
+    // A number is the whole text ("5abc" and "2OOO" are none): anything else is refused and told.
     case K::Single: {
-        const double v = Val(text);
-        if (!std::isfinite(v))
+        const std::optional<double> v = StoredNumber(text);
+        if (!v)
             return std::nullopt;
-        return QString::number(static_cast<float>(v));
+        return QString::number(static_cast<float>(*v));
     }
     case K::Long: {
-        const double v = std::trunc(Val(text));
+        const std::optional<double> whole = StoredNumber(text);
+        if (!whole)
+            return std::nullopt;
+        const double v = std::trunc(*whole);
         if (v < -2147483648.0 || v > 2147483647.0)
             return std::nullopt;
         return QString::number(static_cast<qint64>(v));
@@ -64,9 +67,13 @@ std::optional<QString> Convert(const ContourOptionKey& k, const QString& text)
         n = Whole16(v);
         break;
     }
-    case K::Whole:
-        n = Whole16(Val(text));
+    case K::Whole: {
+        const std::optional<double> v = StoredNumber(text);
+        if (!v)
+            return std::nullopt;
+        n = Whole16(*v);
         break;
+    }
     }
     if (!n)
         return std::nullopt;
@@ -204,12 +211,12 @@ int ContourOptions::Int(const QString& key) const
 {
     // Rounded, as the options always were; a text beyond an int is 0, logged once.
     const QString& text = At(key).text;
-    const double v = Val(text);
+    const double v = StoredNumber(text).value_or(std::numeric_limits<double>::infinity());
     if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
         return static_cast<int>(std::lround(v));
     return static_cast<int>(IntInRange(text, 0, 0, 0, QStringLiteral("Contour ") + key));
 }
-double ContourOptions::Number(const QString& key) const { return Val(At(key).text); }
+double ContourOptions::Number(const QString& key) const { return StoredNumber(At(key).text).value_or(0.0); }
 QString ContourOptions::Text(const QString& key) const { return At(key).text; }
 
 void ContourOptions::SetInt(const QString& key, int value)

@@ -210,9 +210,10 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
             z.Station_Rule = 70;
             z.Tres = study.Tres;
             z.Visible = ContourVisible::kShown;
-            const qint64 background = static_cast<qint64>(modPropagation::LeadingNumber(
+            const qint64 background = IntInRange(
                 Settings().GetSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"),
-                                      QStringLiteral("0"))));
+                                      QStringLiteral("0")),
+                0, 0, 0xFFFFFF, Globals().AppTitle + QStringLiteral(" [Colors] cBackground"));
             const std::int32_t bg = static_cast<std::int32_t>(background);
             z.Color = (255 - (bg & 0xFF)) | ((255 - ((bg >> 8) & 0xFF)) << 8) | ((255 - ((bg >> 16) & 0xFF)) << 16);
             double d = 0, bearing = 0;
@@ -295,6 +296,12 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         in.oldLon = mouseLon;
         if (moved <= 0.1)
             return false;
+        // The window refuses a box that is not one number before it clicks; one that comes here
+        // all the same draws nothing, never the number its text begins with.
+        const std::optional<double> contour = StoredNumber(in.contour), erp = StoredNumber(in.erp),
+                                    antHeight = StoredNumber(in.antHeight);
+        if (!contour || !erp || !antHeight)
+            return false;
         FMContourInfo r;
         r.Lat = mouseLat;
         r.Lon = mouseLon;
@@ -303,14 +310,14 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         r.Chan = 250;
         r.Color = 0xFF0000;
         r.Curve = in.curve5050 ? 0 : 1;
-        r.dBu = modPropagation::LeadingNumber(in.contour);
-        r.mERP = modPropagation::LeadingNumber(in.erp);
+        r.dBu = static_cast<float>(*contour);
+        r.mERP = static_cast<float>(*erp);
         r.numRads = 360;
         r.Radial_HAT[0] = kRadialsNotComputed;
         r.Station_Rule = 99;
         const std::int16_t tres = RoundInt(ContourSettingNumber(QStringLiteral("Con_TRes"), QStringLiteral("1")));
         r.Tres = tres == 0 ? 1 : tres;
-        const float height = modPropagation::LeadingNumber(in.antHeight);
+        const float height = static_cast<float>(*antHeight);
         const ContourTerrain& t = ContourEngine().terrain;
         if (in.haat) {
             r.Ant_HAAT = height;

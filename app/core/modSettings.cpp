@@ -1,17 +1,16 @@
 #include "app/core/modSettings.h"
 
-#include "app/core/BasicVal.h"
 #include "app/core/StartupAbort.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <mutex>
@@ -370,27 +369,55 @@ std::set<QString>& rangeLogged()
 
 }  // namespace
 
-long long IntInRange(const QString& text, long long def, long long lo, long long hi, const QString& what)
+namespace {
+
+// Logs, once a run for each setting, that its stored text was not taken and what is used instead.
+void LogSettingNotTaken(const QString& what, const QString& text, const QString& wanted, const QString& def)
 {
-    // Val gives 0 for no number and for an overflow; a text with a number in
-    // front that reads 0 is a real 0, anything else without one falls back.
-    static const QRegularExpression zero(QStringLiteral(
-        "^\\s*[+-]?\\s*(?:0[0\\s]*(?:\\.[0\\s]*)?|\\.0[0\\s]*)(?:[EeDd]|[^0-9.]|$)"));
-    const double v = Val(text);
-    const bool number = v != 0.0 || zero.match(text).hasMatch();
-    if (number && std::isfinite(v) && v >= static_cast<double>(lo) && v <= static_cast<double>(hi))
-        return static_cast<long long>(std::trunc(v));
-    if (text.trimmed().isEmpty())
-        return def;   // nothing stored: the default, as always
     bool first = false;
     {
         const std::lock_guard<std::mutex> lock(gRangeLogLock);
         first = rangeLogged().insert(what.toLower()).second;
     }
     if (first)
-        modErrorTrap::WriteErrorLog(QStringLiteral("Setting %1 = \"%2\" is not a whole number from %3 to %4: the default %5 is used.")
-                                        .arg(what, text.left(64), QString::number(lo), QString::number(hi), QString::number(def))
+        modErrorTrap::WriteErrorLog(QStringLiteral("Setting %1 = \"%2\" is not %3: the default %4 is used.")
+                                        .arg(what, text.left(64), wanted, def)
                                         .toStdString());
+}
+
+}  // namespace
+
+std::optional<double> StoredNumber(const QString& text)
+{
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
+}
+
+long long IntInRange(const QString& text, long long def, long long lo, long long hi, const QString& what)
+{
+    // The whole text is the number ("3 km", "5abc" and "2OOO" are none), cut toward zero as the
+    // stored values always were read.
+    const std::optional<double> v = StoredNumber(text);
+    if (v && *v >= static_cast<double>(lo) && *v <= static_cast<double>(hi))
+        return static_cast<long long>(std::trunc(*v));
+    if (text.trimmed().isEmpty())
+        return def;   // nothing stored: the default, as always
+    LogSettingNotTaken(what, text,
+                       QStringLiteral("a whole number from %1 to %2").arg(QString::number(lo), QString::number(hi)),
+                       QString::number(def));
+    return def;
+}
+
+double NumberInRange(const QString& text, double def, double lo, double hi, const QString& what)
+{
+    const std::optional<double> v = StoredNumber(text);
+    if (v && *v >= lo && *v <= hi)
+        return *v;
+    if (text.trimmed().isEmpty())
+        return def;
+    LogSettingNotTaken(what, text,
+                       QStringLiteral("a number from %1 to %2").arg(QString::number(lo, 'g', 15), QString::number(hi, 'g', 15)),
+                       QString::number(def, 'g', 15));
     return def;
 }
 

@@ -102,7 +102,8 @@ void LoadDisplayFields(const DisplayFieldTable& table);
 void SaveDisplayFields(const DisplayFieldTable& table);
 
 // A whole-number setting (a terrain code, a climate, a colour, a count): the
-// stored text read as Val reads it and cut toward zero. A stored value outside
+// stored text read whole as one number (textnumber::Read: "3 km" or "5abc" is
+// none) and cut toward zero. A stored value outside
 // lo..hi (1e308, 2147483648, a negative colour) or no number at all gives
 // `def` instead, and the error log names the setting once per run, so a
 // damaged settings file never reaches an integer conversion.
@@ -111,6 +112,12 @@ long long SettingInt(const QString& title, const QString& section, const QString
 // The same rule for a text already read from elsewhere (a section of the
 // contour options, a job's table): `what` names it in the log line.
 long long IntInRange(const QString& text, long long def, long long lo, long long hi, const QString& what);
+// A setting that is any number (a height, a level, a scale): the same rule
+// without the cut, "a number from lo to hi" in the log.
+double NumberInRange(const QString& text, double def, double lo, double hi, const QString& what);
+// A stored text read whole as one number, or nullopt (nothing logged): for a
+// reader that keeps its default and says the fault its own way.
+std::optional<double> StoredNumber(const QString& text);
 // Tests: the settings already logged may be logged again.
 void ResetSettingRangeLog();
 

@@ -3,6 +3,7 @@
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -51,6 +52,15 @@ QString MapSetting(const char* key, const QString& def)
                                                 QString::fromLatin1(key), def);
 }
 
+// A stored number of section "Map": its whole text, or `def` (logged once) for a text that is not
+// one number; a number past what the caller holds is the caller's to refuse.
+double MapNumber(const char* key, double def)
+{
+    return NumberInRange(MapSetting(key, QString::number(def, 'g', 17)), def, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(),
+                         Globals().AppTitle + QStringLiteral(" [Map] ") + QString::fromLatin1(key));
+}
+
 }  // namespace
 
 namespace detail {
@@ -77,7 +87,7 @@ std::shared_ptr<clsArrow> GetDefaultArrow()
     int step = 1;
     try {
         // Pen style, 16-bit, clamped to 0..5.
-        const double styleValue = std::nearbyint(Val(MapSetting("ArrowStyle", QStringLiteral("5"))));
+        const double styleValue = std::nearbyint(MapNumber("ArrowStyle", 5));
         if (styleValue < std::numeric_limits<std::int16_t>::min() || styleValue > std::numeric_limits<std::int16_t>::max())
             throw ErrObject(6, "Overflow", "modArrows.GetDefaultArrow");
         int style = static_cast<int>(styleValue);
@@ -86,16 +96,16 @@ std::shared_ptr<clsArrow> GetDefaultArrow()
         step = 2;
         // Clamped as a double: a stored 1e308 never reaches a float.
         const float weight =
-            static_cast<float>(std::clamp(Val(MapSetting("ArrowWeight", QStringLiteral("1"))), 1.0, 8.0));
+            static_cast<float>(std::clamp(MapNumber("ArrowWeight", 1), 1.0, 8.0));
 
         step = 3;
-        const double colorValue = std::nearbyint(Val(MapSetting("ArrowColor", QStringLiteral("0"))));
+        const double colorValue = std::nearbyint(MapNumber("ArrowColor", 0));
         if (colorValue < std::numeric_limits<std::int32_t>::min() || colorValue > std::numeric_limits<std::int32_t>::max())
             throw ErrObject(6, "Overflow", "modArrows.GetDefaultArrow");
         const auto color = static_cast<std::int32_t>(colorValue);
 
         step = 4;
-        const float head = static_cast<float>(std::clamp(Val(MapSetting("ArrowHead", QStringLiteral("2"))), 0.0, 3.0));
+        const float head = static_cast<float>(std::clamp(MapNumber("ArrowHead", 2), 0.0, 3.0));
         const float headSize = std::nearbyint(head);
 
         step = 5;

@@ -10,55 +10,9 @@
 
 namespace modMarkers {
 
-namespace {
-
-// The number at the start of a text: blanks skipped, "." the decimal point,
-// up to the first character that cannot continue it; 0 when there is none.
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
-        ++end;
-    bool digits = false, point = false;
-    for (; end < t.size(); ++end) {
-        const QChar c = t[end];
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
-        return 0;
-    const double v = t.left(end).toDouble();
-    return std::isfinite(v) ? v : 0;
-}
-
-}  // namespace
-
 std::int32_t MarkerUnits(double deg)
 {
     return static_cast<std::int32_t>(std::nearbyint(deg * 14400.0));
-}
-
-QString ValidRingRadiusText(const QString& text)
-{
-    QString out = text;
-    double v = LeadingNumber(text);
-    if (v < 0) {
-        v = -v;
-        out = QString::number(v, 'g', 15);
-    }
-    if (v > 420)
-        out = QStringLiteral("420.00");
-    return out;
-}
-
-std::int32_t RingRadiusUnits(const QString& text)
-{
-    return static_cast<std::int32_t>(std::nearbyint(LeadingNumber(text) * 100.0));
 }
 
 bool MarkerExists(const QString& jobDbPath, const QString& name, std::int32_t lat, std::int32_t lon)

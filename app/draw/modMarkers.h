@@ -15,12 +15,6 @@ namespace modMarkers {
 
 // Degrees to 1/14400 degree, a half to the even neighbour.
 std::int32_t MarkerUnits(double deg);
-// The ring radius box as it reads after leaving it: the number at its start
-// ("." the decimal point, none reads 0), its magnitude, at most 420 km
-// ("420.00"); an acceptable text is kept as typed.
-QString ValidRingRadiusText(const QString& text);
-// The box's radius in 1/100 km (the number at its start x 100, half to even).
-std::int32_t RingRadiusUnits(const QString& text);
 
 struct Marker {
     QString name;

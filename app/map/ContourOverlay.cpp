@@ -227,8 +227,8 @@ void DrawToPrinter(DrawSurface& target, const Outline& c, double cntrLat, double
         }
 
         int width = static_cast<int>(modUtils::GetLineWeight(
-            target, std::lround(Val(
-                        MapSettings::Get(QStringLiteral("PrinterLineWt"), QStringLiteral("9"), QStringLiteral("1"))))));
+            target, std::lround(
+                        MapSettings::Number(QStringLiteral("PrinterLineWt"), QStringLiteral("9"), 1))));
         if (c.kind != Kind::FM && IsHighlighted(name))
             width = RoundEven(width * 1.5);
         target.DrawWidth = width;

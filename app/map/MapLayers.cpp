@@ -308,8 +308,7 @@ void DrawAsterisk(DrawSurface& target, double dLat, double dLon, double cntrLat,
         maplabels::SetPBoxDefault(target);
         constexpr std::int32_t kColor = 65535;
         if (target.IsPrinter())
-            scale = std::nearbyint(Val(
-                MapSettings::Get(kMap, QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"))));
+            scale = std::nearbyint(MapSettings::Number(kMap, QStringLiteral("gMapPrintScale"), 1000000));
         const double s = (30 - sliderValue) * 0.0000001 * scale;
         const double d = s * 0.707;
         double y = 0, x = 0;
@@ -387,12 +386,12 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
         double L = AutoScaleLength(W);
         if (!automatic) {
             const double manual =
-                Val(MapSettings::Get(kMap, QStringLiteral("MapScaleVal"), QStringLiteral("600")));
+                MapSettings::Number(kMap, QStringLiteral("MapScaleVal"), 600);
             if (0.9 * W >= manual)
                 L = manual;
         }
         constexpr double k = 1.0 / 1.609344;  // miles per km
-        if (Val(MapSettings::Get(kMap, QStringLiteral("MileScale"), QStringLiteral("0"))) == 1) {
+        if (MapSettings::Number(kMap, QStringLiteral("MileScale"), 0) == 1) {
             const double h000 = maplabels::MapTextHeight(s, QStringLiteral("000"));
             const double y = yB - h000;
             const QString kMiles = QStringLiteral("#,###.## miles");
@@ -506,8 +505,8 @@ void DrawCities(const std::shared_ptr<DrawSurface>& t, double W, double H, doubl
                              const char* colorKey, bool large) {
             int n = static_cast<int>(list.size());
             if (useCensus)
-                n = std::min<int>(n, static_cast<int>(std::lround(Val(
-                                         MapSettings::Get(kMap, QLatin1String(maxKey), QStringLiteral("5"))))));
+                n = std::min<int>(n, static_cast<int>(std::lround(
+                                         MapSettings::Number(kMap, QLatin1String(maxKey), 5))));
             if (large)
                 maplabels::SetPBoxDefault(s);
             s.Font.setPointSizeF(large ? 15 : 9);

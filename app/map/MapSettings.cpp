@@ -27,7 +27,7 @@ bool ToBool(const QString& text)
         return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
-    return Val(t) != 0;
+    return StoredNumber(t).value_or(0.0) != 0;  // "5abc" is no number, so not on
 }
 
 bool LayerOn(const QString& key, const QString& def)
@@ -37,11 +37,18 @@ bool LayerOn(const QString& key, const QString& def)
 
 std::int32_t Color(const QString& key, std::int32_t def)
 {
-    const double v = Val(Get(QStringLiteral("Colors"), key, QString::number(def)));
-    if (!std::isfinite(v) || v > std::numeric_limits<std::int32_t>::max() ||
-        v < std::numeric_limits<std::int32_t>::min())
-        return 0;
+    // A stored colour that is not one number of a colour's range keeps the default, logged once.
+    const double v = NumberInRange(Get(QStringLiteral("Colors"), key, QString::number(def)), def,
+                                   std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                                   Globals().AppTitle + QStringLiteral(" [Colors] ") + key);
     return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+double Number(const QString& section, const QString& key, double def)
+{
+    return NumberInRange(Get(section, key, QString::number(def, 'g', 17)), def, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(),
+                         Globals().AppTitle + QStringLiteral(" [%1] %2").arg(section, key));
 }
 
 std::int32_t PrintColor(const DrawSurface& target, std::int32_t color)
@@ -55,12 +62,14 @@ std::int32_t PrintColor(const DrawSurface& target, std::int32_t color)
 
 int LineWeight(const DrawSurface& target, int family)
 {
+    // A stored weight that is not one number is the default 1, logged once.
     const QString key = QString::number(family);
-    if (target.IsPrinter()) {
-        const long w = std::lround(Val(Get(QStringLiteral("PrinterLineWt"), key, QStringLiteral("1"))));
+    const QString section = target.IsPrinter() ? QStringLiteral("PrinterLineWt") : QStringLiteral("ScreenLineWt");
+    const long w = std::lround(NumberInRange(Get(section, key, QStringLiteral("1")), 1, -32768, 32767,
+                                             Globals().AppTitle + QStringLiteral(" [%1] %2").arg(section, key)));
+    if (target.IsPrinter())
         return static_cast<int>(modUtils::GetLineWeight(target, w));
-    }
-    return static_cast<int>(std::lround(Val(Get(QStringLiteral("ScreenLineWt"), key, QStringLiteral("1")))));
+    return static_cast<int>(w);
 }
 
 }  // namespace MapSettings

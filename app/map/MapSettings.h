@@ -21,8 +21,12 @@ bool ToBool(const QString& text);
 // A layer switch of section "Map": on only when the text is exactly "1".
 bool LayerOn(const QString& key, const QString& def);
 
-// A colour of section "Colors" read by its leading number (no number: black).
+// A colour of section "Colors": its stored text read whole as one number, or
+// `def` (logged once) for one that is not.
 std::int32_t Color(const QString& key, std::int32_t def);
+// A stored number: its text read whole as one number, or `def` (logged once)
+// for one that is not; the caller judges its range.
+double Number(const QString& section, const QString& key, double def);
 
 // On the printer, exactly white becomes black while
 // Colors/PrintWhiteAsBlack is "1" (the default); other targets keep it.

@@ -74,9 +74,9 @@ void DrawASR(const std::shared_ptr<DrawSurface>& t, double w, double h, double s
             r = 1;
         const MapTarget::Bounds b = MapTarget::GetBounds(std::min(r, w), std::min(r, h), cLat, cLon);
         const float hmax = static_cast<float>(
-            Val(MapSettings::Get(kMap, QStringLiteral("gMaxASRHt"), QStringLiteral("999"))));
+            MapSettings::Number(kMap, QStringLiteral("gMaxASRHt"), 999));
         const float hmin = static_cast<float>(
-            Val(MapSettings::Get(kMap, QStringLiteral("gMinASRHt"), QStringLiteral("0"))));
+            MapSettings::Number(kMap, QStringLiteral("gMinASRHt"), 0));
         db::Database d(work, db::OpenMode::ReadOnly);
         db::Statement st = d.Prepare(QStringLiteral(
             "SELECT * FROM Structure WHERE lat/3600.0 BETWEEN ?1 AND ?2 AND lon/3600.0 BETWEEN ?3 AND ?4 "

@@ -523,7 +523,8 @@ void SiteMarker(const RepaintFrame& f, bool testOldSiteInfo)
         return;
     if (testOldSiteInfo && !MapSettings::ToBool(Setting("Map", "OldSiteInfo", "True")))
         return;
-    const double lat = Val(Setting("Map", "lLastLat", "0")), lon = Val(Setting("Map", "lLastLon", "0"));
+    const double lat = MapSettings::Number(QStringLiteral("Map"), QStringLiteral("lLastLat"), 0),
+                 lon = MapSettings::Number(QStringLiteral("Map"), QStringLiteral("lLastLon"), 0);
     if (!(std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0))
         return;   // a stored site off the earth marks nothing
     MapLayers::DrawAsterisk(*f.P, lat, lon, f.cntrLat, f.cntrLon, f.S, MapState().sliderPosition);

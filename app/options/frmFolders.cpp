@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <limits>
+
 namespace folderoptions {
 
 const std::vector<FolderRow>& Rows()
@@ -74,10 +76,13 @@ QStringList Missing(const std::vector<std::pair<FolderRow, QString>>& chosen)
 
 namespace {
 const QString kItm = QStringLiteral("ITM");
+// A stored value that is not one number keeps its default, logged once; the model's ranges are
+// the window's to check.
 double Get(const char* key, const char* def)
 {
-    return Val(Settings().GetSetting(Globals().AppTitle, kItm, QString::fromLatin1(key),
-                                                    QString::fromLatin1(def)));
+    return NumberInRange(Settings().GetSetting(Globals().AppTitle, kItm, QString::fromLatin1(key), QString::fromLatin1(def)),
+                         StoredNumber(QString::fromLatin1(def)).value_or(0.0), -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(), Globals().AppTitle + QStringLiteral(" [ITM] ") + QString::fromLatin1(key));
 }
 void Put(const char* key, const QString& v)
 {

@@ -64,11 +64,13 @@ void Put(const QString& section, const char* key, const QString& value)
     Settings().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
 }
 
-// "number": the leading number, rounded half to even, within the held type.
+// "number": the whole text as one number, rounded half to even, within the held type.
 std::optional<long> Number(const QString& text, long lo, long hi)
 {
-    const auto v = optionvalues::LeadingNumber(text);
-    const double d = v ? std::nearbyint(*v) : 0.0;
+    const auto v = optionvalues::OptionNumber(text);
+    if (!v)
+        return std::nullopt;
+    const double d = std::nearbyint(*v);
     if (d < lo || d > hi)
         return std::nullopt;
     return static_cast<long>(d);
@@ -77,11 +79,10 @@ std::optional<long> Number(const QString& text, long lo, long hi)
 // "whole number": the whole text must be a number.
 std::optional<long> Whole(const QString& text)
 {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || std::fabs(d) > 32767)
+    const auto v = optionvalues::OptionNumber(text);
+    if (!v || std::fabs(*v) > 32767)
         return std::nullopt;
-    return static_cast<long>(std::nearbyint(d));
+    return static_cast<long>(std::nearbyint(*v));
 }
 
 // Boolean: "True", "False" or a number.
@@ -304,8 +305,8 @@ void frmOptionsAMContour::InitMe()
             }
         };
         checkBox(ChkAsk, kAsk, kAM, "Con_Ask", "1");
-        const auto manual = optionvalues::LeadingNumber(text(kManual, kAM, "Con_ManualVal", "25"));
-        tbxManualVal->setText(Decimal(manual.value_or(0.0), 3));
+        const auto manual = optionvalues::OptionNumber(text(kManual, kAM, "Con_ManualVal", "25"));
+        tbxManualVal->setText(Decimal(manual.value_or(25.0), 3));
         read_[kManual] = true;
         userDef_ = text(kUserDef, kAM, "Con_UserDef", "User Defined");
         read_[kUserDef] = true;
@@ -314,8 +315,8 @@ void frmOptionsAMContour::InitMe()
             Number(text(kSource, kAM, "Cond_Source", modAMContour::DefaultCondSource().toLatin1().constData()), kLo, kHi);
         cboCond->setCurrentIndex(src && *src >= 0 && *src <= 3 ? static_cast<int>(*src) : 0);
         read_[kSource] = src.has_value();
-        const auto cond = optionvalues::LeadingNumber(text(kCond, kAM, "Cond_User", "2.0"));
-        tbxConductivity->setText(Decimal(cond.value_or(0.0), 1));
+        const auto cond = optionvalues::OptionNumber(text(kCond, kAM, "Cond_User", "2.0"));
+        tbxConductivity->setText(Decimal(cond.value_or(2.0), 1));
         read_[kCond] = true;
         tbxUserConductivityFile->setText(text(kFile, kAM, "Cond_File", "").trimmed());
         read_[kFile] = true;

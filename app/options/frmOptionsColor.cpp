@@ -349,7 +349,7 @@ void frmOptionsColor::ShowSwatch(Group g, int index)
 void frmOptionsColor::updateColorBarP()
 {
     // Below the minimum the map shows its stored background.
-    const auto bg = optionvalues::LeadingWhole(Get(QStringLiteral("Colors"), QStringLiteral("cBackground"),
+    const auto bg = optionvalues::OptionWhole(Get(QStringLiteral("Colors"), QStringLiteral("cBackground"),
                                                    QStringLiteral("16777215")))
                         .value_or(16777215);
     PopulationColorRamp ramp(UpDown1->value() / 100.0);
@@ -382,8 +382,16 @@ void frmOptionsColor::updateColorBarT()
 
 void frmOptionsColor::SetPopMinTyped(const QString& answer)
 {
-    long v = optionvalues::LeadingWhole(answer).value_or(0);
-    v = std::clamp<long>(v, 0, 32767);
+    // Nothing typed (or Cancel) is 0, as the question always took it; any other text is one
+    // number or it is refused and the minimum stays.
+    const auto typed = answer.trimmed().isEmpty() ? std::optional<long>(0) : optionvalues::OptionWhole(answer);
+    if (!typed) {
+        MsgBox(QStringLiteral("Minimum population \"%1\" is not taken: enter a whole number from 0 to 32767.")
+                   .arg(answer.trimmed()),
+               vbOKOnly | vbExclamation, windowTitle());
+        return;
+    }
+    long v = std::clamp<long>(*typed, 0, 32767);
     if (v > popMax_)
         v = popMax_ - 1;
     popMin_ = static_cast<int>(v);
@@ -422,24 +430,24 @@ void frmOptionsColor::InitMe()
         for (int g = 0; g < kGroups; ++g) {
             const auto& table = Swatches(static_cast<Group>(g));
             for (size_t i = 0; i < table.size(); ++i) {
-                const auto v = optionvalues::LeadingWhole(
+                const auto v = optionvalues::OptionWhole(
                     Get(table[i].section, table[i].key, QString::number(table[i].defaultColor)));
                 colors_[g][i] = v ? static_cast<std::int32_t>(*v) : 0;
                 keep_[g][i] = v.has_value();
                 ShowSwatch(static_cast<Group>(g), static_cast<int>(i));
             }
         }
-        const auto white = optionvalues::LeadingWhole(Get(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"),
+        const auto white = optionvalues::OptionWhole(Get(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"),
                                                           QStringLiteral("1")));
         whiteRead_ = white && (*white == 0 || *white == 1);
         cboxWhiteAsBlack->setChecked(!white || *white != 0);
 
-        const auto curve = optionvalues::LeadingNumber(Get(QStringLiteral("Colors"), QStringLiteral("gPopCurve"),
+        const auto curve = optionvalues::OptionNumber(Get(QStringLiteral("Colors"), QStringLiteral("gPopCurve"),
                                                            QStringLiteral("0.37")));
         UpDown1->setValue(curve ? RoundHalfEven(*curve * 100) : 37);
         lblCurve->setText(QString::number(UpDown1->value() / 100.0, 'f', 2));
         auto whole = [](const char* key, const char* def) {
-            const auto v = optionvalues::LeadingWhole(Get(QStringLiteral("Colors"), QString::fromLatin1(key),
+            const auto v = optionvalues::OptionWhole(Get(QStringLiteral("Colors"), QString::fromLatin1(key),
                                                           QString::fromLatin1(def)));
             return v ? static_cast<int>(std::clamp<long>(*v, -32768, 32767)) : 0;
         };

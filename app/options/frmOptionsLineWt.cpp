@@ -35,7 +35,7 @@ void LoadSection(const QString& section, int maximum, std::array<int, kKinds>& v
     for (int k = 0; k < kKinds; ++k) {
         const QString text =
             SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::number(k), QStringLiteral("1"));
-        const auto v = optionvalues::LeadingWhole(text);
+        const auto v = optionvalues::OptionWhole(text);
         read[k] = v.has_value();
         values[k] = v ? static_cast<int>(std::clamp<long>(*v, 1, maximum)) : 1;
     }

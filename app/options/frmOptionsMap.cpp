@@ -90,7 +90,7 @@ constexpr numberbox::Range kScaleKm{1, 99999999};
 
 QString Twips(const QString& inches)
 {
-    const double v = optionvalues::LeadingNumber(inches).value_or(0.0) * 1440.0;
+    const double v = optionvalues::OptionNumber(inches).value_or(0.0) * 1440.0;
     return QString::number(v, 'g', 12);
 }
 
@@ -272,20 +272,21 @@ void frmOptionsMap::Load()
         // always within 1..3.
         int z = MapState().ZoomX;
         if (!modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
-            z = static_cast<int>(optionvalues::LeadingWhole(Get(QStringLiteral("Settings"), "ZoomX", QStringLiteral("1")))
+            z = static_cast<int>(optionvalues::OptionWhole(Get(QStringLiteral("Settings"), "ZoomX", QStringLiteral("1")))
                                      .value_or(1));
         SetZoomX(z < 1 || z > 3 ? 1 : z);
         cboTopo->setCurrentText(Get(kMap, "gMapTopoUL", QStringLiteral("Zoom")));
-        const auto inches = [](const QString& text) {
-            return std::max(2.0, optionvalues::LeadingNumber(text).value_or(0.0) / 1440.0);
+        // A stored value that is not one number shows its default.
+        const auto inches = [](const QString& text, double defTwips) {
+            return std::max(2.0, optionvalues::OptionNumber(text).value_or(defTwips) / 1440.0);
         };
-        tbxMapHt->setText(QString::number(inches(Get(kMap, "HeightTwips", QStringLiteral("7200"))), 'f', 3));
-        tbxMapWd->setText(QString::number(inches(Get(kMap, "WidthTwips", QStringLiteral("9360"))), 'f', 3));
+        tbxMapHt->setText(QString::number(inches(Get(kMap, "HeightTwips", QStringLiteral("7200")), 7200), 'f', 3));
+        tbxMapWd->setText(QString::number(inches(Get(kMap, "WidthTwips", QStringLiteral("9360")), 9360), 'f', 3));
         optReduceRadii->setChecked(Get(kMap, "gMapOptReduceRadii", QStringLiteral("1")).trimmed() == QLatin1String("1"));
         optCZAzC0->setChecked(Get(kMap, "gMapCZasC0", QStringLiteral("0")).trimmed() == QLatin1String("1"));
-        const double overlap = optionvalues::LeadingNumber(Get(kMap, "PermLabelOverlap", QStringLiteral("0"))).value_or(0);
+        const double overlap = optionvalues::OptionNumber(Get(kMap, "PermLabelOverlap", QStringLiteral("0"))).value_or(0);
         Slider1->setValue(std::clamp(static_cast<int>(std::nearbyint(overlap * 10)), 0, 10));
-        ckMiles->setChecked(optionvalues::LeadingWhole(Get(kMap, "MileScale", QStringLiteral("0"))).value_or(0) == 1);
+        ckMiles->setChecked(optionvalues::OptionWhole(Get(kMap, "MileScale", QStringLiteral("0"))).value_or(0) == 1);
         QString datum = Get(kMap, "gMapDatum", QStringLiteral("NAD-83"));
         if (datum != QLatin1String("NAD-27"))
             datum = QStringLiteral("NAD-83");
@@ -300,12 +301,12 @@ void frmOptionsMap::Load()
             const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
             cboTRes->addItem(reader && reader->IsOpen() ? DefnName(code) : QString::fromLatin1(none));
         }
-        const auto scale = optionvalues::LeadingNumber(Get(kMap, "MapScaleVal", QStringLiteral("600")));
-        tbxManScale->setText(QString::number(scale.value_or(0.0), 'g', 12));
+        const auto scale = optionvalues::OptionNumber(Get(kMap, "MapScaleVal", QStringLiteral("600")));
+        tbxManScale->setText(QString::number(scale.value_or(600.0), 'g', 12));
         const bool autoScale = Flag(Get(kMap, "MapScaleAuto", QStringLiteral("True")), true);
         (autoScale ? optScaleSel[0] : optScaleSel[1])->setChecked(true);
         tbxManScale->setEnabled(!autoScale);
-        terrainCode_ = static_cast<int>(optionvalues::LeadingWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
+        terrainCode_ = static_cast<int>(optionvalues::OptionWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
         if (terrainCode_ == 0)
             terrainCode_ = 1;
         int shown = cboTRes->findText(DefnName(terrainCode_), Qt::MatchExactly);

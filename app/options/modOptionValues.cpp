@@ -1,38 +1,23 @@
 #include "app/options/modOptionValues.h"
 
 #include "app/core/windows/modUtilForm.h"
+#include "platform/tools/TextNumber.h"
 
 #include <cmath>
 
 namespace optionvalues {
 
-std::optional<double> LeadingNumber(const QString& text)
+std::optional<double> OptionNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))
-        ++n;
-    bool digits = false, point = false;
-    while (n < t.size()) {
-        if (t[n].isDigit()) {
-            digits = true;
-        } else if (t[n] == QLatin1Char('.') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        ++n;
-    }
-    if (!digits)
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.left(n).toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
-std::optional<long> LeadingWhole(const QString& text)
+std::optional<long> OptionWhole(const QString& text)
 {
-    const auto v = LeadingNumber(text);
+    const auto v = OptionNumber(text);
+    if (v && !(std::fabs(*v) < 9.2e18))
+        return std::nullopt;  // beyond a long
     if (!v)
         return std::nullopt;
     return static_cast<long>(std::nearbyint(*v));

@@ -1,6 +1,6 @@
 #pragma once
 // Reading option values from their stored texts, shared by the option
-// dialogs: the leading decimal number of a text rounded half to even, and
+// dialogs: the number a whole text is, rounded half to even, and
 // which values were read at all, so a dialog writes back only what it read
 // or the user changed and never turns an unreadable value into 0 or 1.
 
@@ -10,12 +10,12 @@
 
 namespace optionvalues {
 
-// The longest leading decimal number of the text ("5 metres" gives 5, "2.5"
-// 2.5); nothing when the text does not begin with a number.
-std::optional<double> LeadingNumber(const QString& text);
+// The text read whole as one number (textnumber::Read: a "+" and blanks round
+// it taken; "5 metres", "5abc" and "2OOO" are none); nothing when it is not one.
+std::optional<double> OptionNumber(const QString& text);
 // The same rounded to a whole number, halves to the even neighbour
 // ("2.5" 2, "3.5" 4).
-std::optional<long> LeadingWhole(const QString& text);
+std::optional<long> OptionWhole(const QString& text);
 
 }  // namespace optionvalues
 

@@ -55,21 +55,15 @@ QString FileNamePart(const QString& path)
     return path.mid(cut + 1);
 }
 
-// The leading number of a setting, rounded half to even; 0 without one.
-double LeadingNumber(const QString& text)
+// A stored number rounded half to even: its whole text, or `def` (logged once) for one that is not.
+double StoredWhole(const QString& section, const QString& key, double def)
 {
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
-        ++n;
-    bool ok = false;
-    const double v = t.left(n).toDouble(&ok);
-    return ok ? std::nearbyint(v) : 0.0;
+    return std::nearbyint(MapSettings::Number(section, key, def));
 }
 
 std::int16_t Int16Setting(const QString& key, const QString& def)
 {
-    const double v = LeadingNumber(MapSettings::Get(QStringLiteral("Colors"), key, def));
+    const double v = StoredWhole(QStringLiteral("Colors"), key, def.toDouble());
     if (v < -32768 || v > 32767)
         throw std::overflow_error(("The colour scale setting " + key + " is outside -32768..32767.").toStdString());
     return static_cast<std::int16_t>(v);
@@ -96,9 +90,7 @@ constexpr KeyEntry kContours[] = {{"City Grade", "Contour", "Con_Color4", 65280}
 
 std::int32_t EntryColor(const KeyEntry& e)
 {
-    const QString text = MapSettings::Get(QString::fromLatin1(e.section), QString::fromLatin1(e.key),
-                                          QString::number(e.def));
-    return static_cast<std::int32_t>(LeadingNumber(text));
+    return static_cast<std::int32_t>(StoredWhole(QString::fromLatin1(e.section), QString::fromLatin1(e.key), e.def));
 }
 
 }  // namespace
@@ -485,8 +477,7 @@ TitleInputs GatherTitleInputs(int mode)
     in.mode = mode;
     in.analysis = p.gAnalysisFlags;
     in.underlay = p.gUnderlaySel;
-    in.printScale = std::nearbyint(LeadingNumber(
-        MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"))));
+    in.printScale = StoredWhole(QStringLiteral("Map"), QStringLiteral("gMapPrintScale"), 1000000);
     in.datum = PrintDatumOf(MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")));
     in.ccRange = m.CCRange;
     in.siteLat = m.oLat;

@@ -56,7 +56,7 @@ QString CachePath(const QString& name)
 
 int PointCount()
 {
-    return RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+    return RoundHalfEven(ContourNumber(QStringLiteral("Con_NumPoints"), 300));
 }
 
 // The listing is collected and written whole at the end.

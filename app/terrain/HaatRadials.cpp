@@ -21,9 +21,9 @@ int PointsSetting(int def)
     // Halves to even, as stored counts always were; a value no int holds is
     // the default (logged once), and the callers judge the rest.
     const QString text = ContourSetting(QStringLiteral("Con_NumPoints"), QString::number(def));
-    const double v = Val(text);
-    if (v >= -1e9 && v <= 1e9)
-        return RoundHalfEven(v);
+    const std::optional<double> v = StoredNumber(text);
+    if (v && *v >= -1e9 && *v <= 1e9)
+        return RoundHalfEven(*v);
     return static_cast<int>(IntInRange(text, def, 0, 0, QStringLiteral("Contour Con_NumPoints")));
 }
 

@@ -324,7 +324,7 @@ float CalcOneRadial(double siteLat, double siteLon, float bearing, std::int16_t 
 {
     int step = 1;
     try {
-        const int P = RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+        const int P = RoundHalfEven(ContourNumber(QStringLiteral("Con_NumPoints"), 300));
         if (P < 1)
             throw std::domain_error("Division by zero");
         step = 2;

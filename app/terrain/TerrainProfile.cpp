@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -24,8 +25,11 @@ const QString kItm = QStringLiteral("ITM");
 
 double Read(const QString& section, const char* key, const char* def)
 {
-    return Val(Settings().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key),
-                                                    QString::fromLatin1(def)));
+    // A stored value that is not one number keeps its default, logged once.
+    const double d = StoredNumber(QString::fromLatin1(def)).value_or(0.0);
+    return NumberInRange(Settings().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), QString::fromLatin1(def)),
+                         d, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                         QStringLiteral("%1 [%2] %3").arg(Globals().AppTitle, section, QString::fromLatin1(key)));
 }
 
 // A whole-number option; a stored value out of range is the default (logged once).

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -305,6 +306,14 @@ QString ContourSetting(const QString& key, const QString& def)
 }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+std::optional<double> TextNumber(const QString& text) { return StoredNumber(text); }
+
+double ContourNumber(const QString& key, double def)
+{
+    return NumberInRange(ContourSetting(key, QString::number(def, 'g', 17)), def, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(), QStringLiteral("Contour ") + key);
+}
 
 void YieldToEvents()
 {

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -341,6 +342,9 @@ void RequirePosition(double lat, double lon, const QString& what = QStringLitera
 // place of the caller's default: the traditional default (GLOBE 30") is
 // seldom installed, and a source without data fails every contour.
 QString ContourSetting(const QString& key, const QString& def);
+// A contour setting read whole as one number, or `def` (logged once) for a
+// stored text that is not one.
+double ContourNumber(const QString& key, double def);
 // The terrain source code to use when the user has chosen none: the first
 // of 1, 3, the 3" folder and the 1" folder whose reader holds tiles (the
 // code it reports); 2 when none does.
@@ -348,9 +352,12 @@ int DefaultTerrainCode();
 // Con_NumPoints, points per radial: rounded halves to even; a stored value no
 // int holds reads as `def` (logged once).
 int PointsSetting(int def);
-// The number a text begins with, read by Val (app/core/BasicVal.h); the
-// name the contour engine's callers know.
+// The number a text begins with, read by Val (app/core/BasicVal.h); read now
+// only by the AM contour windows, whose boxes are mended with the AM ones.
 inline double LeadingNumber(const QString& text) { return Val(text); }
+// A box's text read whole as one number (textnumber::Read: "5abc", "12 m" and
+// "2OOO" are none); nullopt when it is not one.
+std::optional<double> TextNumber(const QString& text);
 // Rounded to a whole number, halves to even.
 int RoundHalfEven(double v);
 // Lets pending window events run once.

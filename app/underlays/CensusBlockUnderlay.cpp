@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace underlays {
 
@@ -31,6 +32,14 @@ namespace {
 QString Get(const QString& section, const QString& key, const QString& def)
 {
     return Settings().GetSetting(Globals().AppTitle, section, key, def);
+}
+
+// A stored switch of the census block layer: 1 (rounded) is on; a text that is not one number
+// is its default, logged once.
+bool BlockSwitch(const QString& text, double def, const QString& key)
+{
+    return std::nearbyint(NumberInRange(text, def, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                                        Globals().AppTitle + QStringLiteral(" [CensusBlock] ") + key)) == 1;
 }
 
 bool StrictBool(const QString& text)
@@ -49,7 +58,7 @@ bool StrictBool(const QString& text)
 bool CensusLayerOn()
 {
     return Get(QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0")) == QLatin1String("1") ||
-           std::nearbyint(Val(Get(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), QStringLiteral("0")))) == 1;
+           BlockSwitch(Get(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), QStringLiteral("0")), 0, QStringLiteral("BlockCount"));
 }
 
 CensusDotOptions ReadCensusDotOptions()
@@ -65,10 +74,10 @@ CensusDotOptions ReadCensusDotOptions()
     o.blockColor = static_cast<std::int32_t>(
         IntInRange(Get(cb, QStringLiteral("BlockColor"), QStringLiteral("65280")), 65280, 0, 0xFFFFFF,
                    QStringLiteral("CensusBlock BlockColor")));
-    o.label = std::nearbyint(Val(Get(cb, QStringLiteral("BlockCount"), QStringLiteral("0")))) == 1;
+    o.label = BlockSwitch(Get(cb, QStringLiteral("BlockCount"), QStringLiteral("0")), 0, QStringLiteral("BlockCount"));
     o.allPopulation = StrictBool(Get(cb, QStringLiteral("0"), QStringLiteral("True")));
     for (const int k : {1, 4, 5, 6, 7, 8, 9, 10})
-        if (std::nearbyint(Val(Get(cb, QString::number(k), QStringLiteral("1")))) == 1)
+        if (BlockSwitch(Get(cb, QString::number(k), QStringLiteral("1")), 1, QString::number(k)))
             o.selected.push_back(k);
     return o;
 }

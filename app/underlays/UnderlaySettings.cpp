@@ -10,32 +10,6 @@
 
 namespace underlays {
 
-namespace {
-
-// The leading number of a text (0 when there is none).
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    bool seenDigit = false;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && t[end].isDigit()) {
-        ++end;
-        seenDigit = true;
-    }
-    if (end < t.size() && t[end] == QLatin1Char('.')) {
-        ++end;
-        while (end < t.size() && t[end].isDigit()) {
-            ++end;
-            seenDigit = true;
-        }
-    }
-    return seenDigit ? t.left(end).toDouble() : 0.0;
-}
-
-}  // namespace
-
 std::int64_t StrictWhole(const QString& text, std::int64_t lo, std::int64_t hi)
 {
     bool ok = false;
@@ -52,7 +26,10 @@ std::int32_t ColourSetting(const QString& key, std::int32_t def)
 {
     const QString text =
         Settings().GetSetting(Globals().AppTitle, QStringLiteral("Colors"), key, QString::number(def));
-    const double r = std::nearbyint(LeadingNumber(text));
+    // Not one number: the default, logged once; a number no colour holds is an overflow as before.
+    const double r = std::nearbyint(NumberInRange(text, def, -std::numeric_limits<double>::max(),
+                                                  std::numeric_limits<double>::max(),
+                                                  Globals().AppTitle + QStringLiteral(" [Colors] ") + key));
     if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
         throw ErrObject(6, "Overflow: Colors/" + key.toStdString() + " = " + text.toStdString());
     return static_cast<std::int32_t>(r);

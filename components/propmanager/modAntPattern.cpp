@@ -50,7 +50,10 @@ Pattern RotatePattern(const Pattern& loaded, int rotation)
 
 std::optional<int> RotationFromText(const QString& text)
 {
-    double v = LeadingNumber(text);
+    const std::optional<double> typed = BoxNumber(text);
+    if (!typed)
+        return std::nullopt;
+    double v = *typed;
     if (v > 359 || v < -359)
         return std::nullopt;
     if (v < 0)

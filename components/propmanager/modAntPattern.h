@@ -25,7 +25,8 @@ Pattern DecodePatternGroups(const unsigned char* groups450);
 // Shown at azimuth a: loaded at (a - rotation + 360) mod 360; every value raised to at least
 // 0.001, as the plot and the build expect.
 Pattern RotatePattern(const Pattern& loaded, int rotation_deg);
-// The rotation box: whole degrees 0..359 from the text; nullopt when outside -359..359.
+// The rotation box: whole degrees 0..359 from the text; nullopt when it is not one number
+// (BoxNumber) or lies outside -359..359.
 std::optional<int> RotationFromText(const QString& text);
 
 // EIRP = ERP x 1.64 (a half-wave dipole's gain over an isotropic radiator), and back.

@@ -1,17 +1,21 @@
 #include "components/propmanager/modPropMgrMain.h"
 
+#include "app/core/modSettings.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace propmgr {
 
@@ -141,33 +145,16 @@ void DeletePathLossFiles(const PLFile_Type& file)
     }
 }
 
-double LeadingNumber(const QString& text)
+std::optional<double> BoxNumber(const QString& text)
 {
-    QString t = text.trimmed();
-    QString num;
-    bool dot = false, exp = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit())
-            num += c;
-        else if (c == u',' && !num.isEmpty() && !dot && !exp)
-            continue;
-        else if ((c == u'-' || c == u'+') && (num.isEmpty() || num.endsWith(u'E')))
-            num += c;
-        else if (c == u'.' && !dot && !exp) {
-            dot = true;
-            num += c;
-        } else if ((c == u'e' || c == u'E') && !exp && !num.isEmpty() && num.back().isDigit()) {
-            exp = true;
-            num += u'E';
-        } else
-            break;
-    }
-    while (!num.isEmpty() && !num.back().isDigit())
-        num.chop(1);
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok ? v : 0.0;
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
+}
+
+bool StillTyping(const QString& text)
+{
+    static const QRegularExpression begun(QStringLiteral("^\\s*[+-]?\\d*\\.?\\d*(?:(?<=\\d)[eE][+-]?)?$"));
+    return begun.match(text).hasMatch();
 }
 
 namespace {
@@ -184,22 +171,34 @@ QString LevelText(float v)
 
 PropJobInputs LoadCoverageSettings(const SettingsStore& store, const QString& app)
 {
+    // A stored value that is not one number keeps its default, and the error log names it once.
     PropJobInputs in = DefaultInputs();
     const QString sec = QStringLiteral("Coverage");
     const PropJobInputs def = DefaultInputs();
+    const auto what = [&](const QString& key) { return QStringLiteral("%1 [%2] %3").arg(app, sec, key); };
+    constexpr double kFloat = std::numeric_limits<float>::max();
     for (int i = 0; i < 7; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        in.levels[k][0] = static_cast<float>(
-            LeadingNumber(store.GetSetting(app, sec, QStringLiteral("SS%1").arg(i), QString::number(def.levels[k][0]))));
-        in.swatch[k] = static_cast<std::int32_t>(std::llround(
-            LeadingNumber(store.GetSetting(app, sec, QStringLiteral("SC%1").arg(i), QString::number(def.swatch[k])))));
+        const QString ss = QStringLiteral("SS%1").arg(i), sc = QStringLiteral("SC%1").arg(i), d = QStringLiteral("D%1").arg(i);
+        in.levels[k][0] = static_cast<float>(NumberInRange(store.GetSetting(app, sec, ss, LevelText(def.levels[k][0])),
+                                                           def.levels[k][0], -kFloat, kFloat, what(ss)));
+        in.swatch[k] = static_cast<std::int32_t>(IntInRange(store.GetSetting(app, sec, sc, QString::number(def.swatch[k])),
+                                                            def.swatch[k], std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max(), what(sc)));
         if (i > 0)
-            in.disabled[k] = LeadingNumber(store.GetSetting(app, sec, QStringLiteral("D%1").arg(i), QStringLiteral("0"))) == 1;
+            in.disabled[k] = IntInRange(store.GetSetting(app, sec, d, QStringLiteral("0")), 0, -32768, 32767, what(d)) == 1;
     }
-    const QString high = store.GetSetting(app, sec, QStringLiteral("HighResPop"), QStringLiteral("False")).trimmed().toLower();
-    in.censusBlocks = high == u"true" || (LeadingNumber(high) != 0);
-    const QString y = store.GetSetting(app, sec, QStringLiteral("Census2010"), QStringLiteral("True")).trimmed().toLower();
-    in.census2010 = y == u"true" || (LeadingNumber(y) != 0);
+    // "True"/"False" as the settings store writes them, or a number (non-zero is true).
+    const auto flag = [&](const QString& key, bool byDefault) {
+        const QString t = store.GetSetting(app, sec, key, byDefault ? QStringLiteral("True") : QStringLiteral("False"))
+                              .trimmed()
+                              .toLower();
+        if (t == u"true" || t == u"false")
+            return t == u"true";
+        return IntInRange(t, byDefault ? 1 : 0, -32768, 32767, what(key)) != 0;
+    };
+    in.censusBlocks = flag(QStringLiteral("HighResPop"), false);
+    in.census2010 = flag(QStringLiteral("Census2010"), true);
     return in;
 }
 

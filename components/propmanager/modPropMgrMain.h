@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <vector>
 
 class SettingsStore;
@@ -55,9 +57,12 @@ void DeletePathLossFiles(const PLFile_Type& file);
 PropJobInputs LoadCoverageSettings(const SettingsStore& store, const QString& ownTitle);
 void SaveCoverageSettings(SettingsStore& store, const QString& ownTitle, const PropJobInputs& in);
 
-// The leading-number rule: blanks skipped, point as decimal separator, digit-grouping commas
-// ignored, stops at the first character that cannot continue a number; 0 when none.
-double LeadingNumber(const QString& text);
+// A box's or a stored text read whole as one number (textnumber::Read: a "+" and blanks round
+// it taken, "12 m", "2,400" and "5abc" are none); nullopt when it is not one.
+std::optional<double> BoxNumber(const QString& text);
+// A text typed so far that is no number yet but may become one ("", "-", ".", "1e-"): a box
+// read on every key leaves it be rather than refuse it.
+bool StillTyping(const QString& text);
 
 // A number in one of the window's display patterns: "#" a digit shown only
 // when significant, "0" a digit always shown, "," thousands grouping, "." the

@@ -482,7 +482,11 @@ bool frmEditContour::ReadNumber(QLineEdit* box, double& v) const
 {
     if (RefuseDecimalComma(box->text(), windowTitle()))
         return false;
-    v = Val(box->text());
+    // The whole text or nothing: "5abc" leaves the record as it was, and OK refuses it by name.
+    const std::optional<double> typed = modPropagation::TextNumber(box->text());
+    if (!typed)
+        return false;
+    v = *typed;
     return std::isfinite(v) && std::abs(v) < 1e30;
 }
 

@@ -202,8 +202,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         cbxUseHRCensusData->setChecked(options_.Int(QStringLiteral("Con_HRCensusData")) == 1);
         // No choice stored: the census in use, which the census module took
         // from what is installed; OK stores what is shown.
-        const int year = static_cast<int>(Val(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                                                    QString::number(gCurrentCensus == 2 ? 2 : 1))));
+        const int census = gCurrentCensus == 2 ? 2 : 1;
+        const int year = static_cast<int>(IntInRange(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
+                                                                           QString::number(census)),
+                                                     census, -32768, 32767, app + QStringLiteral(" [Files] CurrentCensus")));
         if (year >= 0 && year <= 2)
             optCurrentCensus[static_cast<std::size_t>(year)]->setChecked(true);
         const char* idKeys[] = {"Con_IDName", "Con_IDChan", "Con_IDStatus"};

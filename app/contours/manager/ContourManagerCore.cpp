@@ -321,7 +321,9 @@ void ContourManagerCore::LoadColumnWidths()
     for (int c = 0; c < 5; ++c) {
         const ColumnWidth& cw = frame_.columns[static_cast<std::size_t>(c)];
         const QString w = Settings().GetSetting(app, section, QString::fromLatin1(cw.key), QString::fromLatin1(cw.def));
-        MSFlexGrid1->setColumnWidth(c, modUtilForm::PxX(std::lround(modPropagation::LeadingNumber(w))));
+        const long long def = IntInRange(QString::fromLatin1(cw.def), 0, 0, 1000000, QStringLiteral("column width"));
+        MSFlexGrid1->setColumnWidth(c, modUtilForm::PxX(static_cast<long>(
+                                           IntInRange(w, def, 0, 1000000, QStringLiteral("%1 [%2] %3").arg(app, section, QString::fromLatin1(cw.key))))));
     }
 }
 

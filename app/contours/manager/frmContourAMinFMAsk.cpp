@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 const QString kSection = QStringLiteral("AMContour");
@@ -96,9 +98,13 @@ void frmContourAMinFMAsk::SetColor(std::int32_t color)
 
 void frmContourAMinFMAsk::InitMe()
 {
-    SetColor(static_cast<std::int32_t>(modPropagation::LeadingNumber(Read("InFMCol", QStringLiteral("16711680")))));
-    tbxContourVal->setText(
-        contourmgr::VbFormat(modPropagation::LeadingNumber(Read("InFMCVal", QStringLiteral("2.0"))), QStringLiteral("0.000")));
+    // A stored value that is not one number keeps its default, logged once.
+    SetColor(static_cast<std::int32_t>(
+        IntInRange(Read("InFMCol", QStringLiteral("16711680")), 16711680, 0, 0xFFFFFF, QStringLiteral("AMContour InFMCol"))));
+    tbxContourVal->setText(contourmgr::VbFormat(
+        NumberInRange(Read("InFMCVal", QStringLiteral("2.0")), 2.0, 0.0, std::numeric_limits<float>::max(),
+                      QStringLiteral("AMContour InFMCVal")),
+        QStringLiteral("0.000")));
     tbxIdent->setText(Read("InFMIdent", QStringLiteral("User")));
     tbxDescript->setText(Read("InFMDescript", QStringLiteral("AM Contour")));
 }

@@ -309,7 +309,8 @@ void frmContourAsk::optCurve_Click(int index)
 
 void frmContourAsk::tbxUserdBu_Change()
 {
-    const double v = modPropagation::LeadingNumber(tbxUserdBu->text());
+    // A text that is not one number is not taken here; OK refuses it by the box's name.
+    const double v = modPropagation::TextNumber(tbxUserdBu->text()).value_or(0.0);
     if (v > 0 && v < 200)
         conUserValue_ = static_cast<float>(v);
 }

@@ -183,7 +183,11 @@ void frmContourJCDetails::txtRotation_Change()
 {
     try {
         const QString t = txtRotation->text();
-        const int v = t.isEmpty() ? 0 : static_cast<int>(modPropagation::LeadingNumber(t));
+        // A text that is not one number keeps the rotation; OK refuses it by the box's name.
+        const std::optional<double> typed = t.isEmpty() ? std::optional<double>(0.0) : modPropagation::TextNumber(t);
+        if (!typed)
+            return;
+        const int v = static_cast<int>(std::clamp(*typed, -1.0, 360.0));
         if (v < 0) {
             txtRotation->setText(QStringLiteral("0"));
             return;

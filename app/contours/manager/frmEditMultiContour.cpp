@@ -344,7 +344,9 @@ void frmEditMultiContour::tbxAdj_Change()
 void frmEditMultiContour::tbxERP_Change()
 {
     if (QString t; Typed(2, tbxERP, t)) {
-        work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
+        // A text that is not one number is not taken; Apply refuses it by the box's name.
+        if (const auto erp = modPropagation::TextNumber(t))
+            work_.mERP = static_cast<float>(*erp);
         BoxEdited(2);
     }
 }
@@ -378,7 +380,7 @@ void frmEditMultiContour::tbxdBu_Change()
 void frmEditMultiContour::tbxRotation_Change()
 {
     try {
-        const double v = std::nearbyint(modPropagation::LeadingNumber(tbxRotation->text()));   // halves to even
+        const double v = std::nearbyint(modPropagation::TextNumber(tbxRotation->text()).value_or(NAN));   // halves to even
         // A rotation being typed may pass for a while what a record holds:
         // it is refused by name at Apply or OK, not trapped key by key.
         if (v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max())
@@ -394,7 +396,7 @@ void frmEditMultiContour::optSig_Click(int index)
     try {
         if (index == sigIndex_)
             return;
-        const double n = modPropagation::LeadingNumber(tbxdBu->text());
+        const double n = modPropagation::TextNumber(tbxdBu->text()).value_or(0.0);
         if (std::fabs(n) > std::numeric_limits<float>::max())
             return;
         sigIndex_ = index;

@@ -1,6 +1,10 @@
 #include "app/contours/manager/frmMouseContour.h"
 
+#include "app/contours/FMContourInfo.h"
+#include "app/core/FmZones.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/terrain/modPropagation.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -86,7 +90,15 @@ frmMouseContour::~frmMouseContour()
 
 bool frmMouseContour::MapClick(double lat, double lon)
 {
-    input_.haat = optAntHeight[0]->isChecked();
+    // Each box is one number in what the contour takes, or the click is refused by the box's name.
+    const bool haat = optAntHeight[0]->isChecked();
+    if (!numberbox::Read(tbxAntHeight, haat ? QStringLiteral("Antenna Height HAAT (meters)")
+                                            : QStringLiteral("Antenna Height AGL (meters)"),
+                         haat ? kContourHaat_m : modPropagation::kAntennaAgl_m) ||
+        !numberbox::Read(tbxContour, QStringLiteral("Contour (dBu)"), kContourField_dBu) ||
+        !numberbox::Read(tbxERP, QStringLiteral("ERP (kW)"), kFMErp_kW))
+        return false;
+    input_.haat = haat;
     input_.antHeight = tbxAntHeight->text();
     input_.curve5050 = optContour[0]->isChecked();
     input_.contour = tbxContour->text();

@@ -99,7 +99,11 @@ frmWG::frmWG(std::vector<WGStation_Type> stations, QString fmDbPath, double cent
     for (int c = 1; c <= 10; ++c) {
         const QString stored = Settings().GetSetting(Globals().AppTitle, QStringLiteral("WhiteGray"), WidthKey(c),
                                                      QString::number(kDefaultWidths[c - 1]));
-        const long twips = std::clamp<long>(std::lround(Val(stored)), 0, 32767);
+        // A stored width that is not one number is the default, logged once.
+        const long twips = std::clamp<long>(
+            std::lround(NumberInRange(stored, kDefaultWidths[c - 1], -1e9, 1e9,
+                                      Globals().AppTitle + QStringLiteral(" [WhiteGray] ") + WidthKey(c))),
+            0, 32767);
         // Never narrower than its heading ("Azimuth" was cut at 700 twips); a
         // column the user closed up to nothing stays closed.
         const int heading = MSFlexGrid1->horizontalHeader()->sectionSizeHint(c);

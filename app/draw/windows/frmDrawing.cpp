@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -70,20 +71,13 @@ void SaveMap(const char* key, const QString& value)
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key), value);
 }
 
-// The number at the start of a text; 0 when there is none.
-double LeadingNumber(const QString& text)
+// A stored number of section "Map": its whole text, or `def` (logged once) for a text that is not
+// one number.
+double MapNumber(const char* key, double def)
 {
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
-        ++n;
-    for (; n > 0; --n) {
-        bool ok = false;
-        const double v = t.left(n).toDouble(&ok);
-        if (ok)
-            return v;
-    }
-    return 0;
+    return NumberInRange(MapSetting(key, QString::number(def, 'g', 17)), def, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max(),
+                         Globals().AppTitle + QStringLiteral(" [Map] ") + QString::fromLatin1(key));
 }
 
 // Pen widths of one to eight pixels, as the map draws them.
@@ -311,14 +305,15 @@ void frmDrawing::Form_Load()
         polyCreate_ = false;
         loading_ = true;
         cmdRecenter->setEnabled(false);
-        const int style = std::clamp(static_cast<int>(std::lround(LeadingNumber(MapSetting("ArrowStyle", QStringLiteral("0"))))), 0, 5);
-        const int weight = std::clamp(static_cast<int>(LeadingNumber(MapSetting("ArrowWeight", QStringLiteral("1")))), 1, 8);
-        const std::int32_t background = static_cast<std::int32_t>(LeadingNumber(Settings().GetSetting(
-            Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"), QStringLiteral("0"))));
+        const int style = std::clamp(static_cast<int>(std::lround(MapNumber("ArrowStyle", 0))), 0, 5);
+        const int weight = std::clamp(static_cast<int>(MapNumber("ArrowWeight", 1)), 1, 8);
+        const std::int32_t background = static_cast<std::int32_t>(IntInRange(Settings().GetSetting(
+            Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"), QStringLiteral("0")), 0, 0, 0xFFFFFF,
+            Globals().AppTitle + QStringLiteral(" [Colors] cBackground")));
         const std::int32_t inverse = 0xFFFFFF & ~background;
         const std::int32_t colour = static_cast<std::int32_t>(
-            LeadingNumber(MapSetting("ArrowColor", QString::number(inverse))));
-        const double head = std::clamp(LeadingNumber(MapSetting("ArrowHead", QStringLiteral("2"))), 0.0, 3.0);
+            MapNumber("ArrowColor", inverse));
+        const double head = std::clamp(MapNumber("ArrowHead", 2), 0.0, 3.0);
         const auto start = BooleanText(MapSetting("ArrowStart", QStringLiteral("False")));
         const auto end = BooleanText(MapSetting("ArrowEnd", QStringLiteral("True")));
         SetColour(0, colour);
@@ -353,7 +348,7 @@ void frmDrawing::UpdatePreview()
         const int style = row < 0 ? 0 : 4 - row;
         // A weight being typed that no pen has is not drawn: the one stored is.
         const double taken = Taken(tbxLineWeight[0]) ? tbxLineWeight[0]->text().trimmed().toDouble()
-                                                     : LeadingNumber(MapSetting("ArrowWeight", QStringLiteral("1")));
+                                                     : MapNumber("ArrowWeight", 1);
         const int weight = style == 0 ? std::clamp(static_cast<int>(taken), 1, 8) : 1;
         const QColor c = ToQColor(colour_[0]);
         const double w = pix.width(), h = pix.height();
@@ -363,7 +358,7 @@ void frmDrawing::UpdatePreview()
         p.setPen(QPen(c, weight, Qt::SolidLine));
         // 100 twips of head per unit of head size, as on the map.
         const double headSize = Taken(tbxHeadSize) ? tbxHeadSize->text().trimmed().toDouble()
-                                                   : std::clamp(LeadingNumber(MapSetting("ArrowHead", QStringLiteral("2"))), 0.0, 3.0);
+                                                   : std::clamp(MapNumber("ArrowHead", 2), 0.0, 3.0);
         const double size = headSize * 100.0 / 1440.0 * logicalDpiX();
         const auto head = [&](QPointF from, QPointF tip) {
             float c1x = 0, c1y = 0, c2x = 0, c2y = 0;
@@ -744,8 +739,8 @@ void frmDrawing::ExportTowers(const QString& path)
         MsgBox(QStringLiteral("ASR Database Not Found!"), vbCritical, QStringLiteral("Database Error:"));
         return;
     }
-    const double maxHt = LeadingNumber(MapSetting("gMaxASRHt", QStringLiteral("999")));
-    const double minHt = LeadingNumber(MapSetting("gMinASRHt", QStringLiteral("0")));
+    const double maxHt = MapNumber("gMaxASRHt", 999);
+    const double minHt = MapNumber("gMinASRHt", 0);
     polyreports::TowerReport r;
     {
         WaitCursor wait;

@@ -10,6 +10,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modArrows.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
@@ -47,11 +48,11 @@ std::int32_t ColourSetting(const char* key, const char* def)
     return VariantValue(Setting("Colors", key, QString::fromLatin1(def)).toStdString()).toInt32();
 }
 
+// A box's text read whole as one number (textnumber::Read: "5abc" is none).
 std::optional<double> WholeNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
 // The shortest decimal text of a single-precision value ("2.5", "6.35").
@@ -426,6 +427,13 @@ void frmLabel::ChangedCollection()
 void frmLabel::cmdSave_Click()
 {
     try {
+        // Both sizes are read whole at Save: the one box last checked is not the only one.
+        const std::optional<double> height = TakenSize(tbxHeight, "Label Height");
+        if (!height)
+            return;
+        const std::optional<double> width = TakenSize(tbxWidth, "Label Width");
+        if (!width)
+            return;
         auto label = std::make_shared<clsMapLabel>();
         label->SetBackColor(fillColour_);
         if (ckBorder->isChecked())
@@ -441,8 +449,8 @@ void frmLabel::cmdSave_Click()
         label->Font()->CopyFrom(textFont_);
         label->SetKey(modArrows::NextJobKey());
         const double divisor = unitsInches_ ? 1.0 : 2.54;
-        label->SetBoxHeight(static_cast<float>(Val(tbxHeight->text()) / divisor));
-        label->SetBoxWidth(static_cast<float>(Val(tbxWidth->text()) / divisor));
+        label->SetBoxHeight(static_cast<float>(*height / divisor));
+        label->SetBoxWidth(static_cast<float>(*width / divisor));
 
         MapLabelCollection& labels = gMapLabels();
         const int count = labels.Count();
@@ -649,10 +657,23 @@ void frmLabel::CkTransparent_Click()
     cmdSave->setEnabled(true);
 }
 
+std::optional<double> frmLabel::TakenSize(QLineEdit* box, const char* name)
+{
+    const auto v = WholeNumber(box->text());
+    if (v && *v > 0.0)
+        return v;
+    MsgBox(QStringLiteral("%1 \"%2\" is not taken: enter a number above 0 (%3).")
+               .arg(QString::fromLatin1(name), box->text().trimmed(), unitsInches_ ? QStringLiteral("inches") : QStringLiteral("cm")),
+           vbOKOnly | vbExclamation, windowTitle());
+    box->setFocus();
+    box->selectAll();
+    return std::nullopt;
+}
+
 bool frmLabel::ValidateBox(QLineEdit* box)
 {
     const auto v = WholeNumber(box->text());
-    const bool valid = v && Val(box->text()) > 0.0;
+    const bool valid = v && *v > 0.0;
     cmdSave->setEnabled(valid);
     cmdSave->setDefault(valid);
     return valid;
@@ -707,7 +728,7 @@ double frmLabel::StepSize() const
 
 void frmLabel::Step(QLineEdit* box, bool up)
 {
-    double v = Val(box->text());
+    double v = WholeNumber(box->text()).value_or(0.0);
     if (up) {
         v += StepSize();
         if (v > 36.0)

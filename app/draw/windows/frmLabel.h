@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class frmLabel : public QDialog {
     Q_OBJECT
@@ -115,6 +116,8 @@ private:
     void RefreshUnits();
     void ShowTextColours();
     void ShowFontCaptions();
+    // A box size read whole at Save, above 0, or refused by its name (nullopt).
+    std::optional<double> TakenSize(QLineEdit* box, const char* name);
     bool ValidateBox(QLineEdit* box);
     void Step(QLineEdit* box, bool up);
     double StepSize() const;

@@ -184,7 +184,7 @@ void frmExportData::OKButton_Click()
         case 2:
             if (auto r = fm()) {
                 const int points = static_cast<int>(std::nearbyint(
-                    Val(modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51")))));
+                    modPropagation::ContourNumber(QStringLiteral("Con_NumPoints"), 51)));
                 contourcsv::ExportDataToCSV(modFileDialogs::GetCSVDialog(), *r, points,
                                             exportdata::TerrainSourceName(r->Tres));
             }

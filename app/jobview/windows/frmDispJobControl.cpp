@@ -676,9 +676,13 @@ void frmDispJobControl::LoadSteps()
         SetVectorFlags();
         step = 13;
         {
-            const QString text = mode == ModeAM ? Get(QStringLiteral("Settings"), QStringLiteral("AMRange"), QStringLiteral("600"))
-                                                : Get(QStringLiteral("Settings"), QStringLiteral("Range"), QStringLiteral("30"));
-            SetRange(static_cast<int>(HalfEven(Val(text))));
+            // A stored range that is not one number is the default, logged once.
+            const bool am = mode == ModeAM;
+            const QString key = am ? QStringLiteral("AMRange") : QStringLiteral("Range");
+            const double def = am ? 600 : 30;
+            const QString text = Get(QStringLiteral("Settings"), key, QString::number(def));
+            SetRange(static_cast<int>(HalfEven(NumberInRange(text, def, -2147483648.0, 2147483647.0,
+                                                             Globals().AppTitle + QStringLiteral(" [Settings] ") + key))));
         }
         step = 14;
         setWindowTitle(QStringLiteral("Job Control"));
@@ -1259,8 +1263,11 @@ void frmDispJobControl::optASR_Click()
 void frmDispJobControl::tbxMaxASRHt_Change()
 {
     try {
-        const double mx = Val(tbxMaxASRHt->text());
-        const double mn = Val(tbxMinASRHt->text());
+        // Both boxes whole numbers, or nothing is stored ("5abc" is not 5 m).
+        const auto typedMax = StoredNumber(tbxMaxASRHt->text()), typedMin = StoredNumber(tbxMinASRHt->text());
+        if (!typedMax || !typedMin)
+            return;
+        const double mx = *typedMax, mn = *typedMin;
         if (mn <= mx && mx > 0) {
             Put(QStringLiteral("Map"), QStringLiteral("gMaxASRHt"), QString::number(mx));
             UpdateDisp(500, false);
@@ -1273,8 +1280,10 @@ void frmDispJobControl::tbxMaxASRHt_Change()
 void frmDispJobControl::tbxMinASRHt_Change()
 {
     try {
-        const double mx = Val(tbxMaxASRHt->text());
-        const double mn = Val(tbxMinASRHt->text());
+        const auto typedMax = StoredNumber(tbxMaxASRHt->text()), typedMin = StoredNumber(tbxMinASRHt->text());
+        if (!typedMax || !typedMin)
+            return;
+        const double mx = *typedMax, mn = *typedMin;
         // 0 is a valid minimum (no lower limit); only the order is checked.
         if (mx >= mn && mn >= 0) {
             Put(QStringLiteral("Map"), QStringLiteral("gMinASRHt"), QString::number(mn));

@@ -271,7 +271,7 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
 float frmDispJobMap::GetMouseHAT()
 {
     // Unstored, the terrain choice is the program's default source.
-    int tres = static_cast<int>(std::lround(Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1")))));
+    int tres = static_cast<int>(std::lround(modPropagation::ContourNumber(QStringLiteral("Con_TRes"), 1)));
     if (tres == -1)
         return 0;
     if (tres == 0)

@@ -37,7 +37,7 @@ QString Get(const char* key, const QString& def)
 
 float GetF(const char* key)
 {
-    return static_cast<float>(Val(Get(key, QStringLiteral("0"))));
+    return static_cast<float>(MapSettings::Number(kMap, QString::fromLatin1(key), 0));
 }
 
 void Put(const char* key, const QString& value)
@@ -290,7 +290,8 @@ void frmOneClickSiteInfo::cmdCenter_Click()
 {
     try {
         if (SiteHooks().recenterMap)
-            SiteHooks().recenterMap(Val(Get("lLastLat", QStringLiteral("0"))), Val(Get("lLastLon", QStringLiteral("0"))));
+            SiteHooks().recenterMap(MapSettings::Number(kMap, QStringLiteral("lLastLat"), 0),
+                                    MapSettings::Number(kMap, QStringLiteral("lLastLon"), 0));
     } catch (...) {
         Trap("cmdCenter_Click");
     }
@@ -301,8 +302,8 @@ void frmOneClickSiteInfo::cmdMark_Click()
     try {
         if (Globals().gBusy)
             return;
-        const double lat = Val(Get("lLastLat", QStringLiteral("0")));
-        const double lon = Val(Get("lLastLon", QStringLiteral("0")));
+        const double lat = MapSettings::Number(kMap, QStringLiteral("lLastLat"), 0);
+        const double lon = MapSettings::Number(kMap, QStringLiteral("lLastLon"), 0);
         // The site becomes the picked point the marker window places at.
         MapState().gPopupLat = lat;
         MapState().gPopupLon = lon;

@@ -153,7 +153,7 @@ std::function<void(frmHAAT&)>& frmHAAT::ModalDriverForTesting()
 int frmHAAT::TerrainCode()
 {
     const int code = modPropagation::RoundHalfEven(
-        Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1"))));
+        modPropagation::ContourNumber(QStringLiteral("Con_TRes"), 1));
     if (code < 0)
         return 0;
     // The 1" and 3" sources the contour options offer are read as chosen.
@@ -274,19 +274,19 @@ void frmHAAT::updateForm()
                    lastBox_ == QLatin1String("AGL")) {
             updating_ = true;
             if (lastBox_ == QLatin1String("HAAT") && !tbxSite->text().trimmed().isEmpty()) {
-                haat_ = static_cast<float>(Val(tbxHAAT->text()));
+                haat_ = static_cast<float>(modPropagation::TextNumber(tbxHAAT->text()).value_or(0.0));
                 Ant_AMSL = haat_ + Site_HAT;
                 Ant_AGL = Ant_AMSL - Site_AMSL;
                 WriteBox(tbxAGL, Ant_AGL);
                 WriteBox(tbxAMSL, Ant_AMSL);
             } else if (lastBox_ == QLatin1String("AMSL") && !tbxAMSL->text().trimmed().isEmpty()) {
-                Ant_AMSL = static_cast<float>(Val(tbxAMSL->text()));
+                Ant_AMSL = static_cast<float>(modPropagation::TextNumber(tbxAMSL->text()).value_or(0.0));
                 haat_ = Ant_AMSL - Site_HAT;
                 Ant_AGL = Ant_AMSL - Site_AMSL;
                 WriteBox(tbxAGL, Ant_AGL);
                 WriteBox(tbxHAAT, haat_);
             } else if (lastBox_ == QLatin1String("AGL") && !tbxAGL->text().trimmed().isEmpty()) {
-                Ant_AGL = static_cast<float>(Val(tbxAGL->text()));
+                Ant_AGL = static_cast<float>(modPropagation::TextNumber(tbxAGL->text()).value_or(0.0));
                 Ant_AMSL = Ant_AGL + Site_AMSL;
                 haat_ = Ant_AMSL - Site_HAT;
                 WriteBox(tbxAMSL, Ant_AMSL);
@@ -333,7 +333,12 @@ bool frmHAAT::ValidateBox(QLineEdit* box, const numberbox::Range& range, const c
             cmdOK->setEnabled(entered_->okEnabled);
             return true;
         }
-        const double v = Val(box->text());
+        // A text that is not one number ("12abc", "2OOO") moves no other box; OK refuses it by
+        // the box's caption.
+        const std::optional<double> typed = modPropagation::TextNumber(box->text());
+        if (!typed)
+            return true;
+        const double v = *typed;
         if (v < range.least || v > range.most) {
             if (!once || !aglWarned_)
                 MsgBox(QStringLiteral("Antenna %1 must be between %2 and %3 meters")

@@ -59,7 +59,7 @@ QString Three(double v) { return QStringLiteral("%1").arg(static_cast<int>(std::
 int PointSetting(const char* def)
 {
     return modPropagation::RoundHalfEven(
-        Val(modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def))));
+        modPropagation::ContourNumber(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def).toDouble()));
 }
 
 frmPickRadials* g_loaded = nullptr;

@@ -243,8 +243,8 @@ void frmRadProfile::Form_Load()
 void frmRadProfile::drawLine()
 {
     try {
-        const int P = modPropagation::RoundHalfEven(Val(
-            modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51"))));
+        const int P = modPropagation::RoundHalfEven(
+            modPropagation::ContourNumber(QStringLiteral("Con_NumPoints"), 51));
         if (n_ == 0)
             return;
         drawing_ = true;

@@ -4,6 +4,8 @@
 #include "app/core/IPopulationSource.h"
 
 #include "app/core/modBinDB.h"
+#include "app/core/modSettings.h"
+#include "app/core/windows/NumberBox.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/geodata/TerrainReader.h"
@@ -47,6 +49,15 @@ namespace {
 // A level's other unit is known only at a frequency the model takes: while
 // the frequency box holds none, a level stands in the unit it was typed in.
 bool ConvertsAt(double f_mhz) { return itm::kFrequency_MHz.Holds(f_mhz); }
+
+// The bin sizes of the list, in its order, in arc-seconds.
+constexpr std::array<int, 5> kBinSeconds{3, 6, 9, 15, 30};
+
+// A station page box: one number, or the 0 an empty box shows; nullopt for any other text.
+std::optional<double> ShownNumber(const QString& text)
+{
+    return text.trimmed().isEmpty() ? std::optional<double>(0.0) : BoxNumber(text);
+}
 
 QColor ToQColor(std::int32_t c)
 {
@@ -182,16 +193,19 @@ void frmPropManager::BuildStationPage()
         cboBinSize->addItem(QString::fromLatin1(item));
     // What the window writes into the page keeps the record in step.
     connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) { SiteInfo.ID = t.toStdString(); });
+    // A text that is not one number leaves the record as it was; an empty box is the 0 the
+    // page shows empty ("###").
     connect(tbxFreq, &QLineEdit::textChanged, this,
-            [this](const QString& t) { SiteInfo.Frequency = static_cast<float>(LeadingNumber(t)); });
+            [this](const QString& t) { if (const auto v = ShownNumber(t)) SiteInfo.Frequency = static_cast<float>(*v); });
     connect(tbxTermHt, &QLineEdit::textChanged, this,
-            [this](const QString& t) { SiteInfo.RxHeightAGL = static_cast<float>(LeadingNumber(t)); });
+            [this](const QString& t) { if (const auto v = ShownNumber(t)) SiteInfo.RxHeightAGL = static_cast<float>(*v); });
     connect(tbxRadius, &QLineEdit::textChanged, this, [this](const QString& t) {
-        SiteInfo.Radius = static_cast<std::int16_t>(std::clamp(std::nearbyint(LeadingNumber(t)), -32768.0, 32767.0));
+        if (const auto v = ShownNumber(t))
+            SiteInfo.Radius = static_cast<std::int16_t>(std::clamp(std::nearbyint(*v), -32768.0, 32767.0));
     });
     connect(cboBinSize, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            SiteInfo.BinSize = LeadingNumber(cboBinSize->itemText(i)) / 3600.0;
+        if (i >= 0 && i < 5)
+            SiteInfo.BinSize = kBinSeconds[static_cast<std::size_t>(i)] / 3600.0;
     });
     connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { SiteInfo.Lat = QVXLatLon1->LatDDeg(); });
     connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { SiteInfo.Lon = QVXLatLon1->LonDDeg(); });
@@ -381,14 +395,16 @@ void frmPropManager::BuildAntennaPage()
         if (powerGuard_)
             return;
         powerGuard_ = true;
-        tbxMaxEiRP->setText(PowerText(ErpToEirp(LeadingNumber(tbxMaxERP->text()))));
+        const auto erp = BoxNumber(tbxMaxERP->text());
+        tbxMaxEiRP->setText(erp ? PowerText(ErpToEirp(*erp)) : QString());
         powerGuard_ = false;
     });
     connect(tbxMaxEiRP, &QLineEdit::textChanged, this, [this] {
         if (powerGuard_)
             return;
         powerGuard_ = true;
-        tbxMaxERP->setText(PowerText(EirpToErp(LeadingNumber(tbxMaxEiRP->text()))));
+        const auto eirp = BoxNumber(tbxMaxEiRP->text());
+        tbxMaxERP->setText(eirp ? PowerText(EirpToErp(*eirp)) : QString());
         powerGuard_ = false;
     });
     tbxMaxERP->setText(QStringLiteral("0"));
@@ -505,9 +521,12 @@ void frmPropManager::BuildBestServerPage()
     connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
         if (writing_)
             return;
-        const double v = LeadingNumber(tbxBstSvrMax->text());
+        const auto typed = BoxNumber(tbxBstSvrMax->text());
+        if (!typed)
+            return;
+        const double v = *typed;
         gSigLevels[7][static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
-        const double f = LeadingNumber(tbxFreq->text());
+        const double f = Frequency();
         if (!ConvertsAt(f))
             return;
         gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
@@ -614,7 +633,8 @@ void frmPropManager::Init()
     const auto& s = PropMgr();
     const PropJobInputs in = LoadCoverageSettings(store, s.ownTitle);
     backColor_ = static_cast<std::int32_t>(
-        std::llround(LeadingNumber(store.GetSetting(s.clientTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"), 0))));
+        IntInRange(store.GetSetting(s.clientTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"), 0), 0, 0, 0xFFFFFF,
+                   s.clientTitle + QStringLiteral(" [Colors] cBackground")));
     for (std::size_t i = 0; i < 7; ++i)
         gSigLevels[i][0] = in.levels[i][0];
     if (gSigLevels[7][0] == 0.0f)
@@ -702,7 +722,7 @@ void frmPropManager::ShowSite()
     cboBinSize->blockSignals(true);
     cboBinSize->setCurrentIndex(item);
     cboBinSize->blockSignals(false);
-    SiteInfo.BinSize = LeadingNumber(cboBinSize->itemText(item)) / 3600.0;
+    SiteInfo.BinSize = kBinSeconds[static_cast<std::size_t>(item)] / 3600.0;
     SiteInfo.Lat = site.Lat;
     SiteInfo.Lon = site.Lon;
     SiteInfo.TxHeightAMSL = site.TxHeightAMSL;
@@ -851,11 +871,14 @@ void frmPropManager::optUnits_Click(int index)
 
 void frmPropManager::tbxGreaterThan_Change(int index)
 {
-    const double v = LeadingNumber(tbxGreaterThan[static_cast<std::size_t>(index)]->text());
+    const auto typed = BoxNumber(tbxGreaterThan[static_cast<std::size_t>(index)]->text());
+    if (!typed)
+        return;
+    const double v = *typed;
     const bool inRange = LevelUnits == 0 ? (v >= -30 && v <= 140) : (v >= -160 && v <= 10);
     if (!inRange)
         return;
-    const double f = LeadingNumber(tbxFreq->text());
+    const double f = Frequency();
     auto& row = gSigLevels[static_cast<std::size_t>(index)];
     row[static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
     if (ConvertsAt(f))
@@ -879,9 +902,41 @@ void frmPropManager::tbxGreaterThan_Validate(int index)
 
 void frmPropManager::updateSigStrength()
 {
-    const double f = LeadingNumber(tbxFreq->text());
+    const double f = Frequency();
     if (ConvertsAt(f))
         ConvertLevels(gSigLevels, LevelUnits, f);
+}
+
+double frmPropManager::Frequency() const { return BoxNumber(tbxFreq->text()).value_or(0.0); }
+
+bool frmPropManager::BoxesHoldNumbers()
+{
+    // The frequency may be left empty (the grid's own is used) and so may the best server's
+    // greatest level (40); the levels' range is the one the level boxes take in their unit.
+    const numberbox::Range level = LevelUnits == 0 ? numberbox::Range{-30, 140} : numberbox::Range{-160, 10};
+    const numberbox::Range ratio{-1000, 1000};
+    struct Box {
+        QLineEdit* box;
+        const char* name;
+        numberbox::Range range;
+        bool mayBeEmpty;
+    };
+    const Box boxes[] = {
+        {tbxFreq, "Frequency (MHz)", itm::kFrequency_MHz, true},
+        {tbxBstSvrMax, "Best Server Maximum Level", level, true},
+        {tbxCoChanModerate, "Co-Channel Moderate Interference (dB)", ratio, false},
+        {tbxCoChanSevere, "Co-Channel Severe Interference (dB)", ratio, false},
+        {tbx1stModerate, "1st Adjacent Isolation (dB)", ratio, false},
+        {tbx2ndModerate, "2nd Adjacent Isolation (dB)", ratio, false},
+        {tbx3rdModerate, "3rd Adjacent Isolation (dB)", ratio, false},
+    };
+    for (const Box& b : boxes) {
+        if (b.mayBeEmpty && b.box->text().trimmed().isEmpty())
+            continue;
+        if (!numberbox::Read(b.box, QString::fromLatin1(b.name), b.range))
+            return false;
+    }
+    return true;
 }
 
 PropJobInputs frmPropManager::Inputs() const
@@ -889,10 +944,10 @@ PropJobInputs frmPropManager::Inputs() const
     PropJobInputs in = DefaultInputs();
     if (gSelFile >= 0)
         in.pathLossFile = gPLFiles[static_cast<std::size_t>(gSelFile)].path;
-    in.erp_kw = LeadingNumber(tbxMaxERP->text());
+    in.erp_kw = BoxNumber(tbxMaxERP->text()).value_or(0.0);
     in.pattern = ShownPattern;
     // The frequency box is the site's frequency as the user keeps it (a set file may set it).
-    in.freq_mhz = LeadingNumber(tbxFreq->text());
+    in.freq_mhz = Frequency();
     if (!(in.freq_mhz > 0.0) && gSelFile >= 0)
         if (const auto head = ReadPathLossHeadFile(in.pathLossFile))
             in.freq_mhz = head->Site.Frequency;
@@ -902,14 +957,14 @@ PropJobInputs frmPropManager::Inputs() const
     for (std::size_t i = 1; i < 7; ++i)
         in.disabled[i] = cbxDisable[i]->isChecked();
     in.backColor = backColor_;
-    const double bst = LeadingNumber(tbxBstSvrMax->text());
-    in.bstSvrMax = static_cast<float>(tbxBstSvrMax->text().trimmed().isEmpty() ? 40.0 : bst);
-    in.intModerate = {static_cast<float>(LeadingNumber(tbxCoChanModerate->text())),
-                      static_cast<float>(LeadingNumber(tbx1stModerate->text())),
-                      static_cast<float>(LeadingNumber(tbx2ndModerate->text())),
-                      static_cast<float>(LeadingNumber(tbx3rdModerate->text()))};
-    in.intSevere = static_cast<float>(LeadingNumber(tbxCoChanSevere->text()));
-    in.keyFreq_mhz = static_cast<float>(LeadingNumber(tbxFreq->text()));
+    // The build refuses a box that is not one number first (BoxesHoldNumbers).
+    in.bstSvrMax = static_cast<float>(BoxNumber(tbxBstSvrMax->text()).value_or(40.0));
+    in.intModerate = {static_cast<float>(BoxNumber(tbxCoChanModerate->text()).value_or(0.0)),
+                      static_cast<float>(BoxNumber(tbx1stModerate->text()).value_or(0.0)),
+                      static_cast<float>(BoxNumber(tbx2ndModerate->text()).value_or(0.0)),
+                      static_cast<float>(BoxNumber(tbx3rdModerate->text()).value_or(0.0))};
+    in.intSevere = static_cast<float>(BoxNumber(tbxCoChanSevere->text()).value_or(0.0));
+    in.keyFreq_mhz = static_cast<float>(Frequency());
     in.census2010 = OpCensusYear[1]->isChecked();
     in.censusBlocks = OpPopRes[1]->isChecked();
     in.blockData = PropMgr().blocks;
@@ -947,10 +1002,12 @@ bool frmPropManager::cmdBitMap_Click()
     const QString grid = gPLFiles[static_cast<std::size_t>(gSelFile)].path;
     if (!QFileInfo::exists(grid))
         return false;
-    if (!(LeadingNumber(tbxMaxERP->text()) > 0.0)) {
+    if (!(BoxNumber(tbxMaxERP->text()).value_or(0.0) > 0.0)) {
         MsgBox(QStringLiteral("Invalid Power Setting!"), vbOKOnly);
         return false;
     }
+    if (!BoxesHoldNumbers())
+        return false;
     const QString name = GetPropagationFileName();
     if (name.isEmpty())
         return false;  // a cancelled dialog builds nothing
@@ -1123,6 +1180,8 @@ void frmPropManager::tbxRotation_Change()
 {
     const auto r = RotationFromText(tbxRotation->text());
     if (!r) {
+        if (!BoxNumber(tbxRotation->text()) && StillTyping(tbxRotation->text()))
+            return;  // "-" on the way to "-90"
         tbxRotation->setText(QString::number(lastRotation_));
         return;
     }

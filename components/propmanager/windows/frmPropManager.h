@@ -157,6 +157,11 @@ private:
     void SetSwatch(int index, std::int32_t color);
     void PickColor(int index);
     void ShowSite();
+    // The frequency box's number, 0 when it holds none.
+    double Frequency() const;
+    // Every number box the build reads holds one number in what it takes, or the first that does
+    // not is refused by its name (the power box keeps its own refusal).
+    bool BoxesHoldNumbers();
 
     std::vector<PLFile_Type> gPLFiles;
     SigLevels gSigLevels{};

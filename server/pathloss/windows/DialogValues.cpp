@@ -19,33 +19,4 @@ void InitializeAMSL(SiteValues& v, const ElevationLookup& lookup, const std::fun
     v.SiteElevation = static_cast<float>(*ground);
 }
 
-std::optional<double> ParseLeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    QString digits;
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) digits += t[i++];
-    bool any = false, point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit()) {
-            digits += c;
-            any = true;
-        } else if (c == QLatin1Char(',') && !point && any) {
-            continue;  // thousands separator
-        } else if (c == QLatin1Char('.') && !point) {
-            digits += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return std::nullopt;
-    bool ok = false;
-    const double d = digits.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-
-double ParseNumber(const QString& text) { return ParseLeadingNumber(text).value_or(0.0); }
-
 }  // namespace pathloss

@@ -28,10 +28,4 @@ using ElevationLookup = std::function<std::optional<double>(double lat_deg, doub
 // followed by what `detail` says (which tile is missing and where it goes), when it says anything.
 void InitializeAMSL(SiteValues& v, const ElevationLookup& lookup, const std::function<QString()>& detail = {});
 
-// The number a text begins with, after blanks: sign, digits with thousands commas, a point and
-// decimals ("1,500." 1500, "15 Second" 15, "1234 m AMSL" 1234); nullopt when it begins with none.
-std::optional<double> ParseLeadingNumber(const QString& text);
-// The same, 0 for a text that begins with no number.
-double ParseNumber(const QString& text);
-
 }  // namespace pathloss

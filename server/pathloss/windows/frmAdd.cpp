@@ -5,8 +5,11 @@
 
 #include "components/tools/latlon/QVXLatLon.h"
 
+#include "app/core/windows/NumberBox.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
@@ -84,11 +87,12 @@ QString Conductivity(double v)
 // "###.##": at most two decimals.
 QString UpToTwo(double v) { return QString::number(std::round(v * 100.0) / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
 
+// A box's text while it is typed: taken when it is one number, else the job keeps what it had
+// and Apply refuses the text by the box's name.
 std::optional<double> Plain(const QString& text)
 {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
 QLineEdit* Edit(const char* name, QWidget* parent, int max_length = 0)
@@ -255,9 +259,11 @@ QWidget* frmAdd::StationPage()
 
     connect(tbxID, &QLineEdit::textEdited, this, [this](const QString& t) { head.Site.ID = t.trimmed().toStdString(); });
     connect(tbxFreq, &QLineEdit::textEdited, this,
-            [this](const QString& t) { head.Site.Frequency = static_cast<float>(ParseNumber(t)); });
-    connect(tbxTermHt, &QLineEdit::textEdited, this,
-            [this](const QString& t) { head.Site.RxHeightAGL = static_cast<float>(ParseNumber(t)); });
+            [this](const QString& t) { if (const auto v = Plain(t)) head.Site.Frequency = static_cast<float>(*v); });
+    connect(tbxTermHt, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (const auto v = Plain(t)) head.Site.RxHeightAGL = static_cast<float>(*v);
+        else if (t.trimmed().isEmpty()) head.Site.RxHeightAGL = 0.0f;  // shown empty, as 0 is
+    });
     // A half left empty reads as "no position" and keeps the last value.
     connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] {
         const double lat = QVXLatLon1->LatDDeg();
@@ -469,7 +475,9 @@ QWidget* frmAdd::BoundaryPage()
     connect(optBound[0], &QRadioButton::clicked, this, [this] { SelectBound(0); });
     connect(optBound[1], &QRadioButton::clicked, this, [this] { SelectBound(1); });
     connect(tbxRadius, &QLineEdit::textEdited, this, [this](const QString& t) {
-        head.Site.Radius = static_cast<std::int16_t>(std::nearbyint(std::clamp(ParseNumber(t), 0.0, 999.0)));
+        const auto v = t.trimmed().isEmpty() ? std::optional<double>(0.0) : Plain(t);  // 0 is shown empty
+        if (!v) return;
+        head.Site.Radius = static_cast<std::int16_t>(std::nearbyint(std::clamp(*v, 0.0, 999.0)));
         UpdateRadiusBd();
         if (boxIndex_ == 1) ShowCorners();
         UpdateVals();
@@ -571,7 +579,9 @@ void frmAdd::Init()
     cmdStationHt->setText(head.Site.TxHeightAMSL > -9.0f || head.Site.TxHeightAMSL < -9.0f
                               ? QString::number(std::llround(head.Site.TxHeightAMSL)) + QStringLiteral(" m AMSL")
                               : QStringLiteral("Set"));
-    SetText(tbxFreq, QLocale(QLocale::English).toString(std::round(head.Site.Frequency * 10.0) / 10.0, 'f',
+    QLocale plain(QLocale::English);
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);  // the box reads back what it shows
+    SetText(tbxFreq, plain.toString(std::round(head.Site.Frequency * 10.0) / 10.0, 'f',
                                                         std::fmod(std::round(head.Site.Frequency * 10.0), 10.0) == 0 ? 0 : 1));
     if (antAMSL > -999.0f) site.AntAMSL = antAMSL;
 
@@ -682,7 +692,7 @@ void frmAdd::ShowCorners()
 
 void frmAdd::UpdateRadiusBd()
 {
-    const double r = ParseNumber(tbxRadius->text());
+    const double r = head.Site.Radius;
     const double d = std::sqrt(r * r + r * r);
     GeoCalc& g = GeoCalc::Instance();
     g.DestinationPoint(site.SiteLat, site.SiteLon, boxes_[1][0], boxes_[1][2], d, 45.0);
@@ -709,16 +719,45 @@ bool frmAdd::ValidateBoundary()
     return false;
 }
 
+bool frmAdd::BoxesHoldNumbers()
+{
+    // The ranges are the job check's, but the radius, which the window itself holds to 999 km. A
+    // receiver height or radius of 0 is shown empty (Whole), so those two boxes may be left so.
+    struct Box {
+        QLineEdit* box;
+        const char* name;
+        numberbox::Range range;
+        bool emptyIsZero;
+    };
+    const Box boxes[] = {
+        {tbxFreq, "Frequency (MHz)", itm::kFrequency_MHz, false},
+        {tbxTermHt, "Receiver AGL (meters)", {0, 11000}, true},
+        {tbxRadius, "Radius (km)", {0, 999}, true},
+        {tbxCond, "Ground Conductivity (S/m)", {0, 100, true}, false},
+        {tbxDie, "Ground Dielectric", {itm::kPermittivity.least, 100}, false},
+        {tbxConf, "Confidence (%)", {1, 99}, false},
+        {tbxRel, "Reliability (%)", {1, 99}, false},
+        {tbxSurfRefract, "Surface Refractivity (N-units)", itm::kRefractivity_N, false},
+    };
+    for (const Box& b : boxes) {
+        if (!b.box->isEnabled() || (b.emptyIsZero && b.box->text().trimmed().isEmpty())) continue;
+        if (!numberbox::Read(b.box, QString::fromLatin1(b.name), b.range)) return false;
+    }
+    return true;
+}
+
 bool frmAdd::Apply()
 {
     applied = false;
+    if (!BoxesHoldNumbers()) return false;
     if (!ValidateBoundary()) return false;
     head.North = boxes_[boxIndex_][0];
     head.South = boxes_[boxIndex_][1];
     head.East = boxes_[boxIndex_][2];
     head.West = boxes_[boxIndex_][3];
+    // The height is queued in whole metres, as its button shows it.
     if (cmdStationHt->text() != QLatin1String("Set"))
-        head.Site.TxHeightAMSL = static_cast<float>(ParseNumber(cmdStationHt->text()));
+        head.Site.TxHeightAMSL = static_cast<float>(std::llround(head.Site.TxHeightAMSL));
     head.Site.ID = tbxID->text().toStdString();
     UpdateCurrentInfo(store_, clientApp_, head);
     applied = true;
@@ -727,6 +766,7 @@ bool frmAdd::Apply()
 
 void frmAdd::OK()
 {
+    if (!BoxesHoldNumbers()) return;  // the box is named; the job is not failed, only not made yet
     if (!Apply()) {
         MsgBox(QStringLiteral("Failed to Create File."), vbOKOnly + vbExclamation);
         return;

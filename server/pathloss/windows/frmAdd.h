@@ -54,6 +54,9 @@ public:
     void UpdateRadiusBd();
     void UpdateVals();
     void SelectBound(int kind);
+    // Every number box holds one number in what it takes, or the first that does not is refused
+    // by its name and gets the focus.
+    bool BoxesHoldNumbers();
     bool Apply();
     void OK();
     void Cancel();

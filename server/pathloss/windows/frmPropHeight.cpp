@@ -1,7 +1,9 @@
 #include "server/pathloss/windows/frmPropHeight.h"
 #include "server/pathloss/windows/ServerPlaces.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QGridLayout>
@@ -45,6 +47,20 @@ QLineEdit* Box(const char* name, QWidget* parent)
 }
 
 bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+// What each box is called and takes when its text is no number; a number outside it keeps the
+// dialog's own range message.
+struct BoxTakes {
+    const char* name;
+    numberbox::Range range;
+};
+BoxTakes Takes(const QLineEdit* box)
+{
+    const QString n = box->objectName();
+    if (n == QLatin1String("tbxAMSL")) return {"Antenna Height Above Mean Sea-Level (meters)", {-500, 11000}};
+    if (n == QLatin1String("tbxAGL")) return {"Antenna Height above Ground (meters)", {0, 2000}};
+    return {"Site Elevation (meters AMSL)", {-500, 9000}};
+}
 
 }  // namespace
 
@@ -185,10 +201,26 @@ void frmPropHeight::SelectMethod(int index)
     fraRightHeight->setEnabled(index == 1);
 }
 
-bool frmPropHeight::ValidateAMSL()
+std::optional<double> frmPropHeight::Typed(QLineEdit* box, bool tell)
+{
+    const textnumber::Reading r = textnumber::Read(box->text().toStdString());
+    if (r.ok()) return r.value;
+    if (tell) {
+        const BoxTakes t = Takes(box);
+        numberbox::Read(box, QString::fromLatin1(t.name), t.range);
+    } else if (v_.SiteElevation >= -500.0f) {
+        // Not taken, and OK is left to say why when it is pressed.
+        cmdOK->setEnabled(true);
+    }
+    return std::nullopt;
+}
+
+bool frmPropHeight::ValidateAMSL(bool tell)
 {
     if (tbxAMSL->text().trimmed().isEmpty() || tbxAMSL->text() == kNotUsed) return true;
-    const double n = ParseNumber(tbxAMSL->text());
+    const std::optional<double> typed = Typed(tbxAMSL, tell);
+    if (!typed) return false;
+    const double n = *typed;
     if (!InRange(n, -500.0, 11000.0)) {
         MsgBox(QStringLiteral("Antenna AMSL must be between -500 and 11,000 meters"), vbOKOnly + vbInformation,
                QStringLiteral("Value out of Range"));
@@ -200,10 +232,12 @@ bool frmPropHeight::ValidateAMSL()
     return true;
 }
 
-bool frmPropHeight::ValidateAGL()
+bool frmPropHeight::ValidateAGL(bool tell)
 {
     if (tbxAGL->text().trimmed().isEmpty() || tbxAGL->text() == kNotUsed) return true;
-    const double n = ParseNumber(tbxAGL->text());
+    const std::optional<double> typed = Typed(tbxAGL, tell);
+    if (!typed) return false;
+    const double n = *typed;
     if (!InRange(n, 0.0, 2000.0)) {
         // Told once, refused every time, until a valid height is accepted.
         if (!aglWarned_)
@@ -223,7 +257,9 @@ bool frmPropHeight::ValidateAGL()
 bool frmPropHeight::ValidateSite()
 {
     if (tbxSite->text().trimmed().isEmpty() || tbxSite->text() == kNotUsed) return true;
-    const double n = ParseNumber(tbxSite->text());
+    const std::optional<double> typed = Typed(tbxSite, true);
+    if (!typed) return false;
+    const double n = *typed;
     if (!InRange(n, -500.0, 9000.0)) {
         MsgBox(QStringLiteral("Site elevation must be between -500 and 9000 meters"), vbOKOnly + vbInformation,
                QStringLiteral("Value out of Range"));
@@ -256,8 +292,9 @@ void frmPropHeight::UpdateForm()
     }
     if (!named->text().trimmed().isEmpty()) {
         updating_ = true;
-        const double n = ParseNumber(named->text());
-        if (!std::isfinite(n) || std::fabs(n) > std::numeric_limits<float>::max()) {
+        const textnumber::Reading r = textnumber::Read(named->text().toStdString());
+        const double n = r.value;
+        if (!r.ok() || std::fabs(n) > std::numeric_limits<float>::max()) {
             updating_ = false;
             cmdOK->setEnabled(false);
             lastEdit_.clear();
@@ -295,8 +332,8 @@ void frmPropHeight::UseDEM()
 void frmPropHeight::OK()
 {
     // The box being left is checked first; a refused value keeps the dialog open.
-    if (lastTyped_ == tbxAMSL && !ValidateAMSL()) return;
-    if (lastTyped_ == tbxAGL && !ValidateAGL()) return;
+    if (lastTyped_ == tbxAMSL && !ValidateAMSL(true)) return;
+    if (lastTyped_ == tbxAGL && !ValidateAGL(true)) return;
     if (lastTyped_ == tbxSite && !ValidateSite()) return;
     if (!cmdOK->isEnabled()) return;
     pathloss::SavePlace(this);

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,9 +27,11 @@ public:
     // Refills the site boxes for the current site; false when no terrain covers it.
     bool AddNewSite();
     void UpdateForm();
-    // Each box's acceptance; false when the value is refused.
-    bool ValidateAMSL();
-    bool ValidateAGL();
+    // Each box's acceptance; false when the value is refused. A text that is not one whole number
+    // ("5abc", "2OOO") is never taken; it is refused by the box's name when `tell` (at OK, and
+    // when the site box is left), and only not taken while it is being typed ("-", "1e").
+    bool ValidateAMSL(bool tell = false);
+    bool ValidateAGL(bool tell = false);
     bool ValidateSite();
     void SelectMethod(int index);
     void UseDEM();
@@ -53,6 +57,7 @@ protected:
 
 private:
     void SetBox(QLineEdit* box, const QString& text);
+    std::optional<double> Typed(QLineEdit* box, bool tell);
 
     SiteValues& v_;
     ElevationLookup lookup_;

@@ -108,6 +108,39 @@ TEST(ContourImport, GcFile)
     EXPECT_THROW(ReadGCContour(Con("40,xx,0,75,15,0", "0,12\n"), QString()), ContourImportError);
     EXPECT_THROW(ReadGCContour(Con("40,30,0,75,15,0", ""), QString()), ContourImportError);
     EXPECT_THROW(ReadGCContour("2,M\n", QString()), ContourImportError);
+    // A centre field that only begins with a number is no centre (before, "4O" was 4 degrees).
+    EXPECT_THROW(ReadGCContour(Con("4O,30,0,75,15,0", "0,12\n"), QString()), ContourImportError);
+    EXPECT_THROW(ReadGCContour(Con("40,30,0,75x,15,0", "0,12\n"), QString()), ContourImportError);
+    EXPECT_DOUBLE_EQ(ReadGCContour(Con("+40,30,0,\t75 ,15,0", "0,12\n"), QString()).Lon, -75.25);
+}
+
+// The station lines of a text AM contour are each one number (the level with its unit), or the
+// file is refused; before, "35.25x" was a latitude of 35.25 and "2OOO" one of 2.
+TEST(ContourImport, AmvStationFieldsAreWholeNumbers)
+{
+    const auto amv = [](const char* level, const char* lat) {
+        return QByteArray("Orbalyx contour file Start.\r\nKAAA Night\r\n") + level + "\r\nAM\r\nFF,0,0\r\n" + lat +
+               "\r\n-97.5\r\n0,10\r\n";
+    };
+    struct Case {
+        const char* level;
+        const char* lat;
+        bool read;
+    };
+    const Case cases[] = {{"0.5 mV/m", "2OOO", false},  {"0.5 mV/m", "00x10", false}, {"0.5 mV/m", "35.25x", false},
+                          {"0.5 mV/m", "+35.25", true}, {"0.5 mV/m", " \t35.25 ", true}, {"0.5 mV/m", "1e400", false},
+                          {"0.5 mV/m", "12,5", false},  {"5abc mV/m", "35.25", false}, {"+0.5 mV/m", "35.25", true},
+                          {"0.5", "35.25", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " / " + c.lat);
+        if (c.read) {
+            const ImportedContour r = ReadAMVContour(amv(c.level, c.lat), QStringLiteral("k.amv"));
+            EXPECT_FLOAT_EQ(r.mVm, 0.5f);
+            EXPECT_DOUBLE_EQ(r.Lat, 35.25);
+        } else {
+            EXPECT_THROW(ReadAMVContour(amv(c.level, c.lat), QStringLiteral("k.amv")), ContourImportError);
+        }
+    }
 }
 
 TEST(ContourImport, AmcFileUsesEveryAzimuthAndRefusesTruncation)

@@ -109,6 +109,34 @@ TEST_F(ContourOptionsTest, BadKeyTakesItsDefaultAndIsNotWrittenOver)
     EXPECT_EQ(Get("Con_Color0"), QStringLiteral("123"));
 }
 
+// A stored option is its whole text or it is refused and told, its default taken; before, "2OOO"
+// points per radial were 2 and "5abc" five.
+TEST_F(ContourOptionsTest, AnOptionThatIsNotOneNumberIsToldAndTakesItsDefault)
+{
+    struct Case {
+        const char* stored;
+        int shown;  // Con_NumPoints, default 51
+        bool told;
+    };
+    const Case cases[] = {{"2OOO", 51, true},  {"00x10", 51, true}, {"5abc", 51, true},  {"+120", 120, false},
+                          {" \t120 ", 120, false}, {"1e-400", 51, true}, {"1e400", 51, true}, {"12,5", 51, true},
+                          {"1.2e2", 120, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Put("Con_NumPoints", c.stored);
+        Put("Con_Color0", c.stored);
+        ContourOptions o;
+        const QStringList problems = o.Load(*store, kApp, QStringLiteral("0"));
+        EXPECT_EQ(o.Int(QStringLiteral("Con_NumPoints")), c.shown);
+        EXPECT_EQ(o.Int(QStringLiteral("Con_Color0")), c.told ? 65535 : c.shown);
+        ASSERT_EQ(problems.size(), c.told ? 2 : 0) << problems.join(QLatin1Char('\n')).toStdString();
+        if (c.told) {
+            EXPECT_TRUE(problems[0].contains(QStringLiteral("Con_NumPoints")) ||
+                        problems[1].contains(QStringLiteral("Con_NumPoints")));
+        }
+    }
+}
+
 TEST_F(ContourOptionsTest, TerrainSourceWithoutDataFallsBackAndSaysSo)
 {
     const std::vector<TerrainChoice> choices = {{0, QStringLiteral("No 1-sec Data")},

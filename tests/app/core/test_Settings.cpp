@@ -330,13 +330,20 @@ TEST_F(SettingsTest, WholeNumberSettingsOutOfRangeFallBackAndAreLoggedOnce)
         {"2147483648", 1, 7, 5, 5, true},
         {"2147483648", 0, 2147483647, 9, 9, true},
         {"-1", 0, 0xFFFFFF, 255, 255, true},
-        {"1e400", 0, 100, 4, 4, true},   // beyond a double: Val reads 0, not a zero
+        {"1e400", 0, 100, 4, 4, true},   // beyond a double
+        {"1e-400", 0, 100, 4, 4, true},  // nearer 0 than a double holds, not 0
         {"abc", 0, 100, 4, 4, true},
         {"0", 0, 100, 4, 0, false},
         {" -0.0e3", -5, 100, 4, 0, false},
         {"7", 1, 7, 5, 7, false},
         {"6.9", 1, 7, 5, 6, false},       // cut toward zero, as the reads always were
-        {"3 km", 1, 7, 5, 3, false},
+        {"3 km", 1, 7, 5, 5, true},       // the whole text is the number, not its head
+        {"2OOO", 0, 9999, 5, 5, true},    // letters O
+        {"00x10", 0, 100, 5, 5, true},
+        {"5abc", 0, 100, 7, 7, true},
+        {"12,5", 0, 100, 7, 7, true},
+        {"+95", 0, 100, 7, 95, false},
+        {" \t95 ", 0, 100, 7, 95, false},
         {"", 1, 7, 5, 5, false},          // nothing stored is no damage
     };
     // Only what this test appends counts: the log may hold earlier runs.

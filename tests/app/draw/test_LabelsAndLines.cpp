@@ -124,6 +124,12 @@ TEST_F(LabelsAndLines, DefaultArrowClampsStoredSettings)
         // Beyond a float (a plain conversion was undefined): clamped first.
         {"ArrowWeight", "1e308", 5, "8", 2, 0}, {"ArrowWeight", "-1e308", 5, "1", 2, 0},
         {"ArrowHead", "1e308", 5, "1", 3, 0},   {"ArrowHead", "-1e308", 5, "1", 0, 0},
+        // The whole text or the default: no head of it is the setting.
+        {"ArrowWeight", "2OOO", 5, "1", 2, 0},  {"ArrowWeight", "5abc", 5, "1", 2, 0},
+        {"ArrowWeight", "00x10", 5, "1", 2, 0}, {"ArrowWeight", "+3", 5, "3", 2, 0},
+        {"ArrowWeight", " \t3 ", 5, "3", 2, 0}, {"ArrowWeight", "1e-400", 5, "1", 2, 0},
+        {"ArrowWeight", "1e400", 5, "1", 2, 0}, {"ArrowWeight", "12,5", 5, "1", 2, 0},
+        {"ArrowStyle", "2abc", 5, "1", 2, 0},   {"ArrowHead", "3x", 5, "1", 2, 0},
     };
     for (const auto& c : cases) {
         SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Map"));

@@ -42,21 +42,10 @@ protected:
     QString db;
 };
 
-TEST(Markers, UnitsAndRingRadius)
+TEST(Markers, Units)
 {
     EXPECT_EQ(MarkerUnits(30.5), 439200);
     EXPECT_EQ(MarkerUnits(-84.25), -1213200);
-    struct Case {
-        const char* typed;
-        const char* shown;
-        std::int32_t units;
-    } cases[] = {{"-5", "5", 500},       {"500", "420.00", 42000}, {"", "", 0},
-                 {"420", "420", 42000}, {"12.345", "12.345", 1234}, {"abc", "abc", 0}};
-    for (const Case& c : cases) {
-        const QString shown = ValidRingRadiusText(QString::fromLatin1(c.typed));
-        EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << c.typed;
-        EXPECT_EQ(RingRadiusUnits(shown), c.units) << c.typed;
-    }
 }
 
 TEST_F(MarkerTest, DuplicatesCompareNamesExactlyButWithoutCase)
@@ -159,7 +148,11 @@ TEST_F(MarkerTest, OkRefusesARingRadiusOutOfRangeAndStoresNothing)
     };
     const Case cases[] = {{"-5", true, -1},  {"", true, -1},     {"nan", true, -1}, {"1e309", true, -1},
                           {"420.01", true, -1}, {"500", true, -1}, {"0", true, 0},  {"420", true, 42000},
-                          {"12.345", true, 1234}, {"", false, 0}};
+                          {"12.345", true, 1234}, {"", false, 0},
+                          // the whole text or nothing: no head of it is a radius
+                          {"2OOO", true, -1}, {"00x10", true, -1}, {"5abc", true, -1}, {"+95", true, 9500},
+                          {" \t95 ", true, 9500}, {"1e-400", true, -1}, {"1e400", true, -1}, {"12,5", true, -1},
+                          {"5abc", false, 0}, {"+95", false, 9500}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -174,7 +167,10 @@ TEST_F(MarkerTest, OkRefusesARingRadiusOutOfRangeAndStoresNothing)
         w->cmdOK->click();
         if (c.stored < 0) {
             ASSERT_EQ(msg->asked().size(), 1u);
-            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Ring Radius (km)")));
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Ring Radius (km)")) ||
+                        (QString::fromLatin1(c.typed).contains(QLatin1Char(',')) &&
+                         msg->asked()[0].text.contains(QStringLiteral("decimal point"))))
+                << msg->asked()[0].text.toStdString();
             EXPECT_EQ(Rows(), before);
             ASSERT_EQ(frmMarkerAdd::Instance(), w);
             EXPECT_EQ(w->tbxRingRad->text(), QString::fromLatin1(c.typed));

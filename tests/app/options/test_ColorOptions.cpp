@@ -162,7 +162,7 @@ TEST_F(ColorOptionsTest, StoredValuesAreReadByTheirRulesAndUnreadableColoursKept
         const char* afterOk;
     };
     const Case cases[] = {{"cLonLat", "teal", 0, "teal"},   // unreadable: shown black, kept
-                          {"cCounty", "255.5", 256, "256"}, {"cHydro", "2.5", 2, "2"}, {"cRailr", "42 red", 42, "42"}};
+                          {"cCounty", "255.5", 256, "256"}, {"cHydro", "2.5", 2, "2"}, {"cRailr", "42 red", 0, "42 red"}};  // not one number: as "teal"
     for (const Case& c : cases)
         Store("Colors", c.key, c.stored);
     Store("Colors", "gPopMax", "30000");
@@ -200,13 +200,25 @@ TEST_F(ColorOptionsTest, TypedPopulationMinimumAndAutoScaleWithoutAMap)
         const char* answer;
         int minimum;
     };
-    const Case cases[] = {{"150", 150}, {"", 0}, {"-20", 0}, {"abc", 0}, {"20000", 20000}, {"25000", 19999}};
+    // A text that is not one number is refused by name and the stored minimum (200) stays.
+    const Case cases[] = {{"150", 150}, {"", 0},     {"-20", 0},   {"abc", 200},  {"20000", 20000}, {"25000", 19999},
+                          {"2OOO", 200}, {"5abc", 200}, {"+150", 150}, {" \t150 ", 150}, {"1e400", 200}, {"12,5", 200}};
+    auto said = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService saidScope{said};
     for (const Case& c : cases) {
+        SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("gPopMin"),
+                                              QStringLiteral("200"));
         frmOptionsColor f;
+        said->Clear();
+        const int slider = f.sldPopMin->value();
         f.SetPopMinTyped(QString::fromLatin1(c.answer));
         EXPECT_EQ(f.PopMin(), c.minimum) << c.answer;
-        EXPECT_EQ(f.sldPopMin->value(), 0) << c.answer;   // the slider stays
-        EXPECT_TRUE(f.UnderlayChanged());
+        EXPECT_EQ(said->asked().size(), c.minimum == 200 ? 1u : 0u) << c.answer;
+        if (!said->asked().empty()) {
+            EXPECT_TRUE(said->asked()[0].text.startsWith(QStringLiteral("Minimum population \"") + QString::fromLatin1(c.answer).trimmed() + QStringLiteral("\" is not taken")));
+        }
+        EXPECT_EQ(f.sldPopMin->value(), slider) << c.answer;   // the slider stays
+        EXPECT_EQ(f.UnderlayChanged(), c.minimum != 200) << c.answer;  // a refusal changes nothing
         EXPECT_FALSE(f.ColorBarP->pixmap().isNull());
     }
     auto boxes = std::make_shared<ScriptedMsgBoxService>();

@@ -40,16 +40,16 @@ protected:
 
 }  // namespace
 
-TEST(OptionValues, LeadingNumbersRoundHalfToEven)
+TEST(OptionValues, WholeTextNumbersRoundHalfToEven)
 {
     struct Case {
         const char* text;
         std::optional<long> whole;
     };
-    const Case cases[] = {{"2.5", 2}, {"3.5", 4}, {"5 wide", 5}, {"-1.5", -2}, {"", std::nullopt},
-                          {"abc", std::nullopt}, {".", std::nullopt}, {" 7 ", 7}};
+    const Case cases[] = {{"2.5", 2}, {"3.5", 4}, {"5 wide", std::nullopt}, {"-1.5", -2}, {"", std::nullopt},
+                          {"abc", std::nullopt}, {".", std::nullopt}, {" 7 ", 7}, {"+7", 7}, {"2OOO", std::nullopt}};
     for (const Case& c : cases)
-        EXPECT_EQ(optionvalues::LeadingWhole(QString::fromLatin1(c.text)), c.whole) << c.text;
+        EXPECT_EQ(optionvalues::OptionWhole(QString::fromLatin1(c.text)), c.whole) << c.text;
 }
 
 TEST_F(LineWeightsTest, LoadsRoundsAndWritesBackOnlyWhatItRead)

@@ -91,6 +91,30 @@ TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
 // The stored terrain source is shown even where it has no data (GLOBE and
 // the FCC's tiles do not ship; the NED tiles do): its "No ... Data" entry,
 // never an empty box; OK keeps the source.
+// A stored size or scale is its whole text or the window shows its default; before, "5abc"
+// twips showed the least size (read as 5) and "2OOO" a scale of 2 km.
+TEST_F(MapOptionsTest, AStoredSizeOrScaleThatIsNotOneNumberShowsItsDefault)
+{
+    struct Case {
+        const char* stored;
+        const char* height;  // tbxMapHt from HeightTwips
+        const char* scale;   // tbxManScale from MapScaleVal
+    };
+    const Case cases[] = {{"2OOO", "5.000", "600"},          {"00x10", "5.000", "600"},
+                          {"5abc", "5.000", "600"},          {"+14400", "10.000", "14400"},
+                          {" \t14400 ", "10.000", "14400"}, {"1e-400", "5.000", "600"},
+                          {"1e400", "5.000", "600"},         {"12,5", "5.000", "600"},
+                          {"1.44e4", "10.000", "14400"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Store("Map", "HeightTwips", c.stored);
+        Store("Map", "MapScaleVal", c.stored);
+        frmOptionsMap f;
+        EXPECT_EQ(f.tbxMapHt->text(), QString::fromLatin1(c.height));
+        EXPECT_EQ(f.tbxManScale->text(), QString::fromLatin1(c.scale));
+    }
+}
+
 TEST_F(MapOptionsTest, TheTerrainSourceWithoutDataIsShownByItsOwnEntry)
 {
     const std::pair<const char*, const char*> cases[] = {

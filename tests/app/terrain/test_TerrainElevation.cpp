@@ -715,3 +715,20 @@ TEST_F(TerrainTest, CornersMixingAVoidWithNoDataReadNoDataInEveryOrder)
     int step = 0;
     EXPECT_EQ(FccElevation(*tile, 2, 41.0 - 0.1 * s, -105.0 + inBand, step), kVoidCell);
 }
+
+// The points per radial are the stored text read whole, or the default 300 (logged once); before,
+// "2OOO" was 2 points and "5abc" 5.
+TEST_F(TerrainTest, PointsPerRadialAreTheWholeStoredTextOrTheDefault)
+{
+    struct Case {
+        const char* stored;
+        int points;
+    };
+    const Case cases[] = {{"2OOO", 300}, {"00x10", 300}, {"5abc", 300}, {"+37", 37},  {" \t37 ", 37},
+                          {"1e-400", 300}, {"1e400", 300}, {"12,5", 300}, {"3.7e1", 37}, {"36.5", 36}};
+    for (const Case& c : cases) {
+        Set("Con_NumPoints", c.stored);
+        EXPECT_EQ(PointsSetting(300), c.points) << c.stored;
+        EXPECT_EQ(RoundHalfEven(ContourNumber(QStringLiteral("Con_NumPoints"), 300)), c.points) << c.stored;
+    }
+}

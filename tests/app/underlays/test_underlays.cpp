@@ -768,7 +768,9 @@ TEST(Population, AColourRangeAboveSixteenBitsIsReadWhole)
     const struct {
         const char* text;
         std::int32_t value;
-    } cases[] = {{"40000", 40000}, {" 250.6 persons", 251}, {"none", 0}, {"-32769", -32769}};
+    } cases[] = {{"40000", 40000}, {" 250.6 ", 251}, {"-32769", -32769},
+                 // not one number: the default, never the number the text begins with
+                 {" 250.6 persons", 20000}, {"none", 20000}, {"2OOO", 20000}, {"+40000", 40000}};
     for (const auto& c : cases) {
         Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMax"), QString::fromLatin1(c.text));
         EXPECT_EQ(ColourSetting(QStringLiteral("gPopMax"), 20000), c.value) << c.text;

@@ -57,7 +57,7 @@ TEST(AntPattern, RotatesClockwiseAndFloorsTheField)
     EXPECT_DOUBLE_EQ(r[45], 0.015);
     struct Case { const char* text; std::optional<int> deg; };
     for (const Case& c : {Case{"-90", 270}, Case{"30", 30}, Case{"360", std::nullopt}, Case{"-360", std::nullopt},
-                          Case{"abc", 0}, Case{"359.5", std::nullopt}, Case{"180.5", 180}})
+                          Case{"abc", std::nullopt}, Case{"30abc", std::nullopt}, Case{"+30", 30}, Case{"359.5", std::nullopt}, Case{"180.5", 180}})
         EXPECT_EQ(RotationFromText(QString::fromLatin1(c.text)), c.deg) << c.text;
 }
 

@@ -306,6 +306,10 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
         {Haat, "3000.5", "HAAT (meters)"},
         // Below the curves' first TV channel; TV channel 6 is taken.
         {Chan, "1", "Channel"},           {Chan, "6", nullptr},
+        // The whole text or a refusal by name, never the number it begins with.
+        {Erp, "2OOO", "ERP (kW)"},        {Erp, "5abc", "ERP (kW)"},        {Haat, "00x10", "HAAT (meters)"},
+        {Erp, "1e-400", "ERP (kW)"},      {Level, "1e400", "Signal Level"}, {Erp, "+95", nullptr},
+        {Erp, " \t95 ", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in box " + std::to_string(c.box));
@@ -338,6 +342,15 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
             ContourEngine().gContours[1] = before;
         }
     }
+    // A height left that only begins with a number moves the antenna nowhere (before, "2OOO" put
+    // it 2 m above average terrain at once).
+    frmEditContour f;
+    f.show();
+    const QString amsl = f.lblAntAMSL->text();
+    f.tbxAntHAAT->setText(QStringLiteral("2OOO"));
+    emit f.tbxAntHAAT->textEdited(f.tbxAntHAAT->text());
+    emit f.tbxAntHAAT->editingFinished();
+    EXPECT_EQ(f.lblAntAMSL->text(), amsl);
 }
 
 // Every number box of "Manual Contour": a text it cannot take is refused by

@@ -534,8 +534,9 @@ TEST_F(ManagerTest, MultiEditDialog)
     EXPECT_FALSE(m->Checked[4]->isChecked());
 
     const QString erpShown = m->tbxERP->text();
-    m->tbxERP->setText(QStringLiteral("abc"));
-    EXPECT_FLOAT_EQ(m->Working().mERP, 0.0f);
+    const float erpHeld = m->Working().mERP;
+    m->tbxERP->setText(QStringLiteral("abc"));  // no number: not taken (Apply refuses it by name)
+    EXPECT_FLOAT_EQ(m->Working().mERP, erpHeld);
     EXPECT_TRUE(m->Checked[2]->isChecked());
     m->Checked[2]->setChecked(false);
     m->Checked_Click();
@@ -864,6 +865,52 @@ TEST_F(ManagerTest, MouseContourWindowAddsAContourAtEachClick)
         EXPECT_EQ(frmMouseContour::Instance(), nullptr);
     }
     EXPECT_EQ(mouse, (std::vector<bool>{true, false}));
+    frmMouseContour::JobClass() = keepClass;
+    frmMouseContour::MapMouse() = keepMouse;
+}
+
+// Each box of the contour-at-the-mouse window is its whole text or the click is refused by the
+// box's name and draws nothing; before, "5abc" drew a 5 kW contour and "2OOO" one of 2 kW.
+TEST_F(ManagerTest, AMouseContourBoxIsItsWholeTextOrTheClickIsRefused)
+{
+    auto keepClass = frmMouseContour::JobClass();
+    auto keepMouse = frmMouseContour::MapMouse();
+    frmMouseContour::JobClass() = [] { return QStringLiteral("B1"); };
+    frmMouseContour::MapMouse() = [](bool) {};
+    struct Case {
+        const char* typed;
+        float erp;  // 0: refused
+    };
+    const Case cases[] = {{"2OOO", 0}, {"00x10", 0}, {"5abc", 0}, {"+9.5", 9.5f}, {" \t9.5 ", 9.5f},
+                          {"1e-400", 0}, {"1e400", 0}, {"", 0},     {"12,5", 0},    {"0.95e1", 9.5f}};
+    {
+        frmMouseContour w;
+        double lon = -97.4;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            msg->Clear();
+            const std::size_t before = ContourEngine().gContours.size();
+            w.tbxERP->setText(QString::fromLatin1(c.typed));
+            lon += 0.05;  // each click far enough from the last
+            const bool drawn = w.MapClick(41.25, lon);
+            if (c.erp > 0) {
+                EXPECT_TRUE(drawn);
+                EXPECT_TRUE(msg->asked().empty());
+                ASSERT_EQ(ContourEngine().gContours.size(), before + 1);
+                EXPECT_FLOAT_EQ(ContourEngine().gContours.back().mERP, c.erp);
+            } else {
+                EXPECT_FALSE(drawn);
+                EXPECT_EQ(ContourEngine().gContours.size(), before);
+                ASSERT_EQ(msg->asked().size(), 1u);
+                const QString said = msg->asked()[0].text;
+                if (QString::fromLatin1(c.typed).contains(QLatin1Char(',')))
+                    EXPECT_TRUE(said.contains(QStringLiteral("decimal point"))) << said.toStdString();
+                else
+                    EXPECT_TRUE(said.startsWith(QStringLiteral("ERP (kW)"))) << said.toStdString();
+            }
+        }
+        w.close();
+    }
     frmMouseContour::JobClass() = keepClass;
     frmMouseContour::MapMouse() = keepMouse;
 }

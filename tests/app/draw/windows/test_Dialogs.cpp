@@ -454,6 +454,41 @@ TEST_F(LabelMaker, BoxSizesAreCheckedAndStepped)
     EXPECT_EQ(form.tbxHeight->text(), QStringLiteral("0.11"));
 }
 
+// Save reads both sizes whole: before, a height of "5abc" left while the width box was checked
+// last was saved as a 5 inch box.
+TEST_F(LabelMaker, SaveRefusesASizeThatIsNotOneNumberByName)
+{
+    struct Case {
+        const char* height;
+        float saved;  // 0: refused
+    };
+    const Case cases[] = {{"2OOO", 0}, {"00x10", 0}, {"5abc", 0}, {"+2", 2},  {" \t2 ", 2},
+                          {"1e-400", 0}, {"1e400", 0}, {"", 0},     {"12,5", 0}, {"2e0", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        while (gMapLabels().Count() > 0)
+            gMapLabels().Remove(1);
+        frmLabel form;
+        const int before = gMapLabels().Count();
+        form.tbxLabel->setPlainText(QStringLiteral("Sized"));
+        form.tbxHeight->setText(QString::fromLatin1(c.height));
+        form.tbxWidth->setText(QStringLiteral("3"));  // the box checked last
+        ASSERT_TRUE(form.cmdSave->isEnabled());
+        msg->Clear();
+        form.cmdSave_Click();
+        if (c.saved > 0) {
+            EXPECT_TRUE(msg->asked().empty());
+            ASSERT_EQ(gMapLabels().Count(), before + 1);
+            EXPECT_FLOAT_EQ(gMapLabels().Item(gMapLabels().Count())->BoxHeight(), c.saved);
+        } else {
+            EXPECT_EQ(gMapLabels().Count(), before);
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Label Height \"")))
+                << msg->asked()[0].text.toStdString();
+        }
+    }
+}
+
 TEST_F(LabelMaker, TransparentFillTakesNoColourAndQuitReturnsToMeasureMode)
 {
     AddLabels(1);

@@ -80,7 +80,8 @@ TEST_F(DrawingToolTest, StoredValuesAreKeptWithinTheirLimits)
         int row;
     };
     for (const Case& c : {Case{"12", "5", "1", "8", "3", 3}, Case{"0.5", "-1", "4", "1", "0", 0},
-                          Case{"3abc", "1", "5", "3", "1", 4}}) {
+                          // not one number: the default weight, not the 3 it begins with
+                          Case{"3abc", "1", "5", "1", "1", 4}, Case{"+3", "1", "5", "3", "1", 4}}) {
         SCOPED_TRACE(c.weight);
         SetMapSetting("ArrowWeight", QString::fromLatin1(c.weight));
         SetMapSetting("ArrowHead", QString::fromLatin1(c.head));

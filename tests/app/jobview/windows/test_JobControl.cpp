@@ -183,7 +183,9 @@ TEST_F(JobControlTest, StoredRangeAndTowerTextsAreTakenAsTheRulesSay)
         const char* stored;
         int range;
     };
-    for (const Case& c : {Case{"45.6", 46}, Case{"12km", 12}, Case{"abc", 0}, Case{"250", 250}}) {
+    // A stored range that is not one number is the default 30 km, never the number it begins with.
+    for (const Case& c : {Case{"45.6", 46}, Case{"12km", 30}, Case{"abc", 30}, Case{"250", 250}, Case{"2OOO", 30},
+                          Case{"+45", 45}, Case{" \t45 ", 45}, Case{"1e400", 30}, Case{"12,5", 30}}) {
         Set("Settings", "Range", QString::fromLatin1(c.stored));
         Open(ModeFM);
         EXPECT_EQ(Panel().MapRange, c.range) << c.stored;
@@ -373,8 +375,14 @@ TEST_F(JobControlTest, TowerHeightsAreStoredOnlyInOrder)
     };
     const Case cases[] = {
         {"0", "0", true, "gMaxASRHt", "<none>"},     {"100", "50", true, "gMaxASRHt", "<none>"},
-        {"100", "150m", true, "gMaxASRHt", "150"},   {"100", "999", false, "gMinASRHt", "100"},
+        // a box that is not one number stores nothing: "150m" is not 150
+        {"100", "150m", true, "gMaxASRHt", "<none>"}, {"100", "+150", true, "gMaxASRHt", "150"},
+        {"100", " \t200 ", true, "gMaxASRHt", "200"}, {"100", "2OOO", true, "gMaxASRHt", "200"},
+        {"100", "1e400", true, "gMaxASRHt", "200"},   {"100", "12,5", true, "gMaxASRHt", "200"},
+        {"100", "999", false, "gMinASRHt", "100"},
         {"1000", "999", false, "gMinASRHt", "100"},  {"0", "999", false, "gMinASRHt", "0"},
+        {"5abc", "999", false, "gMinASRHt", "0"},    {"00x10", "999", false, "gMinASRHt", "0"},
+        {"1e-400", "999", false, "gMinASRHt", "0"},
     };
     for (const auto& c : cases) {
         p->tbxMinASRHt->setText(QString::fromLatin1(c.min));

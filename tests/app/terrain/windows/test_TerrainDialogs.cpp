@@ -573,6 +573,34 @@ TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
 // partly a number): refused by the box's own caption and the window stays
 // open; the ends of a range are taken as typed, and a site typed and not yet
 // left is taken by OK with the antenna kept at its height above ground.
+// A height typed that only begins with a number moves no other box: before, "2OOO" in the AMSL
+// box put the antenna 248 m below ground (2 m AMSL) in the height above ground box.
+TEST_F(DialogTest, SiteElevationMovesNoBoxForATextThatIsNotOneNumber)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    struct Case {
+        const char* typed;
+        const char* agl;  // the height above ground box afterwards
+    };
+    const Case cases[] = {{"2OOO", "50"},   {"00x10", "50"}, {"5abc", "50"}, {"+400", "150"},
+                          {" \t400 ", "150"}, {"1e-400", "50"}, {"1e400", "50"}, {"4e2", "150"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+            d.tbxSite->setText(QStringLiteral("250"));
+            ASSERT_TRUE(d.tbxSite_Validate());
+            d.tbxAGL->setText(QStringLiteral("50"));
+            msg->Clear();
+            d.tbxAMSL->setText(QString::fromLatin1(c.typed));
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl));
+            d.cmdCancel->click();
+        };
+        frmHAAT dlg;
+        dlg.ShowModal();
+    }
+}
+
 TEST_F(DialogTest, SiteElevationOkRefusesABadBoxByItsCaption)
 {
     Flat(180);

@@ -2,6 +2,8 @@
 #include "components/propmanager/modPropMgrMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "app/core/IPopulationSource.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modSettings.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -75,7 +77,8 @@ TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
     }
     WriteGrid(fx.dir.path(), GridShape{});
     frmPropManager w;
-    for (const char* erp : {"0", "-5", "", "abc"}) {
+    // A power the box does not hold whole ("2.5kW", "5abc") is no power either.
+    for (const char* erp : {"0", "-5", "", "abc", "2.5kW", "5abc", "2OOO", "1e400", "1e-400"}) {
         fx.boxes->Clear();
         w.tbxMaxERP->setText(QString::fromLatin1(erp));
         EXPECT_FALSE(w.cmdBitMap_Click());
@@ -83,7 +86,7 @@ TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
         EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("Invalid Power Setting!"));
     }
     fx.boxes->Clear();
-    w.tbxMaxERP->setText(QStringLiteral("2.5kW"));
+    w.tbxMaxERP->setText(QStringLiteral(" +2.5 "));
     fx.dialogs->QueueCancel();
     EXPECT_FALSE(w.cmdBitMap_Click());  // a cancelled dialog builds nothing
     EXPECT_TRUE(fx.boxes->asked().empty());
@@ -308,6 +311,12 @@ TEST(frmPropManager, PowerBoxesAndPatternFeedTheBuild)
     EXPECT_DOUBLE_EQ(w.Inputs().pattern[120], 0.5);
     w.tbxRotation->setText(QStringLiteral("400"));  // refused: the last accepted rotation returns
     EXPECT_EQ(w.tbxRotation->text(), QStringLiteral("30"));
+    w.tbxRotation->setText(QStringLiteral("45x"));  // no number: refused, not read as 45
+    EXPECT_EQ(w.tbxRotation->text(), QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);
+    w.tbxRotation->setText(QStringLiteral("-"));  // on the way to a number: left as typed
+    EXPECT_EQ(w.tbxRotation->text(), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);
     w.optAntPat_Click(0);
     EXPECT_DOUBLE_EQ(w.Inputs().pattern[120], 1.0);
 
@@ -426,8 +435,10 @@ TEST(PropManagerPages, HandlersKeepTheRecordsInStepWithTheText)
         const char* text;
         double expected;
     };
-    for (const Num& n : {Num{w.tbxFreq, "98.1", 98.1}, Num{w.tbxFreq, "2,400", 2400}, Num{w.tbxFreq, "", 0},
-                         Num{w.tbxRadius, "2.5", 2}, Num{w.tbxRadius, "3.5", 4}, Num{w.tbxTermHt, "12 m", 12}}) {
+    // A text that is not one number ("2,400", "12 m") leaves the record as it was.
+    for (const Num& n : {Num{w.tbxFreq, "98.1", 98.1}, Num{w.tbxFreq, "2,400", 98.1}, Num{w.tbxFreq, "", 0},
+                         Num{w.tbxRadius, "2.5", 2}, Num{w.tbxRadius, "3.5", 4}, Num{w.tbxTermHt, "12", 12},
+                         Num{w.tbxTermHt, "12 m", 12}, Num{w.tbxTermHt, "+9", 9}}) {
         n.box->setText(QString::fromLatin1(n.text));
         const double got = n.box == w.tbxFreq ? w.SiteInfo.Frequency
                            : n.box == w.tbxRadius ? w.SiteInfo.Radius
@@ -537,4 +548,74 @@ TEST(frmPropManager, SavedLevelsReadBackAsSaved)
         for (std::size_t i = 0; i < 7; ++i)
             EXPECT_EQ(back.levels[i][0], expected.levels[i][0]) << "units " << units << ", level " << i;
     }
+}
+
+// Every number box the build reads is its whole text or the build refuses it by the box's name
+// and makes nothing; before, each was read by the number it begins with ("5abc" a 5 dB class).
+TEST(frmPropManager, ABuildRefusesABoxThatIsNotOneNumberByName)
+{
+    Fixture fx;
+    WriteGrid(fx.dir.path(), GridShape{});
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {{"2OOO", false}, {"00x10", false}, {"5abc", false}, {"+9", true},   {" \t9 ", true},
+                          {"1e-400", false}, {"1e400", false}, {"", false},    {"12,5", false}, {"9.0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmPropManager w;
+        w.tbxMaxERP->setText(QStringLiteral("1"));
+        w.tbx2ndModerate->setText(QString::fromLatin1(c.typed));
+        fx.boxes->Clear();
+        const QString file = fx.dir.filePath(QStringLiteral("built.qvprop"));
+        QFile::remove(file);
+        if (c.taken)
+            fx.dialogs->Queue(file);
+        EXPECT_EQ(w.cmdBitMap_Click(), c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(fx.boxes->asked().empty());
+            ASSERT_TRUE(QFileInfo::exists(file));
+            const auto key = ReadCoverageKeyFile(UnpackPropFile(file, fx.dir.filePath(QStringLiteral("u"))).key);
+            EXPECT_EQ(key.key.IntModerate[2], 9.0f);
+        } else {
+            ASSERT_EQ(fx.boxes->asked().size(), 1u);
+            const QString said = fx.boxes->asked()[0].text;
+            if (QString::fromLatin1(c.typed).contains(QLatin1Char(',')))
+                EXPECT_TRUE(said.contains(QStringLiteral("decimal point"))) << said.toStdString();
+            else
+                EXPECT_TRUE(said.startsWith(QStringLiteral("2nd Adjacent Isolation (dB)"))) << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(file));
+        }
+    }
+}
+
+// A stored level is its whole text or it keeps its default, and the error log names the setting;
+// before, "5abc" was a level of 5 dBu and "2OOO" one of 2.
+TEST(frmPropManager, AStoredLevelThatIsNotOneNumberKeepsItsDefault)
+{
+    Fixture fx;
+    modErrorTrap::ResetForTests();
+    ResetSettingRangeLog();
+    const float def = DefaultInputs().levels[0][0];
+    struct Case {
+        const char* stored;
+        float read;
+        bool logged;
+    };
+    const Case cases[] = {{"5abc", def, true},  {"2OOO", def, true},  {"00x10", def, true}, {"+95", 95, false},
+                          {" \t95 ", 95, false}, {"1e-400", def, true}, {"1e400", def, true}, {"12,5", def, true},
+                          {"", def, false}};
+    SettingsStore& store = SettingsStore::instance();
+    const QString app = PropMgr().ownTitle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetSettingRangeLog();
+        const auto logSize = [] { return QFileInfo(QString::fromStdString(modErrorTrap::ErrorLogPath())).size(); };
+        const qint64 before = logSize();
+        store.SaveSetting(app, QStringLiteral("Coverage"), QStringLiteral("SS0"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(LoadCoverageSettings(store, app).levels[0][0], c.read);
+        EXPECT_EQ(logSize() > before, c.logged);
+    }
+    store.DeleteSetting(app, QStringLiteral("Coverage"), QStringLiteral("SS0"));
 }

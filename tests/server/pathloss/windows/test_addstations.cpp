@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace pathloss;
 
 namespace {
@@ -124,7 +126,11 @@ TEST_F(AddStationsTest, ParameterBoxesSelectTheirPresetsAndSaveTheirValues)
     EXPECT_EQ(d->sldrSurfRefract->value(), 320);
     Type(d->tbxSurfRefract, "400");
     Type(d->tbxConf, "90");
-    Type(d->tbxRel, "abc");  // not a number: the previous value stays
+    Type(d->tbxRel, "abc");  // not a number: refused by its name, and the job is not saved
+    EXPECT_FALSE(d->Apply());
+    ASSERT_FALSE(boxes->asked().empty());
+    EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("Reliability (%) \"abc\" is not taken")));
+    Type(d->tbxRel, "50");
     ASSERT_TRUE(d->Apply());
     const PathLossHead_Type h = GetCurrentInfo(store, kApp);
     EXPECT_DOUBLE_EQ(h.ITM.SurfRef, 400.0);
@@ -677,5 +683,72 @@ TEST_F(AddStationsTest, NumbersThatAreNotWholeAreKeptByTheirBoxes)
         EXPECT_EQ(back.ITM.SurfRef, c.surfRef);
         EXPECT_EQ(back.Site.RxHeightAGL, c.rxHeight);
         d->Cancel();
+    }
+}
+
+// A number box's whole text is the number or OK refuses it by the box's name and queues nothing;
+// a "+" and blanks round it are taken. Before, "2OOO" queued 2 m (or a 2 MHz job the check
+// called impossible), "00x10" 0 and "5abc" 5.
+TEST_F(AddStationsTest, ANumberBoxIsItsWholeTextOrRefusedByName)
+{
+    struct Case {
+        const char* typed;
+        double taken;      // the queued value; -1: refused
+        const char* said;  // how the refusal begins after the box's name ("" none)
+    };
+    const Case cases[] = {{"2OOO", -1, " \"2OOO\" is not taken"}, {"00x10", -1, " \"00x10\" is not taken"},
+                          {"5abc", -1, " \"5abc\" is not taken"}, {"+95", 95, ""},
+                          {" \t95 ", 95, ""},                      {"1e-400", -1, " \"1e-400\" is not taken"},
+                          {"1e400", -1, " \"1e400\" is not taken"}, {"12,5", -1, ","},
+                          {"9.5e1", 95, ""}};
+    // The frequency box holds five characters, so a longer text goes through the reliability box only.
+    for (const char* boxName : {"tbxFreq", "tbxRel"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(boxName) + " " + c.typed);
+            for (const auto& e : fs::directory_iterator(f.queue)) fs::remove(e.path());
+            boxes->Clear();
+            auto d = Open();
+            auto* box = d->findChild<QLineEdit*>(QString::fromLatin1(boxName));
+            ASSERT_TRUE(box);
+            if (box->maxLength() < static_cast<int>(std::strlen(c.typed))) continue;
+            Type(box, c.typed);
+            d->cmdOK->click();
+            const auto queued = GetFileNamesFromDisk(f.queue, "queued");
+            if (c.taken < 0) {
+                ASSERT_EQ(boxes->asked().size(), 1u);
+                const QString said = boxes->asked()[0].text;
+                if (QString::fromLatin1(c.said) == QLatin1String(","))
+                    EXPECT_TRUE(said.contains(QStringLiteral("decimal point"))) << said.toStdString();
+                else
+                    EXPECT_EQ(said.left(said.indexOf(QLatin1Char(':'))).toStdString(),
+                              (box == d->tbxFreq ? "Frequency (MHz)" : "Reliability (%)") + std::string(c.said));
+                EXPECT_NE(d->result(), QDialog::Accepted);
+                EXPECT_TRUE(queued.empty());
+            } else {
+                EXPECT_TRUE(boxes->asked().empty());
+                ASSERT_EQ(queued.size(), 1u);
+                const auto h = ReadHeaderFile(queued[0].Path);
+                ASSERT_TRUE(h);
+                EXPECT_DOUBLE_EQ(box == d->tbxFreq ? h->Site.Frequency : h->ITM.Reliability, c.taken);
+            }
+        }
+    }
+    // An empty receiver height is the 0 it shows; an empty frequency is refused.
+    for (const char* boxName : {"tbxFreq", "tbxTermHt"}) {
+        for (const auto& e : fs::directory_iterator(f.queue)) fs::remove(e.path());
+        boxes->Clear();
+        auto d = Open();
+        auto* box = d->findChild<QLineEdit*>(QString::fromLatin1(boxName));
+        Type(box, "");
+        d->cmdOK->click();
+        const auto queued = GetFileNamesFromDisk(f.queue, "queued");
+        if (box == d->tbxFreq) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Frequency (MHz) is empty")));
+            EXPECT_TRUE(queued.empty());
+        } else {
+            ASSERT_EQ(queued.size(), 1u);
+            EXPECT_FLOAT_EQ(ReadHeaderFile(queued[0].Path)->Site.RxHeightAGL, 0.0f);
+        }
     }
 }

@@ -1,7 +1,6 @@
 // The server's windows driven offscreen: the status and about windows and the antenna height
 // dialog, with message boxes answered from a script.
 #include "platform/ui/MsgBox.h"
-#include "server/pathloss/windows/DialogValues.h"
 #include "server/pathloss/windows/StatusWindows.h"
 #include "server/pathloss/windows/frmPropHeight.h"
 
@@ -64,17 +63,6 @@ TEST(AboutBox, ShowsVersionAndReopensWhereItWasClosed)
     }
     frmAbout b(QStringLiteral("AboutTest"));
     EXPECT_EQ(b.pos(), QPoint(123, 77));
-}
-
-TEST(ParseNumber, ReadsTheLeadingNumber)
-{
-    struct Case {
-        const char* text;
-        double value;
-    };
-    for (const Case& c : {Case{"1234 m AMSL", 1234}, Case{"15 Second", 15}, Case{"3  Second", 3}, Case{"100.", 100},
-                          Case{"1,500.", 1500}, Case{" -12.5", -12.5}, Case{"abc", 0}, Case{"-", 0}, Case{"", 0}})
-        EXPECT_DOUBLE_EQ(ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 namespace {
@@ -191,4 +179,52 @@ TEST_F(HeightFixture, UseDemNeedsTheSiteBoxTakenAndCancelKeepsTheEntries)
     EXPECT_FLOAT_EQ(v.SiteElevation, -999.0f);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->tbxSite->text(), QStringLiteral("38"));  // shown as left when reopened
+}
+
+// A height is the whole text of its box or it is refused at OK by the box's name, whatever a
+// text begins with; a "+" and blanks round the number are taken.
+TEST_F(HeightFixture, AHeightIsTheWholeTextOfItsBoxOrRefusedByName)
+{
+    struct Case {
+        const char* typed;
+        float taken;      // the AMSL handed back
+        const char* said;  // the refusal's beginning, or "" when the dialog closes
+    };
+    const QString amsl = QStringLiteral("Antenna Height Above Mean Sea-Level (meters) \"");
+    for (const Case& c : {Case{"2OOO", 0, "2OOO"}, Case{"00x10", 0, "00x10"}, Case{"5abc", 0, "5abc"},
+                          Case{"+95", 95, ""}, Case{" \t95 ", 95, ""}, Case{"1e-400", 0, "1e-400"},
+                          Case{"1e400", 0, "1e400"}, Case{"1e3", 1000, ""}, Case{"12,5", 0, ","}}) {
+        SCOPED_TRACE(c.typed);
+        v.AntAMSL = -9.0f;
+        auto d = Open();
+        d->show();
+        boxes->Clear();
+        d->tbxAMSL->setFocus();
+        d->tbxAMSL->setText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(d->cmdOK->isEnabled());
+        d->cmdOK->click();
+        if (*c.said == 0) {
+            EXPECT_TRUE(boxes->asked().empty());
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            EXPECT_FLOAT_EQ(v.AntAMSL, c.taken);
+        } else {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            const QString said = boxes->asked()[0].text;
+            if (QString::fromLatin1(c.said) == QLatin1String(","))
+                EXPECT_TRUE(said.contains(QStringLiteral("decimal point"))) << said.toStdString();
+            else
+                EXPECT_TRUE(said.startsWith(amsl + QString::fromLatin1(c.said) + QStringLiteral("\" is not taken")))
+                    << said.toStdString();
+            EXPECT_NE(d->result(), QDialog::Accepted);
+            EXPECT_FLOAT_EQ(v.AntAMSL, -9.0f);
+        }
+    }
+    // The site box, left with a text no number, says so by its name.
+    auto d = Open();
+    d->optSelectMethod[1]->setChecked(true);
+    boxes->Clear();
+    d->tbxSite->setText(QStringLiteral("12O"));
+    EXPECT_FALSE(d->ValidateSite());
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Site Elevation (meters AMSL) \"12O\"")));
 }
