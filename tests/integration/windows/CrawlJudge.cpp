@@ -10,6 +10,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -335,6 +336,118 @@ QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QStri
 bool HasCancel(const QWidget* window);
 bool WaitHome(QWidget* window);
 QString FocusFault(const QWidget* window, const QString& name);
+bool StoresAtOnce(const QWidget* window, const QWidget* control);
+
+// What a window with a Cancel is to give back as it closes without
+// accepting: the study as the window was shown, taken again as each
+// accepting action (a button's click other than Cancel's or Close's, a menu
+// item, an action of the judge's own) done while it is open ends, and once
+// more when the program's events queued by it have been handled.
+struct Baseline {
+    QPointer<const QWidget> window;
+    std::map<QString, QString> study;
+    // What the study is as of: as the window opened, or after an action.
+    QString since = QStringLiteral("as the window opened");
+};
+
+std::map<const QWidget*, Baseline>& Baselines()
+{
+    static std::map<const QWidget*, Baseline> baselines;
+    return baselines;
+}
+
+void TakeBaselinesAgain(const QString& what)
+{
+    bool any = false;
+    for (auto it = Baselines().begin(); it != Baselines().end();) {
+        if (!it->second.window)
+            it = Baselines().erase(it);
+        else
+            any = true, ++it;
+    }
+    if (!any)
+        return;
+    const std::map<QString, QString> now = StudyNow();
+    for (auto& [window, b] : Baselines()) {
+        b.study = now;
+        b.since = QStringLiteral("after ") + what;
+    }
+}
+
+// An accepting action was done: what every open window's Cancel gives back
+// is the study as the action leaves it.
+void Accepted(const QString& what)
+{
+    TakeBaselinesAgain(what);
+    QTimer::singleShot(0, qApp, [what] { TakeBaselinesAgain(what); });
+}
+
+// The window's baseline; null for a window that has none.
+const Baseline* BaselineOf(const QWidget* window)
+{
+    const auto it = Baselines().find(window);
+    return it == Baselines().end() || it->second.window != window ? nullptr : &it->second;
+}
+
+constexpr char kWatchedForCancel[] = "crawlWatchedForCancel";
+
+// A click on a push or tool button other than Cancel or Close, and a menu
+// item or tool button's action taken, are accepting actions; a tick's or
+// choice's turn is an input of its own.
+bool Accepts(const QAbstractButton* b)
+{
+    if (b->isCheckable())
+        return false;
+    const QString t = b->text().remove(QLatin1Char('&')).trimmed();
+    return t != QLatin1String("Cancel") && t != QLatin1String("Close");
+}
+
+class CancelWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Show: {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !e->spontaneous() && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) &&
+                HasCancel(w))
+            {
+                Baseline b;
+                b.window = w;
+                b.study = StudyNow();
+                Baselines()[w] = std::move(b);
+            }
+            break;
+        }
+        case QEvent::Polish:
+            if (auto* b = qobject_cast<QAbstractButton*>(o); b && !b->property(kWatchedForCancel).isValid()) {
+                b->setProperty(kWatchedForCancel, true);
+                QPointer<QAbstractButton> button(b);
+                connect(b, &QAbstractButton::clicked, this, [button] {
+                    if (button && Accepts(button))
+                        Accepted(QStringLiteral("a click on ") + Named(button) + QStringLiteral(" of ") + ClassOf(button->window()));
+                });
+            }
+            break;
+        case QEvent::ActionAdded:
+            if (QAction* a = static_cast<QActionEvent*>(e)->action(); a && !a->property(kWatchedForCancel).isValid()) {
+                a->setProperty(kWatchedForCancel, true);
+                QPointer<QAction> action(a);
+                connect(a, &QAction::triggered, this, [action] {
+                    if (action && !action->isCheckable())
+                        Accepted(QStringLiteral("the menu item \"") + action->text().remove(QLatin1Char('&')) + QLatin1Char('"'));
+                });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 // One input run under the guard and the watch: each modal window or menu it
 // brings is dealt with (a menu's first untaken item taken, anything else
@@ -373,6 +486,11 @@ public:
         if (home_ < 0)
             home_ = WaitHome(win_) ? 1 : 0;
         const BeforeInput seen = SeeBeforeInput(win_, control, cancels_);
+        // What the window's Cancel gives back, should this input close it.
+        const Baseline* base = cancels_ ? BaselineOf(win_) : nullptr;
+        const std::map<QString, QString> given = base ? base->study : std::map<QString, QString>{};
+        const QString since = base ? base->since : QString();
+        const bool storesAtOnce = StoresAtOnce(win_, control);
         *tookItem_ = false;
         guard_.Begin();
         watch_.start();
@@ -380,6 +498,16 @@ public:
         Drain();
         DealWithPopups();
         watch_.stop();
+        // An action (a menu's item, a Return in a box, a double-click on a
+        // row, a control that stores as it moves by design) is done as a
+        // button's press is: Cancel gives back what came after it.
+        const bool accepting = *tookItem_ || what == QLatin1String("Return") ||
+                               what.startsWith(QLatin1String("double-click")) || storesAtOnce;
+        if (accepting)
+            Accepted(name);
+        else if (base && !Alive())
+            if (const QString f = CancelKeptFault(name, given, true, since); !f.isEmpty())
+                faults_ << f;
         if (!guard_.Looped().isEmpty())
             faults_ << name + QStringLiteral(": ") + guard_.Looped();
         // A window the input opened (an editor a double-click opens) closed again.
@@ -857,6 +985,19 @@ const std::map<QString, QString>& StoredAtOnce()
     return table;
 }
 
+bool StoresAtOnce(const QWidget* window, const QWidget* control)
+{
+    if (!window || !control)
+        return false;
+    const QString klass = ClassOf(window) + QLatin1Char('/');
+    auto* button = qobject_cast<const QAbstractButton*>(control);
+    for (const QString& key : {control->objectName(), QString::fromLatin1(control->metaObject()->className()),
+                               button ? button->text().remove(QLatin1Char('&')) : QString()})
+        if (!key.isEmpty() && StoredAtOnce().count(klass + key))
+            return true;
+    return false;
+}
+
 BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels)
 {
     BeforeInput b;
@@ -973,14 +1114,8 @@ QString CancelKeepsFault(const QWidget* window, const QWidget* control, const QS
 {
     if (!cancels || tookItem || what == QLatin1String("Return") || what.startsWith(QLatin1String("double-click")))
         return {};
-    if (control) {
-        const QString klass = ClassOf(window) + QLatin1Char('/');
-        auto* button = qobject_cast<const QAbstractButton*>(control);
-        for (const QString& key : {control->objectName(), QString::fromLatin1(control->metaObject()->className()),
-                                   button ? button->text().remove(QLatin1Char('&')) : QString()})
-            if (!key.isEmpty() && StoredAtOnce().count(klass + key))
-                return {};
-    }
+    if (StoresAtOnce(window, control))
+        return {};
     const QStringList changed = StudyChanged(before.study, StudyNow());
     if (changed.isEmpty())
         return {};
@@ -1075,7 +1210,8 @@ bool HasCancel(const QWidget* window)
 
 }  // namespace
 
-QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels)
+QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels,
+                        const QString& since)
 {
     if (!cancels)
         return {};
@@ -1083,7 +1219,29 @@ QString CancelKeptFault(const QString& what, const std::map<QString, QString>& s
     if (changed.isEmpty())
         return {};
     return what + QStringLiteral(" closed the window but changed ") + changed.join(QStringLiteral(", ")) +
+           (since.isEmpty() ? QString() : QStringLiteral(" from the study ") + since) +
            QStringLiteral(", which it was to give up");
+}
+
+void WatchCancelBaselines()
+{
+    static CancelWatch* watch = nullptr;
+    if (!watch) {
+        watch = new CancelWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
+std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since)
+{
+    if (const Baseline* b = BaselineOf(window)) {
+        if (since)
+            *since = b->since;
+        return b->study;
+    }
+    if (since)
+        *since = QStringLiteral("just before it closed");
+    return StudyNow();
 }
 
 bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
@@ -1307,6 +1465,12 @@ QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const 
 
 QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made)
 {
+    // Its Returns and presses are the window's action: what a Cancel gives
+    // back is as they leave it.
+    const struct AcceptedAtEnd {
+        QString what;
+        ~AcceptedAtEnd() { Accepted(what); }
+    } atEnd{where + QStringLiteral(": Return in its boxes")};
     QStringList out;
     QPointer<QWidget> win(window);
     // A window a Return or the action opens (a message, a file chooser) is
@@ -1627,7 +1791,8 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
     QPointer<QWidget> to(EscTarget(window));
     const QString toName = to ? Named(to) : QString();
     const bool cancels = HasCancel(window) && !StoredAsItCloses().count(klass);
-    const std::map<QString, QString> studyBefore = cancels ? StudyNow() : std::map<QString, QString>{};
+    QString since;
+    const std::map<QString, QString> studyBefore = cancels ? CancelBaseline(window, &since) : std::map<QString, QString>{};
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(to.data(), &press);
     if (to) {
@@ -1643,7 +1808,7 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
         QThread::msleep(5);
     }
     if (!win || !win->isVisible())
-        return CancelKeptFault(where + QStringLiteral(": Esc pressed to ") + toName, studyBefore, cancels);
+        return CancelKeptFault(where + QStringLiteral(": Esc pressed to ") + toName, studyBefore, cancels, since);
     if (!cancelName.isEmpty())
         return where + QStringLiteral(": ") + klass + QStringLiteral(" has ") + cancelName +
                QStringLiteral(" but Esc pressed to ") + toName + QStringLiteral(" did not close it");

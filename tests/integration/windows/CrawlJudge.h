@@ -90,9 +90,25 @@ void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::funct
 // A window with a Cancel closed (by Esc, its title bar or its Cancel) gives
 // up what was done in it: the study changed since `studyBefore` is a fault
 // naming `what` (the window and the input) and what changed, both ways
-// (a setting changed, added or taken away). EscFault judges this itself.
-QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels);
+// (a setting changed, added or taken away), and `since`, what the study
+// before is as of. EscFault judges this itself, and so does JudgeInput of
+// an input that closes the window.
+QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels,
+                        const QString& since = {});
 bool CancelsOnClose(const QWidget* window);
+
+// What a window's Cancel, Esc or title-bar close is to leave: the study as
+// the window (one with a Cancel) was shown, not as it was just before it
+// closed; where an accepting action was done since (a click on a button
+// other than Cancel or Close, a menu item, or of JudgeInput's: a Return in a
+// box, a double-click on a row, a context menu's item, a control that stores
+// as it moves by design; ReturnAppliesOnce's Returns), as that action left
+// it, taken as the action ends and again once the events it queued are
+// handled. WatchCancelBaselines, called once before the windows to judge are
+// made, watches their showing and the clicks; a window shown before it, or
+// without a Cancel, has the study as it is now (`since` says which).
+void WatchCancelBaselines();
+std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since = nullptr);
 
 // A wheel turned over a spin box, combo box or slider without the focus that
 // changed its value or the study: the control, the wheel and what changed.

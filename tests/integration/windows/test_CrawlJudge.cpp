@@ -1076,6 +1076,98 @@ TEST_F(CrawlJudge, ACancelOrEscThatKeepsWhatTheHandDidIsNamed)
     }
 }
 
+// A window closed without accepting (Esc, its Cancel, its title bar) gives
+// back the study as the window opened, not as it stood just before it
+// closed: Recenter Map whose box recentres the map as a place is typed keeps
+// it through Esc, Cancel and the title bar, and is named with what changed
+// and since when; its "New Center" is the window's action, and what it does
+// stays, what comes after it does not.
+TEST_F(CrawlJudge, ACloseThatKeepsWhatWasDoneSinceTheWindowOpenedIsNamed)
+{
+    crawljudge::WatchCancelBaselines();
+    enum class Close { kEsc, kCancel, kTitleBar };
+    const struct Case {
+        const char* what;
+        bool typingRecentres;
+        bool newCenterFirst;
+        Close close;
+        bool judgeInputs;   // the judge's keys, wheel and clicks given first
+        std::vector<const char*> named;   // empty: no fault
+    } cases[] = {
+        {"typed, Esc", true, false, Close::kEsc, false, {"Recenter Map", "Esc", "the map's centre and scale", "as the window opened"}},
+        {"typed, Cancel", true, false, Close::kCancel, false, {"Recenter Map: its Cancel", "the map's centre and scale", "as the window opened"}},
+        {"typed, title bar", true, false, Close::kTitleBar, false, {"Recenter Map: its title bar", "the map's centre and scale"}},
+        {"New Center, then typed, Esc", true, true, Close::kEsc, false, {"Esc", "the map's centre and scale", "after a click on", "New Center"}},
+        {"New Center, Esc", false, true, Close::kEsc, false, {}},
+        {"the judge's inputs, New Center, Cancel", false, true, Close::kCancel, true, {}},
+        {"typed, nothing kept, Cancel", false, false, Close::kCancel, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, QString> study{{QStringLiteral("the stored settings (Map.ini)"), QStringLiteral("Datum=NAD83")},
+                                         {QStringLiteral("the map's centre and scale"), QStringLiteral("40.8136 -96.7026 1:250000")}};
+        crawljudge::SetStudyState([&study] { return study; });
+        QDialog window;
+        window.setObjectName(QStringLiteral("frmPosn"));
+        window.setWindowTitle(QStringLiteral("Recenter Map"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* minutes = new QLineEdit(QStringLiteral("48"));
+        minutes->setObjectName(QStringLiteral("txtLatM"));
+        layout->addWidget(minutes);
+        const auto recentre = [&study, minutes] {
+            study[QStringLiteral("the map's centre and scale")] = QStringLiteral("40 ") + minutes->text() + QStringLiteral(" -96.7026 1:250000");
+        };
+        if (c.typingRecentres)
+            QObject::connect(minutes, &QLineEdit::textEdited, &window, recentre);
+        auto* newCenter = new QPushButton(QStringLiteral("New Center"));
+        QObject::connect(newCenter, &QPushButton::clicked, &window, recentre);
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+        for (QWidget* b : std::initializer_list<QWidget*>{newCenter, ok, cancel})
+            layout->addWidget(b);
+        window.show();
+        QApplication::processEvents();
+        QStringList faults;
+        if (c.judgeInputs)
+            faults << crawljudge::JudgeInput(&window, QStringLiteral("Recenter Map"));
+        if (c.newCenterFirst) {
+            crawlkeeps::TypeInto(minutes, QStringLiteral("30"));
+            newCenter->click();
+            QApplication::processEvents();   // what the press queued, as the crawl settles after it
+        }
+        crawlkeeps::TypeInto(minutes, QStringLiteral("12"));
+        QString since;
+        const std::map<QString, QString> before = crawljudge::CancelBaseline(&window, &since);
+        switch (c.close) {
+        case Close::kEsc:
+            if (const QString f = crawljudge::EscFault(&window, QStringLiteral("Recenter Map")); !f.isEmpty())
+                faults << f;
+            break;
+        case Close::kCancel:
+            cancel->click();
+            faults << crawljudge::CancelKeptFault(QStringLiteral("Recenter Map: its Cancel"), before, true, since);
+            break;
+        case Close::kTitleBar:
+            window.close();
+            faults << crawljudge::CancelKeptFault(QStringLiteral("Recenter Map: its title bar's close box"), before, true, since);
+            break;
+        }
+        faults.removeAll(QString());
+        crawljudge::SetStudyState({});
+        EXPECT_FALSE(window.isVisible());
+        if (c.named.empty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        } else {
+            QStringList names;
+            for (const char* n : c.named)
+                names << QString::fromLatin1(n);
+            EXPECT_TRUE(Names(faults, names)) << faults.join('\n').toStdString();
+        }
+    }
+}
+
 // Shift+Tab in a box of a calculator handing the keys to the main window is
 // named; the same window keeping them passes.
 TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
