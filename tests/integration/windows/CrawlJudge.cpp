@@ -1,5 +1,6 @@
 #include "tests/integration/windows/CrawlJudge.h"
 
+#include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/print/modPrintDialog.h"
 #include "platform/ui/windows/DesktopInput.h"
@@ -323,6 +324,7 @@ struct BeforeInput {
     QString title;
     bool home = false;                      // the window held the application's keys
     std::map<const QWidget*, QString> ticks; // the window's ticks and choices
+    std::map<const QWidget*, QString> values; // the values the user sets: combos, spin boxes, boxes
     QString step;                           // the control's value and range, if it steps
     double stepValue = 0, stepLeast = 0, stepMost = 0;
     std::map<QString, long> records;
@@ -998,6 +1000,44 @@ bool StoresAtOnce(const QWidget* window, const QWidget* control)
     return false;
 }
 
+// A value the user sets in the window, as text: a combo box's entry, a spin
+// box's or an editable box's text; null for any other control and for one
+// the user cannot set as it stands (hidden, disabled, read only: what the
+// window shows of its own).
+QString SetValueOf(const QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled())
+        return {};
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return QStringLiteral("entry %1 \"%2\"").arg(c->currentIndex()).arg(c->currentText());
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return s->isReadOnly() ? QString() : QLatin1Char('"') + s->text() + QLatin1Char('"');
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(e->parentWidget()) ||
+            qobject_cast<const QComboBox*>(e->parentWidget()))
+            return {};
+        return QLatin1Char('"') + e->text() + QLatin1Char('"');
+    }
+    return {};
+}
+
+// The control that holds the value an input on `control` sets: a spin box
+// or combo box for its own edit; null for a control that sets no value (a
+// list, a tab strip, a button, a slider choosing what the window shows).
+const QWidget* ValueControlOf(const QWidget* control)
+{
+    if (!control)
+        return nullptr;
+    if (qobject_cast<const QLineEdit*>(control) &&
+        (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) || qobject_cast<const QComboBox*>(control->parentWidget())))
+        return control->parentWidget();
+    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control) ||
+        qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QLineEdit*>(control))
+        return control;
+    return nullptr;
+}
+
 BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels)
 {
     BeforeInput b;
@@ -1007,6 +1047,10 @@ BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>())
         if ((qobject_cast<const QCheckBox*>(t) || qobject_cast<const QRadioButton*>(t)) && t->isVisible())
             b.ticks[t] = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    if (ValueControlOf(control))
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            if (const QString v = SetValueOf(w); !v.isNull())
+                b.values[w] = v;
     const Step s = StepOf(control);
     if (s.steps) {
         b.step = StepText(s);
@@ -1056,6 +1100,23 @@ QStringList OtherControlFaults(const QWidget* window, const QWidget* control, co
         const QString now = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
         if (now != was->second)
             out << name + QStringLiteral(": also turned ") + Named(t) + QStringLiteral(" from %1 to %2").arg(was->second, now);
+    }
+    // The values the user sets: an input on a tick, a choice, a combo, a
+    // spin box or a box leaves every other such value as it was, unless
+    // that control declares it follows the one given the input (a level in
+    // one unit beside the same in another). An input on a list or a slider
+    // chooses what the window shows, and all its values with it.
+    const QWidget* given = ValueControlOf(control);
+    if (!given)
+        return out;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const auto was = before.values.find(w);
+        if (was == before.values.end() || w == given || given->isAncestorOf(w) || w->isAncestorOf(given) ||
+            linkedcontrols::FollowsOf(w).contains(given->objectName()))
+            continue;
+        const QString now = SetValueOf(w);
+        if (!now.isNull() && now != was->second)
+            out << name + QStringLiteral(": also changed ") + Named(w) + QStringLiteral(" from %1 to %2").arg(was->second, now);
     }
     return out;
 }

@@ -79,7 +79,12 @@ void SetStudyState(std::function<std::map<QString, QString>()> state);
 // After each input JudgeInput also judges: the window keeps its title; the
 // application's focus and active window stay in the window (or in one the
 // input opened); no other tick or choice of the window turns with the
-// control given the input (those of one exclusive set aside); a spin box's
+// control given the input (those of one exclusive set aside), and where
+// that control sets a value (a tick, a choice, a combo box, a spin box, a
+// box), no other combo box, spin box or editable box changes its value
+// with it, unless it declares it follows that control
+// (linkedcontrols::DeclareFollows; a control hidden, disabled or read only
+// shows what the window makes of the others and is not judged); a spin box's
 // or slider's range stays a range, Up, Down, Page Up and Page Down move its
 // value their way or leave it at the end it was at, and the wheel moves it
 // its way or not at all;

@@ -10,6 +10,7 @@
 #include "tests/integration/windows/WindowManagerSession.h"
 #include "tests/testmain/CaughtFailures.h"
 
+#include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/draw/windows/frmLabel.h"
 #include "app/options/frmSelectCity.h"
@@ -43,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -1297,6 +1299,92 @@ TEST_F(CrawlJudge, AnInputThatAlsoTurnsAnotherTickIsNamed)
             EXPECT_TRUE(Names(faults, {"frmMarkerAdd", "chkRing", "also turned", "chkDot"})) << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// One input, one thing, for the values a user sets: Space on a tick that
+// also moves a combo elsewhere, and a spin box whose step rewrites a box it
+// has nothing to do with, are named with both controls; a level shown in
+// mV/m and in dB(uV), each box declaring it follows the other, and a
+// frequency box following the channel, pass, as does a read-only box that
+// shows what the window makes of the others.
+TEST_F(CrawlJudge, AnInputThatAlsoChangesAnotherValueIsNamedUnlessTheValueFollowsIt)
+{
+    const struct Case {
+        const char* what;
+        bool tickMovesCombo;
+        bool spinRewritesName;
+        bool declared;
+        std::vector<std::vector<const char*>> named;   // each fault's names; empty: none
+    } cases[] = {
+        {"Space on a tick moves a combo", true, false, true, {{"frmMarkerAdd", "chkRing", "Space", "also changed", "cboSize"}}},
+        {"a spin's step rewrites a name", false, true, true, {{"frmMarkerAdd", "spnChannel", "also changed", "txtName"}}},
+        {"links not declared", false, false, false,
+         {{"txtDbu", "also changed", "txtMvm"}, {"spnChannel", "also changed", "txtFrequency"}}},
+        {"links declared", false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmMarkerAdd"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* ring = new QCheckBox(QStringLiteral("Ring"));
+        ring->setObjectName(QStringLiteral("chkRing"));
+        auto* size = new QComboBox;
+        size->setObjectName(QStringLiteral("cboSize"));
+        size->addItems({QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")});
+        auto* name = new QLineEdit(QStringLiteral("Water Tower"));
+        name->setObjectName(QStringLiteral("txtName"));
+        auto* channel = new QSpinBox;
+        channel->setObjectName(QStringLiteral("spnChannel"));
+        channel->setRange(201, 300);
+        channel->setValue(237);
+        auto* frequency = new QLineEdit(QStringLiteral("95.3"));
+        frequency->setObjectName(QStringLiteral("txtFrequency"));
+        auto* mvm = new QLineEdit(QStringLiteral("1"));
+        mvm->setObjectName(QStringLiteral("txtMvm"));
+        auto* dbu = new QLineEdit(QStringLiteral("60"));
+        dbu->setObjectName(QStringLiteral("txtDbu"));
+        auto* shown = new QLineEdit(QStringLiteral("237A"));
+        shown->setObjectName(QStringLiteral("txtShown"));
+        shown->setReadOnly(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{ring, size, name, channel, frequency, mvm, dbu, shown})
+            layout->addWidget(w);
+        // The links the window makes by design: each box the other's level,
+        // the frequency the channel's (47 CFR 73.201), the shown text both.
+        QObject::connect(mvm, &QLineEdit::textEdited, dbu, [mvm, dbu] {
+            const double v = mvm->text().toDouble();
+            dbu->setText(v > 0 ? QString::number(20 * std::log10(v * 1000), 'f', 1) : QString());
+        });
+        QObject::connect(dbu, &QLineEdit::textEdited, mvm, [mvm, dbu] {
+            mvm->setText(QString::number(std::pow(10, dbu->text().toDouble() / 20) / 1000, 'g', 4));
+        });
+        QObject::connect(channel, &QSpinBox::valueChanged, frequency, [frequency, shown](int ch) {
+            frequency->setText(QString::number(87.9 + 0.2 * (ch - 200), 'f', 1));
+            shown->setText(QString::number(ch) + QLatin1Char('A'));
+        });
+        if (c.declared) {
+            linkedcontrols::DeclareFollows(dbu, {QStringLiteral("txtMvm")});
+            linkedcontrols::DeclareFollows(mvm, {QStringLiteral("txtDbu")});
+            linkedcontrols::DeclareFollows(frequency, {QStringLiteral("spnChannel")});
+        }
+        if (c.tickMovesCombo)
+            QObject::connect(ring, &QCheckBox::toggled, size, [size] { size->setCurrentIndex((size->currentIndex() + 1) % 3); });
+        if (c.spinRewritesName)
+            QObject::connect(channel, &QSpinBox::valueChanged, name, [name](int ch) { name->setText(QStringLiteral("Channel %1").arg(ch)); });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmMarkerAdd"));
+        if (c.named.empty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+        for (const std::vector<const char*>& fault : c.named) {
+            QStringList names;
+            for (const char* n : fault)
+                names << QString::fromLatin1(n);
+            EXPECT_TRUE(Names(faults, names)) << names.join(QStringLiteral(", ")).toStdString() << " in\n"
+                                              << faults.join('\n').toStdString();
+        }
     }
 }
 
