@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,6 +67,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <map>
 #include <set>
 #include <vector>
@@ -344,12 +346,16 @@ bool StoresAtOnce(const QWidget* window, const QWidget* control);
 // accepting: the study as the window was shown, taken again as each
 // accepting action (a button's click other than Cancel's or Close's, a menu
 // item, an action of the judge's own) done while it is open ends, and once
-// more when the program's events queued by it have been handled.
+// more as the next input reaches the program or the window is closed,
+// whichever comes first: what the action does a moment later (a study it
+// started marking the job changed, a map redrawn) is the action's.
 struct Baseline {
     QPointer<const QWidget> window;
     std::map<QString, QString> study;
     // What the study is as of: as the window opened, or after an action.
     QString since = QStringLiteral("as the window opened");
+    // An action was done since, whose later doings are taken with it.
+    bool settling = false;
 };
 
 std::map<const QWidget*, Baseline>& Baselines()
@@ -358,37 +364,42 @@ std::map<const QWidget*, Baseline>& Baselines()
     return baselines;
 }
 
-void TakeBaselinesAgain(const QString& what)
+// Every open window's baseline taken again (those settling alone, unless
+// `what` names the action that ended).
+void TakeBaselinesAgain(const QString& what = {})
 {
-    bool any = false;
+    std::optional<std::map<QString, QString>> now;
     for (auto it = Baselines().begin(); it != Baselines().end();) {
-        if (!it->second.window)
+        Baseline& b = it->second;
+        if (!b.window) {
             it = Baselines().erase(it);
-        else
-            any = true, ++it;
-    }
-    if (!any)
-        return;
-    const std::map<QString, QString> now = StudyNow();
-    for (auto& [window, b] : Baselines()) {
-        b.study = now;
-        b.since = QStringLiteral("after ") + what;
+            continue;
+        }
+        if (!what.isEmpty() || b.settling) {
+            if (!now)
+                now = StudyNow();
+            b.study = *now;
+            if (!what.isEmpty())
+                b.since = QStringLiteral("after ") + what;
+            b.settling = !what.isEmpty();
+        }
+        ++it;
     }
 }
 
 // An accepting action was done: what every open window's Cancel gives back
 // is the study as the action leaves it.
-void Accepted(const QString& what)
-{
-    TakeBaselinesAgain(what);
-    QTimer::singleShot(0, qApp, [what] { TakeBaselinesAgain(what); });
-}
+void Accepted(const QString& what) { TakeBaselinesAgain(what); }
 
-// The window's baseline; null for a window that has none.
+// The window's baseline, settled; null for a window that has none.
 const Baseline* BaselineOf(const QWidget* window)
 {
     const auto it = Baselines().find(window);
-    return it == Baselines().end() || it->second.window != window ? nullptr : &it->second;
+    if (it == Baselines().end() || it->second.window != window)
+        return nullptr;
+    if (it->second.settling)
+        TakeBaselinesAgain();
+    return &it->second;
 }
 
 constexpr char kWatchedForCancel[] = "crawlWatchedForCancel";
@@ -412,6 +423,19 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            // An input reaches the program: what the last action did is
+            // done, and what comes now is the input's.
+            for (const auto& [window, b] : Baselines())
+                if (b.settling) {
+                    TakeBaselinesAgain();
+                    break;
+                }
+            break;
         case QEvent::Show: {
             auto* w = qobject_cast<QWidget*>(o);
             if (w && !e->spontaneous() && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) &&
@@ -1008,8 +1032,10 @@ QString SetValueOf(const QWidget* w)
 {
     if (!w->isVisible() || !w->isEnabled())
         return {};
+    // A combo's entry, not the text of its edit, which the entry gives back
+    // as the focus leaves it.
     if (auto* c = qobject_cast<const QComboBox*>(w))
-        return QStringLiteral("entry %1 \"%2\"").arg(c->currentIndex()).arg(c->currentText());
+        return QStringLiteral("entry %1 \"%2\"").arg(c->currentIndex()).arg(c->itemText(c->currentIndex()));
     if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
         return s->isReadOnly() ? QString() : QLatin1Char('"') + s->text() + QLatin1Char('"');
     if (auto* e = qobject_cast<const QLineEdit*>(w)) {
@@ -1019,6 +1045,29 @@ QString SetValueOf(const QWidget* w)
         return QLatin1Char('"') + e->text() + QLatin1Char('"');
     }
     return {};
+}
+
+// A box's text still holds the value it held: the same text, or the same
+// number written otherwise ("4" and "04", "10." and "10.0", as a window
+// writes back what it read). A box that held nothing (the judge's keys
+// emptied it) holds no value to keep, and the window filling it again with
+// what it holds gives none away.
+bool SameValue(const QString& was, const QString& now)
+{
+    if (was == now)
+        return true;
+    const auto inner = [](const QString& v) {
+        return v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')) ? v.mid(1, v.size() - 2).trimmed()
+                                                                                             : QString();
+    };
+    if (!was.startsWith(QLatin1Char('"')) || !now.startsWith(QLatin1Char('"')))
+        return false;
+    const QString a = inner(was), b = inner(now);
+    if (a.isEmpty())
+        return true;
+    bool okA = false, okB = false;
+    const double x = QLocale::c().toDouble(a, &okA), y = QLocale::c().toDouble(b, &okB);
+    return okA && okB && x == y;
 }
 
 // The control that holds the value an input on `control` sets: a spin box
@@ -1115,7 +1164,7 @@ QStringList OtherControlFaults(const QWidget* window, const QWidget* control, co
             linkedcontrols::FollowsOf(w).contains(given->objectName()))
             continue;
         const QString now = SetValueOf(w);
-        if (!now.isNull() && now != was->second)
+        if (!now.isNull() && !SameValue(was->second, now))
             out << name + QStringLiteral(": also changed ") + Named(w) + QStringLiteral(" from %1 to %2").arg(was->second, now);
     }
     return out;

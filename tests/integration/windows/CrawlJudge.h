@@ -84,7 +84,9 @@ void SetStudyState(std::function<std::map<QString, QString>()> state);
 // box), no other combo box, spin box or editable box changes its value
 // with it, unless it declares it follows that control
 // (linkedcontrols::DeclareFollows; a control hidden, disabled or read only
-// shows what the window makes of the others and is not judged); a spin box's
+// shows what the window makes of the others and is not judged, a box's
+// number written otherwise is the same value, and a box left empty by the
+// keys before holds none to keep); a spin box's
 // or slider's range stays a range, Up, Down, Page Up and Page Down move its
 // value their way or leave it at the end it was at, and the wheel moves it
 // its way or not at all;
@@ -108,8 +110,9 @@ bool CancelsOnClose(const QWidget* window);
 // other than Cancel or Close, a menu item, or of JudgeInput's: a Return in a
 // box, a double-click on a row, a context menu's item, a control that stores
 // as it moves by design; ReturnAppliesOnce's Returns), as that action left
-// it, taken as the action ends and again once the events it queued are
-// handled. WatchCancelBaselines, called once before the windows to judge are
+// it, taken as the action ends and again as the next input reaches the
+// program or the window is closed (what the action does a moment later is
+// the action's). WatchCancelBaselines, called once before the windows to judge are
 // made, watches their showing and the clicks; a window shown before it, or
 // without a Cancel, has the study as it is now (`since` says which).
 void WatchCancelBaselines();
