@@ -348,7 +348,8 @@ bool StoresAtOnce(const QWidget* window, const QWidget* control);
 // item, an action of the judge's own) done while it is open ends, and once
 // more as the next input reaches the program or the window is closed,
 // whichever comes first: what the action does a moment later (a study it
-// started marking the job changed, a map redrawn) is the action's.
+// started marking the job changed, a map redrawn) is the action's. So is
+// what was under way as the window opened.
 struct Baseline {
     QPointer<const QWidget> window;
     std::map<QString, QString> study;
@@ -441,9 +442,13 @@ protected:
             if (w && !e->spontaneous() && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) &&
                 HasCancel(w))
             {
+                // What was under way as it opened (a station list the last
+                // command set rebuilding) settles with it: taken again as
+                // the first input reaches the program, or as it closes.
                 Baseline b;
                 b.window = w;
                 b.study = StudyNow();
+                b.settling = true;
                 Baselines()[w] = std::move(b);
             }
             break;
@@ -513,7 +518,7 @@ public:
             home_ = WaitHome(win_) ? 1 : 0;
         const BeforeInput seen = SeeBeforeInput(win_, control, cancels_);
         // What the window's Cancel gives back, should this input close it.
-        const Baseline* base = cancels_ ? BaselineOf(win_) : nullptr;
+        const Baseline* base = cancels_ && CancelsOnClose(win_) ? BaselineOf(win_) : nullptr;
         const std::map<QString, QString> given = base ? base->study : std::map<QString, QString>{};
         const QString since = base ? base->since : QString();
         const bool storesAtOnce = StoresAtOnce(win_, control);

@@ -105,8 +105,9 @@ QString CancelKeptFault(const QString& what, const std::map<QString, QString>& s
 bool CancelsOnClose(const QWidget* window);
 
 // What a window's Cancel, Esc or title-bar close is to leave: the study as
-// the window (one with a Cancel) was shown, not as it was just before it
-// closed; where an accepting action was done since (a click on a button
+// the window (one with a Cancel) was shown, with what was under way as it
+// opened done (taken again as the first input reaches the program, or as it
+// closes), not as it was just before it closed; where an accepting action was done since (a click on a button
 // other than Cancel or Close, a menu item, or of JudgeInput's: a Return in a
 // box, a double-click on a row, a context menu's item, a control that stores
 // as it moves by design; ReturnAppliesOnce's Returns), as that action left

@@ -82,6 +82,13 @@ void Tables(const QString& path, const QString& which, std::map<QString, QString
             std::map<QString, QString> read;
             db::Database d(path, db::OpenMode::ReadOnly);
             for (const QString& table : d.Tables()) {
+                // The station list the job's search found (tempdisplay) and
+                // the digest it is stored under are found again from the job
+                // whenever the station table is refreshed (a window's unload
+                // asks for that): what is shown of the job, not what it holds.
+                if (table.compare(QLatin1String("tempdisplay"), Qt::CaseInsensitive) == 0 ||
+                    table.compare(QLatin1String("station_list_digest"), Qt::CaseInsensitive) == 0)
+                    continue;
                 db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM ") + db::Database::QuoteIdentifier(table));
                 QCryptographicHash h(QCryptographicHash::Sha1);
                 long rows = 0;

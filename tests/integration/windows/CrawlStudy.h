@@ -13,7 +13,8 @@ namespace crawlstudy {
 // By name, as texts to compare: each service's contour groups (their names
 // in order, each group's records and a digest of what its file would hold),
 // the polygon groups (each polygon's origin and vertices), and each table of
-// the job's database and of the local one (its rows and a digest of them).
+// the job's database and of the local one (its rows and a digest of them;
+// the station list the job's search finds again at each refresh aside).
 std::map<QString, QString> JobModel();
 
 }  // namespace crawlstudy
