@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
@@ -59,6 +60,9 @@ struct TablesSeen {
     std::map<QString, QString> tables;
 };
 
+// The files' sizes and times, and the database's change counter (its
+// header's 4 bytes at offset 24, counted up by each write to the file): two
+// writes within a millisecond leave the time as it was.
 QString FileStamp(const QString& path)
 {
     QString stamp;
@@ -67,6 +71,9 @@ QString FileStamp(const QString& path)
         if (f.exists())
             stamp += QStringLiteral("%1:%2:%3;").arg(p).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
     }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        stamp += QString::fromLatin1(file.read(28).mid(24).toHex());
     return stamp;
 }
 

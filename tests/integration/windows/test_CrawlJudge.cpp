@@ -6,14 +6,18 @@
 // program with that fault need exist.
 #include "tests/integration/windows/CrawlJudge.h"
 #include "tests/integration/windows/CrawlKeeps.h"
+#include "tests/integration/windows/CrawlStudy.h"
 #include "tests/integration/windows/CrawlValues.h"
 #include "tests/integration/windows/WindowManagerSession.h"
 #include "tests/testmain/CaughtFailures.h"
 
+#include "app/contours/ContourEngine.h"
+#include "app/core/modGlobals.h"
 #include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/draw/windows/frmLabel.h"
 #include "app/options/frmSelectCity.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -37,6 +41,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <QTimer>
@@ -1167,6 +1172,46 @@ TEST_F(CrawlJudge, ACloseThatKeepsWhatWasDoneSinceTheWindowOpenedIsNamed)
                 names << QString::fromLatin1(n);
             EXPECT_TRUE(Names(faults, names)) << faults.join('\n').toStdString();
         }
+    }
+}
+
+// What the crawl compares a window's closing with reads the program's own
+// model: a contour put into a group and a row written into a table of the
+// job's database each change what is read, by the group's and the table's
+// name; reading twice with nothing done reads the same.
+TEST_F(CrawlJudge, TheStudyReadsTheContourGroupsAndTheJobsTablesFromTheModel)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.db"));
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE markers (name TEXT, lat REAL, lon REAL)"));
+        d.Exec(QStringLiteral("INSERT INTO markers VALUES ('Mast 7', 40.8136, -96.7026)"));
+    }
+    const QString keptPath = Globals().gJobDBPath;
+    Globals().gJobDBPath = path;
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("Proposed 2");
+    ContourEngine().gContourGroups.Add(group, group->Name);
+    const std::map<QString, QString> before = crawlstudy::JobModel();
+    EXPECT_EQ(crawlstudy::JobModel(), before);
+    FMContourInfo record;
+    record.Lat = 41.2565;
+    record.Lon = -95.9345;
+    ASSERT_GT(group->PutInGroup(record), 0);
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("UPDATE markers SET name = 'Water Tower'"));
+    }
+    const std::map<QString, QString> after = crawlstudy::JobModel();
+    ContourEngine().gContourGroups.Remove(group->Name);
+    Globals().gJobDBPath = keptPath;
+    for (const char* key : {"the FM contour group \"Proposed 2\"", "the job database's table markers"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(before.count(QString::fromLatin1(key)));
+        ASSERT_TRUE(after.count(QString::fromLatin1(key)));
+        EXPECT_NE(before.at(QString::fromLatin1(key)), after.at(QString::fromLatin1(key)));
     }
 }
 
