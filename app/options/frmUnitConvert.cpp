@@ -1,4 +1,5 @@
 #include "app/options/frmUnitConvert.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/terrain/TypedNumber.h"
 #include "platform/tools/UnitConverter.h"
@@ -18,7 +19,10 @@ frmUnitConvert::frmUnitConvert(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(this);
     cboQuantity = new QComboBox(this);
     cboQuantity->addItems(unitconverter::Quantities());
+    cboQuantity->setObjectName(QStringLiteral("cboQuantity"));
     cboUnit = new QComboBox(this);
+    // The units offered are the quantity's.
+    linkedcontrols::DeclareFollows(cboUnit, {QStringLiteral("cboQuantity")});
     txtValue = new QLineEdit(QStringLiteral("1"), this);
     lstResults = new QListWidget(this);
     form->addRow(QStringLiteral("Quantity"), cboQuantity);

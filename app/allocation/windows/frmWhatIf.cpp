@@ -1,4 +1,5 @@
 #include "app/allocation/windows/frmWhatIf.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
@@ -65,7 +66,10 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     auto* cl = new QHBoxLayout(classBox);
     cl->setContentsMargins(0, 0, 0, 0);
     cboClass = new QComboBox(classBox);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
     cboIClass = new QComboBox(classBox);
+    // The international class is the one the class chosen implies.
+    linkedcontrols::DeclareFollows(cboIClass, {QStringLiteral("cboClass")});
     cboIClass->addItems({QStringLiteral(" "), QStringLiteral("D"), QStringLiteral("L2"), QStringLiteral("L1"),
                          QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("AA"), QStringLiteral("B1"),
                          QStringLiteral("B"), QStringLiteral("C1"), QStringLiteral("C")});

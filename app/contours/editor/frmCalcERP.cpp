@@ -1,4 +1,5 @@
 #include "app/contours/editor/frmCalcERP.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/contours/FMClassTable.h"
 #include "app/core/modErrorTrap.h"
@@ -75,6 +76,9 @@ frmCalcERP::frmCalcERP(QWidget* parent) : QDialog(parent)
     rq->addWidget(frameChannel);
     tbxHAAT = new QLineEdit(required);
     tbxHAAT->setMaxLength(4);
+    // A class chosen shows its reference HAAT.
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    linkedcontrols::DeclareFollows(tbxHAAT, {QStringLiteral("cboClass")});
     rq->addWidget(Framed(QStringLiteral("Antenna HAAT"), tbxHAAT, QStringLiteral("meters")));
     grid->addWidget(required, 0, 0);
 

@@ -1,4 +1,5 @@
 #include "app/database/windows/frmDispTgt.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/allocation/modMinSep.h"
 #include "app/core/FmZones.h"
@@ -89,6 +90,8 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     cboClass->setObjectName(QStringLiteral("cboClass"));
     cboIClass = new QComboBox;
     cboIClass->setObjectName(QStringLiteral("cboIClass"));
+    // The international class is the one the class chosen implies.
+    linkedcontrols::DeclareFollows(cboIClass, {QStringLiteral("cboClass")});
     cboIClass->addItems({QStringLiteral(" "), QStringLiteral("D"), QStringLiteral("L2"), QStringLiteral("L1"),
                          QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("AA"), QStringLiteral("B1"),
                          QStringLiteral("B"), QStringLiteral("C1"), QStringLiteral("C")});

@@ -1,4 +1,5 @@
 #include "app/studies/windows/frmEditShort.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/allocation/modWhatIf.h"
 #include "app/contours/FMClassTable.h"
@@ -164,7 +165,10 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     DispChannel1->setRange(200, 300);
     cboClass = new QComboBox(this);
     cboClass->addItems(kClasses);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
     cboIClass = new QComboBox(this);
+    // The international class is the one the class chosen implies.
+    linkedcontrols::DeclareFollows(cboIClass, {QStringLiteral("cboClass")});
     cboIClass->addItems(kIClasses);
     auto decimal = [this](int len) {
         auto* e = new QLineEdit(this);
@@ -176,6 +180,12 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     };
     txtHAAT = decimal(4);
     txtAMSL = decimal(6);
+    // One height over the terrain's average and over the sea: each box the
+    // other's, less or plus the site's average terrain.
+    txtHAAT->setObjectName(QStringLiteral("txtHAAT"));
+    txtAMSL->setObjectName(QStringLiteral("txtAMSL"));
+    linkedcontrols::DeclareFollows(txtHAAT, {QStringLiteral("txtAMSL")});
+    linkedcontrols::DeclareFollows(txtAMSL, {QStringLiteral("txtHAAT")});
     txtERP = decimal(5);
     // An FM station's power and heights: a height is stored in whole metres,
     // so a fraction is refused rather than rounded. A site in a valley has a

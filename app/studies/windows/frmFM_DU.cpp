@@ -1,4 +1,5 @@
 #include "app/studies/windows/frmFM_DU.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/contours/ContourStudies.h"
 #include "app/contours/FMContourInfo.h"
@@ -81,6 +82,10 @@ frmFM_DU::frmFM_DU(QWidget* parent) : StudyCalculatorWindow(kDURule, parent)
     tbxDU->setObjectName(QStringLiteral("tbxDU"));
     tbxInterdBu->setObjectName(QStringLiteral("tbxInterdBu"));
     tbxPRes->setObjectName(QStringLiteral("tbxPRes"));
+    // The interference threshold is the protected level less the D/U ratio:
+    // each of the two boxes is worked out from the other.
+    linkedcontrols::DeclareFollows(tbxInterdBu, {QStringLiteral("tbxDU"), QStringLiteral("tbxProtdBu")});
+    linkedcontrols::DeclareFollows(tbxDU, {QStringLiteral("tbxInterdBu"), QStringLiteral("tbxProtdBu")});
     tbxProtdBu->setToolTip(QStringLiteral("The station is not protected beyond this limit."));
     tbxDU->setToolTip(QStringLiteral("The Desired Signal must exceed the Interfering Signal by this value."));
     tbxInterdBu->setToolTip(QStringLiteral("Interference Threshold at the Protected Limit."));

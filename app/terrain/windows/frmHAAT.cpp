@@ -1,4 +1,5 @@
 #include "app/terrain/windows/frmHAAT.h"
+#include "app/core/windows/LinkedControls.h"
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
@@ -98,6 +99,11 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
                            {tbxAMSL, "tbxAMSL"}, {tbxHAAT, "tbxHAAT"}, {cmdDigital, "cmdDigital"},
                            {cmdWarn, "cmdWarn"}, {cmdRef, "cmdRef"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}})
         w->setObjectName(QString::fromLatin1(name));
+    // One antenna's height above the ground, the sea and the average
+    // terrain: each box worked out from the one typed in.
+    linkedcontrols::DeclareFollows(tbxAGL, {QStringLiteral("tbxAMSL"), QStringLiteral("tbxHAAT")});
+    linkedcontrols::DeclareFollows(tbxAMSL, {QStringLiteral("tbxAGL"), QStringLiteral("tbxHAAT")});
+    linkedcontrols::DeclareFollows(tbxHAAT, {QStringLiteral("tbxAGL"), QStringLiteral("tbxAMSL")});
     // The ranges the boxes' own checks hold as they are typed in, read again
     // by OK, which may be pressed on a text no check took.
     numberbox::Declare(tbxSite, QStringLiteral("Site Elevation (meters AMSL)"), modPropagation::kSiteElevation_m);

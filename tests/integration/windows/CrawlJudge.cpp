@@ -1,5 +1,6 @@
 #include "tests/integration/windows/CrawlJudge.h"
 
+#include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/print/modPrintDialog.h"
 #include "platform/ui/windows/DesktopInput.h"
@@ -10,6 +11,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,6 +67,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <map>
 #include <set>
 #include <vector>
@@ -322,6 +326,7 @@ struct BeforeInput {
     QString title;
     bool home = false;                      // the window held the application's keys
     std::map<const QWidget*, QString> ticks; // the window's ticks and choices
+    std::map<const QWidget*, QString> values; // the values the user sets: combos, spin boxes, boxes
     QString step;                           // the control's value and range, if it steps
     double stepValue = 0, stepLeast = 0, stepMost = 0;
     std::map<QString, long> records;
@@ -335,6 +340,145 @@ QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QStri
 bool HasCancel(const QWidget* window);
 bool WaitHome(QWidget* window);
 QString FocusFault(const QWidget* window, const QString& name);
+bool StoresAtOnce(const QWidget* window, const QWidget* control);
+
+// What a window with a Cancel is to give back as it closes without
+// accepting: the study as the window was shown, taken again as each
+// accepting action (a button's click other than Cancel's or Close's, a menu
+// item, an action of the judge's own) done while it is open ends, and once
+// more as the next input reaches the program or the window is closed,
+// whichever comes first: what the action does a moment later (a study it
+// started marking the job changed, a map redrawn) is the action's. So is
+// what was under way as the window opened.
+struct Baseline {
+    QPointer<const QWidget> window;
+    std::map<QString, QString> study;
+    // What the study is as of: as the window opened, or after an action.
+    QString since = QStringLiteral("as the window opened");
+    // An action was done since, whose later doings are taken with it.
+    bool settling = false;
+};
+
+std::map<const QWidget*, Baseline>& Baselines()
+{
+    static std::map<const QWidget*, Baseline> baselines;
+    return baselines;
+}
+
+// Every open window's baseline taken again (those settling alone, unless
+// `what` names the action that ended).
+void TakeBaselinesAgain(const QString& what = {})
+{
+    std::optional<std::map<QString, QString>> now;
+    for (auto it = Baselines().begin(); it != Baselines().end();) {
+        Baseline& b = it->second;
+        if (!b.window) {
+            it = Baselines().erase(it);
+            continue;
+        }
+        if (!what.isEmpty() || b.settling) {
+            if (!now)
+                now = StudyNow();
+            b.study = *now;
+            if (!what.isEmpty())
+                b.since = QStringLiteral("after ") + what;
+            b.settling = !what.isEmpty();
+        }
+        ++it;
+    }
+}
+
+// An accepting action was done: what every open window's Cancel gives back
+// is the study as the action leaves it.
+void Accepted(const QString& what) { TakeBaselinesAgain(what); }
+
+// The window's baseline, settled; null for a window that has none.
+const Baseline* BaselineOf(const QWidget* window)
+{
+    const auto it = Baselines().find(window);
+    if (it == Baselines().end() || it->second.window != window)
+        return nullptr;
+    if (it->second.settling)
+        TakeBaselinesAgain();
+    return &it->second;
+}
+
+constexpr char kWatchedForCancel[] = "crawlWatchedForCancel";
+
+// A click on a push or tool button other than Cancel or Close, and a menu
+// item or tool button's action taken, are accepting actions; a tick's or
+// choice's turn is an input of its own.
+bool Accepts(const QAbstractButton* b)
+{
+    if (b->isCheckable())
+        return false;
+    const QString t = b->text().remove(QLatin1Char('&')).trimmed();
+    return t != QLatin1String("Cancel") && t != QLatin1String("Close");
+}
+
+class CancelWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            // An input reaches the program: what the last action did is
+            // done, and what comes now is the input's.
+            for (const auto& [window, b] : Baselines())
+                if (b.settling) {
+                    TakeBaselinesAgain();
+                    break;
+                }
+            break;
+        case QEvent::Show: {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !e->spontaneous() && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) &&
+                HasCancel(w))
+            {
+                // What was under way as it opened (a station list the last
+                // command set rebuilding) settles with it: taken again as
+                // the first input reaches the program, or as it closes.
+                Baseline b;
+                b.window = w;
+                b.study = StudyNow();
+                b.settling = true;
+                Baselines()[w] = std::move(b);
+            }
+            break;
+        }
+        case QEvent::Polish:
+            if (auto* b = qobject_cast<QAbstractButton*>(o); b && !b->property(kWatchedForCancel).isValid()) {
+                b->setProperty(kWatchedForCancel, true);
+                QPointer<QAbstractButton> button(b);
+                connect(b, &QAbstractButton::clicked, this, [button] {
+                    if (button && Accepts(button))
+                        Accepted(QStringLiteral("a click on ") + Named(button) + QStringLiteral(" of ") + ClassOf(button->window()));
+                });
+            }
+            break;
+        case QEvent::ActionAdded:
+            if (QAction* a = static_cast<QActionEvent*>(e)->action(); a && !a->property(kWatchedForCancel).isValid()) {
+                a->setProperty(kWatchedForCancel, true);
+                QPointer<QAction> action(a);
+                connect(a, &QAction::triggered, this, [action] {
+                    if (action && !action->isCheckable())
+                        Accepted(QStringLiteral("the menu item \"") + action->text().remove(QLatin1Char('&')) + QLatin1Char('"'));
+                });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 // One input run under the guard and the watch: each modal window or menu it
 // brings is dealt with (a menu's first untaken item taken, anything else
@@ -373,6 +517,11 @@ public:
         if (home_ < 0)
             home_ = WaitHome(win_) ? 1 : 0;
         const BeforeInput seen = SeeBeforeInput(win_, control, cancels_);
+        // What the window's Cancel gives back, should this input close it.
+        const Baseline* base = cancels_ && CancelsOnClose(win_) ? BaselineOf(win_) : nullptr;
+        const std::map<QString, QString> given = base ? base->study : std::map<QString, QString>{};
+        const QString since = base ? base->since : QString();
+        const bool storesAtOnce = StoresAtOnce(win_, control);
         *tookItem_ = false;
         guard_.Begin();
         watch_.start();
@@ -380,6 +529,16 @@ public:
         Drain();
         DealWithPopups();
         watch_.stop();
+        // An action (a menu's item, a Return in a box, a double-click on a
+        // row, a control that stores as it moves by design) is done as a
+        // button's press is: Cancel gives back what came after it.
+        const bool accepting = *tookItem_ || what == QLatin1String("Return") ||
+                               what.startsWith(QLatin1String("double-click")) || storesAtOnce;
+        if (accepting)
+            Accepted(name);
+        else if (base && !Alive())
+            if (const QString f = CancelKeptFault(name, given, true, since); !f.isEmpty())
+                faults_ << f;
         if (!guard_.Looped().isEmpty())
             faults_ << name + QStringLiteral(": ") + guard_.Looped();
         // A window the input opened (an editor a double-click opens) closed
@@ -870,6 +1029,82 @@ const std::map<QString, QString>& StoredAtOnce()
     return table;
 }
 
+bool StoresAtOnce(const QWidget* window, const QWidget* control)
+{
+    if (!window || !control)
+        return false;
+    const QString klass = ClassOf(window) + QLatin1Char('/');
+    auto* button = qobject_cast<const QAbstractButton*>(control);
+    for (const QString& key : {control->objectName(), QString::fromLatin1(control->metaObject()->className()),
+                               button ? button->text().remove(QLatin1Char('&')) : QString()})
+        if (!key.isEmpty() && StoredAtOnce().count(klass + key))
+            return true;
+    return false;
+}
+
+// A value the user sets in the window, as text: a combo box's entry, a spin
+// box's or an editable box's text; null for any other control and for one
+// the user cannot set as it stands (hidden, disabled, read only: what the
+// window shows of its own).
+QString SetValueOf(const QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled())
+        return {};
+    // A combo's entry, not the text of its edit, which the entry gives back
+    // as the focus leaves it.
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return QStringLiteral("entry %1 \"%2\"").arg(c->currentIndex()).arg(c->itemText(c->currentIndex()));
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return s->isReadOnly() ? QString() : QLatin1Char('"') + s->text() + QLatin1Char('"');
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(e->parentWidget()) ||
+            qobject_cast<const QComboBox*>(e->parentWidget()))
+            return {};
+        return QLatin1Char('"') + e->text() + QLatin1Char('"');
+    }
+    return {};
+}
+
+// A box's text still holds the value it held: the same text, or the same
+// number written otherwise ("4" and "04", "10." and "10.0", as a window
+// writes back what it read). A box that held nothing (the judge's keys
+// emptied it) holds no value to keep, and the window filling it again with
+// what it holds gives none away.
+bool SameValue(const QString& was, const QString& now)
+{
+    if (was == now)
+        return true;
+    const auto inner = [](const QString& v) {
+        return v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')) ? v.mid(1, v.size() - 2).trimmed()
+                                                                                             : QString();
+    };
+    if (!was.startsWith(QLatin1Char('"')) || !now.startsWith(QLatin1Char('"')))
+        return false;
+    const QString a = inner(was), b = inner(now);
+    if (a.isEmpty())
+        return true;
+    bool okA = false, okB = false;
+    const double x = QLocale::c().toDouble(a, &okA), y = QLocale::c().toDouble(b, &okB);
+    return okA && okB && x == y;
+}
+
+// The control that holds the value an input on `control` sets: a spin box
+// or combo box for its own edit; null for a control that sets no value (a
+// list, a tab strip, a button, a slider choosing what the window shows).
+const QWidget* ValueControlOf(const QWidget* control)
+{
+    if (!control)
+        return nullptr;
+    if (qobject_cast<const QLineEdit*>(control) &&
+        (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) || qobject_cast<const QComboBox*>(control->parentWidget())))
+        return control->parentWidget();
+    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control) ||
+        qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QLineEdit*>(control))
+        return control;
+    return nullptr;
+}
+
 BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels)
 {
     BeforeInput b;
@@ -879,6 +1114,10 @@ BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>())
         if ((qobject_cast<const QCheckBox*>(t) || qobject_cast<const QRadioButton*>(t)) && t->isVisible())
             b.ticks[t] = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    if (ValueControlOf(control))
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            if (const QString v = SetValueOf(w); !v.isNull())
+                b.values[w] = v;
     const Step s = StepOf(control);
     if (s.steps) {
         b.step = StepText(s);
@@ -928,6 +1167,23 @@ QStringList OtherControlFaults(const QWidget* window, const QWidget* control, co
         const QString now = t->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
         if (now != was->second)
             out << name + QStringLiteral(": also turned ") + Named(t) + QStringLiteral(" from %1 to %2").arg(was->second, now);
+    }
+    // The values the user sets: an input on a tick, a choice, a combo, a
+    // spin box or a box leaves every other such value as it was, unless
+    // that control declares it follows the one given the input (a level in
+    // one unit beside the same in another). An input on a list or a slider
+    // chooses what the window shows, and all its values with it.
+    const QWidget* given = ValueControlOf(control);
+    if (!given)
+        return out;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const auto was = before.values.find(w);
+        if (was == before.values.end() || w == given || given->isAncestorOf(w) || w->isAncestorOf(given) ||
+            linkedcontrols::FollowsOf(w).contains(given->objectName()))
+            continue;
+        const QString now = SetValueOf(w);
+        if (!now.isNull() && !SameValue(was->second, now))
+            out << name + QStringLiteral(": also changed ") + Named(w) + QStringLiteral(" from %1 to %2").arg(was->second, now);
     }
     return out;
 }
@@ -986,14 +1242,8 @@ QString CancelKeepsFault(const QWidget* window, const QWidget* control, const QS
 {
     if (!cancels || tookItem || what == QLatin1String("Return") || what.startsWith(QLatin1String("double-click")))
         return {};
-    if (control) {
-        const QString klass = ClassOf(window) + QLatin1Char('/');
-        auto* button = qobject_cast<const QAbstractButton*>(control);
-        for (const QString& key : {control->objectName(), QString::fromLatin1(control->metaObject()->className()),
-                                   button ? button->text().remove(QLatin1Char('&')) : QString()})
-            if (!key.isEmpty() && StoredAtOnce().count(klass + key))
-                return {};
-    }
+    if (StoresAtOnce(window, control))
+        return {};
     const QStringList changed = StudyChanged(before.study, StudyNow());
     if (changed.isEmpty())
         return {};
@@ -1088,7 +1338,8 @@ bool HasCancel(const QWidget* window)
 
 }  // namespace
 
-QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels)
+QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels,
+                        const QString& since)
 {
     if (!cancels)
         return {};
@@ -1096,7 +1347,29 @@ QString CancelKeptFault(const QString& what, const std::map<QString, QString>& s
     if (changed.isEmpty())
         return {};
     return what + QStringLiteral(" closed the window but changed ") + changed.join(QStringLiteral(", ")) +
+           (since.isEmpty() ? QString() : QStringLiteral(" from the study ") + since) +
            QStringLiteral(", which it was to give up");
+}
+
+void WatchCancelBaselines()
+{
+    static CancelWatch* watch = nullptr;
+    if (!watch) {
+        watch = new CancelWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
+std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since)
+{
+    if (const Baseline* b = BaselineOf(window)) {
+        if (since)
+            *since = b->since;
+        return b->study;
+    }
+    if (since)
+        *since = QStringLiteral("just before it closed");
+    return StudyNow();
 }
 
 bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
@@ -1320,6 +1593,12 @@ QStringList ReturnBesideItsDefault(QWidget* window, const QString& where, const 
 
 QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made)
 {
+    // Its Returns and presses are the window's action: what a Cancel gives
+    // back is as they leave it.
+    const struct AcceptedAtEnd {
+        QString what;
+        ~AcceptedAtEnd() { Accepted(what); }
+    } atEnd{where + QStringLiteral(": Return in its boxes")};
     QStringList out;
     QPointer<QWidget> win(window);
     // A window a Return or the action opens (a message, a file chooser) is
@@ -1640,7 +1919,8 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
     QPointer<QWidget> to(EscTarget(window));
     const QString toName = to ? Named(to) : QString();
     const bool cancels = HasCancel(window) && !StoredAsItCloses().count(klass);
-    const std::map<QString, QString> studyBefore = cancels ? StudyNow() : std::map<QString, QString>{};
+    QString since;
+    const std::map<QString, QString> studyBefore = cancels ? CancelBaseline(window, &since) : std::map<QString, QString>{};
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(to.data(), &press);
     if (to) {
@@ -1656,7 +1936,7 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
         QThread::msleep(5);
     }
     if (!win || !win->isVisible())
-        return CancelKeptFault(where + QStringLiteral(": Esc pressed to ") + toName, studyBefore, cancels);
+        return CancelKeptFault(where + QStringLiteral(": Esc pressed to ") + toName, studyBefore, cancels, since);
     if (!cancelName.isEmpty())
         return where + QStringLiteral(": ") + klass + QStringLiteral(" has ") + cancelName +
                QStringLiteral(" but Esc pressed to ") + toName + QStringLiteral(" did not close it");

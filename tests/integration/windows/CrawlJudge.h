@@ -79,7 +79,14 @@ void SetStudyState(std::function<std::map<QString, QString>()> state);
 // After each input JudgeInput also judges: the window keeps its title; the
 // application's focus and active window stay in the window (or in one the
 // input opened); no other tick or choice of the window turns with the
-// control given the input (those of one exclusive set aside); a spin box's
+// control given the input (those of one exclusive set aside), and where
+// that control sets a value (a tick, a choice, a combo box, a spin box, a
+// box), no other combo box, spin box or editable box changes its value
+// with it, unless it declares it follows that control
+// (linkedcontrols::DeclareFollows; a control hidden, disabled or read only
+// shows what the window makes of the others and is not judged, a box's
+// number written otherwise is the same value, and a box left empty by the
+// keys before holds none to keep); a spin box's
 // or slider's range stays a range, Up, Down, Page Up and Page Down move its
 // value their way or leave it at the end it was at, and the wheel moves it
 // its way or not at all;
@@ -90,9 +97,27 @@ void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::funct
 // A window with a Cancel closed (by Esc, its title bar or its Cancel) gives
 // up what was done in it: the study changed since `studyBefore` is a fault
 // naming `what` (the window and the input) and what changed, both ways
-// (a setting changed, added or taken away). EscFault judges this itself.
-QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels);
+// (a setting changed, added or taken away), and `since`, what the study
+// before is as of. EscFault judges this itself, and so does JudgeInput of
+// an input that closes the window.
+QString CancelKeptFault(const QString& what, const std::map<QString, QString>& studyBefore, bool cancels,
+                        const QString& since = {});
 bool CancelsOnClose(const QWidget* window);
+
+// What a window's Cancel, Esc or title-bar close is to leave: the study as
+// the window (one with a Cancel) was shown, with what was under way as it
+// opened done (taken again as the first input reaches the program, or as it
+// closes), not as it was just before it closed; where an accepting action was done since (a click on a button
+// other than Cancel or Close, a menu item, or of JudgeInput's: a Return in a
+// box, a double-click on a row, a context menu's item, a control that stores
+// as it moves by design; ReturnAppliesOnce's Returns), as that action left
+// it, taken as the action ends and again as the next input reaches the
+// program or the window is closed (what the action does a moment later is
+// the action's). WatchCancelBaselines, called once before the windows to judge are
+// made, watches their showing and the clicks; a window shown before it, or
+// without a Cancel, has the study as it is now (`since` says which).
+void WatchCancelBaselines();
+std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since = nullptr);
 
 // A wheel turned over a spin box, combo box or slider without the focus that
 // changed its value or the study: the control, the wheel and what changed.

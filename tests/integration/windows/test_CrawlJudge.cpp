@@ -6,13 +6,18 @@
 // program with that fault need exist.
 #include "tests/integration/windows/CrawlJudge.h"
 #include "tests/integration/windows/CrawlKeeps.h"
+#include "tests/integration/windows/CrawlStudy.h"
 #include "tests/integration/windows/CrawlValues.h"
 #include "tests/integration/windows/WindowManagerSession.h"
 #include "tests/testmain/CaughtFailures.h"
 
+#include "app/contours/ContourEngine.h"
+#include "app/core/modGlobals.h"
+#include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/draw/windows/frmLabel.h"
 #include "app/options/frmSelectCity.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -36,6 +41,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <QTimer>
@@ -43,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -1135,6 +1142,138 @@ TEST_F(CrawlJudge, ACancelOrEscThatKeepsWhatTheHandDidIsNamed)
     }
 }
 
+// A window closed without accepting (Esc, its Cancel, its title bar) gives
+// back the study as the window opened, not as it stood just before it
+// closed: Recenter Map whose box recentres the map as a place is typed keeps
+// it through Esc, Cancel and the title bar, and is named with what changed
+// and since when; its "New Center" is the window's action, and what it does
+// stays, what comes after it does not.
+TEST_F(CrawlJudge, ACloseThatKeepsWhatWasDoneSinceTheWindowOpenedIsNamed)
+{
+    crawljudge::WatchCancelBaselines();
+    enum class Close { kEsc, kCancel, kTitleBar };
+    const struct Case {
+        const char* what;
+        bool typingRecentres;
+        bool newCenterFirst;
+        Close close;
+        bool judgeInputs;   // the judge's keys, wheel and clicks given first
+        std::vector<const char*> named;   // empty: no fault
+    } cases[] = {
+        {"typed, Esc", true, false, Close::kEsc, false, {"Recenter Map", "Esc", "the map's centre and scale", "as the window opened"}},
+        {"typed, Cancel", true, false, Close::kCancel, false, {"Recenter Map: its Cancel", "the map's centre and scale", "as the window opened"}},
+        {"typed, title bar", true, false, Close::kTitleBar, false, {"Recenter Map: its title bar", "the map's centre and scale"}},
+        {"New Center, then typed, Esc", true, true, Close::kEsc, false, {"Esc", "the map's centre and scale", "after a click on", "New Center"}},
+        {"New Center, Esc", false, true, Close::kEsc, false, {}},
+        {"the judge's inputs, New Center, Cancel", false, true, Close::kCancel, true, {}},
+        {"typed, nothing kept, Cancel", false, false, Close::kCancel, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, QString> study{{QStringLiteral("the stored settings (Map.ini)"), QStringLiteral("Datum=NAD83")},
+                                         {QStringLiteral("the map's centre and scale"), QStringLiteral("40.8136 -96.7026 1:250000")}};
+        crawljudge::SetStudyState([&study] { return study; });
+        QDialog window;
+        window.setObjectName(QStringLiteral("frmPosn"));
+        window.setWindowTitle(QStringLiteral("Recenter Map"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* minutes = new QLineEdit(QStringLiteral("48"));
+        minutes->setObjectName(QStringLiteral("txtLatM"));
+        layout->addWidget(minutes);
+        const auto recentre = [&study, minutes] {
+            study[QStringLiteral("the map's centre and scale")] = QStringLiteral("40 ") + minutes->text() + QStringLiteral(" -96.7026 1:250000");
+        };
+        if (c.typingRecentres)
+            QObject::connect(minutes, &QLineEdit::textEdited, &window, recentre);
+        auto* newCenter = new QPushButton(QStringLiteral("New Center"));
+        QObject::connect(newCenter, &QPushButton::clicked, &window, recentre);
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+        for (QWidget* b : std::initializer_list<QWidget*>{newCenter, ok, cancel})
+            layout->addWidget(b);
+        window.show();
+        QApplication::processEvents();
+        QStringList faults;
+        if (c.judgeInputs)
+            faults << crawljudge::JudgeInput(&window, QStringLiteral("Recenter Map"));
+        if (c.newCenterFirst) {
+            crawlkeeps::TypeInto(minutes, QStringLiteral("30"));
+            newCenter->click();
+            QApplication::processEvents();   // what the press queued, as the crawl settles after it
+        }
+        crawlkeeps::TypeInto(minutes, QStringLiteral("12"));
+        QString since;
+        const std::map<QString, QString> before = crawljudge::CancelBaseline(&window, &since);
+        switch (c.close) {
+        case Close::kEsc:
+            if (const QString f = crawljudge::EscFault(&window, QStringLiteral("Recenter Map")); !f.isEmpty())
+                faults << f;
+            break;
+        case Close::kCancel:
+            cancel->click();
+            faults << crawljudge::CancelKeptFault(QStringLiteral("Recenter Map: its Cancel"), before, true, since);
+            break;
+        case Close::kTitleBar:
+            window.close();
+            faults << crawljudge::CancelKeptFault(QStringLiteral("Recenter Map: its title bar's close box"), before, true, since);
+            break;
+        }
+        faults.removeAll(QString());
+        crawljudge::SetStudyState({});
+        EXPECT_FALSE(window.isVisible());
+        if (c.named.empty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        } else {
+            QStringList names;
+            for (const char* n : c.named)
+                names << QString::fromLatin1(n);
+            EXPECT_TRUE(Names(faults, names)) << faults.join('\n').toStdString();
+        }
+    }
+}
+
+// What the crawl compares a window's closing with reads the program's own
+// model: a contour put into a group and a row written into a table of the
+// job's database each change what is read, by the group's and the table's
+// name; reading twice with nothing done reads the same.
+TEST_F(CrawlJudge, TheStudyReadsTheContourGroupsAndTheJobsTablesFromTheModel)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.db"));
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE markers (name TEXT, lat REAL, lon REAL)"));
+        d.Exec(QStringLiteral("INSERT INTO markers VALUES ('Mast 7', 40.8136, -96.7026)"));
+    }
+    const QString keptPath = Globals().gJobDBPath;
+    Globals().gJobDBPath = path;
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("Proposed 2");
+    ContourEngine().gContourGroups.Add(group, group->Name);
+    const std::map<QString, QString> before = crawlstudy::JobModel();
+    EXPECT_EQ(crawlstudy::JobModel(), before);
+    FMContourInfo record;
+    record.Lat = 41.2565;
+    record.Lon = -95.9345;
+    ASSERT_GT(group->PutInGroup(record), 0);
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("UPDATE markers SET name = 'Water Tower'"));
+    }
+    const std::map<QString, QString> after = crawlstudy::JobModel();
+    ContourEngine().gContourGroups.Remove(group->Name);
+    Globals().gJobDBPath = keptPath;
+    for (const char* key : {"the FM contour group \"Proposed 2\"", "the job database's table markers"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(before.count(QString::fromLatin1(key)));
+        ASSERT_TRUE(after.count(QString::fromLatin1(key)));
+        EXPECT_NE(before.at(QString::fromLatin1(key)), after.at(QString::fromLatin1(key)));
+    }
+}
+
 // Shift+Tab in a box of a calculator handing the keys to the main window is
 // named; the same window keeping them passes.
 TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
@@ -1264,6 +1403,92 @@ TEST_F(CrawlJudge, AnInputThatAlsoTurnsAnotherTickIsNamed)
             EXPECT_TRUE(Names(faults, {"frmMarkerAdd", "chkRing", "also turned", "chkDot"})) << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+}
+
+// One input, one thing, for the values a user sets: Space on a tick that
+// also moves a combo elsewhere, and a spin box whose step rewrites a box it
+// has nothing to do with, are named with both controls; a level shown in
+// mV/m and in dB(uV), each box declaring it follows the other, and a
+// frequency box following the channel, pass, as does a read-only box that
+// shows what the window makes of the others.
+TEST_F(CrawlJudge, AnInputThatAlsoChangesAnotherValueIsNamedUnlessTheValueFollowsIt)
+{
+    const struct Case {
+        const char* what;
+        bool tickMovesCombo;
+        bool spinRewritesName;
+        bool declared;
+        std::vector<std::vector<const char*>> named;   // each fault's names; empty: none
+    } cases[] = {
+        {"Space on a tick moves a combo", true, false, true, {{"frmMarkerAdd", "chkRing", "Space", "also changed", "cboSize"}}},
+        {"a spin's step rewrites a name", false, true, true, {{"frmMarkerAdd", "spnChannel", "also changed", "txtName"}}},
+        {"links not declared", false, false, false,
+         {{"txtDbu", "also changed", "txtMvm"}, {"spnChannel", "also changed", "txtFrequency"}}},
+        {"links declared", false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmMarkerAdd"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* ring = new QCheckBox(QStringLiteral("Ring"));
+        ring->setObjectName(QStringLiteral("chkRing"));
+        auto* size = new QComboBox;
+        size->setObjectName(QStringLiteral("cboSize"));
+        size->addItems({QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")});
+        auto* name = new QLineEdit(QStringLiteral("Water Tower"));
+        name->setObjectName(QStringLiteral("txtName"));
+        auto* channel = new QSpinBox;
+        channel->setObjectName(QStringLiteral("spnChannel"));
+        channel->setRange(201, 300);
+        channel->setValue(237);
+        auto* frequency = new QLineEdit(QStringLiteral("95.3"));
+        frequency->setObjectName(QStringLiteral("txtFrequency"));
+        auto* mvm = new QLineEdit(QStringLiteral("1"));
+        mvm->setObjectName(QStringLiteral("txtMvm"));
+        auto* dbu = new QLineEdit(QStringLiteral("60"));
+        dbu->setObjectName(QStringLiteral("txtDbu"));
+        auto* shown = new QLineEdit(QStringLiteral("237A"));
+        shown->setObjectName(QStringLiteral("txtShown"));
+        shown->setReadOnly(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{ring, size, name, channel, frequency, mvm, dbu, shown})
+            layout->addWidget(w);
+        // The links the window makes by design: each box the other's level,
+        // the frequency the channel's (47 CFR 73.201), the shown text both.
+        QObject::connect(mvm, &QLineEdit::textEdited, dbu, [mvm, dbu] {
+            const double v = mvm->text().toDouble();
+            dbu->setText(v > 0 ? QString::number(20 * std::log10(v * 1000), 'f', 1) : QString());
+        });
+        QObject::connect(dbu, &QLineEdit::textEdited, mvm, [mvm, dbu] {
+            mvm->setText(QString::number(std::pow(10, dbu->text().toDouble() / 20) / 1000, 'g', 4));
+        });
+        QObject::connect(channel, &QSpinBox::valueChanged, frequency, [frequency, shown](int ch) {
+            frequency->setText(QString::number(87.9 + 0.2 * (ch - 200), 'f', 1));
+            shown->setText(QString::number(ch) + QLatin1Char('A'));
+        });
+        if (c.declared) {
+            linkedcontrols::DeclareFollows(dbu, {QStringLiteral("txtMvm")});
+            linkedcontrols::DeclareFollows(mvm, {QStringLiteral("txtDbu")});
+            linkedcontrols::DeclareFollows(frequency, {QStringLiteral("spnChannel")});
+        }
+        if (c.tickMovesCombo)
+            QObject::connect(ring, &QCheckBox::toggled, size, [size] { size->setCurrentIndex((size->currentIndex() + 1) % 3); });
+        if (c.spinRewritesName)
+            QObject::connect(channel, &QSpinBox::valueChanged, name, [name](int ch) { name->setText(QStringLiteral("Channel %1").arg(ch)); });
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmMarkerAdd"));
+        if (c.named.empty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+        for (const std::vector<const char*>& fault : c.named) {
+            QStringList names;
+            for (const char* n : fault)
+                names << QString::fromLatin1(n);
+            EXPECT_TRUE(Names(faults, names)) << names.join(QStringLiteral(", ")).toStdString() << " in\n"
+                                              << faults.join('\n').toStdString();
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "CrawlJudge.h"
 #include "CrawlKeeps.h"
 #include "CrawlReach.h"
+#include "CrawlStudy.h"
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 #include "tests/integration/windows/CrawlValues.h"
@@ -717,6 +718,8 @@ protected:
         // Whether each dialog chose its default button is seen as it is
         // first shown, before Qt chooses for it.
         crawljudge::WatchDefaultButtons();
+        // What each window's Cancel is to give back: the study as it opened.
+        crawljudge::WatchCancelBaselines();
         // What a wheel without the focus must leave alone beside the
         // control's value: every stored setting and the job's changed mark.
         crawljudge::SetStudyState([] {
@@ -744,6 +747,8 @@ protected:
                 QStringLiteral("%1 %2 1:%3").arg(map.joblat, 0, 'f', 6).arg(map.joblon, 0, 'f', 6).arg(map.scaleDenominator, 0, 'f', 0);
             for (const auto& [kind, count] : JobRecords())
                 study[kind] = QString::number(count);
+            for (const auto& [kind, held] : crawlstudy::JobModel())
+                study[kind] = held;
             return study;
         });
         // The records a key must not take away unasked.
@@ -1560,8 +1565,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             for (const QString& fault : crawlkeeps::PressWatchingStores(where, win, press, reopens(command)))
                 ADD_FAILURE() << fault.toStdString();
         } else {
+            const bool cancels = pressing == QLatin1String("Cancel") && crawljudge::CancelsOnClose(win);
+            QString since;
+            const std::map<QString, QString> studyBefore = cancels ? crawljudge::CancelBaseline(win, &since) : std::map<QString, QString>{};
             press->click();
             SettleFor(150);
+            if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its Cancel"), studyBefore, cancels, since);
+                !fault.isEmpty())
+                ADD_FAILURE() << fault.toStdString();
         }
         QElapsedTimer t;
         t.start();
@@ -1773,10 +1784,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         // straight to its Cancel
     } else if (byTitleBar) {
         const bool cancels = crawljudge::CancelsOnClose(win);
-        const std::map<QString, QString> studyBefore = cancels ? crawljudge::StudyNow() : std::map<QString, QString>{};
+        QString since;
+        const std::map<QString, QString> studyBefore = cancels ? crawljudge::CancelBaseline(win, &since) : std::map<QString, QString>{};
         titleBar();
         EXPECT_TRUE(gone()) << where.toStdString() << " did not close by its title bar";
-        if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its title bar's close box"), studyBefore, cancels);
+        if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its title bar's close box"), studyBefore, cancels, since);
             !fault.isEmpty() && (!win || !win->isVisible()))
             ADD_FAILURE() << fault.toStdString();
     } else {
@@ -1792,7 +1804,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             const QString t = b->text().remove(QLatin1Char('&'));
             if (b->isVisible() && b->isEnabled() && (t == "Cancel" || t == "Close")) {
                 Say(where + QStringLiteral(" > ") + t);
+                const bool cancels = t == "Cancel" && crawljudge::CancelsOnClose(win);
+                QString since;
+                const std::map<QString, QString> studyBefore = cancels ? crawljudge::CancelBaseline(win, &since) : std::map<QString, QString>{};
                 b->click();
+                if (gone())
+                    if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its Cancel"), studyBefore, cancels, since);
+                        !fault.isEmpty())
+                        ADD_FAILURE() << fault.toStdString();
                 break;
             }
         }
