@@ -204,7 +204,10 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
         mRecalc = true;
     });
     connect(tbxmVm, &QLineEdit::textChanged, this, [this, whole](const QString& t) {
-        if (const std::optional<float> v = whole(t); v && !mLoading)
+        // A level in dB(uV) past the box's range stays out of the edit as OK refuses it: its
+        // conversion to mV/m would overflow (1000 dBu) while it is being typed.
+        if (const std::optional<float> v = whole(t);
+            v && !mLoading && (mFieldUnits == 1 || valuerange::Holds(kAmLevelDbu, *v)))
             ammgr::Shared().gEditAMContour.mVm = mFieldUnits == 1 ? *v : modPropagation::dB_to_mV(*v);
         ChangePending();
         mRecalc = true;

@@ -477,6 +477,7 @@ TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         const char* box;
         const char* text;
         const char* named;   // nullptr: taken (the record is then put back)
+        bool dBu = false;    // typed with the level shown in dB(uV)
     };
     const Case cases[] = {
         {"power", "-5", "Power (kW)"},           {"power", "0", "Power (kW)"},
@@ -489,6 +490,9 @@ TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         {"power", "1000.5", "Power (kW)"},
         {"cond", "0", "Use Constant Value (mS/m)"}, {"cond", "", "Use Constant Value (mS/m)"},
         {"cond", "0.05", "Use Constant Value (mS/m)"}, {"cond", "5000.5", "Use Constant Value (mS/m)"},
+        // In dB(uV) a level far past the range, as a user's slip of a digit: refused by
+        // OK alone, with no error trap as it is typed.
+        {"level", "1000", "Signal Level dB(uV)", true}, {"level", "121", "Signal Level dB(uV)", true},
         {"desc", "night", nullptr},
     };
     for (const Case& c : cases) {
@@ -499,11 +503,13 @@ TEST_F(AMWindowsTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         e->show();
         if (std::string(c.box) == "cond")
             e->optConductivity[2]->click();
+        if (c.dBu)
+            e->optSig[0]->click();
         const std::string b = c.box;
         QLineEdit* box = b == "power" ? e->tbxPwrKW : b == "freq" ? e->tbxFreq : b == "level" ? e->tbxmVm
                          : b == "cond" ? e->tbxConductivity : e->tbxDesc;
-        box->setText(QString::fromLatin1(c.text));
         const std::size_t asked = msg->asked().size();
+        box->setText(QString::fromLatin1(c.text));
         e->cmdOK_Click();
         if (c.named) {
             ASSERT_EQ(msg->asked().size(), asked + 1);
