@@ -20,6 +20,7 @@
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmError.h"
 #include "app/shell/frmMain.h"
+#include "tests/testmain/GoneTogether.h"
 #include "tests/app/shell/FMJobFile.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmTip.h"
@@ -1326,35 +1327,6 @@ TEST_F(MainWindowTest, WindowsCarryTheProgramsIcon)
 
 // --- Windows that close together -------------------------------------------------
 
-namespace {
-
-// A window that takes the others of its set with it as it closes, deleted at
-// once, as the AM station editor takes its tower table, tower map, pattern
-// and augmentations. Its memory is kept and cleared as it goes, so a look at
-// a window already gone fails every time, not only now and then as a look at
-// freed memory does.
-class GoesWithOthers final : public QWidget {
-public:
-    GoesWithOthers(QWidget* owner, std::vector<QPointer<QWidget>>& set) : QWidget(owner, Qt::Tool), set_(set)
-    {
-        set_.emplace_back(this);
-    }
-    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
-            if (w && w != this)
-                delete w.data();
-        QWidget::closeEvent(e);
-    }
-
-private:
-    std::vector<QPointer<QWidget>>& set_;
-};
-
-}  // namespace
 
 // The main window's sweeps of every window (the one of the mode button with
 // no job open and the one of its cycle, which the shutdown runs, and those of
@@ -1377,7 +1349,7 @@ TEST_F(MainWindowTest, TheWindowSweepsCloseWindowsThatGoTogetherWithoutALookAtOn
         SCOPED_TRACE(r.road);
         std::vector<QPointer<QWidget>> editor;
         for (const char* title : {"Create an AM Station:", "Tower Table", "Tower Map", "Pattern", "Augmentations"}) {
-            auto* c = new GoesWithOthers(&w, editor);
+            auto* c = new testmain::GoesWithOthers(&w, editor);
             c->setWindowTitle(QString::fromLatin1(title));
             c->show();
         }

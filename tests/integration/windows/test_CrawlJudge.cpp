@@ -10,6 +10,7 @@
 #include "tests/integration/windows/CrawlValues.h"
 #include "tests/integration/windows/WindowManagerSession.h"
 #include "tests/testmain/CaughtFailures.h"
+#include "tests/testmain/GoneTogether.h"
 
 #include "app/contours/ContourEngine.h"
 #include "app/core/modGlobals.h"
@@ -360,28 +361,6 @@ TEST_F(CrawlJudge, ADoubleClickOpeningAnotherCopyEachTimeIsNamed)
 // judge, closing what the double-click opened, must not look at a window
 // already gone. Its memory is kept and cleared, so a look at it fails at
 // once, not only now and then, as a look at freed memory does.
-class GoesWithOthers final : public QWidget {
-public:
-    GoesWithOthers(QWidget* owner, std::vector<QPointer<QWidget>>& set)
-        : QWidget(owner, Qt::Window), set_(set)
-    {
-        set_.emplace_back(this);
-    }
-    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
-            if (w && w != this)
-                delete w.data();
-        QWidget::closeEvent(e);
-    }
-
-private:
-    std::vector<QPointer<QWidget>>& set_;
-};
-
 TEST_F(CrawlJudge, WindowsThatCloseTogetherAreClosedWithoutALookAtOnesGone)
 {
     QWidget window;
@@ -398,7 +377,7 @@ TEST_F(CrawlJudge, WindowsThatCloseTogetherAreClosedWithoutALookAtOnesGone)
             delete w.data();
         editor.clear();
         for (const char* title : {"Create an AM Station:", "Tower Table", "Tower Map", "Pattern", "Augmentations"}) {
-            auto* w = new GoesWithOthers(&window, editor);
+            auto* w = new testmain::GoesWithOthers(&window, editor, Qt::Window);
             w->setWindowTitle(QString::fromLatin1(title));
             w->show();
         }
