@@ -1,5 +1,6 @@
 #include "components/propmanager/windows/frmPropManager.h"
 
+#include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/IPopulationSource.h"
 
@@ -363,6 +364,10 @@ void frmPropManager::BuildAntennaPage()
     auto* eirpBox = new QGroupBox(QStringLiteral("Max EiRP"));
     auto* eirpL = new QHBoxLayout(eirpBox);
     tbxMaxEiRP = Box(9);
+    tbxMaxEiRP->setObjectName(QStringLiteral("tbxMaxEiRP"));
+    // Each power is the other's times or over 1.64, filled in as the other is typed.
+    linkedcontrols::DeclareFollows(tbxMaxEiRP, {QStringLiteral("tbxMaxERP")});
+    linkedcontrols::DeclareFollows(tbxMaxERP, {QStringLiteral("tbxMaxEiRP")});
     eirpL->addWidget(tbxMaxEiRP);
     eirpL->addWidget(new QLabel(QStringLiteral("kW")));
     power->addWidget(erpBox);
