@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 #include <QWheelEvent>
@@ -318,9 +320,33 @@ private:
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != w && modal != o.window && !modal->isAncestorOf(o.window))
             return;
-        if (o.focus && o.focus->window() == o.window && o.focus->isVisible() && o.focus->isEnabled())
-            o.focus->setFocus(Qt::ActiveWindowFocusReason);
-        o.window->activateWindow();
+        TakeBack(o.window, o.focus);
+        // The window manager hands the keys on as it unmaps the window that
+        // went, which may come after this request (a file dialog over a tool
+        // window gives them to the main window): asked once more after it,
+        // unless another window has been shown since or a window other than
+        // the main one (the window manager's choice) holds them.
+        const QPointer<QWidget> window(o.window), focus(o.focus);
+        const unsigned long shown = shows_;
+        QTimer::singleShot(kTakeBackAgainMs, o.window, [this, window, focus, shown] {
+            QWidget* active = QApplication::activeWindow();
+            if (!window || shows_ != shown || active == window || !window->isVisible() || window->isMinimized())
+                return;
+            if (active && !qobject_cast<QMainWindow*>(active))
+                return;
+            if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+                return;
+            TakeBack(window, focus);
+        });
+    }
+
+    static constexpr int kTakeBackAgainMs = 150;
+
+    static void TakeBack(QWidget* window, QWidget* focus)
+    {
+        if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+        window->activateWindow();
     }
 
     // A window the program shows takes the keys, as a window opened does on

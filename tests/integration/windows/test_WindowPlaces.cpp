@@ -4,6 +4,7 @@
 // a window manager puts frames around windows, so only here does a position
 // saved as one kind of corner and restored as the other show as drift.
 #include "WindowManagerSession.h"
+#include "tests/testmain/GoneTogether.h"
 #include "tests/integration/ProgramFixture.h"
 
 #include "app/core/AppFolders.h"
@@ -2531,42 +2532,11 @@ TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
         << "the details came up without the keys: " << Named(QApplication::activeWindow());
     ExpectTheDetailsHoldTheKeys(details, manager, *hands,
-                                {{"Export...", details->cmdExportChoose}},
+                                {{"Export...", details->cmdExportChoose}, {"Export", details->cmdExportContour}},
                                 {details->cbxChan, {kEndKey, kBackSpaceKey, kBackSpaceKey, k1Key}, details->cmdApply});
 }
 
 namespace {
-
-// A window beside the AM station editor: it goes when the editor's tower
-// table goes, and takes the others of its set with it as it closes, deleted
-// at once as the editor deletes its companions. Its memory is kept and
-// cleared as it goes, so a look at it once gone fails every time, not only
-// now and then as a look at freed memory does.
-class GoesWithTheEditor final : public QWidget {
-public:
-    GoesWithTheEditor(QWidget* owner, std::vector<QPointer<QWidget>>& set) : QWidget(owner, Qt::Tool), set_(set)
-    {
-        set_.emplace_back(this);
-    }
-    static void operator delete(void* p, std::size_t size) { std::memset(p, 0, size); }
-    static void DeleteAll(std::vector<QPointer<QWidget>>& set)
-    {
-        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set))
-            delete w.data();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        for (const QPointer<QWidget>& w : std::vector<QPointer<QWidget>>(set_))
-            if (w && w != this)
-                delete w.data();
-        QWidget::closeEvent(e);
-    }
-
-private:
-    std::vector<QPointer<QWidget>>& set_;
-};
 
 // The session ends while the program asks whether to save the job: the
 // termination request comes as "Save changes" is asked, and the program
@@ -2624,11 +2594,11 @@ TEST_F(WindowPlaces, TheSessionsEndDuringExitsQuestionClosesTheAMStationEditorAn
     ASSERT_TRUE(companions.map && companions.map->isVisible()) << "the tower map is not shown";
     std::vector<QPointer<QWidget>> beside;
     for (int i = 0; i < 3; ++i)
-        (new GoesWithTheEditor(w, beside))->show();
+        (new testmain::GoesWithOthers(w, beside))->show();
     bool goneInTheShutdown = false;
     QObject::connect(companions.tower.data(), &QObject::destroyed, qApp, [&] {
         goneInTheShutdown = Globals().gShuttingDown;
-        GoesWithTheEditor::DeleteAll(beside);
+        testmain::GoesWithOthers::DeleteAll(beside);
     });
     SettleFramed(300);
     JobFiles().gJobChanged = true;
@@ -2647,7 +2617,7 @@ TEST_F(WindowPlaces, TheSessionsEndDuringExitsQuestionClosesTheAMStationEditorAn
         EXPECT_FALSE(c && c->isVisible()) << Named(c) << " left open";
     for (const QPointer<QWidget>& b : beside)
         EXPECT_FALSE(b && b->isVisible()) << "a window beside the editor left open";
-    GoesWithTheEditor::DeleteAll(beside);
+    testmain::GoesWithOthers::DeleteAll(beside);
 }
 
 // A real double click on a station row of the Station Table, in a TV job
