@@ -392,6 +392,17 @@ void DeleteAMContourSite(int index)
         Requests().groupChanged();
 }
 
+void ReplaceAMContourSite(int index, const AMContourInfo& r)
+{
+    AMContourState& st = AMContours();
+    if (!st.gAMContourGroup || !st.gAMContourGroup->ReplaceInGroup(r, index))
+        return;
+    st.gAMContours = st.gAMContourGroup->GetGroup();
+    JobFiles().gJobChanged = true;
+    if (Requests().groupChanged)
+        Requests().groupChanged();
+}
+
 int GetAMContourInfo(int key, int facility)
 {
     const BatchScope batch;

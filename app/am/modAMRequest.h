@@ -70,9 +70,11 @@ double MinimumEffectiveField(const QString& dbPath, std::int32_t applicationId);
 
 void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath, AMContourInfo& r);
 
-// The current group's upkeep; both leave gAMContours a copy of the group.
+// The current group's upkeep; each leaves gAMContours a copy of the group.
 void AddAMContourSite(const AMContourInfo& r);
 void DeleteAMContourSite(int index);
+// The record at the index overwritten in its row (nothing outside the group's rows).
+void ReplaceAMContourSite(int index, const AMContourInfo& r);
 
 // One station's contours (key an ant_sys_id): the station is loaded, the
 // request dialog asked, and each chosen contour computed and added. Returns

@@ -128,18 +128,10 @@ AMContourInfo ApplyEdit(const AMContourInfo& edited, const AMContourInfo& stored
     AMContourInfo r = edited;
     if (recalc && compute)
         compute(r);  // throws: nothing in the group has changed yet
-    modAMContour::DeleteAMContourSite(index);
-    // Where the group will place it: after the last record of the same site,
-    // else at the end.
-    const auto& recs = st.gAMContourGroup->GetGroup();
-    int at = static_cast<int>(recs.size()) + 1;
-    for (int i = static_cast<int>(recs.size()); i >= 1; --i)
-        if (recs[static_cast<std::size_t>(i - 1)].Lat == r.Lat && recs[static_cast<std::size_t>(i - 1)].Lon == r.Lon) {
-            at = i + 1;
-            break;
-        }
-    modAMContour::AddAMContourSite(r);
-    ammgr::Shared().gSelContourIndex = at;
+    // The edit keeps the contour's row: the user finds it where it was, and its site (which the
+    // editor does not change) still stands together.
+    modAMContour::ReplaceAMContourSite(index, r);
+    ammgr::Shared().gSelContourIndex = index;
     return r;
 }
 

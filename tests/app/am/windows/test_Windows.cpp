@@ -568,3 +568,68 @@ TEST_F(AMWindowsTest, ALevelThatIsNoNumberIsRefusedBeforeItsUnitChanges)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AMContours().gAMContours[0].mVm, before.mVm);
 }
+
+// With the manager's levels in dB(uV/m) and in mV/m, a number typed by keys into a box of the
+// first contour's details and closed by OK (or by Apply then Cancel) is what the box shows when
+// the first row's details are opened again: the contour stays in its row, beside another of its
+// site, and the level is kept as it was typed, not rounded through the other unit.
+TEST_F(AMWindowsTest, ABoxTypedAndClosedShowsWhatWasTypedWhenOpenedAgain)
+{
+    struct Case {
+        int units;           // the manager's Field Units: 0 dB(uV/m), 1 mV/m
+        const char* box;
+        const char* keys;
+        const char* shown;   // the box when opened again
+        bool byApply;        // Apply then Cancel instead of OK
+    };
+    const Case cases[] = {
+        {0, "power", "2", "2", false},      {0, "power", "3", "3", true},       {0, "level", "2", "2.0", false},
+        {0, "level", "47.3", "47.3", true}, {0, "freq", "1230", "1230", false}, {1, "power", "4", "4", false},
+        {1, "level", "2", "2.000", false},  {1, "freq", "1240", "1240", true},
+    };
+    // Two contours of one site, the second with other numbers than any typed.
+    Fill({Rec("KAAA", 0.5f, 40.1, -1, QStringLiteral("6.0")), Rec("KBBB", 0.75f, 40.1, -1, QStringLiteral("6.0"))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.units) + " " + c.box + " " + c.keys + (c.byApply ? " Apply" : " OK"));
+        frmContourAM* f = frmContourAM::Load();
+        ASSERT_TRUE(f);
+        f->optFieldU[static_cast<std::size_t>(c.units)]->click();
+        const auto open = [f] {
+            f->SelectRows(1, 1);
+            f->mnuContourEdit_Click();
+            frmEditContourAM* e = frmEditContourAM::Instance();
+            if (e)
+                e->show();
+            return e;
+        };
+        frmEditContourAM* e = open();
+        ASSERT_TRUE(e);
+        ASSERT_EQ(e->tbxID->text(), "KAAA");
+        const std::string b = c.box;
+        const auto boxOf = [&b](frmEditContourAM* w) {
+            return b == "power" ? w->tbxPwrKW : b == "level" ? w->tbxmVm : w->tbxFreq;
+        };
+        QLineEdit* box = boxOf(e);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        if (c.byApply) {
+            e->cmdApply->click();
+            e->cmdCancel->click();
+        } else {
+            e->cmdOK->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(frmEditContourAM::Instance()) << (msg->asked().empty() ? std::string() : msg->asked().back().text.toStdString());
+        e = open();
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->tbxID->text(), "KAAA");
+        EXPECT_EQ(boxOf(e)->text(), QString::fromLatin1(c.shown));
+        e->cmdCancel->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(ContourName(AMContours().gAMContours[1].ID), "KBBB");
+    EXPECT_EQ(AMContours().gAMContours[1].PwrKW, 1.0f);
+}
