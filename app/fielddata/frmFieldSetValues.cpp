@@ -1,6 +1,7 @@
 #include "app/fielddata/frmFieldSetValues.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
@@ -75,6 +76,12 @@ frmSetValues::frmSetValues(QWidget* parent) : QDialog(parent)
         box->setObjectName(QStringLiteral("tbxGreaterThan%1").arg(i));
         numberbox::Declare(box, QStringLiteral("Greater Than or Equal To, row %1").arg(7 - i),
                            {-999, 9999, false, true});
+        // A bound typed pushes its neighbours apart, so each row follows the others.
+        QStringList others;
+        for (int j = 0; j < 7; ++j)
+            if (j != i)
+                others << QStringLiteral("tbxGreaterThan%1").arg(j);
+        linkedcontrols::DeclareFollows(box, others);
         auto& lbl = Label3[static_cast<std::size_t>(i)];
         lbl = new QLabel;
         auto& sh = shape1[static_cast<std::size_t>(i)];
