@@ -113,6 +113,12 @@ void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString
     }
     QStringList missing, stale;
     for (const QString& key : frmMain::CommandKeys()) {
+        // Where the inputs are judged, a command the judge's own inputs enable
+        // (a context item that moves the map, taken once in a run of every
+        // service) may be walked or not: a later service's walk meets it
+        // disabled.
+        if (inputsJudged && SkipOf(key, ModeBit(mode), false) && !SkipOf(key, ModeBit(mode), true))
+            continue;
         const bool skipped = SkipOf(key, ModeBit(mode), inputsJudged) != nullptr;
         if (walked.count(key) && skipped)
             stale << key;
