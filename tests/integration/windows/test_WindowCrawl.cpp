@@ -468,6 +468,51 @@ const std::map<QString, QString>& KeptWindows()
     return kept;
 }
 
+// Windows that take Esc on their own controls (a filter of the window's on
+// them, as a key preview) and close by it, by class, and why. The judge
+// holds back an Esc that reaches the window itself, its closing being the
+// walk's own Esc step; these never let it get that far, so it is held back
+// on their controls while their inputs are judged, or the first control's
+// Esc would close the window and leave the rest of it without keys.
+const std::map<QString, QString>& EscClosesFromControls()
+{
+    static const std::map<QString, QString> windows{
+        {"frmContour", "the FM contour manager's tab strip and grid hand Esc to its Quit"},
+        {"frmTVContour", "the TV contour manager's tab strip and grid hand Esc to its Quit"},
+        {"frmContourAM", "the AM contour manager's tab strip and grid hand Esc to its Quit"},
+    };
+    return windows;
+}
+
+// Esc held back on every control of a window for the life of the hold: a
+// filter installed after the window's own runs before it.
+class HoldEscOnControls final : public QObject {
+public:
+    explicit HoldEscOnControls(QWidget* window)
+    {
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (c->window() == window) {
+                c->installEventFilter(this);
+                held_.emplace_back(c);
+            }
+    }
+    ~HoldEscOnControls() override
+    {
+        for (const QPointer<QWidget>& c : held_)
+            if (c)
+                c->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride ||
+                e->type() == QEvent::KeyRelease) &&
+               static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
 // Windows whose lists only their own action fills, by class: the buttons
 // pressed, in order, before the keys are given to the lists, so that each
 // key meets a list holding rows as the user's does.
@@ -1662,6 +1707,20 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     // on the screen the values are judged on (neither depends on the
     // screen's size).
     if (pressing.isEmpty() && !resumed && crawlvalues::JudgedHere() && inputJudged.insert(klass).second) {
+        std::unique_ptr<HoldEscOnControls> escHeld;
+        if (const auto esc = EscClosesFromControls().find(klass); esc != EscClosesFromControls().end()) {
+            Say(where + QStringLiteral(": Esc held back on its controls while they are given keys: ") + esc->second);
+            escHeld = std::make_unique<HoldEscOnControls>(win);
+        }
+        // A window that goes while its inputs are given leaves the rest of
+        // its controls without them: said, where the walk would else go on
+        // in silence.
+        const auto wentDuringInputs = [&] {
+            if (win && win->isVisible())
+                return false;
+            std::cout << "[ gone     ] " << where.toStdString() << ": closed while its inputs were given\n";
+            return true;
+        };
         for (const QString& fault : crawljudge::RangeFaults(win, where))
             ADD_FAILURE() << fault.toStdString();
         QString leftWhy;
@@ -1706,33 +1765,33 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         // opened: its action then replaces what an earlier one listed, where
         // the rows are counted as made.
         const bool filledByAction = ListsFilledByAction().count(klass) != 0;
-        if (filledByAction && !returnApplies())
+        if (filledByAction && !returnApplies() && wentDuringInputs())
             return;
         FillListsByAction(win, where);
-        if (!win || !win->isVisible())
+        if (wentDuringInputs())
             return;
-        // Before the keys: an Esc the window's own filter takes on a
-        // control closes it and ends their judging.
+        // Before the keys (an Esc the window's own filter takes on a
+        // control closes it, unless held back above).
         for (const QString& fault : crawljudge::TabLeavesItemViews(win, where))
             ADD_FAILURE() << fault.toStdString();
-        if (!win || !win->isVisible())
+        if (wentDuringInputs())
             return;
         if (filledByAction)
             Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         for (const QString& fault : crawljudge::JudgeInput(win, where, command))
             ADD_FAILURE() << fault.toStdString();
         ExpectListsKeyedHoldRows(where);
-        if (!win || !win->isVisible())
+        if (wentDuringInputs())
             return;
-        if (!filledByAction && !returnApplies())
+        if (!filledByAction && !returnApplies() && wentDuringInputs())
             return;
         for (const QString& fault : crawljudge::TabLeavesBoxes(win, where))
             ADD_FAILURE() << fault.toStdString();
-        if (!win || !win->isVisible())
+        if (wentDuringInputs())
             return;
         for (const QString& fault : crawljudge::KeysPressButtons(win, where))
             ADD_FAILURE() << fault.toStdString();
-        if (!win || !win->isVisible())
+        if (wentDuringInputs())
             return;
     }
     // Closed as the user closes it: Esc, the title bar's close box, then its
