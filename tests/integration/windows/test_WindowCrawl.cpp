@@ -468,27 +468,37 @@ const std::map<QString, QString>& KeptWindows()
     return kept;
 }
 
-// Windows that take Esc on their own controls (a filter of the window's on
-// them, as a key preview) and close by it, by class, and why. The judge
-// holds back an Esc that reaches the window itself, its closing being the
-// walk's own Esc step; these never let it get that far, so it is held back
-// on their controls while their inputs are judged, or the first control's
-// Esc would close the window and leave the rest of it without keys.
-const std::map<QString, QString>& EscClosesFromControls()
+// Windows that take keys on their own controls (a filter of the window's on
+// them, as a key preview), by class: the keys held back on their controls
+// while their inputs are judged, and why. The judge holds back an Esc that
+// reaches the window itself, its closing being the walk's own Esc step;
+// these never let it get that far, and the first control's Esc would close
+// the window and leave the rest of it without keys.
+struct HeldKeys {
+    std::vector<Qt::Key> keys;
+    const char* why;
+};
+const std::map<QString, HeldKeys>& KeysHeldOnControls()
 {
-    static const std::map<QString, QString> windows{
-        {"frmContour", "the FM contour manager's tab strip and grid hand Esc to its Quit"},
-        {"frmTVContour", "the TV contour manager's tab strip and grid hand Esc to its Quit"},
-        {"frmContourAM", "the AM contour manager's tab strip and grid hand Esc to its Quit"},
+    // Delete there moves the chosen contours to the "Deleted" group, as the
+    // pop-up's Delete does, which the judge leaves: given to the grid and the
+    // tab strip it would empty the group before the clicks on its rows.
+    static const std::map<QString, HeldKeys> windows{
+        {"frmContour", {{Qt::Key_Escape, Qt::Key_Delete},
+                        "the FM contour manager's tab strip and grid hand Esc to its Quit and Delete to its Delete"}},
+        {"frmTVContour", {{Qt::Key_Escape, Qt::Key_Delete},
+                          "the TV contour manager's tab strip and grid hand Esc to its Quit, its grid Delete to its Delete"}},
+        {"frmContourAM", {{Qt::Key_Escape, Qt::Key_Delete},
+                          "the AM contour manager's tab strip and grid hand Esc to its Quit and Delete to its Delete"}},
     };
     return windows;
 }
 
-// Esc held back on every control of a window for the life of the hold: a
+// Keys held back on every control of a window for the life of the hold: a
 // filter installed after the window's own runs before it.
-class HoldEscOnControls final : public QObject {
+class HoldKeysOnControls final : public QObject {
 public:
-    explicit HoldEscOnControls(QWidget* window)
+    HoldKeysOnControls(QWidget* window, std::vector<Qt::Key> keys) : keys_(std::move(keys))
     {
         for (QWidget* c : window->findChildren<QWidget*>())
             if (c->window() == window) {
@@ -496,7 +506,7 @@ public:
                 held_.emplace_back(c);
             }
     }
-    ~HoldEscOnControls() override
+    ~HoldKeysOnControls() override
     {
         for (const QPointer<QWidget>& c : held_)
             if (c)
@@ -504,12 +514,13 @@ public:
     }
     bool eventFilter(QObject*, QEvent* e) override
     {
-        return (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride ||
-                e->type() == QEvent::KeyRelease) &&
-               static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyRelease)
+            return false;
+        return std::find(keys_.begin(), keys_.end(), static_cast<QKeyEvent*>(e)->key()) != keys_.end();
     }
 
 private:
+    std::vector<Qt::Key> keys_;
     std::vector<QPointer<QWidget>> held_;
 };
 
@@ -1707,10 +1718,11 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     // on the screen the values are judged on (neither depends on the
     // screen's size).
     if (pressing.isEmpty() && !resumed && crawlvalues::JudgedHere() && inputJudged.insert(klass).second) {
-        std::unique_ptr<HoldEscOnControls> escHeld;
-        if (const auto esc = EscClosesFromControls().find(klass); esc != EscClosesFromControls().end()) {
-            Say(where + QStringLiteral(": Esc held back on its controls while they are given keys: ") + esc->second);
-            escHeld = std::make_unique<HoldEscOnControls>(win);
+        std::unique_ptr<HoldKeysOnControls> keysHeld;
+        if (const auto held = KeysHeldOnControls().find(klass); held != KeysHeldOnControls().end()) {
+            Say(where + QStringLiteral(": keys held back on its controls while they are given keys: ") +
+                QString::fromLatin1(held->second.why));
+            keysHeld = std::make_unique<HoldKeysOnControls>(win, held->second.keys);
         }
         // A window that goes while its inputs are given leaves the rest of
         // its controls without them: said, where the walk would else go on
