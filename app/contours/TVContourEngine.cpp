@@ -1,6 +1,7 @@
 #include "app/contours/TVContourEngine.h"
 
 #include "app/contours/ContourDialogue.h"
+#include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/TVContourFile.h"
 #include "app/core/modErrorTrap.h"
@@ -523,6 +524,11 @@ bool ProcessTVContours(TVContourRecords& records, bool radials)
     return ran && failed.isEmpty();
 }
 
+bool TerrainToReadAgain(const TVContourInfo& r)
+{
+    return r.numRads < 1 || r.Site_AMSL <= kSiteGroundToReadAgain || r.Radial_HAT[0] <= kRadialsNotComputed;
+}
+
 TVContourRecords GetTVContourInfo(std::int32_t key)
 {
     TVContourEngineState& s = TVContourEngine();
@@ -587,7 +593,10 @@ TVContourRecords GetTVContourInfo(std::int32_t key)
                 r.APat = station->APat;
             }
         }
-        ProcessTVContours(list, true);
+        // An edited contour keeps the terrain it was computed over while its site and terrain
+        // database stay: read again, another reading of the same ground would move its HAAT
+        // under a change of channel or level.
+        ProcessTVContours(list, !edit || TerrainToReadAgain(list.front()));
         if (list.empty())
             return {};
         if (edit) {

@@ -153,6 +153,9 @@ QString NextTVPropID();
 // kTVJobSiteKey, kTVEditedKey or kTVMultiEditedKey. Computed records are
 // stored (or put back in place for an edit); empty when nothing was built.
 TVContourRecords GetTVContourInfo(std::int32_t key);
+// An edited record's terrain is read again only when it holds none, or its terrain database
+// was changed; otherwise it keeps the radials it was computed over.
+bool TerrainToReadAgain(const TVContourInfo& r);
 // Computes records in the processing display ("Processing Contours for ..."):
 // false, with the error reported, when a record could not be computed; the
 // records that could not be are dropped from the list.

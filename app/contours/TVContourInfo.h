@@ -31,6 +31,9 @@ inline constexpr std::int32_t kTVJobSiteKey = -988;      // the job-centre site 
 inline constexpr std::int32_t kTVEditedKey = -99;        // the contour open in the editor
 inline constexpr std::int32_t kTVMultiEditedKey = -98;   // a contour of the multiple edit
 
+// `Site_AMSL` of a record whose terrain database was changed: its ground is read again.
+inline constexpr float kSiteGroundToReadAgain = -999.0f;
+
 struct TVContourInfo {
     QString ID;                  // MakeContourID(name, key)
     double Lon = 0;              // degrees, east positive

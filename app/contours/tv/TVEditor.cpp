@@ -119,7 +119,7 @@ bool ChooseTerrain(TVContourInfo& work, const TVContourInfo& stored, int code)
     if (code < 1)
         return false;
     work.Tres = static_cast<std::int16_t>(code);
-    work.Site_AMSL = stored.Tres == work.Tres ? stored.Site_AMSL : -999.0f;
+    work.Site_AMSL = stored.Tres == work.Tres ? stored.Site_AMSL : kSiteGroundToReadAgain;
     return true;
 }
 

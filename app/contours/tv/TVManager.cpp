@@ -332,7 +332,7 @@ int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFla
         // Another terrain database leaves the site's ground to be read again.
         if (use[6] && values.Tres >= 1 && rec.Tres != values.Tres) {
             rec.Tres = values.Tres;
-            rec.Site_AMSL = -999.0f;
+            rec.Site_AMSL = kSiteGroundToReadAgain;
         }
         if (recompute) {
             s.gTVContours[static_cast<std::size_t>(r - 1)] = rec;

@@ -150,6 +150,9 @@ void frmTVEditContour::LoadRecord()
     lblAntAMSL->setText(QString::number(static_cast<double>(work_.Ant_AMSL), 'f', 1));
     tbxAntHAAT->setText(QString::number(static_cast<double>(f.haat_m), 'f', 1));
     tbxRotation->setText(QString::number(f.rotation));
+    shownDbu_ = tbxdBu->text();
+    shownErp_ = tbxERP->text();
+    shownHaat_ = tbxAntHAAT->text();
     lblAntPat->setText(work_.ant);
     for (std::size_t k = 0; k < terrainCodes_.size(); ++k)
         if (terrainCodes_[k] == work_.Tres)
@@ -275,10 +278,13 @@ bool frmTVEditContour::TakeFields()
                               {tbxRotation, &rotation}}))
         return false;
     f.chan = static_cast<int>(chan);
-    f.dBu = static_cast<float>(dBu);
+    if (tbxdBu->text() != shownDbu_)
+        f.dBu = static_cast<float>(dBu);
     f.curve = optCurve->currentIndex();
-    f.erpKw = static_cast<float>(erp);
-    f.haat_m = static_cast<float>(haat);
+    if (tbxERP->text() != shownErp_)
+        f.erpKw = static_cast<float>(erp);
+    if (tbxAntHAAT->text() != shownHaat_)
+        f.haat_m = static_cast<float>(haat);
     f.rotation = static_cast<int>(rotation);
     TVContourInfo next = work_;
     if (const auto why = tvedit::Apply(f, next)) {

@@ -65,6 +65,9 @@ private:
     void SetPending(bool on);
 
     TVContourInfo work_;
+    // The level, ERP and HAAT texts as shown: a box left as shown keeps the record's own value,
+    // finer than the box shows, so an Apply moves nothing the user did not type.
+    QString shownDbu_, shownErp_, shownHaat_;
     bool pending_ = false;
     bool loading_ = false;
     std::vector<int> terrainCodes_;   // the code of each cboTRes entry, below 1 without data

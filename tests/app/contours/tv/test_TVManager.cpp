@@ -1342,3 +1342,85 @@ TEST_F(TVManagerTest, AStudyThatFiledNothingSaysWhy)
     EXPECT_TRUE(text.contains(QString::fromUtf8("of the job \u2068\u05E9\u05E7<U+202E>\u05D8\u2069 on the band")))
         << text.toStdString();
 }
+
+// A box typed by keys and closed by OK (or Apply then Cancel) shows, opened again, what it
+// showed at the close. The contour keeps the terrain it was computed over while its site and
+// terrain database stay (a reading of the ground here 0.7 m higher on average would move the
+// HAAT box under a change of channel); after another terrain database was chosen the ground is
+// read, and the box then shows the HAAT over it, the antenna where it was.
+TEST_F(TVManagerTest, TheEditorsBoxesShowWhatWasKeptWhenOpenedAgain)
+{
+    struct Case {
+        const char* box;    // "chan", "haat" or "terrain" (the channel, on a contour whose terrain database changed)
+        const char* keys;
+        bool byApply;
+        const char* haatAfter;   // the HAAT box after the close
+    };
+    const Case cases[] = {{"chan", "31", false, "377.0"},  {"haat", "377.1", false, "377.1"},
+                          {"chan", "33", true, "377.0"},   {"haat", "401.6", true, "401.6"},
+                          {"terrain", "34", true, "376.3"}};
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.keys + (c.byApply ? " Apply" : " OK"));
+        for (auto g = Group("Group_1"); g->Count() > 0;)
+            g->RemoveFromGroup(1);
+        TVContourInfo r = Rec("WLED", 1, 41.25f, 2, 2);   // finer than the level box shows
+        r.ant = QStringLiteral("Omni");
+        r.mERP = 100.0625f;                                 // finer than the ERP box shows
+        r.Chan = 30;
+        r.numRads = 360;
+        r.Radial_HAT.fill(200);
+        r.Ant_AMSL = 577.04f;   // 377.0 m (to the box's tenth) above the stored terrain
+        const bool terrain = std::string(c.box) == "terrain";
+        if (terrain)
+            r.Site_AMSL = -999.0f;   // as the multiple edit leaves another terrain database
+        AddTVContourSite(r);
+        static int reads = 0;
+        reads = 0;
+        TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                                   std::int16_t&) {
+            ++reads;
+            for (std::size_t i = 0; i < h.size(); ++i)
+                h[i] = i % 2 == 0 ? 200.0f : 201.4f;
+            n = 360;
+            return true;
+        };
+        frmTVContour* m = frmTVContour::Load();
+        ASSERT_NE(m, nullptr);
+        TVContourIndex() = 1;
+        frmTVEditContour* e = frmTVEditContour::Load();
+        ASSERT_NE(e, nullptr);
+        e->show();
+        ASSERT_EQ(e->tbxAntHAAT->text(), "377.0");
+        QLineEdit* box = std::string(c.box) == "haat" ? e->tbxAntHAAT : e->cbxChan;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        const QString chanAtClose = e->cbxChan->text();
+        if (c.byApply) {
+            e->cmdApply->click();
+            EXPECT_EQ(e->tbxAntHAAT->text(), c.haatAfter);
+            e->cmdCancel->click();
+        } else {
+            e->cmdOK->click();
+        }
+        EXPECT_EQ(reads, terrain ? 1 : 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(frmTVEditContour::Instance() && frmTVEditContour::Instance()->isVisible());
+        TVContourIndex() = 1;
+        e = frmTVEditContour::Load();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->cbxChan->text(), chanAtClose);
+        EXPECT_EQ(e->tbxAntHAAT->text(), c.haatAfter);
+        // What was not typed is kept to its last bit: the antenna, the power and the level.
+        const TVContourInfo& kept = TVContourEngine().gTVContours.at(0);
+        EXPECT_EQ(kept.mERP, 100.0625f);
+        EXPECT_EQ(kept.dBu, 41.25f);
+        if (std::string(c.box) != "haat") {
+            EXPECT_EQ(kept.Ant_AMSL, 577.04f);
+        }
+        e->cmdCancel->click();
+        m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
