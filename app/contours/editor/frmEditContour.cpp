@@ -415,7 +415,7 @@ void frmEditContour::ConnectFields()
     connect(tbxdBu, &QLineEdit::editingFinished, this, [this] {
         double v = 0;
         if (ReadNumber(tbxdBu, v))
-            Work().dBu = sigUnits_ == 0 ? static_cast<float>(v) : modPropagation::mV_to_dB(static_cast<float>(v));
+            Work().dBu = LevelOfBox(v, sigUnits_);
     });
     connect(tbxERP, &QLineEdit::textEdited, this, [this] { ChangePending(); });
     connect(tbxERP, &QLineEdit::editingFinished, this, [this] {
@@ -519,8 +519,7 @@ void frmEditContour::LoadRecord()
     cbxClass->setCurrentText(cls);
     w.StnClass = cls;
     w.Chan = e->Chan;
-    tbxdBu->setText(sigUnits_ == 0 ? QString::number(std::lround(w.dBu))
-                                   : FormatDecimals(modPropagation::dB_to_mV(w.dBu), 1, 2));
+    ShowLevel(w.dBu);
     siteHAT_ = w.Ant_AMSL - w.Ant_HAAT;
     tbxSiteHAT->setText(QString::number(siteHAT_, 'f', 1));
     const ContourReportData where = ReportDataOf(w, 0);
@@ -623,14 +622,26 @@ void frmEditContour::optSig_Click(int index)
         return;
     const bool wasLoading = loading_;
     loading_ = true;   // a change of units is no edit
-    if (index == 1) {
-        Work().dBu = static_cast<float>(v);
-        tbxdBu->setText(FormatDecimals(modPropagation::dB_to_mV(static_cast<float>(v)), 1, 2));
-    } else {
-        Work().dBu = modPropagation::mV_to_dB(static_cast<float>(v));
-        tbxdBu->setText(QString::number(std::lround(Work().dBu)));
-    }
+    Work().dBu = LevelOfBox(v, before);
+    ShowLevel(Work().dBu);
     loading_ = wasLoading;
+}
+
+float frmEditContour::LevelOfBox(double v, int units)
+{
+    // The box shows a whole dB(uV) or a few decimals of mV/m: left as it was shown, it keeps the
+    // contour's own level (0.5 mV/m is 53.98 dB(uV), shown "54"), so neither a Tab through it
+    // nor a change of units nor an Apply for another box moves the contour.
+    if (tbxdBu->text() == shownLevel_)
+        return Work().dBu;
+    return units == 0 ? static_cast<float>(v) : modPropagation::mV_to_dB(static_cast<float>(v));
+}
+
+void frmEditContour::ShowLevel(float dBu)
+{
+    tbxdBu->setText(sigUnits_ == 0 ? QString::number(std::lround(dBu))
+                                   : FormatDecimals(modPropagation::dB_to_mV(dBu), 1, 2));
+    shownLevel_ = tbxdBu->text();
 }
 
 void frmEditContour::tbxRotation_Change()
@@ -758,7 +769,7 @@ bool frmEditContour::CommitBoxes()
                               {drawn ? nullptr : tbxRotation, &rotation}}))
         return false;
     w.Chan = static_cast<std::int16_t>(chan);
-    w.dBu = sigUnits_ == 0 ? static_cast<float>(level) : modPropagation::mV_to_dB(static_cast<float>(level));
+    w.dBu = LevelOfBox(level, sigUnits_);
     if (drawn)
         return true;
     w.mERP = static_cast<float>(erp);

@@ -143,6 +143,11 @@ private:
     bool BoxesTakeTheirText();
     // The level box's caption and range in the unit shown.
     void DeclareLevel();
+    // The level in dB(uV) a box read as `v` in `units` (0 dB(uV), 1 mV/m) stands for, and the
+    // level put in the box with the text it was shown as.
+    float LevelOfBox(double v, int units);
+    void ShowLevel(float dBu);
+    QString shownLevel_;
     // The pages, in the order of their tabs, and the fields' handlers.
     void MakeGeneralPage();
     void MakeAntennaPage();

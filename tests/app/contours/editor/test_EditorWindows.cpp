@@ -10,6 +10,7 @@
 #include "app/core/IPopulationSource.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/terrain/modPropagation.h"
 #include "app/terrain/windows/frmRadProfile.h"
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <functional>
@@ -99,6 +101,58 @@ TEST_F(EditorWindowTest, ApplyRecomputesAndCancelDrops)
     }
     EXPECT_FLOAT_EQ(Stored().mERP, 3);
     EXPECT_EQ(ContourEngine().gEditResult, QStringLiteral("Cancel"));
+}
+
+// The level box shows a whole dB(uV) or a few decimals of mV/m. A contour at 0.5 mV/m
+// (53.98 dB(uV), shown "54") keeps its level to the last bit when the user tabs through the box,
+// turns its units to mV/m and back, or applies a change of another box; a level typed is taken.
+TEST_F(EditorWindowTest, ALevelLeftAsShownKeepsTheContoursOwnLevel)
+{
+    const float halfMv = modPropagation::mV_to_dB(0.5f);
+    ASSERT_NEAR(halfMv, 53.98, 0.005);
+    struct Case {
+        const char* road;
+        const char* typed;   // keys typed into the level box, or nullptr
+        bool unitsBackAndForth;
+        float after;
+    };
+    const Case cases[] = {{"Tab through the level", nullptr, false, halfMv},
+                          {"units to mV/m and back", nullptr, true, halfMv},
+                          {"a level typed", "55", false, 55.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        while (ContourEngine().gContourGroup && ContourEngine().gContourGroup->Count() > 0)
+            ContourEngine().gContourGroup->RemoveFromGroup(1);
+        ContourEngine().gContours.clear();
+        AddClassA();
+        FMContourInfo r = Stored();
+        r.dBu = halfMv;
+        ContourEngine().gContourGroup->ReplaceInGroup(r, 1);
+        ContourEngine().gContours = {r};
+        {
+            frmEditContour f;
+            f.show();
+            ASSERT_EQ(f.tbxdBu->text(), QStringLiteral("54"));
+            f.tbxdBu->setFocus();
+            if (c.typed) {
+                f.tbxdBu->selectAll();
+                QTest::keyClicks(f.tbxdBu, QString::fromLatin1(c.typed));
+            }
+            QTest::keyClick(f.tbxdBu, Qt::Key_Tab);
+            if (c.unitsBackAndForth) {
+                f.optSig[1]->click();
+                EXPECT_EQ(f.tbxdBu->text(), QStringLiteral("0.5"));
+                f.optSig[0]->click();
+                EXPECT_EQ(f.tbxdBu->text(), QStringLiteral("54"));
+            }
+            f.tbxERP->setFocus();
+            f.tbxERP->selectAll();
+            QTest::keyClicks(f.tbxERP, QStringLiteral("3"));
+            f.cmdApply_Click();
+        }
+        EXPECT_FLOAT_EQ(Stored().mERP, 3);
+        EXPECT_EQ(Stored().dBu, c.after);
+    }
 }
 
 // Esc pressed in a box of the editor is its Cancel: the edit is dropped,
