@@ -139,11 +139,15 @@ bool First(db::Statement& st, const QVariant& key)
     return st.Step();
 }
 
+// The list's text of a station-database number (a Null stays Null): a value that is not one
+// number as a whole (stationlist::FieldNumber: "12abc", an infinity) is listed as no number, as
+// an empty text is.
 QVariant NumberText(const QVariant& v)
 {
     if (v.isNull())
         return QVariant();
-    return QString::fromStdString(stationlist::HashNumberText(v.toDouble()));
+    const textnumber::Reading r = stationlist::FieldNumber(v);
+    return QString::fromStdString(stationlist::HashNumberText(r.ok() ? r.value : 0.0));
 }
 
 QString CodeOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }

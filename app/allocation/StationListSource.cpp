@@ -56,11 +56,10 @@ double Row::Double(const Column& c) const
     const QVariant v = value(c);
     if (v.isNull())
         throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(c.name), 94);
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("Type mismatch: %1").arg(c.name), 13);
-    return d;
+    const textnumber::Reading r = stationlist::FieldNumber(v);
+    if (!r.ok())
+        throw stationlist::FieldNotANumber(c.name, v, r.fault);
+    return r.value;
 }
 
 std::int32_t Row::Int32(const Column& c) const
@@ -108,14 +107,8 @@ std::optional<double> Row::OptDouble(const Column& c) const
 {
     if (const auto d = storedNumber(c.index))
         return d;
-    const QVariant v = value(c);
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
+    const textnumber::Reading r = stationlist::FieldNumber(value(c));
+    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
 std::string Row::NoNull(const Column& c) const

@@ -38,14 +38,15 @@ public:
     QVariant Value(const QString& column) const;
     bool IsNull(const QString& column) const { return Value(column).isNull(); }
 
-    // Required values: a Null (or a text that is no number) throws, naming the
-    // column.
+    // Required values: a Null, or a text that is not one number as a whole
+    // (stationlist::FieldNumber), throws, naming the column and the text.
     double Double(const QString& column) const { return Double(Find(column)); }
     std::int32_t Int32(const QString& column) const { return Int32(Find(column)); }
     std::int16_t Int16(const QString& column) const { return Int16(Find(column)); }
     std::string Text(const QString& column) const { return Text(Find(column)); }
 
-    // Optional values: nullopt for a Null or a value that cannot be read.
+    // Optional values: nullopt (no value) for a Null or a text that is not one
+    // number as a whole.
     std::optional<double> OptDouble(const QString& column) const { return OptDouble(Find(column)); }
     // The text, or "" for Null.
     std::string NoNull(const QString& column) const { return NoNull(Find(column)); }

@@ -2,7 +2,6 @@
 
 #include "app/allocation/FMRowFields.h"
 
-#include "app/core/BasicVal.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -71,11 +70,10 @@ const QVariant& Required(const db::Cursor& rec, const QString& column, QVariant&
 double ReqDouble(const db::Cursor& rec, const QString& c)
 {
     QVariant v;
-    bool ok = false;
-    const double d = Required(rec, c, v).toDouble(&ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("Type mismatch: %1").arg(c), 13);
-    return d;
+    const textnumber::Reading r = FieldNumber(Required(rec, c, v));
+    if (!r.ok())
+        throw FieldNotANumber(c, v, r.fault);
+    return r.value;
 }
 
 std::int64_t ReqInt(const db::Cursor& rec, const QString& c, std::int64_t lo, std::int64_t hi)
@@ -276,13 +274,77 @@ std::string HashNumberText(double value)
     return text.toStdString();
 }
 
-double HashNumberValue(const QString& text)
+textnumber::Reading HashNumberReading(const QString& text)
 {
     const QLocale loc;
-    QString t = text.trimmed();
-    t.remove(loc.groupSeparator());
-    t.replace(loc.decimalPoint(), QLatin1String("."));
-    return Val(t);
+    const QString group = loc.groupSeparator(), point = loc.decimalPoint();
+    const QString t = text.trimmed();
+    const qsizetype at = point.isEmpty() ? -1 : t.indexOf(point);
+    const QString whole = at < 0 ? t : t.left(at);
+    QString plain;
+    if (!group.isEmpty() && whole.contains(group)) {
+        // "1,234,567": a sign and one to three digits, then groups of exactly three.
+        const QStringList parts = whole.split(group);
+        auto digits = [](const QString& s) {
+            return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        const QString& first = parts.front();
+        const qsizetype sign = first.startsWith(u'-') || first.startsWith(u'+') ? 1 : 0;
+        bool grouped = digits(first.mid(sign)) && first.size() - sign <= 3;
+        for (qsizetype i = 1; i < parts.size() && grouped; ++i)
+            grouped = parts[i].size() == 3 && digits(parts[i]);
+        if (!grouped) {
+            textnumber::Reading none;
+            none.fault = textnumber::Fault::NotANumber;
+            return none;
+        }
+        plain = parts.join(QString());
+    } else {
+        plain = whole;
+    }
+    if (at >= 0)
+        plain += QLatin1Char('.') + t.mid(at + point.size());
+    return textnumber::Read(plain.toStdString());
+}
+
+double HashNumberValue(const QString& text)
+{
+    const textnumber::Reading r = HashNumberReading(text);
+    return r.ok() ? r.value : 0.0;
+}
+
+textnumber::Reading FieldNumber(const QVariant& value)
+{
+    textnumber::Reading r;
+    if (value.isNull())
+        return r;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        r.value = value.toDouble();
+        r.fault = std::isfinite(r.value) ? textnumber::Fault::None
+                  : std::isnan(r.value)  ? textnumber::Fault::NotANumber
+                                         : textnumber::Fault::TooLarge;
+        if (!r.ok())
+            r.value = 0;
+        return r;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return textnumber::Read(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
+    }
+    default: return textnumber::Read(value.toString().toStdString());
+    }
+}
+
+db::DbError FieldNotANumber(const QString& column, const QVariant& value, textnumber::Fault fault)
+{
+    return db::DbError(QStringLiteral("Type mismatch: %1 \"%2\" %3")
+                           .arg(column, value.toString(), QString::fromStdString(textnumber::Said(fault))),
+                       13);
 }
 
 std::string AMRelationText(float stationKHz, float jobKHz)
@@ -496,14 +558,13 @@ void DBRecToAMStation(const db::Cursor& rec, AMStation_Type& s)
                                                        : "Theoretical";
     s.q_factor_custom_ind = ReqText(rec, QStringLiteral("q_factor_custom_ind"));
     if (s.q_factor_custom_ind == "Y") {
-        const QString q = QString::fromStdString(ReqText(rec, QStringLiteral("q_Factor")));
-        QString digits = q.trimmed();
-        digits.remove(QLocale().groupSeparator());
-        bool ok = false;
-        const double v = QLocale().toDouble(digits, &ok);
-        if (!ok)
-            throw db::DbError(QStringLiteral("Type mismatch: q_Factor"), 13);
-        s.q_Factor = static_cast<float>(v);
+        // The list's own number text (HashNumberText); the column may also hold a plain number.
+        QVariant q;
+        Required(rec, QStringLiteral("q_Factor"), q);
+        const textnumber::Reading r = q.typeId() == QMetaType::QString ? HashNumberReading(q.toString()) : FieldNumber(q);
+        if (!r.ok())
+            throw FieldNotANumber(QStringLiteral("q_Factor"), q, r.fault);
+        s.q_Factor = static_cast<float>(r.value);
     } else {
         s.q_Factor = -9999.0f;
     }

@@ -17,6 +17,8 @@
 
 #include "app/allocation/FMStation.h"
 #include "app/allocation/TableAppender.h"
+#include "platform/db/DbError.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QString>
 #include <QVariant>
@@ -163,9 +165,23 @@ std::string AMHoursWord(const QString& code);
 // "##,###.##": thousands grouped, at most two decimals, no forced digit, the
 // decimal point kept: 1234.567 -> "1,234.57", 0.5 -> ".5", 100 -> "100.".
 std::string HashNumberText(double value);
-// The number such a text shows, separators ignored; the leading number of a
-// text followed by other words; 0 for an empty or non-numeric text.
+// Such a text read back as the number it shows, whole (textnumber::Read): the user's group
+// separator only between groups of three digits before the point, the user's decimal point, as
+// the writer put them. "612.5 mV/m" is no number, nor is "1,2345" or, with a "," for the group
+// separator, "1,5": a text that only begins with a number, or is grouped in another way than the
+// writer's, would give a number the list never showed.
+textnumber::Reading HashNumberReading(const QString& text);
+// Its value, 0 for a text that is empty or no number.
 double HashNumberValue(const QString& text);
+
+// A field of a stored row as a number: a value SQLite holds as a number is taken as it stands
+// (a REAL stays the exact double; an infinity is too large); a text, or bytes, only when the
+// whole of it is one number (textnumber::Read: "12abc", "2OOO", "1,5" and "inf" are none, a "+"
+// and blanks round it are taken); a Null is Fault::Empty.
+textnumber::Reading FieldNumber(const QVariant& value);
+// What a required field that is no number throws: "Type mismatch: <column> "<text>" <what is
+// wrong>", the text as it stands.
+db::DbError FieldNotANumber(const QString& column, const QVariant& value, textnumber::Fault fault);
 // AM frequency relation: "CoChan", "1st Adj", "2nd Adj", "3rd Adj" or " ".
 std::string AMRelationText(float stationKHz, float jobKHz);
 

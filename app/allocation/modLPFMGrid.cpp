@@ -1,7 +1,7 @@
 #include "app/allocation/modLPFMGrid.h"
 
-#include "app/core/BasicVal.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QFile>
 #include <QStringList>
@@ -20,20 +20,27 @@ double DmsToDegrees(const QString& text)
         throw std::invalid_argument("coordinate needs degrees, minutes and seconds: " + text.toStdString());
     double v[3];
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        v[i] = parts[i].trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v[i]))
-            throw std::invalid_argument("coordinate part is not a number: " + text.toStdString());
+        const textnumber::Reading r = textnumber::Read(parts[i].toStdString());
+        if (!r.ok())
+            throw std::invalid_argument("coordinate part \"" + parts[i].toStdString() + "\" of \"" + text.toStdString() +
+                                        "\" " + textnumber::Said(r.fault));
+        v[i] = r.value;
     }
     return v[0] + v[1] / 60.0 + v[2] / 3600.0;
 }
 
 namespace {
 
-// A market number field as a 16-bit whole number, halves to even.
+// A market number field as a 16-bit whole number, halves to even; an empty field is 0, a field
+// that is not one number as a whole stops the reading.
 std::int16_t MarketNumber(const QString& s)
 {
-    return static_cast<std::int16_t>(std::nearbyint(std::clamp(Val(s), -32768.0, 32767.0)));
+    const textnumber::Reading r = textnumber::Read(s.toStdString());
+    if (r.fault == textnumber::Fault::Empty)
+        return 0;
+    if (!r.ok())
+        throw std::invalid_argument("market number \"" + s.toStdString() + "\" " + textnumber::Said(r.fault));
+    return static_cast<std::int16_t>(std::nearbyint(std::clamp(r.value, -32768.0, 32767.0)));
 }
 
 }  // namespace

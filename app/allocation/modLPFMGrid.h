@@ -42,7 +42,7 @@ struct MarketList {
 };
 
 // "40-45-12" -> 40.7533...; throws std::invalid_argument for fewer than three
-// parts or parts that are not numbers.
+// parts or a part that is not one number as a whole, naming the part and the text.
 double DmsToDegrees(const QString& text);
 
 // Reads up to 156 lines ("number|number|name|lat d-m-s|lon d-m-s (west)|text")

@@ -1,7 +1,6 @@
 #include "app/coverage/modQuellbox.h"
 
 #include "app/core/FMRowClass.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 #include "platform/db/Database.h"
@@ -9,6 +8,7 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/ResourcePath.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -549,7 +549,9 @@ int RadiusForClass(const QString& stationClass)
 
 int RadiusForTV6Erp(const QString& erpText)
 {
-    const double erp = Val(erpText.trimmed());
+    // The whole text is the number (textnumber::Read): "12abc" is no ERP, as an empty text is.
+    const textnumber::Reading r = textnumber::Read(erpText.toStdString());
+    const double erp = r.ok() ? r.value : 0.0;
     if (erp == 100)
         return 150;
     if (erp > 10)

@@ -147,8 +147,8 @@ double ServiceChannelToMHz(int programMode, int channel);
 // B, C0, C1 125; B1, C2, C3 100; A 80; anything else 60.
 int RadiusForClass(const QString& stationClass);
 // The request radius of a TV channel 6 station by its ERP text (kW): 100 gives
-// 150 km, above 10 gives 110, above 1 gives 80, else 60; a text that is not a
-// number gives 60.
+// 150 km, above 10 gives 110, above 1 gives 80, else 60; a text that is not one
+// number as a whole ("12abc", "50,5") gives 60, as an empty one does.
 int RadiusForTV6Erp(const QString& erpText);
 
 // The request for the centre of the job map: conductivity (when known), job

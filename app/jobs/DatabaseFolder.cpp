@@ -1,10 +1,10 @@
 #include "app/jobs/DatabaseFolder.h"
 
-#include "app/core/BasicVal.h"
 #include "app/core/modDatedNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/tools/XmlStore.h"
 
 #include <QDir>
@@ -42,9 +42,18 @@ QString ReadFromXML(const QString& file, const QString& key)
 QString NewestDatabase(const QString& searchText, const QString& listFile)
 {
     try {
-        const QString countText = ReadFromXML(listFile, QStringLiteral("Data/Zorvane/count")).trimmed();
-        // The count's leading number, halves to even (the classic Val + CInt).
-        const double n = std::nearbyint(Val(countText));
+        const QString countKey = QStringLiteral("Data/Zorvane/count");
+        const QString countText = ReadFromXML(listFile, countKey).trimmed();
+        // The count is one number as a whole, halves to even; none (an empty count) is no entry.
+        // A count that only begins with a number ("2abc") is told, not read as its head.
+        const textnumber::Reading count = textnumber::Read(countText.toStdString());
+        if (!count.ok() && count.fault != textnumber::Fault::Empty)
+            throw ErrObject(13,
+                            QStringLiteral("Type mismatch: %1 \"%2\" %3")
+                                .arg(countKey, countText, QString::fromStdString(textnumber::Said(count.fault)))
+                                .toStdString(),
+                            "frmMain.NewestDatabase");
+        const double n = std::nearbyint(count.value);
         if (n < 1)
             return {};
         if (n > 32767)

@@ -1,18 +1,20 @@
 #include "app/jobs/StationDbCheck.h"
 
-#include "app/core/BasicVal.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -112,6 +114,25 @@ std::optional<QString> versionText(db::Database& database)
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+// The version as a number: the whole text is one ("1.6"), or there is none. A text that is not
+// one ("1.6b", "1,6") is logged with the file, as it stands, and is no version: "1,6" is not
+// version 1, nor "2OOO" version 2.
+std::optional<float> versionOf(db::Database& database, const QString& named)
+{
+    const std::optional<QString> text = versionText(database);
+    if (!text)
+        return std::nullopt;
+    const textnumber::Reading r = textnumber::Read(text->toStdString());
+    if (r.ok() && std::fabs(r.value) <= std::numeric_limits<float>::max())
+        return static_cast<float>(r.value);
+    if (r.fault != textnumber::Fault::Empty)
+        modErrorTrap::WriteErrorLog(QStringLiteral("%1: its version \"%2\" %3; it is taken as no version.")
+                                        .arg(QDir::toNativeSeparators(named), *text,
+                                             QString::fromStdString(textnumber::Said(r.ok() ? textnumber::Fault::TooLarge : r.fault)))
+                                        .toStdString());
+    return std::nullopt;
 }
 
 void addColumn(db::Database& database, const QString& sql)
@@ -261,17 +282,13 @@ bool validate(Kind kind, const QString& path, const QString& shownAs = {})
             }
         }
         if (kind != Kind::Struct) {
-            const std::optional<QString> version = versionText(database);
+            const std::optional<float> version = versionOf(database, named);
             if (kind == Kind::FM)
-                s.gFMDBVersion = version ? static_cast<float>(Val(*version)) : 0.0f;
+                s.gFMDBVersion = version.value_or(0.0f);
             else if (kind == Kind::TV)
-                s.gTVDBVersion = version ? static_cast<float>(Val(*version)) : 0.0f;
-            else if (version) {
-                bool ok = false;
-                const float v = version->toFloat(&ok);
-                if (ok)
-                    s.gAMDBVersion = v;
-            }
+                s.gTVDBVersion = version.value_or(0.0f);
+            else if (version)
+                s.gAMDBVersion = *version;
         }
         if (kind == Kind::FM) {
             // Only a table named exactly fm_data gets the columns.

@@ -299,12 +299,15 @@ std::optional<double> Checked(const QVariant& v, Check check)
 {
     if (check == Check::None)
         return 0.0;
-    // The kinds SQLite hands numbers in are taken as they are, as the
-    // conversion would take them; anything else goes through it.
+    // The kinds SQLite hands numbers in are taken as they are (an infinity
+    // refused), as the full reader's stationlist::FieldNumber takes them;
+    // anything else goes through it.
     const int type = v.typeId();
     double d = 0;
     if (type == QMetaType::Double) {
         d = *static_cast<const double*>(v.constData());
+        if (!std::isfinite(d) && check != Check::Text)
+            return std::nullopt;
     } else if (type == QMetaType::LongLong) {
         d = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
     } else {
@@ -312,10 +315,10 @@ std::optional<double> Checked(const QVariant& v, Check check)
             return std::nullopt;
         if (check == Check::Text)
             return 0.0;
-        bool ok = false;
-        d = v.toDouble(&ok);
-        if (!ok)
+        const textnumber::Reading r = stationlist::FieldNumber(v);
+        if (!r.ok())
             return std::nullopt;
+        d = r.value;
     }
     if (check == Check::Text)
         return 0.0;

@@ -2,6 +2,7 @@
 // (INI), XML stores and NADCON grids.
 #include "FuzzTarget.h"
 
+#include "app/jobs/DatabaseFolder.h"
 #include "app/jobs/StationDbCheck.h"
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
@@ -116,6 +117,23 @@ ORBALYX_FUZZ_TARGET({"packeddb",
                          (void)ValidAMDFile(target);
                      },
                      PackedSeeds, 150});
+
+// A database list file (XML) the newest-database pick reads: its count and links.
+ORBALYX_FUZZ_TARGET({"databaselist",
+                     [](const QByteArray& b) {
+                         (void)NewestDatabase(QString(), fuzz::ScratchFile(QStringLiteral("list.xml"), b));
+                         (void)NewestDatabase(QStringLiteral("AM_"), fuzz::ScratchFile(QStringLiteral("list.xml"), b));
+                     },
+                     [] {
+                         XmlStore s;
+                         s.SetValue(QStringLiteral("Data/Zorvane/count"), QStringLiteral("2"));
+                         s.SetValue(QStringLiteral("Data/Zorvane/link1"), QStringLiteral("2010_Dec_01.zip"));
+                         s.SetValue(QStringLiteral("Data/Zorvane/link2"), QStringLiteral("dl/AM_2011_Jan_05.zip"));
+                         const QString file = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("seed-list.xml"));
+                         s.Save(file);
+                         return std::vector<QByteArray>{fuzz::FileBytes(file)};
+                     },
+                     300});
 
 ORBALYX_FUZZ_TARGET({"settings",
                      [](const QByteArray& b) {

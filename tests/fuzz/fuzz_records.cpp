@@ -2,9 +2,15 @@
 #include "FuzzTarget.h"
 
 #include "app/allocation/SepTables.h"
+#include "app/allocation/StationRecords.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/core/BasicVal.h"
 #include "app/jobs/modAMStationFile.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -66,7 +72,7 @@ ORBALYX_FUZZ_TARGET({"amstation",
                      StationSeeds, 20000});
 
 // The LPFM radio market list ("number|number|name|d-m-s|d-m-s|text" lines),
-// read with the numbers by Val.
+// each number field read whole.
 ORBALYX_FUZZ_TARGET({"lpfmmarkets",
                      [](const QByteArray& b) {
                          const auto list = modLPFMGrid::InitArbitron(
@@ -80,3 +86,26 @@ ORBALYX_FUZZ_TARGET({"lpfmmarkets",
                              QByteArrayLiteral("&HFFFF| 1e3 |A|1-2-3|4-5-6|\n")};
                      },
                      5000});
+
+// A numeric field of a stored station row (a job file's work table, a station database) as text
+// or bytes, and an AM list's number text in two locales' patterns: a number read is finite.
+ORBALYX_FUZZ_TARGET({"stationrowfields",
+                     [](const QByteArray& b) {
+                         const QString text = QString::fromUtf8(b);
+                         const auto finite = [](const textnumber::Reading& r) {
+                             if (r.ok() && !std::isfinite(r.value))
+                                 throw std::logic_error("a field read as a number that is not finite");
+                         };
+                         finite(stationlist::FieldNumber(QVariant(text)));
+                         finite(stationlist::FieldNumber(QVariant(b)));
+                         const QLocale before;
+                         for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+                             QLocale::setDefault(l);
+                             finite(stationlist::HashNumberReading(text));
+                         }
+                         QLocale::setDefault(before);
+                     },
+                     [] {
+                         return std::vector<QByteArray>{"1,950.12", "1.950,12", " +95", "612.5 mV/m", "1e400", "-1,234,567.", ".5"};
+                     },
+                     4000});

@@ -3,6 +3,7 @@
 #include "app/allocation/StationListSource.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,50 @@ TEST(StationListSource, ColumnsFoundOnceReadAsTheirNames)
         ASSERT_TRUE(st.Step());
     EXPECT_THROW(row.Int32(v), db::DbError);
     EXPECT_THROW(row.Int16(QStringLiteral("value")), db::DbError);
+}
+
+// A station database field kept as text is a number only as a whole: a required one that is not
+// fails naming the column and the text as it stands, an optional one is no value (as Null is).
+// SQLite's REAL keeps its exact double.
+TEST(StationListSource, ANumberKeptAsTextIsReadWholeOrRefusedByColumnAndText)
+{
+    db::Database d(QStringLiteral(":memory:"));
+    d.Exec(QStringLiteral("CREATE TABLE t (k int, v); INSERT INTO t VALUES (0, 0.1);"));
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"12abc", std::nullopt, "is not a number"},  {"2OOO", std::nullopt, "is not a number"},
+        {"+95", 95.0, ""},                            {" \t95", 95.0, ""},
+        {"1e-400", std::nullopt, "is a number too small to hold (not 0)"},
+        {"1e400", std::nullopt, "is a number too large to hold"},
+        {"1,5", std::nullopt, "is not a number"},     {"", std::nullopt, "is empty"},
+        {"inf", std::nullopt, "is not a number"},     {"-nan", std::nullopt, "is not a number"},
+        {"-4.25e1", -42.5, ""},
+    };
+    int k = 1;
+    for (const Case& c : cases)
+        d.Execute(QStringLiteral("INSERT INTO t VALUES (?1, ?2);"), k++, QString::fromLatin1(c.text));
+    db::Statement st = d.Prepare(QStringLiteral("SELECT k, v FROM t ORDER BY k;"));
+    const Row row(st);
+    const Row::Column v = row.Find(QStringLiteral("v"));
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(row.Double(v), 0.1);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(st.Step());
+        SCOPED_TRACE(std::string("[") + c.text + "]");
+        EXPECT_EQ(row.OptDouble(v), c.number);
+        if (c.number) {
+            EXPECT_EQ(row.Double(v), *c.number);
+            continue;
+        }
+        try {
+            const double read = row.Double(v);
+            ADD_FAILURE() << "read as " << read;
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Type mismatch: v \"") + c.text + "\" " + c.said);
+        }
+    }
 }

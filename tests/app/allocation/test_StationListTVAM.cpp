@@ -338,6 +338,32 @@ TEST_F(AMListTest, SystemsAreSelectedByRelationStatusAndHoursAndMeasured)
     EXPECT_EQ(flags, want);
 }
 
+// An AM system's q factor and RMS are numbers of the station database; one kept as a text that
+// is not one number as a whole, or one past every double, is listed as no number, as an empty
+// one is: never the junk an infinity would format to.
+TEST_F(AMListTest, AnRmsThatIsNotOneNumberIsListedAsNoNumber)
+{
+    AddFacility(1, QStringLiteral("KONE"), 1000);
+    AddApp(11, 1, 1000);
+    AddSystem(101, 11, Place(kTVAMSiteLat, kTVAMSiteLon, 100, 0, true));
+    struct Case {
+        const char* sql;   // the stored value, as an SQL expression
+        const char* listed;
+    };
+    const Case cases[] = {{"'12abc'", "."},  {"'2OOO'", "."}, {"'+95'", "95."}, {"' \t95'", "95."},
+                          {"'1e-400'", "."}, {"1e400", "."},  {"'inf'", "."},   {"'1,5'", "."},
+                          {"''", "."},       {"-1e400", "."}, {"1234.567", "1,234.57"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        job.Exec(QStringLiteral("UPDATE am_ant_sys SET rms_standard = %1, q_factor = %1;").arg(QLatin1String(c.sql)));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        db::Cursor r(job, QStringLiteral("SELECT q_Factor, rms_Standard FROM tempdisplay;"));
+        ASSERT_EQ(r.RecordCount(), 1);
+        EXPECT_EQ(r.Text(QStringLiteral("rms_Standard")), QLatin1String(c.listed));
+        EXPECT_EQ(r.Text(QStringLiteral("q_Factor")), QLatin1String(c.listed));
+    }
+}
+
 TEST_F(AMListTest, EveryStatusOfTheShippedAMDatabaseIsOneTheListTakes)
 {
     // One system per status the shipped AM database holds, every status

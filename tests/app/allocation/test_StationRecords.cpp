@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace stationlist;
@@ -99,7 +100,7 @@ TEST(StationRules, AMWordsAndNumberTexts)
     EXPECT_EQ(HashNumberText(12345.25), "12,345.25");
     EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("1,950.12")), 1950.12);
     EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("")), 0.0);
-    EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("612.5 mV/m")), 612.5);
+    EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("612.5 mV/m")), 0.0);   // a number and words is none
     EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("n/a")), 0.0);
     const std::pair<float, const char*> rel[] = {{1000, "CoChan"}, {1010, "1st Adj"}, {991, "1st Adj"},
                                                  {1011, "2nd Adj"}, {1020, "2nd Adj"}, {1030, "3rd Adj"},
@@ -206,7 +207,7 @@ TEST_F(RecordCopyTest, AMRowReadBack)
     };
     const Case cases[] = {{"Stan", "Y", "1,950.12", "Standard", 12.5f, 1950.12f},
                           {"s", "y", "", "Standard", -9999.0f, 0.0f},
-                          {"Augm", " ", "612.5 mV/m", "Augmented", -9999.0f, 612.5f},
+                          {"Augm", " ", "612.5 mV/m", "Augmented", -9999.0f, 0.0f},   // no number as a whole
                           {" Stan", "N", "7", "Theoretical", -9999.0f, 7.0f},
                           {nullptr, "N", "7", "Theoretical", -9999.0f, 7.0f}};
     for (const Case& k : cases) {
@@ -236,6 +237,132 @@ TEST_F(RecordCopyTest, AMRowReadBack)
         EXPECT_EQ(s.application_id, 66);
         EXPECT_EQ(s.tower_count, 3);
     }
+}
+
+// The AM lists write their number texts in the user's own grouping and decimal characters
+// (HashNumberText); they are read back whole in that same pattern, so a text that only begins
+// with a number, or one grouped in another locale's way, is none (0), not its head.
+TEST(StationRules, AMNumberTextsAreReadWholeInTheirOwnPattern)
+{
+    const QLocale before;
+    struct Case {
+        QLocale::Language language;
+        QLocale::Country country;
+        const char* text;
+        double value;  // 0: none
+    };
+    const QLocale::Language en = QLocale::English, de = QLocale::German;
+    const QLocale::Country us = QLocale::UnitedStates, dd = QLocale::Germany;
+    const Case cases[] = {
+        {en, us, "12abc", 0},      {en, us, "2OOO", 0},        {en, us, "+95", 95},         {en, us, " \t95", 95},
+        {en, us, "1e-400", 0},     {en, us, "1e400", 0},       {en, us, "1,5", 0},          {en, us, "", 0},
+        {en, us, "1,950.12", 1950.12}, {en, us, "-1,234,567.5", -1234567.5}, {en, us, "100.", 100},
+        {en, us, ".5", 0.5},       {en, us, "12,34.5", 0},     {en, us, "1,2345", 0},       {en, us, "1.950,12", 0},
+        {de, dd, "1,5", 1.5},      {de, dd, "1.950,12", 1950.12}, {de, dd, "12.5", 0},      {de, dd, "1,950.12", 0},
+        {de, dd, "12abc", 0},      {de, dd, " +95 ", 95},      {de, dd, ",5", 0.5},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.country));
+        SCOPED_TRACE(QLocale().name().toStdString() + " [" + c.text + "]");
+        EXPECT_DOUBLE_EQ(HashNumberValue(QString::fromLatin1(c.text)), c.value);
+        // What the writer writes reads back as the number it shows.
+        if (c.value != 0) {
+            EXPECT_DOUBLE_EQ(HashNumberValue(QString::fromStdString(HashNumberText(c.value))), c.value);
+        }
+    }
+    QLocale::setDefault(before);
+}
+
+// A field of a work-table row that a station record requires as a number is one number as a
+// whole or the read fails naming the column and the text as it stands; a REAL stays exact. The
+// AM q_Factor (its own number text) fails the same way; an RMS text that is no number reads as
+// none (0), as an empty one does.
+TEST_F(RecordCopyTest, AStationRowFieldThatIsNotOneNumberIsRefusedByItsNameAndText)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    job.Open(JobPath());
+    job.Exec(modStationList::TVCreateSql());
+    {
+        TVStation_Type s;
+        s.lat83 = 28.5;
+        s.lon83 = -81.25;
+        s.target_distance = 80.4;
+        TableAppender t(job, QStringLiteral("tempdisplay"));
+        t.AddNew();
+        TVStationToDBRec(s, t);
+        t.Set(QStringLiteral("offset_up"), 1.5);
+        t.Set(QStringLiteral("offset_right"), -2.5);
+        t.Update();
+    }
+    job.Exec(modStationList::AMCreateSql(QStringLiteral("amrows")));
+    job.Exec(QStringLiteral(
+        "INSERT INTO amrows (fac_callsign, lat, lon, lon27, lat27, comm_city, comm_state, frequency, station_class, "
+        "target_distance, target_bearing, adjacency, party_name, offset_up, offset_right, power, am_dom_status, "
+        "ant_mode, domestic_pattern, q_Factor, q_factor_custom_ind, bad_data_switch, dummy_data_switch, "
+        "hours_operation, rms_Theoretical, rms_Standard, rms_Augmented, intl_status, intl_class, ant_dir_ind, "
+        "aug_count, tower_count, ant_sys_id, facility_id, application_id) VALUES ('KAAA', 30, -90, -90.0001, "
+        "29.9999, 'City', 'LA', 1010, 'B', 12.5, 45, '1st Adj', 'Owner', 1, 2, 5, 'Licen', 'DAN', 'Stan', '12.5', "
+        "'Y', 'N', 'N', 'Day', '1,000.', '7', '', 'NOTIF', 'B', 'Y', 2, 3, 44, 55, 66);"));
+    // The row with one column replaced by a bound text, as a text a job file could hold in it.
+    const auto withText = [&](const QString& table, const QString& column, const QString& text) {
+        QStringList cols = job.Columns(table);
+        for (QString& c : cols)
+            if (c == column)
+                c = QStringLiteral("?1 AS ") + column;
+        return db::Cursor(job, QStringLiteral("SELECT %1 FROM %2;").arg(cols.join(QStringLiteral(", ")), table), text);
+    };
+    struct Case {
+        const char* text;
+        std::optional<double> value;  // nullopt: refused
+        const char* said;             // what the refusal says of the text
+    };
+    const Case cases[] = {
+        {"12abc", std::nullopt, "is not a number"},  {"2OOO", std::nullopt, "is not a number"},
+        {"+95", 95.0, ""},                            {" \t95", 95.0, ""},
+        {"1e-400", std::nullopt, "is a number too small to hold (not 0)"},
+        {"1e400", std::nullopt, "is a number too large to hold"},
+        {"1,5", std::nullopt, "is not a number"},     {"", std::nullopt, "is empty"},
+        {"inf", std::nullopt, "is not a number"},     {"nan", std::nullopt, "is not a number"},
+    };
+    const auto refusal = [](const char* column, const char* text, const char* said) {
+        return QStringLiteral("Type mismatch: %1 \"%2\" %3").arg(QLatin1String(column), QLatin1String(text), QLatin1String(said));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.text + "]");
+        const QString text = QString::fromLatin1(c.text);
+        db::Cursor tv = withText(QStringLiteral("tempdisplay"), QStringLiteral("target_distance"), text);
+        TVStation_Type t;
+        db::Cursor am = withText(QStringLiteral("amrows"), QStringLiteral("q_Factor"), text);
+        AMStation_Type a;
+        if (c.value) {
+            DBRecToTVStation(tv, t);
+            EXPECT_EQ(t.target_distance, *c.value);
+            EXPECT_EQ(t.offset_up, 1.5);
+            DBRecToAMStation(am, a);
+            EXPECT_FLOAT_EQ(a.q_Factor, static_cast<float>(*c.value));
+        } else {
+            try {
+                DBRecToTVStation(tv, t);
+                ADD_FAILURE() << "read as " << t.target_distance;
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), refusal("target_distance", c.text, c.said));
+            }
+            try {
+                DBRecToAMStation(am, a);
+                ADD_FAILURE() << "read as " << a.q_Factor;
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), refusal("q_Factor", c.text, c.said));
+            }
+        }
+        db::Cursor rms = withText(QStringLiteral("amrows"), QStringLiteral("rms_Standard"), text);
+        AMStation_Type r;
+        DBRecToAMStation(rms, r);
+        EXPECT_FLOAT_EQ(r.rms_Standard, static_cast<float>(c.value.value_or(0.0)));
+        EXPECT_FLOAT_EQ(r.rms_Theoretical, 1000.0f);
+        EXPECT_FLOAT_EQ(r.q_Factor, 12.5f);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(RecordCopyTest, AMStationDatabaseRecordsGoToTheirColumns)

@@ -222,6 +222,54 @@ TEST(LPFMGrid, BadLineStopsReadingUnsorted)
     EXPECT_TRUE(list.markets[2].Name.isEmpty());
 }
 
+// The market numbers and the coordinate parts of the market file are each one number as a whole:
+// a line whose field only begins with one stops the reading there, naming the line, the field
+// and the text as it stands (before, "12abc" was market 12). An empty market number is 0.
+TEST(LPFMGrid, AFieldThatIsNotOneNumberStopsTheReadingByItsLineAndText)
+{
+    struct Case {
+        const char* market;
+        const char* seconds;
+        int number;          // -1: refused
+        const char* said;
+    };
+    const Case cases[] = {
+        {"12abc", "12", -1, "market number \"12abc\" is not a number"},
+        {"2OOO", "12", -1, "market number \"2OOO\" is not a number"},
+        {"+95", "12", 95, ""},
+        {" \t95", "12", 95, ""},
+        {"1e-400", "12", -1, "market number \"1e-400\" is a number too small to hold (not 0)"},
+        {"1e400", "12", -1, "market number \"1e400\" is a number too large to hold"},
+        {"1,5", "12", -1, "market number \"1,5\" is not a number"},
+        {"", "12", 0, ""},
+        {"7", "12abc", -1, "coordinate part \"12abc\" of \"40-45-12abc\" is not a number"},
+        {"7", "1,5", -1, "coordinate part \"1,5\" of \"40-45-1,5\" is not a number"},
+        {"7", "+12", 7, ""},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.market + "] [" + c.seconds + "]");
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("3|4|Before|35-00-00|80-00-00|x\n") + c.market + "|2|Here|40-45-" + c.seconds +
+                "|73-59-39|x\n");
+        f.close();
+        const auto list = modLPFMGrid::InitArbitron(path, 35.0, -80.0);
+        if (c.number < 0) {
+            ASSERT_TRUE(list.error.has_value());
+            EXPECT_EQ(*list.error, QStringLiteral("Line 2 of %1: %2").arg(path, QString::fromLatin1(c.said)));
+            EXPECT_EQ(list.markets[0].Name, QStringLiteral("Before"));
+            EXPECT_TRUE(list.markets[1].Name.isEmpty());
+        } else {
+            EXPECT_FALSE(list.error.has_value());
+            EXPECT_EQ(list.markets[155].Name, QStringLiteral("Here"));   // the farthest, sorted last
+            EXPECT_EQ(list.markets[155].MarketNumber, c.number);
+            EXPECT_NEAR(list.markets[155].Lat, 40.7533333, 1e-6);
+        }
+    }
+}
+
 TEST(LPFMGrid, GridListAndGeometry)
 {
     modLPFMGrid::GridList g;

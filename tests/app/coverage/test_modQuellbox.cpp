@@ -723,7 +723,11 @@ TEST(QuellboxRequests, ChannelsAndRadii)
     struct Erp {
         const char* erp;
         int km;
-    } erps[] = {{"100", 150}, {"120", 110}, {"50", 110}, {"5", 80}, {"1", 60}, {"0.5", 60}, {"", 60}, {"x", 60}};
+    } erps[] = {{"100", 150}, {"120", 110}, {"50", 110}, {"5", 80}, {"1", 60}, {"0.5", 60}, {"", 60}, {"x", 60},
+                // The ERP text is one number as a whole, or none (the smallest radius): "12abc" is not
+                // 12 kW, "2OOO" not 2, "50,5" not 50; a "+" and blanks round it are taken.
+                {"12abc", 60}, {"2OOO", 60}, {"+95", 110}, {" \t95", 110}, {"1e-400", 60}, {"1e400", 60},
+                {"1,5", 60}, {"50,5", 60}, {"+1e2", 150}};
     for (const Erp& e : erps)
         EXPECT_EQ(RadiusForTV6Erp(QString::fromLatin1(e.erp)), e.km) << e.erp;
 }

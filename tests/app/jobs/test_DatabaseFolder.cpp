@@ -75,6 +75,43 @@ TEST_F(JobsTest, NewestEntryOfADatabaseList)
     EXPECT_TRUE(msg->asked().empty());
 }
 
+// The list's count is one number as a whole: one that only begins with a number is no count and
+// is told with its key and its text as it stands (before, "2abc" read two entries); an empty one
+// is no entry, as before, without a word.
+TEST_F(JobsTest, ADatabaseListCountThatIsNotOneNumberIsToldByItsText)
+{
+    struct Case {
+        const char* count;
+        const char* newest;
+        const char* said;   // nullptr: nothing told
+    };
+    const Case cases[] = {
+        {"2abc", "", "is not a number"},    {"2OOO", "", "is not a number"}, {"+2", "2011_Jan_05.zip", nullptr},
+        {" \t2", "2011_Jan_05.zip", nullptr}, {"1e-400", "", "is a number too small to hold (not 0)"},
+        {"1e400", "", "is a number too large to hold"}, {"1,5", "", "is not a number"}, {"", "", nullptr},
+        {"1", "2010_Dec_01.zip", nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.count + "]");
+        const QString file = path(QString("count%1.xml").arg(n++));
+        XmlStore s;
+        s.SetValue("Data/Zorvane/count", QString::fromLatin1(c.count));
+        s.SetValue("Data/Zorvane/link1", "2010_Dec_01.zip");
+        s.SetValue("Data/Zorvane/link2", "2011_Jan_05.zip");
+        s.Save(file);
+        msg->Clear();
+        EXPECT_EQ(NewestDatabase("", file), c.newest);
+        if (!c.said) {
+            EXPECT_TRUE(msg->asked().empty());
+            continue;
+        }
+        ASSERT_EQ(msg->asked().size(), 1u);
+        const QString told = QStringLiteral("Data/Zorvane/count \"%1\" %2").arg(QString::fromLatin1(c.count).trimmed(), QLatin1String(c.said));
+        EXPECT_TRUE(msg->asked()[0].text.contains(told)) << msg->asked()[0].text.toStdString();
+    }
+}
+
 TEST_F(JobsTest, OnlineListingGivesTheNewestArchiveDate)
 {
     LocalHttpServer server;

@@ -4,6 +4,7 @@
 
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/StationDbCheck.h"
+#include "platform/tools/FileTools.h"
 
 #include <QFileInfo>
 
@@ -112,6 +113,53 @@ TEST_F(JobsTest, FMCheckAddsTheColumnsOfItsVersion)
         // The upgrade of every check adds facility_id and asd_service anyway.
         EXPECT_TRUE(cols.contains("facility_id") && cols.contains("asd_service"));
     }
+}
+
+// A station database's version is one number as a whole, or it is no version (0, as a missing
+// one), logged with the file and the text as stored: "1,5" is not version 1 nor "2OOO" version 2.
+TEST_F(JobsTest, AVersionThatIsNotOneNumberIsNoVersionAndIsLogged)
+{
+    struct Case {
+        const char* version;
+        float fm;
+        const char* logged;   // what the log says of the text; nullptr: nothing
+    };
+    const Case cases[] = {
+        {"12abc", 0.0f, "is not a number"},  {"2OOO", 0.0f, "is not a number"}, {"+95", 95.0f, nullptr},
+        {" \t95", 95.0f, nullptr},           {"1e-400", 0.0f, "is a number too small to hold (not 0)"},
+        {"1e400", 0.0f, "is a number too large to hold"}, {"1,5", 0.0f, "is not a number"},
+        {"", 0.0f, nullptr},                 {"1.22", 1.22f, nullptr},
+    };
+    const QStringList fm{"fm_data", "am_data", "tv6_data", "tv6x_data", "information", "party"};
+    const QStringList tv{"tv_eng_data", "dtv_facility", "facility", "application", "information", "party"};
+    const QStringList am{"am_ant_sys", "am_augs", "am_eng_data", "information", "am_towers", "amcmnts",
+                         "application", "party", "intl_tracking", "fac_party", "facility"};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.version + "]");
+        const QString f = path(QString("fm%1.fdb").arg(n)), t = path(QString("tv%1.tdb").arg(n)),
+                      a = path(QString("am%1.adb").arg(n));
+        ++n;
+        makeTables(f, fm, QString::fromLatin1(c.version));
+        makeTables(t, tv, QString::fromLatin1(c.version));
+        makeTables(a, am, QString::fromLatin1(c.version));
+        DbState().gAMDBVersion = 2.5f;
+        ASSERT_TRUE(ValidFMDFile(f));
+        ASSERT_TRUE(ValidTVDFile(t));
+        ASSERT_TRUE(ValidAMDFile(a));
+        EXPECT_FLOAT_EQ(DbState().gFMDBVersion, c.fm);
+        EXPECT_FLOAT_EQ(DbState().gTVDBVersion, c.fm);
+        EXPECT_FLOAT_EQ(DbState().gAMDBVersion, c.fm != 0.0f ? c.fm : 2.5f);   // none: left as it was
+        // No version is below every upgrade: its columns are added.
+        EXPECT_EQ(columnsOf(f, "fm_data").contains("vert_erp"), c.fm < 1.6f);
+        const QString log = QString::fromUtf8(FileTools::ReadFile(QString::fromStdString(modErrorTrap::ErrorLogPath().string())));
+        for (const QString& file : {f, t, a}) {
+            const QString line = QStringLiteral("%1: its version \"%2\" %3; it is taken as no version.")
+                                     .arg(file, QString::fromLatin1(c.version).trimmed(), QLatin1String(c.logged ? c.logged : ""));
+            EXPECT_EQ(log.contains(line), c.logged != nullptr) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(msg->asked().empty());
 }
 
 TEST_F(JobsTest, OtherChecksUseTheirOwnTablesAndTexts)

@@ -504,6 +504,9 @@ TEST_F(StationOverlayTest, MarksAgreeWithTheFullStationReaderRowByRow)
         {"KOTH", "XX", ""},
         {"KCLR", "FM", "clear_207 = NULL"},
         {"KSML", "ED", "radius_207 = 0.3, radius_215 = 0.7"},  // reduced to nothing and to 0.2
+        // A text that only the old conversion took as a number, and a REAL past every double.
+        {"KINF", "FM", "horiz_erp = 'inf'"},
+        {"KHUG", "FM", "lat = 1e400"},
     };
     int n = 0;
     for (const auto& r : rows) {
@@ -572,7 +575,7 @@ TEST_F(StationOverlayTest, MarksAgreeWithTheFullStationReaderRowByRow)
                 EXPECT_EQ(m.clear207, s.clear_207);
                 EXPECT_EQ(m.clear215, s.clear_215);
             }
-            // KNUL, KTXT, KOVR, KFAC and KCLR are refused, the rest read.
+            // KNUL, KTXT, KOVR, KFAC, KCLR, KINF and KHUG are refused, the rest read.
             EXPECT_EQ(readable, 8);
         }
     }
