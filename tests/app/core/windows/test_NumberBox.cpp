@@ -147,8 +147,9 @@ TEST(NumberBox, ATableOfBoxesNamesItsFirstRefusedBoxAndLetsAnEmptyOnePassWhereIt
             continue;
         }
         ASSERT_EQ(boxes->asked().size(), 1u);
-        if (c.named)
+        if (c.named) {
             EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(c.named)))
                 << boxes->asked().front().text.toStdString();
+        }
     }
 }
