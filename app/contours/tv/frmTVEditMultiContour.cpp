@@ -13,7 +13,6 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/TextNumber.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -45,13 +43,6 @@ QString LevelText(float dBu, bool mV)
         return QString::number(static_cast<double>(modPropagation::dB_to_mV(dBu)), 'f', 2);
     const long v = std::lround(dBu);
     return v == 0 ? QString() : QString::number(v);   // a whole level, nothing for 0
-}
-
-// A box's text while it is typed, read whole: "12abc" or "1,5" is none, not 12 or 0.
-std::optional<double> Typed(const QString& text)
-{
-    const textnumber::Reading r = textnumber::Read(text.toStdString());
-    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
 // The TV engine's ERP.
@@ -169,7 +160,7 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         // Not one number: the sample keeps its ERP and the ERP is out of the edit, as the level
         // is, so that a pattern chosen meanwhile shows the sample's ERP again, not 0; OK and
         // Apply still refuse the text by the box's name while it is there.
-        const auto erp = Typed(t);
+        const auto erp = modPropagation::TextNumber(t);
         if (!erp)
             return Tick(2, false);
         rec_.mERP = static_cast<float>(*erp);
@@ -180,7 +171,7 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         // Not one number (or past what a rotation holds): the sample keeps its rotation, which
         // the pattern editor is handed; the antenna stays in the edit with its pattern, and OK
         // and Apply refuse the text by the box's name.
-        const auto rotation = Typed(t);
+        const auto rotation = modPropagation::TextNumber(t);
         if (rotation && std::abs(*rotation) < 1e6)
             rec_.ant_rot = static_cast<std::int16_t>(std::lround(*rotation) % 360);
         BoxEdited(7);

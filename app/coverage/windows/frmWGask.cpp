@@ -6,8 +6,8 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/ProgramWindow.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
-#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
@@ -29,20 +29,13 @@ namespace {
 constexpr numberbox::Range kRange_km = modWhiteGray::kRange_km;
 constexpr numberbox::Range kContourValue_dBu = kContourField_dBu;
 
-// A box's text read whole as one number; nullopt for any other text.
-std::optional<double> Whole(const QString& text)
-{
-    const textnumber::Reading r = textnumber::Read(text.toStdString());
-    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
-}
-
 // The range as it is typed: one number, or the form the panel's range is shown in, with
 // thousands separators ("1,200.0"); any other text ("12abc", "1,5") holds no range (0), which
 // OK reads from the box and refuses by its name.
 float TypedRange(const QString& text)
 {
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    const auto v = Whole(QString(text).remove(QLatin1Char(',')));
+    const auto v = modPropagation::TextNumber(QString(text).remove(QLatin1Char(',')));
     if (!v || (text.contains(QLatin1Char(',')) && en.toString(*v, 'f', 1) != text))
         return 0;
     return static_cast<float>(*v);
@@ -132,7 +125,7 @@ void frmWGask::SetRange(float km)
     tbxRange->setText(en.toString(static_cast<double>(km), 'f', 1));
 }
 
-double frmWGask::ContourVal() const { return Whole(tbxContourValue->text()).value_or(0.0); }
+double frmWGask::ContourVal() const { return modPropagation::TextNumber(tbxContourValue->text()).value_or(0.0); }
 bool frmWGask::ShowFlag() const { return ckShowList->isChecked(); }
 bool frmWGask::NCEFlag() const { return ckNCE->isChecked(); }
 bool frmWGask::CommFlag() const { return ckComm->isChecked(); }
