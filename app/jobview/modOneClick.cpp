@@ -1,7 +1,6 @@
 #include "app/jobview/modOneClick.h"
 
 #include "app/am/modConductivity.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -9,12 +8,21 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 
 namespace oneclick {
 
 namespace {
 
 constexpr float kNoData = -9999.0f;
+
+// A read-out panel's text read whole: "12.35" is 12.35, a text that is not one number
+// ("000 km", "1,5") no figure, 0, never the number it begins with.
+float PanelNumber(const QString& text)
+{
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? static_cast<float>(r.value) : 0.0f;
+}
 
 void PutMap(const char* key, const QString& value)
 {
@@ -58,8 +66,8 @@ modSiteInfo::Site GatherSite(double lat, double lon, const MapReadings& map, con
     s.m3 = m3.value_or(0.0f);
     s.state = sources.state ? sources.state(lat, lon) : QString();
     s.hat = map.hat_m;
-    s.dist = static_cast<float>(Val(map.distance));
-    s.azi = static_cast<float>(Val(map.bearing));
+    s.dist = PanelNumber(map.distance);
+    s.azi = PanelNumber(map.bearing);
     s.datum = DatumName(datumSetting);
     s.lulc = map.landUse;
     s.lat = lat;

@@ -42,7 +42,7 @@ inline constexpr std::int16_t kElevationCodes[] = {8, 2, 1, 3};
 
 // The site record of the clicked point. The first database that answers
 // gives the elevation; below -500 m (the no-data marks included) it is 0.
-// A status-bar text that is not a number gives 0. The county is always
+// A status-bar text that is not one number (read whole) gives 0. The county is always
 // empty: the job's outlines name states only for this window.
 modSiteInfo::Site GatherSite(double lat, double lon, const MapReadings& map, const QString& datumSetting,
                              const Sources& sources);

@@ -1,10 +1,10 @@
 #include "app/jobview/modStationQuery.h"
 
 #include "app/allocation/modPanelState.h"
-#include "app/core/BasicVal.h"
 #include "app/core/FMRowClass.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QRegularExpression>
 
@@ -35,8 +35,13 @@ std::optional<int> WholeNumber(const QString& text)
     return m.captured(1).toInt();
 }
 
-// "1" (or any text whose leading number is 1) switches an exclusion on.
-bool SwitchOn(const QString& text) { return Val(text) == 1.0; }
+// A stored text that is the number 1 ("1", " 1", "+1", "1.0") switches an exclusion on; one that
+// only begins with it ("1abc", "1,5") is no switch set.
+bool SwitchOn(const QString& text)
+{
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() && r.value == 1.0;
+}
 
 // The station table's class exclusions, each over the row's class as every
 // reader of FM rows gives it (fmrow::Class), so a translator recorded as

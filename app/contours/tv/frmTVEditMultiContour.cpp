@@ -157,12 +157,23 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
     connect(tbxERP, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             return Tick(2, false);
-        rec_.mERP = t.trimmed().toFloat();
+        // Not one number: the sample keeps its ERP and the ERP is out of the edit, as the level
+        // is, so that a pattern chosen meanwhile shows the sample's ERP again, not 0; OK and
+        // Apply still refuse the text by the box's name while it is there.
+        const auto erp = modPropagation::TextNumber(t);
+        if (!erp)
+            return Tick(2, false);
+        rec_.mERP = static_cast<float>(*erp);
         BoxEdited(2);
     });
     connect(tbxdBu, &QLineEdit::textChanged, this, [this] { tbxdBu_Change(); });
     connect(tbxRotation, &QLineEdit::textChanged, this, [this](const QString& t) {
-        rec_.ant_rot = static_cast<std::int16_t>(std::lround(t.trimmed().toDouble()) % 360);
+        // Not one number (or past what a rotation holds): the sample keeps its rotation, which
+        // the pattern editor is handed; the antenna stays in the edit with its pattern, and OK
+        // and Apply refuse the text by the box's name.
+        const auto rotation = modPropagation::TextNumber(t);
+        if (rotation && std::abs(*rotation) < 1e6)
+            rec_.ant_rot = static_cast<std::int16_t>(std::lround(*rotation) % 360);
         BoxEdited(7);
     });
     // The name and the description are words, not numbers: any printable text.

@@ -88,4 +88,15 @@ std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& 
     return std::nullopt;
 }
 
+bool ReadRows(std::initializer_list<Row> rows)
+{
+    for (const Row& r : rows) {
+        if (!r.box || !r.box->isEnabled() || (r.mayBeEmpty && r.box->text().trimmed().isEmpty()))
+            continue;
+        if (!Read(r.box, QString::fromLatin1(r.boxName), r.range))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace numberbox

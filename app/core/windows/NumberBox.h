@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 class QLineEdit;
@@ -32,6 +33,21 @@ std::optional<QString> Refusal(const QString& text, const QString& boxName, cons
 // watch of every box does not tell it twice), the box gets the focus with its
 // text selected, and nullopt comes back.
 std::optional<double> Read(QLineEdit* box, const QString& boxName, const Range& range);
+
+// One box of a window's table of number boxes, read before the window's action.
+struct Row {
+    QLineEdit* box;
+    const char* boxName;
+    Range range;
+    // An empty box is let pass unread: the window gives it its own meaning (0, or a value of
+    // its own such as the grid's frequency), which the box shows as empty.
+    bool mayBeEmpty;
+};
+
+// The enabled boxes of `rows` read in their order through Read: false at the first one refused
+// (told by its name, given the focus), true when each holds one number of its range or is empty
+// where it may be. A disabled box is not the user's to fix, so it is not read.
+bool ReadRows(std::initializer_list<Row> rows);
 
 // The caption and range a box's window reads it with, kept on the box itself
 // so that the one reading it and whoever looks at the window (a walk through

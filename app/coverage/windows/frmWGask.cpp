@@ -2,11 +2,11 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/coverage/modWhiteGray.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/ProgramWindow.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -28,6 +28,18 @@ namespace {
 // contour engines draw it.
 constexpr numberbox::Range kRange_km = modWhiteGray::kRange_km;
 constexpr numberbox::Range kContourValue_dBu = kContourField_dBu;
+
+// The range as it is typed: one number, or the form the panel's range is shown in, with
+// thousands separators ("1,200.0"); any other text ("12abc", "1,5") holds no range (0), which
+// OK reads from the box and refuses by its name.
+float TypedRange(const QString& text)
+{
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const auto v = modPropagation::TextNumber(QString(text).remove(QLatin1Char(',')));
+    if (!v || (text.contains(QLatin1Char(',')) && en.toString(*v, 'f', 1) != text))
+        return 0;
+    return static_cast<float>(*v);
+}
 
 QGroupBox* ValueFrame(const QString& title, QLineEdit* edit, const QString& unit)
 {
@@ -90,7 +102,7 @@ frmWGask::frmWGask(QWidget* owner) : QDialog(owner)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(tbxRange, &QLineEdit::textEdited, this,
-            [this](const QString& text) { range_ = static_cast<float>(Val(QString(text).remove(QLatin1Char(',')))); });
+            [this](const QString& text) { range_ = TypedRange(text); });
     connect(cmdOK, &QPushButton::clicked, this, &frmWGask::cmdOK_Click);
     connect(cmdOpen, &QPushButton::clicked, this, &frmWGask::cmdOpen_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmWGask::cmdCancel_Click);
@@ -113,7 +125,7 @@ void frmWGask::SetRange(float km)
     tbxRange->setText(en.toString(static_cast<double>(km), 'f', 1));
 }
 
-double frmWGask::ContourVal() const { return Val(tbxContourValue->text()); }
+double frmWGask::ContourVal() const { return modPropagation::TextNumber(tbxContourValue->text()).value_or(0.0); }
 bool frmWGask::ShowFlag() const { return ckShowList->isChecked(); }
 bool frmWGask::NCEFlag() const { return ckNCE->isChecked(); }
 bool frmWGask::CommFlag() const { return ckComm->isChecked(); }

@@ -2,7 +2,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/modAMSite.h"
-#include "app/core/BasicVal.h"
+#include "platform/tools/TextNumber.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/modGlobals.h"
@@ -1051,8 +1051,10 @@ void frmNewJob::cmdFIDFlag_Click()
 void frmNewJob::tbxVectors_Change()
 {
     try {
-        const float v = static_cast<float>(Val(tbxVectors->text()));
-        if (newjob::RememberVectorRadius(v))
+        // Only a text that is one number is remembered: "120abc" is no radius of 120 km.
+        const textnumber::Reading typed = textnumber::Read(tbxVectors->text().toStdString());
+        const float v = static_cast<float>(typed.value);
+        if (typed.ok() && newjob::RememberVectorRadius(v))
             Put("VRange1", ShortestText(v));
     } catch (...) {
         bool show = true;
@@ -1329,7 +1331,8 @@ void frmNewJob::BuildVectorMaps(double lon, double lat)
     const NewJobState& s = WizardState();
     int line = 0;
     try {
-        const float radius = static_cast<float>(Val(tbxVectors->text()));
+        // Next has read the box as one number on its page.
+        const float radius = static_cast<float>(textnumber::Read(tbxVectors->text().toStdString()).value);
         const QDir national(JobMapFiles::NationalMapFolder());
         // In the order of the job layers: state, county, roads 1 and 2,
         // railroads, hydrology, city borders.

@@ -920,13 +920,7 @@ bool frmPropManager::BoxesHoldNumbers()
     // greatest level (40); the levels' range is the one the level boxes take in their unit.
     const numberbox::Range level = LevelUnits == 0 ? numberbox::Range{-30, 140} : numberbox::Range{-160, 10};
     const numberbox::Range ratio{-1000, 1000};
-    struct Box {
-        QLineEdit* box;
-        const char* name;
-        numberbox::Range range;
-        bool mayBeEmpty;
-    };
-    const Box boxes[] = {
+    return numberbox::ReadRows({
         {tbxFreq, "Frequency (MHz)", itm::kFrequency_MHz, true},
         {tbxBstSvrMax, "Best Server Maximum Level", level, true},
         {tbxCoChanModerate, "Co-Channel Moderate Interference (dB)", ratio, false},
@@ -934,14 +928,7 @@ bool frmPropManager::BoxesHoldNumbers()
         {tbx1stModerate, "1st Adjacent Isolation (dB)", ratio, false},
         {tbx2ndModerate, "2nd Adjacent Isolation (dB)", ratio, false},
         {tbx3rdModerate, "3rd Adjacent Isolation (dB)", ratio, false},
-    };
-    for (const Box& b : boxes) {
-        if (b.mayBeEmpty && b.box->text().trimmed().isEmpty())
-            continue;
-        if (!numberbox::Read(b.box, QString::fromLatin1(b.name), b.range))
-            return false;
-    }
-    return true;
+    });
 }
 
 PropJobInputs frmPropManager::Inputs() const

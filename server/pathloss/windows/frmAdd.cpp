@@ -723,13 +723,7 @@ bool frmAdd::BoxesHoldNumbers()
 {
     // The ranges are the job check's, but the radius, which the window itself holds to 999 km. A
     // receiver height or radius of 0 is shown empty (Whole), so those two boxes may be left so.
-    struct Box {
-        QLineEdit* box;
-        const char* name;
-        numberbox::Range range;
-        bool emptyIsZero;
-    };
-    const Box boxes[] = {
+    return numberbox::ReadRows({
         {tbxFreq, "Frequency (MHz)", itm::kFrequency_MHz, false},
         {tbxTermHt, "Receiver AGL (meters)", {0, 11000}, true},
         {tbxRadius, "Radius (km)", {0, 999}, true},
@@ -738,12 +732,7 @@ bool frmAdd::BoxesHoldNumbers()
         {tbxConf, "Confidence (%)", {1, 99}, false},
         {tbxRel, "Reliability (%)", {1, 99}, false},
         {tbxSurfRefract, "Surface Refractivity (N-units)", itm::kRefractivity_N, false},
-    };
-    for (const Box& b : boxes) {
-        if (!b.box->isEnabled() || (b.emptyIsZero && b.box->text().trimmed().isEmpty())) continue;
-        if (!numberbox::Read(b.box, QString::fromLatin1(b.name), b.range)) return false;
-    }
-    return true;
+    });
 }
 
 bool frmAdd::Apply()

@@ -85,6 +85,37 @@ TEST_F(OneClickTest, ReadOutTextsDatumStateAndConductivity)
     EXPECT_EQ(site.datum, QStringLiteral("NAD-83"));
 }
 
+// The click reads the map's distance and bearing panels whole: a panel text that is not one
+// number gives no figure (0), never the number it begins with.
+TEST_F(OneClickTest, AReadOutThatIsNotOneNumberGivesNoDistanceOrBearing)
+{
+    std::vector<modSiteInfo::Site> shown;
+    OneClickHooks().showSite = [&](const modSiteInfo::Site& s) { shown.push_back(s); };
+    const struct {
+        const char* panel;
+        float read;
+    } cases[] = {
+        {"12abc", 0.f}, {"2OOO", 0.f}, {"+95", 95.f}, {" \t95", 95.f}, {"1e-400", 0.f},
+        {"1,5", 0.f},   {"", 0.f},     {"12.35", 12.35f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        // The text in one panel, 7 in the other: each panel read on its own.
+        for (const bool inDistance : {true, false}) {
+            const QString text = QString::fromLatin1(c.panel);
+            OneClickHooks().readMap = [&] {
+                return inDistance ? MapReadings{text, QStringLiteral("7"), QString(), 0}
+                                  : MapReadings{QStringLiteral("7"), text, QString(), 0};
+            };
+            shown.clear();
+            ASSERT_TRUE(UpdateMouseInfoForm(40.5, -75.25, Sources{}));
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_FLOAT_EQ(shown[0].dist, inDistance ? c.read : 7.f);
+            EXPECT_FLOAT_EQ(shown[0].azi, inDistance ? 7.f : c.read);
+        }
+    }
+}
+
 TEST_F(OneClickTest, TheClickStoresTheMarkedSiteAfterShowingIt)
 {
     Set("Map", "OldSiteInfo", QStringLiteral("False"));

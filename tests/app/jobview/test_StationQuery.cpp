@@ -105,6 +105,32 @@ TEST_F(StationQueryTest, FMClauseWithoutRelationsOrWithShowAll)
     }
 }
 
+// A switch of the show-all settings is on only where its stored text is the number 1 read whole:
+// a text that only begins with 1 (a hand-edited "1abc", a decimal comma's "1,5") leaves the
+// exclusion off, as does any other text.
+TEST_F(StationQueryTest, AShowAllSwitchIsOnOnlyWhereItsTextIsTheNumberOne)
+{
+    MapChoices map;
+    map.JobChan = 221;
+    map.AllFM = true;
+    SetFM(false, false, true, true, true, false);
+    const struct {
+        const char* stored;
+        bool on;
+    } cases[] = {
+        {"1abc", false}, {"1OO", false}, {"+1", true},  {" \t1", true}, {"1e-400", false},
+        {"1,5", false},  {"", false},    {"1.0", true}, {"12abc", false}, {"2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Set("ShowAllFM", "ckExChan_1", QString::fromLatin1(c.stored));
+        Set("ShowAllFM", "ckExClass_7", QString::fromLatin1(c.stored));
+        const QString s = stationquery::BuildFMWhereClause(modPanelState::Panel(), map, Adj(221));
+        EXPECT_EQ(s.contains(QLatin1String("station_channel <")), c.on) << s.toStdString();
+        EXPECT_EQ(s.contains(QLatin1String("NOT LIKE 'A'")), c.on) << s.toStdString();
+    }
+}
+
 TEST_F(StationQueryTest, TVClauseKeepsNeighboursInsideTheBand)
 {
     struct Case {

@@ -137,6 +137,34 @@ protected:
         return frmTVEditMultiContour::Load();
     }
 
+    // A fresh group of two directional contours, unlike in ERP (100, 80 kW) and rotation (10, 20).
+    void AddDirectionalPair()
+    {
+        // The engine's hooks as SetUp installed them, over an engine emptied of contours.
+        const auto host = TVContourEngine().host;
+        const auto questions = TVContourEngine().questions;
+        const auto terrain = TVContourEngine().terrain;
+        ResetTVContourEngine(true);
+        TVContourEngine().host = host;
+        TVContourEngine().questions = questions;
+        TVContourEngine().terrain = terrain;
+        for (const char* name : {"Group_1", "Deleted"}) {
+            auto g = std::make_shared<TVContourGroup>();
+            g->Name = QString::fromLatin1(name);
+            TVContourEngine().gTVContourGroups.Add(g, g->Name);
+        }
+        TVContourEngine().gTVContourGroup = TVContourEngine().gTVContourGroups.Item(1);
+        for (const auto& [erp, rot] : {std::pair{100.0f, 10}, std::pair{80.0f, 20}}) {
+            TVContourInfo r = Rec("WAAA", erp / 50, 41, TVCurve::kF5090, 2);
+            r.ant = QStringLiteral("Edited");
+            r.APat.fill(1.0f);
+            r.ant_rot = static_cast<std::int16_t>(rot);
+            r.mERP = erp;
+            r.Chan = 30;
+            AddTVContourSite(r);
+        }
+    }
+
     QTemporaryDir tmp;
     std::unique_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedMsgBoxService> msg;
@@ -1141,6 +1169,132 @@ TEST_F(TVManagerTest, EditMultipleContoursLeavesALevelThatIsNoNumber)
         EXPECT_FLOAT_EQ(r.dBu, 41.0f);
     }
     d->cmdCancel_Click();
+}
+
+// The ERP and the rotation of a multiple edit are read whole at OK and at Apply: a text that is
+// not one number is refused by its box's name and nothing is written into the selection; one
+// number, with a "+" or blanks round it, is written into every selected contour.
+TEST_F(TVManagerTest, EditMultipleContoursRefusesAnErpOrRotationThatIsNotOneNumberByName)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    enum Box { Erp, Rotation };
+    enum Press { OK, Apply };
+    struct Case {
+        Box box;
+        const char* typed;
+        const char* named;   // nullptr: taken; "": the decimal comma's own words
+    };
+    const Case cases[] = {
+        {Erp, "12abc", "ERP (kW)"},      {Erp, "2OOO", "ERP (kW)"},      {Erp, "1e-400", "ERP (kW)"},
+        {Erp, "1,5", ""},                {Erp, "", "ERP (kW)"},          {Erp, "+95", nullptr},
+        {Erp, " \t95", nullptr},         {Rotation, "12abc", "Rotation"}, {Rotation, "2OOO", "Rotation"},
+        {Rotation, "1e-400", "Rotation"}, {Rotation, "1,5", ""},          {Rotation, "", "Rotation"},
+        {Rotation, "+95", nullptr},       {Rotation, " \t95", nullptr},
+    };
+    for (const Press press : {OK, Apply})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(press == OK ? "OK " : "Apply ") + (c.box == Erp ? "ERP " : "rotation ") + c.typed);
+            AddDirectionalPair();
+            frmTVContour* m = nullptr;
+            frmTVEditMultiContour* d = OpenMultiEditOnTheFirstTwo(m);
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->tbxRotation->isEnabled());
+            QLineEdit* box = c.box == Erp ? d->tbxERP : d->tbxRotation;
+            box->setText(QString::fromLatin1(c.typed));
+            emit box->textEdited(box->text());
+            d->SetColor(TVRgb(0, 0, 9));   // something for Apply to write in any case
+            auto script = std::make_shared<ScriptedMsgBoxService>();
+            {
+                ScopedMsgBoxService scoped(script);
+                if (press == OK)
+                    d->cmdOK->click();
+                else
+                    d->cmdApply->click();
+            }
+            const auto& shown = TVContourEngine().gTVContours;
+            ASSERT_EQ(shown.size(), 2u);
+            if (c.named) {
+                ASSERT_EQ(script->asked().size(), 1u);
+                if (*c.named) {
+                    EXPECT_TRUE(script->asked().front().text.startsWith(QLatin1String(c.named)))
+                        << script->asked().front().text.toStdString();
+                }
+                EXPECT_EQ(frmTVEditMultiContour::Instance(), d);
+                EXPECT_FLOAT_EQ(shown[0].mERP, 100.0f);
+                EXPECT_FLOAT_EQ(shown[1].mERP, 80.0f);
+                EXPECT_EQ(shown[0].ant_rot, 10);
+                EXPECT_EQ(shown[1].ant_rot, 20);
+                EXPECT_EQ(shown[1].Color, 255);   // nothing written
+            } else {
+                EXPECT_TRUE(script->asked().empty()) << script->asked().front().text.toStdString();
+                for (std::size_t i = 0; i < 2; ++i) {
+                    EXPECT_EQ(shown[i].Color, TVRgb(0, 0, 9)) << i;
+                    if (c.box == Erp) {
+                        EXPECT_FLOAT_EQ(shown[i].mERP, 95.0f) << i;
+                    } else {
+                        EXPECT_EQ(shown[i].ant_rot, 95) << i;
+                    }
+                }
+            }
+            if (frmTVEditMultiContour* open = frmTVEditMultiContour::Instance())
+                open->cmdCancel_Click();
+            m->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+}
+
+// A number box of a multiple edit that stops holding one number while it is typed leaves the
+// sample as it was: the pattern editor is handed the sample's ERP and rotation, never 0 for
+// "12abc", and a pattern chosen then shows the sample's ERP again, so OK writes the pattern and
+// no ERP the user never typed (before, "0" came back into the box and OK refused it).
+TEST_F(TVManagerTest, EditMultipleContoursKeepsTheSampleWhereABoxIsNotOneNumber)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (const char* typed : {"12abc", "2OOO", "1e-400", "1,5"}) {
+        SCOPED_TRACE(typed);
+        AddDirectionalPair();
+        frmTVContour* m = nullptr;
+        frmTVEditMultiContour* d = OpenMultiEditOnTheFirstTwo(m);
+        ASSERT_NE(d, nullptr);
+        for (QLineEdit* box : {d->tbxERP, d->tbxRotation}) {
+            box->setText(QString::fromLatin1(typed));
+            emit box->textEdited(box->text());
+        }
+        EXPECT_FLOAT_EQ(d->EditRecord().mERP, 100.0f);
+        EXPECT_EQ(d->EditRecord().ant_rot, 10);
+        FMContourInfo handed;
+        contourmgr::Hooks().editAntPattern = [&]() -> std::optional<contourmgr::AntEditResult> {
+            handed = contourmgr::gPatternContour();
+            contourmgr::AntEditResult chosen;
+            chosen.ant = QStringLiteral("FCC Pattern #12");
+            chosen.APat.fill(0.5f);
+            chosen.ant_rot = 30;
+            return chosen;
+        };
+        d->cmdBrowse_Click();
+        contourmgr::Hooks().editAntPattern = nullptr;
+        EXPECT_FLOAT_EQ(handed.mERP, 100.0f);
+        EXPECT_EQ(handed.ant_rot, 10);
+        EXPECT_EQ(d->tbxERP->text(), "100");
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        {
+            ScopedMsgBoxService scoped(script);
+            d->cmdOK->click();
+        }
+        EXPECT_TRUE(script->asked().empty()) << script->asked().front().text.toStdString();
+        const auto& shown = TVContourEngine().gTVContours;
+        ASSERT_EQ(shown.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(shown[i].ant, "FCC Pattern #12") << i;
+            EXPECT_EQ(shown[i].ant_rot, 30) << i;
+        }
+        EXPECT_FLOAT_EQ(shown[0].mERP, 100.0f);
+        EXPECT_FLOAT_EQ(shown[1].mERP, 80.0f);
+        if (frmTVEditMultiContour* open = frmTVEditMultiContour::Instance())
+            open->cmdCancel_Click();
+        m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(TVManagerTest, EditMultipleContoursBrowsesForAPatternAndListsTheTerrain)

@@ -97,3 +97,59 @@ TEST(NumberBox, ADeclaredBoxIsReadWithItsOwnRangeAndAnUndeclaredOneIsRefused)
     EXPECT_EQ(numberbox::DeclaredOf(other)->boxName, QStringLiteral("Count"));
     EXPECT_TRUE(numberbox::DeclaredOf(other)->range.whole);
 }
+
+// A window's table of boxes read before its action: the first box in the table's order that
+// is not one number of its range is the one named, whatever comes after it; an empty box
+// passes only where its row lets it, and a disabled box is not read at all.
+TEST(NumberBox, ATableOfBoxesNamesItsFirstRefusedBoxAndLetsAnEmptyOnePassWhereItMay)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    const ScopedMsgBoxService scoped(boxes);
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Add Stations"));
+    auto* freq = new QLineEdit(&window);
+    auto* height = new QLineEdit(&window);
+    auto* radius = new QLineEdit(&window);
+    struct Case {
+        const char* freq;
+        const char* height;
+        const char* radius;
+        bool radiusEnabled;
+        bool taken;
+        const char* named;   // the box the refusal begins with; nullptr: the decimal comma's own words
+    };
+    const Case cases[] = {
+        {"12abc", "2OOO", "5", true, false, "Frequency (MHz)"},   // the first refused is named, not the second
+        {"+95", "2OOO", "5", true, false, "Receiver AGL (meters)"},
+        {" \t95", "", "", true, true, nullptr},                     // both may be empty
+        {"", "10", "5", true, false, "Frequency (MHz)"},          // the frequency may not
+        {"95", "1e-400", "5", true, false, "Receiver AGL (meters)"},
+        {"95", "10", "1,5", true, false, nullptr},
+        {"95", "10", "1,5", false, true, nullptr},                 // not the user's to fix: not read
+        {"95", "10", "12abc", false, true, nullptr},
+        {"95", "10", "999.5", true, false, "Radius (km)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.freq) + " | " + c.height + " | " + c.radius);
+        boxes->Clear();
+        freq->setText(QString::fromLatin1(c.freq));
+        height->setText(QString::fromLatin1(c.height));
+        radius->setText(QString::fromLatin1(c.radius));
+        radius->setEnabled(c.radiusEnabled);
+        const bool taken = numberbox::ReadRows({
+            {freq, "Frequency (MHz)", {20, 20000}, false},
+            {height, "Receiver AGL (meters)", {0, 11000}, true},
+            {radius, "Radius (km)", {0, 999}, true},
+        });
+        EXPECT_EQ(taken, c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(boxes->asked().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        if (c.named) {
+            EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(c.named)))
+                << boxes->asked().front().text.toStdString();
+        }
+    }
+}

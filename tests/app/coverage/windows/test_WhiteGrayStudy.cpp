@@ -298,6 +298,48 @@ TEST_F(WhiteGrayStudy, AnAnalysisRangeThatIsNoRangeIsRefusedNamingTheBox)
     }
 }
 
+// What the setup holds of its boxes as they are typed, before OK reads them: a box that is not
+// one number holds no value (0), never the number its text begins with, so an existing analysis
+// opened over "12abc" or "-1x" in the range box is opened, not taken as 12 km or as cancelled.
+TEST_F(WhiteGrayStudy, ABoxThatIsNotOneNumberHoldsNoValueAsItIsTyped)
+{
+    const QString old = dir.filePath(QStringLiteral("Old.mdb"));
+    modWhiteGray::RunStudy(old, {}, {}, {});
+    existingAnswer = old;
+    const struct {
+        const char* typed;
+        double range, contour;   // the range box also takes the form the panel's range is shown in
+    } cases[] = {
+        {"12abc", 0, 0},      {"2OOO", 0, 0},  {"+95", 95, 95},    {" \t95", 95, 95},
+        {"1e-400", 0, 0},     {"1,5", 0, 0},   {"", 0, 0},         {"-1x", 0, 0},
+        {"1,200.0", 1200, 0}, {"1,200", 0, 0}, {"45.5", 45.5, 45.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto box = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(box);
+        float range = -2;
+        double contour = -2;
+        Answer([&](frmWGask& ask) {
+            const QString typed = QString::fromLatin1(c.typed);
+            ask.tbxRange->setText(typed);
+            emit ask.tbxRange->textEdited(typed);
+            ask.tbxContourValue->setText(typed);
+            emit ask.tbxContourValue->textEdited(typed);
+            range = ask.Range();
+            contour = ask.ContourVal();
+            ask.cmdOpen->click();
+        });
+        modWhiteGray::ProcessWG();
+        EXPECT_FLOAT_EQ(range, static_cast<float>(c.range));
+        EXPECT_DOUBLE_EQ(contour, c.contour);
+        EXPECT_EQ(modWhiteGray::State().analysisPath, old);
+        EXPECT_EQ(modWhiteGray::State().maxServers, -1);
+        EXPECT_TRUE(box->asked().empty());
+    }
+    frmWGask::Shared().tbxContourValue->setText(QStringLiteral("60"));
+}
+
 TEST_F(WhiteGrayStudy, OpenExistingStaysUntilAFileIsChosen)
 {
     const QString old = dir.filePath(QStringLiteral("Old.mdb"));

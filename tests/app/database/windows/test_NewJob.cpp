@@ -582,6 +582,43 @@ TEST_F(NewJobTest, AScanRadiusOutsideTheLimitsIsRefusedAtNextNamingTheBox)
     w->close();
 }
 
+// The Vector Scan Radius typed (or pasted) on its page is remembered for the next job only where
+// the box holds one number: a text that only begins with one ("120abc", "95 km") keeps the radius
+// remembered before, never the number it begins with.
+TEST_F(NewJobTest, AVectorRadiusIsRememberedOnlyWhereTheBoxHoldsOneNumber)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->optSelectionMethod_Click(1);
+    w->btnNext_Click();
+    w->tbxJName->setText("Gamma");
+    w->EnterCentre(40.7, -75.3);
+    w->btnNext_Click();
+    w->tbxScanRange->setText("150");
+    w->btnNext->click();
+    ASSERT_EQ(WizardState().CurFrame, 3);
+    const auto remembered = [] { return Settings().GetSetting(Globals().AppTitle, "Settings", "VRange1", QString()); };
+    const struct {
+        const char* typed;
+        const char* remembered;   // after the text is typed over a remembered 175
+    } cases[] = {
+        {"12abc", "175"}, {"2OOO", "175"}, {"+95", "95"},     {" \t95", "95"},  {"1e-400", "175"},
+        {"1,5", "175"},   {"", "175"},     {"120abc", "175"}, {"95 km", "175"}, {"120", "120"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->tbxVectors->setText("175");
+        ASSERT_EQ(remembered(), "175");
+        msg->Clear();
+        w->tbxVectors->selectAll();
+        if (*c.typed)
+            w->tbxVectors->insert(QString::fromLatin1(c.typed));   // as typed or pasted: the box's guard runs
+        else
+            w->tbxVectors->del();
+        EXPECT_EQ(remembered(), QString::fromLatin1(c.remembered));
+    }
+    w->close();
+}
+
 TEST_F(NewJobTest, OpHoursAndRecentreNames)
 {
     EXPECT_EQ(newjob::OpHoursSet({"Daytime", "Nighttime"}), 34);
