@@ -24,7 +24,7 @@ AmTowerArray RefTwr1(const AmTowerArray& towers)
     AmTowerArray r = towers;
     for (std::size_t i = 0; i < towers.size(); ++i) {
         r[i].tower_ref_switch = AmVariant::FromInt16(0);
-        const double sw = LeadingNumber(towers[i].tower_ref_switch, "tower_ref_switch");
+        const double sw = SwitchNumber(towers[i].tower_ref_switch, "tower_ref_switch", i + 1);
         if (std::fabs(sw) > 32767.5)
             throw ComponentError(6, "Overflow (tower_ref_switch)");
         if (std::nearbyint(sw) == 0.0)  // halves to the even neighbour
@@ -57,6 +57,11 @@ PreparedArray PrepareArray(const AmTowerArray& towers)
 {
     PreparedArray a;
     a.referenced = RefTwr1(towers);
+    // Each tower's type read once here, where a type that is not one number is
+    // refused naming its tower and text; GetFth reads it at every elevation and
+    // can only say that a factor failed.
+    for (std::size_t i = 0; i < a.referenced.size(); ++i)
+        SwitchNumber(a.referenced[i].top_loaded_switch, "top_loaded_switch", i + 1);
     for (const auto& t : a.referenced) {
         a.ratio.push_back(FieldNumber(t.field_ratio, "field_ratio"));
         a.phase_rad.push_back(FieldNumber(t.phasing_deg, "phasing_deg") * kDegToRad);
@@ -251,7 +256,7 @@ double CalcGtheta(const AmTowerArray& towers)
         std::size_t shortest = 0;
         double least = 0;
         for (std::size_t i = 0; i < r.size(); ++i) {
-            const double code = LeadingNumber(r[i].top_loaded_switch, "top_loaded_switch");
+            const double code = SwitchNumber(r[i].top_loaded_switch, "top_loaded_switch", i + 1);
             double h = 0;
             if (code == 0)
                 h = FieldNumber(r[i].elec_hgt_deg, "elec_hgt_deg");
@@ -396,7 +401,7 @@ bool CurLos(const AmTowerArray& towers, double K, const std::vector<double>& R, 
         for (std::size_t i = 0; i < n; ++i) {
             const auto& t = towers[i];
             const double E = FieldNumber(t.field_ratio, "field_ratio") * K;
-            const double code = LeadingNumber(t.top_loaded_switch, "top_loaded_switch");
+            const double code = SwitchNumber(t.top_loaded_switch, "top_loaded_switch", i + 1);
             auto denominator = [](double m) {
                 if (m == 0.0)
                     throw ComponentError(11, "Division by zero");

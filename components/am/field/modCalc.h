@@ -34,7 +34,7 @@ AmTowerArray RefTwr1(const AmTowerArray& towers);
 
 // An array read once for repeated field evaluations: referenced positions
 // and phases in radians. PrepareArray throws ComponentError on a field that is
-// null or not a number.
+// null or not a number, a tower's type among them (SwitchNumber).
 struct PreparedArray {
     AmTowerArray referenced;
     std::vector<double> ratio, phase_rad, spacing_rad, orientation_rad;

@@ -1,8 +1,10 @@
 #include "components/am/field/modErrorTrap.h"
 
+#include "platform/tools/TextNumber.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace qvxAMField {
 
@@ -22,47 +24,17 @@ void ErrTrap(const std::string& location, const std::exception& err)
     Trap().ErrTrap(location, show, &err);
 }
 
-double LeadingNumber(const QString& text)
+double SwitchNumber(const AmVariant& value, const char* field, std::size_t tower)
 {
-    // Blanks, an optional sign, digits with at most one point, an optional
-    // exponent: the longest such start of the text.
-    const QByteArray b = text.toLatin1();
-    qsizetype i = 0;
-    const qsizetype n = b.size();
-    while (i < n && (b[i] == ' ' || b[i] == '\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (b[i] == '+' || b[i] == '-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && b[i] >= '0' && b[i] <= '9')
-        ++i, ++digits;
-    if (i < n && b[i] == '.') {
-        ++i;
-        while (i < n && b[i] >= '0' && b[i] <= '9')
-            ++i, ++digits;
-    }
-    if (digits == 0)
+    if (value.vt != AmVariant::String)
+        return FieldNumber(value, field);
+    const textnumber::Reading r = textnumber::Read(std::string_view(value.s.constData(), static_cast<std::size_t>(value.s.size())));
+    if (r.fault == textnumber::Fault::Empty)
         return 0.0;
-    if (i < n && (b[i] == 'e' || b[i] == 'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (b[j] == '+' || b[j] == '-'))
-            ++j;
-        if (j < n && b[j] >= '0' && b[j] <= '9') {
-            while (j < n && b[j] >= '0' && b[j] <= '9')
-                ++j;
-            i = j;
-        }
-    }
-    const double v = b.mid(start, i - start).toDouble();  // locale-independent
-    return std::isfinite(v) ? v : 0.0;
-}
-
-double LeadingNumber(const AmVariant& value, const char* field)
-{
-    if (value.vt == AmVariant::String)
-        return LeadingNumber(QString::fromLatin1(value.s));
-    return FieldNumber(value, field);
+    if (!r.ok())
+        throw ComponentError(13, "Type mismatch (tower " + std::to_string(tower) + " " + field + " \"" +
+                                     value.s.toStdString() + "\" " + textnumber::Said(r.fault) + ")");
+    return r.value;
 }
 
 double FieldNumber(const AmVariant& value, const char* field)

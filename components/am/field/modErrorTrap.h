@@ -11,6 +11,7 @@
 
 #include "components/am/records/AmRecords.h"
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -40,12 +41,16 @@ double FieldNumber(const AmVariant& value, const char* field);
 // value is read as FieldNumber reads it.
 double ToploadNumber(const AmVariant& value, const char* field);
 
-// The number a field's text begins with (" 2.5x" gives 2.5, "abc" gives 0);
-// a number stored as such gives itself. A null field is refused as above.
-double LeadingNumber(const AmVariant& value, const char* field);
-
-// The same for any text (no refusal: a text without a number gives 0).
-double LeadingNumber(const QString& text);
+// A tower's switch field (top_loaded_switch, tower_ref_switch), which the
+// station database keeps as a one-character text: a number stored as such
+// gives itself, a text is read whole (textnumber::Read: " 2 " and "+1" are
+// 2 and 1), and a text of blanks or none reads 0, the reference point or the
+// regular tower. A text that is not one number ("1abc", "2OOO", "1,5") is
+// refused, never read as the number it begins with: ComponentError 13
+// "Type mismatch (tower 2 top_loaded_switch "1abc" is not a number)", naming
+// `tower` (1 for the first) as the module's other tower faults do. A null
+// field is refused as FieldNumber refuses it.
+double SwitchNumber(const AmVariant& value, const char* field, std::size_t tower);
 
 // A field as the reports print it: a text unchanged, a number in its
 // shortest form (up to 15 significant digits).

@@ -14,10 +14,10 @@ struct Shape {
     bool operator==(const Shape&) const = default;
 };
 
-Shape ReadShape(const AmTower_Type& t)
+Shape ReadShape(const AmTower_Type& t, std::size_t tower)
 {
     Shape s{};
-    s.code = LeadingNumber(t.top_loaded_switch, "top_loaded_switch");
+    s.code = SwitchNumber(t.top_loaded_switch, "top_loaded_switch", tower);
     s.G = FieldNumber(t.elec_hgt_deg, "elec_hgt_deg");
     s.A = ToploadNumber(t.topload_a, "topload_a");
     s.B = ToploadNumber(t.topload_b, "topload_b");
@@ -125,7 +125,7 @@ int GetFth(double theta_rad, const AmTowerArray& towers, std::vector<double>& f)
     try {
         Shape previous{};
         for (std::size_t i = 0; i < towers.size(); ++i) {
-            const Shape shape = ReadShape(towers[i]);
+            const Shape shape = ReadShape(towers[i], i + 1);
             if (i > 0 && shape == previous) {
                 f[i] = f[i - 1];
                 continue;

@@ -84,11 +84,13 @@ std::string RmssText(double P, const AmTowerArray& towers, double delta)
     const AmTowerArray R = RefTwr1(towers);
 
     out += Row({"Tower", "Ht", "Type", "Field", "Phase", "Orient", "Space", "Ref", "ParmA", "ParmB", "ParmC", "ParmD"});
-    for (const auto& t : towers)
+    for (std::size_t i = 0; i < n; ++i) {
+        const AmTower_Type& t = towers[i];
         out += Row({FieldText(t.tower_num), FieldText(t.elec_hgt_deg), FieldText(t.top_loaded_switch), FieldText(t.field_ratio),
                     FieldText(t.phasing_deg), FieldText(t.orientation_deg), FieldText(t.spacing_deg),
-                    NumberText(LeadingNumber(t.tower_ref_switch, "tower_ref_switch")), FieldText(t.topload_a),
+                    NumberText(SwitchNumber(t.tower_ref_switch, "tower_ref_switch", i + 1)), FieldText(t.topload_a),
                     FieldText(t.topload_b), FieldText(t.topload_c), FieldText(t.topload_d)});
+    }
     out += kCrlf;
 
     out += std::string("\t\t\tF(Theta)") + kCrlf;

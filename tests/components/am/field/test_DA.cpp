@@ -120,3 +120,45 @@ TEST(DA, BadInputLeavesNoPatternWithAReason)
         EXPECT_FALSE(da.Reason().empty()) << c.name;
     }
 }
+
+// A station row whose tower switch text is not one number, through the
+// pattern computation: no pattern, and the reason names the tower, the field
+// and the text as the row holds it (the head of "1abc" made tower 2 a
+// top-loaded tower of no height, "2OOO" a sectionalized one). The same row
+// with the switch as a whole number's text computes the pattern the numbers
+// give.
+TEST(DA, ASwitchThatIsNotOneNumberIsRefusedNamingTowerFieldAndText)
+{
+    const auto station = [](FieldArg type2, FieldArg ref2) {
+        return AmTowerArray{MakeTower(90, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1),
+                            MakeTower(120, 0.7, 80, 95, 70, type2, 0, 0, 0, 0, 2, ref2)};
+    };
+    DA numbers;
+    numbers.PkW(5);
+    numbers.Towers(station(0, 1));
+    const double rms = numbers.RMS();
+    ASSERT_GT(rms, 0) << numbers.Reason();
+    struct Case {
+        FieldArg type2, ref2;
+        const char* reason;  // empty: the pattern of the numbers
+    } cases[] = {
+        {"1abc", 1, "Type mismatch (tower 2 top_loaded_switch \"1abc\" is not a number)"},
+        {"2OOO", 1, "Type mismatch (tower 2 top_loaded_switch \"2OOO\" is not a number)"},
+        {"0", "1abc", "Type mismatch (tower 2 tower_ref_switch \"1abc\" is not a number)"},
+        {"0", "1,5", "Type mismatch (tower 2 tower_ref_switch \"1,5\" is not a number)"},
+        {"0", "1e-400", "Type mismatch (tower 2 tower_ref_switch \"1e-400\" is a number too small to hold (not 0))"},
+        {"+0", " \t1", ""},
+        {" 0 ", "+1", ""},
+    };
+    for (const Case& c : cases) {
+        DA da;
+        da.PkW(5);
+        da.Towers(station(c.type2, c.ref2));
+        if (*c.reason) {
+            EXPECT_EQ(da.RMS(), 0) << c.reason;
+            EXPECT_EQ(da.Reason(), c.reason);
+        } else {
+            EXPECT_DOUBLE_EQ(da.RMS(), rms) << da.Reason();
+        }
+    }
+}

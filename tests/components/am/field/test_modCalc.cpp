@@ -1,5 +1,6 @@
 #include "components/am/field/modCalc.h"
 #include "components/am/field/modFTheta.h"
+#include "components/am/field/modErrorTrap.h"
 
 #include "tests/components/am/field/TowerFixtures.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 
 using namespace qvxAMField;
 
@@ -24,11 +26,20 @@ TEST(RefTwr1, ChainsArePlacedFromTheReferencePoint)
 
     const AmTowerArray turn = {MakeTower(90), MakeTower(90, 1, 90, 0, 90, 0, 0, 0, 0, 0, 2, "1")};
     EXPECT_NEAR(RefTwr1(turn)[1].orientation_deg.ToDouble(), 89.9999247, 5e-8);
-    // A switch of 0.4 counts as 0; text not beginning with a number too.
+    // A switch of 0.4 counts as 0, a blank one too; a text that is not one
+    // number is refused naming its tower, no longer counted 0.
     const AmTowerArray kept = {MakeTower(90, 1, 10, 0, 50, 0, 0, 0, 0, 0, 1, "0.4"),
-                              MakeTower(90, 1, 20, 0, 60, 0, 0, 0, 0, 0, 2, "x1")};
+                              MakeTower(90, 1, 20, 0, 60, 0, 0, 0, 0, 0, 2, " ")};
     EXPECT_EQ(RefTwr1(kept)[0].spacing_deg.ToDouble(), 50.0);
     EXPECT_EQ(RefTwr1(kept)[1].orientation_deg.ToDouble(), 20.0);
+    AmTowerArray text = kept;
+    text[1].tower_ref_switch = Text("x1");
+    try {
+        RefTwr1(text);
+        ADD_FAILURE() << "\"x1\" taken";
+    } catch (const ComponentError& e) {
+        EXPECT_EQ(std::string(e.what()), "Type mismatch (tower 2 tower_ref_switch \"x1\" is not a number)");
+    }
 }
 
 TEST(ATan2, RoundedPiAndNearZeroX)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <cmath>
 
 using namespace qvxAMField;
@@ -106,12 +109,38 @@ TEST(GetFth, ZeroHeightRegularTowerGivesZero)
     EXPECT_EQ(FactorAt(MakeTower(360), 20), 0.0);
 }
 
-TEST(LeadingNumber, TextsAsTheDatabaseMayHoldThem)
+// A switch text is one number as a whole or refused naming tower, field and
+// text; the texts that only begin with a number ("2.5x", "-3e2z", "1e") were
+// once read as that number and are refused now.
+TEST(SwitchNumber, TextsAsTheDatabaseMayHoldThem)
 {
     struct Case {
         const char* text;
-        double value;
-    } cases[] = {{"2", 2}, {" 2.5x", 2.5}, {"abc", 0}, {"-3e2z", -300}, {".", 0}, {"+.5", 0.5}, {"1e", 1}, {"", 0}};
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(QString(c.text)), c.value) << c.text;
+        std::optional<double> value;  // nullopt: refused
+        const char* said;
+    } cases[] = {{"2", 2, ""},          {" 2.5x", {}, "is not a number"}, {"abc", {}, "is not a number"},
+                 {"-3e2z", {}, "is not a number"}, {".", {}, "is not a number"}, {"+.5", 0.5, ""},
+                 {"1e", {}, "is not a number"},    {"", 0, ""},         {"12abc", {}, "is not a number"},
+                 {"2OOO", {}, "is not a number"},  {"+95", 95, ""},     {" \t95", 95, ""},
+                 {"1e-400", {}, "is a number too small to hold (not 0)"}, {"1,5", {}, "is not a number"},
+                 {" ", 0, ""}};
+    for (const auto& c : cases) {
+        const AmVariant v = Text(c.text);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(SwitchNumber(v, "top_loaded_switch", 3), *c.value) << c.text;
+            continue;
+        }
+        try {
+            SwitchNumber(v, "top_loaded_switch", 3);
+            ADD_FAILURE() << "taken: " << c.text;
+        } catch (const ComponentError& e) {
+            EXPECT_EQ(e.Number, 13) << c.text;
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Type mismatch (tower 3 top_loaded_switch \"") + c.text + "\" " + c.said + ")");
+        }
+    }
+    // A number stored as such gives itself; a null field is refused as every field is.
+    EXPECT_EQ(SwitchNumber(Num(1), "tower_ref_switch", 1), 1);
+    EXPECT_EQ(SwitchNumber(AmVariant{}, "tower_ref_switch", 1), 0);
+    EXPECT_THROW(SwitchNumber(AmVariant::MakeNull(), "tower_ref_switch", 1), ComponentError);
 }
