@@ -469,7 +469,7 @@ void frmAMCreate::Form_Load()
         for (int i = 0; i < 12; ++i)
             cboFormulaTower1->addItem(Name(i));
     }
-    const int type = m.gTowers.empty() ? 0 : CInt(FieldNumber(m.gTowers[0].top_loaded_switch));
+    const int type = m.gTowers.empty() ? 0 : TowerTypeOf(m.gTowers[0].top_loaded_switch);
     {
         const QSignalBlocker block(cboFormulaTower1);
         cboFormulaTower1->setCurrentIndex(type >= 0 && type <= 11 ? type : -1);
@@ -1225,7 +1225,7 @@ void frmAMCreate::RefreshGridsFromArrays()
             twr.NewTower[4]->setText(number(t.field_ratio));
             twr.NewTower[1]->setText(number(t.orientation_deg));
             twr.NewTower[2]->setText(number(t.spacing_deg));
-            twr.SelectType(static_cast<int>(std::nearbyint(FieldNumber(t.top_loaded_switch))));
+            twr.SelectType(TowerTypeOf(t.top_loaded_switch));
             twr.NewTower[9]->setText(FieldNumber(t.tower_ref_switch) == 1.0 ? QStringLiteral("Y")
                                                                                : QStringLiteral("N"));
             twr.NewTower[5]->setText(t.topload_a.ToText());

@@ -218,7 +218,7 @@ frmTower::frmTower(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     if (modUtilForm::HasScrnPosn("frmTower"))
         modUtilForm::RestoreFormPosn(this, "frmTower", true);
     if (!M().gTowers.empty())
-        SelectType(static_cast<int>(std::nearbyint(FieldNumber(M().gTowers[0].top_loaded_switch))));
+        SelectType(TowerTypeOf(M().gTowers[0].top_loaded_switch));
 }
 
 frmTower::~frmTower()

@@ -140,7 +140,9 @@ void frmTowerMap::LoadStations(const AmTowerArray& towers, const AmFacility_Type
 
 void frmTowerMap::Rescale(double denominator)
 {
-    if (LeadingNumber(panels[8]->text()) != 0) {
+    // The scale panel shows a scale exactly when the slider has set one: the
+    // scale is asked of where it is kept, not read back from the panel's text.
+    if (MapScale > 0) {
         MapScale = 1.0 / denominator;
     } else {
         panels[8]->setText(FormatPicture(ScaleTable[9], QStringLiteral("#,###,###")));

@@ -44,47 +44,6 @@ void TrapCurrent(const std::string& location, bool ask)
 
 // --- Numbers and texts -------------------------------------------------------------------
 
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    QString num;
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        num += t[i++];
-    bool digits = false;
-    while (i < t.size() && (t[i].isDigit() || (t[i] == ',' && digits))) {
-        if (t[i] != ',')
-            num += t[i];
-        digits = true;
-        ++i;
-    }
-    if (i < t.size() && t[i] == '.') {
-        num += t[i++];
-        while (i < t.size() && t[i].isDigit()) {
-            num += t[i++];
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        qsizetype j = i + 1;
-        QString exp = QStringLiteral("e");
-        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
-            exp += t[j++];
-        bool expDigits = false;
-        while (j < t.size() && t[j].isDigit()) {
-            exp += t[j++];
-            expDigits = true;
-        }
-        if (expDigits)
-            num += exp;
-    }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
 std::optional<double> TypedNumber(const QString& text)
 {
     const textnumber::Reading r = textnumber::Read(text.toStdString());
@@ -172,10 +131,18 @@ QString FormatPicture(double v, const QString& picture)
 double FieldNumber(const AmVariant& v)
 {
     if (v.vt == AmVariant::String)
-        return LeadingNumber(QString::fromLatin1(v.s));
+        return TypedOr0(QString::fromLatin1(v.s));
     if (AmIsAbsent(v))
         return 0;
     return v.ToDouble();
+}
+
+int TowerTypeOf(const AmVariant& v)
+{
+    if (v.vt == AmVariant::String && !AmIsAbsent(v) && !TypedNumber(QString::fromLatin1(v.s)))
+        return -1;
+    const double type = std::nearbyint(FieldNumber(v));  // halves to even, as the type was stored
+    return type >= 0 && type <= 11 ? static_cast<int>(type) : -1;
 }
 
 AmVariant CellValue(const QString& text)

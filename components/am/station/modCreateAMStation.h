@@ -60,10 +60,6 @@ void ResetForTests();
 void TrapCurrent(const std::string& location, bool ask = true);
 
 // --- Numbers and texts of the editor's boxes ---------------------------------------
-// The number a record's text begins with: sign, digits (grouping commas skipped),
-// decimal point and exponent; 0 when the text does not begin with one. For the
-// records only (FieldNumber): what is typed or stored in the settings is read whole.
-double LeadingNumber(const QString& text);
 // A text typed into a box or a cell read whole (textnumber::Read: blanks round it and a
 // leading "+" taken, a decimal point, no comma, nothing after it): "1,5" and "12abc" are
 // no numbers, not 15 and 12; nothing also for a number no double holds.
@@ -87,8 +83,16 @@ std::int16_t CInt(double v);
 // significant, "," thousands grouping, "." the decimal point; other
 // characters are copied. Rounds to the last place shown.
 QString FormatPicture(double v, const QString& picture);
-// A record value as a number: its leading number when it is text.
+// A record value as a number: a text read whole as TypedNumber reads it, 0
+// when it is not one number ("12abc", "1,5"), as an empty field reads; the
+// station check refuses such a text by its tower at OK, and the pattern
+// computation names it.
 double FieldNumber(const AmVariant& v);
+// The tower type (0 to 11) a record's top_loaded_switch gives the tower table,
+// rounded half to even; -1, no type, for a text that is not one number or a
+// number no type has: "1abc" shows no type, not the top-loaded tower its head
+// is; OK refuses the row rather than save a type it never had.
+int TowerTypeOf(const AmVariant& v);
 // A grid cell's text back as a record value: a number when it reads as one
 // (so the engines and the file get numbers, not texts), else the text.
 AmVariant CellValue(const QString& text);

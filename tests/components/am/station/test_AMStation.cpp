@@ -851,6 +851,14 @@ TEST_F(AMStationTest, TowerMapPlacesTowersInMetres)
     ASSERT_EQ(map.TowerXY.Count, 2);
     EXPECT_NEAR(map.TowerXY.X[1], 74.92, 0.005);
     EXPECT_EQ(map.panels[8]->text(), QStringLiteral("8,000"));
+    // The view spans the window at the scale shown, and keeps it as the window is resized.
+    const auto atScale = [&map](double denominator) {
+        return map.TowerMap->width() * 15.0 * 1000.0 / 56700000.0 * denominator;
+    };
+    EXPECT_NEAR(map.MapWidth, atScale(8000), 1e-9);
+    map.resize(500, 300);
+    EXPECT_EQ(map.panels[8]->text(), QStringLiteral("8,000"));
+    EXPECT_NEAR(map.MapWidth, atScale(8000), 1e-9);
     map.TowerMap_MouseMove(30, -40);
     EXPECT_EQ(map.panels[0]->text(), QStringLiteral("50.0"));
     map.TowerMap_DblClick();
@@ -1393,5 +1401,50 @@ TEST_F(AMStationTest, ATowerHeightItsFormulaIsNotWrittenForIsRefusedNamingTowerA
         boxes->Clear();
         Editor().cmdApply->click();
         ExpectRefusedNaming(c.named);
+    }
+}
+
+// A database station whose tower 2 type is a text: one that is not one
+// number shows no type in the tower table (its head made "1abc" a top-loaded
+// tower and "2OOO" a sectionalized one), and OK refuses the station naming
+// the tower, giving the host nothing; a whole number's text with blanks or a
+// "+" round it is the type it says and goes to the host.
+TEST_F(AMStationTest, ATowerTypeTextThatIsNotOneNumberShowsNoTypeAndIsRefusedAtOk)
+{
+    struct Case {
+        const char* type2;
+        const char* shown;    // the table's type cell of tower 2
+        const char* refused;  // what OK says first; nullptr: saved
+    };
+    const char* const notANumber = "Tower 2 holds a value that is not a number.";
+    const Case cases[] = {
+        {"1abc", "", notANumber},
+        {"2OOO", "", notANumber},
+        // Written as a number, so past the station check; the pattern names it.
+        {"1e-400", "", "The directional pattern cannot be computed: Type mismatch (tower 2 top_loaded_switch "
+                       "\"1e-400\" is a number too small to hold (not 0))"},
+        {" 0 ", "Regular Tower", nullptr},
+        {"+0", "Regular Tower", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type2);
+        UnloadForms();
+        saves = 0;
+        LoadTwoTowers();
+        AmTowerArray towers = M().gTowers;
+        towers[1].top_loaded_switch = AmVariant::FromText(QString::fromLatin1(c.type2));
+        ASSERT_TRUE(host->LoadStation(M().gFacility, M().gAntSys, towers, {}));
+        host->Show();
+        EXPECT_EQ(TowerForm().Cell(2, frmTower::Twr_Type), QString::fromLatin1(c.shown));
+        EXPECT_EQ(TowerForm().Cell(1, frmTower::Twr_Type), QStringLiteral("Regular Tower"));
+        boxes->Clear();
+        Editor().cmdApply->click();
+        if (!c.refused) {
+            EXPECT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.toStdString();
+            ASSERT_EQ(saves, 1);
+            EXPECT_EQ(std::get<2>(saved).at(1).top_loaded_switch.ToDouble(), 0);
+        } else {
+            ExpectRefusedNaming(c.refused);
+        }
     }
 }

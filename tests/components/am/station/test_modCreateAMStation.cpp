@@ -102,20 +102,29 @@ TEST(AmStationModule, PictureFormats)
 
 TEST(AmStationModule, BoxNumbers)
 {
-    // A record's text is read by its head (grouping commas skipped); a typed one whole, with a
-    // decimal point: "1,234.5" and a decimal comma's "1,5" are no typed numbers.
+    // A record's text and a typed one are both read whole, with a decimal point: "1,234.5",
+    // a decimal comma's "1,5" and "12abc" are no numbers, and a record's such text reads 0 as
+    // an empty one does (once 1234.5, 15 and 12, the numbers they begin with).
     const std::tuple<const char*, double, bool, std::optional<double>> cases[] = {
-        {"1,234.5", 1234.5, false, std::nullopt}, {"1,5", 15, false, std::nullopt},
-        {"abc", 0, false, std::nullopt},          {"12abc", 12, false, std::nullopt},
-        {"-5", -5, true, -5},                     {"", 0, false, std::nullopt},
-        {" 7 ", 7, true, 7},                      {"\t+7", 7, true, 7},
-        {"1e3", 1000, true, 1000},                {".5", 0.5, true, 0.5},
-        {"-", 0, false, std::nullopt},            {"1e309", 0, true, std::nullopt}};
+        {"1,234.5", 0, false, std::nullopt}, {"1,5", 0, false, std::nullopt},
+        {"abc", 0, false, std::nullopt},     {"12abc", 0, false, std::nullopt},
+        {"-5", -5, true, -5},                {"", 0, false, std::nullopt},
+        {" 7 ", 7, true, 7},                 {"\t+7", 7, true, 7},
+        {"1e3", 1000, true, 1000},           {".5", 0.5, true, 0.5},
+        {"-", 0, false, std::nullopt},       {"1e309", 0, true, std::nullopt},
+        {"2OOO", 0, false, std::nullopt},    {"+95", 95, true, 95},
+        {" \t95", 95, true, 95},             {"1e-400", 0, true, std::nullopt}};
     for (const auto& [text, number, numeric, typed] : cases) {
-        EXPECT_EQ(LeadingNumber(QString::fromLatin1(text)), number) << text;
+        EXPECT_EQ(FieldNumber(AmVariant::FromText(QString::fromLatin1(text))), number) << text;
         EXPECT_EQ(IsNumeric(QString::fromLatin1(text)), numeric) << text;
         EXPECT_EQ(TypedNumber(QString::fromLatin1(text)), typed) << text;
     }
+    // The tower table's type of a record: none for a text that is not one number.
+    const std::pair<const char*, int> types[] = {{"1abc", -1}, {"2OOO", -1}, {"1e-400", -1}, {"1,5", -1},
+                                                 {"", 0},      {"+1", 1},    {" \t2 ", 2},   {"12", -1}};
+    for (const auto& [text, type] : types)
+        EXPECT_EQ(TowerTypeOf(AmVariant::FromText(QString::fromLatin1(text))), type) << text;
+    EXPECT_EQ(TowerTypeOf(AmVariant::FromDouble(2.5)), 2);
     EXPECT_EQ(SettingNumber(QStringLiteral("12abc"), 1), 1);
     EXPECT_EQ(SettingNumber(QStringLiteral(" 2 "), 1), 2);
     // A typed cell goes back to the records as a number; other text stays text.
