@@ -3,50 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace amengines {
-
-double LeadingNumber(const QString& text)
-{
-    const QByteArray s = text.toLatin1();
-    int i = 0;
-    const int n = s.size();
-    while (i < n && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    std::string num;
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        num += s[i++];
-    bool digits = false;
-    while (i < n && s[i] >= '0' && s[i] <= '9') {
-        num += s[i++];
-        digits = true;
-    }
-    if (i < n && s[i] == '.') {
-        num += s[i++];
-        while (i < n && s[i] >= '0' && s[i] <= '9') {
-            num += s[i++];
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        std::string exp = "e";
-        int j = i + 1;
-        if (j < n && (s[j] == '+' || s[j] == '-'))
-            exp += s[j++];
-        bool expDigits = false;
-        while (j < n && s[j] >= '0' && s[j] <= '9') {
-            exp += s[j++];
-            expDigits = true;
-        }
-        if (expDigits)
-            num += exp;
-    }
-    const double v = std::strtod(num.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
-}
 
 namespace {
 

@@ -1,16 +1,11 @@
-// Text helpers of the AM engine windows: the leading number of a typed text
-// and the fixed number layouts the skywave test window shows, always with a
-// point and comma grouping whatever the user's locale.
+// Text helpers of the AM engine windows: the fixed number layouts the skywave
+// test window shows, always with a point and comma grouping whatever the
+// user's locale. Its boxes are read whole through numberbox::Read.
 #pragma once
 
 #include <QString>
 
 namespace amengines {
-
-// The number a text begins with (blanks skipped, optional sign, digits, point,
-// exponent); 0 when the text does not begin with a number or the number is
-// too large to hold.
-double LeadingNumber(const QString& text);
 
 // Grouped with commas, at least one integer digit, at most four decimals
 // (trailing zeros and a bare point dropped): 1234.5 -> "1,234.5".

@@ -4,18 +4,6 @@
 
 using namespace amengines;
 
-TEST(SkyToolFormat, LeadingNumberReadsWhatATextBeginsWith)
-{
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {{"100", 100},     {"  -5.5km", -5.5}, {"abc", 0},  {"", 0},      {"1,300", 1},
-                 {".5", 0.5},      {"2e", 2},          {"1.5E2x", 150}, {"-", 0}, {"1e999", 0},
-                 {"+27.443", 27.443}};
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
-}
-
 TEST(SkyToolFormat, NumberLayouts)
 {
     EXPECT_EQ(FormatGroupedUpTo4(1234.5), "1,234.5");

@@ -386,3 +386,31 @@ TEST(frmSkyWaveTest, ToolsRefuseADecimalComma)
     EXPECT_EQ(boxes->asked().size(), 2u);
     EXPECT_EQ(w.lbl0(3)->text(), shown);
 }
+
+// The zenith tool's distance typed as the user may: the box is one number as
+// a whole or refused with a message, the results of the last distance
+// staying; never the number a text begins with ("12abc" is not 12 km).
+TEST(frmSkyWaveTest, ZenithToolReadsTheDistanceWhole)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmSkyWaveTest w;
+    struct Case {
+        const char* typed;
+        const char* shown;  // nullptr: refused, 724.0 stays
+    } cases[] = {{"12abc", nullptr}, {"2OOO", nullptr}, {"1e-400", nullptr}, {"1,5", nullptr},
+                 {"", nullptr},      {"+95", "95.0"},   {" \t95", "95.0"},   {"1.5e3", "1,500.0"}};
+    for (const Case& c : cases) {
+        w.doZen(724);
+        const std::size_t asked = boxes->asked().size();
+        w.tbxDistkm->setText(QString::fromLatin1(c.typed));
+        w.cmdZenToolCalc->click();
+        if (c.shown) {
+            EXPECT_EQ(boxes->asked().size(), asked) << c.typed;
+            EXPECT_EQ(w.lblSCDistkm->text(), QString::fromLatin1(c.shown)) << c.typed;
+        } else {
+            EXPECT_EQ(boxes->asked().size(), asked + 1) << c.typed;
+            EXPECT_EQ(w.lblSCDistkm->text(), "724.0") << c.typed;
+        }
+    }
+}
