@@ -2,6 +2,7 @@
 #include "app/core/ValueRange.h"
 #include "app/core/windows/NumberBox.h"
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -475,35 +476,10 @@ QString QVXLatLon::LonText() const { return RowText(false); }
 
 // --- typing ------------------------------------------------------------------
 
-double QVXLatLon::LeadingNumber(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    int j = i;
-    if (j < text.size() && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
-        ++j;
-    bool digits = false, point = false;
-    while (j < text.size()) {
-        const QChar c = text[j];
-        if (c.isDigit() && c.unicode() < 128)
-            digits = true;
-        else if (c == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-        ++j;
-    }
-    if (!digits)
-        return 0;
-    return static_cast<float>(text.mid(i, j - i).toDouble());
-}
-
 double QVXLatLon::WholeNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    return r.ok() ? r.value : 0.0;
 }
 
 QLineEdit* QVXLatLon::BoxOf(Box box) const
@@ -573,8 +549,21 @@ void QVXLatLon::BoxChanged(Box which)
         RefuseDecimalComma(trimmed, window()->windowTitle());
         trimmed = back.trimmed();
     }
+    // A box of the row whose text is not one number ("4a", "2OOO", "1e-400"):
+    // the half takes none of the row, never the number such a text begins with
+    // nor a 0 for it. The text stays for the host, whose reading at its action
+    // refuses it by the box's name.
+    const auto notANumber = [](const QLineEdit* e) {
+        const QString t = e->text().trimmed();
+        return !t.isEmpty() && !textnumber::Read(t.toStdString()).ok();
+    };
+    if (!trimmed.isEmpty() && notANumber(box)) {
+        RefuseKey(box, trimmed);
+        inUpdate_ = false;
+        return;
+    }
     if (!trimmed.isEmpty()) {
-        const float v = static_cast<float>(LeadingNumber(trimmed));
+        const float v = static_cast<float>(textnumber::Read(trimmed.toStdString()).value);
         const int p = box->cursorPosition();
         if (part == 0) {
             half.atLimit = v == limit;
@@ -594,7 +583,11 @@ void QVXLatLon::BoxChanged(Box which)
             box->setText(RestoreText(last, part == 2 ? 1 : 0));
             box->setCursorPosition(std::max(0, p - 1));
         }
-        if (!box->text().isEmpty() && !half.atLimit) {
+        const int parts = resolution_ == DegMinSec ? 3 : resolution_ == DegMin ? 2 : 1;
+        bool rowNumbers = true;
+        for (int k = 0; k < std::max(parts, part + 1); ++k)
+            rowNumbers = rowNumbers && !notANumber(row[static_cast<std::size_t>(k)]);
+        if (!box->text().isEmpty() && !half.atLimit && rowNumbers) {
             half.lastDeg = half.lastMin = half.lastSec = 0;
             half.lastDeg = WholeNumber(row[0]->text());
             if (resolution_ == DegMinSec || resolution_ == DegMin || part >= 1)

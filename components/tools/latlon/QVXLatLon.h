@@ -113,9 +113,7 @@ public:
     // The three box texts of a magnitude at a resolution (empty where the
     // resolution shows no box).
     static std::array<QString, 3> BoxTexts(double magnitude_deg, bool latitude, int resolution);
-    // The number a text begins with (0 when none); "." is the decimal point.
-    static double LeadingNumber(const QString& text);
-    // The whole text as a number; 0 when it is not one as a whole.
+    // The whole text as a number (textnumber::Read); 0 when it is not one as a whole.
     static double WholeNumber(const QString& text);
 
     QSize sizeHint() const override;

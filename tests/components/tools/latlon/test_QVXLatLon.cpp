@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -97,14 +98,19 @@ TEST(QVXLatLon, TypingSetsTheMagnitudeAndTheButtonTheSign)
     EXPECT_EQ(w.btnLatDir->text(), QStringLiteral("S"));
     EXPECT_NEAR(w.LatDDeg(), -40.51, 1e-12);
     EXPECT_NEAR(seen, -40.51, 1e-12);
-    // A digit followed by a letter passes the range test and counts 0.
-    w.txtLatS->setText(QStringLiteral("5x"));
-    EXPECT_NEAR(w.LatDDeg(), -40.5, 1e-12);
-    // Emptying a box raises nothing and leaves the value.
+    // A digit followed by a letter is no number: not taken (once counted 0), said beside the
+    // box, the text left for the host's reading to refuse.
     Spy spy(&w, &QVXLatLon::LatChange);
-    w.txtLatM->clear();
+    w.txtLatS->setText(QStringLiteral("5x"));
+    EXPECT_NEAR(w.LatDDeg(), -40.51, 1e-12);
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_NEAR(w.LatDDeg(), -40.5, 1e-12);
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("5x"));
+    EXPECT_TRUE(w.LastRefusal().startsWith(QStringLiteral("\"5x\" is not taken: Latitude seconds"))) << w.LastRefusal().toStdString();
+    w.txtLatS->setText(QStringLiteral("36"));
+    // Emptying a box raises nothing and leaves the value.
+    w.txtLatM->clear();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_NEAR(w.LatDDeg(), -40.51, 1e-12);
 }
 
 TEST(QVXLatLon, RefusesEntriesOutOfRange)
@@ -338,16 +344,15 @@ TEST(QVXLatLon, StoredFormRoundTripsAndMatchesNamesWithoutCase)
 
 TEST(QVXLatLon, NumberReadingsAndCommandInterface)
 {
+    // Read whole: a text that only begins with a number ("5x") is none, not its head.
     struct Case {
         const char* text;
-        double leading, whole;
+        double whole;
     };
-    const Case cases[] = {{"12", 12, 12}, {" 7.5", 7.5, 7.5}, {"5x", 5, 0}, {"-", 0, 0}, {".", 0, 0}, {"", 0, 0},
-                          {"abc", 0, 0}};
-    for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(QVXLatLon::LeadingNumber(QString::fromLatin1(c.text)), c.leading) << c.text;
+    const Case cases[] = {{"12", 12},   {" 7.5", 7.5}, {"5x", 0},     {"-", 0},  {".", 0},     {"", 0},
+                          {"abc", 0},   {"+95", 95},   {" \t95", 95}, {"1,5", 0}, {"1e-400", 0}, {"2OOO", 0}};
+    for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(QVXLatLon::WholeNumber(QString::fromLatin1(c.text)), c.whole) << c.text;
-    }
     EXPECT_EQ(QVXLatLon::IndexDef(0), QStringLiteral("First New Command"));
     EXPECT_EQ(QVXLatLon::IndexDef(1), QStringLiteral("Second New Command"));
     EXPECT_EQ(QVXLatLon::IndexDef(2), QString());
@@ -390,5 +395,92 @@ TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
         EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.keys;
         EXPECT_EQ(QApplication::focusWidget(), box) << c.keys;
         EXPECT_EQ(w.LastRefusal(), QString::fromLatin1(c.said)) << c.keys;
+    }
+}
+
+// A box given a text that is not one number (pasted whole, or typed key by key): the position
+// takes none of it (neither the number it begins with nor 0; typed key by key, the number
+// the box held before the slip stays), raises no change, says so beside the box and leaves
+// the text, so the host's reading at its action refuses it naming the box; a number with
+// blanks or a "+" round it is taken, seconds to the hundredth. Another box of the row typed
+// after it is not taken either while the row holds the text.
+TEST(QVXLatLon, ABoxThatIsNotOneNumberIsNotReadByItsHead)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    constexpr double kBefore = 40.51;  // 40 30 36
+    struct Case {
+        QLineEdit* QVXLatLon::*box;
+        const char* text;
+        bool keys;   // typed key by key, else pasted whole
+        double lat;  // the latitude afterwards
+        bool taken;
+    };
+    const Case cases[] = {
+        {&QVXLatLon::txtLatD, "12abc", false, kBefore, false},
+        {&QVXLatLon::txtLatD, "2OOO", false, kBefore, false},
+        {&QVXLatLon::txtLatS, "1e-400", false, kBefore, false},
+        {&QVXLatLon::txtLatM, "1,5", false, kBefore, false},
+        {&QVXLatLon::txtLatS, "5x", true, 40.5 + 5 / 3600.0, false},
+        {&QVXLatLon::txtLatD, "4a", true, 4.51, false},
+        {&QVXLatLon::txtLatD, "+35", false, 35.51, true},
+        {&QVXLatLon::txtLatD, " \t35", false, 35.51, true},
+        {&QVXLatLon::txtLatS, "22.56", true, 40.5 + 22.56 / 3600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QVXLatLon w;
+        w.DeclareBoxes(QStringLiteral("Site"));
+        w.show();
+        QApplication::processEvents();
+        for (auto [box, text] : {std::pair{w.txtLatD, "40"}, {w.txtLatM, "30"}, {w.txtLatS, "36"},
+                                 {w.txtLonD, "97"}, {w.txtLonM, "15"}, {w.txtLonS, "12"}})
+            box->setText(QString::fromLatin1(text));
+        Spy spy(&w, &QVXLatLon::LatChange);
+        QLineEdit* box = w.*c.box;
+        box->setFocus(Qt::TabFocusReason);
+        box->setMaxLength(8);  // the whole text given, not cut at the box's length
+        if (c.keys) {
+            box->clear();
+            for (const char* k = c.text; *k; ++k) {
+                const int key = *k >= '0' && *k <= '9'   ? Qt::Key_0 + (*k - '0')
+                                : *k >= 'a' && *k <= 'z' ? Qt::Key_A + (*k - 'a')
+                                : *k == '.'              ? Qt::Key_Period
+                                                         : Qt::Key_Plus;
+                QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+                QApplication::sendEvent(box, &down);
+            }
+        } else {
+            box->selectAll();
+            box->insert(QString::fromLatin1(c.text));
+        }
+        boxes->Clear();
+        if (c.taken) {
+            EXPECT_NEAR(w.LatDDeg(), c.lat, 1e-9);
+            EXPECT_GT(spy.count(), 0);
+            EXPECT_EQ(w.ReadBoxes(), std::optional<bool>(true));
+            EXPECT_TRUE(boxes->asked().empty());
+            continue;
+        }
+        if (QString::fromLatin1(c.text).contains(QLatin1Char(','))) {
+            // The decimal comma's own refusal: the box gets back what it held.
+            EXPECT_NEAR(w.LatDDeg(), c.lat, 1e-9);
+            EXPECT_EQ(box->text(), QStringLiteral("30"));
+            continue;
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        EXPECT_NEAR(w.LatDDeg(), c.lat, 1e-9);
+        EXPECT_TRUE(w.LastRefusal().startsWith(
+            QStringLiteral("\"%1\" is not taken: Site latitude").arg(QString::fromLatin1(c.text))))
+            << w.LastRefusal().toStdString();
+        const int raised = spy.count();
+        QLineEdit* other = box == w.txtLatM ? w.txtLatS : w.txtLatM;
+        other->setText(QStringLiteral("45"));
+        EXPECT_NEAR(w.LatDDeg(), c.lat, 1e-9);
+        EXPECT_EQ(spy.count(), raised);
+        EXPECT_EQ(w.ReadBoxes(), std::nullopt);
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("Site latitude")))
+            << boxes->asked()[0].text.toStdString();
     }
 }
