@@ -107,7 +107,8 @@ void ND::CalcAll()
                 reason_ = "The tower index lies outside the tower list.";
                 return;
             }
-            const double code = SwitchNumber(t->top_loaded_switch, "top_loaded_switch", static_cast<std::size_t>(towerIndex_));
+            const double code =
+                SwitchNumber(t->top_loaded_switch, "top_loaded_switch", static_cast<std::size_t>(towerIndex_));
             double h = 0;
             if (code == 0)
                 h = FieldNumber(t->elec_hgt_deg, "elec_hgt_deg");

@@ -28,7 +28,8 @@ double SwitchNumber(const AmVariant& value, const char* field, std::size_t tower
 {
     if (value.vt != AmVariant::String)
         return FieldNumber(value, field);
-    const textnumber::Reading r = textnumber::Read(std::string_view(value.s.constData(), static_cast<std::size_t>(value.s.size())));
+    const textnumber::Reading r =
+        textnumber::Read(std::string_view(value.s.constData(), static_cast<std::size_t>(value.s.size())));
     if (r.fault == textnumber::Fault::Empty)
         return 0.0;
     if (!r.ok())
