@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
@@ -272,6 +273,62 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
             EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
             QFile::remove(path);
         }
+    }
+}
+
+// Each of the exports over an older export by a program killed (SIGKILL)
+// in the middle of the write, held by strace at the rename that would put the
+// finished export in place: the older file is left whole, the killed write's
+// temporary beside it, and the next export of that file removes it and is
+// whole.
+TEST_F(ExportDataTest, AnExportKilledMidWriteLeavesTheOldFileAndItsTemporaryGoesAtTheNextExport)
+{
+    Globals().gProgramMode = ModeFM;
+    MapState().joblat = 40.0;
+    MapState().joblon = -75.0;
+    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
+    {
+        db::Database d(Globals().gZipDBPath);
+        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
+        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
+    }
+    const struct {
+        const char* what;
+        int option;
+        const char* file;
+        const char* holds;   // a piece of the new export
+    } exports[] = {{"the details CSV", 0, "details.csv", "WFMX-FM"},
+                   {"lat/lon pairs", 4, "pairs.csv", "40."},
+                   {"KML", 5, "contour.kml", "<kml"},
+                   {"ZIP-code centroids", 10, "zips.txt", "19380"}};
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        const QString path = dir.path() + "/out/" + e.file;
+        const QByteArray old = "an older export the user keeps\r\n";
+        FileTools::WriteFileAtomic(path, old);
+        const auto exportOnce = [&] {
+            dialogs->Queue(path);
+            frmExportData f;
+            f.optExport[e.option]->setChecked(true);
+            f.OKButton_Click();
+        };
+        const KilledWrite killed = KillWriterAtItsRename(path, exportOnce);
+        if (killed == KilledWrite::NoTrace)
+            GTEST_SKIP() << "strace cannot trace a process here";
+        ASSERT_EQ(killed, KilledWrite::Killed) << "the export never came to put its file in place";
+        EXPECT_TRUE(ReadExportData(path) == old) << ReadExportData(path).left(200).toStdString();
+        const QStringList left = FileTools::TemporariesOf(path);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(ReadExportData(left[0]).contains(e.holds)) << "the killed export was not yet written whole";
+
+        boxes->Clear();
+        exportOnce();
+        EXPECT_TRUE(ReadExportData(path).contains(e.holds)) << ReadExportData(path).left(200).toStdString();
+        EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+                  QDir(dir.path() + "/out").entryList(QDir::Files).join(" | ").toStdString());
+        EXPECT_TRUE(FileTools::TemporariesOf(path).isEmpty()) << FileTools::TemporariesOf(path).join(' ').toStdString();
+        EXPECT_TRUE(boxes->asked().empty()) << boxes->asked()[0].text.toStdString();
     }
 }
 

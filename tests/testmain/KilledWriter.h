@@ -1,0 +1,114 @@
+// A writer killed (SIGKILL) in the middle of a write, as a crash or the OOM killer ends a program:
+// the write runs in a process of its own (a fork of this one), which strace holds at the rename
+// that would put its finished temporary in place over the target, and which is killed there. What
+// the write left is then as the next run of the program finds it. Every rename of the writer is
+// held a moment (strace's -P does not match a rename by the name it renames to); the one that
+// counts is told by the name it renames to, read from the held process's memory.
+#pragma once
+
+#include "tests/testmain/FailingCalls.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+enum class KilledWrite {
+    Killed,         // killed while held at the rename onto the target
+    NoTrace,        // strace cannot trace a process here: the caller skips
+    NeverReached,   // the writer ended, or never came to that rename within the bound
+};
+
+namespace killedwriter {
+
+// The name a process held in a rename of any kind renames to ("" when it is in none), read from
+// its system call's arguments as /proc shows them and its memory.
+inline std::string RenamingTo(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    if (!std::getline(in, line))
+        return {};
+    std::istringstream fields(line);
+    long number = -1;
+    fields >> number;
+    unsigned long long args[6] = {};
+    for (auto& a : args) {
+        std::string hex;
+        if (!(fields >> hex))
+            return {};
+        a = std::stoull(hex, nullptr, 16);
+    }
+    unsigned long long to = 0;
+    if (number == SYS_rename)
+        to = args[1];
+    else if (number == SYS_renameat || number == SYS_renameat2)
+        to = args[3];
+    else
+        return {};
+    const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0)
+        return {};
+    char buffer[4096] = {};
+    const ssize_t n = ::pread(mem, buffer, sizeof buffer - 1, static_cast<off_t>(to));
+    ::close(mem);
+    return n > 0 ? std::string(buffer) : std::string();
+}
+
+}  // namespace killedwriter
+
+inline KilledWrite KillWriterAtItsRename(const QString& target, const std::function<void()>& write)
+{
+    const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+    int go[2];
+    if (::pipe(go) != 0)
+        return KilledWrite::NeverReached;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return KilledWrite::NeverReached;
+    if (child == 0) {
+        ::close(go[1]);
+        char c = 0;
+        if (::read(go[0], &c, 1) == 1)
+            write();
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    KilledWrite result = KilledWrite::NeverReached;
+    {
+        // Each rename held 5 s: time enough to be seen on a loaded machine; other files' renames go
+        // on after it.
+        FailingCalls held(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                          QStringLiteral("1+"), child);
+        if (!held.attached()) {
+            result = KilledWrite::NoTrace;
+        } else if (::write(go[1], "w", 1) == 1) {
+            // Looked at every 5 ms, for 120 s at most.
+            for (int i = 0; i < 24000 && result != KilledWrite::Killed; ++i) {
+                if (killedwriter::RenamingTo(child) == onto) {
+                    ::kill(child, SIGKILL);
+                    result = KilledWrite::Killed;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+        }
+        ::kill(child, SIGKILL);
+        held.Stop();   // the end of a traced process reaches its parent once strace lets go
+    }
+    ::close(go[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
