@@ -1580,6 +1580,93 @@ TEST_F(ProgramProcessTest, AProgramKilledInASaveThroughASecondNameLeavesBothName
     EXPECT_EQ(beside.join(" | ").toStdString(), "Hanover second name.fmj | Hanover.fmj");
 }
 
+// The session's end (SIGTERM) while File > Save As is writing the job under
+// its new name (every sync of the program held slow through strace, the
+// signal sent once the new name's temporary is beside it): the new file is
+// afterwards the job whole or not there, the old file as it was, nothing of
+// the write left beside them, and a recovery copy said exactly where the
+// changes reached no file. The name is typed into the save dialog by real keys.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOrUnwritten)
+{
+    constexpr xcb_keysym_t kAlt = 0xffe9, kF = 0x66, kA = 0x61, kReturn = 0xff0d;
+    // A folder whose path the keys can type (no capitals, nothing shifted).
+    const QString folder = QStringLiteral("/tmp/orbalyx-saveas-%1").arg(::getpid());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Gone {
+        QString folder;
+        ~Gone() { QDir(folder).removeRecursively(); }
+    } gone{folder};
+    const QString job = MakeFMJobFile(folder, QStringLiteral("Aberdeen"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    const QString chosen = folder + "/jobs/renamed.fmj";
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment shown = env;
+    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own dialogs
+    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    shown.insert(QStringLiteral("DISPLAY"), x.display);
+    shown.insert(QStringLiteral("HOME"), folder);
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(shown);
+    windowManager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+    Keyboard keys(x.display);
+    Keyboard::Active active;
+    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+        program.waitForFinished(100);
+        active = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+    ASSERT_TRUE(keys.Chord(kAlt, kF));   // File
+    program.waitForFinished(500);        // the menu is up
+    ASSERT_TRUE(keys.Press(kA));         // Save As...
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && !box.dialog; ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(box.dialog) << "no save dialog came up: " << program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the dialog takes keys
+    for (const QChar ch : chosen)
+        ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+    if (!slow.attached()) {
+        program.kill();
+        program.waitForFinished(30000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_TRUE(keys.Press(kReturn));   // the name taken: the save starts
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+        writing = !FileTools::TemporariesOf(chosen).isEmpty();
+        if (!writing)
+            program.waitForFinished(20);
+    }
+    ASSERT_TRUE(writing) << "the save never began writing the new file: " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+    slow.Stop();
+    const bool ended = EndsWithin(program, 120000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    windowManager.kill();
+    windowManager.waitForFinished(30000);
+    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), saved);   // Save As leaves the old file as it was
+    const bool written = QFileInfo::exists(chosen);
+    if (written) {
+        EXPECT_FALSE(Archiver().List(chosen).empty()) << "the new file is no whole job: " << said.toStdString();
+    }
+    EXPECT_TRUE(FileTools::TemporariesOf(chosen).isEmpty()) << FileTools::TemporariesOf(chosen).join(' ').toStdString();
+    EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
+    const bool changesKept = said.contains("they are kept in the recovery copy ");
+    EXPECT_EQ(!written, changesKept) << (written ? "saved under the new name" : "not saved") << ": " << said.toStdString();
+}
+
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;
 // near 400 MB the station databases' set-up once waited for good on threads
 // that could not start, a little above it crashed): the program says why and
