@@ -1478,106 +1478,127 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     windowManager.waitForFinished(30000);
 }
 
-// Ctrl+S on a job file with a second name (a hard link beside it), the
-// program killed (SIGKILL: a crash, the OOM killer) while strace holds its
-// write of the new bytes over the old ones, after the first of them: the
-// next open, by the second name, finds both names holding the old job whole
-// (put back from the copy the save kept of it), opens it, and leaves nothing
-// of the killed save beside them. Before, the names held the new job's first
-// bytes over the old job's rest, which no open could read.
-TEST_F(ProgramProcessTest, AProgramKilledInASaveThroughASecondNameLeavesBothNamesWhole)
+// Ctrl+S on a job file with a second name (a hard link beside it), ended in
+// the middle of its write of the new bytes over the old ones. Killed
+// (SIGKILL: a crash, the OOM killer) while strace holds that write after its
+// first piece: the next open, by the second name, finds both names holding
+// the old job whole (put back from the copy the save kept of it), opens it,
+// and leaves nothing of the killed save beside them; before, the names held
+// the new job's first bytes over the old job's rest, which no open could read.
+// The session's end (SIGTERM) there, every sync held slow: the save ends
+// first, both names the new job whole, no recovery copy.
+TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughASecondNameLeavesBothNamesWhole)
 {
     constexpr xcb_keysym_t kControl = 0xffe3, kS = 0x73, kReturn = 0xff0d;
-    QTemporaryDir jobRoot;
-    ASSERT_TRUE(jobRoot.isValid());
-    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Hanover"), true);
-    {
-        // Comments that pack to well over one write of the copy (64 KiB), so
-        // that the kill lands with the file half written.
-        const QString db = QDir(jobRoot.path()).filePath("build-Hanover/Hanover.tdb");
+    const struct {
+        const char* what;
+        int signal;
+    } cases[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Hanover"), true);
         {
-            db::Database d(db, db::OpenMode::ReadWrite);
-            d.Exec("UPDATE information SET Comments = hex(randomblob(150000))");
+            // Comments that pack to well over one write of the copy (64 KiB), so
+            // that the kill lands with the file half written.
+            const QString db = QDir(jobRoot.path()).filePath("build-Hanover/Hanover.tdb");
+            {
+                db::Database d(db, db::OpenMode::ReadWrite);
+                d.Exec("UPDATE information SET Comments = hex(randomblob(150000))");
+            }
+            Archiver().Pack(job, {db});
         }
-        Archiver().Pack(job, {db});
+        const QString second = QFileInfo(job).absolutePath() + "/Hanover second name.fmj";
+        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+        const QByteArray old = FileTools::ReadFile(job);
+        ASSERT_GT(old.size(), 2 * 65536);
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shown.insert(QStringLiteral("DISPLAY"), x.display);
+        shown.insert(QStringLiteral("HOME"), jobRoot.path());
+        QProcess windowManager;
+        windowManager.setProcessEnvironment(shown);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+        Keyboard keys(x.display);
+        Keyboard::Active active;
+        for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+            program.waitForFinished(100);
+            active = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+        ASSERT_TRUE(keys.Chord(kControl, kS));
+        Keyboard::Active box;
+        for (int i = 0; i < 600 && !box.dialog; ++i) {
+            program.waitForFinished(100);
+            box = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
+        program.waitForFinished(500);   // the box takes keys
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        // SIGKILL: the second write over the job's bytes held at its start, the
+        // first one done. SIGTERM: a slow disk, every sync held a while.
+        FailingCalls held(c.signal == SIGKILL ? "pwrite64" : "fsync,fdatasync",
+                          c.signal == SIGKILL ? "delay_enter=600000000" : "delay_enter=600000",
+                          c.signal == SIGKILL ? QStringList{job} : QStringList{}, c.signal == SIGKILL ? "2" : "1+", pid);
+        if (!held.attached()) {
+            program.kill();
+            program.waitForFinished(30000);
+            GTEST_SKIP() << "strace cannot trace the program here";
+        }
+        ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
+        const auto begun = [&] {
+            QFile f(job);
+            return f.open(QIODevice::ReadOnly) && f.read(65536) != old.left(65536);
+        };
+        bool writing = false;
+        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+            writing = begun();
+            if (!writing)
+                program.waitForFinished(20);
+        }
+        ASSERT_TRUE(writing) << "the save never began writing over the job";
+        // The new job, whole in the save's temporary until the write ends.
+        QByteArray fresh;
+        for (const QString& t : FileTools::TemporariesOf(job))
+            if (const QByteArray b = FileTools::ReadFile(t); b.left(65536) == FileTools::ReadFile(job).left(65536))
+                fresh = b;
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+        if (c.signal != SIGKILL)
+            program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+        held.Stop();   // a killed program's end is reported to the test once strace lets go
+        const bool ended = EndsWithin(program, 120000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        ASSERT_TRUE(ended) << "still running 120 s after the signal";
+        ASSERT_FALSE(fresh.isEmpty()) << "no finished temporary of the save was found";
+        if (c.signal == SIGKILL) {
+            // The next open, by the other name: the job opens, whole.
+            EXPECT_EQ(run({second, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+            EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
+            EXPECT_FALSE(errors.contains("damaged")) << errors.toStdString();
+        } else {
+            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+            EXPECT_FALSE(said.contains("recovery copy")) << said.toStdString();
+        }
+        struct stat a {}, b {};
+        ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &a), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(second).constData(), &b), 0);
+        EXPECT_TRUE(a.st_ino == b.st_ino && a.st_nlink == 2) << "the names are no longer one file";
+        const QByteArray after = FileTools::ReadFile(second);
+        EXPECT_TRUE(after == (c.signal == SIGKILL ? old : fresh))
+            << (after == fresh ? "the new job" : after == old ? "the old job" : "neither the old job nor the new one");
+        QStringList beside = QDir(QFileInfo(job).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        beside.removeIf([](const QString& n) { return n.endsWith(".lock"); });   // the programs' locks
+        EXPECT_EQ(beside.join(" | ").toStdString(), "Hanover second name.fmj | Hanover.fmj");
     }
-    const QString second = QFileInfo(job).absolutePath() + "/Hanover second name.fmj";
-    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
-    const QByteArray old = FileTools::ReadFile(job);
-    ASSERT_GT(old.size(), 2 * 65536);
-    OwnDisplay x;
-    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment shown = env;
-    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
-    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shown.insert(QStringLiteral("DISPLAY"), x.display);
-    shown.insert(QStringLiteral("HOME"), jobRoot.path());
-    QProcess windowManager;
-    windowManager.setProcessEnvironment(shown);
-    windowManager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
-    QProcess program;
-    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-    Keyboard keys(x.display);
-    Keyboard::Active active;
-    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
-        program.waitForFinished(100);
-        active = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
-    ASSERT_TRUE(keys.Chord(kControl, kS));
-    Keyboard::Active box;
-    for (int i = 0; i < 600 && !box.dialog; ++i) {
-        program.waitForFinished(100);
-        box = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
-    program.waitForFinished(500);   // the box takes keys
-    const pid_t pid = static_cast<pid_t>(program.processId());
-    // The second write over the job's bytes held at its start: the first is done.
-    FailingCalls held("pwrite64", "delay_enter=600000000", {job}, "2", pid);
-    if (!held.attached()) {
-        program.kill();
-        program.waitForFinished(30000);
-        GTEST_SKIP() << "strace cannot trace the program here";
-    }
-    ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
-    const auto begun = [&] {
-        QFile f(job);
-        return f.open(QIODevice::ReadOnly) && f.read(65536) != old.left(65536);
-    };
-    bool writing = false;
-    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-        writing = begun();
-        if (!writing)
-            program.waitForFinished(20);
-    }
-    ASSERT_TRUE(writing) << "the save never began writing over the job";
-    // The new job, whole in the save's temporary until the write ends.
-    QByteArray fresh;
-    for (const QString& t : FileTools::TemporariesOf(job))
-        if (const QByteArray b = FileTools::ReadFile(t); b.left(65536) == FileTools::ReadFile(job).left(65536))
-            fresh = b;
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    held.Stop();   // the kill is reported to the test once strace lets go
-    program.waitForFinished(30000);
-    windowManager.kill();
-    windowManager.waitForFinished(30000);
-    ASSERT_FALSE(fresh.isEmpty()) << "no finished temporary of the save was found";
-
-    // The next open, by the other name: the job opens, whole.
-    EXPECT_EQ(run({second, "--quit-after-start"}, 120000), 0) << errors.toStdString();
-    EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
-    EXPECT_FALSE(errors.contains("damaged")) << errors.toStdString();
-    struct stat a {}, b {};
-    ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &a), 0);
-    ASSERT_EQ(::stat(QFile::encodeName(second).constData(), &b), 0);
-    EXPECT_TRUE(a.st_ino == b.st_ino && a.st_nlink == 2) << "the names are no longer one file";
-    const QByteArray after = FileTools::ReadFile(second);
-    EXPECT_TRUE(after == old) << (after == fresh ? "the new job" : "neither the old job nor the new one");
-    QStringList beside = QDir(QFileInfo(job).absolutePath()).entryList(QDir::Files | QDir::Hidden);
-    beside.removeIf([](const QString& n) { return n.endsWith(".lock"); });   // the programs' locks
-    EXPECT_EQ(beside.join(" | ").toStdString(), "Hanover second name.fmj | Hanover.fmj");
 }
 
 // The session's end (SIGTERM) while File > Save As is writing the job under
