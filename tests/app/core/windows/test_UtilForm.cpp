@@ -2,9 +2,11 @@
 #include "tests/testmain/SystemWords.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QApplication>
@@ -700,6 +702,47 @@ TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoF
         if (c.file == Folder) {
             EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
         }
+    }
+}
+
+// The folder last chosen or a window's place remembered by a program killed
+// (SIGKILL) in the middle of the write, held by strace at the rename that
+// would put the file in place: the file is the one before, whole, and what
+// the killed write left beside it goes at the next write, which is whole.
+TEST_F(UtilFormTest, ARecentFolderWhoseWriterIsKilledLeavesTheFileWholeAndItsTemporaryGoes)
+{
+    enum What { Folder, Place };
+    const struct {
+        const char* what;
+        What file;
+    } cases[] = {{"a folder", Folder}, {"a window's place", Place}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(c.file == Folder ? "MRUFolders.xml" : "FormPosn.xml");
+        const auto remember = [&](int n) {
+            if (c.file == Folder)
+                modUtilForm::SaveMRUFolder("frmExport/Kml", "/home/eng/kml" + std::to_string(n));
+            else
+                modUtilForm::SaveScrnPosn("frmMain", 40 + n, 30, 800, 600);
+        };
+        remember(1);
+        const QByteArray old = FileTools::ReadFile(file);
+        const KilledWrite killed = KillWriterAtItsRename(file, [&] { remember(2); });
+        if (killed == KilledWrite::NoTrace)
+            GTEST_SKIP() << "strace cannot trace a process here";
+        ASSERT_EQ(killed, KilledWrite::Killed) << "the write never came to put the file in place";
+        EXPECT_TRUE(FileTools::ReadFile(file) == old);
+        EXPECT_EQ(FileTools::TemporariesOf(file).size(), 1);
+        remember(3);
+        EXPECT_TRUE(FileTools::TemporariesOf(file).isEmpty()) << FileTools::TemporariesOf(file).join(' ').toStdString();
+        if (c.file == Folder) {
+            EXPECT_EQ(modUtilForm::GetMRUFolder("frmExport/Kml"), "/home/eng/kml3");
+        } else {
+            long top = 0, left = 0, width = 0, height = 0;
+            modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
+            EXPECT_EQ(top, 43);
+        }
+        EXPECT_TRUE(boxes->asked().empty());
     }
 }
 
