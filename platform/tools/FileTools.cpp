@@ -522,7 +522,14 @@ int FileTools::RemoveStaleTemporaries(const QString& path)
 {
     // First, while a killed writer's temporary still tells whether it finished.
     PutBackCutInPlaceWrites(path);
-    const QFileInfo info(path);
+    // A file opened through a symbolic link was written beside the file the link names.
+    QString written = path;
+    try {
+        written = WriteTarget(path);
+    } catch (const FileError&) {
+        // A chain of links without end: nothing was written through it.
+    }
+    const QFileInfo info(written);
     const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".tmp");
     QDir dir(info.absolutePath());
     if (info.fileName().isEmpty() || !dir.exists())

@@ -114,7 +114,8 @@ public:
     // ended, never while it runs; another host's (or an older ".NAME.tmpXXXXXX", which names
     // no writer) once untouched for kStaleTemporarySeconds (a write in progress keeps touching
     // its own). Returns how many went. Called when a file is opened through Archiver and
-    // before every atomic write; PutBackCutInPlaceWrites runs first.
+    // before every atomic write; PutBackCutInPlaceWrites runs first. For a path that is a
+    // symbolic link, the temporaries are those beside the file it names (WriteTarget).
     static int RemoveStaleTemporaries(const QString& path);
     // Mends what a writer of this host left when it was killed while it wrote a file of other
     // names (hard links) in place: the file's old bytes, kept whole beside the name written

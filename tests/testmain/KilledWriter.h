@@ -68,9 +68,38 @@ inline std::string RenamingTo(pid_t pid)
 
 }  // namespace killedwriter
 
-inline KilledWrite KillWriterAtItsRename(const QString& target, const std::function<void()>& write)
+// Kills a running process (SIGKILL) once it is held at its rename onto the target, every rename
+// it makes held a moment meanwhile (`begin`, called once strace holds it, starts the write).
+inline KilledWrite KillAtTheRenameOnto(pid_t pid, const QString& target, const std::function<bool()>& begin)
 {
     const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+    KilledWrite result = KilledWrite::NeverReached;
+    // Each rename held 5 s: time enough to be seen on a loaded machine; other files' renames go
+    // on after it.
+    FailingCalls held(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                      QStringLiteral("1+"), pid);
+    if (!held.attached())
+        return KilledWrite::NoTrace;
+    if (begin()) {
+        // Looked at every 5 ms, for 120 s at most.
+        for (int i = 0; i < 24000 && result != KilledWrite::Killed; ++i) {
+            if (killedwriter::RenamingTo(pid) == onto) {
+                ::kill(pid, SIGKILL);
+                result = KilledWrite::Killed;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    if (result != KilledWrite::Killed)
+        ::kill(pid, SIGKILL);
+    held.Stop();   // the end of a traced process reaches its parent once strace lets go
+    return result;
+}
+
+// The write run in a process of its own (a fork of this one), killed at its rename onto the target.
+inline KilledWrite KillWriterAtItsRename(const QString& target, const std::function<void()>& write)
+{
     int go[2];
     if (::pipe(go) != 0)
         return KilledWrite::NeverReached;
@@ -85,28 +114,7 @@ inline KilledWrite KillWriterAtItsRename(const QString& target, const std::funct
         ::_exit(0);
     }
     ::close(go[0]);
-    KilledWrite result = KilledWrite::NeverReached;
-    {
-        // Each rename held 5 s: time enough to be seen on a loaded machine; other files' renames go
-        // on after it.
-        FailingCalls held(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
-                          QStringLiteral("1+"), child);
-        if (!held.attached()) {
-            result = KilledWrite::NoTrace;
-        } else if (::write(go[1], "w", 1) == 1) {
-            // Looked at every 5 ms, for 120 s at most.
-            for (int i = 0; i < 24000 && result != KilledWrite::Killed; ++i) {
-                if (killedwriter::RenamingTo(child) == onto) {
-                    ::kill(child, SIGKILL);
-                    result = KilledWrite::Killed;
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-            }
-        }
-        ::kill(child, SIGKILL);
-        held.Stop();   // the end of a traced process reaches its parent once strace lets go
-    }
+    const KilledWrite result = KillAtTheRenameOnto(child, target, [&] { return ::write(go[1], "w", 1) == 1; });
     ::close(go[1]);
     int status = 0;
     ::waitpid(child, &status, 0);

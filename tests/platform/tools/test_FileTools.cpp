@@ -263,10 +263,14 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         EXPECT_TRUE(QFileInfo(write.tempPath()).fileName().startsWith(own)) << write.tempPath().toStdString();
         EXPECT_EQ(QFileInfo(write.tempPath()).fileName().size(), own.size() + 6);
     }
-    for (const char* road : {"save", "open"}) {
+    // The opening through a symbolic link in another folder looks beside the file it names.
+    for (const char* road : {"save", "open", "open through a link"}) {
         QTemporaryDir tmp;
         const QString target = tmp.filePath("Study.fmj");
         FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));  // an empty zip
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("links"));
+        const QString link = tmp.filePath("links/Study.fmj");
+        ASSERT_TRUE(QFile::link("../Study.fmj", link));
         for (const Case& c : cases) {
             const QString file = tmp.filePath(QString::fromStdString(c.name));
             writeRaw(file, "partial");
@@ -275,7 +279,7 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         if (std::string(road) == "save")
             FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         else
-            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), removable);
+            EXPECT_EQ(FileTools::RemoveStaleTemporaries(std::string(road) == "open" ? target : link), removable);
         for (const Case& c : cases)
             EXPECT_EQ(QFile::exists(tmp.filePath(QString::fromStdString(c.name))), !c.removed) << road << " " << c.name;
         EXPECT_EQ(readAll(target).size(), 22) << road;
