@@ -1602,67 +1602,98 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughASecondNameLeavesBothNames
     }
 }
 
-// Ctrl+S on a job opened through a symbolic link in another folder, the
-// program killed (SIGKILL) while strace holds it at the rename that would put
-// the saved job in place: the link is still a link, the file it names the old
-// job whole, and the next open through the link opens it and removes what the
-// killed save left beside that file.
-TEST_F(ProgramProcessTest, AProgramKilledInASaveThroughALinkLeavesTheLinkAndTheOldJob)
+// Ctrl+S on a job opened through a symbolic link in another folder, ended in
+// the middle of the save. Killed (SIGKILL) while strace holds the program at
+// the rename that would put the saved job in place: the link is still a link,
+// the file it names the old job whole, and the next open through the link
+// opens it and removes what the killed save left beside that file (before, it
+// stayed there until a save). The session's end (SIGTERM) once the save's
+// temporary is there, every sync held slow: the save ends first, the file the
+// link names the new job whole, nothing left beside it, no recovery copy.
+TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJobWhole)
 {
     constexpr xcb_keysym_t kControl = 0xffe3, kS = 0x73, kReturn = 0xff0d;
-    QTemporaryDir jobRoot;
-    ASSERT_TRUE(jobRoot.isValid());
-    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oslo"), true);
-    ASSERT_TRUE(QDir(jobRoot.path()).mkpath("links"));
-    const QString link = QDir(jobRoot.path()).filePath("links/Oslo.fmj");
-    ASSERT_TRUE(QFile::link("../jobs/Oslo.fmj", link));
-    const QByteArray old = FileTools::ReadFile(job);
-    OwnDisplay x;
-    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment shown = env;
-    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
-    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shown.insert(QStringLiteral("DISPLAY"), x.display);
-    shown.insert(QStringLiteral("HOME"), jobRoot.path());
-    QProcess windowManager;
-    windowManager.setProcessEnvironment(shown);
-    windowManager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
-    QProcess program;
-    ASSERT_EQ(StartWithTheJobOpen(program, shown, link), "");
-    Keyboard keys(x.display);
-    Keyboard::Active active;
-    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
-        program.waitForFinished(100);
-        active = keys.ActiveWindow();
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oslo"), true);
+        ASSERT_TRUE(QDir(jobRoot.path()).mkpath("links"));
+        const QString link = QDir(jobRoot.path()).filePath("links/Oslo.fmj");
+        ASSERT_TRUE(QFile::link("../jobs/Oslo.fmj", link));
+        const QByteArray old = FileTools::ReadFile(job);
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shown.insert(QStringLiteral("DISPLAY"), x.display);
+        shown.insert(QStringLiteral("HOME"), jobRoot.path());
+        QProcess windowManager;
+        windowManager.setProcessEnvironment(shown);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, link), "");
+        Keyboard keys(x.display);
+        Keyboard::Active active;
+        for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+            program.waitForFinished(100);
+            active = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+        ASSERT_TRUE(keys.Chord(kControl, kS));
+        Keyboard::Active box;
+        for (int i = 0; i < 600 && !box.dialog; ++i) {
+            program.waitForFinished(100);
+            box = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
+        program.waitForFinished(500);   // the box takes keys
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        if (signal == SIGKILL) {
+            const KilledWrite killed = KillAtTheRenameOnto(pid, job, [&] { return keys.Press(kReturn); });
+            program.waitForFinished(30000);
+            if (killed == KilledWrite::NoTrace)
+                GTEST_SKIP() << "strace cannot trace the program here";
+            ASSERT_EQ(killed, KilledWrite::Killed) << "the save never came to put the job in place";
+            EXPECT_TRUE(FileTools::ReadFile(job) == old);
+            ASSERT_EQ(FileTools::TemporariesOf(job).size(), 1);
+            EXPECT_EQ(run({link, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+            EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
+        } else {
+            FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+            if (!slow.attached()) {
+                program.kill();
+                program.waitForFinished(30000);
+                GTEST_SKIP() << "strace cannot trace the program here";
+            }
+            ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
+            bool writing = false;
+            for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+                writing = !FileTools::TemporariesOf(job).isEmpty();
+                if (!writing)
+                    program.waitForFinished(20);
+            }
+            ASSERT_TRUE(writing) << "the save never began writing the job";
+            ASSERT_EQ(::kill(pid, SIGTERM), 0);
+            program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+            slow.Stop();
+            const bool ended = EndsWithin(program, 120000);
+            const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+            ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+            EXPECT_FALSE(FileTools::ReadFile(job) == old) << "the save did not end: " << said.toStdString();
+            EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
+            EXPECT_FALSE(said.contains("recovery copy")) << said.toStdString();
+        }
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(job).absoluteFilePath());
+        EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
+        EXPECT_TRUE(FileTools::TemporariesOf(link).isEmpty()) << FileTools::TemporariesOf(link).join(' ').toStdString();
     }
-    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
-    ASSERT_TRUE(keys.Chord(kControl, kS));
-    Keyboard::Active box;
-    for (int i = 0; i < 600 && !box.dialog; ++i) {
-        program.waitForFinished(100);
-        box = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
-    program.waitForFinished(500);   // the box takes keys
-    const KilledWrite killed = KillAtTheRenameOnto(static_cast<pid_t>(program.processId()), job,
-                                                   [&] { return keys.Press(kReturn); });   // the save starts
-    program.waitForFinished(30000);
-    windowManager.kill();
-    windowManager.waitForFinished(30000);
-    if (killed == KilledWrite::NoTrace)
-        GTEST_SKIP() << "strace cannot trace the program here";
-    ASSERT_EQ(killed, KilledWrite::Killed) << "the save never came to put the job in place";
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(FileTools::ReadFile(job) == old);
-    ASSERT_EQ(FileTools::TemporariesOf(job).size(), 1);
-
-    EXPECT_EQ(run({link, "--quit-after-start"}, 120000), 0) << errors.toStdString();
-    EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(job).absoluteFilePath());
-    EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
-    EXPECT_TRUE(FileTools::TemporariesOf(link).isEmpty()) << FileTools::TemporariesOf(link).join(' ').toStdString();
 }
 
 // The session's end (SIGTERM) while File > Save As is writing the job under
