@@ -120,3 +120,89 @@ inline KilledWrite KillWriterAtItsRename(const QString& target, const std::funct
     ::waitpid(child, &status, 0);
     return result;
 }
+
+// Two writers of one file at once, as two programs exporting to the same name: each runs in a
+// process of its own (a fork of this one), every rename of theirs held a moment, so that both
+// are held at their renames onto the target together, each with its finished temporary beside
+// it. The result: whether both were seen held there at once, and whether both then ended of
+// themselves.
+struct TwoWrites {
+    bool traced = true;   // false where strace cannot trace a process here: the caller skips
+    bool together = false;
+    bool ended = false;
+};
+
+inline TwoWrites TwoWritersAtOnce(const QString& target, const std::function<void()>& first,
+                                  const std::function<void()>& second)
+{
+    const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+    TwoWrites result;
+    int go[2];
+    if (::pipe(go) != 0)
+        return result;
+    pid_t writers[2] = {-1, -1};
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        if (writers[w] == 0) {
+            ::close(go[1]);
+            char c = 0;
+            if (::read(go[0], &c, 1) == 1)
+                (w == 0 ? first : second)();
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    {
+        // Each rename held 5 s: the two writers do the same work, so the second comes to its
+        // rename onto the target while the first is held there.
+        FailingCalls a(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                       QStringLiteral("1+"), writers[0]);
+        FailingCalls b(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                       QStringLiteral("1+"), writers[1]);
+        result.traced = a.attached() && b.attached();
+        if (result.traced && ::write(go[1], "ww", 2) == 2) {
+            // Looked at every 5 ms, for 120 s at most.
+            for (int i = 0; i < 24000 && !result.together; ++i) {
+                result.together = killedwriter::RenamingTo(writers[0]) == onto &&
+                                  killedwriter::RenamingTo(writers[1]) == onto;
+                if (!result.together)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        // Both ended (looked at every 10 ms, 120 s at most) before strace goes: a traced
+        // process's end reaches its parent once strace lets go.
+        for (int i = 0; i < 12000; ++i) {
+            const bool gone = [&] {
+                for (const pid_t w : writers) {
+                    std::ifstream stat("/proc/" + std::to_string(w) + "/stat");
+                    std::string line;
+                    std::getline(stat, line);
+                    const std::size_t close = line.rfind(')');
+                    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z')
+                        return false;
+                }
+                return true;
+            }();
+            if (gone)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::close(go[1]);
+    result.ended = true;
+    for (const pid_t w : writers) {
+        int status = 0;
+        bool gone = false;
+        for (int i = 0; i < 3000 && !gone; ++i) {
+            gone = ::waitpid(w, &status, WNOHANG) == w;
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone) {
+            ::kill(w, SIGKILL);
+            ::waitpid(w, &status, 0);
+        }
+        result.ended = result.ended && gone && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return result;
+}

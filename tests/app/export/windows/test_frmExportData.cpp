@@ -332,6 +332,58 @@ TEST_F(ExportDataTest, AnExportKilledMidWriteLeavesTheOldFileAndItsTemporaryGoes
     }
 }
 
+// Two programs export the details of two contours to one file at once (each
+// in a process of its own, both held by strace at the rename of their
+// finished export, with both temporaries beside the file): the file is
+// afterwards the one export or the other, whole, and nothing is left beside it.
+TEST_F(ExportDataTest, TwoProgramsExportingToOneFileAtOnceLeaveOneWholeExport)
+{
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    const QString path = dir.path() + "/out/details.csv";
+    FileTools::WriteFileAtomic(path, QByteArray("an older export the user keeps\r\n"));
+    const auto exportOf = [&](const char* call, std::int32_t facility) {
+        return [=, this] {
+            Source s = FullSource();
+            s.fmContour = [=] {
+                FMContourInfo r = FmRecord(360);
+                r.ID = MakeContourID(QString::fromLatin1(call), facility);
+                return std::optional<FMContourInfo>(r);
+            };
+            SetSource(s);
+            dialogs->Queue(path);
+            frmExportData f;
+            f.optExport[0]->setChecked(true);
+            f.OKButton_Click();
+        };
+    };
+    const TwoWrites w = TwoWritersAtOnce(path, exportOf("WAAA-FM", 1111111), exportOf("WBBB-FM", 2222222));
+    if (!w.traced)
+        GTEST_SKIP() << "strace cannot trace a process here";
+    EXPECT_TRUE(w.together) << "the two exports were never held at once";
+    EXPECT_TRUE(w.ended);
+    const QByteArray after = ReadExportData(path);
+    EXPECT_NE(after.contains("WAAA-FM"), after.contains("WBBB-FM")) << after.left(300).toStdString();
+    // Whole: as the export alone writes it.
+    const QString alone = dir.path() + "/alone.csv";
+    {
+        Source s = FullSource();
+        const bool first = after.contains("WAAA-FM");
+        s.fmContour = [=] {
+            FMContourInfo r = FmRecord(360);
+            r.ID = first ? MakeContourID(QStringLiteral("WAAA-FM"), 1111111) : MakeContourID(QStringLiteral("WBBB-FM"), 2222222);
+            return std::optional<FMContourInfo>(r);
+        };
+        SetSource(s);
+        dialogs->Queue(alone);
+        frmExportData f;
+        f.optExport[0]->setChecked(true);
+        f.OKButton_Click();
+    }
+    EXPECT_TRUE(after == ReadExportData(alone));
+    EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "details.csv");
+}
+
 TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)
 {
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
