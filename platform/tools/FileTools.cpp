@@ -110,30 +110,41 @@ int copyWhole(int in, int out, off_t& total)
     return ::fsync(out) != 0 ? errno : 0;
 }
 
-// Where the old bytes of a file written in place are kept while it is written: beside it,
-// named for this writer but not as a temporary, so that a writer killed half way leaves
-// them for the user (a stale temporary would be removed at the file's next save).
+// The copy of the old bytes of a file written in place is made under a temporary name
+// (".NAME.tmp~HOST~PID~XXXXXX", so that a writer killed while it copies leaves a temporary that
+// goes at the file's next save or opening) and named ".NAME.before-save~HOST~PID~XXXXXX" once
+// whole: a copy under that name is always the old file whole, which the next opening may put
+// back where the writer was killed half way over the file.
 int makeOldBytesCopy(const QString& target, QString& path)
 {
     const QFileInfo info(target);
-    const std::string mark = TempMark::Mark();   // "tmp~HOST~PID"
-    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".before-save") + QString::fromStdString(mark.substr(3)) +
-                             QStringLiteral("~XXXXXX"));
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                             QString::fromStdString(TempMark::Mark()) + QStringLiteral("~XXXXXX"));
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd >= 0)
         path = QFile::decodeName(tmpl);
     return fd;
 }
 
+constexpr char kBeforeSave[] = ".before-save~";
+
+// The name a whole copy of the old bytes is kept under, for its temporary's name.
+QString keptNameOf(const QString& copyTemp, const QString& target)
+{
+    const QFileInfo info(target);
+    const QString prefix = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp~");
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(kBeforeSave) +
+           copyTemp.mid(prefix.size());
+}
+
 // The finished temporary's bytes written over the target in place, so that
 // every name of the file holds them: a rename would give this name a new file
 // and leave the other names with the old one. The old bytes are copied aside
-// and the room for the new length taken before the first byte is overwritten;
-// a write that fails then puts the old bytes back, with the file's time, so
-// every name holds the old file as it was and no one sees it changed. 0 when
-// done, else the system's error number; `kept` names the copy of the old bytes
-// where even they could not be put back.
+// whole, with the file's time, and the room for the new length taken before
+// the first byte is overwritten; a write that fails then puts the old bytes
+// back, with the file's time, so every name holds the old file as it was and
+// no one sees it changed. 0 when done, else the system's error number; `kept`
+// names the copy of the old bytes where even they could not be put back.
 int writeInPlace(const QString& temp, const QString& target, QString& kept)
 {
     kept.clear();
@@ -157,6 +168,19 @@ int writeInPlace(const QString& temp, const QString& target, QString& kept)
     off_t copied = 0;
     if (!err)
         err = copyWhole(out, old, copied);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    if (!err && ::futimens(old, times) != 0)
+        err = errno;
+    if (!err) {
+        // Named as the old file whole, durably, before a byte of it is overwritten.
+        const QString wholeCopy = keptNameOf(oldCopy, target);
+        if (::rename(native(oldCopy).constData(), native(wholeCopy).constData()) != 0) {
+            err = errno;
+        } else {
+            oldCopy = wholeCopy;
+            syncFolder(QFileInfo(target).absolutePath());
+        }
+    }
     if (!err && incoming.st_size > before.st_size) {
         const int room = ::posix_fallocate(out, before.st_size, incoming.st_size - before.st_size);
         // A file system that cannot reserve room is written without it: a
@@ -165,7 +189,6 @@ int writeInPlace(const QString& temp, const QString& target, QString& kept)
             err = room;
             // The reservation may have lengthened the file: its length and
             // time as they were; where that fails the old bytes are kept.
-            const struct timespec times[2] = {before.st_atim, before.st_mtim};
             if (::ftruncate(out, before.st_size) != 0 || ::futimens(out, times) != 0)
                 kept = oldCopy;
         }
@@ -175,7 +198,6 @@ int writeInPlace(const QString& temp, const QString& target, QString& kept)
         if (err) {
             // Put back: the old length and bytes, then the time they had.
             const int back = copyWhole(old, out, copied);
-            const struct timespec times[2] = {before.st_atim, before.st_mtim};
             if (back != 0 || ::futimens(out, times) != 0)
                 kept = oldCopy;
         }
@@ -188,6 +210,16 @@ int writeInPlace(const QString& temp, const QString& target, QString& kept)
     if (!oldCopy.isEmpty() && kept.isEmpty())
         ::unlink(native(oldCopy).constData());
     return err;
+}
+
+// The whole of a plain file; false when it cannot be read.
+bool readWhole(const QString& path, QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
 }
 
 // Why a file of other names could not be written in place, and what its
@@ -425,9 +457,79 @@ void SaveFile::cancelWriting() { discard(); }
 
 // ----------------------------------------------------------------- FileTools
 
+QStringList FileTools::PutBackCutInPlaceWrites(const QString& path)
+{
+    QStringList putBack;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    struct stat file {};
+    if (real.isEmpty() || ::stat(native(real).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return putBack;
+    const QDir dir(QFileInfo(real).absolutePath());
+    const QString marker = QLatin1String(kBeforeSave);
+    const QStringList copies = dir.entryList({QStringLiteral(".*") + marker + QStringLiteral("*")},
+                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : copies) {
+        // ".NAME.before-save~HOST~PID~XXXXXX": the name written through and the writer.
+        const qsizetype at = name.lastIndexOf(marker);
+        if (at <= 1)
+            continue;
+        const QString named = dir.filePath(name.mid(1, at - 1));
+        const QString writer = QStringLiteral("tmp~") + name.mid(at + marker.size());
+        struct stat st {};
+        if (::stat(native(named).constData(), &st) != 0 || st.st_dev != file.st_dev || st.st_ino != file.st_ino)
+            continue;
+        if (TempMark::WriterOf(writer.toStdString()) != TempMark::Writer::Gone)
+            continue;
+        const QString copy = dir.filePath(name);
+        QByteArray oldBytes, now;
+        if (!readWhole(copy, oldBytes) || !readWhole(real, now))
+            continue;
+        // Whole when the writer had not yet begun, or had finished (its temporary, the new
+        // file whole, is still there: it goes after the copy).
+        bool whole = now == oldBytes;
+        const QString own = QStringLiteral(".") + name.mid(1, at - 1) + QLatin1Char('.') +
+                            writer.left(writer.lastIndexOf(QLatin1Char('~')) + 1);
+        for (const QString& t : dir.entryList({own + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
+            if (QByteArray newBytes; !whole && readWhole(dir.filePath(t), newBytes))
+                whole = now == newBytes;
+        if (!whole) {
+            // Killed half way over the file: the old file back under every name, with its time.
+            const int in = ::open(native(copy).constData(), O_RDONLY | O_CLOEXEC);
+            const int out = in < 0 ? -1 : ::open(native(real).constData(), O_RDWR | O_CLOEXEC);
+            struct stat kept {};
+            off_t total = 0;
+            bool back = out >= 0 && ::fstat(in, &kept) == 0 && copyWhole(in, out, total) == 0;
+            const struct timespec times[2] = {kept.st_atim, kept.st_mtim};
+            back = back && ::futimens(out, times) == 0;
+            if (out >= 0 && ::close(out) != 0)
+                back = false;
+            if (in >= 0)
+                ::close(in);
+            if (!back)
+                continue;   // the copy stays for the user
+            putBack << named;
+        }
+        ::unlink(native(copy).constData());
+        // The killed save's temporary is of the name written through, which the next opening
+        // or save may never name.
+        for (const QString& t : dir.entryList({own + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
+            ::unlink(native(dir.filePath(t)).constData());
+    }
+    return putBack;
+}
+
 int FileTools::RemoveStaleTemporaries(const QString& path)
 {
-    const QFileInfo info(path);
+    // First, while a killed writer's temporary still tells whether it finished.
+    PutBackCutInPlaceWrites(path);
+    // A file opened through a symbolic link was written beside the file the link names.
+    QString written = path;
+    try {
+        written = WriteTarget(path);
+    } catch (const FileError&) {
+        // A chain of links without end: nothing was written through it.
+    }
+    const QFileInfo info(written);
     const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".tmp");
     QDir dir(info.absolutePath());
     if (info.fileName().isEmpty() || !dir.exists())

@@ -114,8 +114,17 @@ public:
     // ended, never while it runs; another host's (or an older ".NAME.tmpXXXXXX", which names
     // no writer) once untouched for kStaleTemporarySeconds (a write in progress keeps touching
     // its own). Returns how many went. Called when a file is opened through Archiver and
-    // before every atomic write.
+    // before every atomic write; PutBackCutInPlaceWrites runs first. For a path that is a
+    // symbolic link, the temporaries are those beside the file it names (WriteTarget).
     static int RemoveStaleTemporaries(const QString& path);
+    // Mends what a writer of this host left when it was killed while it wrote a file of other
+    // names (hard links) in place: the file's old bytes, kept whole beside the name written
+    // through (".NAME.before-save~HOST~PID~XXXXXX"), go back over the file, under every name
+    // and with their time, where the file is neither those old bytes nor that writer's finished
+    // new file (its temporary). The copy goes once the file is whole; one that cannot be put
+    // back stays. The path may be any name of the file in that folder. Returns the names
+    // written through whose files were put back.
+    static QStringList PutBackCutInPlaceWrites(const QString& path);
     // A name to write the file through where the writer makes the file itself (a database, a
     // printer's output): beside it, named for this writer as AtomicFile's temporaries are
     // (".NAME.tmp~HOST~PID~XXXXXX", the X's random); what ended writers of the file left is

@@ -29,13 +29,15 @@ int WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
 
 void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
+    // A fault names the file replaced: its temporary, named for this process, is gone with the
+    // fault and found by nobody who reads the log.
     const fs::path tmp = TemporaryFor(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw NodeFault("Cannot write " + FileFault(tmp, errno));
+    if (fd < 0) throw NodeFault("Cannot write " + FileFault(path, errno));
     if (const int e = WriteAll(fd, bytes)) {
         ::close(fd);
         ::unlink(tmp.c_str());
-        throw NodeFault("Cannot write " + FileFault(tmp, e));
+        throw NodeFault("Cannot write " + FileFault(path, e));
     }
     // On the disk before it replaces the file: a sync the disk refuses (an I/O error) would
     // otherwise put in place a file that is not there.
@@ -43,7 +45,7 @@ void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
         const int e = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        throw NodeFault("Cannot write " + FileFault(tmp, e));
+        throw NodeFault("Cannot write " + FileFault(path, e));
     }
     ::close(fd);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/WrittenOutput.h"
 #include "server/pathloss/BatchServer.h"
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/CsvImport.h"
@@ -141,6 +142,10 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
 {
     // --help answers before anything else starts: no application, no folders.
     if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) return Usage(std::cout, 0);
+    // Under a batch system's file-size limit (ulimit -f) a grid's write past it would end the
+    // server by SIGXFSZ, its job left claimed until the lease runs out and no word said: the
+    // write fails with "File too large" instead, and the job is given back naming the file.
+    WrittenOutput::WritesBeyondTheSizeLimitFail();
     // Windows only when served with a display; --batch never needs one.
     const bool display = windows && !Has(argc, argv, "--batch") && HasDisplay();
     std::unique_ptr<QCoreApplication> appHolder =

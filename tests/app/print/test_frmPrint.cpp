@@ -32,6 +32,7 @@
 
 #include "tests/testmain/ButtonsPressed.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,46 @@ TEST_F(PrintDialogTest, APdfThatCannotBeWrittenWholeIsSaidAndLeavesNoFile)
             << full.toStdString();
         EXPECT_TRUE(full.contains(older)) << full.toStdString();
     }
+}
+
+// Print > PDF File over an older PDF by a program killed (SIGKILL) in the
+// middle of the print, held by strace at the rename that would put the
+// finished PDF in place: the older PDF is left whole, the killed print's
+// temporary beside it, and the next print to that file removes it and is
+// whole.
+TEST_F(PrintDialogTest, APrintKilledMidWriteLeavesTheOlderPdfAndItsTemporaryGoesAtTheNextPrint)
+{
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kAllModes, [](QPrinter& p) {
+        QPainter painter(&p);
+        painter.drawText(100, 100, QStringLiteral("Station Table"));
+        return true;
+    });
+    const QString pdf = dir.filePath(QStringLiteral("older.pdf"));
+    const QByteArray kept = "%PDF-1.4 an older print the user keeps\n%%EOF\n";
+    FileTools::WriteFileAtomic(pdf, kept);
+    const auto printOnce = [&] {
+        frmPrint f;
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        f.choices.at(QStringLiteral("Station Table"))->click();
+        dialogs->Queue(pdf);
+        f.btnPrint_Click();
+        return f.result();
+    };
+    const KilledWrite killed = KillWriterAtItsRename(pdf, [&] { printOnce(); });
+    if (killed == KilledWrite::NoTrace)
+        GTEST_SKIP() << "strace cannot trace a process here";
+    ASSERT_EQ(killed, KilledWrite::Killed) << "the print never came to put its file in place";
+    EXPECT_TRUE(FileTools::ReadFile(pdf) == kept);
+    const QStringList left = FileTools::TemporariesOf(pdf);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(WrittenOutput::PdfIsWhole(left[0])) << "the killed print was not yet written whole";
+
+    boxes->Clear();
+    EXPECT_EQ(printOnce(), QDialog::Accepted);
+    EXPECT_TRUE(WrittenOutput::PdfIsWhole(pdf));
+    EXPECT_FALSE(FileTools::ReadFile(pdf) == kept);
+    EXPECT_TRUE(FileTools::TemporariesOf(pdf).isEmpty()) << FileTools::TemporariesOf(pdf).join(' ').toStdString();
+    EXPECT_TRUE(boxes->asked().empty()) << boxes->asked()[0].text.toStdString();
 }
 
 // The dialog has no default button: Return in its boxes presses none,

@@ -28,6 +28,7 @@
 #include "tests/app/shell/FMJobFile.h"
 #include "tests/app/shell/ProgramJob.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QAction>
@@ -1476,6 +1477,310 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     EXPECT_EQ(after == saved, changesKept) << (after == saved ? "old job" : "new job") << ": " << said.toStdString();
     windowManager.kill();
     windowManager.waitForFinished(30000);
+}
+
+// Ctrl+S on a job file with a second name (a hard link beside it), ended in
+// the middle of its write of the new bytes over the old ones. Killed
+// (SIGKILL: a crash, the OOM killer) while strace holds that write after its
+// first piece: the next open, by the second name, finds both names holding
+// the old job whole (put back from the copy the save kept of it), opens it,
+// and leaves nothing of the killed save beside them; before, the names held
+// the new job's first bytes over the old job's rest, which no open could read.
+// The session's end (SIGTERM) there, every sync held slow: the save ends
+// first, both names the new job whole, no recovery copy.
+TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughASecondNameLeavesBothNamesWhole)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kS = 0x73, kReturn = 0xff0d;
+    const struct {
+        const char* what;
+        int signal;
+    } cases[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Hanover"), true);
+        {
+            // Comments that pack to well over one write of the copy (64 KiB), so
+            // that the kill lands with the file half written.
+            const QString db = QDir(jobRoot.path()).filePath("build-Hanover/Hanover.tdb");
+            {
+                db::Database d(db, db::OpenMode::ReadWrite);
+                d.Exec("UPDATE information SET Comments = hex(randomblob(150000))");
+            }
+            Archiver().Pack(job, {db});
+        }
+        const QString second = QFileInfo(job).absolutePath() + "/Hanover second name.fmj";
+        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+        const QByteArray old = FileTools::ReadFile(job);
+        ASSERT_GT(old.size(), 2 * 65536);
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shown.insert(QStringLiteral("DISPLAY"), x.display);
+        shown.insert(QStringLiteral("HOME"), jobRoot.path());
+        QProcess windowManager;
+        windowManager.setProcessEnvironment(shown);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+        Keyboard keys(x.display);
+        Keyboard::Active active;
+        for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+            program.waitForFinished(100);
+            active = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+        ASSERT_TRUE(keys.Chord(kControl, kS));
+        Keyboard::Active box;
+        for (int i = 0; i < 600 && !box.dialog; ++i) {
+            program.waitForFinished(100);
+            box = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
+        program.waitForFinished(500);   // the box takes keys
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        // SIGKILL: the second write over the job's bytes held at its start, the
+        // first one done. SIGTERM: a slow disk, every sync held a while.
+        FailingCalls held(c.signal == SIGKILL ? "pwrite64" : "fsync,fdatasync",
+                          c.signal == SIGKILL ? "delay_enter=600000000" : "delay_enter=600000",
+                          c.signal == SIGKILL ? QStringList{job} : QStringList{}, c.signal == SIGKILL ? "2" : "1+", pid);
+        if (!held.attached()) {
+            program.kill();
+            program.waitForFinished(30000);
+            GTEST_SKIP() << "strace cannot trace the program here";
+        }
+        ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
+        const auto begun = [&] {
+            QFile f(job);
+            return f.open(QIODevice::ReadOnly) && f.read(65536) != old.left(65536);
+        };
+        bool writing = false;
+        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+            writing = begun();
+            if (!writing)
+                program.waitForFinished(20);
+        }
+        ASSERT_TRUE(writing) << "the save never began writing over the job";
+        // The new job, whole in the save's temporary until the write ends.
+        QByteArray fresh;
+        for (const QString& t : FileTools::TemporariesOf(job))
+            if (const QByteArray b = FileTools::ReadFile(t); b.left(65536) == FileTools::ReadFile(job).left(65536))
+                fresh = b;
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+        if (c.signal != SIGKILL)
+            program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+        held.Stop();   // a killed program's end is reported to the test once strace lets go
+        const bool ended = EndsWithin(program, 120000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        ASSERT_TRUE(ended) << "still running 120 s after the signal";
+        ASSERT_FALSE(fresh.isEmpty()) << "no finished temporary of the save was found";
+        if (c.signal == SIGKILL) {
+            // The next open, by the other name: the job opens, whole.
+            EXPECT_EQ(run({second, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+            EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
+            EXPECT_FALSE(errors.contains("damaged")) << errors.toStdString();
+        } else {
+            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+            EXPECT_FALSE(said.contains("recovery copy")) << said.toStdString();
+        }
+        struct stat a {}, b {};
+        ASSERT_EQ(::stat(QFile::encodeName(job).constData(), &a), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(second).constData(), &b), 0);
+        EXPECT_TRUE(a.st_ino == b.st_ino && a.st_nlink == 2) << "the names are no longer one file";
+        const QByteArray after = FileTools::ReadFile(second);
+        EXPECT_TRUE(after == (c.signal == SIGKILL ? old : fresh))
+            << (after == fresh ? "the new job" : after == old ? "the old job" : "neither the old job nor the new one");
+        QStringList beside = QDir(QFileInfo(job).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        beside.removeIf([](const QString& n) { return n.endsWith(".lock"); });   // the programs' locks
+        EXPECT_EQ(beside.join(" | ").toStdString(), "Hanover second name.fmj | Hanover.fmj");
+    }
+}
+
+// Ctrl+S on a job opened through a symbolic link in another folder, ended in
+// the middle of the save. Killed (SIGKILL) while strace holds the program at
+// the rename that would put the saved job in place: the link is still a link,
+// the file it names the old job whole, and the next open through the link
+// opens it and removes what the killed save left beside that file (before, it
+// stayed there until a save). The session's end (SIGTERM) once the save's
+// temporary is there, every sync held slow: the save ends first, the file the
+// link names the new job whole, nothing left beside it, no recovery copy.
+TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJobWhole)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kS = 0x73, kReturn = 0xff0d;
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oslo"), true);
+        ASSERT_TRUE(QDir(jobRoot.path()).mkpath("links"));
+        const QString link = QDir(jobRoot.path()).filePath("links/Oslo.fmj");
+        ASSERT_TRUE(QFile::link("../jobs/Oslo.fmj", link));
+        const QByteArray old = FileTools::ReadFile(job);
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
+        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shown.insert(QStringLiteral("DISPLAY"), x.display);
+        shown.insert(QStringLiteral("HOME"), jobRoot.path());
+        QProcess windowManager;
+        windowManager.setProcessEnvironment(shown);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, link), "");
+        Keyboard keys(x.display);
+        Keyboard::Active active;
+        for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+            program.waitForFinished(100);
+            active = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+        ASSERT_TRUE(keys.Chord(kControl, kS));
+        Keyboard::Active box;
+        for (int i = 0; i < 600 && !box.dialog; ++i) {
+            program.waitForFinished(100);
+            box = keys.ActiveWindow();
+        }
+        ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
+        program.waitForFinished(500);   // the box takes keys
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        if (signal == SIGKILL) {
+            const KilledWrite killed = KillAtTheRenameOnto(pid, job, [&] { return keys.Press(kReturn); });
+            program.waitForFinished(30000);
+            if (killed == KilledWrite::NoTrace)
+                GTEST_SKIP() << "strace cannot trace the program here";
+            ASSERT_EQ(killed, KilledWrite::Killed) << "the save never came to put the job in place";
+            EXPECT_TRUE(FileTools::ReadFile(job) == old);
+            ASSERT_EQ(FileTools::TemporariesOf(job).size(), 1);
+            EXPECT_EQ(run({link, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+            EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
+        } else {
+            FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+            if (!slow.attached()) {
+                program.kill();
+                program.waitForFinished(30000);
+                GTEST_SKIP() << "strace cannot trace the program here";
+            }
+            ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
+            bool writing = false;
+            for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+                writing = !FileTools::TemporariesOf(job).isEmpty();
+                if (!writing)
+                    program.waitForFinished(20);
+            }
+            ASSERT_TRUE(writing) << "the save never began writing the job";
+            ASSERT_EQ(::kill(pid, SIGTERM), 0);
+            program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+            slow.Stop();
+            const bool ended = EndsWithin(program, 120000);
+            const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+            ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+            EXPECT_FALSE(FileTools::ReadFile(job) == old) << "the save did not end: " << said.toStdString();
+            EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
+            EXPECT_FALSE(said.contains("recovery copy")) << said.toStdString();
+        }
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(job).absoluteFilePath());
+        EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
+        EXPECT_TRUE(FileTools::TemporariesOf(link).isEmpty()) << FileTools::TemporariesOf(link).join(' ').toStdString();
+    }
+}
+
+// The session's end (SIGTERM) while File > Save As is writing the job under
+// its new name (every sync of the program held slow through strace, the
+// signal sent once the new name's temporary is beside it): the new file is
+// afterwards the job whole or not there, the old file as it was, nothing of
+// the write left beside them, and a recovery copy said exactly where the
+// changes reached no file. The name is typed into the save dialog by real keys.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOrUnwritten)
+{
+    constexpr xcb_keysym_t kAlt = 0xffe9, kF = 0x66, kA = 0x61, kReturn = 0xff0d;
+    // A folder whose path the keys can type (no capitals, nothing shifted).
+    const QString folder = QStringLiteral("/tmp/orbalyx-saveas-%1").arg(::getpid());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Gone {
+        QString folder;
+        ~Gone() { QDir(folder).removeRecursively(); }
+    } gone{folder};
+    const QString job = MakeFMJobFile(folder, QStringLiteral("Aberdeen"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    const QString chosen = folder + "/jobs/renamed.fmj";
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment shown = env;
+    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own dialogs
+    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    shown.insert(QStringLiteral("DISPLAY"), x.display);
+    shown.insert(QStringLiteral("HOME"), folder);
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(shown);
+    windowManager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+    Keyboard keys(x.display);
+    Keyboard::Active active;
+    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+        program.waitForFinished(100);
+        active = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+    ASSERT_TRUE(keys.Chord(kAlt, kF));   // File
+    program.waitForFinished(500);        // the menu is up
+    ASSERT_TRUE(keys.Press(kA));         // Save As...
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && !box.dialog; ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    ASSERT_TRUE(box.dialog) << "no save dialog came up: " << program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the dialog takes keys
+    for (const QChar ch : chosen)
+        ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+    if (!slow.attached()) {
+        program.kill();
+        program.waitForFinished(30000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_TRUE(keys.Press(kReturn));   // the name taken: the save starts
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+        writing = !FileTools::TemporariesOf(chosen).isEmpty();
+        if (!writing)
+            program.waitForFinished(20);
+    }
+    ASSERT_TRUE(writing) << "the save never began writing the new file: " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+    slow.Stop();
+    const bool ended = EndsWithin(program, 120000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    windowManager.kill();
+    windowManager.waitForFinished(30000);
+    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), saved);   // Save As leaves the old file as it was
+    const bool written = QFileInfo::exists(chosen);
+    if (written) {
+        EXPECT_FALSE(Archiver().List(chosen).empty()) << "the new file is no whole job: " << said.toStdString();
+    }
+    EXPECT_TRUE(FileTools::TemporariesOf(chosen).isEmpty()) << FileTools::TemporariesOf(chosen).join(' ').toStdString();
+    EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
+    const bool changesKept = said.contains("they are kept in the recovery copy ");
+    EXPECT_EQ(!written, changesKept) << (written ? "saved under the new name" : "not saved") << ": " << said.toStdString();
 }
 
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;

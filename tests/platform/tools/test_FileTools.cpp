@@ -263,10 +263,14 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         EXPECT_TRUE(QFileInfo(write.tempPath()).fileName().startsWith(own)) << write.tempPath().toStdString();
         EXPECT_EQ(QFileInfo(write.tempPath()).fileName().size(), own.size() + 6);
     }
-    for (const char* road : {"save", "open"}) {
+    // The opening through a symbolic link in another folder looks beside the file it names.
+    for (const char* road : {"save", "open", "open through a link"}) {
         QTemporaryDir tmp;
         const QString target = tmp.filePath("Study.fmj");
         FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));  // an empty zip
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("links"));
+        const QString link = tmp.filePath("links/Study.fmj");
+        ASSERT_TRUE(QFile::link("../Study.fmj", link));
         for (const Case& c : cases) {
             const QString file = tmp.filePath(QString::fromStdString(c.name));
             writeRaw(file, "partial");
@@ -275,7 +279,7 @@ TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
         if (std::string(road) == "save")
             FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         else
-            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), removable);
+            EXPECT_EQ(FileTools::RemoveStaleTemporaries(std::string(road) == "open" ? target : link), removable);
         for (const Case& c : cases)
             EXPECT_EQ(QFile::exists(tmp.filePath(QString::fromStdString(c.name))), !c.removed) << road << " " << c.name;
         EXPECT_EQ(readAll(target).size(), 22) << road;
@@ -474,6 +478,78 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
         FileTools::WriteFileAtomic(job, after);
         EXPECT_TRUE(readAll(job) == after);
         EXPECT_TRUE(readAll(other) == after);
+    }
+}
+
+// What a writer killed while it wrote a file of two names in place left: the
+// old bytes kept whole beside the name it wrote through, its finished new file
+// in its temporary, and the file under both names as the kill found it. The
+// next opening, by either name, puts the old bytes back (with their time)
+// where the file is neither old nor new whole, and removes the copy and the
+// writer's temporary; a file already whole is left as it is. A copy of a
+// writer that runs, or of another file, is never touched.
+TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpening)
+{
+    enum Now { Half, RoomTaken, NewWhole, OldWhole };
+    const struct {
+        const char* what;
+        Now now;
+        bool writerGone;
+        bool temporaryThere;
+        bool openedBySecondName;
+        bool putBack;
+    } cases[] = {
+        {"killed half way, opened by the other name", Half, true, true, true, true},
+        {"killed half way, opened by the name written", Half, true, true, false, true},
+        {"killed half way, its temporary gone since", Half, true, false, true, true},
+        {"killed once the room was taken, before a byte", RoomTaken, true, true, true, true},
+        {"killed after the write, before the copy went", NewWhole, true, true, true, false},
+        {"killed before a byte was written", OldWhole, true, true, false, false},
+        {"the writer still writes", Half, false, true, true, false},
+    };
+    const std::string host = TempMark::ThisHost();
+    const QByteArray before = noise(150 * 1024, 31), after = noise(210 * 1024, 37);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QString job = tmp.filePath("Study.fmj"), second = tmp.filePath("Study second.fmj");
+        const QString writer = QString::fromStdString(host + "~" + std::to_string(c.writerGone ? EndedProcess() : ::getpid()));
+        const QString copy = tmp.filePath(".Study.fmj.before-save~" + writer + "~Ab12Cd");
+        const QString temporary = tmp.filePath(".Study.fmj.tmp~" + writer + "~Ef34Gh");
+        // Another file's copy, of an ended writer, beside them.
+        const QString otherCopy = tmp.filePath(".Other.fmj.before-save~" + writer + "~Gh56Ij");
+        writeRaw(tmp.filePath("Other.fmj"), "another job");
+        writeRaw(otherCopy, "its old bytes");
+        QByteArray now;
+        switch (c.now) {
+        case Half: now = after.left(65536) + before.mid(65536) + QByteArray(after.size() - before.size(), '\0'); break;
+        case RoomTaken: now = before + QByteArray(after.size() - before.size(), '\0'); break;
+        case NewWhole: now = after; break;
+        case OldWhole: now = before; break;
+        }
+        writeRaw(job, now);
+        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+        writeRaw(copy, before);
+        FileTools::SetFileDate(copy, -3 * 86400);   // the old file's time, which the copy carries
+        const qint64 oldTime = FileTools::FileDate(copy);
+        if (c.temporaryThere)
+            writeRaw(temporary, after);
+        const QStringList put = FileTools::PutBackCutInPlaceWrites(c.openedBySecondName ? second : job);
+        const QByteArray expected = c.putBack ? before : now;
+        EXPECT_TRUE(readAll(job) == expected) << "size now " << readAll(job).size();
+        EXPECT_TRUE(readAll(second) == expected);
+        EXPECT_EQ(put, c.putBack ? QStringList{job} : QStringList{});
+        if (c.putBack) {
+            EXPECT_EQ(FileTools::FileDate(second), oldTime);
+        }
+        QStringList left{"Other.fmj", "Study second.fmj", "Study.fmj", QFileInfo(otherCopy).fileName()};
+        if (!c.writerGone)
+            left << QFileInfo(copy).fileName() << QFileInfo(temporary).fileName();
+        left.sort();
+        QStringList there = entries(tmp.path());
+        there.sort();
+        EXPECT_EQ(there.join(" | ").toStdString(), left.join(" | ").toStdString());
+        EXPECT_TRUE(readAll(otherCopy) == "its old bytes");
     }
 }
 

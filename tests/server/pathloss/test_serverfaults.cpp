@@ -65,6 +65,7 @@ struct Sandbox {
     std::string mountOptions;   // the small drive's tmpfs options ("size=16m")
     off_t fill = 0;             // bytes taken on the small drive before the server starts
     rlim_t openFiles = 0;       // the server's descriptor limit (ulimit -n), when not 0
+    rlim_t fileSize = 0;        // the server's file-size limit in bytes (ulimit -f), when not 0
 };
 
 Sandbox ReadOnly(const fs::path& folder)
@@ -137,6 +138,12 @@ pid_t SpawnIn(const Sandbox& box, const std::vector<std::string>& args, const st
         for (int fd = 3; fd < 4096; ++fd) ::close(fd);
         const rlimit limit{box.openFiles, box.openFiles};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) fail("setrlimit(RLIMIT_NOFILE)");
+    }
+    if (box.fileSize > 0) {
+        // As a shell that ran ulimit -f hands it over: the limit, and SIGXFSZ as the system has it.
+        const rlimit limit{box.fileSize, box.fileSize};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail("setrlimit(RLIMIT_FSIZE)");
+        ::signal(SIGXFSZ, SIG_DFL);
     }
     if (box.kind == Sandbox::AsNobody) {
         if (::setgroups(0, nullptr) != 0) fail("setgroups");
@@ -748,6 +755,114 @@ TEST(ServerFaults, AJobWhoseOutputDriveFillsMidGridIsGivenBackAndNoGridNamedDone
     EXPECT_TRUE(fs::exists(job)) << "the job is not back in the queue: " << out;
     // The drive was the server's own and went with it: what it named done is in its words.
     EXPECT_EQ(out.find("finished " + base), std::string::npos) << out;
+}
+
+// A --batch server whose grid cannot be written: past its file-size limit (ulimit -f, smaller
+// than the grid), or in an output folder made read-only under it once the job is claimed (the
+// server held at its claim by strace meanwhile, so the job cannot finish first). The server lives
+// on: the job is given back to the queue, naming the file and the system's reason, no grid is
+// named done, and the run ends as one that gave a job back for a fault of its node (exit 6); a
+// server without the fault then resumes it to the bytes of an uninterrupted run. An output folder
+// read-only from the start is refused by name before anything is claimed (exit 5).
+TEST(ServerFaults, AGridThatCannotBeWrittenIsGivenBackNamedWithWhyAndResumedWhole)
+{
+    enum Fault { SizeLimit, ReadOnlyMidGrid, ReadOnlyAtStart };
+    struct Case { const char* what; Fault fault; int reason; };
+    const Case cases[] = {{"the file-size limit", SizeLimit, EFBIG},
+                          {"the output folder made read-only mid-grid", ReadOnlyMidGrid, EROFS},
+                          {"the output folder read-only from the start", ReadOnlyAtStart, EROFS}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ServerFolders f;
+        const fs::path job = f.Queue(Request(46.5, -121.6, 30, 99.7f, "UNWRITTEN"));
+        const std::string base = job.stem().string();
+        const auto reference = f.ReferenceResults({job});
+        constexpr rlim_t kLimit = 24 * 1024;   // the log, the head and some rows; short of the grid
+        ASSERT_GT(reference.at(base).size(), 2 * kLimit);
+        const fs::path root = f.queue.parent_path();
+        fs::create_directories(root / "run");
+        Sandbox box;
+        std::vector<std::string> args = BatchArgs(f);
+        if (k.fault == SizeLimit) {
+            box.fileSize = kLimit;
+        } else if (k.fault == ReadOnlyAtStart) {
+            box = ReadOnly(f.output);
+        } else {
+            box = ReadOnly(f.output);
+            box.kind = Sandbox::OwnFolder;
+            // The claim's rename of the queue entry held after it is done, until strace lets go.
+            std::vector<std::string> held = {"/usr/bin/strace", "-D", "-I", "1", "-f", "-qq", "-o", "/dev/null",
+                                             "-P", job.string(), "-e", "trace=rename,renameat,renameat2",
+                                             "-e", "inject=rename,renameat,renameat2:delay_exit=600000000:when=1"};
+            held.insert(held.end(), args.begin(), args.end());
+            args = held;
+        }
+        const fs::path logFile = root / "log";
+        const pid_t pid = SpawnIn(box, args, logFile.string(), HomeOf(f));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        if (k.fault == ReadOnlyMidGrid) {
+            bool claimed = false, ended = false;
+            for (int look = 0; look < 6000 && !claimed && !ended; ++look) {
+                claimed = !fs::exists(job);
+                if (!claimed) {
+                    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                    std::this_thread::sleep_for(10ms);
+                }
+            }
+            if (ended) {
+                const std::vector<char> b = Bytes(logFile);
+                const std::string out(b.begin(), b.end());
+                if ((WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) || out.find("strace: ") != std::string::npos)
+                    GTEST_SKIP() << "no folder mounted over itself, or strace cannot trace the server here: " << out;
+            }
+            ASSERT_TRUE(claimed) << "the job was never claimed";
+            pid_t tracer = 0;
+            {
+                std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+                for (std::string l; std::getline(in, l);)
+                    if (l.rfind("TracerPid:", 0) == 0) tracer = static_cast<pid_t>(std::stol(l.substr(10)));
+            }
+            if (tracer <= 0 || !ReadOnlyFromNowOn(pid, f.output)) {
+                ::kill(pid, SIGKILL);
+                WaitWithin(pid, 60s, status);
+                GTEST_SKIP() << "strace cannot trace the server, or its folder cannot be remounted, here";
+            }
+            ASSERT_EQ(::kill(tracer, SIGTERM), 0);   // strace lets go: the server computes on
+        }
+        const bool ended = WaitWithin(pid, 120s, status);
+        const std::vector<char> b = Bytes(logFile);
+        const std::string out(b.begin(), b.end());
+        if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox)
+            GTEST_SKIP() << "this machine cannot make it: " << out;
+        ASSERT_TRUE(ended) << "the server did not end\n" << out;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << out;
+        EXPECT_TRUE(fs::exists(job)) << "the job is not back in the queue: " << out;
+        EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << out;
+        EXPECT_EQ(out.find("finished " + base), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(f.output / (base + ".pathloss"))) << out;
+        if (k.fault == ReadOnlyAtStart) {
+            EXPECT_EQ(WEXITSTATUS(status), 5) << out;
+            EXPECT_NE(out.find("Cannot work: node " + NodeHost() + ": the output folder cannot be written: " +
+                               f.output.string() + ": " + SystemWords(k.reason) + "."),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(out.find("claimed "), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 6) << out;
+            const std::size_t gave = out.find("gave back " + base + ": ");
+            ASSERT_NE(gave, std::string::npos) << out;
+            const std::string line = out.substr(gave, out.find('\n', gave) - gave);
+            EXPECT_NE(line.find(f.output.string()), std::string::npos) << line;
+            EXPECT_NE(line.find(SystemWords(k.reason)), std::string::npos) << line;
+            // The job's own file, never a temporary named for the process that is gone.
+            EXPECT_EQ(line.find(".tmp~"), std::string::npos) << line;
+        }
+        // The fault gone, a server takes the job up again and ends it whole.
+        const Command again = RunCommand(BatchArgs(f), HomeOf(f), 120s);
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), reference.at(base)) << again.out;
+    }
 }
 
 // Raises this process's descriptor limit to `wanted` (or as far as it goes); the limit then.

@@ -2,9 +2,11 @@
 #include "tests/testmain/SystemWords.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/modUtilForm.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QApplication>
@@ -14,7 +16,9 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -28,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -603,21 +609,30 @@ TEST_F(UtilFormTest, RecentFoldersRoundTripTrimmed)
 }
 
 // The folder last chosen or a window's place cannot be remembered on a full
-// disk (a real small tmpfs as the user folder) or through an I/O error at the
-// sync (strace's fault injection into this process): the file stays whole,
-// the log says why, and no message of a program fault interrupts what the
-// user was doing (the write the user asked for says its own reason).
+// disk (a real small tmpfs as the user folder), past the file-size limit
+// (a real RLIMIT_FSIZE on this process, SIGXFSZ ignored as the program does),
+// in a user folder remounted read-only, or through an I/O error at the sync
+// (strace's fault injection into this process): the file stays whole, the log
+// says why, and no message of a program fault interrupts what the user was
+// doing (the write the user asked for says its own reason). A read-only user
+// folder takes no log line either: that alone is said.
 TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoFaultMessage)
 {
     enum What { Folder, Place };
+    enum Fault { Full, SizeLimit, ReadOnly, IOError };
     const struct {
         const char* what;
         What file;
-        bool ioError;   // else a full disk
-    } cases[] = {{"a folder, a full disk", Folder, false},
-                 {"a folder, an I/O error", Folder, true},
-                 {"a window's place, a full disk", Place, false},
-                 {"a window's place, an I/O error", Place, true}};
+        Fault fault;
+        int reason;
+    } cases[] = {{"a folder, a full disk", Folder, Full, ENOSPC},
+                 {"a folder, the file-size limit", Folder, SizeLimit, EFBIG},
+                 {"a folder, a read-only folder", Folder, ReadOnly, EROFS},
+                 {"a folder, an I/O error", Folder, IOError, EIO},
+                 {"a window's place, a full disk", Place, Full, ENOSPC},
+                 {"a window's place, the file-size limit", Place, SizeLimit, EFBIG},
+                 {"a window's place, a read-only folder", Place, ReadOnly, EROFS},
+                 {"a window's place, an I/O error", Place, IOError, EIO}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -635,37 +650,99 @@ TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoF
         const QByteArray old = before.readAll();
         before.close();
         boxes->Clear();
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
         std::optional<FailingCalls> failing;
-        if (c.ioError) {
+        if (c.fault == IOError) {
             failing.emplace("fsync,fdatasync");
             if (!failing->attached()) {
                 GTEST_SKIP() << "strace cannot trace this process here";
             }
-        } else {
+        } else if (c.fault == Full) {
             // Room for a line of the log, not for a folder name this long.
             ASSERT_TRUE(disk.LeaveFree(64 * 1024));
+        } else if (c.fault == SizeLimit) {
+            // Past the log as it is and a line more, short of a name this long.
+            struct rlimit small = was;
+            small.rlim_cur = 64 * 1024;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else {
+            ASSERT_TRUE(disk.ReadOnly(true));
         }
         if (c.file == Folder)
             modUtilForm::SaveMRUFolder("frmExport/Kml", "/" + std::string(200 * 1024, 'k'));
         else
             modUtilForm::SaveScrnPosn("frm" + std::string(200 * 1024, 'p'), 10, 20, 300, 200);
         failing.reset();
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+        if (c.fault == ReadOnly) {
+            ASSERT_TRUE(disk.ReadOnly(false));
+        }
         disk.FreeAll();
         QFile after(file);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_TRUE(after.readAll() == old);
+        EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).filter(c.file == Folder ? "MRU" : "FormPosn"),
+                  QStringList{QFileInfo(file).fileName()});
         QStringList said;
         for (const auto& a : boxes->asked())
             said << a.text;
-        EXPECT_TRUE(said.isEmpty()) << said.first().toStdString();
         QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString logged = QString::fromUtf8(log.readAll());
-        EXPECT_TRUE(logged.contains(SystemWords(c.ioError ? EIO : ENOSPC)) && logged.contains(file))
-            << logged.toStdString();
+        if (c.fault == ReadOnly) {
+            EXPECT_EQ(said, QStringList{"Unable to write to Error Log!"});
+            EXPECT_FALSE(log.exists());
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.first().toStdString();
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            const QString logged = QString::fromUtf8(log.readAll());
+            EXPECT_TRUE(logged.contains(SystemWords(c.reason)) && logged.contains(file)) << logged.toStdString();
+        }
         if (c.file == Folder) {
             EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
         }
+    }
+}
+
+// The folder last chosen or a window's place remembered by a program killed
+// (SIGKILL) in the middle of the write, held by strace at the rename that
+// would put the file in place: the file is the one before, whole, and what
+// the killed write left beside it goes at the next write, which is whole.
+TEST_F(UtilFormTest, ARecentFolderWhoseWriterIsKilledLeavesTheFileWholeAndItsTemporaryGoes)
+{
+    enum What { Folder, Place };
+    const struct {
+        const char* what;
+        What file;
+    } cases[] = {{"a folder", Folder}, {"a window's place", Place}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(c.file == Folder ? "MRUFolders.xml" : "FormPosn.xml");
+        const auto remember = [&](int n) {
+            if (c.file == Folder)
+                modUtilForm::SaveMRUFolder("frmExport/Kml", "/home/eng/kml" + std::to_string(n));
+            else
+                modUtilForm::SaveScrnPosn("frmMain", 40 + n, 30, 800, 600);
+        };
+        remember(1);
+        const QByteArray old = FileTools::ReadFile(file);
+        const KilledWrite killed = KillWriterAtItsRename(file, [&] { remember(2); });
+        if (killed == KilledWrite::NoTrace)
+            GTEST_SKIP() << "strace cannot trace a process here";
+        ASSERT_EQ(killed, KilledWrite::Killed) << "the write never came to put the file in place";
+        EXPECT_TRUE(FileTools::ReadFile(file) == old);
+        EXPECT_EQ(FileTools::TemporariesOf(file).size(), 1);
+        remember(3);
+        EXPECT_TRUE(FileTools::TemporariesOf(file).isEmpty()) << FileTools::TemporariesOf(file).join(' ').toStdString();
+        if (c.file == Folder) {
+            EXPECT_EQ(modUtilForm::GetMRUFolder("frmExport/Kml"), "/home/eng/kml3");
+        } else {
+            long top = 0, left = 0, width = 0, height = 0;
+            modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
+            EXPECT_EQ(top, 43);
+        }
+        EXPECT_TRUE(boxes->asked().empty());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
@@ -273,6 +274,114 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
             QFile::remove(path);
         }
     }
+}
+
+// Each of the exports over an older export by a program killed (SIGKILL)
+// in the middle of the write, held by strace at the rename that would put the
+// finished export in place: the older file is left whole, the killed write's
+// temporary beside it, and the next export of that file removes it and is
+// whole.
+TEST_F(ExportDataTest, AnExportKilledMidWriteLeavesTheOldFileAndItsTemporaryGoesAtTheNextExport)
+{
+    Globals().gProgramMode = ModeFM;
+    MapState().joblat = 40.0;
+    MapState().joblon = -75.0;
+    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
+    {
+        db::Database d(Globals().gZipDBPath);
+        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
+        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
+    }
+    const struct {
+        const char* what;
+        int option;
+        const char* file;
+        const char* holds;   // a piece of the new export
+    } exports[] = {{"the details CSV", 0, "details.csv", "WFMX-FM"},
+                   {"lat/lon pairs", 4, "pairs.csv", "40."},
+                   {"KML", 5, "contour.kml", "<kml"},
+                   {"ZIP-code centroids", 10, "zips.txt", "19380"}};
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        const QString path = dir.path() + "/out/" + e.file;
+        const QByteArray old = "an older export the user keeps\r\n";
+        FileTools::WriteFileAtomic(path, old);
+        const auto exportOnce = [&] {
+            dialogs->Queue(path);
+            frmExportData f;
+            f.optExport[e.option]->setChecked(true);
+            f.OKButton_Click();
+        };
+        const KilledWrite killed = KillWriterAtItsRename(path, exportOnce);
+        if (killed == KilledWrite::NoTrace)
+            GTEST_SKIP() << "strace cannot trace a process here";
+        ASSERT_EQ(killed, KilledWrite::Killed) << "the export never came to put its file in place";
+        EXPECT_TRUE(ReadExportData(path) == old) << ReadExportData(path).left(200).toStdString();
+        const QStringList left = FileTools::TemporariesOf(path);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(ReadExportData(left[0]).contains(e.holds)) << "the killed export was not yet written whole";
+
+        boxes->Clear();
+        exportOnce();
+        EXPECT_TRUE(ReadExportData(path).contains(e.holds)) << ReadExportData(path).left(200).toStdString();
+        EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(),
+                  QDir(dir.path() + "/out").entryList(QDir::Files).join(" | ").toStdString());
+        EXPECT_TRUE(FileTools::TemporariesOf(path).isEmpty()) << FileTools::TemporariesOf(path).join(' ').toStdString();
+        EXPECT_TRUE(boxes->asked().empty()) << boxes->asked()[0].text.toStdString();
+    }
+}
+
+// Two programs export the details of two contours to one file at once (each
+// in a process of its own, both held by strace at the rename of their
+// finished export, with both temporaries beside the file): the file is
+// afterwards the one export or the other, whole, and nothing is left beside it.
+TEST_F(ExportDataTest, TwoProgramsExportingToOneFileAtOnceLeaveOneWholeExport)
+{
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    const QString path = dir.path() + "/out/details.csv";
+    FileTools::WriteFileAtomic(path, QByteArray("an older export the user keeps\r\n"));
+    const auto exportOf = [&](const char* call, std::int32_t facility) {
+        return [=, this] {
+            Source s = FullSource();
+            s.fmContour = [=] {
+                FMContourInfo r = FmRecord(360);
+                r.ID = MakeContourID(QString::fromLatin1(call), facility);
+                return std::optional<FMContourInfo>(r);
+            };
+            SetSource(s);
+            dialogs->Queue(path);
+            frmExportData f;
+            f.optExport[0]->setChecked(true);
+            f.OKButton_Click();
+        };
+    };
+    const TwoWrites w = TwoWritersAtOnce(path, exportOf("WAAA-FM", 1111111), exportOf("WBBB-FM", 2222222));
+    if (!w.traced)
+        GTEST_SKIP() << "strace cannot trace a process here";
+    EXPECT_TRUE(w.together) << "the two exports were never held at once";
+    EXPECT_TRUE(w.ended);
+    const QByteArray after = ReadExportData(path);
+    EXPECT_NE(after.contains("WAAA-FM"), after.contains("WBBB-FM")) << after.left(300).toStdString();
+    // Whole: as the export alone writes it.
+    const QString alone = dir.path() + "/alone.csv";
+    {
+        Source s = FullSource();
+        const bool first = after.contains("WAAA-FM");
+        s.fmContour = [=] {
+            FMContourInfo r = FmRecord(360);
+            r.ID = first ? MakeContourID(QStringLiteral("WAAA-FM"), 1111111) : MakeContourID(QStringLiteral("WBBB-FM"), 2222222);
+            return std::optional<FMContourInfo>(r);
+        };
+        SetSource(s);
+        dialogs->Queue(alone);
+        frmExportData f;
+        f.optExport[0]->setChecked(true);
+        f.OKButton_Click();
+    }
+    EXPECT_TRUE(after == ReadExportData(alone));
+    EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "details.csv");
 }
 
 TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)

@@ -1,0 +1,208 @@
+// A writer killed (SIGKILL) in the middle of a write, as a crash or the OOM killer ends a program:
+// the write runs in a process of its own (a fork of this one), which strace holds at the rename
+// that would put its finished temporary in place over the target, and which is killed there. What
+// the write left is then as the next run of the program finds it. Every rename of the writer is
+// held a moment (strace's -P does not match a rename by the name it renames to); the one that
+// counts is told by the name it renames to, read from the held process's memory.
+#pragma once
+
+#include "tests/testmain/FailingCalls.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+enum class KilledWrite {
+    Killed,         // killed while held at the rename onto the target
+    NoTrace,        // strace cannot trace a process here: the caller skips
+    NeverReached,   // the writer ended, or never came to that rename within the bound
+};
+
+namespace killedwriter {
+
+// The name a process held in a rename of any kind renames to ("" when it is in none), read from
+// its system call's arguments as /proc shows them and its memory.
+inline std::string RenamingTo(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    if (!std::getline(in, line))
+        return {};
+    std::istringstream fields(line);
+    long number = -1;
+    fields >> number;
+    unsigned long long args[6] = {};
+    for (auto& a : args) {
+        std::string hex;
+        if (!(fields >> hex))
+            return {};
+        a = std::stoull(hex, nullptr, 16);
+    }
+    unsigned long long to = 0;
+    if (number == SYS_rename)
+        to = args[1];
+    else if (number == SYS_renameat || number == SYS_renameat2)
+        to = args[3];
+    else
+        return {};
+    const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0)
+        return {};
+    char buffer[4096] = {};
+    const ssize_t n = ::pread(mem, buffer, sizeof buffer - 1, static_cast<off_t>(to));
+    ::close(mem);
+    return n > 0 ? std::string(buffer) : std::string();
+}
+
+}  // namespace killedwriter
+
+// Kills a running process (SIGKILL) once it is held at its rename onto the target, every rename
+// it makes held a moment meanwhile (`begin`, called once strace holds it, starts the write).
+inline KilledWrite KillAtTheRenameOnto(pid_t pid, const QString& target, const std::function<bool()>& begin)
+{
+    const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+    KilledWrite result = KilledWrite::NeverReached;
+    // Each rename held 5 s: time enough to be seen on a loaded machine; other files' renames go
+    // on after it.
+    FailingCalls held(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                      QStringLiteral("1+"), pid);
+    if (!held.attached())
+        return KilledWrite::NoTrace;
+    if (begin()) {
+        // Looked at every 5 ms, for 120 s at most.
+        for (int i = 0; i < 24000 && result != KilledWrite::Killed; ++i) {
+            if (killedwriter::RenamingTo(pid) == onto) {
+                ::kill(pid, SIGKILL);
+                result = KilledWrite::Killed;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    if (result != KilledWrite::Killed)
+        ::kill(pid, SIGKILL);
+    held.Stop();   // the end of a traced process reaches its parent once strace lets go
+    return result;
+}
+
+// The write run in a process of its own (a fork of this one), killed at its rename onto the target.
+inline KilledWrite KillWriterAtItsRename(const QString& target, const std::function<void()>& write)
+{
+    int go[2];
+    if (::pipe(go) != 0)
+        return KilledWrite::NeverReached;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return KilledWrite::NeverReached;
+    if (child == 0) {
+        ::close(go[1]);
+        char c = 0;
+        if (::read(go[0], &c, 1) == 1)
+            write();
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    const KilledWrite result = KillAtTheRenameOnto(child, target, [&] { return ::write(go[1], "w", 1) == 1; });
+    ::close(go[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
+
+// Two writers of one file at once, as two programs exporting to the same name: each runs in a
+// process of its own (a fork of this one), every rename of theirs held a moment, so that both
+// are held at their renames onto the target together, each with its finished temporary beside
+// it. The result: whether both were seen held there at once, and whether both then ended of
+// themselves.
+struct TwoWrites {
+    bool traced = true;   // false where strace cannot trace a process here: the caller skips
+    bool together = false;
+    bool ended = false;
+};
+
+inline TwoWrites TwoWritersAtOnce(const QString& target, const std::function<void()>& first,
+                                  const std::function<void()>& second)
+{
+    const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+    TwoWrites result;
+    int go[2];
+    if (::pipe(go) != 0)
+        return result;
+    pid_t writers[2] = {-1, -1};
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        if (writers[w] == 0) {
+            ::close(go[1]);
+            char c = 0;
+            if (::read(go[0], &c, 1) == 1)
+                (w == 0 ? first : second)();
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    {
+        // Each rename held 5 s: the two writers do the same work, so the second comes to its
+        // rename onto the target while the first is held there.
+        FailingCalls a(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                       QStringLiteral("1+"), writers[0]);
+        FailingCalls b(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                       QStringLiteral("1+"), writers[1]);
+        result.traced = a.attached() && b.attached();
+        if (result.traced && ::write(go[1], "ww", 2) == 2) {
+            // Looked at every 5 ms, for 120 s at most.
+            for (int i = 0; i < 24000 && !result.together; ++i) {
+                result.together = killedwriter::RenamingTo(writers[0]) == onto &&
+                                  killedwriter::RenamingTo(writers[1]) == onto;
+                if (!result.together)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        // Both ended (looked at every 10 ms, 120 s at most) before strace goes: a traced
+        // process's end reaches its parent once strace lets go.
+        for (int i = 0; i < 12000; ++i) {
+            const bool gone = [&] {
+                for (const pid_t w : writers) {
+                    std::ifstream stat("/proc/" + std::to_string(w) + "/stat");
+                    std::string line;
+                    std::getline(stat, line);
+                    const std::size_t close = line.rfind(')');
+                    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z')
+                        return false;
+                }
+                return true;
+            }();
+            if (gone)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::close(go[1]);
+    result.ended = true;
+    for (const pid_t w : writers) {
+        int status = 0;
+        bool gone = false;
+        for (int i = 0; i < 3000 && !gone; ++i) {
+            gone = ::waitpid(w, &status, WNOHANG) == w;
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone) {
+            ::kill(w, SIGKILL);
+            ::waitpid(w, &status, 0);
+        }
+        result.ended = result.ended && gone && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return result;
+}
