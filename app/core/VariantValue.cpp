@@ -1,6 +1,6 @@
 #include "app/core/VariantValue.h"
 
-#include "app/core/BasicVal.h"
+#include "platform/tools/TextNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,17 +32,23 @@ std::string VariantValue::toText() const
     return std::visit(Visitor{}, v_);
 }
 
-double VariantValue::toDouble() const
+std::optional<double> VariantValue::Number() const
 {
     struct Visitor {
-        double operator()(std::monostate) const { return 0.0; }
-        double operator()(const std::string& s) const { return Val(s); }
-        double operator()(std::int16_t v) const { return v; }
-        double operator()(std::int32_t v) const { return v; }
-        double operator()(float v) const { return v; }
-        double operator()(double v) const { return v; }
+        std::optional<double> operator()(std::monostate) const { return 0.0; }
+        std::optional<double> operator()(const std::string& s) const
+        {
+            const textnumber::Reading r = textnumber::Read(s);
+            if (r.ok())
+                return r.value;
+            return std::nullopt;
+        }
+        std::optional<double> operator()(std::int16_t v) const { return v; }
+        std::optional<double> operator()(std::int32_t v) const { return v; }
+        std::optional<double> operator()(float v) const { return v; }
+        std::optional<double> operator()(double v) const { return v; }
         // BASIC's True is -1.
-        double operator()(bool v) const { return v ? -1.0 : 0.0; }
+        std::optional<double> operator()(bool v) const { return v ? -1.0 : 0.0; }
     };
     return std::visit(Visitor{}, v_);
 }

@@ -6,11 +6,14 @@
 // different kinds of value and reads back as the kind it needs.
 //
 // Conversions follow the usual BASIC-style rules the data was written with:
-// numbers to whole numbers round half to even; text to a number is read by
-// Val (app/core/BasicVal.h: "12 px" gives 12, "abc" gives 0); empty gives 0
-// or "".
+// numbers to whole numbers round half to even; empty gives 0 or "". A text
+// is a number only when the whole of it is one (textnumber::Read: "12", " 12 ",
+// "+12", "1.5e3"); a text such as "12 px", "2OOO" or "1,5" holds no number, and
+// is not taken for the number it begins with: Number() says so, and the
+// conversions below give 0 for it, as for "abc".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -36,10 +39,14 @@ public:
     // Text form: integers in decimal, single/double in the shortest form that
     // reads back the same value, Booleans as "True"/"False", empty as "".
     std::string toText() const;
-    // 32-bit whole number (half to even); text through its leading numeric
-    // part; out-of-range values are clamped to the 32-bit range.
+    // The number held: a number kind as it is, a Boolean as -1 or 0, empty as
+    // 0, a text only when the whole of it is one number; nullopt for any other
+    // text, so that the caller gives the value its own meaning of "none".
+    std::optional<double> Number() const;
+    // 32-bit whole number (half to even) of Number(), 0 for a text that holds
+    // none; out-of-range values are clamped to the 32-bit range.
     std::int32_t toInt32() const;
-    double toDouble() const;
+    double toDouble() const { return Number().value_or(0.0); }
     float toSingle() const { return static_cast<float>(toDouble()); }
     bool toBool() const { return toDouble() != 0.0; }
 

@@ -1,10 +1,10 @@
 #include "app/database/NewJobLogic.h"
 
 #include "app/allocation/modPanelState.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QFileInfo>
 
@@ -23,8 +23,11 @@ QString RecenterName(const QString& jobFilePath, bool* hundred)
     if (at < 0)
         return base + QStringLiteral("_Recenter01");
     const QString rest = base.mid(at + tag.size());
-    // A counter beyond any real count is held to a whole number that fits.
-    const double value = std::clamp(Val(rest), -1.0e6, 1.0e6);
+    // The counter is the whole rest of the name read as one number; a rest that is none
+    // ("12abc", "2OOO", "1,5") counts as no counter, not as the number it begins with. A
+    // counter beyond any real count is held to a whole number that fits.
+    const textnumber::Reading read = textnumber::Read(rest.toStdString());
+    const double value = read.ok() ? std::clamp(read.value, -1.0e6, 1.0e6) : 0.0;
     const int counter = static_cast<int>(std::nearbyint(value)) + 1;
     if (counter == 100 && hundred)
         *hundred = true;

@@ -1,5 +1,6 @@
 #include "app/dbeditor/frmSrchBasicAM.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/modDbState.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -38,24 +39,8 @@ const HoursEntry kHours[] = {{"Critical", "C", false},           {"Daytime", "D"
                              {"Presunrise", "P", false},          {"Nighttime", "N", true},
                              {"Undefined", "[^CDRUPN]", false}};
 
-// The leading number of a text, 0 when it begins with none.
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    const int n = static_cast<int>(t.size());
-    if (end < n && (t[end] == QLatin1Char('+') || t[end] == QLatin1Char('-')))
-        ++end;
-    while (end < n && (t[end].isDigit() || t[end] == QLatin1Char('.')))
-        ++end;
-    for (int len = end; len > 0; --len) {
-        bool ok = false;
-        const double v = t.left(len).toDouble(&ok);
-        if (ok && std::isfinite(v))
-            return v;
-    }
-    return 0.0;
-}
+// The distance box's caption as its refusal names it.
+const QString kRangeBoxName = QStringLiteral("Distance from Reference Point (km)");
 
 bool ReadsAsNumber(const QString& text, double* value = nullptr)
 {
@@ -152,6 +137,7 @@ frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
         auto* r = new QHBoxLayout;
         tbxRange = new QLineEdit(QStringLiteral("1"), frByLoc);
         tbxRange->setAlignment(Qt::AlignCenter);
+        numberbox::Declare(tbxRange, kRangeBoxName, kSearchDistance_km);
         r->addWidget(tbxRange);
         r->addWidget(new QLabel(QStringLiteral("km"), frByLoc));
         v->addLayout(r);
@@ -345,8 +331,9 @@ void frmSrchBasicAM::SearchClicked()
     }
     cmdButton[0]->setEnabled(false);
     QApplication::processEvents();
-    Simple_AMSearch();
-    hide();
+    const bool taken = Simple_AMSearch();
+    if (taken)
+        hide();
     cmdButton[0]->setEnabled(true);
 }
 
@@ -356,22 +343,25 @@ void frmSrchBasicAM::EnterPressed()
         MsgBox(QStringLiteral("No Op Hour Selected"), vbOKOnly, QString());
         return;
     }
-    if (IsAMDataPresent()) {
-        Simple_AMSearch();
+    if (IsAMDataPresent() && Simple_AMSearch())
         hide();
-    }
 }
 
-void frmSrchBasicAM::Simple_AMSearch()
+bool frmSrchBasicAM::Simple_AMSearch()
 {
     if (!IsAMDataPresent())
-        return;
+        return true;
     AMSearchRequest r;
     r.databasePath = DbState().gAMWorkDBPath;
     r.columns = ColumnList(ColumnsHook() ? ColumnsHook()() : std::vector<std::pair<QString, QString>>{});
     if (searchMode_ == 0) {
         r.kind = AMSearchRequest::ByLocation;
-        r.range_km = LeadingNumber(tbxRange->text());
+        // Read whole, as the distance typed or refused by the box's name with the window
+        // left open: "25 km" or "-5" is no distance to search within.
+        const std::optional<double> range = numberbox::Read(tbxRange, kRangeBoxName, kSearchDistance_km);
+        if (!range)
+            return false;
+        r.range_km = *range;
         r.lat = QVXLatLon1->LatDDeg();
         r.lon = QVXLatLon1->LonDDeg();
     } else if (searchMode_ == 1) {
@@ -397,6 +387,7 @@ void frmSrchBasicAM::Simple_AMSearch()
         ResultsHook()(r);
     else
         MsgBox(QStringLiteral("The AM search results window is not part of this program."), vbOKOnly, QString());
+    return true;
 }
 
 bool frmSrchBasicAM::eventFilter(QObject* watched, QEvent* event)

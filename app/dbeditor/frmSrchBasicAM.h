@@ -5,6 +5,8 @@
 // hands the pieces of the search to the AM results window; it opens no
 // database itself, it only checks that the AM database file exists.
 
+#include "platform/tools/Range.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -33,6 +35,10 @@ struct AMSearchRequest {
     QString owner, callSign, city, state;  // trimmed, apostrophes doubled
     float freq_kHz = 0;     // 0: no test on the frequency
 };
+
+// The distances the search by location takes from its reference point, in km: the point
+// itself (0) up to half the earth's circumference, beyond which every place lies nearer.
+inline constexpr valuerange::Range kSearchDistance_km{0, 20038};
 
 class frmSrchBasicAM : public QDialog {
     Q_OBJECT
@@ -83,7 +89,8 @@ private:
     void SearchClicked();
     void EnterPressed();
     bool NoHoursSelected() const;
-    void Simple_AMSearch();
+    // False when a box is refused (told by its name): the window stays for it to be mended.
+    bool Simple_AMSearch();
 
     int searchMode_ = 2;
     bool locationSet_ = false;

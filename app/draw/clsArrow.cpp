@@ -20,22 +20,12 @@ std::int32_t RoundHalfEven32(double v)
 void clsArrow::SetDrawStyle(const VariantValue& style)
 {
     try {
-        double v = 0.0;
-        if (style.isText()) {
-            const std::string& s = std::get<std::string>(style.storage());
-            std::size_t used = 0;
-            try {
-                v = std::stod(s, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            while (used < s.size() && (s[used] == ' ' || s[used] == '\t'))
-                ++used;
-            if (used == 0 || used != s.size())
-                throw ErrObject(13, "Type mismatch", "clsArrow");
-        } else {
-            v = style.toDouble();
-        }
+        // A text is taken only when the whole of it is one number, with a decimal point
+        // whatever the desktop's language; any other text is a type mismatch.
+        const std::optional<double> n = style.Number();
+        if (!n)
+            throw ErrObject(13, "Type mismatch", "clsArrow");
+        const double v = *n;
         drawStyle_ = RoundHalfEven32(v);
     } catch (const std::exception& e) {
         bool ask = true;

@@ -108,7 +108,10 @@ std::int32_t SettingInt(const char* key, const QString& def)
 {
     const QString text = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
                                                               QString::fromLatin1(key), def);
-    return VariantValue(text.toStdString()).toInt32();
+    // A stored value that is not one whole number ("2px") is not the number its head reads
+    // as: the default is.
+    const VariantValue stored(text.toStdString());
+    return (stored.Number() ? stored : VariantValue(def.toStdString())).toInt32();
 }
 
 void DefaultColourAndWeight(std::int32_t& colour, std::int32_t& weight)

@@ -69,6 +69,11 @@ std::vector<QByteArray> PolygonSeeds()
         for (int i = 0; i < n; ++i)
             p.AddPoint(static_cast<float>(i), static_cast<float>(i * i % 7));
         p.Name = VariantValue(std::string("Area ") + std::to_string(n));
+        // A colour and a weight written as texts, as older files hold them.
+        if (n == 5) {
+            p.DrawColor = VariantValue(std::string("16711680"));
+            p.DrawWeight = VariantValue(std::string(" 2 "));
+        }
         records.push_back(modPolygon::CreateStructFromPolygon(p));
         modPolygon::PutPolysInFile(records, path, n == 5);
         out.push_back(fuzz::FileBytes(path));
@@ -108,7 +113,12 @@ ORBALYX_FUZZ_TARGET({"lines",
 ORBALYX_FUZZ_TARGET({"polygroups",
                      [](const QByteArray& b) {
                          const QString path = fuzz::ScratchFile(QStringLiteral("in.pgr"), b);
-                         for (const auto& r : modPolygon::GetPolysFromFile(path))
-                             (void)modPolygon::CreatePolygonFromStruct(r);
+                         for (const auto& r : modPolygon::GetPolysFromFile(path)) {
+                             const auto polygon = modPolygon::CreatePolygonFromStruct(r);
+                             // The colour and weight as the map draws them: a text field of
+                             // any bytes is read whole or as none.
+                             (void)polygon->DrawColor.toInt32();
+                             (void)polygon->DrawWeight.toInt32();
+                         }
                      },
                      PolygonSeeds, 6000});

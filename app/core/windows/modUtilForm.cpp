@@ -113,7 +113,26 @@ void GetScrnPosn(const std::string& formName, long& top, long& left, long& width
         XmlStore store(UserFile(kFormPosnFile));
         step = 2;
         const QString value = store.GetValue(PosnKey(formName)).trimmed();
-        if (value.isEmpty()) {
+        long v[4] = {0, 0, 0, 0};
+        bool stored = !value.isEmpty();
+        if (stored) {
+            step = 3;
+            const QStringList parts = value.split(QLatin1Char(','));
+            if (parts.size() < 4)
+                throw ErrObject(9, "Subscript out of range", "modUtilForm.GetScrnPosn");
+            // The file is plain text that users edit: each field is one whole
+            // number of twips, blanks round it taken, rounded half to even. A
+            // place with a field that is no number ("120px", "abc") is not the
+            // window's place: the window opens where it opens with none stored,
+            // never at the number a field begins with.
+            for (int i = 0; i < 4 && stored; ++i) {
+                const std::optional<double> n = VariantValue(parts[i].toStdString()).Number();
+                stored = n.has_value();
+                if (stored)
+                    v[i] = VariantValue(*n).toInt32();
+            }
+        }
+        if (!stored) {
             long sw = 0, sh = 0;
             ScreenSizeTwips(sw, sh);
             width = std::lround(sw * 0.75);
@@ -122,16 +141,6 @@ void GetScrnPosn(const std::string& formName, long& top, long& left, long& width
             top = (sh - height) / 2;
             return;
         }
-        step = 3;
-        const QStringList parts = value.split(QLatin1Char(','));
-        if (parts.size() < 4)
-            throw ErrObject(9, "Subscript out of range", "modUtilForm.GetScrnPosn");
-        // The file is plain text that users edit: each field is the number
-        // at its start ("120px" gives 120, a field without one gives 0),
-        // rounded half to even; only a missing field is an error.
-        long v[4] = {0, 0, 0, 0};
-        for (int i = 0; i < 4; ++i)
-            v[i] = VariantValue(parts[i].toStdString()).toInt32();
         left = v[0];
         top = v[1];
         width = v[2];

@@ -1,6 +1,5 @@
 #include "app/draw/windows/frmLabel.h"
 
-#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -45,7 +44,10 @@ void SaveSetting(const char* section, const char* key, const QString& value)
 
 std::int32_t ColourSetting(const char* key, const char* def)
 {
-    return VariantValue(Setting("Colors", key, QString::fromLatin1(def)).toStdString()).toInt32();
+    // A stored colour that is not one whole number ("255abc") is not the colour its head
+    // reads as: the default is.
+    const VariantValue stored(Setting("Colors", key, QString::fromLatin1(def)).toStdString());
+    return (stored.Number() ? stored : VariantValue(def)).toInt32();
 }
 
 // A box's text read whole as one number (textnumber::Read: "5abc" is none).
@@ -334,9 +336,15 @@ void frmLabel::ShowFontCaptions()
 void frmLabel::SetLabel(const QString& key)
 {
     try {
+        // A key no label has is read as a position only when the whole of it is one whole
+        // number a position holds (16-bit, as GetArrowIndex counts): "2OOO" is no position 2,
+        // and a key that is none shows the first label, as the position 0 does.
         int p = modArrows::GetArrowIndex(&gMapLabels(), key);
-        if (p == 0)
-            p = static_cast<int>(Val(key));
+        if (p == 0) {
+            const textnumber::Reading r = textnumber::Read(key.toStdString());
+            if (r.ok() && r.value >= 0 && r.value <= 32767 && r.value == std::trunc(r.value))
+                p = static_cast<int>(r.value);
+        }
         SetLabelAt(p);
     } catch (const std::exception& e) {
         Trap("SetLabel", true, e);

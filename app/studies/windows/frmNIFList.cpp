@@ -41,7 +41,7 @@
 namespace {
 
 constexpr int kNIFListColumns = 13;
-const char* const kNIFListWidths[10] = {"1200", "900", "700", "700", "550", "550", "550", "550", "550", "1000"};
+constexpr long long kNIFListWidths[10] = {1200, 900, 700, 700, 550, 550, 550, 550, 550, 1000};  // twips
 
 void NIFListTrap(const char* procedure)
 {
@@ -53,20 +53,13 @@ void NIFListTrap(const char* procedure)
 int NIFListPx(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
 long NIFListTw(int px) { return std::lround(px * modUtilForm::TwipsPerPixelX()); }
 
-// The leading number of a text (0 when it does not start with one).
-double LeadingNumber(const QString& text)
+// A stored column width in twips: one whole number up to a hundred inches (a width past any
+// screen is a damaged file). Any other text ("1200px", "9OO") is not taken for the number it
+// begins with: the column keeps its own width, and the settings log names the key once.
+long long NIFListStoredWidth(int column)
 {
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && t[n] == QLatin1Char('-'))))
-        ++n;
-    for (; n > 0; --n) {
-        bool ok = false;
-        const double v = t.left(n).toDouble(&ok);
-        if (ok)
-            return v;
-    }
-    return 0;
+    return SettingInt(Globals().AppTitle, QStringLiteral("AMNIF"), QStringLiteral("CWfSL%1").arg(column),
+                      kNIFListWidths[column], 0, 144000);
 }
 
 }  // namespace
@@ -131,9 +124,7 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
             MSFlexGrid1->setColumnWidth(c, NIFListPx(400));
         for (int k = 0; k < 10; ++k)
             MSFlexGrid1->setColumnWidth(
-                k + 3, NIFListPx(LeadingNumber(Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMNIF"),
-                                                              QStringLiteral("CWfSL%1").arg(k),
-                                                              QString::fromLatin1(kNIFListWidths[k])))));
+                k + 3, NIFListPx(static_cast<double>(NIFListStoredWidth(k))));
         // The stored widths are those of another desktop's font: no column
         // is left narrower than its caption.
         gridcolumns::FitColumnsToContent(*MSFlexGrid1);
@@ -386,7 +377,8 @@ std::optional<QString> frmNIFList::MakeAll()
     sums.rss50 = calc_->RSS50();
     sums.rss25 = calc_->RSS25();
     sums.rss0 = calc_->RSS0();
-    WriteNIFSummarySheet(summary, txtLat->value(), txtLon->value(), LeadingNumber(tbxFreq->text()), sums, stations_);
+    // The frequency the list was calculated for (the box is read whole at Calculate).
+    WriteNIFSummarySheet(summary, txtLat->value(), txtLon->value(), calc_->FkHz(), sums, stations_);
     // The reference site's calculation is put back when the run ends, so the
     // window never shows one site's list under another site's head and sums.
     struct Restore {
@@ -509,6 +501,11 @@ void frmNIFList::cmdSave_Click()
 {
     if (running_)
         return;
+    // The sheet states the frequency typed: read whole, or refused by the box's name before
+    // a file is asked for.
+    const std::optional<double> freq = numberbox::Read(tbxFreq);
+    if (!freq)
+        return;
     const QString path = BookFileName(true);
     if (path.isEmpty())
         return;
@@ -521,8 +518,7 @@ void frmNIFList::cmdSave_Click()
             sums.rss25 = calc_->RSS25();
             sums.rss0 = calc_->RSS0();
         }
-        WriteNIFSummarySheet(to.sheet, txtLat->value(), txtLon->value(),
-                             LeadingNumber(tbxFreq->text()), sums, stations_);
+        WriteNIFSummarySheet(to.sheet, txtLat->value(), txtLon->value(), *freq, sums, stations_);
     } catch (...) {
         NIFListTrap("SaveToBookFile");
     }

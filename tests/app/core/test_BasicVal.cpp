@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include <limits>
 
 // What Basic's Val gives for each text (Visual Basic language reference: Val
@@ -109,9 +112,30 @@ TEST(BasicVal, NonAsciiTextEndsTheNumber)
     EXPECT_DOUBLE_EQ(Val(QStringLiteral("\u00bd")), 0);
 }
 
-TEST(BasicVal, VariantTextReadsTheSameWay)
+// A text in a drawing's field is a number only when the whole of it is one: its head is not
+// taken ("12 px" was 12), and the conversions give 0 for it as for "abc".
+TEST(BasicVal, VariantTextIsANumberOnlyWhenWholly)
 {
-    EXPECT_DOUBLE_EQ(VariantValue("1e3").toDouble(), 1000);
-    EXPECT_DOUBLE_EQ(VariantValue("0x10").toDouble(), 0);
-    EXPECT_EQ(VariantValue("12 px").toInt32(), 12);
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+        std::int32_t whole;
+    };
+    const Case cases[] = {
+        {"1e3", 1000, 1000},     {"0x10", std::nullopt, 0}, {"12 px", std::nullopt, 0},
+        {"12abc", std::nullopt, 0}, {"2OOO", std::nullopt, 0},  {"+95", 95, 95},
+        {" \t95", 95, 95},      {"1e-400", std::nullopt, 0}, {"1,5", std::nullopt, 0},
+        {"", std::nullopt, 0},   {"-2.5", -2.5, -2},        {" 16711680 ", 16711680, 16711680},
+        {"1e400", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const VariantValue v(c.text);
+        EXPECT_EQ(v.Number(), c.number) << '"' << c.text << '"';
+        EXPECT_EQ(v.toInt32(), c.whole) << '"' << c.text << '"';
+        EXPECT_DOUBLE_EQ(v.toDouble(), c.number.value_or(0.0)) << '"' << c.text << '"';
+    }
+    // The number kinds and empty keep their readings.
+    EXPECT_EQ(VariantValue().Number(), 0.0);
+    EXPECT_EQ(VariantValue(true).Number(), -1.0);
+    EXPECT_EQ(VariantValue(std::int16_t{7}).Number(), 7.0);
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,7 +121,13 @@ TEST(frmSrchBasicAM, LocationNeedsAChangeAndFacilityIdsGoInAsNumbers)
     w.QVXLatLon1->setLatDDeg(40.0);
     emit w.QVXLatLon1->LatChange();
     EXPECT_TRUE(w.cmdButton[2]->isEnabled());
+    // A distance that is no number is refused by the box's name (it was searched as 0).
     w.tbxRange->setText(QStringLiteral("x5"));
+    w.cmdButton[2]->click();
+    EXPECT_TRUE(f.asked.empty());
+    ASSERT_EQ(f.box->asked().size(), 1u);
+    EXPECT_TRUE(f.box->asked()[0].text.startsWith(QStringLiteral("Distance from Reference Point (km) \"x5\"")));
+    w.tbxRange->setText(QStringLiteral("0"));
     w.cmdButton[2]->click();
     ASSERT_EQ(f.asked.size(), 1u);
     EXPECT_EQ(f.asked[0].kind, AMSearchRequest::ByLocation);
@@ -144,6 +151,54 @@ TEST(frmSrchBasicAM, LocationNeedsAChangeAndFacilityIdsGoInAsNumbers)
               QStringLiteral("SELECT DISTINCT facility_id FROM application WHERE facility_id = 4321"));
     EXPECT_EQ(f.asked[1].hoursFilter, QString());
     EXPECT_EQ(f.asked[1].range_km, 0.0);
+}
+
+// The distance typed in the search by location is read whole at Search (the button or Enter):
+// a text that is not one distance is refused by the box's name under the window's title, the
+// box gets the focus with its text, nothing is searched and the window stays; it was taken for
+// the number it begins with ("12abc" as 12, "2OOO" as 2, "1,5" as 1, "" as 0).
+TEST(frmSrchBasicAM, ADistanceThatIsNotOneNumberIsRefusedByTheBoxsNameAtSearch)
+{
+    struct Case {
+        const char* typed;
+        double km;  // < 0: refused
+    };
+    const Case cases[] = {{"12abc", -1}, {"2OOO", -1}, {"+95", 95},  {" \t95", 95}, {"1e-400", -1},
+                          {"1,5", -1},   {"", -1},     {"-5", -1},   {"2.5", 2.5},   {"20039", -1}};
+    for (const bool byEnter : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byEnter ? " (Enter)" : " (Search)"));
+            Fixture f;
+            frmSrchBasicAM w;
+            w.show();
+            w.optPick[0]->click();
+            w.QVXLatLon1->setLatDDeg(41.5);
+            emit w.QVXLatLon1->LatChange();
+            w.tbxRange->setText(QString::fromLatin1(c.typed));
+            if (byEnter)
+                Key(w.cmdButton[2], Qt::Key_Return, QStringLiteral("\r"));  // Enter on the window
+            else
+                w.cmdButton[2]->click();
+            if (c.km >= 0) {
+                ASSERT_EQ(f.asked.size(), 1u);
+                EXPECT_EQ(f.asked[0].range_km, c.km);
+                EXPECT_TRUE(f.box->asked().empty());
+                EXPECT_FALSE(w.isVisible());
+                continue;
+            }
+            EXPECT_TRUE(f.asked.empty());
+            ASSERT_EQ(f.box->asked().size(), 1u);
+            const QString said = f.box->asked()[0].text;
+            if (QString::fromLatin1(c.typed) == QLatin1String("1,5"))
+                EXPECT_TRUE(said.contains(QStringLiteral("decimal point"))) << said.toStdString();
+            else
+                EXPECT_TRUE(said.startsWith(QStringLiteral("Distance from Reference Point (km)"))) << said.toStdString();
+            EXPECT_EQ(f.box->asked()[0].title, w.windowTitle());
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.tbxRange->text(), QString::fromLatin1(c.typed));
+            EXPECT_TRUE(w.cmdButton[0]->isEnabled());
+        }
+    }
 }
 
 TEST(frmSrchBasicAM, NoDatabaseAndKeyFilters)

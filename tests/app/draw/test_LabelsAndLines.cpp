@@ -375,4 +375,18 @@ TEST_F(LabelsAndLines, DrawStyleRefusesTextThatIsNoNumber)
     a.SetDrawStyle(VariantValue(std::string("dash")));
     EXPECT_EQ(a.DrawStyle(), 2);
     EXPECT_NE(ErrorLog().find("clsArrow:Let DrawStyle:"), std::string::npos);
+
+    // A text is the style only when the whole of it is one number, with a decimal point under
+    // any desktop language ("3.5" was refused under a decimal-comma one, "0x3" taken as 3).
+    struct Case {
+        const char* text;
+        int style;  // 1: refused, the style before kept
+    };
+    const Case cases[] = {{"12abc", 1}, {"2OOO", 1}, {"+3", 3},  {" \t3", 3}, {"1e-400", 1}, {"1,5", 1},
+                          {"", 1},      {"0x3", 1},  {"3.5", 4}, {"4 ", 4},    {"inf", 1}};
+    for (const Case& c : cases) {
+        a.SetDrawStyle(VariantValue(std::int16_t{1}));
+        a.SetDrawStyle(VariantValue(std::string(c.text)));
+        EXPECT_EQ(a.DrawStyle(), c.style) << '"' << c.text << '"';
+    }
 }

@@ -257,6 +257,49 @@ TEST_F(PolygonFile, ReadsAHandBuiltFile)
     EXPECT_FLOAT_EQ(p.Point(2, 3), -6.75f);
 }
 
+// A group file whose colour and line weight were written as texts: each is a number only when
+// the whole text is one, as it always read; a text that is no number is drawn as none (colour 0,
+// the thinnest line), never as the number it begins with ("255abc" was red 255, "3px" weight 3).
+// The file opens whole either way, its texts kept as they were written.
+TEST_F(PolygonFile, AColourOrWeightWrittenAsATextIsANumberOnlyWhenWhollyOne)
+{
+    struct Case {
+        const char* colour;
+        const char* weight;
+        std::int32_t colourDrawn, weightDrawn;
+    };
+    const Case cases[] = {
+        {"255", "3", 255, 3},          {" 255 ", "+3", 255, 3},     {"+65280", " \t3", 65280, 3},
+        {"12abc", "3px", 0, 0},        {"2OOO", "2OOO", 0, 0},     {"1e-400", "1e-400", 0, 0},
+        {"1,5", "1,5", 0, 0},          {"", "", 0, 0},             {"16711680.5", "2.5", 16711680, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.colour) + " / " + c.weight);
+        const std::string colour = c.colour, weight = c.weight;
+        Bytes b;
+        b.head("External Polygon file: Orbalyx version 2.5.20 and later.  Created:x", 1);
+        b.i16(1);
+        b.f64(40.5).f64(-80.25);
+        b.i16(8).i16(4).raw("Pond");
+        b.i16(8).i16(0);
+        b.i16(8).i16(static_cast<std::int16_t>(colour.size())).raw(colour.c_str());  // DrawColor: text
+        b.i16(8).i16(static_cast<std::int16_t>(weight.size())).raw(weight.c_str());  // DrawWeight: text
+        b.i16(8).i16(0);
+        b.i16(2).i32(2).i32(0).i32(3).i32(0);
+        b.f32(0).f32(0).f32(0).f32(0).f32(1.5f).f32(-2.25f);
+        const QString path = Path(QStringLiteral("Ponds%1.pgr").arg(++n));
+        WriteAll(path, b.b);
+        const auto group = CreatePolyGroupFromFile(path);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->Polygons.size(), 1u);
+        const Polygon& p = *group->Polygons[0];
+        EXPECT_EQ(p.DrawColor, VariantValue(colour));  // kept as written
+        EXPECT_EQ(p.DrawColor.toInt32(), c.colourDrawn);
+        EXPECT_EQ(p.DrawWeight.toInt32(), c.weightDrawn);
+    }
+}
+
 TEST_F(PolygonFile, WrittenBytesMatchTheLayout)
 {
     auto p = std::make_shared<Polygon>();

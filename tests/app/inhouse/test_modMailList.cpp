@@ -34,6 +34,16 @@ TEST(modMailList, StreetLineFromTheBoxText)
         {"", "12 A", "PO BOX 12 A"},        // begins with a number: whole
         {"", "DRAWER 5", "PO BOX DRAWER 5"},
         {"1 MAIN ST", "P.O. BOX 12", "1 MAIN ST"},
+        // Texts that are no one number follow as they are: nothing is read from them.
+        {"", "12abc", "PO BOX 12ABC"},
+        {"", "2OOO", "PO BOX 2OOO"},
+        {"", "+95", "PO BOX +95"},
+        {"", " \t95", "PO BOX  \t95"},
+        {"", "1e-400", "PO BOX 1E-400"},
+        {"", "1,5", "PO BOX 1,5"},
+        {"", "", "PO BOX "},
+        {"", "0BOX 4", "PO BOX 0BOX 4"},
+        {"", "BOX0", "PO BOX 0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(modMailList::StreetLine(QString::fromLatin1(c.street), QString::fromLatin1(c.box)),

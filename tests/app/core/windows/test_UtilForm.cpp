@@ -113,15 +113,30 @@ TEST_F(UtilFormTest, StoredValuesAreTrimmedAndRounded)
     EXPECT_EQ(height, 4000);
 }
 
-TEST_F(UtilFormTest, EachFieldIsTheNumberAtItsStart)
+TEST_F(UtilFormTest, APlaceWithAFieldThatIsNoNumberIsNotTaken)
 {
-    // A hand-edited file: units after a number, a field without any number.
-    XmlStore store;
-    store.SetValue("Data/frmX/L-T-W-H", "120px,80 twips,abc,-1");
-    store.Save(dir.filePath("FormPosn.xml"));
-    long top = 5, left = 5, width = 5, height = 5;
-    modUtilForm::GetScrnPosn("frmX", top, left, width, height);
-    EXPECT_EQ(std::vector<long>({left, top, width, height}), std::vector<long>({120, 80, 0, -1}));
+    // A hand-edited file: a field with units after its number, or none, is no place of the
+    // window's (it was taken for the number it begins with, "120px" as 120): the window opens
+    // where it opens with nothing stored, and nothing is said.
+    modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);
+    struct Case {
+        const char* stored;
+        std::vector<long> ltwh;
+    };
+    const std::vector<long> unplaced{2400, 1800, 14400, 10800};
+    const Case cases[] = {
+        {"120px,80 twips,abc,-1", unplaced}, {"12abc,80,900,700", unplaced}, {"120,2OOO,900,700", unplaced},
+        {"120,80,900,0x10", unplaced},       {"120,80,1e-400,700", unplaced}, {"120,80,,700", unplaced},
+        {"+95, \t95,900,700", {95, 95, 900, 700}},
+    };
+    for (const Case& c : cases) {
+        XmlStore store;
+        store.SetValue("Data/frmX/L-T-W-H", c.stored);
+        store.Save(dir.filePath("FormPosn.xml"));
+        long top = 5, left = 5, width = 5, height = 5;
+        modUtilForm::GetScrnPosn("frmX", top, left, width, height);
+        EXPECT_EQ(std::vector<long>({left, top, width, height}), c.ltwh) << c.stored;
+    }
     EXPECT_TRUE(boxes->asked().empty());
 }
 

@@ -649,6 +649,33 @@ TEST_F(NewJobTest, OpHoursAndRecentreNames)
     EXPECT_NEAR(WizardState().CenterLat, 41.0, 1e-6);
 }
 
+// The map pop-up's wizard names the job at the map centre after the open job: the counter is the
+// whole rest of the name after "_Recenter", read as one number; a rest that is none starts the
+// count again, not at the number it begins with ("12abc" was counted as 12, "2OOO" as 2).
+TEST_F(NewJobTest, ARecentreCounterIsTheWholeRestOfTheName)
+{
+    struct Case {
+        const char* rest;
+        const char* name;
+    };
+    const Case cases[] = {{"12abc", "KQRS_Recenter01"}, {"2OOO", "KQRS_Recenter01"}, {"+95", "KQRS_Recenter96"},
+                          {" \t95", "KQRS_Recenter96"}, {"1e-400", "KQRS_Recenter01"}, {"1,5", "KQRS_Recenter01"},
+                          {"", "KQRS_Recenter01"},       {"07", "KQRS_Recenter08"},    {"3 (copy)", "KQRS_Recenter01"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        msg->Clear();
+        Globals().gJobFilePath = QStringLiteral("/j/KQRS_Recenter") + QString::fromLatin1(c.rest) + QStringLiteral(".tvj");
+        Globals().gCallingForm = "frmDispJobMap|Map";
+        frmNewJob* w = frmNewJob::Load();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->tbxJName->text(), QString::fromLatin1(c.name));
+        EXPECT_TRUE(msg->asked().empty());
+        if (QPointer<frmNewJob> open = frmNewJob::Loaded())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(NewJobTest, AMOpHoursFromTheList)
 {
     Globals().gProgramMode = ModeAM;

@@ -349,6 +349,35 @@ TEST_F(LabelMaker, NavigationGoesByPositionNotByKey)
     EXPECT_FALSE(form.cmdSave->isEnabled());
 }
 
+// The map hands the label maker the key of the label clicked; a key no label has is a position
+// only when the whole of it is one whole number, never the number it begins with.
+TEST_F(LabelMaker, AKeyNoLabelHasIsAPositionOnlyWhenItIsWhollyOne)
+{
+    for (const char* key : {"north", "south", "east"}) {
+        auto l = std::make_shared<clsMapLabel>();
+        l->SetKey(QString::fromLatin1(key));
+        l->SetText(QStringLiteral("at ") + QString::fromLatin1(key));
+        l->SetVisible(true);
+        gMapLabels().Add(l, l->Key());
+    }
+    frmLabel form;
+    struct Case {
+        const char* key;
+        const char* counter;
+    };
+    const Case cases[] = {
+        {"12abc", "1 of 3"},  {"2OOO", "1 of 3"},         {"+95", "4 of 4 (new)"}, {" \t95", "4 of 4 (new)"},
+        {"1e-400", "1 of 3"}, {"1,5", "1 of 3"},          {"", "1 of 3"},          {"2.5", "1 of 3"},
+        {"2", "2 of 3"},      {" 2 ", "2 of 3"},          {"south", "2 of 3"},     {"1e9", "1 of 3"},
+    };
+    for (const Case& c : cases) {
+        form.SetLabelAt(3);
+        form.SetLabel(QString::fromLatin1(c.key));
+        EXPECT_EQ(form.tbxLabelNo->text(), QString::fromLatin1(c.counter)) << '"' << c.key << '"';
+    }
+    EXPECT_TRUE(msg->asked().empty());
+}
+
 TEST_F(LabelMaker, DeletingLabels)
 {
     AddLabels(3);

@@ -244,6 +244,76 @@ TEST_F(NIFListWindow, SaveAsWritesTheListAndItsSheetAndLoadReadsItBack)
     EXPECT_EQ(dialogs->asked().back().title, QStringLiteral("Source of NIF List:"));
 }
 
+// "Save As..." writes the frequency typed on the list's sheet: a text that is not one frequency
+// of the band is refused by the box's name before any file is asked for, and nothing is
+// written; it was written as the number it began with ("12abc" as 12, "" as 0).
+TEST_F(NIFListWindow, SaveAsRefusesAFrequencyThatIsNotOneNumberByTheBoxsName)
+{
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {{"12abc", false}, {"2OOO", false}, {"+950", true},  {" \t950", true},
+                          {"1e-400", false}, {"1,5", false},  {"", false},     {"950", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msg->Clear();
+        scopedDialogs.reset();
+        dialogs = std::make_shared<ScriptedDialogService>();
+        scopedDialogs = std::make_unique<ScopedDialogService>(dialogs);
+        frmNIFList w;
+        w.show();
+        QPushButton* saveAs = w.findChild<QPushButton*>(QStringLiteral("cmdSave"));
+        ASSERT_NE(saveAs, nullptr);
+        w.Stations({Station(1, "WAAA", true)});
+        w.tbxFreq->setText(QString::fromLatin1(c.typed));
+        const QString path = tmp.filePath(QStringLiteral("f%1.AM_NIF").arg(++n));
+        dialogs->Queue(path);
+        const std::size_t dialogsBefore = dialogs->asked().size();
+        saveAs->click();
+        if (c.taken) {
+            EXPECT_TRUE(msg->asked().empty());
+            QFile sheet(path + QStringLiteral(".csv"));
+            ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromLatin1(sheet.readAll()).contains(QStringLiteral("Freq = 950")));
+        } else {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            const QString said = msg->asked()[0].text;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Frequency kHz")) || said.contains(QStringLiteral("decimal point")))
+                << said.toStdString();
+            EXPECT_EQ(dialogs->asked().size(), dialogsBefore);  // no file asked for
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".csv")));
+        }
+        w.hide();
+    }
+}
+
+// The list's column widths are kept in the settings in twips: a stored width that is not one
+// whole number is not taken for the number it begins with ("3000abc" as 3000): the column
+// keeps its own width.
+TEST_F(NIFListWindow, AStoredColumnWidthThatIsNotOneNumberLeavesTheColumnItsOwn)
+{
+    const int own = frmNIFList().MSFlexGrid1->columnWidth(3);
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMNIF"), QStringLiteral("CWfSL0"), QStringLiteral("3000"));
+    const int wide = frmNIFList().MSFlexGrid1->columnWidth(3);
+    ASSERT_GT(wide, own);
+    struct Case {
+        const char* stored;
+        bool taken;
+    };
+    const Case cases[] = {{"3000abc", false}, {"3OOO", false}, {"+3000", true}, {" \t3000", true},
+                          {"1e-400", false},  {"3000,5", false}, {"", false}, {"-3000", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetSettingRangeLog();
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMNIF"), QStringLiteral("CWfSL0"),
+                               QString::fromLatin1(c.stored));
+        EXPECT_EQ(frmNIFList().MSFlexGrid1->columnWidth(3), c.taken ? wide : own);
+    }
+}
+
 TEST_F(NIFListWindow, DoAllNeedsACurrentListAndAFolder)
 {
     frmNIFList w;
