@@ -1276,6 +1276,47 @@ private:
     xcb_connection_t* c_;
 };
 
+// Waits, within a bound, until the program's main window holds the keys with no dialog over
+// it; "" then, else what went wrong.
+std::string WaitForTheMainWindow(QProcess& program, Keyboard& keys)
+{
+    Keyboard::Active active;
+    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
+        program.waitForFinished(100);
+        active = keys.ActiveWindow();
+    }
+    return active.id != XCB_NONE && !active.dialog ? std::string() : "the main window never came up";
+}
+
+// Waits, within a bound, until a dialog or message box of the program holds the keys, and a
+// moment more for it to take them; "" then, else `what` did not come up.
+std::string WaitForADialog(QProcess& program, Keyboard& keys, const std::string& what)
+{
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && !box.dialog; ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    if (!box.dialog)
+        return what + " came up: " + program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the box takes keys
+    return {};
+}
+
+// `shown` made the environment of a program that shows its own boxes and dialogs on `display`,
+// its home `home`, and openbox started there in `windowManager`; "" then, else what went wrong.
+std::string ShownUnderOpenbox(QProcessEnvironment& shown, QProcess& windowManager, const QString& display,
+                              const QString& home)
+{
+    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));
+    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    shown.insert(QStringLiteral("DISPLAY"), display);
+    shown.insert(QStringLiteral("HOME"), home);
+    windowManager.setProcessEnvironment(shown);
+    windowManager.start(QStringLiteral("openbox"), {});
+    return windowManager.waitForStarted(10000) ? std::string() : "openbox did not start";
+}
+
 // A logout under the desktop's session manager (XSMP: SaveYourself with
 // shutdown, then Die) with a job open. A changed job is asked about as File >
 // Exit asks: Yes saves it and the logout goes on, Cancel cancels the logout
@@ -1423,31 +1464,14 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     OwnDisplay x;
     ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
     QProcessEnvironment shown = env;
-    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
-    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shown.insert(QStringLiteral("DISPLAY"), x.display);
-    shown.insert(QStringLiteral("HOME"), jobRoot.path());
     QProcess windowManager;
-    windowManager.setProcessEnvironment(shown);
-    windowManager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
     QProcess program;
     ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
     Keyboard keys(x.display);
-    Keyboard::Active active;
-    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
-        program.waitForFinished(100);
-        active = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
     ASSERT_TRUE(keys.Chord(kControl, kS));
-    Keyboard::Active box;
-    for (int i = 0; i < 600 && !box.dialog; ++i) {
-        program.waitForFinished(100);
-        box = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
-    program.waitForFinished(500);   // the box takes keys
+    ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
     const pid_t pid = static_cast<pid_t>(program.processId());
     FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
     if (!slow.attached()) {
@@ -1517,31 +1541,14 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughASecondNameLeavesBothNames
         OwnDisplay x;
         ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
         QProcessEnvironment shown = env;
-        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
-        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        shown.insert(QStringLiteral("DISPLAY"), x.display);
-        shown.insert(QStringLiteral("HOME"), jobRoot.path());
         QProcess windowManager;
-        windowManager.setProcessEnvironment(shown);
-        windowManager.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
         QProcess program;
         ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
         Keyboard keys(x.display);
-        Keyboard::Active active;
-        for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
-            program.waitForFinished(100);
-            active = keys.ActiveWindow();
-        }
-        ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
         ASSERT_TRUE(keys.Chord(kControl, kS));
-        Keyboard::Active box;
-        for (int i = 0; i < 600 && !box.dialog; ++i) {
-            program.waitForFinished(100);
-            box = keys.ActiveWindow();
-        }
-        ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
-        program.waitForFinished(500);   // the box takes keys
+        ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
         const pid_t pid = static_cast<pid_t>(program.processId());
         // SIGKILL: the second write over the job's bytes held at its start, the
         // first one done. SIGTERM: a slow disk, every sync held a while.
@@ -1625,31 +1632,14 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJo
         OwnDisplay x;
         ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
         QProcessEnvironment shown = env;
-        shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own message boxes
-        shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        shown.insert(QStringLiteral("DISPLAY"), x.display);
-        shown.insert(QStringLiteral("HOME"), jobRoot.path());
         QProcess windowManager;
-        windowManager.setProcessEnvironment(shown);
-        windowManager.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
         QProcess program;
         ASSERT_EQ(StartWithTheJobOpen(program, shown, link), "");
         Keyboard keys(x.display);
-        Keyboard::Active active;
-        for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
-            program.waitForFinished(100);
-            active = keys.ActiveWindow();
-        }
-        ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
         ASSERT_TRUE(keys.Chord(kControl, kS));
-        Keyboard::Active box;
-        for (int i = 0; i < 600 && !box.dialog; ++i) {
-            program.waitForFinished(100);
-            box = keys.ActiveWindow();
-        }
-        ASSERT_TRUE(box.dialog) << "no \"Replace\" question came up: " << program.readAllStandardError().toStdString();
-        program.waitForFinished(500);   // the box takes keys
+        ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
         const pid_t pid = static_cast<pid_t>(program.processId());
         if (signal == SIGKILL) {
             const KilledWrite killed = KillAtTheRenameOnto(pid, job, [&] { return keys.Press(kReturn); });
@@ -1719,33 +1709,16 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOr
     OwnDisplay x;
     ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
     QProcessEnvironment shown = env;
-    shown.remove(QStringLiteral("ORBALYX_UNATTENDED"));   // the program's own dialogs
-    shown.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shown.insert(QStringLiteral("DISPLAY"), x.display);
-    shown.insert(QStringLiteral("HOME"), folder);
     QProcess windowManager;
-    windowManager.setProcessEnvironment(shown);
-    windowManager.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, folder), "");
     QProcess program;
     ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
     Keyboard keys(x.display);
-    Keyboard::Active active;
-    for (int i = 0; i < 600 && (active.id == XCB_NONE || active.dialog); ++i) {
-        program.waitForFinished(100);
-        active = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(active.id != XCB_NONE && !active.dialog) << "the main window never came up";
+    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
     ASSERT_TRUE(keys.Chord(kAlt, kF));   // File
     program.waitForFinished(500);        // the menu is up
     ASSERT_TRUE(keys.Press(kA));         // Save As...
-    Keyboard::Active box;
-    for (int i = 0; i < 600 && !box.dialog; ++i) {
-        program.waitForFinished(100);
-        box = keys.ActiveWindow();
-    }
-    ASSERT_TRUE(box.dialog) << "no save dialog came up: " << program.readAllStandardError().toStdString();
-    program.waitForFinished(500);   // the dialog takes keys
+    ASSERT_EQ(WaitForADialog(program, keys, "no save dialog"), "");
     for (const QChar ch : chosen)
         ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
     const pid_t pid = static_cast<pid_t>(program.processId());
