@@ -155,6 +155,43 @@ pid_t SpawnIn(const Sandbox& box, const std::vector<std::string>& args, const st
     return -1;
 }
 
+// Waits, within a bound, until the server `pid` has claimed `job` (its queue entry gone) or has
+// ended. Where it ended first for want of what the test needs here (no sandbox, strace refused,
+// as its output `outFile` says), `unavailable` is set; `status` is its end status then.
+struct ClaimSeen {
+    bool claimed = false;
+    bool unavailable = false;
+    std::string output;
+};
+ClaimSeen WaitForTheClaim(pid_t pid, const fs::path& job, const fs::path& outFile, int& status)
+{
+    ClaimSeen seen;
+    bool ended = false;
+    for (int look = 0; look < 6000 && !seen.claimed && !ended; ++look) {
+        seen.claimed = !fs::exists(job);
+        if (!seen.claimed) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    if (ended) {
+        const std::vector<char> bytes = Bytes(outFile);
+        seen.output.assign(bytes.begin(), bytes.end());
+        seen.unavailable = (WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) ||
+                           seen.output.find("strace: ") != std::string::npos;
+    }
+    return seen;
+}
+
+// The process tracing `pid` (strace holding it), 0 when none.
+pid_t TracerOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("TracerPid:", 0) == 0) return static_cast<pid_t>(std::stol(l.substr(10)));
+    return 0;
+}
+
 // Makes the folder that a server started in an OwnFolder sandbox mounted over itself read-only
 // from now on, in that server's mount namespace (as an administrator's remount would); true when
 // done.
@@ -702,28 +739,12 @@ TEST(ServerFaults, AJobWhoseOutputDriveFillsMidGridIsGivenBackAndNoGridNamedDone
     const std::string outFile = tmp.filePath(QStringLiteral("out")).toStdString();
     const pid_t pid = SpawnIn(small, args, outFile);
     ASSERT_GT(pid, 0);
-    bool claimed = false, ended = false;
     int status = 0;
-    for (int look = 0; look < 6000 && !claimed && !ended; ++look) {
-        claimed = !fs::exists(job);
-        if (!claimed) {
-            ended = ::waitpid(pid, &status, WNOHANG) == pid;
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    if (ended) {
-        const std::vector<char> bytes = Bytes(outFile);
-        const std::string out(bytes.begin(), bytes.end());
-        if ((WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) || out.find("strace: ") != std::string::npos)
-            GTEST_SKIP() << "no small filesystem, or strace cannot trace the server here: " << out;
-    }
-    ASSERT_TRUE(claimed) << "the job was never claimed";
-    pid_t tracer = 0;
-    {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-        for (std::string l; std::getline(in, l);)
-            if (l.rfind("TracerPid:", 0) == 0) tracer = static_cast<pid_t>(std::stol(l.substr(10)));
-    }
+    const ClaimSeen claim = WaitForTheClaim(pid, job, outFile, status);
+    if (claim.unavailable)
+        GTEST_SKIP() << "no small filesystem, or strace cannot trace the server here: " << claim.output;
+    ASSERT_TRUE(claim.claimed) << "the job was never claimed";
+    const pid_t tracer = TracerOf(pid);
     if (tracer <= 0) {
         ::kill(pid, SIGKILL);
         WaitWithin(pid, 60s, status);
@@ -802,27 +823,12 @@ TEST(ServerFaults, AGridThatCannotBeWrittenIsGivenBackNamedWithWhyAndResumedWhol
         ASSERT_GT(pid, 0);
         int status = 0;
         if (k.fault == ReadOnlyMidGrid) {
-            bool claimed = false, ended = false;
-            for (int look = 0; look < 6000 && !claimed && !ended; ++look) {
-                claimed = !fs::exists(job);
-                if (!claimed) {
-                    ended = ::waitpid(pid, &status, WNOHANG) == pid;
-                    std::this_thread::sleep_for(10ms);
-                }
-            }
-            if (ended) {
-                const std::vector<char> b = Bytes(logFile);
-                const std::string out(b.begin(), b.end());
-                if ((WIFEXITED(status) && WEXITSTATUS(status) == kNoSandbox) || out.find("strace: ") != std::string::npos)
-                    GTEST_SKIP() << "no folder mounted over itself, or strace cannot trace the server here: " << out;
-            }
-            ASSERT_TRUE(claimed) << "the job was never claimed";
-            pid_t tracer = 0;
-            {
-                std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-                for (std::string l; std::getline(in, l);)
-                    if (l.rfind("TracerPid:", 0) == 0) tracer = static_cast<pid_t>(std::stol(l.substr(10)));
-            }
+            const ClaimSeen claim = WaitForTheClaim(pid, job, logFile, status);
+            if (claim.unavailable)
+                GTEST_SKIP() << "no folder mounted over itself, or strace cannot trace the server here: "
+                             << claim.output;
+            ASSERT_TRUE(claim.claimed) << "the job was never claimed";
+            const pid_t tracer = TracerOf(pid);
             if (tracer <= 0 || !ReadOnlyFromNowOn(pid, f.output)) {
                 ::kill(pid, SIGKILL);
                 WaitWithin(pid, 60s, status);
