@@ -82,6 +82,17 @@ protected:
     std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scope{boxes};
     std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    // The Station Table printed to a PDF file named `pdf` in the save dialog, as the user does;
+    // the print window's answer.
+    int PrintTheStationTableTo(const QString& pdf)
+    {
+        frmPrint f;
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        f.choices.at(QStringLiteral("Station Table"))->click();
+        dialogs->Queue(pdf);
+        f.btnPrint_Click();
+        return f.result();
+    }
     ScopedDialogService dscope{dialogs};
 };
 
@@ -344,14 +355,7 @@ TEST_F(PrintDialogTest, APdfThatCannotBeWrittenWholeIsSaidAndLeavesNoFile)
         return true;
     });
     const QString pdf = dir.filePath(QStringLiteral("full.pdf"));
-    const auto printOnce = [&] {
-        frmPrint f;
-        f.Combo1->setCurrentText(printdialog::kPdfFile);
-        f.choices.at(QStringLiteral("Station Table"))->click();
-        dialogs->Queue(pdf);
-        f.btnPrint_Click();
-        return f.result();
-    };
+    const auto printOnce = [&] { return PrintTheStationTableTo(pdf); };
     ASSERT_EQ(printOnce(), QDialog::Accepted);
     ASSERT_TRUE(WrittenOutput::PdfIsWhole(pdf));
     const qint64 whole = QFileInfo(pdf).size();
@@ -444,14 +448,7 @@ TEST_F(PrintDialogTest, APrintKilledMidWriteLeavesTheOlderPdfAndItsTemporaryGoes
     const QString pdf = dir.filePath(QStringLiteral("older.pdf"));
     const QByteArray kept = "%PDF-1.4 an older print the user keeps\n%%EOF\n";
     FileTools::WriteFileAtomic(pdf, kept);
-    const auto printOnce = [&] {
-        frmPrint f;
-        f.Combo1->setCurrentText(printdialog::kPdfFile);
-        f.choices.at(QStringLiteral("Station Table"))->click();
-        dialogs->Queue(pdf);
-        f.btnPrint_Click();
-        return f.result();
-    };
+    const auto printOnce = [&] { return PrintTheStationTableTo(pdf); };
     const KilledWrite killed = KillWriterAtItsRename(pdf, [&] { printOnce(); });
     if (killed == KilledWrite::NoTrace)
         GTEST_SKIP() << "strace cannot trace a process here";
