@@ -1,7 +1,8 @@
 // The records of the crawl's jobs the program itself makes: polygons through
 // the polygon groups' own procedures, contours through the station table's
-// command and the contour engines, the questions they ask answered as a user
-// answers them.
+// command and the contour engines, propagation results through the path-loss
+// server's Add New and queue loop and the propagation manager, the questions
+// they ask answered as a user answers them.
 #include "CrawlData.h"
 
 #include "app/am/AMContourGroup.h"
