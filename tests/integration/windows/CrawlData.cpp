@@ -1,7 +1,8 @@
 // The records of the crawl's jobs the program itself makes: polygons through
 // the polygon groups' own procedures, contours through the station table's
-// command and the contour engines, the questions they ask answered as a user
-// answers them.
+// command and the contour engines, propagation results through the path-loss
+// server's Add New and queue loop and the propagation manager, the questions
+// they ask answered as a user answers them.
 #include "CrawlData.h"
 
 #include "app/am/AMContourGroup.h"
@@ -11,17 +12,36 @@
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
+#include "app/coverage/modQuellbox.h"
+#include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/map/OverlayData.h"
 #include "app/map/modMapState.h"
 #include "app/shell/frmMain.h"
+#include "app/terrain/modPropagation.h"
+#include "components/propmanager/windows/frmPropManager.h"
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "server/pathloss/JobRunner.h"
+#include "server/pathloss/TerrainFolders.h"
+#include "server/pathloss/windows/DialogValues.h"
+#include "server/pathloss/windows/frmAdd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -31,6 +51,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +109,93 @@ void AnswerWithOk(QWidget* m)
             b->click();
             return;
         }
+}
+
+// The path-loss server's folders: the shared queue and the output folder as
+// it reads them, and for each terrain code the program's own folders (the
+// user's, then the shipped one), which the server reads too where the
+// user's folder is not moved as the crawl moves it.
+pathloss::BatchOptions ServerFolders()
+{
+    pathloss::BatchOptions o;
+    const FolderTable folders;
+    o.queue = (FolderTable::UserFolder() + QStringLiteral("/Tsv_Queue")).toStdString();
+    o.output = folders.PathLossFolder().toStdString();
+    o.cache = folders.CacheFolder().toStdString();
+    for (const int code : {1, 2, 3, 9}) {
+        const std::vector<std::filesystem::path> f = modPropagation::TerrainFoldersFor(code);
+        if (f.empty())
+            continue;
+        o.terrain[code] = f.front();
+        o.shippedTerrain[code] = f.back();
+    }
+    o.pollSeconds = 0.2;
+    return o;
+}
+
+// The server's "Add New..." over a station's request, as the station
+// table's path-loss command writes it and the server's queue window opens it
+// (its flag to open the dialog taken down again, as that window does): the
+// 3" terrain the crawl ships, 8 km round the site in 30" bins (a few hundred
+// cells), the antenna 150 m over the ground, OK. "" when it queued the job.
+QString QueueGrid(const pathloss::BatchOptions& o, const QString& id, double lat, double lon)
+{
+    modQuellbox::StationRequest r;
+    r.callsign = id;
+    r.lat = lat;
+    r.lon = lon;
+    r.freq_MHz = modQuellbox::ServiceChannelToMHz(ModeFM, 229);
+    r.radius_km = 8;
+    r.terrainCode = 2;
+    SettingsStore& store = SettingsStore::instance();
+    modQuellbox::WriteStationRequest(store, Globals().AppTitle, r);
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("SITE"), QStringLiteral("AutoAdd"), false);
+    const pathloss::TerrainOpener open = pathloss::FolderOpener(o.terrain, o.cache, o.shippedTerrain);
+    pathloss::ElevationLookup lookup = [open](double at_lat, double at_lon, int& code) -> std::optional<double> {
+        if (auto reader = open(code))
+            return reader->ValueAt(at_lat, at_lon);
+        return std::nullopt;
+    };
+    std::filesystem::create_directories(o.queue);
+    pathloss::frmAdd add(o.queue, o.output, Globals().AppTitle, store, lookup);
+    SettleFor(100);
+    add.cboBinSize->setCurrentIndex(add.cboBinSize->count() - 1);
+    add.runHeightDialog = [&add] {
+        add.site.AntAMSL = static_cast<float>(add.site.SiteElevation + 150.0);
+        add.StationHeightClosed();
+    };
+    add.cmdStationHt->click();
+    if (!add.cmdOK->isEnabled())
+        return QStringLiteral("the server's Add New offers no OK for %1 at %2, %3 (terrain code %4, folder %5)")
+            .arg(id)
+            .arg(lat, 0, 'f', 4)
+            .arg(lon, 0, 'f', 4)
+            .arg(add.head.Site.TerrainCode)
+            .arg(QString::fromStdString(o.terrain.at(2).string()));
+    add.cmdOK->click();
+    if (add.queuedPath.isEmpty())
+        return QStringLiteral("the server's Add New queued no job for %1").arg(id);
+    return {};
+}
+
+// The propagation manager's "Build Prop Job" for the grid of that ID, 10 kW,
+// saved as <folder>/<id>.qvprop. "" when it was.
+QString BuildPropFile(propmgr::frmPropManager& manager, ScriptedDialogService& dialogs, const QString& id,
+                      const QString& file)
+{
+    manager.Init();
+    int index = -1;
+    for (std::size_t i = 0; i < manager.Files().size(); ++i)
+        if (manager.Files()[i].id.trimmed() == id)
+            index = static_cast<int>(i);
+    if (index < 0)
+        return QStringLiteral("the propagation manager lists no grid %1").arg(id);
+    manager.SelectFile(index);
+    manager.tbxMaxERP->setText(QStringLiteral("10"));
+    dialogs.Queue(file);
+    if (!manager.cmdBitMap_Click() || !QFileInfo::exists(file))
+        return QStringLiteral("Build Prop Job made no %1").arg(file);
+    return {};
 }
 
 }  // namespace
@@ -171,6 +281,101 @@ QString AddStationContours(frmMain& w, int mode)
     if (ContoursHeld(mode) < wanted)
         return QStringLiteral("%1 contours after adding those of %2").arg(ContoursHeld(mode)).arg(tried.join(QStringLiteral(", ")));
     return {};
+}
+
+QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folder, QStringList& files)
+{
+    const auto& map = MapState();
+    const struct {
+        QString id;
+        double lat, lon;
+    } sites[] = {{QStringLiteral("KNTK"), map.joblat, map.joblon},
+                 {QStringLiteral("Crawl West"), map.joblat + 0.105, map.joblon - 0.142}};
+    const pathloss::BatchOptions o = ServerFolders();
+    for (const auto& site : sites)
+        if (const QString fault = QueueGrid(o, site.id, site.lat, site.lon); !fault.isEmpty())
+            return fault;
+    // The server's own queue loop, here rather than in a process of its own:
+    // it returns once no job is left queued.
+    const std::atomic<bool> stop{false};
+    const pathloss::BatchResult worked = pathloss::WorkQueue(o, stop, {});
+    if (worked.finished != 2)
+        return QStringLiteral("the server finished %1 of the two grids (%2 held, %3 given back: %4)")
+            .arg(worked.finished)
+            .arg(worked.held)
+            .arg(worked.givenBack)
+            .arg(QString::fromStdString(worked.nodeFault + worked.noTerrain + worked.noFolder));
+
+    if (!frmMain::OpenRegisteredForm(QStringLiteral("frmPropManager")))
+        return QStringLiteral("the propagation manager did not open");
+    QPointer<propmgr::frmPropManager> manager;
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* m = qobject_cast<propmgr::frmPropManager*>(x))
+            manager = m;
+    if (!manager)
+        return QStringLiteral("no propagation manager");
+    files.clear();
+    for (const auto& site : sites) {
+        const QString file = QDir(folder).filePath(site.id + QStringLiteral(".qvprop"));
+        if (const QString fault = BuildPropFile(*manager, dialogs, site.id, file); !fault.isEmpty())
+            return fault;
+        files << file;
+    }
+    manager->close();
+    SettleFor(200);
+    return {};
+}
+
+bool CoverageListsEmpty()
+{
+    const CoverageState& cov = Overlays().coverage;
+    return cov.gCovStations.empty() && cov.gBstStations.empty() && cov.gIntStations.empty();
+}
+
+QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QStringList& files)
+{
+    if (files.size() != 2)
+        return QStringLiteral("%1 propagation files to add, not two").arg(files.size());
+    QAction* open = w.menuItem(QStringLiteral("mnuToolsCoverageManager"));
+    if (!open || !open->isEnabled())
+        return QStringLiteral("no Coverage Manager command");
+    open->trigger();
+    SettleFor(200);
+    QPointer<frmCoverage> coverage(static_cast<frmCoverage*>(w.findChild<QWidget*>(QStringLiteral("frmCoverage"))));
+    if (!coverage)
+        return QStringLiteral("the Coverage Manager did not open");
+    // Each page's Add buttons, the files chosen in their dialogs: both
+    // stations for the coverage and best-server lists, the job's own as the
+    // interference list's carrier and the other as its interferer.
+    const struct {
+        int page, kind;
+        QStringList chosen;
+    } adds[] = {{0, frmCoverage::kCoverage, files},
+                {1, frmCoverage::kBestServer, files},
+                {2, frmCoverage::kCarrier, {files.front()}},
+                {2, frmCoverage::kInterferer, {files.back()}}};
+    QStringList held;
+    for (const auto& add : adds) {
+        if (!coverage)
+            break;
+        coverage->TabStrip1->setCurrentIndex(add.page);
+        if (add.kind == frmCoverage::kCarrier)
+            dialogs.Queue(add.chosen.front());
+        else
+            dialogs.Queue(add.chosen);
+        coverage->cmdAddStation[static_cast<std::size_t>(add.kind)]->click();
+        SettleFor(200);
+    }
+    if (coverage)
+        for (const QTableWidget* grid : {coverage->grdCov, coverage->grdBst, coverage->grdInt})
+            if (grid->rowCount() != 2)
+                held << QStringLiteral("%1 holds %2 rows").arg(grid->objectName()).arg(grid->rowCount());
+    if (!coverage)
+        return QStringLiteral("the Coverage Manager went as the files were added");
+    coverage->TabStrip1->setCurrentIndex(0);
+    coverage->close();
+    SettleFor(200);
+    return held.join(QStringLiteral("; "));
 }
 
 }  // namespace crawldata

@@ -5,7 +5,9 @@
 // then meets two records).
 
 #include <QString>
+#include <QStringList>
 
+class ScriptedDialogService;
 class frmMain;
 
 namespace crawldata {
@@ -26,5 +28,25 @@ QString AddPolygons();
 // showed another value than it closed on: cause not found). "" when it does,
 // else what went wrong.
 QString AddStationContours(frmMain& w, int mode);
+
+// Two propagation result files of the FM job, made as the user makes them:
+// the path-loss server's "Add New..." for the job's site and for a second
+// site 17 km north-west of it (both on the crawl's terrain, a coarse grid of
+// 8 km round each), the queue worked by the server's own loop, then the
+// propagation manager's "Build Prop Job" of each grid, saved in `folder`
+// (its save dialog answered from `dialogs`); `files` gets their paths, the
+// job's own first. "" when both were made, else what went wrong.
+QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folder, QStringList& files);
+
+// Whether the Coverage Manager's three lists are empty (as a job opens: the
+// lists are let go as a job closes, and no job file keeps them).
+bool CoverageListsEmpty();
+
+// The two files added by the Coverage Manager's Add buttons, their file
+// dialogs answered from `dialogs`, to the coverage and best-server lists and
+// to the interference list (the job's own the carrier), so that the three
+// grids hold two rows each; the manager closed again. "" when they do, else
+// what went wrong.
+QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QStringList& files);
 
 }  // namespace crawldata

@@ -565,14 +565,6 @@ const std::map<QString, QString>& EmptyWhenKeyed()
          "the radials' table, which only Compute fills: the value judge presses Compute as it judges the boxes, "
          "once per window class in a process, so run whole the walks after the first pass over the class and the "
          "keys meet the table as the window opens (each service's walk alone meets it holding the radials)"},
-        {"frmCoverage/grdCov",
-         "the coverage stations: added from a propagation result file (.qvprop), of which the crawl's job has none"},
-        {"frmCoverage/grdBst",
-         "the best-server stations, on the page of the tab \"Best Server\": added from propagation result files "
-         "(.qvprop), of which the crawl's job has none"},
-        {"frmCoverage/grdInt",
-         "the carrier and interferer stations, on the page of the tab \"Interference\": added from propagation "
-         "result files (.qvprop), of which the crawl's job has none"},
         {"fieldwin::frmSelect/lstSelected",
          "the data sets chosen: the job's one data set stays in lstData, where the keys meet it as a row; "
          "moved here it would leave that list empty instead"},
@@ -868,6 +860,8 @@ protected:
     static void PlacesFromALargerScreen();
 
     QString job;
+    // The FM job's propagation result files (.qvprop), made as its job is built.
+    QStringList coverageFiles;
     // What the crawl is doing now, said before it is done (the line names a
     // crash's command and window).
     void Say(const QString& what, bool aloud = true);
@@ -1121,6 +1115,12 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString();
     if (const QString fault = crawldata::AddStationContours(w, mode); !fault.isEmpty())
         ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
+    // The FM job's propagation results, put into the Coverage Manager's
+    // lists before the walk opens it.
+    if (mode == ModeFM)
+        if (const QString fault = crawldata::MakeCoverageResults(*dialogs, QFileInfo(job).absolutePath(), coverageFiles);
+            !fault.isEmpty())
+            ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
     w.RunItem(QStringLiteral("SaveJob"));
     SettleFor(500);
 }
@@ -1233,6 +1233,15 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             if (!a || !a->isEnabled())
                 continue;
         }
+        // The Coverage Manager's lists are let go with each job that closes
+        // (the walk's commands reopen it): the job's results added again, as
+        // the user adds them after opening the job, so that its grids hold
+        // rows when their keys are judged.
+        if (name == QLatin1String("mnuToolsCoverageManager") && !coverageFiles.isEmpty() &&
+            crawldata::CoverageListsEmpty())
+            if (const QString fault = crawldata::AddCoverageResults(w, *dialogs, coverageFiles); !fault.isEmpty())
+                ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; "
+                              << answers->asked.join(" | ").toStdString();
         // A job with changes, as the user has it while working.
         JobFiles().gJobChanged = true;
         const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +
