@@ -206,3 +206,78 @@ inline TwoWrites TwoWritersAtOnce(const QString& target, const std::function<voi
     }
     return result;
 }
+
+// Another writer replaces the target while this one is in the middle of its write: the write runs
+// in a process of its own (a fork of this one), every rename of it held a moment, and while it is
+// held at its rename onto the target, its finished temporary beside it, `replace` (the other
+// writer, run here) puts a file of its own under the target's name; then the held rename goes on
+// and the writer ends of itself. The result: whether the other writer came in at that moment, and
+// whether the writer then ended of itself (exit status 0).
+struct ReplacedWrite {
+    bool traced = true;   // false where strace cannot trace a process here: the caller skips
+    bool replaced = false;
+    bool ended = false;
+};
+
+inline ReplacedWrite ReplaceTargetAtItsRename(const QString& target, const std::function<void()>& write,
+                                              const std::function<void()>& replace)
+{
+    const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+    ReplacedWrite result;
+    int go[2];
+    if (::pipe(go) != 0)
+        return result;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return result;
+    if (child == 0) {
+        ::close(go[1]);
+        char c = 0;
+        if (::read(go[0], &c, 1) == 1)
+            write();
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    {
+        // Each rename held 5 s: the other writer's file is put in place well within it.
+        FailingCalls held(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
+                          QStringLiteral("1+"), child);
+        result.traced = held.attached();
+        if (result.traced && ::write(go[1], "w", 1) == 1) {
+            // Looked at every 5 ms, for 120 s at most.
+            for (int i = 0; i < 24000 && !result.replaced; ++i) {
+                if (killedwriter::RenamingTo(child) == onto) {
+                    replace();
+                    result.replaced = true;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+        }
+        // Ended (looked at every 10 ms, 120 s at most) before strace goes: a traced process's
+        // end reaches its parent once strace lets go.
+        for (int i = 0; i < 12000; ++i) {
+            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const std::size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z')
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::close(go[1]);
+    int status = 0;
+    bool gone = false;
+    for (int i = 0; i < 3000 && !gone; ++i) {
+        gone = ::waitpid(child, &status, WNOHANG) == child;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    result.ended = gone && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}

@@ -466,6 +466,72 @@ TEST_F(PrintDialogTest, APrintKilledMidWriteLeavesTheOlderPdfAndItsTemporaryGoes
     EXPECT_TRUE(boxes->asked().empty()) << boxes->asked()[0].text.toStdString();
 }
 
+// Print > PDF File over an older PDF while another writer replaces that file
+// (renames a whole file of its own over it, or rewrites it in place) as the
+// print is held by strace at the rename of its finished PDF: the print renames
+// a whole file in place, so the last rename wins: the file is afterwards the
+// print's PDF whole, nothing of the other file in it, nothing left beside it
+// and nothing said.
+TEST_F(PrintDialogTest, APrintWhosePdfAnotherWriterReplacesMeanwhileLeavesOneWholePdf)
+{
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kAllModes, [](QPrinter& p) {
+        QPainter painter(&p);
+        painter.drawText(100, 100, QStringLiteral("Station Table"));
+        return true;
+    });
+    const QString pdf = dir.filePath(QStringLiteral("older.pdf"));
+    // Longer than the print's PDF, so that a rewrite in place left under it
+    // would show as its tail.
+    const QByteArray theirs = QByteArray("%PDF-1.4 another program's file under this name\n").repeated(2000);
+    const struct {
+        const char* what;
+        bool inPlace;
+    } others[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        FileTools::WriteFileAtomic(pdf, QByteArray("%PDF-1.4 an older print the user keeps\n%%EOF\n"));
+        const ReplacedWrite w = ReplaceTargetAtItsRename(
+            pdf,
+            [&] {
+                boxes->Clear();
+                frmPrint f;
+                f.Combo1->setCurrentText(printdialog::kPdfFile);
+                f.choices.at(QStringLiteral("Station Table"))->click();
+                dialogs->Queue(pdf);
+                f.btnPrint_Click();
+                if (f.result() != QDialog::Accepted || !boxes->asked().empty())
+                    ::_exit(1);
+            },
+            [&] {
+                if (o.inPlace) {
+                    QFile f(pdf);
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                    ASSERT_EQ(f.write(theirs), theirs.size());
+                } else {
+                    const QString own = dir.filePath(QStringLiteral("other-writer.part"));
+                    {
+                        QFile f(own);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        ASSERT_EQ(f.write(theirs), theirs.size());
+                    }
+                    ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(pdf).constData()), 0);
+                }
+            });
+        if (!w.traced)
+            GTEST_SKIP() << "strace cannot trace a process here";
+        ASSERT_TRUE(w.replaced) << "the print never came to put its file in place";
+        EXPECT_TRUE(w.ended) << "the print ended otherwise, or said something";
+        EXPECT_TRUE(WrittenOutput::PdfIsWhole(pdf));
+        EXPECT_FALSE(FileTools::ReadFile(pdf).contains("another program's file"));
+        EXPECT_LT(FileTools::ReadFile(pdf).size(), theirs.size());
+        // Beside it the program's own remembered folders and window places alone.
+        QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        beside.removeAll(QStringLiteral("MRUFolders.xml"));
+        beside.removeAll(QStringLiteral("FormPosn.xml"));
+        EXPECT_EQ(beside.join(QStringLiteral(" | ")).toStdString(), "older.pdf");
+    }
+}
+
 // The dialog has no default button: Return in its boxes presses none,
 // "Current Scale" least of all (the scale typed stays).
 TEST_F(PrintDialogTest, ReturnInABoxPressesNoButton)

@@ -761,6 +761,79 @@ TEST_F(UtilFormTest, ARecentFolderWhoseWriterIsKilledLeavesTheFileWholeAndItsTem
     }
 }
 
+// The folder last chosen or a window's place remembered while another writer
+// replaces the file (renames a whole file of its own over it, or rewrites it
+// in place) as the write is held by strace at the rename of its finished
+// file: the write renames a whole file in place, so the last rename wins: the
+// file is afterwards this write's whole, nothing of the other file in it,
+// nothing left beside it and nothing said.
+TEST_F(UtilFormTest, ARecentFolderWhoseFileAnotherWriterReplacesMeanwhileLeavesOneWholeFile)
+{
+    enum What { Folder, Place };
+    const struct {
+        const char* what;
+        What file;
+        const char* holds;   // a piece of this write
+    } cases[] = {{"a folder", Folder, "/home/eng/kml2"}, {"a window's place", Place, "42"}};
+    const struct {
+        const char* what;
+        bool inPlace;
+    } others[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
+    // Longer than either file, so that a rewrite in place left under this
+    // write would show as its tail.
+    const QByteArray theirs = QByteArray("<!-- another program's file under this name -->\n").repeated(200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(c.file == Folder ? "MRUFolders.xml" : "FormPosn.xml");
+        const auto remember = [&](int n) {
+            if (c.file == Folder)
+                modUtilForm::SaveMRUFolder("frmExport/Kml", "/home/eng/kml" + std::to_string(n));
+            else
+                modUtilForm::SaveScrnPosn("frmMain", 40 + n, 30, 800, 600);
+        };
+        for (const auto& o : others) {
+            SCOPED_TRACE(o.what);
+            remember(1);
+            const ReplacedWrite w = ReplaceTargetAtItsRename(
+                file,
+                [&] {
+                    boxes->Clear();
+                    remember(2);
+                    if (!boxes->asked().empty())
+                        ::_exit(1);
+                },
+                [&] {
+                    if (o.inPlace) {
+                        QFile f(file);
+                        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                        ASSERT_EQ(f.write(theirs), theirs.size());
+                    } else {
+                        const QString own = dir.filePath("other-writer.part");
+                        {
+                            QFile f(own);
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                            ASSERT_EQ(f.write(theirs), theirs.size());
+                        }
+                        ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(file).constData()), 0);
+                    }
+                });
+            if (!w.traced)
+                GTEST_SKIP() << "strace cannot trace a process here";
+            ASSERT_TRUE(w.replaced) << "the write never came to put the file in place";
+            EXPECT_TRUE(w.ended) << "the write ended otherwise, or said something";
+            const QByteArray after = FileTools::ReadFile(file);
+            EXPECT_TRUE(after.contains(c.holds)) << after.toStdString();
+            EXPECT_FALSE(after.contains("another program's file")) << after.toStdString();
+            EXPECT_TRUE(after.trimmed().endsWith('>')) << after.toStdString();
+            EXPECT_TRUE(FileTools::TemporariesOf(file).isEmpty()) << FileTools::TemporariesOf(file).join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(dir.filePath("other-writer.part")));
+            // Whole: as the write alone writes it.
+            remember(2);
+            EXPECT_TRUE(FileTools::ReadFile(file) == after) << after.toStdString();
+        }
+    }
+}
+
 #include "app/core/windows/frmMessage.h"
 
 #include <QLabel>

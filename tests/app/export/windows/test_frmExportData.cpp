@@ -384,6 +384,90 @@ TEST_F(ExportDataTest, TwoProgramsExportingToOneFileAtOnceLeaveOneWholeExport)
     EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), "details.csv");
 }
 
+// Each of the exports over an older export while another writer replaces that
+// file (renames a whole file of its own over it, or rewrites it in place) as
+// the export is held by strace at the rename of its finished file: each
+// export renames a whole file in place, so the last rename wins: the file is
+// afterwards the export whole, as it alone writes it, never a mix, nothing
+// left beside it and nothing said.
+TEST_F(ExportDataTest, AnExportWhoseFileAnotherWriterReplacesMeanwhileLeavesOneWholeFile)
+{
+    Globals().gProgramMode = ModeFM;
+    MapState().joblat = 40.0;
+    MapState().joblon = -75.0;
+    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
+    {
+        db::Database d(Globals().gZipDBPath);
+        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
+        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
+    }
+    const struct {
+        const char* what;
+        int option;
+        const char* file;
+    } exports[] = {{"the details CSV", 0, "details.csv"},
+                   {"lat/lon pairs", 4, "pairs.csv"},
+                   {"KML", 5, "contour.kml"},
+                   {"ZIP-code centroids", 10, "zips.txt"}};
+    const struct {
+        const char* what;
+        bool inPlace;
+    } others[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    // Longer than any of the exports, so that a rewrite in place left under the
+    // export would show as its tail.
+    const QByteArray theirs = QByteArray("another program's file under this name\r\n").repeated(1000);
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        const QString path = dir.path() + "/out/" + e.file;
+        const QString alone = dir.path() + "/alone-" + e.file;
+        const auto exportTo = [&](const QString& to) {
+            dialogs->Queue(to);
+            frmExportData f;
+            f.optExport[e.option]->setChecked(true);
+            f.OKButton_Click();
+        };
+        exportTo(alone);
+        const QByteArray whole = ReadExportData(alone);
+        ASSERT_FALSE(whole.isEmpty());
+        ASSERT_LT(whole.size(), theirs.size());
+        for (const auto& o : others) {
+            SCOPED_TRACE(o.what);
+            FileTools::WriteFileAtomic(path, QByteArray("an older export the user keeps\r\n"));
+            const ReplacedWrite w = ReplaceTargetAtItsRename(
+                path,
+                [&] {
+                    boxes->Clear();
+                    exportTo(path);
+                    if (!boxes->asked().empty())
+                        ::_exit(1);
+                },
+                [&] {
+                    if (o.inPlace) {
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                        ASSERT_EQ(f.write(theirs), theirs.size());
+                    } else {
+                        const QString own = dir.path() + "/out/other-writer.part";
+                        {
+                            QFile f(own);
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                            ASSERT_EQ(f.write(theirs), theirs.size());
+                        }
+                        ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData()), 0);
+                    }
+                });
+            if (!w.traced)
+                GTEST_SKIP() << "strace cannot trace a process here";
+            ASSERT_TRUE(w.replaced) << "the export never came to put its file in place";
+            EXPECT_TRUE(w.ended) << "the export ended otherwise, or said something";
+            EXPECT_TRUE(ReadExportData(path) == whole) << ReadExportData(path).left(200).toStdString();
+            EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), e.file);
+            QFile::remove(path);
+        }
+    }
+}
+
 TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)
 {
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
