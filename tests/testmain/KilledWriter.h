@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <sys/syscall.h>
@@ -97,25 +98,85 @@ inline KilledWrite KillAtTheRenameOnto(pid_t pid, const QString& target, const s
     return result;
 }
 
-// The write run in a process of its own (a fork of this one), killed at its rename onto the target.
-inline KilledWrite KillWriterAtItsRename(const QString& target, const std::function<void()>& write)
+namespace killedwriter {
+
+// A writer forked from this process that waits for the word to go (a byte on `go`, the pipe's
+// write end handed back) before it runs `write` and ends; -1 where it could not be made.
+inline pid_t ForkHeldBack(const std::function<void()>& write, int& go)
 {
-    int go[2];
-    if (::pipe(go) != 0)
-        return KilledWrite::NeverReached;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
     const pid_t child = ::fork();
-    if (child < 0)
-        return KilledWrite::NeverReached;
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return -1;
+    }
     if (child == 0) {
-        ::close(go[1]);
+        ::close(pipeEnds[1]);
         char c = 0;
-        if (::read(go[0], &c, 1) == 1)
+        if (::read(pipeEnds[0], &c, 1) == 1)
             write();
         ::_exit(0);
     }
-    ::close(go[0]);
-    const KilledWrite result = KillAtTheRenameOnto(child, target, [&] { return ::write(go[1], "w", 1) == 1; });
-    ::close(go[1]);
+    ::close(pipeEnds[0]);
+    go = pipeEnds[1];
+    return child;
+}
+
+// Whether `pid` has ended and waits to be reaped (a traced process's end reaches its parent
+// only once its tracer lets go).
+inline bool HasEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Waits, looking every 10 ms for 120 s at most, until every writer has ended.
+inline void WaitUntilEnded(std::initializer_list<pid_t> writers)
+{
+    for (int i = 0; i < 12000; ++i) {
+        bool all = true;
+        for (const pid_t w : writers)
+            all = all && HasEnded(w);
+        if (all)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Reaps `pid` within 30 s (killed past that): whether it ended of itself with status 0.
+inline bool EndedWell(pid_t pid)
+{
+    int status = 0;
+    bool gone = false;
+    for (int i = 0; i < 3000 && !gone; ++i) {
+        gone = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    return gone && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace killedwriter
+
+// The write run in a process of its own (a fork of this one), killed at its rename onto the target.
+inline KilledWrite KillWriterAtItsRename(const QString& target, const std::function<void()>& write)
+{
+    int go = -1;
+    const pid_t child = killedwriter::ForkHeldBack(write, go);
+    if (child < 0)
+        return KilledWrite::NeverReached;
+    const KilledWrite result = KillAtTheRenameOnto(child, target, [&] { return ::write(go, "w", 1) == 1; });
+    ::close(go);
     int status = 0;
     ::waitpid(child, &status, 0);
     return result;
@@ -137,21 +198,16 @@ inline TwoWrites TwoWritersAtOnce(const QString& target, const std::function<voi
 {
     const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
     TwoWrites result;
-    int go[2];
-    if (::pipe(go) != 0)
+    int go[2] = {-1, -1};
+    const pid_t writers[2] = {killedwriter::ForkHeldBack(first, go[0]), killedwriter::ForkHeldBack(second, go[1])};
+    if (writers[0] < 0 || writers[1] < 0) {
+        for (int w = 0; w < 2; ++w)
+            if (writers[w] > 0) {
+                ::close(go[w]);
+                killedwriter::EndedWell(writers[w]);
+            }
         return result;
-    pid_t writers[2] = {-1, -1};
-    for (int w = 0; w < 2; ++w) {
-        writers[w] = ::fork();
-        if (writers[w] == 0) {
-            ::close(go[1]);
-            char c = 0;
-            if (::read(go[0], &c, 1) == 1)
-                (w == 0 ? first : second)();
-            ::_exit(0);
-        }
     }
-    ::close(go[0]);
     {
         // Each rename held 5 s: the two writers do the same work, so the second comes to its
         // rename onto the target while the first is held there.
@@ -160,7 +216,7 @@ inline TwoWrites TwoWritersAtOnce(const QString& target, const std::function<voi
         FailingCalls b(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
                        QStringLiteral("1+"), writers[1]);
         result.traced = a.attached() && b.attached();
-        if (result.traced && ::write(go[1], "ww", 2) == 2) {
+        if (result.traced && ::write(go[0], "w", 1) == 1 && ::write(go[1], "w", 1) == 1) {
             // Looked at every 5 ms, for 120 s at most.
             for (int i = 0; i < 24000 && !result.together; ++i) {
                 result.together = killedwriter::RenamingTo(writers[0]) == onto &&
@@ -169,41 +225,13 @@ inline TwoWrites TwoWritersAtOnce(const QString& target, const std::function<voi
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
-        // Both ended (looked at every 10 ms, 120 s at most) before strace goes: a traced
-        // process's end reaches its parent once strace lets go.
-        for (int i = 0; i < 12000; ++i) {
-            const bool gone = [&] {
-                for (const pid_t w : writers) {
-                    std::ifstream stat("/proc/" + std::to_string(w) + "/stat");
-                    std::string line;
-                    std::getline(stat, line);
-                    const std::size_t close = line.rfind(')');
-                    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z')
-                        return false;
-                }
-                return true;
-            }();
-            if (gone)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // Both ended before strace goes.
+        killedwriter::WaitUntilEnded({writers[0], writers[1]});
     }
+    ::close(go[0]);
     ::close(go[1]);
-    result.ended = true;
-    for (const pid_t w : writers) {
-        int status = 0;
-        bool gone = false;
-        for (int i = 0; i < 3000 && !gone; ++i) {
-            gone = ::waitpid(w, &status, WNOHANG) == w;
-            if (!gone)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!gone) {
-            ::kill(w, SIGKILL);
-            ::waitpid(w, &status, 0);
-        }
-        result.ended = result.ended && gone && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    const bool firstWell = killedwriter::EndedWell(writers[0]);
+    result.ended = killedwriter::EndedWell(writers[1]) && firstWell;
     return result;
 }
 
@@ -224,26 +252,16 @@ inline ReplacedWrite ReplaceTargetAtItsRename(const QString& target, const std::
 {
     const std::string onto = QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
     ReplacedWrite result;
-    int go[2];
-    if (::pipe(go) != 0)
-        return result;
-    const pid_t child = ::fork();
+    int go = -1;
+    const pid_t child = killedwriter::ForkHeldBack(write, go);
     if (child < 0)
         return result;
-    if (child == 0) {
-        ::close(go[1]);
-        char c = 0;
-        if (::read(go[0], &c, 1) == 1)
-            write();
-        ::_exit(0);
-    }
-    ::close(go[0]);
     {
         // Each rename held 5 s: the other writer's file is put in place well within it.
         FailingCalls held(QStringLiteral("rename,renameat,renameat2"), QStringLiteral("delay_enter=5000000"), {},
                           QStringLiteral("1+"), child);
         result.traced = held.attached();
-        if (result.traced && ::write(go[1], "w", 1) == 1) {
+        if (result.traced && ::write(go, "w", 1) == 1) {
             // Looked at every 5 ms, for 120 s at most.
             for (int i = 0; i < 24000 && !result.replaced; ++i) {
                 if (killedwriter::RenamingTo(child) == onto) {
@@ -254,30 +272,10 @@ inline ReplacedWrite ReplaceTargetAtItsRename(const QString& target, const std::
                 }
             }
         }
-        // Ended (looked at every 10 ms, 120 s at most) before strace goes: a traced process's
-        // end reaches its parent once strace lets go.
-        for (int i = 0; i < 12000; ++i) {
-            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-            std::string line;
-            std::getline(stat, line);
-            const std::size_t close = line.rfind(')');
-            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z')
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // Ended before strace goes.
+        killedwriter::WaitUntilEnded({child});
     }
-    ::close(go[1]);
-    int status = 0;
-    bool gone = false;
-    for (int i = 0; i < 3000 && !gone; ++i) {
-        gone = ::waitpid(child, &status, WNOHANG) == child;
-        if (!gone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!gone) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    result.ended = gone && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::close(go);
+    result.ended = killedwriter::EndedWell(child);
     return result;
 }
