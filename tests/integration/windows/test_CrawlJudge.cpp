@@ -1294,8 +1294,17 @@ TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
         if (planted)
             lon->installEventFilter(&away);
         window.setGeometry(400, 60, 260, 120);
+        ASSERT_TRUE(WaitPlaced(&main));
         window.show();
-        QApplication::processEvents();
+        ASSERT_TRUE(WaitPlaced(&window));
+        // The calculator holds the keys before they are given, as the crawl's windows do when it
+        // judges them: a window manager that has not yet made it active is no fault of the window.
+        window.activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::activeWindow() != &window && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(QApplication::activeWindow(), &window);
         const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmLatLonCalc"));
         if (planted)
             EXPECT_TRUE(Names(faults, {"frmLatLonCalc", "the keys went to", "frmMain"})) << faults.join('\n').toStdString();
