@@ -134,6 +134,18 @@ QString SaveFailure(const QString& jobFile, const QString& reason, int systemErr
     return text;
 }
 
+// A save that left the job file alone because another program put a file
+// under its name while the save wrote the job's members.
+QString ReplacedDuringSave(const QString& jobFile)
+{
+    return jobFile + kCrLf +
+           QStringLiteral("The job was not saved: another program wrote the job file while the job was being saved; "
+                          "that file is left as it is.") +
+           kCrLf +
+           QStringLiteral("Your changes are still open here: Save again to be asked whether to replace that file, or "
+                          "use Save As to save this job under another name.");
+}
+
 // The reason of a fault met on the way to the file in words, with the system's
 // error number where it gave one; a work-folder file is never named to the
 // user (the log keeps the whole text).
@@ -283,6 +295,10 @@ static bool SaveToOwnFile(bool ask, bool report)
             st.SaveInProgress = false;
             return false;
         }
+        // The file the save may replace: as it was last read or written, or
+        // as the user agreed to replace it just now.
+        const JobLock::FileStamp agreed = JobLock::StampOf(g.gJobFilePath);
+        bool replacedMeanwhile = false;
         step = 3;
         const QString work = FolderOf(g.gJobDBPath);
         const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
@@ -300,8 +316,14 @@ static bool SaveToOwnFile(bool ask, bool report)
             const QString polygons = WritePolygonFiles(g.gJobDBPath);
             WriteLabelsAndLines(base);
             step = 8;
-            result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why,
-                                             &whyNumber);
+            // The members take a while to write: a file another program put
+            // under the job's name meanwhile is its own and stays (written in
+            // place, through a second name, it would also part the names).
+            if (JobLock::StampOf(g.gJobFilePath) != agreed)
+                replacedMeanwhile = true;
+            else
+                result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons),
+                                                 &why, &whyNumber);
         } else {
             why = QStringLiteral("The job database could not be updated.");
         }
@@ -314,6 +336,12 @@ static bool SaveToOwnFile(bool ask, bool report)
             ForgetRecoveryCopy();
             if (report && g.gabby)
                 MsgBox(QStringLiteral("Job Saved."));
+        } else if (replacedMeanwhile) {
+            Log(QStringLiteral("frmMain:SaveJob: the job file changed on disk during the save; not written: ") +
+                g.gJobFilePath);
+            if (report)
+                MsgBox(QStringLiteral("Save Failed!") + kCrLf + ReplacedDuringSave(g.gJobFilePath),
+                       vbOKOnly + vbExclamation);
         } else {
             Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + why);
             if (report)
@@ -485,8 +513,8 @@ void QuickSave()
     st.SaveInProgress = true;
     int step = 2;
     try {
-        if (const JobLock::FileStamp recorded = st.diskStamp;
-            recorded.exists && JobLock::StampOf(g.gJobFilePath) != recorded) {
+        const JobLock::FileStamp recorded = st.diskStamp;
+        if (recorded.exists && JobLock::StampOf(g.gJobFilePath) != recorded) {
             // The short save has no question of its own: a file another
             // program wrote meanwhile waits for the user's full save.
             Log(QStringLiteral("frmMain:QuickSave: the job file changed on disk; not written: ") + g.gJobFilePath);
@@ -502,8 +530,11 @@ void QuickSave()
         step = 4;
         QString why;
         int whyNumber = 0;
-        if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why,
-                                     &whyNumber)) {
+        if (recorded.exists && JobLock::StampOf(g.gJobFilePath) != recorded) {
+            Log(QStringLiteral("frmMain:QuickSave: the job file changed on disk during the save; not written: ") +
+                g.gJobFilePath);
+        } else if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why,
+                                            &whyNumber)) {
             Log(QStringLiteral("frmMain:QuickSave: ") + g.gJobFilePath + QStringLiteral(": ") + why);
             MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, why, whyNumber),
                    vbOKOnly + vbExclamation);

@@ -397,6 +397,95 @@ TEST_F(JobFileTest, ASaveAsWhoseTargetAnotherProgramWritesMeanwhileLeavesThatFil
     }
 }
 
+// Save, where another program puts a whole file of its own under the job's
+// name while the job's members are written (by rename, as a save does):
+// through the job's one name, through one of two names (hard links) and
+// through a symbolic link. That file stays as it is, the other name keeps
+// the job as last saved, nothing is left beside them, the save says what
+// happened, and the next Save asks before it replaces that file.
+TEST_F(JobFileTest, ASaveWhoseJobFileAnotherProgramReplacesMeanwhileLeavesThatFileWhole)
+{
+    enum Road { OneName, SecondName, Link };
+    const struct {
+        const char* what;
+        Road road;
+        bool shortSave;   // the short save, which has no question and says nothing
+    } cases[] = {{"the job's one name", OneName, false},
+                 {"one of two names", SecondName, false},
+                 {"a symbolic link", Link, false},
+                 {"the short save", SecondName, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrawing draw;
+        DrawingFileHooks hooks = draw.hooks();
+        const QString name = QString("Glasgow%1").arg(++n);
+        const QString job = MakeFMJobFile(name);
+        const QString other = path("jobs/" + name + " other name.fmj");
+        if (c.road == SecondName) {
+            ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
+        } else if (c.road == Link) {
+            ASSERT_TRUE(QFile::link(job, other));
+        }
+        const QString opened = c.road == Link ? other : job;
+        const QByteArray before = FileTools::ReadFile(job);
+        const QByteArray theirs = "another program's job, put in place while this one saved";
+        const QString theirsTemp = path("theirs-" + name);
+        const auto writeLabels = hooks.writeLabels;
+        bool armed = false;
+        hooks.writeLabels = [&](const QString& p) {
+            if (armed) {
+                armed = false;
+                FileTools::WriteFileAtomic(theirsTemp, theirs);
+                EXPECT_EQ(::rename(QFile::encodeName(theirsTemp).constData(), QFile::encodeName(job).constData()), 0);
+            }
+            return writeLabels(p);
+        };
+        SetDrawingFileHooks(hooks);
+        msg->Clear();
+        modJobFile::OpenJob(opened);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        SetJobChanged();
+        armed = true;
+        if (c.shortSave) {
+            modJobFile::QuickSave();
+        } else {
+            msg->QueueAnswer(vbOK);   // "Replace ...?"
+            msg->QueueAnswer(vbOK);   // "Save Failed!"
+            EXPECT_FALSE(modJobFile::SaveJob(false));
+        }
+        EXPECT_TRUE(FileTools::ReadFile(job) == theirs) << "size now " << QFileInfo(job).size();
+        if (c.road == SecondName) {
+            EXPECT_TRUE(FileTools::ReadFile(other) == before);
+        } else if (c.road == Link) {
+            EXPECT_TRUE(QFileInfo(other).isSymLink());
+        }
+        ASSERT_EQ(shown().size(), c.shortSave ? 0 : 2) << shown().join(" | ").toStdString();
+        const QString said = c.shortSave ? QString() : shown().back();
+        EXPECT_TRUE(c.shortSave ||
+                    said.startsWith("Save Failed!\r\n" + opened + "\r\nThe job was not saved: another program"))
+            << said.toStdString();
+        EXPECT_TRUE(c.shortSave || said.contains("that file is left as it is")) << said.toStdString();
+        EXPECT_FALSE(said.contains("The job file is unchanged")) << said.toStdString();
+        QStringList beside = QDir(path("jobs")).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden);
+        beside.removeAll("." + name + ".fmj.lock");
+        EXPECT_EQ(beside.size(), c.road == OneName ? 1 : 2) << beside.join(" ").toStdString();
+        EXPECT_EQ(Globals().gJobFilePath, opened);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+
+        // The next Save asks before it replaces the other program's file.
+        msg->Clear();
+        msg->QueueAnswer(vbOK);   // "Replace ...?"
+        msg->QueueAnswer(vbNo);   // "Job Changed on Disk"
+        EXPECT_FALSE(modJobFile::SaveJob(false));
+        ASSERT_EQ(msg->asked().size(), 2u) << shown().join(" | ").toStdString();
+        EXPECT_EQ(msg->asked()[1].title, "Job Changed on Disk");
+        EXPECT_TRUE(FileTools::ReadFile(job) == theirs);
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
 // The recovery copies beside a job: a copy cut short (3,000 bytes) is said
 // as damaged, set aside and never offered again, and the job itself opens;
 // the whole copies are offered newest first, each with its time, and No to
