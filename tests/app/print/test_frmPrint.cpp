@@ -532,6 +532,52 @@ TEST_F(PrintDialogTest, APrintWhosePdfAnotherWriterReplacesMeanwhileLeavesOneWho
     }
 }
 
+// Two programs print to one PDF file at once (each in a process of its own,
+// both held by strace at the rename of their finished PDF, both temporaries
+// beside the file): the file is afterwards the one print or the other, whole,
+// and nothing of either is left beside it. The prints differ in their page
+// count, which the PDF's page tree shows uncompressed.
+TEST_F(PrintDialogTest, TwoProgramsPrintingToOnePdfAtOnceLeaveOneWholePdf)
+{
+    static int pages = 1;
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kAllModes, [](QPrinter& p) {
+        QPainter painter(&p);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                p.newPage();
+            painter.drawText(100, 100, QStringLiteral("Station Table page %1").arg(page + 1));
+        }
+        return true;
+    });
+    const QString pdf = dir.filePath(QStringLiteral("older.pdf"));
+    // The older print, of two pages, made here first: the settings and the
+    // remembered folders it stores are then those the two prints store.
+    pages = 2;
+    ASSERT_EQ(PrintTheStationTableTo(pdf), QDialog::Accepted);
+    ASSERT_TRUE(FileTools::ReadFile(pdf).contains("/Count 2"));
+    const auto printOf = [&](int count) {
+        return [=, this] {
+            pages = count;
+            boxes->Clear();
+            if (PrintTheStationTableTo(pdf) != QDialog::Accepted || !boxes->asked().empty())
+                ::_exit(1);
+        };
+    };
+    const TwoWrites w = TwoWritersAtOnce(pdf, printOf(1), printOf(3));
+    if (!w.traced)
+        GTEST_SKIP() << "strace cannot trace a process here";
+    EXPECT_TRUE(w.together) << "the two prints were never held at once";
+    EXPECT_TRUE(w.ended) << "a print ended otherwise, or said something";
+    EXPECT_TRUE(WrittenOutput::PdfIsWhole(pdf));
+    const QByteArray after = FileTools::ReadFile(pdf);
+    EXPECT_NE(after.contains("/Count 1"), after.contains("/Count 3")) << after.left(300).toStdString();
+    EXPECT_FALSE(after.contains("/Count 2"));
+    QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    beside.removeAll(QStringLiteral("MRUFolders.xml"));
+    beside.removeAll(QStringLiteral("FormPosn.xml"));
+    EXPECT_EQ(beside.join(QStringLiteral(" | ")).toStdString(), "older.pdf");
+}
+
 // The dialog has no default button: Return in its boxes presses none,
 // "Current Scale" least of all (the scale typed stays).
 TEST_F(PrintDialogTest, ReturnInABoxPressesNoButton)
