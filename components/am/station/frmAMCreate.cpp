@@ -1233,6 +1233,11 @@ void frmAMCreate::RefreshGridsFromArrays()
             twr.NewTower[7]->setText(t.topload_c.ToText());
             twr.NewTower[8]->setText(t.topload_d.ToText());
             twr.AddTowerToGrid(0);
+            // The reference box takes only Y or N: a record's switch that is no
+            // number is shown as it stands, for OK to refuse, never saved as N.
+            if (const AmVariant& ref = t.tower_ref_switch; ref.vt == AmVariant::String && !AmIsAbsent(ref) &&
+                                                           !TypedNumber(ref.ToText()))
+                twr.SetCell(i, frmTower::Ref_Prev, ref.ToText());
         }
 
         SetTypeOption(-1);
@@ -1294,7 +1299,10 @@ void frmAMCreate::RefreshArraysFromGrids()
             t.orientation_deg = CellValue(twr.Value(i, 5));
             t.spacing_deg = CellValue(twr.Value(i, 6));
             t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(GetFormulaNo(twr.Cell(i, 7))));
-            t.tower_ref_switch = AmVariant::FromInt16(twr.Cell(i, 8) == QLatin1String("Y") ? 1 : 0);
+            const QString ref = twr.Cell(i, frmTower::Ref_Prev);
+            t.tower_ref_switch = ref == QLatin1String("Y") || ref == QLatin1String("N")
+                                     ? AmVariant::FromInt16(ref == QLatin1String("Y") ? 1 : 0)
+                                     : AmVariant::FromText(ref);
             t.topload_a = CellValue(twr.Value(i, 9));
             t.topload_b = CellValue(twr.Value(i, 10));
             t.topload_c = CellValue(twr.Value(i, 11));

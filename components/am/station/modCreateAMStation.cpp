@@ -283,6 +283,9 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
         for (const AmVariant* v : values)
             if (!numeric(*v))
                 return QStringLiteral("Tower %1 holds a value that is not a number.").arg(i);
+        // A blank reference switch is "not referenced", as the table shows it.
+        if (!AmIsAbsent(t.tower_ref_switch) && !numeric(t.tower_ref_switch))
+            return QStringLiteral("Tower %1 holds a value that is not a number.").arg(i);
         if (t.tower_num.vt != AmVariant::Empty && t.tower_num.vt != AmVariant::Null &&
             (!numeric(t.tower_num) || FieldNumber(t.tower_num) != i))
             return QStringLiteral("Tower %1 is numbered %2.").arg(i).arg(t.tower_num.ToText());

@@ -1448,3 +1448,40 @@ TEST_F(AMStationTest, ATowerTypeTextThatIsNotOneNumberShowsNoTypeAndIsRefusedAtO
         }
     }
 }
+
+// A database station whose tower 2 reference switch is a text: one that is
+// not one number is shown in the tower table as it stands and OK refuses the
+// station naming the tower, where the table showed it "N" and saved it as 0
+// (not referenced) in silence; a number's text is "Y" for 1 and "N" else, and
+// saved as the table shows it.
+TEST_F(AMStationTest, AReferenceSwitchTextThatIsNotOneNumberIsShownAndRefusedAtOk)
+{
+    struct Case {
+        const char* ref2;
+        const char* shown;   // the table's reference cell of tower 2
+        int saved;           // the saved switch; -1: refused
+    };
+    const Case cases[] = {{"1abc", "1abc", -1}, {"0x1", "0x1", -1}, {" 1 ", "Y", 1}, {"+1", "Y", 1}, {"0", "N", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref2);
+        UnloadForms();
+        saves = 0;
+        LoadTwoTowers();
+        AmTowerArray towers = M().gTowers;
+        towers[1].tower_ref_switch = AmVariant::FromText(QString::fromLatin1(c.ref2));
+        ASSERT_TRUE(host->LoadStation(M().gFacility, M().gAntSys, towers, {}));
+        host->Show();
+        EXPECT_EQ(TowerForm().Cell(2, frmTower::Ref_Prev), QString::fromLatin1(c.shown));
+        EXPECT_EQ(TowerForm().Cell(1, frmTower::Ref_Prev), QStringLiteral("N"));
+        boxes->Clear();
+        Editor().cmdApply->click();
+        if (c.saved >= 0) {
+            EXPECT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.toStdString();
+            ASSERT_EQ(saves, 1);
+            EXPECT_EQ(std::get<2>(saved).at(1).tower_ref_switch.ToDouble(), c.saved);
+        } else {
+            ExpectRefusedNaming("Tower 2 holds a value that is not a number.");
+            EXPECT_EQ(saves, 0);
+        }
+    }
+}
