@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -1445,6 +1446,106 @@ TEST_F(ProgramProcessTest, ALogoutAsksAboutAChangedJobAsExitDoes)
         }
         windowManager.kill();
         windowManager.waitForFinished(30000);
+    }
+}
+
+// The session's end (SIGTERM) while a user's input is writing the settings
+// (Options > Colors, OK) or a window's place (the same dialog closed with
+// Escape), every sync of the program held slow through strace and the signal
+// sent once that file's temporary is beside it: the program ends, the file is
+// the new one whole, holding what the input wrote, and nothing of the write is
+// left beside it. The signal is handled after the event that writes returns,
+// so the input's write ends before the program does. The program's own end
+// writes neither the colours nor this dialog's place, so what is read
+// afterwards is what the input left.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASettingsOrWindowPlaceWriteLeavesTheNewFileWhole)
+{
+    constexpr xcb_keysym_t kAlt = 0xffe9, kO = 0x6f, kDown = 0xff54, kReturn = 0xff0d, kEscape = 0xff1b;
+    // Each case on a user of its own, so that neither file holds what the
+    // input writes before it.
+    QString settingsFolder, places;
+    // What the input writes, read as an INI or as the program reads its
+    // places; "" where the file does not hold it, "unreadable" where it is no
+    // whole file of its kind.
+    const auto curve = [&]() -> QString {
+        const QSettings ini(settingsFolder + "/Orbalyx.ini", QSettings::IniFormat);
+        return ini.status() != QSettings::NoError ? QStringLiteral("unreadable")
+                                                  : ini.value("Colors/gPopCurve").toString();
+    };
+    const auto place = [&]() -> QString {
+        if (!QFileInfo::exists(places))
+            return {};
+        try {
+            return XmlStore(places).GetValue("Data/frmOptionsColor/L-T-W-H");
+        } catch (const std::exception&) {
+            return QStringLiteral("unreadable");
+        }
+    };
+    const struct {
+        const char* what;
+        xcb_keysym_t key;
+        const char* file;   // in the user's folders
+        std::function<QString()> written;
+        const char* expected;   // the pattern of what the input writes
+    } cases[] = {{"the settings: the Colors options' OK", kReturn, "config/orbalyx/Orbalyx.ini", curve, "^0\\.37$"},
+                 {"a window's place: the Colors options closed", kEscape, "data/orbalyx/FormPosn.xml", place,
+                  "^-?\\d+,-?\\d+,-?\\d+,-?\\d+$"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        const QDir user(jobRoot.path());
+        user.mkpath("config");
+        user.mkpath("data");
+        settingsFolder = user.filePath("config/orbalyx");
+        places = user.filePath("data/orbalyx/FormPosn.xml");
+        const QString file = user.filePath(c.file);
+        const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oban"));
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        shown.insert("XDG_CONFIG_HOME", user.filePath("config"));
+        shown.insert("XDG_DATA_HOME", user.filePath("data"));
+        QProcess windowManager;
+        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+        Keyboard keys(x.display);
+        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ASSERT_TRUE(keys.Chord(kAlt, kO));   // Options, "Cities..." first
+        program.waitForFinished(500);
+        ASSERT_TRUE(keys.Press(kDown));
+        ASSERT_TRUE(keys.Press(kReturn));    // "Colors..."
+        ASSERT_EQ(WaitForADialog(program, keys, "no \"Color Options\""), "");
+        ASSERT_EQ(keys.ActiveWindow().title, QStringLiteral("Color Options"));
+        EXPECT_EQ(c.written(), "") << "the file held the input's write before it";
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+        if (!slow.attached()) {
+            program.kill();
+            program.waitForFinished(30000);
+            GTEST_SKIP() << "strace cannot trace the program here";
+        }
+        ASSERT_TRUE(keys.Press(c.key));
+        bool writing = false;
+        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+            writing = !FileTools::TemporariesOf(file).isEmpty();
+            if (!writing)
+                program.waitForFinished(20);
+        }
+        ASSERT_TRUE(writing) << "the input never began writing " << file.toStdString();
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+        slow.Stop();
+        const bool ended = EndsWithin(program, 120000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.expected)).match(c.written()).hasMatch())
+            << "the file holds \"" << c.written().toStdString() << "\"; the program said: " << said.toStdString();
+        EXPECT_TRUE(FileTools::TemporariesOf(file).isEmpty()) << FileTools::TemporariesOf(file).join(' ').toStdString();
     }
 }
 
