@@ -1788,3 +1788,96 @@ TEST_F(ProgramProcessTest, TooLittleMemoryAtStartUpIsSaidOrItRuns)
         EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
     }
 }
+
+// Waits, within a bound, until a dialog other than `shown` (the window that
+// held the keys before) holds them, and a moment more for it to take them;
+// "" then, else `what` did not come up.
+std::string WaitForAnotherDialog(QProcess& program, Keyboard& keys, std::uint32_t shown, const std::string& what)
+{
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && (!box.dialog || box.id == shown); ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    if (!box.dialog || box.id == shown)
+        return what + " came up: " + program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the box takes keys
+    return {};
+}
+
+// The session's end (SIGTERM) while File > Print writes the job map to a PDF
+// file over an older PDF of that name, every sync of the program held slow
+// through strace and the signal sent once the print's temporary is beside the
+// file: the print ends first (the signal is handled once the event that
+// prints returns), so the file is afterwards the new PDF whole, to its %%EOF,
+// nothing of the print is left beside it, and the program ends as asked.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfAPrintToAFileLeavesTheNewPdfWhole)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kShift = 0xffe1, kTab = 0xff09, kSpace = 0x20, kP = 0x70,
+                           kReturn = 0xff0d, kY = 0x79;
+    QTemporaryDir jobRoot;
+    ASSERT_TRUE(jobRoot.isValid());
+    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Glasgow"));
+    // The file the print offers first: the job's name, beside the job.
+    const QString pdf = QFileInfo(job).absolutePath() + "/Glasgow.pdf";
+    const QByteArray older = "%PDF-1.4 an older print the user keeps\n%%EOF\n";
+    FileTools::WriteFileAtomic(pdf, older);
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment shown = env;
+    QProcess windowManager;
+    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+    Keyboard keys(x.display);
+    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+    ASSERT_TRUE(keys.Chord(kControl, kP));   // File > Print
+    ASSERT_EQ(WaitForADialog(program, keys, "no Print dialog"), "");
+    const std::uint32_t printDialog = keys.ActiveWindow().id;
+    // "PDF File" is the printer where none was used before. From it: the
+    // orientation, the copies, Cancel (Print is off until a choice is made),
+    // the tabs, then Job Map; back from there to Print.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(keys.Press(kTab));
+    ASSERT_TRUE(keys.Press(kSpace));   // Job Map
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(keys.Chord(kShift, kTab));
+    ASSERT_TRUE(keys.Press(kSpace));   // Print
+    ASSERT_EQ(WaitForAnotherDialog(program, keys, printDialog, "no file question"), "");
+    const std::uint32_t fileDialog = keys.ActiveWindow().id;
+    ASSERT_TRUE(keys.Press(kReturn));   // the name offered, the older PDF's
+    ASSERT_EQ(WaitForAnotherDialog(program, keys, fileDialog, "no \"replace it?\" question"), "");
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+    if (!slow.attached()) {
+        program.kill();
+        program.waitForFinished(30000);
+        GTEST_SKIP() << "strace cannot trace the program here";
+    }
+    ASSERT_TRUE(keys.Press(kY));   // Yes: the print starts
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+        writing = !FileTools::TemporariesOf(pdf).isEmpty();
+        if (!writing)
+            program.waitForFinished(20);
+    }
+    ASSERT_TRUE(writing) << "the print never began writing its file: " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+    slow.Stop();
+    // Ended already (waitForFinished is false on a process that has ended), or within a bound.
+    const bool ended = program.state() == QProcess::NotRunning || EndsWithin(program, 120000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    windowManager.kill();
+    windowManager.waitForFinished(30000);
+    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    const QByteArray after = FileTools::ReadFile(pdf);
+    EXPECT_FALSE(after == older) << "the print did not end: " << said.toStdString();
+    EXPECT_TRUE(after.startsWith("%PDF-") && after.trimmed().endsWith("%%EOF"))
+        << "no whole PDF: " << after.size() << " bytes, ending " << after.right(40).toStdString();
+    EXPECT_TRUE(FileTools::TemporariesOf(pdf).isEmpty()) << FileTools::TemporariesOf(pdf).join(' ').toStdString();
+    EXPECT_EQ(QDir(QFileInfo(pdf).absolutePath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              "Glasgow.fmj Glasgow.pdf");
+}
