@@ -1889,3 +1889,167 @@ TEST_F(ProgramProcessTest, TooLittleMemoryAtStartUpIsSaidOrItRuns)
         EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
     }
 }
+
+// Waits, within a bound, until a dialog other than `shown` (the window that
+// held the keys before) holds them, and a moment more for it to take them;
+// "" then, else `what` did not come up.
+std::string WaitForAnotherDialog(QProcess& program, Keyboard& keys, std::uint32_t shown, const std::string& what)
+{
+    Keyboard::Active box;
+    for (int i = 0; i < 600 && (!box.dialog || box.id == shown); ++i) {
+        program.waitForFinished(100);
+        box = keys.ActiveWindow();
+    }
+    if (!box.dialog || box.id == shown)
+        return what + " came up: " + program.readAllStandardError().toStdString();
+    program.waitForFinished(500);   // the box takes keys
+    return {};
+}
+
+// The session's end (SIGTERM) in the middle of a write to a file the user
+// named, over an older file of that name: Tools > Export > Markers to LatLon
+// (the text exports' writer, which the contour exports share) and File >
+// Print to a PDF file. Every sync of the program is held slow through strace
+// and the signal sent once the write's temporary is beside the file: the
+// write ends first (the signal is handled once the event that writes
+// returns), so the file is afterwards the new one whole, to its last line or
+// its %%EOF, nothing of the write is left beside it, and the program ends as
+// asked.
+TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfAnExportOrAPrintLeavesTheNewFileWhole)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kShift = 0xffe1, kAlt = 0xffe9, kTab = 0xff09, kSpace = 0x20,
+                           kP = 0x70, kT = 0x74, kUp = 0xff52, kDown = 0xff54, kRight = 0xff53, kReturn = 0xff0d,
+                           kY = 0x79;
+    // A folder whose path the keys can type (no capitals, nothing shifted).
+    const QString folder = QStringLiteral("/tmp/orbalyx-export-%1").arg(::getpid());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Gone {
+        QString folder;
+        ~Gone() { QDir(folder).removeRecursively(); }
+    } gone{folder};
+    const QString job = MakeFMJobFile(folder, QStringLiteral("Glasgow"));
+    constexpr int kMarkers = 400;
+    {
+        const QString db = QDir(folder).filePath("build-Glasgow/Glasgow.tdb");
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            for (int i = 1; i <= kMarkers; ++i)
+                d.Exec(QStringLiteral("INSERT INTO markers (name, lat, lon) VALUES ('Marker %1', %2, %3)")
+                           .arg(i)
+                           .arg(583200 + i)
+                           .arg(-1083600 - i));
+        }
+        Archiver().Pack(job, {db});
+    }
+    using Reach = std::function<std::string(QProcess&, Keyboard&, const QString&)>;
+    // Tools > Export > Markers to LatLon ("Search Results" is off with no
+    // search shown, so the submenu opens on "Station Table to CSV"), the
+    // file's name typed into the save dialog.
+    const Reach exportMarkers = [&](QProcess& program, Keyboard& keys, const QString& file) -> std::string {
+        if (!keys.Chord(kAlt, kT))
+            return "no Alt+T";
+        program.waitForFinished(500);   // the menu is up
+        for (const xcb_keysym_t k : {kUp, kUp, kRight})   // up past Import to Export, into it
+            keys.Press(k);
+        program.waitForFinished(500);   // the submenu is up
+        for (const xcb_keysym_t k : {kDown, kDown, kReturn})
+            keys.Press(k);
+        if (const std::string e = WaitForADialog(program, keys, "no save dialog"); !e.empty())
+            return e;
+        const std::uint32_t fileDialog = keys.ActiveWindow().id;
+        for (const QChar ch : file)
+            if (!keys.Press(ch.unicode()))
+                return "no key gives " + QString(ch).toStdString();
+        keys.Press(kReturn);
+        return WaitForAnotherDialog(program, keys, fileDialog, "no \"replace it?\" question");
+    };
+    // File > Print; "PDF File" is the printer where none was used before.
+    // From it: the orientation, the copies, Cancel (Print is off until a
+    // choice is made), the tabs, then Job Map; back from there to Print. The
+    // file offered is the one named after the job, beside it.
+    const Reach printToPdf = [&](QProcess& program, Keyboard& keys, const QString&) -> std::string {
+        if (!keys.Chord(kControl, kP))
+            return "no Ctrl+P";
+        if (const std::string e = WaitForADialog(program, keys, "no Print dialog"); !e.empty())
+            return e;
+        const std::uint32_t printDialog = keys.ActiveWindow().id;
+        for (int i = 0; i < 5; ++i)
+            keys.Press(kTab);
+        keys.Press(kSpace);   // Job Map
+        for (int i = 0; i < 3; ++i)
+            keys.Chord(kShift, kTab);
+        keys.Press(kSpace);   // Print
+        if (const std::string e = WaitForAnotherDialog(program, keys, printDialog, "no file question"); !e.empty())
+            return e;
+        const std::uint32_t fileDialog = keys.ActiveWindow().id;
+        keys.Press(kReturn);   // the name offered
+        return WaitForAnotherDialog(program, keys, fileDialog, "no \"replace it?\" question");
+    };
+    const auto lastMarkerLast = [](const QByteArray& b) {
+        return b.count("\r\n") == kMarkers && b.startsWith("40.5") &&
+               b.endsWith(QStringLiteral("\"Marker %1\",12, 1, 1\r\n").arg(kMarkers).toLatin1());
+    };
+    const auto pdfWhole = [](const QByteArray& b) { return b.startsWith("%PDF-") && b.trimmed().endsWith("%%EOF"); };
+    const struct {
+        const char* what;
+        QString file;
+        QByteArray older;
+        Reach reach;
+        std::function<bool(const QByteArray&)> whole;
+        const char* beside;   // every file of its folder afterwards
+    } writes[] = {
+        {"Markers to LatLon", folder + "/markers.txt", "an older export the user keeps\r\n", exportMarkers,
+         lastMarkerLast, "markers.txt"},
+        {"Print to a PDF file", folder + "/jobs/Glasgow.pdf", "%PDF-1.4 an older print the user keeps\n%%EOF\n",
+         printToPdf, pdfWhole, "Glasgow.fmj Glasgow.pdf"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        FileTools::WriteFileAtomic(w.file, w.older);
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        QProcess windowManager;
+        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, folder), "");
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+        Keyboard keys(x.display);
+        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ASSERT_EQ(w.reach(program, keys, w.file), "");
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+        if (!slow.attached()) {
+            program.kill();
+            program.waitForFinished(30000);
+            GTEST_SKIP() << "strace cannot trace the program here";
+        }
+        ASSERT_TRUE(keys.Press(kY));   // Yes, replace it: the write starts
+        bool writing = false;
+        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+            writing = !FileTools::TemporariesOf(w.file).isEmpty();
+            if (!writing)
+                program.waitForFinished(20);
+        }
+        ASSERT_TRUE(writing) << "the write never began: " << program.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+        slow.Stop();
+        // Ended already (waitForFinished is false on a process that has ended), or within a bound.
+        const bool ended = program.state() == QProcess::NotRunning || EndsWithin(program, 120000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        const QByteArray after = FileTools::ReadFile(w.file);
+        EXPECT_FALSE(after == w.older) << "the write did not end: " << said.toStdString();
+        EXPECT_TRUE(w.whole(after)) << "not whole: " << after.size() << " bytes, ending "
+                                    << after.right(40).toStdString();
+        EXPECT_TRUE(FileTools::TemporariesOf(w.file).isEmpty())
+            << FileTools::TemporariesOf(w.file).join(' ').toStdString();
+        EXPECT_EQ(QDir(QFileInfo(w.file).absolutePath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  w.beside);
+    }
+}
