@@ -499,11 +499,46 @@ protected:
     // killed, and false is returned.
     static bool EndsWithin(QProcess& program, int boundMs)
     {
-        if (program.waitForFinished(boundMs))
+        // waitForFinished is false on a process that has already ended.
+        if (program.state() == QProcess::NotRunning || program.waitForFinished(boundMs))
             return true;
         program.kill();
         program.waitForFinished();
         return false;
+    }
+    // The session's end in the middle of a write: with every sync of the
+    // program held slow through strace, `start` gives the input that writes;
+    // SIGTERM goes once a temporary of `file` is beside it, then the disk is
+    // fast again and the program's end is waited for (120 s, killed past
+    // that). "" once it has ended; kNoTrace where strace cannot trace the
+    // program (killed then); else what went wrong.
+    static constexpr const char* kNoTrace = "strace cannot trace the program here";
+    static std::string EndTheSessionAsItWrites(QProcess& program, const QString& file,
+                                               const std::function<bool()>& start)
+    {
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+        if (!slow.attached()) {
+            program.kill();
+            program.waitForFinished(30000);
+            return kNoTrace;
+        }
+        if (!start())
+            return "the input that writes could not be given";
+        bool writing = false;
+        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+            writing = !FileTools::TemporariesOf(file).isEmpty();
+            if (!writing)
+                program.waitForFinished(20);
+        }
+        if (!writing)
+            return "the input never began writing " + file.toStdString() + ": " +
+                   program.readAllStandardError().toStdString();
+        if (::kill(pid, SIGTERM) != 0)
+            return "SIGTERM could not be sent";
+        program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+        slow.Stop();
+        return EndsWithin(program, 120000) ? std::string() : "still running 120 s after SIGTERM";
     }
     // Starts the program on the job file with the environment given and waits
     // until the job is open (its lock is there and the open has finished);
@@ -1519,29 +1554,13 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASettingsOrWindowPlaceWrit
         ASSERT_EQ(WaitForADialog(program, keys, "no \"Color Options\""), "");
         ASSERT_EQ(keys.ActiveWindow().title, QStringLiteral("Color Options"));
         EXPECT_EQ(c.written(), "") << "the file held the input's write before it";
-        const pid_t pid = static_cast<pid_t>(program.processId());
-        FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
-        if (!slow.attached()) {
-            program.kill();
-            program.waitForFinished(30000);
-            GTEST_SKIP() << "strace cannot trace the program here";
-        }
-        ASSERT_TRUE(keys.Press(c.key));
-        bool writing = false;
-        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-            writing = !FileTools::TemporariesOf(file).isEmpty();
-            if (!writing)
-                program.waitForFinished(20);
-        }
-        ASSERT_TRUE(writing) << "the input never began writing " << file.toStdString();
-        ASSERT_EQ(::kill(pid, SIGTERM), 0);
-        program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
-        slow.Stop();
-        const bool ended = EndsWithin(program, 120000);
+        const std::string end = EndTheSessionAsItWrites(program, file, [&] { return keys.Press(c.key); });
+        if (end == kNoTrace)
+            GTEST_SKIP() << end;
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         windowManager.kill();
         windowManager.waitForFinished(30000);
-        ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+        ASSERT_EQ(end, "");
         EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.expected)).match(c.written()).hasMatch())
             << "the file holds \"" << c.written().toStdString() << "\"; the program said: " << said.toStdString();
@@ -1573,27 +1592,12 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
     ASSERT_TRUE(keys.Chord(kControl, kS));
     ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
-    const pid_t pid = static_cast<pid_t>(program.processId());
-    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
-    if (!slow.attached()) {
-        program.kill();
-        program.waitForFinished(30000);
-        GTEST_SKIP() << "strace cannot trace the program here";
-    }
-    ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
-    bool writing = false;
-    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-        writing = !FileTools::TemporariesOf(job).isEmpty();
-        if (!writing)
-            program.waitForFinished(20);
-    }
-    ASSERT_TRUE(writing) << "the save never began writing the job";
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
-    slow.Stop();
-    const bool ended = EndsWithin(program, 120000);
+    // "Replace ...?" OK: the save starts
+    const std::string end = EndTheSessionAsItWrites(program, job, [&] { return keys.Press(kReturn); });
+    if (end == kNoTrace)
+        GTEST_SKIP() << end;
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    ASSERT_EQ(end, "");
     EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
     const QByteArray after = FileTools::ReadFile(job);
     EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
@@ -1753,26 +1757,12 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJo
             EXPECT_EQ(run({link, "--quit-after-start"}, 120000), 0) << errors.toStdString();
             EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
         } else {
-            FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
-            if (!slow.attached()) {
-                program.kill();
-                program.waitForFinished(30000);
-                GTEST_SKIP() << "strace cannot trace the program here";
-            }
-            ASSERT_TRUE(keys.Press(kReturn));   // "Replace ...?" OK: the save starts
-            bool writing = false;
-            for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-                writing = !FileTools::TemporariesOf(job).isEmpty();
-                if (!writing)
-                    program.waitForFinished(20);
-            }
-            ASSERT_TRUE(writing) << "the save never began writing the job";
-            ASSERT_EQ(::kill(pid, SIGTERM), 0);
-            program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
-            slow.Stop();
-            const bool ended = EndsWithin(program, 120000);
+            // "Replace ...?" OK: the save starts
+            const std::string end = EndTheSessionAsItWrites(program, job, [&] { return keys.Press(kReturn); });
+            if (end == kNoTrace)
+                GTEST_SKIP() << end;
             const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-            ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+            ASSERT_EQ(end, "");
             EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
             EXPECT_FALSE(FileTools::ReadFile(job) == old) << "the save did not end: " << said.toStdString();
             EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
@@ -1822,29 +1812,14 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOr
     ASSERT_EQ(WaitForADialog(program, keys, "no save dialog"), "");
     for (const QChar ch : chosen)
         ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
-    const pid_t pid = static_cast<pid_t>(program.processId());
-    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
-    if (!slow.attached()) {
-        program.kill();
-        program.waitForFinished(30000);
-        GTEST_SKIP() << "strace cannot trace the program here";
-    }
-    ASSERT_TRUE(keys.Press(kReturn));   // the name taken: the save starts
-    bool writing = false;
-    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-        writing = !FileTools::TemporariesOf(chosen).isEmpty();
-        if (!writing)
-            program.waitForFinished(20);
-    }
-    ASSERT_TRUE(writing) << "the save never began writing the new file: " << program.readAllStandardError().toStdString();
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
-    slow.Stop();
-    const bool ended = EndsWithin(program, 120000);
+    // the name taken: the save starts
+    const std::string end = EndTheSessionAsItWrites(program, chosen, [&] { return keys.Press(kReturn); });
+    if (end == kNoTrace)
+        GTEST_SKIP() << end;
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     windowManager.kill();
     windowManager.waitForFinished(30000);
-    ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+    ASSERT_EQ(end, "");
     EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
     EXPECT_EQ(FileTools::ReadFile(job), saved);   // Save As leaves the old file as it was
     const bool written = QFileInfo::exists(chosen);
@@ -2017,30 +1992,14 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfAnExportOrAPrintLeavesTheN
         Keyboard keys(x.display);
         ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
         ASSERT_EQ(w.reach(program, keys, w.file), "");
-        const pid_t pid = static_cast<pid_t>(program.processId());
-        FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
-        if (!slow.attached()) {
-            program.kill();
-            program.waitForFinished(30000);
-            GTEST_SKIP() << "strace cannot trace the program here";
-        }
-        ASSERT_TRUE(keys.Press(kY));   // Yes, replace it: the write starts
-        bool writing = false;
-        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-            writing = !FileTools::TemporariesOf(w.file).isEmpty();
-            if (!writing)
-                program.waitForFinished(20);
-        }
-        ASSERT_TRUE(writing) << "the write never began: " << program.readAllStandardError().toStdString();
-        ASSERT_EQ(::kill(pid, SIGTERM), 0);
-        program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
-        slow.Stop();
-        // Ended already (waitForFinished is false on a process that has ended), or within a bound.
-        const bool ended = program.state() == QProcess::NotRunning || EndsWithin(program, 120000);
+        // Yes, replace it: the write starts
+        const std::string end = EndTheSessionAsItWrites(program, w.file, [&] { return keys.Press(kY); });
+        if (end == kNoTrace)
+            GTEST_SKIP() << end;
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         windowManager.kill();
         windowManager.waitForFinished(30000);
-        ASSERT_TRUE(ended) << "still running 120 s after SIGTERM";
+        ASSERT_EQ(end, "");
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
         EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
         const QByteArray after = FileTools::ReadFile(w.file);
