@@ -1300,7 +1300,7 @@ void frmAMCreate::RefreshArraysFromGrids()
             t.spacing_deg = CellValue(twr.Value(i, 6));
             t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(GetFormulaNo(twr.Cell(i, 7))));
             const QString ref = twr.Cell(i, frmTower::Ref_Prev);
-            t.tower_ref_switch = ref == QLatin1String("Y") || ref == QLatin1String("N")
+            t.tower_ref_switch = ref == QLatin1String("Y") || ref == QLatin1String("N") || ref.trimmed().isEmpty()
                                      ? AmVariant::FromInt16(ref == QLatin1String("Y") ? 1 : 0)
                                      : AmVariant::FromText(ref);
             t.topload_a = CellValue(twr.Value(i, 9));
