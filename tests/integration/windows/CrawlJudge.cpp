@@ -1518,6 +1518,11 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
             continue;
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             std::vector<QPoint> rows = RowsOf(view);
+            // A list of one row is double-clicked on it twice, as a user
+            // opens a row again: a window opened anew at each double-click
+            // shows only at the second.
+            if (rows.size() == 1)
+                rows.push_back(rows.front());
 
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const QPoint at = rows[r];

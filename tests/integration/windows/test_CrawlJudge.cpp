@@ -314,12 +314,16 @@ TEST_F(CrawlJudge, ADoubleClickOpeningAnotherCopyEachTimeIsNamed)
         const char* window;
         Opens opens;
         bool faulty;
+        int rows;
     };
     const Case cases[] = {
-        {"frmRowsModeless", Opens::NewModeless, true},
-        {"frmRowsModal", Opens::NewModal, true},
-        {"frmRowsReused", Opens::ReusedModeless, false},
-        {"frmRowsDeleted", Opens::DeletedModal, false},
+        {"frmRowsModeless", Opens::NewModeless, true, 4},
+        {"frmRowsModal", Opens::NewModal, true, 4},
+        {"frmRowsReused", Opens::ReusedModeless, false, 4},
+        {"frmRowsDeleted", Opens::DeletedModal, false, 4},
+        // One row only: the same row opened again.
+        {"frmOneRowModeless", Opens::NewModeless, true, 1},
+        {"frmOneRowReused", Opens::ReusedModeless, false, 1},
     };
     for (const Case& c : cases) {
         QWidget window;
@@ -327,7 +331,9 @@ TEST_F(CrawlJudge, ADoubleClickOpeningAnotherCopyEachTimeIsNamed)
         auto* layout = new QVBoxLayout(&window);
         auto* rows = new QListWidget;
         rows->setObjectName(QStringLiteral("lstStations"));
-        rows->addItems({QStringLiteral("WABC-FM"), QStringLiteral("WBCD"), QStringLiteral("WCDE-LP"), QStringLiteral("WDEF")});
+        rows->addItems(QStringList{QStringLiteral("WABC-FM"), QStringLiteral("WBCD"), QStringLiteral("WCDE-LP"),
+                                   QStringLiteral("WDEF")}
+                           .mid(0, c.rows));
         layout->addWidget(rows);
         QPointer<QDialog> reused;
         QObject::connect(rows, &QListWidget::itemDoubleClicked, &window, [&, opens = c.opens](QListWidgetItem* item) {
