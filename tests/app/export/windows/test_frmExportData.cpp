@@ -88,6 +88,17 @@ protected:
         AppFolders::ResetOverrides();
     }
     QStringList Files() const { return QDir(dir.path() + "/out").entryList(QDir::Files); }
+    // An FM job at 40 N 75 W, and ZIP-code centroids of two codes near it.
+    void AnFMJobWithTwoZipCodesNearIt()
+    {
+        Globals().gProgramMode = ModeFM;
+        MapState().joblat = 40.0;
+        MapState().joblon = -75.0;
+        Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
+        db::Database d(Globals().gZipDBPath);
+        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
+        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
@@ -283,15 +294,7 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
 // whole.
 TEST_F(ExportDataTest, AnExportKilledMidWriteLeavesTheOldFileAndItsTemporaryGoesAtTheNextExport)
 {
-    Globals().gProgramMode = ModeFM;
-    MapState().joblat = 40.0;
-    MapState().joblon = -75.0;
-    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
-    {
-        db::Database d(Globals().gZipDBPath);
-        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
-        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
-    }
+    AnFMJobWithTwoZipCodesNearIt();
     const struct {
         const char* what;
         int option;
@@ -392,15 +395,7 @@ TEST_F(ExportDataTest, TwoProgramsExportingToOneFileAtOnceLeaveOneWholeExport)
 // left beside it and nothing said.
 TEST_F(ExportDataTest, AnExportWhoseFileAnotherWriterReplacesMeanwhileLeavesOneWholeFile)
 {
-    Globals().gProgramMode = ModeFM;
-    MapState().joblat = 40.0;
-    MapState().joblon = -75.0;
-    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
-    {
-        db::Database d(Globals().gZipDBPath);
-        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
-        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
-    }
+    AnFMJobWithTwoZipCodesNearIt();
     const struct {
         const char* what;
         int option;
