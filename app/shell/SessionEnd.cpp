@@ -8,14 +8,18 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/modJobFile.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -35,6 +39,11 @@ bool gStartingUp = false;
 // The session manager's save, where no one could be asked, kept the changed
 // job in a recovery copy.
 bool gKeptForTheSession = false;
+// How many events the thread is handling, one inside another: 1 in the main
+// loop's own handler, more inside a handler's event loop or pump.
+thread_local int gHandlerDepth = 0;
+// A request read inside a handler, waiting for the handlers to return.
+bool gEndHeld = false;
 
 // Once the program is to end with no one to answer: a box is not shown, and
 // takes the answer of a box closed without a button (Cancel, else No, else
@@ -110,6 +119,58 @@ void EndAsRequested(bool kept)
     QCoreApplication::exit(0);
 }
 
+// The windows a held end waits on the user for are closed unanswered: the
+// boxes and dialogs shown modal (a processing run's window ends with its run,
+// not at a key) and the menus and popups up.
+void CloseWindowsWaitingOnTheUser()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal() && !dynamic_cast<RunnerDisplay*>(dialog))
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+    for (int i = 0; i < 16 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+}
+
+// The request is carried out where no handler runs under it. Read inside
+// one, it waits: no one is asked any more, the windows waiting on the user
+// are closed, and a timer looks each 100 ms whether the handlers have
+// returned (its tick, inside a handler's loop, closes any window opened
+// since). A window that will not close, or a command that runs on, holds the
+// end no longer than the bound a held main thread has; a second request
+// while one waits ends the program at once.
+void EndWhenNoHandlerRuns(bool kept)
+{
+    if (gStartingUp || gHandlerDepth <= 1 || gEndHeld) {
+        gEndHeld = false;
+        EndAsRequested(kept);
+        return;
+    }
+    gEndHeld = true;
+    SetMsgBoxService(std::make_shared<NoOneToAsk>());
+    CloseWindowsWaitingOnTheUser();
+    auto* look = new QTimer(qApp);
+    look->setInterval(100);
+    QElapsedTimer held;
+    held.start();
+    QObject::connect(look, &QTimer::timeout, qApp, [look, kept, held] {
+        if (!gEndHeld) {   // ended meanwhile by a second request
+            look->deleteLater();
+            return;
+        }
+        if (gHandlerDepth > 1 && !held.hasExpired(kTerminationBoundSeconds * 1000)) {
+            CloseWindowsWaitingOnTheUser();
+            return;
+        }
+        look->stop();
+        look->deleteLater();
+        gEndHeld = false;
+        EndAsRequested(kept);
+    });
+    look->start();
+}
+
 class SessionEnd final : public QObject {
 public:
     using QObject::QObject;
@@ -123,7 +184,7 @@ protected:
         // asked, and nothing was typed since: Qt holds the user's input from
         // a shutdown's save to its end.
         if (!Globals().gShuttingDown)
-            EndAsRequested(gKeptForTheSession);
+            EndWhenNoHandlerRuns(gKeptForTheSession);
         return true;
     }
 };
@@ -138,6 +199,17 @@ void OnTerminationSignal(int)
 }  // namespace
 
 namespace sessionend {
+
+ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ProgramApplication::notify(QObject* receiver, QEvent* event)
+{
+    ++gHandlerDepth;
+    struct Returned {
+        ~Returned() { --gHandlerDepth; }
+    } returned;
+    return QApplication::notify(receiver, event);
+}
 
 void ExitOnTerminationSignal()
 {
@@ -154,7 +226,7 @@ void ExitOnTerminationSignal()
         }
         // The request was read: the program answers, and ends as it does.
         ::alarm(0);
-        EndAsRequested(false);
+        EndWhenNoHandlerRuns(false);
     });
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;

@@ -6,7 +6,20 @@
 // question, its unsaved changes kept in a recovery copy first, and run the
 // main window's shutdown (frmMain::ExitProgram(NoQuestions)) from the event
 // loop, so that a server this program started goes with it.
+#include <QApplication>
+
 namespace sessionend {
+
+// The program's application. It counts how deep the main thread is in the
+// handling of events: a request read inside a handler (a window's own event
+// loop, a command that shows its progress between its steps) is held until
+// that handler has returned, so the shutdown never deletes the windows and
+// closes the job under a command still running on them.
+class ProgramApplication final : public QApplication {
+public:
+    ProgramApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Installed by main() once the registrations are made; later calls do
 // nothing.

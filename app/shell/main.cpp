@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     (void)Globals();
     AppFolders::RemoveTempWorkFolder();   // nothing made yet: makes its state only
     std::atexit(EndedFromUnderTheProgram);
-    QApplication app(argc, argv);
+    sessionend::ProgramApplication app(argc, argv);
     FixNumericLocale();
     WrittenOutput::WritesBeyondTheSizeLimitFail();
     QApplication::setApplicationName(Globals().AppTitle);

@@ -1832,6 +1832,119 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOr
     EXPECT_EQ(!written, changesKept) << (written ? "saved under the new name" : "not saved") << ": " << said.toStdString();
 }
 
+// The session's end (SIGTERM) while a window waits on the user inside a menu's
+// command (File > Save As...'s file dialog, Options > Colors...): the request
+// is read in the window's own event loop, under the command that opened it.
+// The window is closed unanswered, the command returns, and the program then
+// ends as on Exit: exit code 0, the job's changes in a recovery copy, the job
+// file as last saved. Ended at once, under the command, the program once
+// crashed there on the windows its own shutdown had deleted.
+TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly)
+{
+    constexpr xcb_keysym_t kAlt = 0xffe9, kF = 0x66, kA = 0x61, kO = 0x6f, kDown = 0xff54, kReturn = 0xff0d;
+    const struct {
+        const char* what;
+        const char* job;
+        std::vector<xcb_keysym_t> keys;   // after the menu's Alt chord
+        xcb_keysym_t menu;
+    } cases[] = {{"File > Save As...", "Wick", {kA}, kF}, {"Options > Colors...", "Ayr", {kDown, kReturn}, kO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir jobRoot;
+        ASSERT_TRUE(jobRoot.isValid());
+        // A job from before jobs had their id: the open brings it up to
+        // date, a change not yet saved.
+        const QString job = MakeFMJobFile(jobRoot.path(), QString::fromLatin1(c.job), true);
+        const QByteArray saved = FileTools::ReadFile(job);
+        OwnDisplay x;
+        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+        QProcessEnvironment shown = env;
+        QProcess windowManager;
+        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
+        QProcess program;
+        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
+        Keyboard keys(x.display);
+        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ASSERT_TRUE(keys.Chord(kAlt, c.menu));
+        program.waitForFinished(500);   // the menu is up
+        for (const xcb_keysym_t key : c.keys)
+            ASSERT_TRUE(keys.Press(key));
+        ASSERT_EQ(WaitForADialog(program, keys, "no window"), "");
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        const bool ended = EndsWithin(program, 60000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        windowManager.kill();
+        windowManager.waitForFinished(30000);
+        ASSERT_TRUE(ended) << "still running 60 s after SIGTERM: " << said.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+        EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+        EXPECT_EQ(FileTools::ReadFile(job), saved);
+        const QStringList copies =
+            QDir(QFileInfo(job).path()).entryList({QString::fromLatin1(c.job) + " recovered *.fmj"}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains("they are kept in the recovery copy " +
+                                  QDir(QFileInfo(job).path()).filePath(copies[0])))
+            << said.toStdString();
+    }
+}
+
+// The session's end (SIGTERM) while a job opens (Ctrl+O, its name typed,
+// Return; the signal sent once the open has taken the job's lock): the open
+// shows its progress between its steps, where the request is read. The open
+// finishes and the program then ends as on Exit: exit code 0, both jobs as
+// they were on disk, their locks and the work folders gone. Ended in the
+// middle of the open, the program went on opening a job its shutdown had
+// closed, on windows it had deleted.
+TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f, kReturn = 0xff0d;
+    // A folder whose path the keys can type (no capitals, nothing shifted).
+    const QString folder = QStringLiteral("/tmp/orbalyx-opening-%1").arg(::getpid());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Gone {
+        QString folder;
+        ~Gone() { QDir(folder).removeRecursively(); }
+    } gone{folder};
+    const QString first = MakeFMJobFile(folder + "/one", QStringLiteral("elgin"));
+    const QString second = MakeFMJobFile(folder + "/two", QStringLiteral("nairn"));
+    const QByteArray firstSaved = FileTools::ReadFile(first), secondSaved = FileTools::ReadFile(second);
+    OwnDisplay x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment shown = env;
+    QProcess windowManager;
+    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, folder), "");
+    QProcess program;
+    ASSERT_EQ(StartWithTheJobOpen(program, shown, first), "");
+    Keyboard keys(x.display);
+    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+    ASSERT_TRUE(keys.Chord(kControl, kO));
+    ASSERT_EQ(WaitForADialog(program, keys, "no open dialog"), "");
+    for (const QChar ch : second)
+        ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
+    ASSERT_TRUE(keys.Press(kReturn));
+    const QString lock = JobLock::LockPathOf(second);
+    for (int i = 0; i < 3000 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+        program.waitForFinished(10);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the open never began: " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    const bool ended = EndsWithin(program, 60000);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    windowManager.kill();
+    windowManager.waitForFinished(30000);
+    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM: " << said.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(first)));
+    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+    EXPECT_EQ(FileTools::ReadFile(first), firstSaved);
+    EXPECT_EQ(FileTools::ReadFile(second), secondSaved);
+    EXPECT_FALSE(said.contains("Error")) << said.toStdString();
+}
+
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;
 // near 400 MB the station databases' set-up once waited for good on threads
 // that could not start, a little above it crashed): the program says why and
