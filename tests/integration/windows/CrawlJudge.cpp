@@ -1295,6 +1295,21 @@ QString FocusFault(const QWidget* window, const QString& name)
 {
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return {};
+    // A popup of the window's own (a combo box's list) that the input closed
+    // hands the keys back as it goes, a moment later on a loaded machine:
+    // waited for, within a bound, so that one that keeps them is still named.
+    const auto ownPopupHoldsTheKeys = [window] {
+        const QWidget* f = QApplication::focusWidget();
+        const QWidget* popup = f ? f->window() : nullptr;
+        return popup && popup != window->window() && popup->windowType() == Qt::Popup && popup->parentWidget() &&
+               (popup->parentWidget() == window || window->isAncestorOf(popup->parentWidget()));
+    };
+    QElapsedTimer handedBack;
+    handedBack.start();
+    while (ownPopupHoldsTheKeys() && !handedBack.hasExpired(1000)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
     const QWidget* active = QApplication::activeWindow();
     const QWidget* focus = QApplication::focusWidget();
     if (active && active != window->window())
