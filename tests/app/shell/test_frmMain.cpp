@@ -512,6 +512,29 @@ protected:
     // fast again and the program's end is waited for (120 s, killed past
     // that). "" once it has ended; kNoTrace where strace cannot trace the
     // program (killed then); else what went wrong.
+    // A fresh folder under /tmp whose path the keys can type (no capitals,
+    // nothing shifted), removed with this.
+    struct TypableFolder {
+        explicit TypableFolder(const char* name) : path(QStringLiteral("/tmp/orbalyx-%1-%2").arg(name).arg(::getpid()))
+        {
+            QDir(path).removeRecursively();
+            QDir().mkpath(path);
+        }
+        ~TypableFolder() { QDir(path).removeRecursively(); }
+        TypableFolder(const TypableFolder&) = delete;
+        TypableFolder& operator=(const TypableFolder&) = delete;
+        const QString path;
+    };
+    // The program on a job, shown on a display of its own under openbox, its
+    // main window up, and that display's keyboard: the set-up of the tests
+    // that give the program a user's keys (StartShown makes it).
+    struct ShownOnItsJob;
+    static std::string StartShown(ShownOnItsJob& shown, QProcessEnvironment environment, const QString& home,
+                                  const QString& job);
+    // SIGTERM to the shown program, its end waited for (60 s, killed past
+    // that) and the window manager stopped; "" where it ended as on Exit
+    // (status 0), else how it ended. said: what it wrote on standard error.
+    static std::string TerminateShown(ShownOnItsJob& shown, QString& said);
     static constexpr const char* kNoTrace = "strace cannot trace the program here";
     static std::string EndTheSessionAsItWrites(QProcess& program, const QString& file,
                                                const std::function<bool()>& start)
@@ -1353,6 +1376,43 @@ std::string ShownUnderOpenbox(QProcessEnvironment& shown, QProcess& windowManage
     return windowManager.waitForStarted(10000) ? std::string() : "openbox did not start";
 }
 
+struct ProgramProcessTest::ShownOnItsJob {
+    OwnDisplay x;
+    QProcess windowManager;
+    QProcess program;
+    std::unique_ptr<Keyboard> keys;
+};
+
+// `environment` with the display's, the program started on `job` (its home
+// `home`) and its main window waited for; "" then, else what went wrong.
+std::string ProgramProcessTest::StartShown(ShownOnItsJob& shown, QProcessEnvironment environment, const QString& home,
+                                           const QString& job)
+{
+    if (shown.x.display.isEmpty())
+        return "Xvfb did not start";
+    if (std::string f = ShownUnderOpenbox(environment, shown.windowManager, shown.x.display, home); !f.empty())
+        return f;
+    if (std::string f = StartWithTheJobOpen(shown.program, environment, job); !f.empty())
+        return f;
+    shown.keys = std::make_unique<Keyboard>(shown.x.display);
+    return WaitForTheMainWindow(shown.program, *shown.keys);
+}
+
+std::string ProgramProcessTest::TerminateShown(ShownOnItsJob& shown, QString& said)
+{
+    if (::kill(static_cast<pid_t>(shown.program.processId()), SIGTERM) != 0)
+        return "SIGTERM could not be sent";
+    const bool ended = EndsWithin(shown.program, 60000);
+    said = QString::fromLocal8Bit(shown.program.readAllStandardError());
+    shown.windowManager.kill();
+    shown.windowManager.waitForFinished(30000);
+    if (!ended)
+        return "still running 60 s after SIGTERM";
+    if (shown.program.exitStatus() != QProcess::NormalExit)
+        return "ended by signal " + std::to_string(shown.program.exitCode());
+    return shown.program.exitCode() == 0 ? std::string() : "exit status " + std::to_string(shown.program.exitCode());
+}
+
 // A logout under the desktop's session manager (XSMP: SaveYourself with
 // shutdown, then Die) with a job open. A changed job is asked about as File >
 // Exit asks: Yes saves it and the logout goes on, Cancel cancels the logout
@@ -1536,17 +1596,14 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASettingsOrWindowPlaceWrit
         places = user.filePath("data/orbalyx/FormPosn.xml");
         const QString file = user.filePath(c.file);
         const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oban"));
-        OwnDisplay x;
-        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
         QProcessEnvironment shown = env;
         shown.insert("XDG_CONFIG_HOME", user.filePath("config"));
         shown.insert("XDG_DATA_HOME", user.filePath("data"));
-        QProcess windowManager;
-        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
-        QProcess program;
-        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-        Keyboard keys(x.display);
-        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ShownOnItsJob shownJob;
+        ASSERT_EQ(StartShown(shownJob, shown, jobRoot.path(), job), "");
+        QProcess& program = shownJob.program;
+        QProcess& windowManager = shownJob.windowManager;
+        Keyboard& keys = *shownJob.keys;
         ASSERT_TRUE(keys.Chord(kAlt, kO));   // Options, "Cities..." first
         program.waitForFinished(500);
         ASSERT_TRUE(keys.Press(kDown));
@@ -1581,15 +1638,11 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     ASSERT_TRUE(jobRoot.isValid());
     const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Glasgow"), true);
     const QByteArray saved = FileTools::ReadFile(job);
-    OwnDisplay x;
-    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment shown = env;
-    QProcess windowManager;
-    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
-    QProcess program;
-    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-    Keyboard keys(x.display);
-    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+    ShownOnItsJob shownJob;
+    ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), job), "");
+    QProcess& program = shownJob.program;
+    QProcess& windowManager = shownJob.windowManager;
+    Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kControl, kS));
     ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
     // "Replace ...?" OK: the save starts
@@ -1643,15 +1696,11 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughASecondNameLeavesBothNames
         ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
         const QByteArray old = FileTools::ReadFile(job);
         ASSERT_GT(old.size(), 2 * 65536);
-        OwnDisplay x;
-        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-        QProcessEnvironment shown = env;
-        QProcess windowManager;
-        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
-        QProcess program;
-        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-        Keyboard keys(x.display);
-        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ShownOnItsJob shownJob;
+        ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), job), "");
+        QProcess& program = shownJob.program;
+        QProcess& windowManager = shownJob.windowManager;
+        Keyboard& keys = *shownJob.keys;
         ASSERT_TRUE(keys.Chord(kControl, kS));
         ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
         const pid_t pid = static_cast<pid_t>(program.processId());
@@ -1734,15 +1783,11 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJo
         const QString link = QDir(jobRoot.path()).filePath("links/Oslo.fmj");
         ASSERT_TRUE(QFile::link("../jobs/Oslo.fmj", link));
         const QByteArray old = FileTools::ReadFile(job);
-        OwnDisplay x;
-        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-        QProcessEnvironment shown = env;
-        QProcess windowManager;
-        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
-        QProcess program;
-        ASSERT_EQ(StartWithTheJobOpen(program, shown, link), "");
-        Keyboard keys(x.display);
-        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ShownOnItsJob shownJob;
+        ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), link), "");
+        QProcess& program = shownJob.program;
+        QProcess& windowManager = shownJob.windowManager;
+        Keyboard& keys = *shownJob.keys;
         ASSERT_TRUE(keys.Chord(kControl, kS));
         ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
         const pid_t pid = static_cast<pid_t>(program.processId());
@@ -1786,26 +1831,17 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJo
 TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOrUnwritten)
 {
     constexpr xcb_keysym_t kAlt = 0xffe9, kF = 0x66, kA = 0x61, kReturn = 0xff0d;
-    // A folder whose path the keys can type (no capitals, nothing shifted).
-    const QString folder = QStringLiteral("/tmp/orbalyx-saveas-%1").arg(::getpid());
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    struct Gone {
-        QString folder;
-        ~Gone() { QDir(folder).removeRecursively(); }
-    } gone{folder};
+    const TypableFolder typable("saveas");
+    ASSERT_TRUE(QFileInfo(typable.path).isDir());
+    const QString& folder = typable.path;
     const QString job = MakeFMJobFile(folder, QStringLiteral("Aberdeen"), true);
     const QByteArray saved = FileTools::ReadFile(job);
     const QString chosen = folder + "/jobs/renamed.fmj";
-    OwnDisplay x;
-    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment shown = env;
-    QProcess windowManager;
-    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, folder), "");
-    QProcess program;
-    ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-    Keyboard keys(x.display);
-    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+    ShownOnItsJob shownJob;
+    ASSERT_EQ(StartShown(shownJob, env, folder, job), "");
+    QProcess& program = shownJob.program;
+    QProcess& windowManager = shownJob.windowManager;
+    Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kAlt, kF));   // File
     program.waitForFinished(500);        // the menu is up
     ASSERT_TRUE(keys.Press(kA));         // Save As...
@@ -1856,28 +1892,17 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly
         // date, a change not yet saved.
         const QString job = MakeFMJobFile(jobRoot.path(), QString::fromLatin1(c.job), true);
         const QByteArray saved = FileTools::ReadFile(job);
-        OwnDisplay x;
-        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-        QProcessEnvironment shown = env;
-        QProcess windowManager;
-        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, jobRoot.path()), "");
-        QProcess program;
-        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-        Keyboard keys(x.display);
-        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ShownOnItsJob shownJob;
+        ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), job), "");
+        QProcess& program = shownJob.program;
+        Keyboard& keys = *shownJob.keys;
         ASSERT_TRUE(keys.Chord(kAlt, c.menu));
         program.waitForFinished(500);   // the menu is up
         for (const xcb_keysym_t key : c.keys)
             ASSERT_TRUE(keys.Press(key));
         ASSERT_EQ(WaitForADialog(program, keys, "no window"), "");
-        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-        const bool ended = EndsWithin(program, 60000);
-        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        windowManager.kill();
-        windowManager.waitForFinished(30000);
-        ASSERT_TRUE(ended) << "still running 60 s after SIGTERM: " << said.toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        QString said;
+        EXPECT_EQ(TerminateShown(shownJob, said), "") << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
         EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
         EXPECT_EQ(FileTools::ReadFile(job), saved);
@@ -1900,26 +1925,16 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly
 TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
 {
     constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f, kReturn = 0xff0d;
-    // A folder whose path the keys can type (no capitals, nothing shifted).
-    const QString folder = QStringLiteral("/tmp/orbalyx-opening-%1").arg(::getpid());
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    struct Gone {
-        QString folder;
-        ~Gone() { QDir(folder).removeRecursively(); }
-    } gone{folder};
+    const TypableFolder typable("opening");
+    ASSERT_TRUE(QFileInfo(typable.path).isDir());
+    const QString& folder = typable.path;
     const QString first = MakeFMJobFile(folder + "/one", QStringLiteral("elgin"));
     const QString second = MakeFMJobFile(folder + "/two", QStringLiteral("nairn"));
     const QByteArray firstSaved = FileTools::ReadFile(first), secondSaved = FileTools::ReadFile(second);
-    OwnDisplay x;
-    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment shown = env;
-    QProcess windowManager;
-    ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, folder), "");
-    QProcess program;
-    ASSERT_EQ(StartWithTheJobOpen(program, shown, first), "");
-    Keyboard keys(x.display);
-    ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+    ShownOnItsJob shownJob;
+    ASSERT_EQ(StartShown(shownJob, env, folder, first), "");
+    QProcess& program = shownJob.program;
+    Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kControl, kO));
     ASSERT_EQ(WaitForADialog(program, keys, "no open dialog"), "");
     for (const QChar ch : second)
@@ -1929,14 +1944,8 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
     for (int i = 0; i < 3000 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
         program.waitForFinished(10);
     ASSERT_TRUE(QFileInfo::exists(lock)) << "the open never began: " << program.readAllStandardError().toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-    const bool ended = EndsWithin(program, 60000);
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    windowManager.kill();
-    windowManager.waitForFinished(30000);
-    ASSERT_TRUE(ended) << "still running 60 s after SIGTERM: " << said.toStdString();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    QString said;
+    EXPECT_EQ(TerminateShown(shownJob, said), "") << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lock));
     EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(first)));
     EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
@@ -2008,14 +2017,9 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfAnExportOrAPrintLeavesTheN
     constexpr xcb_keysym_t kControl = 0xffe3, kShift = 0xffe1, kAlt = 0xffe9, kTab = 0xff09, kSpace = 0x20,
                            kP = 0x70, kT = 0x74, kUp = 0xff52, kDown = 0xff54, kRight = 0xff53, kReturn = 0xff0d,
                            kY = 0x79;
-    // A folder whose path the keys can type (no capitals, nothing shifted).
-    const QString folder = QStringLiteral("/tmp/orbalyx-export-%1").arg(::getpid());
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    struct Gone {
-        QString folder;
-        ~Gone() { QDir(folder).removeRecursively(); }
-    } gone{folder};
+    const TypableFolder typable("export");
+    ASSERT_TRUE(QFileInfo(typable.path).isDir());
+    const QString& folder = typable.path;
     const QString job = MakeFMJobFile(folder, QStringLiteral("Glasgow"));
     constexpr int kMarkers = 400;
     {
@@ -2095,15 +2099,11 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfAnExportOrAPrintLeavesTheN
     for (const auto& w : writes) {
         SCOPED_TRACE(w.what);
         FileTools::WriteFileAtomic(w.file, w.older);
-        OwnDisplay x;
-        ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
-        QProcessEnvironment shown = env;
-        QProcess windowManager;
-        ASSERT_EQ(ShownUnderOpenbox(shown, windowManager, x.display, folder), "");
-        QProcess program;
-        ASSERT_EQ(StartWithTheJobOpen(program, shown, job), "");
-        Keyboard keys(x.display);
-        ASSERT_EQ(WaitForTheMainWindow(program, keys), "");
+        ShownOnItsJob shownJob;
+        ASSERT_EQ(StartShown(shownJob, env, folder, job), "");
+        QProcess& program = shownJob.program;
+        QProcess& windowManager = shownJob.windowManager;
+        Keyboard& keys = *shownJob.keys;
         ASSERT_EQ(w.reach(program, keys, w.file), "");
         // Yes, replace it: the write starts
         const std::string end = EndTheSessionAsItWrites(program, w.file, [&] { return keys.Press(kY); });
