@@ -510,8 +510,9 @@ protected:
     // program held slow through strace, `start` gives the input that writes;
     // SIGTERM goes once a temporary of `file` is beside it, then the disk is
     // fast again and the program's end is waited for (120 s, killed past
-    // that). "" once it has ended; kNoTrace where strace cannot trace the
-    // program (killed then); else what went wrong.
+    // that), the window manager stopped then. "" where it ended as on Exit
+    // (status 0); kNoTrace where strace cannot trace the program (killed
+    // then); else what went wrong. said: what it wrote on standard error.
     // A fresh folder under /tmp whose path the keys can type (no capitals,
     // nothing shifted), removed with this.
     struct TypableFolder {
@@ -535,34 +536,13 @@ protected:
     // that) and the window manager stopped; "" where it ended as on Exit
     // (status 0), else how it ended. said: what it wrote on standard error.
     static std::string TerminateShown(ShownOnItsJob& shown, QString& said);
+    // The shown program's end waited for boundMs after a request (killed past
+    // that), what it said added to said and the window manager stopped; ""
+    // where it ended as on Exit (status 0), else how it ended.
+    static std::string EndedAsOnExit(ShownOnItsJob& shown, int boundMs, QString& said);
     static constexpr const char* kNoTrace = "strace cannot trace the program here";
-    static std::string EndTheSessionAsItWrites(QProcess& program, const QString& file,
-                                               const std::function<bool()>& start)
-    {
-        const pid_t pid = static_cast<pid_t>(program.processId());
-        FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
-        if (!slow.attached()) {
-            program.kill();
-            program.waitForFinished(30000);
-            return kNoTrace;
-        }
-        if (!start())
-            return "the input that writes could not be given";
-        bool writing = false;
-        for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
-            writing = !FileTools::TemporariesOf(file).isEmpty();
-            if (!writing)
-                program.waitForFinished(20);
-        }
-        if (!writing)
-            return "the input never began writing " + file.toStdString() + ": " +
-                   program.readAllStandardError().toStdString();
-        if (::kill(pid, SIGTERM) != 0)
-            return "SIGTERM could not be sent";
-        program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
-        slow.Stop();
-        return EndsWithin(program, 120000) ? std::string() : "still running 120 s after SIGTERM";
-    }
+    static std::string EndTheSessionAsItWrites(ShownOnItsJob& shown, const QString& file,
+                                               const std::function<bool()>& start, QString& said);
     // Starts the program on the job file with the environment given and waits
     // until the job is open (its lock is there and the open has finished);
     // "" then, else what went wrong.
@@ -1398,19 +1378,53 @@ std::string ProgramProcessTest::StartShown(ShownOnItsJob& shown, QProcessEnviron
     return WaitForTheMainWindow(shown.program, *shown.keys);
 }
 
+std::string ProgramProcessTest::EndedAsOnExit(ShownOnItsJob& shown, int boundMs, QString& said)
+{
+    const bool ended = EndsWithin(shown.program, boundMs);
+    said += QString::fromLocal8Bit(shown.program.readAllStandardError());
+    shown.windowManager.kill();
+    shown.windowManager.waitForFinished(30000);
+    if (!ended)
+        return "still running " + std::to_string(boundMs / 1000) + " s after SIGTERM";
+    if (shown.program.exitStatus() != QProcess::NormalExit)
+        return "ended by signal " + std::to_string(shown.program.exitCode());
+    return shown.program.exitCode() == 0 ? std::string() : "exit status " + std::to_string(shown.program.exitCode());
+}
+
 std::string ProgramProcessTest::TerminateShown(ShownOnItsJob& shown, QString& said)
 {
     if (::kill(static_cast<pid_t>(shown.program.processId()), SIGTERM) != 0)
         return "SIGTERM could not be sent";
-    const bool ended = EndsWithin(shown.program, 60000);
-    said = QString::fromLocal8Bit(shown.program.readAllStandardError());
-    shown.windowManager.kill();
-    shown.windowManager.waitForFinished(30000);
-    if (!ended)
-        return "still running 60 s after SIGTERM";
-    if (shown.program.exitStatus() != QProcess::NormalExit)
-        return "ended by signal " + std::to_string(shown.program.exitCode());
-    return shown.program.exitCode() == 0 ? std::string() : "exit status " + std::to_string(shown.program.exitCode());
+    return EndedAsOnExit(shown, 60000, said);
+}
+
+std::string ProgramProcessTest::EndTheSessionAsItWrites(ShownOnItsJob& shown, const QString& file,
+                                                        const std::function<bool()>& start, QString& said)
+{
+    QProcess& program = shown.program;
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    FailingCalls slow("fsync,fdatasync", "delay_enter=600000", {}, "1+", pid);
+    if (!slow.attached()) {
+        program.kill();
+        program.waitForFinished(30000);
+        return kNoTrace;
+    }
+    if (!start())
+        return "the input that writes could not be given";
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing && program.state() == QProcess::Running; ++i) {
+        writing = !FileTools::TemporariesOf(file).isEmpty();
+        if (!writing)
+            program.waitForFinished(20);
+    }
+    if (!writing)
+        return "the input never began writing " + file.toStdString() + ": " +
+               program.readAllStandardError().toStdString();
+    if (::kill(pid, SIGTERM) != 0)
+        return "SIGTERM could not be sent";
+    program.waitForFinished(300);   // the signal met in the held sync; the disk fast again
+    slow.Stop();
+    return EndedAsOnExit(shown, 120000, said);
 }
 
 // A logout under the desktop's session manager (XSMP: SaveYourself with
@@ -1602,7 +1616,6 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASettingsOrWindowPlaceWrit
         ShownOnItsJob shownJob;
         ASSERT_EQ(StartShown(shownJob, shown, jobRoot.path(), job), "");
         QProcess& program = shownJob.program;
-        QProcess& windowManager = shownJob.windowManager;
         Keyboard& keys = *shownJob.keys;
         ASSERT_TRUE(keys.Chord(kAlt, kO));   // Options, "Cities..." first
         program.waitForFinished(500);
@@ -1611,14 +1624,11 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASettingsOrWindowPlaceWrit
         ASSERT_EQ(WaitForADialog(program, keys, "no \"Color Options\""), "");
         ASSERT_EQ(keys.ActiveWindow().title, QStringLiteral("Color Options"));
         EXPECT_EQ(c.written(), "") << "the file held the input's write before it";
-        const std::string end = EndTheSessionAsItWrites(program, file, [&] { return keys.Press(c.key); });
+        QString said;
+        const std::string end = EndTheSessionAsItWrites(shownJob, file, [&] { return keys.Press(c.key); }, said);
         if (end == kNoTrace)
             GTEST_SKIP() << end;
-        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        windowManager.kill();
-        windowManager.waitForFinished(30000);
-        ASSERT_EQ(end, "");
-        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        ASSERT_EQ(end, "") << said.toStdString();
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.expected)).match(c.written()).hasMatch())
             << "the file holds \"" << c.written().toStdString() << "\"; the program said: " << said.toStdString();
         EXPECT_TRUE(FileTools::TemporariesOf(file).isEmpty()) << FileTools::TemporariesOf(file).join(' ').toStdString();
@@ -1641,24 +1651,20 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveLeavesTheJobWholeOldO
     ShownOnItsJob shownJob;
     ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), job), "");
     QProcess& program = shownJob.program;
-    QProcess& windowManager = shownJob.windowManager;
     Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kControl, kS));
     ASSERT_EQ(WaitForADialog(program, keys, "no \"Replace\" question"), "");
     // "Replace ...?" OK: the save starts
-    const std::string end = EndTheSessionAsItWrites(program, job, [&] { return keys.Press(kReturn); });
+    QString said;
+    const std::string end = EndTheSessionAsItWrites(shownJob, job, [&] { return keys.Press(kReturn); }, said);
     if (end == kNoTrace)
         GTEST_SKIP() << end;
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    ASSERT_EQ(end, "");
-    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    ASSERT_EQ(end, "") << said.toStdString();
     const QByteArray after = FileTools::ReadFile(job);
     EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
     EXPECT_TRUE(FileTools::TemporariesOf(job).isEmpty()) << FileTools::TemporariesOf(job).join(' ').toStdString();
     const bool changesKept = said.contains("they are kept in the recovery copy ");
     EXPECT_EQ(after == saved, changesKept) << (after == saved ? "old job" : "new job") << ": " << said.toStdString();
-    windowManager.kill();
-    windowManager.waitForFinished(30000);
 }
 
 // Ctrl+S on a job file with a second name (a hard link beside it), ended in
@@ -1803,12 +1809,11 @@ TEST_F(ProgramProcessTest, AProgramEndedInASaveThroughALinkLeavesTheLinkAndTheJo
             EXPECT_FALSE(errors.contains("could not be opened")) << errors.toStdString();
         } else {
             // "Replace ...?" OK: the save starts
-            const std::string end = EndTheSessionAsItWrites(program, job, [&] { return keys.Press(kReturn); });
+            QString said;
+            const std::string end = EndTheSessionAsItWrites(shownJob, job, [&] { return keys.Press(kReturn); }, said);
             if (end == kNoTrace)
                 GTEST_SKIP() << end;
-            const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-            ASSERT_EQ(end, "");
-            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+            ASSERT_EQ(end, "") << said.toStdString();
             EXPECT_FALSE(FileTools::ReadFile(job) == old) << "the save did not end: " << said.toStdString();
             EXPECT_FALSE(Archiver().List(job).empty()) << "the job file is no whole job: " << said.toStdString();
             EXPECT_FALSE(said.contains("recovery copy")) << said.toStdString();
@@ -1840,7 +1845,6 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOr
     ShownOnItsJob shownJob;
     ASSERT_EQ(StartShown(shownJob, env, folder, job), "");
     QProcess& program = shownJob.program;
-    QProcess& windowManager = shownJob.windowManager;
     Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kAlt, kF));   // File
     program.waitForFinished(500);        // the menu is up
@@ -1849,14 +1853,11 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfASaveAsLeavesTheJobWholeOr
     for (const QChar ch : chosen)
         ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
     // the name taken: the save starts
-    const std::string end = EndTheSessionAsItWrites(program, chosen, [&] { return keys.Press(kReturn); });
+    QString said;
+    const std::string end = EndTheSessionAsItWrites(shownJob, chosen, [&] { return keys.Press(kReturn); }, said);
     if (end == kNoTrace)
         GTEST_SKIP() << end;
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    windowManager.kill();
-    windowManager.waitForFinished(30000);
-    ASSERT_EQ(end, "");
-    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    ASSERT_EQ(end, "") << said.toStdString();
     EXPECT_EQ(FileTools::ReadFile(job), saved);   // Save As leaves the old file as it was
     const bool written = QFileInfo::exists(chosen);
     if (written) {
@@ -2102,19 +2103,14 @@ TEST_F(ProgramProcessTest, TheSessionsEndInTheMiddleOfAnExportOrAPrintLeavesTheN
         ShownOnItsJob shownJob;
         ASSERT_EQ(StartShown(shownJob, env, folder, job), "");
         QProcess& program = shownJob.program;
-        QProcess& windowManager = shownJob.windowManager;
         Keyboard& keys = *shownJob.keys;
         ASSERT_EQ(w.reach(program, keys, w.file), "");
         // Yes, replace it: the write starts
-        const std::string end = EndTheSessionAsItWrites(program, w.file, [&] { return keys.Press(kY); });
+        QString said;
+        const std::string end = EndTheSessionAsItWrites(shownJob, w.file, [&] { return keys.Press(kY); }, said);
         if (end == kNoTrace)
             GTEST_SKIP() << end;
-        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        windowManager.kill();
-        windowManager.waitForFinished(30000);
-        ASSERT_EQ(end, "");
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        ASSERT_EQ(end, "") << said.toStdString();
         const QByteArray after = FileTools::ReadFile(w.file);
         EXPECT_FALSE(after == w.older) << "the write did not end: " << said.toStdString();
         EXPECT_TRUE(w.whole(after)) << "not whole: " << after.size() << " bytes, ending "

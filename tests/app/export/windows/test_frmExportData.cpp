@@ -88,8 +88,9 @@ protected:
         AppFolders::ResetOverrides();
     }
     QStringList Files() const { return QDir(dir.path() + "/out").entryList(QDir::Files); }
-    // An FM job at 40 N 75 W, and ZIP-code centroids of two codes near it.
-    void AnFMJobWithTwoZipCodesNearIt()
+    // An FM job at 40 N 75 W and its ZIP-code centroid database, its table
+    // made and empty, for the test's centroids.
+    db::Database AnFMJobWithAZipCodeTable()
     {
         Globals().gProgramMode = ModeFM;
         MapState().joblat = 40.0;
@@ -97,7 +98,12 @@ protected:
         Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
         db::Database d(Globals().gZipDBPath);
         d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
-        d.Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
+        return d;
+    }
+    // The FM job, and ZIP-code centroids of two codes near it.
+    void AnFMJobWithTwoZipCodesNearIt()
+    {
+        AnFMJobWithAZipCodeTable().Exec("INSERT INTO Zipcodes VALUES (19380, 40.01, -75.02), (19382, 39.97, -74.96)");
     }
 
     QTemporaryDir dir;
@@ -184,14 +190,9 @@ TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)
 // written beside it, and the message names the file and the reason.
 TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAndSaysWhy)
 {
-    Globals().gProgramMode = ModeFM;
-    MapState().joblat = 40.0;
-    MapState().joblon = -75.0;
     // ZIP-code centroids in a grid over the contour: a report of some 20 KB.
-    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
     {
-        db::Database d(Globals().gZipDBPath);
-        d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
+        db::Database d = AnFMJobWithAZipCodeTable();
         db::Transaction t(d);
         for (int i = 0; i < 2200; ++i)
             d.Execute("INSERT INTO Zipcodes VALUES (?1, ?2, ?3)", 10000 + i, 39.9 + 0.2 * (i % 47) / 47.0,
