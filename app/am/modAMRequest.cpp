@@ -16,7 +16,7 @@
 #include "app/jobs/modDbState.h"
 #include "platform/tools/ShownName.h"
 #include "platform/db/Database.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/TextNumber.h"
 
@@ -337,10 +337,9 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     r.AntSys_ID = antSysId;
     // The station tables give the site in NAD 27; a contour record, like the
     // map it is drawn on, holds NAD 83.
-    const double lat27 = Number(sys.dLat), lon27 = Number(sys.dLon);
-    r.Lat = lat27;
-    r.Lon = lon27;
-    DatumShift::Instance().Nad27ToNad83(lon27, lat27, r.Lon, r.Lat);
+    const GeoPlace site = GeoPlace::Nad27(Number(sys.dLat), Number(sys.dLon)).ToNad83();
+    r.Lat = site.Lat();
+    r.Lon = site.Lon();
     r.PwrKW = static_cast<float>(Number(sys.Power));
     if (!hasTowers) {
         // A non-directional system kept without its tower (as the FCC's

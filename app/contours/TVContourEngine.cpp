@@ -1,5 +1,7 @@
 #include "app/contours/TVContourEngine.h"
 
+#include "platform/tools/GeoPlace.h"
+
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourDefn.h"
@@ -423,9 +425,13 @@ std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* w
         return std::nullopt;
     }
     TVContourInfo r;
-    // Biased coordinates: latitude + 90, longitude positive west + 180.
-    r.Lat = Real(st, "biased_lat") - 90.0;
-    r.Lon = 180.0 - Real(st, "biased_long");
+    // Biased coordinates: latitude + 90, longitude positive west + 180. The
+    // TV database gives the NAD 27 site; a contour, like the job and the map
+    // it is drawn on, is centred in NAD 83.
+    const GeoPlace site =
+        GeoPlace::Nad27(Real(st, "biased_lat") - 90.0, 180.0 - Real(st, "biased_long")).ToNad83();
+    r.Lat = site.Lat();
+    r.Lon = site.Lon();
     const double antId = Real(st, "antenna_id");
     r.ant = antId > 0 ? QString::number(static_cast<qint64>(antId)) : QStringLiteral("Omni");
     r.Ant_AMSL = static_cast<float>(Real(st, "rcamsl_horiz_mtr"));

@@ -35,6 +35,9 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
+#include "app/contours/TVContourFile.h"
+#include "platform/db/Statement.h"
 #include "platform/tools/FileExpander.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -62,7 +65,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
+
+// Metres from a place in NAD 83 to the figures (flat over the metres that
+// matter here).
+double MetresApart(double lat83, double lon83, const GeoPlace& to)
+{
+    constexpr double kDeg = 3.14159265358979323846 / 180.0;
+    return std::hypot((lat83 - to.Lat()) * 111132.0, (lon83 - to.Lon()) * 111320.0 * std::cos(to.Lat() * kDeg));
+}
+
+// WLED-TV's site as the shipped TV database keeps it (NAD 27). Its NAD 83
+// place through the shipped grids is the licence's, 44 21 10.0 N,
+// 71 44 13.0 W (its FCC licence record).
+GeoPlace WledNad27Site()
+{
+    db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
+    auto st = d.Prepare(QStringLiteral("SELECT biased_lat, biased_long FROM tv_eng_data WHERE application_id = 1510493"));
+    if (!st.Step())
+        return {};
+    const GeoPlace p = GeoPlace::Nad27(st.GetDouble(0) - 90.0, 180.0 - st.GetDouble(1));
+    constexpr double kSecond = 1.0 / 3600.0;
+    const GeoPlace p83 = p.ToNad83();
+    EXPECT_NEAR(p83.Lat(), 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.05 * kSecond);
+    EXPECT_NEAR(p83.Lon(), -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.05 * kSecond);
+    EXPECT_GT(MetresApart(p.Lat(), p.Lon(), p83), 30.0);
+    return p;
+}
 
 class FirstTVJob : public integration::ProgramFixture {
 protected:
@@ -225,6 +256,11 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
                                       held[0].Dist_to_Cont[0], QStringLiteral("step 3's reach of WLED-TV's 41 dBu contour to the north"));
     EXPECT_EQ(manager->MSFlexGrid1->item(0, 0)->text(), "WLED-TV");
     EXPECT_TRUE(JobFiles().gJobChanged);
+    // Centred, like the job, on the station's NAD 83 site: the TV database's
+    // NAD 27 site through the shipped grids. Before, the contour stood on the
+    // NAD 27 figures taken for NAD 83, 38 m west of the station.
+    const GeoPlace site83 = WledNad27Site().ToNad83();
+    EXPECT_LT(MetresApart(held[0].Lat, held[0].Lon, site83), 0.1) << held[0].Lat << " " << held[0].Lon;
 
     // The job is WLED-TV's own: a full-power digital station. Its service
     // sets the panel, the job-centre details and the site's heights; the
@@ -271,6 +307,12 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     for (const ArchiveEntry& e : Archiver().List(Globals().gJobFilePath))
         members << e.name;
     EXPECT_TRUE(members.contains(ctr)) << members.join(" ").toStdString();
+    // The contour kept in the job is the one drawn: on the NAD 83 site.
+    const QString unpacked = path("unpacked");
+    Archiver().Unpack(Globals().gJobFilePath, unpacked);
+    const auto kept = GetTVContoursFromFile(QDir(unpacked).filePath(ctr));
+    ASSERT_TRUE(kept && kept->size() == 1u);
+    EXPECT_LT(MetresApart(kept->front().Lat, kept->front().Lon, site83), 0.1);
     w.RunItem("CloseJob");
 }
 

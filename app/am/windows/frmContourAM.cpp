@@ -14,6 +14,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modAMStationFile.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -220,8 +221,11 @@ void frmContourAM::cmdAddCenter_Click()
         AmAugArray augs;
         modAMStationFile::ReadFromAMStationFile(fac, sta, twrs, augs, modAMStationFile::DefaultAMStationFile());
         if (const auto map = CurrentJobMapValues()) {
-            sta.dLat = AmVariant::FromDouble(map->joblat);
-            sta.dLon = AmVariant::FromDouble(map->joblon);
+            // The job is centred in NAD 83; an AM station's site is kept in
+            // NAD 27, as the FCC's tables give it.
+            const GeoPlace site = GeoPlace::Nad83(map->joblat, map->joblon).ToNad27();
+            sta.dLat = AmVariant::FromDouble(site.Lat());
+            sta.dLon = AmVariant::FromDouble(site.Lon());
             // The station of the job's own study: on its frequency, as the job lists its stations by it.
             if (map->JobFreq > 0)
                 fac.fac_frequency = AmVariant::FromDouble(map->JobFreq);

@@ -15,6 +15,7 @@
 #include "components/curves/Model.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -265,8 +266,10 @@ TEST_F(TVContourTest, StationRequestBuildsAdjacentComputedContours)
     for (std::size_t i : {1u, 2u}) {
         const TVContourInfo& r = Held()[i];
         EXPECT_EQ(ContourName(r.ID), "WAAA-TV");
-        EXPECT_NEAR(r.Lat, 44.0, 1e-9);
-        EXPECT_NEAR(r.Lon, -72.0, 1e-9);
+        // The TV database's NAD 27 site, centred as the job is, in NAD 83.
+        const GeoPlace site = GeoPlace::Nad27(44.0, -72.0).ToNad83();
+        EXPECT_NEAR(r.Lat, site.Lat(), 1e-9);
+        EXPECT_NEAR(r.Lon, site.Lon(), 1e-9);
         EXPECT_EQ(r.ant, "Omni");
         EXPECT_EQ(r.mERP, 100.0f);
         EXPECT_EQ(r.Tres, 2);

@@ -7,6 +7,7 @@
 #include "app/am/AMContourGroup.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/AppFolders.h"
@@ -24,6 +25,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -45,6 +47,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,16 @@ void PressOk()
     editor->cmdApply->click();
     for (int i = 0; i < 5; ++i)
         SettleMapCenter();
+}
+
+// Metres between two places in one datum (flat over the few metres that
+// matter here).
+double MetresApart(double lat1, double lon1, double lat2, double lon2)
+{
+    constexpr double kDeg = 3.14159265358979323846 / 180.0;
+    const double north = (lat2 - lat1) * 111132.0;
+    const double east = (lon2 - lon1) * 111320.0 * std::cos(lat1 * kDeg);
+    return std::hypot(north, east);
 }
 
 // The program with the AM job of one licensed station, WTST on 660 kHz, open.
@@ -304,4 +317,47 @@ TEST_F(AmMapCenterStation, TheFirstArraysContourWindowWithNothingTickedSaysSoAnd
     EXPECT_EQ(ContourCount(), contoursBefore + 1) << shown.join(" | ").toStdString();
     ASSERT_FALSE(table.isNull());
     EXPECT_EQ(table->Adodc1->rowCount(), rowsBefore + 1);
+}
+
+// Map Center in the Kilo job (centred at 41 15 N, 96 30 W, NAD 83): the
+// station it makes stands on the job's centre. The editor and the job's
+// station row hold its NAD 27 site, as an AM station's site is kept; the
+// contour made from it is centred, like the job, in NAD 83. Before, the NAD 83
+// centre went into the NAD 27 fields and the contour shifted it again, some
+// 30 m off the centre.
+TEST_F(AmMapCenterStation, TheMapCenterStationStandsOnTheJobsCentreInEachDatum)
+{
+    frmMain& w = *program;
+    const GeoPlace centre = GeoPlace::Nad83(41.25, -96.5);
+    const std::optional<GeoPlace> centre27 = centre.In(Datum::NAD27);
+    ASSERT_TRUE(centre27);
+    // The shipped grids move this place by metres: a missing or doubled shift shows.
+    ASSERT_GT(MetresApart(centre.Lat(), centre.Lon(), centre27->Lat(), centre27->Lon()), 5.0);
+
+    ContourAnswer answer;
+    w.RunItem("Contours");
+    QPointer<frmContourAM> manager = frmContourAM::Instance();
+    ASSERT_FALSE(manager.isNull());
+    const std::size_t before = ContourCount();
+    manager->cmdAddCenter_Click();
+    amstation::frmAMCreate* editor = amstation::AMStation::Editor();
+    ASSERT_NE(editor, nullptr);
+    // The editor holds the NAD 27 site.
+    EXPECT_LT(MetresApart(editor->LatLon->LatDDeg(), editor->LatLon->LonDDeg(), centre27->Lat(), centre27->Lon()),
+              0.1);
+    PressOk();
+    ASSERT_EQ(ContourCount(), before + 1);
+    const AMContourInfo made = AMContours().gAMContourGroup->GetGroup().back();
+    EXPECT_LT(MetresApart(made.Lat, made.Lon, centre.Lat(), centre.Lon()), 0.1)
+        << made.Lat << " " << made.Lon;
+
+    db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT dLat, dLon FROM am_ant_sys WHERE ant_sys_id = ?1"));
+    st.Bind(1, made.AntSys_ID);
+    ASSERT_TRUE(st.Step());
+    // The row keeps what the editor showed; its NAD 83 place is the contour's.
+    const GeoPlace row27 = GeoPlace::Nad27(st.GetValue(0).toDouble(), st.GetValue(1).toDouble());
+    EXPECT_LT(MetresApart(row27.Lat(), row27.Lon(), centre27->Lat(), centre27->Lon()), 0.1);
+    const GeoPlace row83 = row27.ToNad83();
+    EXPECT_LT(MetresApart(row83.Lat(), row83.Lon(), made.Lat, made.Lon), 0.1);
 }

@@ -1,0 +1,23 @@
+#include "platform/tools/GeoPlace.h"
+
+#include "platform/tools/DatumShift.h"
+
+std::optional<GeoPlace> GeoPlace::In(Datum datum) const
+{
+    if (datum == datum_)
+        return *this;
+    double lon = lon_, lat = lat_;
+    const DatumShift& shift = DatumShift::Instance();
+    const bool inGrid = datum_ == Datum::NAD27 ? shift.Nad27ToNad83(lon_, lat_, lon, lat)
+                                               : shift.Nad83ToNad27(lon_, lat_, lon, lat);
+    if (!inGrid)
+        return std::nullopt;
+    return GeoPlace(lat, lon, datum);
+}
+
+GeoPlace GeoPlace::InOrAsIs(Datum datum) const
+{
+    if (const std::optional<GeoPlace> p = In(datum))
+        return *p;
+    return GeoPlace(lat_, lon_, datum);
+}
