@@ -18,6 +18,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,8 +88,12 @@ FMContourInfo RecordFromRow(db::Database& d, const db::Statement& q, const QStri
                             const QString& adjacency)
 {
     FMContourInfo r;
-    r.Lon = 180.0 - Number(q, 2, "biased_long");
-    r.Lat = Number(q, 1, "biased_lat") - 90.0;
+    // The database gives the NAD 27 site; the job's contour group, like the
+    // map it is drawn on, holds NAD 83.
+    const GeoPlace site =
+        GeoPlace::Nad27(Number(q, 1, "biased_lat") - 90.0, 180.0 - Number(q, 2, "biased_long")).ToNad83();
+    r.Lon = site.Lon();
+    r.Lat = site.Lat();
     // A non-directional station has no antenna id: its pattern is 1 all round.
     r.ant = q.IsNull(0) ? QStringLiteral("Omni") : QString::number(static_cast<qint64>(q.GetDouble(0)));
     r.ant_rot = static_cast<std::int16_t>(std::lround(Number(q, 8, "ant_rotation")));

@@ -2,6 +2,7 @@
 
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/testmain/TextLines.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,8 +83,11 @@ TEST_F(StationListTest, LookupGivesOneRecordPerApplicationWithEngineeringData)
     const std::vector<FMContourInfo> r = Inhouse_GetStationDataFromFID(100, cdbs);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].ID, MakeContourID(QStringLiteral("KABC_LIC"), 11));
-    EXPECT_DOUBLE_EQ(r[0].Lat, 40.0);
-    EXPECT_DOUBLE_EQ(r[0].Lon, -100.0);
+    // The database's NAD 27 site, centred as the job's contours are, in NAD 83.
+    const GeoPlace site = GeoPlace::Nad27(40.0, -100.0).ToNad83();
+    EXPECT_NE(site.Lon(), -100.0);
+    EXPECT_DOUBLE_EQ(r[0].Lat, site.Lat());
+    EXPECT_DOUBLE_EQ(r[0].Lon, site.Lon());
     EXPECT_FLOAT_EQ(r[0].mERP, 6.0f);       // the larger of 6 and 3
     EXPECT_FLOAT_EQ(r[0].Ant_AMSL, 310.0f);
     EXPECT_EQ(r[0].ant, QStringLiteral("55"));
@@ -98,7 +102,7 @@ TEST_F(StationListTest, LookupGivesOneRecordPerApplicationWithEngineeringData)
     // The second record: the first of two engineering rows; an empty
     // horizontal value gives the vertical one; no pattern rows: omni.
     EXPECT_EQ(r[1].ID, MakeContourID(QStringLiteral("KABC_CP"), 13));
-    EXPECT_DOUBLE_EQ(r[1].Lat, 40.5);
+    EXPECT_DOUBLE_EQ(r[1].Lat, GeoPlace::Nad27(40.5, -101.0).ToNad83().Lat());
     EXPECT_FLOAT_EQ(r[1].mERP, 3.0f);
     EXPECT_FLOAT_EQ(r[1].Ant_AMSL, 250.0f);
     EXPECT_FLOAT_EQ(r[1].APat[123], 1.0f);
@@ -217,7 +221,10 @@ TEST_F(StationListTest, ShippedCdbsTablesServeTheFacilityList)
     const auto group = Group(res.group);
     ASSERT_TRUE(group);
     ASSERT_EQ(group->Records().size(), 1u);
-    EXPECT_NEAR(group->Records()[0].Lat, 42.684837, 1e-5);
+    // KCFD's NAD 27 site in the tables, 42.684837 N, 103.414354 W, in NAD 83.
+    const GeoPlace site = GeoPlace::Nad27(42.684837, -103.414354).ToNad83();
+    EXPECT_NEAR(group->Records()[0].Lat, site.Lat(), 1e-5);
+    EXPECT_NEAR(group->Records()[0].Lon, site.Lon(), 1e-5);
 }
 
 }  // namespace
