@@ -7,7 +7,7 @@
 #include "app/core/modLookupTables.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/DbError.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -359,16 +359,16 @@ std::string AMRelationText(float stationKHz, float jobKHz)
 
 void ToNad27(double lon83, double lat83, double& lon27, double& lat27)
 {
-    lon27 = lon83;
-    lat27 = lat83;
-    DatumShift::Instance().Nad83ToNad27(lon83, lat83, lon27, lat27);
+    const GeoPlace p27 = GeoPlace::Nad83(lat83, lon83).ToNad27();
+    lon27 = p27.Lon();
+    lat27 = p27.Lat();
 }
 
 void ToNad83(double lon27, double lat27, double& lon83, double& lat83)
 {
-    lon83 = lon27;
-    lat83 = lat27;
-    DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
+    const GeoPlace p83 = GeoPlace::Nad27(lat27, lon27).ToNad83();
+    lon83 = p83.Lon();
+    lat83 = p83.Lat();
 }
 
 // --- records ---------------------------------------------------------------

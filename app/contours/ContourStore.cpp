@@ -7,7 +7,7 @@
 #include "app/contours/StationRule.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobArchive.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/FileTools.h"
 
 #include <QCoreApplication>
@@ -79,11 +79,9 @@ void UpdateOldJobContours(const QString& contourFile, bool fromNad27)
         if (ContourVisible::IsFixedDistance(r.Visible))
             continue;
         if (fromNad27) {
-            double lon83 = r.Lon, lat83 = r.Lat;
-            if (DatumShift::Instance().Nad27ToNad83(r.Lon, r.Lat, lon83, lat83)) {
-                r.Lon = lon83;
-                r.Lat = lat83;
-            }
+            const GeoPlace site = GeoPlace::Nad27(r.Lat, r.Lon).ToNad83();
+            r.Lon = site.Lon();
+            r.Lat = site.Lat();
         }
         Proc_DistToContour(true, r);
     }

@@ -12,7 +12,7 @@
 #include "app/map/modMapScale.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -484,11 +484,9 @@ int BuildDisplayTable(const QString& dbPath, bool tv, const QString& ordering, b
             lat = src.IsNull(rawLat) ? 0.0 : src.GetDouble(rawLat) / kUnitsPerDegree;
             lonE = src.IsNull(rawLat + 1) ? 0.0 : -src.GetDouble(rawLat + 1) / kUnitsPerDegree;
             if (fromJob && !src.IsNull(rawLat) && !src.IsNull(rawLat + 1)) {
-                double lon27 = lonE, lat27 = lat;
-                if (DatumShift::Instance().Nad83ToNad27(lonE, lat, lon27, lat27)) {
-                    lat = lat27;
-                    lonE = lon27;
-                }
+                const GeoPlace site = GeoPlace::Nad83(lat, lonE).ToNad27();
+                lat = site.Lat();
+                lonE = site.Lon();
             }
         }
         for (int c = 0; c < shownCount; ++c) {

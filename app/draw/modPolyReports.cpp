@@ -5,7 +5,7 @@
 #include "app/core/modDegreesText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QFileInfo>
@@ -214,9 +214,8 @@ namespace {
 // outside every NADCON grid keeps its NAD 27 figures.
 std::pair<double, double> Nad83Site(double lat27, double lon27)
 {
-    double lat83 = lat27, lon83 = lon27;
-    DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
-    return {lat83, lon83};
+    const GeoPlace site = GeoPlace::Nad27(lat27, lon27).ToNad83();
+    return {site.Lat(), site.Lon()};
 }
 
 QString Joined(const QStringList& fields)

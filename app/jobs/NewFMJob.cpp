@@ -12,7 +12,7 @@
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
@@ -178,12 +178,11 @@ void convertDatum(JobTable& t, std::vector<QVariant>& values)
         return;
     const double lat27 = values[iLat].toDouble() / kUnitsPerDegree;
     const double lonW27 = values[iLon].toDouble() / kUnitsPerDegree;
-    double lonE83 = -lonW27;
-    double lat83 = lat27;
-    if (!DatumShift::Instance().Nad27ToNad83(-lonW27, lat27, lonE83, lat83))
+    const auto site = GeoPlace::Nad27(lat27, -lonW27).In(Datum::NAD83);
+    if (!site)
         return;
-    values[iLat] = static_cast<qint64>(std::nearbyint(lat83 * kUnitsPerDegree));
-    values[iLon] = static_cast<qint64>(std::nearbyint(-lonE83 * kUnitsPerDegree));
+    values[iLat] = static_cast<qint64>(std::nearbyint(site->Lat() * kUnitsPerDegree));
+    values[iLon] = static_cast<qint64>(std::nearbyint(-site->Lon() * kUnitsPerDegree));
 }
 
 // The mark of a list in front of a call sign: the mark and the first (C - its

@@ -7,7 +7,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QDate>
@@ -71,12 +71,11 @@ void convertBiased(db::Database& job, const QString& table)
     for (const auto& [rowid, bLat, bLon] : rows) {
         const double lat27 = bLat - 90.0;
         const double lonW27 = bLon - 180.0;
-        double lonE83 = -lonW27;
-        double lat83 = lat27;
-        if (!DatumShift::Instance().Nad27ToNad83(-lonW27, lat27, lonE83, lat83))
+        const auto site = GeoPlace::Nad27(lat27, -lonW27).In(Datum::NAD83);
+        if (!site)
             continue;
         upd.Reset();
-        upd.BindAll(lat83 + 90.0, -lonE83 + 180.0, rowid);
+        upd.BindAll(site->Lat() + 90.0, -site->Lon() + 180.0, rowid);
         upd.Execute();
     }
 }

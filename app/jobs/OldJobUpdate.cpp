@@ -8,7 +8,7 @@
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/FileTools.h"
 
 #include <QDir>
@@ -49,12 +49,12 @@ void convertStations(db::Database& job, const QString& table)
     }
     auto upd = job.Prepare(QStringLiteral("UPDATE %1 SET lat = ?1, lon = ?2 WHERE rowid = ?3").arg(table));
     for (const auto& [rowid, lat27, lonW27] : rows) {
-        double lonE = -lonW27, lat83 = lat27;
-        if (!DatumShift::Instance().Nad27ToNad83(-lonW27, lat27, lonE, lat83))
+        const auto site = GeoPlace::Nad27(lat27, -lonW27).In(Datum::NAD83);
+        if (!site)
             continue;
         upd.Reset();
-        upd.BindAll(static_cast<qint64>(std::nearbyint(lat83 * 14400.0)),
-                    static_cast<qint64>(std::nearbyint(-lonE * 14400.0)), rowid);
+        upd.BindAll(static_cast<qint64>(std::nearbyint(site->Lat() * 14400.0)),
+                    static_cast<qint64>(std::nearbyint(-site->Lon() * 14400.0)), rowid);
         upd.Execute();
     }
 }
@@ -187,10 +187,9 @@ bool UpdateJobTo140(const QString& jobPath, const QString& workFolder, const QSt
             if (bar < 0)
                 throw ErrObject(5, "Invalid procedure call or argument: Source without '|'", "modFMdb.UpdateJobTo140");
             if (fromNad27) {
-                double lonE = -lonW, lat83 = lat;
-                if (DatumShift::Instance().Nad27ToNad83(-lonW, lat, lonE, lat83)) {
-                    lat = lat83;
-                    lonW = -lonE;
+                if (const auto site = GeoPlace::Nad27(lat, -lonW).In(Datum::NAD83)) {
+                    lat = site->Lat();
+                    lonW = -site->Lon();
                 }
             }
             job.Execute(QStringLiteral("UPDATE information SET TLat = ?1, TLon = ?2, Source = ?3 WHERE rowid = ?4"), lat,

@@ -6,7 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/coverage/modFIPS.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/TextNumber.h"
 
@@ -42,9 +42,8 @@ Sources DefaultSources()
     s.elevation = [](double lat, double lon, std::int16_t code) { return modPropagation::GetAMSL(lat, lon, code); };
     // The M3 maps are drawn on NAD 27, as the map's own read-out asks them.
     s.conductivity = [](double lat, double lon) -> std::optional<float> {
-        double lat27 = lat, lon27 = lon;
-        DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27);
-        return modConductivity::GetM3ValueAtPoint(lat27, lon27);
+        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+        return modConductivity::GetM3ValueAtPoint(p27.Lat(), p27.Lon());
     };
     s.state = [](double lat, double lon) { return modFIPS::StateAt(lat, lon); };
     return s;

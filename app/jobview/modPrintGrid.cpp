@@ -6,7 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 #include "app/jobview/modStationTables.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 
@@ -92,15 +92,10 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
             Out(t, line, true);
         }
         s.CurrentY = topY;
-        double lat = h.siteLat;
-        double lon = h.siteLon;
-        if (datum == QLatin1String("NAD-27")) {
-            double lon27 = lon, lat27 = lat;
-            if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
-                lat = lat27;
-                lon = lon27;
-            }
-        }
+        GeoPlace site = GeoPlace::Nad83(h.siteLat, h.siteLon);
+        if (datum == QLatin1String("NAD-27"))
+            site = site.ToNad27();
+        const double lat = site.Lat(), lon = site.Lon();
         const QString status = Joined({{h.showLI, "Licensed, "},
                                        {h.showCP, "Construction Permit, "},
                                        {h.showAP, "Application, "},

@@ -15,7 +15,7 @@
 #include "app/map/modMapping.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/ShapeFileSet.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -158,14 +158,10 @@ void DrawLatLon(DrawSurface& target, double W, double H, double cntrLat, double 
         if (!(W > 0) || !(H > 0))
             return;
         maplabels::SetPBoxDefault(target);
-        double cLat = cntrLat, cLon = cntrLon;
-        if (MapSettings::Get(kMap, QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")) == QLatin1String("NAD-27")) {
-            double lon27 = cLon, lat27 = cLat;
-            if (DatumShift::Instance().Nad83ToNad27(cntrLon, cntrLat, lon27, lat27)) {
-                cLat = lat27;
-                cLon = lon27;
-            }
-        }
+        GeoPlace centre = GeoPlace::Nad83(cntrLat, cntrLon);
+        if (MapSettings::Get(kMap, QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")) == QLatin1String("NAD-27"))
+            centre = centre.ToNad27();
+        const double cLat = centre.Lat(), cLon = centre.Lon();
         target.DrawWidth = MapSettings::LineWeight(target, 0);
         const std::int32_t color =
             MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cLonLat"), 8421376));

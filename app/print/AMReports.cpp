@@ -10,7 +10,7 @@
 #include "app/core/modUtils.h"
 #include "app/draw/modLineFile.h"
 #include "app/print/modAM.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -89,11 +89,9 @@ void RightColumn(DrawSurface& P, double XR, double T, double lat, double lon)
     P.CurrentX = XR;
     P.Print(QStringLiteral("Site Coordinates (") + datum + QLatin1Char(')'));
     if (datum != QLatin1String("NAD-83")) {
-        double lon27 = lon, lat27 = lat;
-        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
-            lat = lat27;
-            lon = lon27;
-        }
+        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+        lat = p27.Lat();
+        lon = p27.Lon();
     }
     P.CurrentX = XR;
     P.Print(QStringLiteral("Lat: "), false);

@@ -16,7 +16,7 @@
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/tools/ColorRamp.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 
@@ -226,15 +226,11 @@ void PrintUnderlayBar(DrawSurface& P, const TitleInputs& in, double barLeft, dou
 
 QString CoordinatesLine(const TitleInputs& in)
 {
-    double lat = in.siteLat, lon = in.siteLon;
-    if (in.datum != QStringLiteral("NAD-83")) {
-        double lon27 = lon, lat27 = lat;
-        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
-            lon = lon27;
-            lat = lat27;
-        }
-    }
-    return QStringLiteral("Lat: ") + LatDMS(lat) + QStringLiteral(" Lon: ") + LonDMS(lon) + QLatin1Char(' ') + in.datum;
+    GeoPlace site = GeoPlace::Nad83(in.siteLat, in.siteLon);
+    if (in.datum != QStringLiteral("NAD-83"))
+        site = site.ToNad27();
+    return QStringLiteral("Lat: ") + LatDMS(site.Lat()) + QStringLiteral(" Lon: ") + LonDMS(site.Lon()) +
+           QLatin1Char(' ') + in.datum;
 }
 
 void SetFont(DrawSurface& P, int points, bool bold)

@@ -5,7 +5,6 @@
 #include "app/terrain/TerrainDatum.h"
 #include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 

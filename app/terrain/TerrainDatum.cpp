@@ -1,7 +1,7 @@
 #include "app/terrain/TerrainDatum.h"
 
 #include "app/core/modBinDB.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 
 namespace modPropagation {
 
@@ -11,7 +11,12 @@ bool SourceIsNad27(std::int16_t code)
     return modBinDB::GetDBDefn(code, path).DBDatum == 27;
 }
 
-void ShiftToNad27(double& lat, double& lon) { DatumShift::Instance().Nad83ToNad27(lon, lat, lon, lat); }
+void ShiftToNad27(double& lat, double& lon)
+{
+    const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+    lat = p27.Lat();
+    lon = p27.Lon();
+}
 
 bool ToDatumOfSource(std::int16_t code, double& lat, double& lon)
 {

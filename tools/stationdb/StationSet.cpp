@@ -1,6 +1,6 @@
 #include "tools/stationdb/StationSet.h"
 
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <cctype>
 
@@ -69,14 +69,13 @@ std::optional<std::int64_t> DtsSiteApplicationId(std::int64_t facilityId, std::i
 
 void ToNad27(StationSet& set, const Origin& from, double& lat, double& lonW)
 {
-    double lonE27 = -lonW;
-    double lat27 = lat;
-    if (!DatumShift::Instance().Nad83ToNad27(-lonW, lat, lonE27, lat27)) {
+    const auto p27 = GeoPlace::Nad83(lat, -lonW).In(Datum::NAD27);
+    if (!p27) {
         set.unconverted.push_back({from, "position outside every NADCON grid, kept as given (NAD 83)"});
         return;
     }
-    lat = lat27;
-    lonW = -lonE27;
+    lat = p27->Lat();
+    lonW = -p27->Lon();
 }
 
 }  // namespace stationdb

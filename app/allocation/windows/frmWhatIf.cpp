@@ -6,7 +6,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/FmZones.h"
 #include "app/jobs/FMClassLookup.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
@@ -34,6 +34,14 @@ namespace {
 QString FrequencyText(int channel)
 {
     return QStringLiteral("%1 MHz").arg((channel - 200) * 0.2 + 87.9, 0, 'f', 1);
+}
+
+// The window's site, held in NAD 83, shown in NAD 27 (the map's datum).
+void ShowInNad27(double& lat, double& lon)
+{
+    const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+    lat = p27.Lat();
+    lon = p27.Lon();
 }
 
 }  // namespace
@@ -232,7 +240,7 @@ void frmWhatIf::FormLoad()
     settingClasses_ = false;
     fraChannel->setTitle(FrequencyText(DispChannel1->value()));
     if (datum_ == QLatin1String("NAD-27"))
-        DatumShift::Instance().Nad83ToNad27(s_.lon, s_.lat, s_.lon, s_.lat);
+        ShowInNad27(s_.lat, s_.lon);
     ShowSite();
     res[0]->setChecked(true);
 }
@@ -422,7 +430,7 @@ void frmWhatIf::cmdMapCtr_Click()
     s_.lat = ctx_.mapLat;
     s_.lon = ctx_.mapLon;
     if (datum_ == QLatin1String("NAD-27"))
-        DatumShift::Instance().Nad83ToNad27(s_.lon, s_.lat, s_.lon, s_.lat);
+        ShowInNad27(s_.lat, s_.lon);
     ShowSite();
     UpdateHAT();
 }
@@ -431,7 +439,11 @@ modWhatIf::DatumToNad83 frmWhatIf::ToNad83() const
 {
     if (datum_ != QLatin1String("NAD-27"))
         return nullptr;
-    return [](double& lat, double& lon) { DatumShift::Instance().Nad27ToNad83(lon, lat, lon, lat); };
+    return [](double& lat, double& lon) {
+        const GeoPlace p83 = GeoPlace::Nad27(lat, lon).ToNad83();
+        lat = p83.Lat();
+        lon = p83.Lon();
+    };
 }
 
 void frmWhatIf::cmdAdd_Click()

@@ -11,7 +11,6 @@
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 

@@ -21,7 +21,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/TextNumber.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -353,10 +353,9 @@ void frmEditContourAM::LoadRecord()
     double lat = r.Lat, lon = r.Lon;
     QString shown = QStringLiteral("NAD-83");
     if (datum == QLatin1String("NAD-27")) {
-        double lon27 = lon, lat27 = lat;
-        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
-            lat = lat27;
-            lon = lon27;
+        if (const auto p27 = GeoPlace::Nad83(lat, lon).In(Datum::NAD27)) {
+            lat = p27->Lat();
+            lon = p27->Lon();
             shown = datum;
         }
     }

@@ -3,7 +3,7 @@
 // site their lat/lon entry shows in the map's datum.
 #pragma once
 
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "components/tools/latlon/QVXLatLon.h"
 
 #include <QListWidget>
@@ -29,20 +29,20 @@ inline QPushButton* Button(QWidget* parent, const char* name, const char* captio
 // A NAD 83 site shown in the map's datum (NAD 27 when nad27).
 inline void ShowSite(QVXLatLon& entry, double lat83, double lon83, bool nad27)
 {
-    double lat = lat83, lon = lon83;
+    GeoPlace shown = GeoPlace::Nad83(lat83, lon83);
     if (nad27)
-        DatumShift::Instance().Nad83ToNad27(lon83, lat83, lon, lat);
-    entry.setLatDDeg(lat);
-    entry.setLonDDeg(lon);
+        shown = shown.ToNad27();
+    entry.setLatDDeg(shown.Lat());
+    entry.setLonDDeg(shown.Lon());
 }
 
 // The NAD 83 site the entry holds, whichever datum it shows.
 inline void SiteNad83(const QVXLatLon& entry, bool nad27, double& lat83, double& lon83)
 {
-    lat83 = entry.LatDDeg();
-    lon83 = entry.LonDDeg();
-    if (nad27)
-        DatumShift::Instance().Nad27ToNad83(entry.LonDDeg(), entry.LatDDeg(), lon83, lat83);
+    const GeoPlace site =
+        GeoPlace(entry.LatDDeg(), entry.LonDDeg(), nad27 ? Datum::NAD27 : Datum::NAD83).ToNad83();
+    lat83 = site.Lat();
+    lon83 = site.Lon();
 }
 
 }  // namespace autoscan

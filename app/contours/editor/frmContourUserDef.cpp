@@ -10,7 +10,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -211,11 +211,9 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     nad27_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                                    QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
     if (nad27_) {
-        double lon27 = lon, lat27 = lat;
-        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
-            lat = lat27;
-            lon = lon27;
-        }
+        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+        lat = p27.Lat();
+        lon = p27.Lon();
         fraCenter->setTitle(QStringLiteral("Contour Center: [NAD27]:"));
     }
     tbxLat->setText(QString::number(lat, 'g', QLocale::FloatingPointShortest));
@@ -372,14 +370,9 @@ void frmContourUserDef::cmdApply_Click()
         const auto field = numberbox::Read(tbxField);
         if (!field)
             return;
-        double lat = *typedLat, lon = *typedLon;
-        if (nad27_) {
-            double lon83 = lon, lat83 = lat;
-            if (DatumShift::Instance().Nad27ToNad83(lon, lat, lon83, lat83)) {
-                lat = lat83;
-                lon = lon83;
-            }
-        }
+        const GeoPlace centre =
+            GeoPlace(*typedLat, *typedLon, nad27_ ? Datum::NAD27 : Datum::NAD83).ToNad83();
+        const double lat = centre.Lat(), lon = centre.Lon();
         fieldValue_ = *field;
         const auto record = model.MakeRecord(tbxID->text(), tbxCurve->text(), *field, OptField[1]->isChecked(), lat,
                                              lon, color_);

@@ -26,7 +26,6 @@
 #include "app/terrain/windows/frmRadProfile.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/modData.h"
-#include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"

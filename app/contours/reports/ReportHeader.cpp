@@ -5,7 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QFileInfo>
@@ -27,10 +27,9 @@ void FillReportHeader(ContourReportData& d, const QString& contourId, double lat
     const QString datum =
         Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
     if (datum == QLatin1String("NAD-27")) {
-        double lon27 = lon, lat27 = lat;
-        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
-            d.lat = lat27;
-            d.lon = lon27;
+        if (const auto p27 = GeoPlace::Nad83(lat, lon).In(Datum::NAD27)) {
+            d.lat = p27->Lat();
+            d.lon = p27->Lon();
             d.datum = datum;
         }
     }

@@ -12,7 +12,7 @@
 #include "app/map/modMapScale.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -241,11 +241,11 @@ int frmDispTgt::UpdateFields()
         scanRange_ = st.GetInt(QStringLiteral("ScanRange"));
         siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
         siteLon83_ = am_ ? st.GetDouble(QStringLiteral("TLon")) : -st.GetDouble(QStringLiteral("TLon"));
-        double lat = siteLat83_, lon = siteLon83_;
+        GeoPlace shown = GeoPlace::Nad83(siteLat83_, siteLon83_);
         if (newjob::MapDatum() == QLatin1String("NAD-27"))
-            DatumShift::Instance().Nad83ToNad27(siteLon83_, siteLat83_, lon, lat);
-        QVXLatLon1->setLatDDeg(lat);
-        QVXLatLon1->setLonDDeg(lon);
+            shown = shown.ToNad27();
+        QVXLatLon1->setLatDDeg(shown.Lat());
+        QVXLatLon1->setLonDDeg(shown.Lon());
         tbxScanRange->setText(QString::number(scanRange_));
         OffDist();
         line = 6;

@@ -24,7 +24,7 @@
 #include "app/map/modMapState.h"
 #include "platform/tools/ShownName.h"
 #include "platform/db/Database.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -588,10 +588,9 @@ void frmNewJob::initAM()
             noData();
             return;
         }
-        double lon83 = site->second, lat83 = site->first;
-        DatumShift::Instance().Nad27ToNad83(site->second, site->first, lon83, lat83);
-        s.CenterLat = lat83;
-        s.CenterLon = lon83;
+        const GeoPlace centre = GeoPlace::Nad27(site->first, site->second).ToNad83();
+        s.CenterLat = centre.Lat();
+        s.CenterLon = centre.Lon();
         db::Statement f = d.Prepare(QStringLiteral("SELECT fac_callsign, fac_frequency FROM application WHERE application_id = ?1"));
         f.Bind(1, id);
         if (!f.Step())
@@ -635,10 +634,9 @@ void frmNewJob::RuleD()
         s.EntryLon = s.CenterLon;
         return;
     }
-    double lon27 = s.CenterLon, lat27 = s.CenterLat;
-    DatumShift::Instance().Nad83ToNad27(s.CenterLon, s.CenterLat, lon27, lat27);
-    s.EntryLat = lat27;
-    s.EntryLon = lon27;
+    const GeoPlace entry = GeoPlace::Nad83(s.CenterLat, s.CenterLon).ToNad27();
+    s.EntryLat = entry.Lat();
+    s.EntryLon = entry.Lon();
 }
 
 void frmNewJob::ShowCentre()
@@ -778,10 +776,9 @@ void frmNewJob::PopulateFromSearchData()
             // The master database holds NAD 27; the job centre is NAD 83.
             const double lat27 = st.GetDouble(1) / kUnitsPerDegree;
             const double lon27 = -st.GetDouble(2) / kUnitsPerDegree;
-            double lat83 = lat27, lon83 = lon27;
-            DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
-            s.CenterLat = lat83;
-            s.CenterLon = lon83;
+            const GeoPlace centre = GeoPlace::Nad27(lat27, lon27).ToNad83();
+            s.CenterLat = centre.Lat();
+            s.CenterLon = centre.Lon();
             RuleD();
             ShowCentre();
             s.NewChan = QString::number(st.GetInt(3));
@@ -955,10 +952,9 @@ void frmNewJob::LatLonChange()
     s.EntryLat = QVXLatLon1->LatDDeg();
     s.EntryLon = QVXLatLon1->LonDDeg();
     if (s.EntryDatum != QLatin1String("NAD-83")) {
-        double lon83 = s.EntryLon, lat83 = s.EntryLat;
-        DatumShift::Instance().Nad27ToNad83(s.EntryLon, s.EntryLat, lon83, lat83);
-        s.CenterLon = lon83;
-        s.CenterLat = lat83;
+        const GeoPlace centre = GeoPlace::Nad27(s.EntryLat, s.EntryLon).ToNad83();
+        s.CenterLon = centre.Lon();
+        s.CenterLat = centre.Lat();
     } else {
         s.CenterLat = s.EntryLat;
         s.CenterLon = s.EntryLon;
@@ -974,10 +970,9 @@ void frmNewJob::EnterCentre(double lat, double lon)
 void frmNewJob::TakeStationSite(double lat27, double lonEast27)
 {
     NewJobState& s = WizardState();
-    double lon83 = lonEast27, lat83 = lat27;
-    DatumShift::Instance().Nad27ToNad83(lonEast27, lat27, lon83, lat83);
-    s.CenterLat = lat83;
-    s.CenterLon = lon83;
+    const GeoPlace centre = GeoPlace::Nad27(lat27, lonEast27).ToNad83();
+    s.CenterLat = centre.Lat();
+    s.CenterLon = centre.Lon();
     RuleD();
     ShowCentre();
 }

@@ -6,7 +6,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/draw/modMarkers.h"
 #include "components/tools/latlon/QVXLatLon.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "app/draw/windows/RingRadiusBox.h"
@@ -128,9 +128,8 @@ std::pair<double, double> frmMarkerAdd::PlacementPoint() const
         p = DrawHost().popupPoint();
     }
     if (Nad27()) {
-        double lon27 = p.second, lat27 = p.first;
-        if (DatumShift::Instance().Nad83ToNad27(p.second, p.first, lon27, lat27))
-            p = {lat27, lon27};
+        if (const auto p27 = GeoPlace::Nad83(p.first, p.second).In(Datum::NAD27))
+            p = {p27->Lat(), p27->Lon()};
     }
     return p;
 }
@@ -189,10 +188,9 @@ bool frmMarkerAdd::cmdApply_Click()
         m.lat = MarkerLat;
         m.lon = MarkerLon;
         if (Nad27()) {
-            double lon83 = 0, lat83 = 0;
-            if (DatumShift::Instance().Nad27ToNad83(MarkerLon / 14400.0, MarkerLat / 14400.0, lon83, lat83)) {
-                m.lat = modMarkers::MarkerUnits(lat83);
-                m.lon = modMarkers::MarkerUnits(lon83);
+            if (const auto p83 = GeoPlace::Nad27(MarkerLat / 14400.0, MarkerLon / 14400.0).In(Datum::NAD83)) {
+                m.lat = modMarkers::MarkerUnits(p83->Lat());
+                m.lon = modMarkers::MarkerUnits(p83->Lon());
             }
         }
         if (!modMarkers::AddMarker(Globals().gJobDBPath, m)) {

@@ -7,7 +7,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "components/tools/latlon/QVXLatLon.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -242,10 +242,9 @@ void frmMarkerEdit::Show()
         curLat_ = r.m.lat;
         curLon_ = r.m.lon;
         if (nad27_) {
-            double lat27 = 0, lon27 = 0;
-            if (DatumShift::Instance().Nad83ToNad27(curLon_ / 14400.0, curLat_ / 14400.0, lon27, lat27)) {
-                curLat_ = modMarkers::MarkerUnits(lat27);
-                curLon_ = modMarkers::MarkerUnits(lon27);
+            if (const auto p27 = GeoPlace::Nad83(curLat_ / 14400.0, curLon_ / 14400.0).In(Datum::NAD27)) {
+                curLat_ = modMarkers::MarkerUnits(p27->Lat());
+                curLon_ = modMarkers::MarkerUnits(p27->Lon());
             }
         }
         Adodc1->setText(QStringLiteral("%1 Of %2 Records").arg(pos_ + 1).arg(RowCount()));
@@ -311,10 +310,9 @@ std::optional<modMarkers::Marker> frmMarkerEdit::Collect() const
     m.lat = curLat_;
     m.lon = curLon_;
     if (nad27_) {
-        double lat83 = 0, lon83 = 0;
-        if (DatumShift::Instance().Nad27ToNad83(curLon_ / 14400.0, curLat_ / 14400.0, lon83, lat83)) {
-            m.lat = modMarkers::MarkerUnits(lat83);
-            m.lon = modMarkers::MarkerUnits(lon83);
+        if (const auto p83 = GeoPlace::Nad27(curLat_ / 14400.0, curLon_ / 14400.0).In(Datum::NAD83)) {
+            m.lat = modMarkers::MarkerUnits(p83->Lat());
+            m.lon = modMarkers::MarkerUnits(p83->Lon());
         }
     }
     return m;

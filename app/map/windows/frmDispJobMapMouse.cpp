@@ -23,7 +23,7 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapReadout.h"
 #include "app/map/modMapScale.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
@@ -247,8 +247,8 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
     QString datum = MapSetting("gMapDatum", "NAD-83");
     if (datum != QStringLiteral("NAD-27"))
         datum = QStringLiteral("NAD-83");
-    double lat27 = lat83, lon27 = lon83;
-    DatumShift::Instance().Nad83ToNad27(lon83, lat83, lon27, lat27);
+    const GeoPlace p27 = GeoPlace::Nad83(lat83, lon83).ToNad27();
+    const double lat27 = p27.Lat(), lon27 = p27.Lon();
     const bool nad27 = datum == QStringLiteral("NAD-27");
     SetPanel(6, mapreadout::LatitudeText(nad27 ? lat27 : lat83));
     SetPanel(7, mapreadout::LongitudeText(nad27 ? lon27 : lon83));

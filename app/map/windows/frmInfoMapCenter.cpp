@@ -8,7 +8,7 @@
 #include "app/terrain/HATRadInfo.h"
 #include "app/terrain/modPropagation.h"
 #include "components/tools/latlon/QVXLatLon.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -170,9 +170,9 @@ void frmInfoMapCenter::SetVals()
     try {
         const MapStateData& m = MapState();
         const double lat = m.joblat, lon = m.joblon;
-        double lat27 = lat, lon27 = lon;
         line = 2;
-        DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27);
+        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+        const double lat27 = p27.Lat(), lon27 = p27.Lon();
         const QString app = Globals().AppTitle;
         line = 3;
         const bool nad27 = Settings().GetSetting(app, QStringLiteral("Map"), QStringLiteral("gMapDatum"),

@@ -8,7 +8,7 @@
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Database.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -77,9 +77,8 @@ QPointer<frmPosn>& Loaded()
 
 std::pair<double, double> To27(const std::pair<double, double>& p83)
 {
-    double lon27 = p83.second, lat27 = p83.first;
-    DatumShift::Instance().Nad83ToNad27(p83.second, p83.first, lon27, lat27);
-    return {lat27, lon27};
+    const GeoPlace p27 = GeoPlace::Nad83(p83.first, p83.second).ToNad27();
+    return {p27.Lat(), p27.Lon()};
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "app/terrain/modAntPat.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 #include "components/tools/latlon/QVXLatLon.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -399,30 +399,20 @@ bool frmTV6Input::Nad27() const
 void frmTV6Input::ShowLocation()
 {
     Edit([&](auto& st) {
-        double lat = st.lat, lon = st.lon;
-        if (Nad27()) {
-            double lon27 = lon, lat27 = lat;
-            if (DatumShift::Instance().Nad83ToNad27(st.lon, st.lat, lon27, lat27)) {
-                lat = lat27;
-                lon = lon27;
-            }
-        }
-        LatLon->setLatDDeg(lat);
-        LatLon->setLonDDeg(lon);
+        GeoPlace shown = GeoPlace::Nad83(st.lat, st.lon);
+        if (Nad27())
+            shown = shown.ToNad27();
+        LatLon->setLatDDeg(shown.Lat());
+        LatLon->setLonDDeg(shown.Lon());
     });
 }
 
 void frmTV6Input::StoreLocation(bool latitude)
 {
     try {
-        double lat = LatLon->LatDDeg(), lon = LatLon->LonDDeg();
-        if (Nad27()) {
-            double lon83 = lon, lat83 = lat;
-            if (DatumShift::Instance().Nad27ToNad83(lon, lat, lon83, lat83)) {
-                lat = lat83;
-                lon = lon83;
-            }
-        }
+        const GeoPlace entered(LatLon->LatDDeg(), LatLon->LonDDeg(), Nad27() ? Datum::NAD27 : Datum::NAD83);
+        const GeoPlace site = entered.ToNad83();
+        const double lat = site.Lat(), lon = site.Lon();
         // Only the coordinate edited is written.
         Edit([&](auto& st) { (latitude ? st.lat : st.lon) = latitude ? lat : lon; });
     } catch (...) {

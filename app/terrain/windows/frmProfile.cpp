@@ -7,7 +7,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/itm/itm.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -303,8 +303,11 @@ void frmProfile::SetShowOptionsButton(bool visible) { cmdOptions->setVisible(vis
 
 QString frmProfile::PointText(double lat, double lon, float h) const
 {
-    if (datum_ == 0)
-        DatumShift::Instance().Nad83ToNad27(lon, lat, lon, lat);
+    if (datum_ == 0) {
+        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+        lat = p27.Lat();
+        lon = p27.Lon();
+    }
     const QString hText = Profile::IsGap(h) ? QStringLiteral("no terrain data") : QStringLiteral("%1 m AMSL").arg(h, 0, 'f', 1);
     return QStringLiteral("%1 %2, %3 %4 (%5)\n%6")
         .arg(std::fabs(lat), 0, 'f', 5)

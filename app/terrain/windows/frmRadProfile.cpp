@@ -11,7 +11,7 @@
 #include "app/terrain/windows/TerrainForms.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QCloseEvent>
@@ -253,10 +253,11 @@ void frmRadProfile::drawLine()
         if (P < 2 || P > HATRadInfo::kMaxPoints || rec.NumPoints > P)
             throw std::out_of_range("Subscript out of range");
         auto show = [this](double lat, double lon, QLabel* latL, QLabel* lonL) {
+            GeoPlace shown = GeoPlace::Nad83(lat, lon);
             if (datum_ == QLatin1String("NAD-27"))
-                DatumShift::Instance().Nad83ToNad27(lon, lat, lon, lat);
-            latL->setText(modMapping::fDDtoDMS(lat));
-            lonL->setText(modMapping::fDDtoDMS(lon));
+                shown = shown.ToNad27();
+            latL->setText(modMapping::fDDtoDMS(shown.Lat()));
+            lonL->setText(modMapping::fDDtoDMS(shown.Lon()));
         };
         show(rec.FirstLat, rec.FirstLon, lblSLat, lblSLon);
         show(rec.LastLat, rec.LastLon, lblELat, lblELon);

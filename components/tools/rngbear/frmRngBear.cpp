@@ -5,7 +5,7 @@
 
 #include "components/tools/latlon/QVXLatLon.h"
 #include "components/tools/rngbear/modRngBear.h"
-#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/trap/ComponentErrTrap.h"
@@ -757,8 +757,12 @@ void frmRngBear::cmdProfile_Click()
                 return;
         step = 2;
         if (s.Datum == 0) {
-            DatumShift::Instance().Nad27ToNad83(v[1], v[0], v[1], v[0]);
-            DatumShift::Instance().Nad27ToNad83(v[3], v[2], v[3], v[2]);
+            // The ends as typed are NAD 27; the profile is drawn in NAD 83.
+            for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+                const GeoPlace end = GeoPlace::Nad27(v[i], v[i + 1]).ToNad83();
+                v[i] = end.Lat();
+                v[i + 1] = end.Lon();
+            }
         }
         step = 3;
         if (!profile_)
