@@ -19,6 +19,10 @@
 // Arguments come longitude first, as every caller passes them. Input and
 // output may be the same variables.
 //
+// The program converts places through GeoPlace (platform/tools/GeoPlace.h),
+// which carries the datum with the figures and calls this class; a caller that
+// shifted bare figures itself is how a site came to be shifted twice.
+//
 // The grids are read once, on the first conversion, from <folder>/nadcon of
 // ResourceFolder() unless SetResourceFolder() named another folder. A
 // missing or damaged grid file is an installation fault: the conversion

@@ -7,11 +7,15 @@
 #include "app/am/AMContourGroup.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
+#include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/shell/frmMain.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "platform/tools/GeoPlace.h"
 #include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
@@ -27,6 +31,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +110,35 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     ExpectDocumentFigure(help, section, QStringLiteral("2 mV/m contour reaches ([0-9.]+) km"), *farthest,
                          QStringLiteral("step 4's reach of the 2 mV/m contour"));
     EXPECT_LT(*farthest - *nearest, 0.5) << "a non-directional station's contour over one conductivity is a circle";
+
+    // The contour stands on the place typed, in NAD 83 as it was typed, and
+    // the station Map Center made keeps that place's NAD 27 site, as the FCC's
+    // tables give an AM site. Before, the NAD 83 figures went into the NAD 27
+    // fields and the contour shifted them again: 38.8 m east, its details
+    // saying W071:10:35.
+    const GeoPlace typed = GeoPlace::Nad83(44 + 23 / 60.0 + 14.0 / 3600, -(71 + 10 / 60.0 + 37.0 / 3600));
+    const auto metres = [](double lat, double lon, const GeoPlace& to) {
+        return std::hypot((lat - to.Lat()) * 111132.0, (lon - to.Lon()) * 111320.0 * std::cos(to.Lat() * M_PI / 180));
+    };
+    EXPECT_LT(metres(contour.Lat, contour.Lon, typed), 0.1) << contour.Lat << " " << contour.Lon;
+    {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT dLat, dLon FROM am_ant_sys WHERE ant_sys_id = ?1"));
+        st.Bind(1, contour.AntSys_ID);
+        ASSERT_TRUE(st.Step());
+        const GeoPlace site27 = typed.ToNad27();
+        EXPECT_GT(metres(site27.Lat(), site27.Lon(), typed), 5.0);
+        EXPECT_LT(metres(st.GetDouble(0), st.GetDouble(1), site27), 0.1);
+    }
+    // Contour Details, as the user opens them from the manager.
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    frmEditContourAM* details = frmEditContourAM::Instance();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->Frame17->text(), QStringLiteral("Latitude/Longitude {NAD-83}"));
+    EXPECT_TRUE(details->lblLat->text().contains(QStringLiteral("44:23:14"))) << details->lblLat->text().toStdString();
+    EXPECT_TRUE(details->lblLon->text().contains(QStringLiteral("071:10:37"))) << details->lblLon->text().toStdString();
+    details->cmdCancel_Click();
 }
 
 }  // namespace
