@@ -352,6 +352,47 @@ TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
     EXPECT_EQ(lon83, QStringLiteral("W071:44:13"));
 }
 
+// A TV station's contour is centred on its NAD 83 place, whichever station:
+// the TV database keeps NAD 27 sites, and each is shifted once through the
+// shipped grids. The NAD 83 places are the stations' own licence figures
+// (whole seconds); before, each contour stood on its NAD 27 figures, 16.5 m
+// (WMDN) to 38 m (WLED-TV) away.
+TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
+{
+    if (!StartWithShippedTV())
+        GTEST_SKIP() << "no shipped TV database";
+    constexpr double kSecond = 1.0 / 3600.0;
+    const struct Case {
+        const char* call;
+        double lat83, lonW83;  // the licence's NAD 83 place
+    } cases[] = {
+        {"WMDN", 32 + 19 / 60.0 + 41 * kSecond, 88 + 41 / 60.0 + 31 * kSecond},
+        {"WLED-TV", 44 + 21 / 60.0 + 10 * kSecond, 71 + 44 / 60.0 + 13 * kSecond},
+    };
+    db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto st = d.Prepare(QStringLiteral("SELECT t.application_id, t.biased_lat, t.biased_long FROM tv_eng_data t "
+                                           "JOIN facility f ON f.facility_id = t.facility_id WHERE f.fac_callsign = ?1 "
+                                           "ORDER BY t.application_id"));
+        st.Bind(1, QString::fromLatin1(c.call));
+        bool seen = false;
+        while (st.Step()) {
+            const GeoPlace site27 = GeoPlace::Nad27(st.GetDouble(1) - 90.0, 180.0 - st.GetDouble(2));
+            const GeoPlace site83 = site27.ToNad83();
+            // Only the station's record at its licensed site is judged.
+            if (std::fabs(site83.Lat() - c.lat83) > 0.5 * kSecond || std::fabs(-site83.Lon() - c.lonW83) > 0.5 * kSecond)
+                continue;
+            seen = true;
+            EXPECT_GT(MetresApart(site27.Lat(), site27.Lon(), site83), 10.0);
+            const std::optional<TVContourInfo> r = GCITV_ContourInfoByKey(st.GetInt(0));
+            ASSERT_TRUE(r);
+            EXPECT_LT(MetresApart(r->Lat, r->Lon, site83), 0.1) << r->Lat << " " << r->Lon;
+        }
+        EXPECT_TRUE(seen) << "no record at the licensed site";
+    }
+}
+
 // Edit > Job Information... > Save As... with a changed TV job: the save
 // closes the job's windows, this one among them, and opens the saved file;
 // the program goes on with the new file open and listed as the latest job.
