@@ -19,9 +19,10 @@
 // Arguments come longitude first, as every caller passes them. Input and
 // output may be the same variables.
 //
-// The program converts places through GeoPlace (platform/tools/GeoPlace.h),
-// which carries the datum with the figures and calls this class; a caller that
-// shifted bare figures itself is how a site came to be shifted twice.
+// Places are converted through GeoPlace (platform/tools/GeoPlace.h), which
+// carries the datum with the figures and alone calls the conversions below; a
+// caller that shifted bare figures itself is how a site came to be shifted
+// twice.
 //
 // The grids are read once, on the first conversion, from <folder>/nadcon of
 // ResourceFolder() unless SetResourceFolder() named another folder. A
@@ -58,13 +59,6 @@ public:
     std::filesystem::path GridFolderSetting() const;
     std::filesystem::path GridFolder() const;
 
-    // NAD 27 -> NAD 83. False (outputs untouched) outside every grid.
-    bool Nad27ToNad83(double lon27_deg, double lat27_deg, double& lon83_deg,
-                      double& lat83_deg) const;
-    // NAD 83 -> NAD 27. False (outputs untouched) outside every grid.
-    bool Nad83ToNad27(double lon83_deg, double lat83_deg, double& lon27_deg,
-                      double& lat27_deg) const;
-
     // The name of the grid ("conus", "prvi", "alaska", ...) that converts the
     // NAD 27 point, or the empty text outside every grid.
     std::string GridName(double lon27_deg, double lat27_deg) const;
@@ -77,6 +71,16 @@ public:
     struct GridSet;  // the loaded grids (defined in the .cpp)
 
 private:
+    // The conversions themselves are GeoPlace's alone: the program asks a
+    // place for its figures in another datum and never shifts bare figures.
+    friend class GeoPlace;
+    // NAD 27 -> NAD 83. False (outputs untouched) outside every grid.
+    bool Nad27ToNad83(double lon27_deg, double lat27_deg, double& lon83_deg,
+                      double& lat83_deg) const;
+    // NAD 83 -> NAD 27. False (outputs untouched) outside every grid.
+    bool Nad83ToNad27(double lon83_deg, double lat83_deg, double& lon27_deg,
+                      double& lat27_deg) const;
+
     std::shared_ptr<const GridSet> Grids() const;
 
     mutable std::mutex mutex_;

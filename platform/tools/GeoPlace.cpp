@@ -2,12 +2,13 @@
 
 #include "platform/tools/DatumShift.h"
 
-std::optional<GeoPlace> GeoPlace::In(Datum datum) const
+std::optional<GeoPlace> GeoPlace::In(Datum datum) const { return In(datum, DatumShift::Instance()); }
+
+std::optional<GeoPlace> GeoPlace::In(Datum datum, const DatumShift& shift) const
 {
     if (datum == datum_)
         return *this;
     double lon = lon_, lat = lat_;
-    const DatumShift& shift = DatumShift::Instance();
     const bool inGrid = datum_ == Datum::NAD27 ? shift.Nad27ToNad83(lon_, lat_, lon, lat)
                                                : shift.Nad83ToNad27(lon_, lat_, lon, lat);
     if (!inGrid)

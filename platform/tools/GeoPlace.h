@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class DatumShift;
+
 enum class Datum { NAD27, NAD83 };
 
 class GeoPlace {
@@ -26,8 +28,10 @@ public:
     Datum GetDatum() const { return datum_; }
 
     // The same place in `datum`; empty outside every NADCON grid, where no
-    // shift is known.
+    // shift is known. `through` is the program's grids unless a test names
+    // others.
     std::optional<GeoPlace> In(Datum datum) const;
+    std::optional<GeoPlace> In(Datum datum, const DatumShift& through) const;
     // The same place in `datum`; outside every grid the figures as they are
     // (the rule the program has always kept for such a place: no shift known,
     // none made).

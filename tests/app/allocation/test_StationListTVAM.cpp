@@ -11,6 +11,7 @@
 #include "app/allocation/modCloseUp.h"
 
 #include "app/jobs/StationDbPacker.h"
+#include "tests/platform/tools/NadconPair.h"
 
 using namespace sltest;
 using modStationList::BuildOutcome;
@@ -231,7 +232,7 @@ protected:
     static Point To27(Point at83)
     {
         Point p = at83;
-        EXPECT_TRUE(DatumShift::Instance().Nad83ToNad27(at83.lon, at83.lat, p.lon, p.lat));
+        EXPECT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), at83.lon, at83.lat, p.lon, p.lat));
         return p;
     }
     // A system whose NAD-83 position is the point given.

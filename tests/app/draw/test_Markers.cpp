@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "tests/app/draw/DrawTestSupport.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -115,7 +116,7 @@ TEST_F(MarkerTest, Nad27IsShownAndNad83Stored)
                                           QStringLiteral("NAD-27"));
     Hooks().jobSite = [] { return std::optional<std::pair<double, double>>({38.9, -77.0}); };
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-77.0, 38.9, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -77.0, 38.9, lon27, lat27));
     EXPECT_GT(std::abs(lat27 - 38.9) + std::abs(lon27 + 77.0), 1e-5);   // the grids moved it
     auto* w = new frmMarkerAdd;
     w->Form_Load(QStringLiteral("MarkerAtJobCenter"));

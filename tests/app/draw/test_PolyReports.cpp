@@ -312,7 +312,7 @@ TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
     // the station table's datum), named in the heads, FM and AM in one form.
     const auto site = [](double lat27, double lon27) {
         double lat83 = 0, lon83 = 0;
-        EXPECT_TRUE(DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83));
+        EXPECT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), lon27, lat27, lon83, lat83));
         // Illinois: NAD 83 lies a fraction of a second north and east of NAD 27.
         EXPECT_GT(lat83, lat27);
         EXPECT_NEAR(lat83 - lat27, 0.0, 1.0 / 3600);
@@ -450,6 +450,7 @@ TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
 }  // namespace
 
 #include "tests/testmain/OffCentreShape.h"
+#include "tests/platform/tools/NadconPair.h"
 
 // The station and tower exports select by the one rule: a point that only
 // swapped axes or a flipped sign would put inside stays out.

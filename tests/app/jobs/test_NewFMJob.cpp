@@ -6,6 +6,7 @@
 #include "JobShapes.h"
 #include "app/jobs/NewFMJob.h"
 #include "platform/db/Database.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -145,7 +146,7 @@ TEST_F(NewFMJobTest, BuildsTheStationsWithinTheScanRange)
         src.Bind(1, id);
         ASSERT_TRUE(src.Step());
         double lon83 = 0, lat83 = 0;
-        ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-src.GetDouble(1) / 14400.0, src.GetDouble(0) / 14400.0,
+        ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -src.GetDouble(1) / 14400.0, src.GetDouble(0) / 14400.0,
                                                         lon83, lat83));
         auto job = d.Prepare("SELECT lat, lon FROM fm_data WHERE application_id = ?1");
         job.Bind(1, id);

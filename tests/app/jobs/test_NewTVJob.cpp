@@ -5,6 +5,7 @@
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/NewTVJob.h"
 #include "app/jobs/StationDbCheck.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QFileInfo>
 
@@ -71,7 +72,7 @@ TEST_F(NewTVJobTest, CopiesTheBoxAndTheRelatedRows)
 
     // NAD 83 in biased degrees.
     double lon83 = 0, lat83 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-100.0, 40.0, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -100.0, 40.0, lon83, lat83));
     EXPECT_NEAR(d.QueryValue("SELECT biased_lat FROM tv_eng_data WHERE application_id = 1001")->toDouble(),
                 lat83 + 90.0, 1e-9);
     EXPECT_NEAR(d.QueryValue("SELECT biased_long FROM tv_eng_data WHERE application_id = 1001")->toDouble(),

@@ -4,6 +4,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/OldJobUpdate.h"
 #include "platform/tools/Archiver.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QFileInfo>
 
@@ -68,7 +69,7 @@ TEST_F(OldJobTest, OldJobIsBackedUpMovedToNad83AndStamped)
     Archiver().Unpack(path("My.Job.fmj"), path("check"));
     db::Database d(path("check/My.Job.tdb"), db::OpenMode::ReadOnly);
     double lon83 = 0, lat83 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-100.0, 40.0, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -100.0, 40.0, lon83, lat83));
     EXPECT_EQ(d.QueryValue("SELECT lat FROM fm_data")->toLongLong(), std::llround(lat83 * 14400.0));
     EXPECT_EQ(d.QueryValue("SELECT lon FROM fm_data")->toLongLong(), std::llround(-lon83 * 14400.0));
     EXPECT_NEAR(d.QueryValue("SELECT TLon FROM information")->toDouble(), -lon83, 1e-12);

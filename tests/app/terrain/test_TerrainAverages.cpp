@@ -12,6 +12,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/FileTools.h"
 #include "tests/testmain/VoidRowTile.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -1166,7 +1167,7 @@ TEST_F(TerrainTest, Nad27DatabaseLaysRadialsOutFromTheConvertedSite)
     if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
         DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(kSiteLon, kSiteLat, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), kSiteLon, kSiteLat, lon27, lat27));
     double wantLat = 0, wantLon = 0;
     GeoCalc::Instance().DestinationPoint(lat27, lon27, wantLat, wantLon, 3.0, 0.0);  // the FM segment
     for (const int code : {2, 1}) {

@@ -1,5 +1,6 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/ResourcePath.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(DatumShift, PublishedConusExample)
     // -0.5288", yet its NAD 83 latitude below needs -0.5290" to 0.0002".
     EXPECT_NEAR(dlat, -0.5288, 0.0002);
     double lon83 = 0.0, lat83 = 0.0;
-    ASSERT_TRUE(ds.Nad27ToNad83(-120.0669370, 46.0656290, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(ds, -120.0669370, 46.0656290, lon83, lat83));
     // Printed to seven decimals: within half a unit of the last one.
     EXPECT_NEAR(lon83, -120.0680908, 5e-8);
     EXPECT_NEAR(lat83, 46.0654821, 5e-8);
@@ -63,11 +64,11 @@ TEST(DatumShift, RoundTripReturnsTheStart)
         SCOPED_TRACE(p.where);
         EXPECT_EQ(ds.GridName(p.lon, p.lat), p.grid);
         double lon83 = 0.0, lat83 = 0.0;
-        ASSERT_TRUE(ds.Nad27ToNad83(p.lon, p.lat, lon83, lat83));
+        ASSERT_TRUE(nadcon::Nad27ToNad83(ds, p.lon, p.lat, lon83, lat83));
         // The shift is real: never exactly nothing.
         EXPECT_GT(std::hypot(lon83 - p.lon, lat83 - p.lat), 0.01 * kSecond);
         double lon27 = 0.0, lat27 = 0.0;
-        ASSERT_TRUE(ds.Nad83ToNad27(lon83, lat83, lon27, lat27));
+        ASSERT_TRUE(nadcon::Nad83ToNad27(ds, lon83, lat83, lon27, lat27));
         EXPECT_NEAR(lon27, p.lon, 0.0001 * kSecond);
         EXPECT_NEAR(lat27, p.lat, 0.0001 * kSecond);
     }
@@ -84,7 +85,7 @@ TEST(DatumShift, ConusShiftsAreTensOfMetresWithTheRightSign)
             continue;
         SCOPED_TRACE(p.where);
         double lon83 = 0.0, lat83 = 0.0;
-        ASSERT_TRUE(ds.Nad27ToNad83(p.lon, p.lat, lon83, lat83));
+        ASSERT_TRUE(nadcon::Nad27ToNad83(ds, p.lon, p.lat, lon83, lat83));
         const double north_m = (lat83 - p.lat) * 111132.0;
         const double east_m = (lon83 - p.lon) * 111320.0 * std::cos(p.lat * 3.14159265358979 / 180.0);
         const double metres = std::hypot(north_m, east_m);
@@ -92,7 +93,7 @@ TEST(DatumShift, ConusShiftsAreTensOfMetresWithTheRightSign)
         EXPECT_LT(metres, 150.0);
     }
     double lon83 = 0.0, lat83 = 0.0;
-    ASSERT_TRUE(ds.Nad27ToNad83(-122.3321, 47.6062, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(ds, -122.3321, 47.6062, lon83, lat83));
     EXPECT_LT(lon83, -122.3321);  // Seattle moves west
 }
 
@@ -120,8 +121,8 @@ TEST(DatumShift, OutsideEveryGridIsReportedAndNothingIsWritten)
         SCOPED_TRACE(c.where);
         EXPECT_EQ(ds.GridName(c.lon, c.lat), "");
         double lon = 123.0, lat = 45.0;
-        EXPECT_FALSE(ds.Nad27ToNad83(c.lon, c.lat, lon, lat));
-        EXPECT_FALSE(ds.Nad83ToNad27(c.lon, c.lat, lon, lat));
+        EXPECT_FALSE(nadcon::Nad27ToNad83(ds, c.lon, c.lat, lon, lat));
+        EXPECT_FALSE(nadcon::Nad83ToNad27(ds, c.lon, c.lat, lon, lat));
         EXPECT_EQ(lon, 123.0);
         EXPECT_EQ(lat, 45.0);
     }
@@ -131,8 +132,8 @@ TEST(DatumShift, SameVariablesInAndOut)
 {
     const DatumShift& ds = DatumShift::Instance();
     double lon = -77.0365, lat = 38.8977;
-    ASSERT_TRUE(ds.Nad27ToNad83(lon, lat, lon, lat));
-    ASSERT_TRUE(ds.Nad83ToNad27(lon, lat, lon, lat));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(ds, lon, lat, lon, lat));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(ds, lon, lat, lon, lat));
     EXPECT_NEAR(lon, -77.0365, 0.0001 * kSecond);
     EXPECT_NEAR(lat, 38.8977, 0.0001 * kSecond);
 }
@@ -142,7 +143,7 @@ TEST(DatumShift, MissingOrDamagedGridsThrow)
     DatumShift missing;
     missing.SetGridFolder("/nonexistent/orbalyx/nadcon");
     double lon = 0.0, lat = 0.0;
-    EXPECT_THROW(missing.Nad27ToNad83(-77.0, 38.9, lon, lat), std::runtime_error);
+    EXPECT_THROW(nadcon::Nad27ToNad83(missing, -77.0, 38.9, lon, lat), std::runtime_error);
 
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -154,14 +155,14 @@ TEST(DatumShift, MissingOrDamagedGridsThrow)
     fs::resize_file(folder / "prvi.lla", 20000);
     DatumShift damaged;
     damaged.SetGridFolder(folder);
-    EXPECT_THROW(damaged.Nad27ToNad83(-77.0, 38.9, lon, lat), std::runtime_error);
+    EXPECT_THROW(nadcon::Nad27ToNad83(damaged, -77.0, 38.9, lon, lat), std::runtime_error);
     // A head that promises an absurd grid is refused before any allocation.
     {
         std::ofstream out(folder / "prvi.lla", std::ios::trunc);
         out << "broken\n 99999999 2 1 -68.0 .05 17.0 .05\n";
     }
     damaged.SetGridFolder(folder);
-    EXPECT_THROW(damaged.Nad27ToNad83(-77.0, 38.9, lon, lat), std::runtime_error);
+    EXPECT_THROW(nadcon::Nad27ToNad83(damaged, -77.0, 38.9, lon, lat), std::runtime_error);
 }
 
 TEST(DatumShift, ResourceFolderHandOver)
@@ -171,7 +172,7 @@ TEST(DatumShift, ResourceFolderHandOver)
     ds.SetResourceFolder("/nonexistent/orbalyx");
     EXPECT_EQ(ds.GridFolder(), ResourceFolder() / "nadcon");
     double lon = 0.0, lat = 0.0;
-    EXPECT_TRUE(ds.Nad27ToNad83(-77.0, 38.9, lon, lat));
+    EXPECT_TRUE(nadcon::Nad27ToNad83(ds, -77.0, 38.9, lon, lat));
     // A resource folder that holds the grids is used.
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -182,7 +183,7 @@ TEST(DatumShift, ResourceFolderHandOver)
             fs::copy_file(entry.path(), own / entry.path().filename());
     ds.SetResourceFolder(tmp.path().toStdString());
     EXPECT_EQ(ds.GridFolder(), own);
-    EXPECT_TRUE(ds.Nad27ToNad83(-77.0, 38.9, lon, lat));
+    EXPECT_TRUE(nadcon::Nad27ToNad83(ds, -77.0, 38.9, lon, lat));
 }
 
 // A folder handed over and then given up (a run's start-up, undone): the
@@ -197,11 +198,11 @@ TEST(DatumShift, AnEmptyGridFolderIsTheResourceFolderOfTheNextRead)
         ASSERT_TRUE(install.isValid());
         SetResourceFolderOverride(install.path().toStdString());
         ds.SetResourceFolder(install.path().toStdString());
-        EXPECT_THROW(ds.Nad27ToNad83(-77.0, 38.9, lon, lat), std::runtime_error);
+        EXPECT_THROW(nadcon::Nad27ToNad83(ds, -77.0, 38.9, lon, lat), std::runtime_error);
         ds.SetGridFolder({});
         SetResourceFolderOverride({});
     }
-    ASSERT_TRUE(ds.Nad27ToNad83(-96.62, 38.96, lon, lat));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(ds, -96.62, 38.96, lon, lat));
     EXPECT_EQ(ds.GridFolder(), ResourceFolder() / "nadcon");
     EXPECT_EQ(ds.GridName(-96.62, 38.96), "conus");
 }

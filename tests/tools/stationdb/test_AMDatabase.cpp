@@ -8,6 +8,7 @@
 #include "app/jobs/StationDbPacker.h"
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QStringList>
 
@@ -97,7 +98,7 @@ TEST_F(AMDatabaseTest, EachModeIsAnAntennaSystemWithTheJobsColumns)
 
     // The NADCON shift of the printed NAD 83 position: 41 18 55.0 N, 95 59 53.1 W.
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-(95 + 59 / 60.0 + 53.1 / 3600), 41 + 18 / 60.0 + 55.0 / 3600,
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -(95 + 59 / 60.0 + 53.1 / 3600), 41 + 18 / 60.0 + 55.0 / 3600,
                                                     lon27, lat27));
     ASSERT_LT(lon27, -95.9);
 

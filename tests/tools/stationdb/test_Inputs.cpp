@@ -8,6 +8,7 @@
 #include "tools/stationdb/Inputs.h"
 #include "tools/stationdb/Records.h"
 #include "tools/stationdb/Statuses.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <sstream>
 
@@ -234,7 +235,7 @@ TEST_F(InputsTest, LmsRecordsAreMappedByTheirHeaderNames)
         const double lat83 = 41 + 10 / 60.0 + c.latSec / 3600.0;
         const double lonW83 = 98 + 20 / 60.0 + 30 / 3600.0;
         double lonE27 = 0, lat27 = 0;
-        ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-lonW83, lat83, lonE27, lat27));
+        ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -lonW83, lat83, lonE27, lat27));
         EXPECT_EQ(r.lat, std::llround(lat27 * 14400));
         EXPECT_EQ(r.lon, std::llround(-lonE27 * 14400));
         EXPECT_NE(r.lon, std::llround(lonW83 * 14400));   // the shift is ~1" here, > 1 unit

@@ -5,6 +5,7 @@
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"
 #include "tools/stationdb/PostAuction.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <cmath>
 #include <sstream>
@@ -98,7 +99,7 @@ TEST_F(PostAuctionTest, StationsTakeTheirAssignedChannelsAndTheBaselineFillsTheR
     EXPECT_DOUBLE_EQ(*a.rotation_deg, 35);
     EXPECT_DOUBLE_EQ(*a.tilt_deg, 0.5);   // from the baseline
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-(118 + 4 / 60.0 + 3 / 3600.0), 34 + 13 / 60.0 + 38 / 3600.0,
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -(118 + 4 / 60.0 + 3 / 3600.0), 34 + 13 / 60.0 + 38 / 3600.0,
                                                     lon27, lat27));
     EXPECT_NEAR(a.lat, lat27, 1e-12);
     EXPECT_NEAR(a.lonW, -lon27, 1e-12);
@@ -240,7 +241,7 @@ TEST_F(PostAuctionTest, DistributedTransmissionSitesAreRecordsOfTheirOwn)
     EXPECT_DOUBLE_EQ(*s1.rcamsl_m, 505);
     EXPECT_DOUBLE_EQ(*s1.tilt_deg, 0.75);   // the baseline's for site 1
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-(99 + 18 / 60.0 + 48 / 3600.0), 40 + 12 / 60.0 + 12 / 3600.0,
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -(99 + 18 / 60.0 + 48 / 3600.0), 40 + 12 / 60.0 + 12 / 3600.0,
                                                     lon27, lat27));
     EXPECT_NEAR(s1.lat, lat27, 1e-12);
     EXPECT_NEAR(s1.lonW, -lon27, 1e-12);

@@ -7,6 +7,7 @@
 #include "app/jobs/StationDbPacker.h"
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +153,7 @@ TEST_F(QueryServicesTest, EveryFMServiceOfBothLayoutsComesBackAsItsRowSays)
         const double lat = dms(s.latD, s.latM, s.latS), lonW = dms(s.lonD, s.lonM, s.lonS);
         double lat27 = lat, lon27 = -lonW;
         if (!older) {   // the current layout prints NAD 83; the database keeps NAD 27
-            ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-lonW, lat, lon27, lat27));
+            ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -lonW, lat, lon27, lat27));
         }
         EXPECT_EQ(st.GetInt64(12), std::llround(lat27 * 14400));
         EXPECT_EQ(st.GetInt64(13), std::llround(-lon27 * 14400));
@@ -191,7 +192,7 @@ TEST_F(QueryServicesTest, OlderLayoutPositionsAreTheFiledNad27Ones)
     EXPECT_NEAR(s.lonW * 3600, 82 * 3600 + 23 * 60 + 40.0, 1e-6);
     EXPECT_TRUE(set.unconverted.empty());
     double lon83 = 0, lat83 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-s.lonW, s.lat, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -s.lonW, s.lat, lon83, lat83));
     const double north_m = (lat83 - 29.709689) * 110800.0;   // metres per degree near 29.7 N
     const double east_m = (lon83 - -82.394274) * 96800.0;
     EXPECT_LT(std::hypot(north_m, east_m), 0.1);

@@ -23,6 +23,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QCryptographicHash>
 #include <QTextStream>
@@ -281,7 +282,7 @@ TEST_F(ShippedTest, FMDatabaseHoldsEveryQueryStationAsItsRowSays)
         EXPECT_EQ(st.GetInt64(9), r[18].toLongLong());
         // NAD 83 in the row, NAD 27 in the database, through the program's NADCON code.
         double lon27 = 0, lat27 = 0;
-        ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-dms(r, 24), dms(r, 20), lon27, lat27));
+        ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -dms(r, 24), dms(r, 20), lon27, lat27));
         EXPECT_EQ(st.GetInt64(7), std::llround(lat27 * 14400));
         EXPECT_EQ(st.GetInt64(8), std::llround(-lon27 * 14400));
     }
@@ -464,7 +465,7 @@ TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
             EXPECT_DOUBLE_EQ(st.GetDouble(3), c.rcamsl);
             EXPECT_EQ(st.GetInt64(4), c.antenna);
             double lon27 = 0, lat27 = 0;
-            ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-c.lonW83, c.lat83, lon27, lat27));
+            ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -c.lonW83, c.lat83, lon27, lat27));
             EXPECT_NEAR(st.GetDouble(5), lat27 + 90, 1e-9);
             EXPECT_NEAR(st.GetDouble(6), -lon27 + 180, 1e-9);
         }

@@ -16,6 +16,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -171,7 +172,7 @@ TEST_F(NCEWindowTest, Nad27EntryScansTheWorkingDatumPoint)
     frmAutoScanContour w;
     EXPECT_EQ(w.frLatLon->title(), QStringLiteral("NAD 27"));
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-97.5, 41.0, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -97.5, 41.0, lon27, lat27));
     w.QVXLatLon1->UserSetPosition(lat27, lon27);
     EXPECT_NEAR(w.SiteLat, 41.0, 1e-6);
     EXPECT_NEAR(w.SiteLon, -97.5, 1e-6);

@@ -26,6 +26,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -984,7 +985,7 @@ TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
     store->SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-27"));
     const ContourReportData h27 = TVReportDataOf(r);
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(r.Lon, r.Lat, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), r.Lon, r.Lat, lon27, lat27));
     EXPECT_EQ(h27.datum, "NAD-27");
     EXPECT_DOUBLE_EQ(h27.lat, lat27);
     EXPECT_DOUBLE_EQ(h27.lon, lon27);

@@ -11,6 +11,7 @@
 #include "platform/tools/Archiver.h"
 #include "platform/tools/ResourcePath.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -252,7 +253,7 @@ TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
     WriteSources();
     frmNewJob* w = Fill("Alpha", 40.5, -75.25, true);
     double lon83 = 0, lat83 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-75.25, 40.5, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -75.25, 40.5, lon83, lat83));
     EXPECT_NEAR(WizardState().CenterLat, lat83, 1e-9);
     EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
     EXPECT_EQ(w->Frame8->title(), "Latitude - Longitude NAD-27");
@@ -876,7 +877,7 @@ TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
     frmNewJob* w = frmNewJob::Load();
     EXPECT_EQ(w->tbxJName->text(), "WAAA");
     double lon83 = 0, lat83 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-75.25, 40.5, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -75.25, 40.5, lon83, lat83));
     EXPECT_NEAR(WizardState().CenterLat, lat83, 1e-9);
     EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
     EXPECT_EQ(WizardState().NewChan, "250");

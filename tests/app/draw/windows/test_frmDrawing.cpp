@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "tests/app/draw/DrawTestSupport.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -318,7 +319,7 @@ TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
     EXPECT_TRUE(QFile::exists(csv));
     // The site in NAD 83, as the head says, in the station table's form.
     double lat83 = 0, lon83 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-96.0, 41.0, lon83, lat83));
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -96.0, 41.0, lon83, lat83));
     const QString line = QStringLiteral("KTST,BL-1,") + modMapping::LatDMS(lat83) + QLatin1Char(',') +
                          modMapping::LonDMS(lon83) + QStringLiteral(",Town,NE,201,A,LIC,Owner\r\n");
     EXPECT_TRUE(line.startsWith(QStringLiteral("KTST,BL-1,N41:00:0"))) << line.toStdString();

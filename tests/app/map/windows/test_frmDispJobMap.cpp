@@ -17,6 +17,7 @@
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/components/am/groundwave/MapFixture.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QApplication>
 #include <QDir>
@@ -261,7 +262,7 @@ TEST_F(MapWindow, StationsAtTheRightPixelAndNamedOnRest)
     Settings().SaveSetting(App(), "Map", "gMapDatum", "NAD-27");
     Move(x, y);
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(station.second, station.first, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), station.second, station.first, lon27, lat27));
     EXPECT_EQ(map->Panel(6), mapreadout::LatitudeText(lat27));
     EXPECT_EQ(map->Panel(7), mapreadout::LongitudeText(lon27));
     // The mouse off the map clears the read-out at the next tick.

@@ -11,6 +11,7 @@
 
 #include <map>
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -62,7 +63,7 @@ TEST_F(InfoWindowTest, PositionInTheMapDatumAndConductivityAtTheNad27Point)
     MapState().oLat = 35.0;
     MapState().oLon = -101.0;
     double lat27 = 0, lon27 = 0;
-    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-100.0, 35.0, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -100.0, 35.0, lon27, lat27));
     double askedLat = 0, askedLon = 0;
     SetConductivityLookup([&](double la, double lo) -> std::optional<float> {
         askedLat = la;

@@ -7,6 +7,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/trap/ComponentErrTrap.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/platform/tools/NadconPair.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -338,8 +339,8 @@ TEST_F(RngBearTest, DrawProfileHandsThePointsToTheProfileTool)
             continue;
         double latA = 40.02, lonA = -75.13, latB = c.latB, lonB = c.lonB;
         if (c.datum == 0) {
-            DatumShift::Instance().Nad27ToNad83(lonA, latA, lonA, latA);
-            DatumShift::Instance().Nad27ToNad83(lonB, latB, lonB, latB);
+            nadcon::Nad27ToNad83(DatumShift::Instance(), lonA, latA, lonA, latA);
+            nadcon::Nad27ToNad83(DatumShift::Instance(), lonB, latB, lonB, latB);
         }
         EXPECT_EQ(gTool.datum, c.datum);
         EXPECT_NEAR(gTool.a.Latitude, latA, 1e-6);
