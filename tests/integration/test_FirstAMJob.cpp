@@ -10,6 +10,9 @@
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "app/shell/frmMain.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
@@ -130,6 +133,19 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
         EXPECT_GT(metres(site27.Lat(), site27.Lon(), typed), 5.0);
         EXPECT_LT(metres(st.GetDouble(0), st.GetDouble(1), site27), 0.1);
     }
+    // The station table lists the new station on the place typed (NAD 83)
+    // and on its NAD 27 site, to the second.
+    const auto table = stationgrid::gAMGrid();
+    ASSERT_FALSE(table.isNull());
+    int row = -1;
+    for (int i = 0; i < table->Adodc1->rowCount() && row < 0; ++i)
+        if (table->Adodc1->value(i, QStringLiteral("Ant Sys ID")).toInt() == contour.AntSys_ID)
+            row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(table->Adodc1->value(row, QStringLiteral("Latitude (NAD83)")).toString(), QStringLiteral("N44:23:14"));
+    EXPECT_EQ(table->Adodc1->value(row, QStringLiteral("Longitude (NAD83)")).toString(), QStringLiteral("W071:10:37"));
+    EXPECT_NE(table->Adodc1->value(row, QStringLiteral("Longitude (NAD27)")).toString(), QStringLiteral("W071:10:37"));
+
     // Contour Details, as the user opens them from the manager.
     manager->SelectRows(1, 1);
     manager->mnuContourEdit_Click();
