@@ -9,6 +9,7 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/TVContourCsv.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/database/windows/frmDispTgt.h"
@@ -261,6 +262,12 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     // NAD 27 figures taken for NAD 83, 38 m west of the station.
     const GeoPlace site83 = WledNad27Site().ToNad83();
     EXPECT_LT(MetresApart(held[0].Lat, held[0].Lon, site83), 0.1) << held[0].Lat << " " << held[0].Lon;
+    // Its details as the contour editor's Export writes them: the same place.
+    const QStringList csv = tvcsv::ContourLines(held[0]);
+    ASSERT_GE(csv.size(), 2);
+    const QStringList site = csv[1].split(QStringLiteral(", "));
+    ASSERT_GE(site.size(), 4);
+    EXPECT_LT(MetresApart(site[2].toDouble(), site[3].toDouble(), site83), 0.1) << csv[1].toStdString();
 
     // The job is WLED-TV's own: a full-power digital station. Its service
     // sets the panel, the job-centre details and the site's heights; the
