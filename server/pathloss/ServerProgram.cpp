@@ -220,7 +220,9 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
                 std::cout << " (the reasons are in "
                           << std::filesystem::path(importFile).replace_extension(".log").string() << ")";
             std::cout << "\n";
-            if (!batch) return 0;
+            // A run that queued nothing is no success, whatever the reason its lines give: a
+            // script that goes on to submit the servers would submit them to an empty queue.
+            if (!batch) return r.queued > 0 ? 0 : 1;
         }
     }
     // A closed terminal or a dropped ssh session (SIGHUP), or a batch system's warning, stops the
