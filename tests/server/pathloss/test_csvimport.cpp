@@ -44,8 +44,8 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     const fs::path csv = f.queue.parent_path() / "jobs.csv";
     std::ostringstream text;
     text << "ID,Frequency,Latitude,Longitude,TxAMSL,RxAGL,Terrain,Bin,Radius,N,E,S,W,Model,Pol,Rel,Conf,Clim,Ns,Eps,Sgm\n"  // 1
-         << "\n"                                                       // 2: skipped, counted
-         << "A,B,C\n"                                                  // 3: short, skipped
+         << "\n"                                                       // 2: blank, passed over, counted
+         << "A,B,C\n"                                                  // 3: short, no job
          << Line("KONE") << "\n"                                       // 4: queued
          << Line("KTWO") << "\n"                                       // 5: the same job
          << Line("HIGH", "98.1", "2100") << "\n"                       // 6: a site above 800 m is fine
@@ -60,6 +60,7 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     EXPECT_EQ(r.queued, 2);
     const std::vector<std::string> expected = {
         "Frequency is not a number in line #1 field #2: \"Frequency\"",
+        "Too few fields in line #3",
         "The Queue file KONE contains the same information as the one specified in line #5",
         "Too many fields in line #7",
         "Conductivity is not a number in line #8 field #21: \"abc\"",
@@ -308,6 +309,113 @@ TEST(CsvImport, AFieldIsOneWholeNumberOrRefusedAsWhatItIs)
     const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
     EXPECT_EQ(LogLines(f.queue.parent_path() / "numbers.log"), expected);
     EXPECT_EQ(r.queued, 0);
+}
+
+}  // namespace
+
+#include <cstring>
+
+namespace {
+
+// `Quellbox01 --import FILE` as a batch script runs it, in a fresh queue over the shipped tile.
+Command ImportWithServer(const ServerFolders& f, const fs::path& csv)
+{
+    return RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                       f.output.string(), "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string()});
+}
+
+// A name that cannot be read as the job list (mistyped, through a file, a folder) is refused by
+// the program on one line naming it and the system's reason, with a status other than 0: a
+// script that goes on to submit servers learns of it, where before "0 jobs queued" and status 0
+// were said and the queue was empty.
+TEST(CsvImport, AJobListThatCannotBeReadIsRefusedByNameWithTheSystemsReason)
+{
+    ServerFolders f;
+    const fs::path top = f.queue.parent_path();
+    std::ofstream(top / "plain.csv") << Line("KPLAIN") << "\n";
+    fs::create_directories(top / "folder.csv");
+    struct Case { fs::path csv; std::string why; };
+    const Case cases[] = {
+        {top / "nonexist.csv", std::string("cannot be read: ") + std::strerror(ENOENT)},
+        {top / "plain.csv" / "jobs.csv", std::string("cannot be read: ") + std::strerror(ENOTDIR)},
+        {top / "folder.csv", "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        const Command run = ImportWithServer(f, c.csv);
+        EXPECT_EQ(run.status, 1) << c.csv << "\n" << run.out;
+        const std::string said = "Quellbox01: The job list " + std::string(c.why == "is a folder, not a file" ? "" : "file ") +
+                                 c.why + "; no job was queued. File: " + c.csv.string() + "\n";
+        EXPECT_EQ(run.out, said) << c.csv;
+        fs::path log = c.csv;
+        EXPECT_FALSE(fs::exists(log.replace_extension(".log"))) << c.csv;
+    }
+    EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
+}
+
+// Every line that is not a job, however short, is counted and named in the log with its line
+// number; only blank lines are passed over. A file that queued nothing ends with status 1.
+TEST(CsvImport, EveryLineThatIsNotAJobIsCountedAndNamed)
+{
+    struct Case { const char* name; std::string text; int status; std::string said; std::vector<std::string> log; };
+    const Case cases[] = {
+        {"one", "this,is,not,a,job\n", 1, "0 jobs queued, 1 lines rejected", {"Too few fields in line #1"}},
+        {"some", "\n  \t\nKSHORT,98.1\r\n" + Line("KGOOD") + "\n#,a remark\nA,B,C\n\n", 0,
+         "1 jobs queued, 3 lines rejected", {"Too few fields in line #3", "Too few fields in line #5", "Too few fields in line #6"}},
+        {"blank", "\n \n\t\n", 1, "The job list file is empty (5 bytes); no job was queued.", {}},
+    };
+    for (const Case& c : cases) {
+        ServerFolders f;
+        const fs::path csv = f.queue.parent_path() / (std::string(c.name) + ".csv");
+        std::ofstream(csv) << c.text;
+        const Command run = ImportWithServer(f, csv);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << "\n" << run.out;
+        const fs::path log = f.queue.parent_path() / (std::string(c.name) + ".log");
+        EXPECT_EQ(LogLines(log), c.log) << c.name;
+        if (!c.log.empty()) {
+            EXPECT_NE(run.out.find("(the reasons are in " + log.string() + ")"), std::string::npos) << run.out;
+        }
+    }
+}
+
+// A field in double quotes, as a spreadsheet writes one, is one field: its text, commas and
+// doubled quotes and all, goes to the one number reader, so "95" is 95 MHz and "2,000" is refused
+// as a number with a comma, naming its field, where before the first was no number and the
+// second made too many fields. A quote left open and text after a closing one are named too.
+TEST(CsvImport, AQuotedFieldIsOneFieldReadByTheNumberReader)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "quoted.csv";
+    {
+        std::ofstream out(csv);
+        out << WithField(WithField(Line("KQA"), 1, "\"KQ\"\"A\""), 2, " \"95\" ") << "\n";            // 1: queued
+        out << WithField(Line("KQB"), 5, "\"2,000\"") << "\n";                                        // 2
+        out << WithField(Line("KQC"), 16, "\"50\"x") << "\n";                                         // 3
+        out << "\"KQD,98.1,46.5,-121.5\n";                                                            // 4
+        out << WithField(Line("KQE"), 9, "\"\"") << "\n";                                             // 5
+        out << WithField(Line("KQF"), 19, "\"301,5\"") << "\n";                                       // 6
+        out << WithField(WithField(Line("KQG"), 21, "\"0.004\""), 1, "\"KQ,G\"") << "\n";             // 7: queued
+    }
+    const Command run = ImportWithServer(f, csv);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("2 jobs queued, 5 lines rejected"), std::string::npos) << run.out;
+    const std::string comma = " is not a number: it has a comma (write a decimal point and no thousands separator)";
+    const std::vector<std::string> expected = {
+        "Transmit antenna height" + comma + " in line #2 field #5: \"2,000\"",
+        "Text after the closing quote in line #3 field #16",
+        "Unclosed quote in line #4 field #1",
+        "Null field in line #5 field #9",
+        "Refractivity" + comma + " in line #6 field #19: \"301,5\"",
+    };
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "quoted.log"), expected);
+    std::map<std::string, PathLossHead_Type> queued;
+    for (const auto& q : JobQueue(f.queue).QueuedFiles())
+        if (const auto h = GetCurrentHeaderInfo(q)) queued[h->Site.ID.trimmed()] = *h;
+    ASSERT_EQ(queued.size(), 2u);
+    ASSERT_TRUE(queued.count("KQ\"A")) << queued.begin()->first;
+    EXPECT_FLOAT_EQ(queued["KQ\"A"].Site.Frequency, 95.0f);
+    ASSERT_TRUE(queued.count("KQ,G"));
+    EXPECT_FLOAT_EQ(static_cast<float>(queued["KQ,G"].ITM.Conductivity), 0.004f);  // held in single precision
 }
 
 }  // namespace
