@@ -419,3 +419,25 @@ TEST(CsvImport, AQuotedFieldIsOneFieldReadByTheNumberReader)
 }
 
 }  // namespace
+
+namespace {
+
+// The example job file the pages point a newcomer to is imported whole by the program, each of its
+// jobs queued with the fields as its lines give them (the quoted ID and frequency of its last
+// line read as one field each).
+TEST(CsvImport, TheShippedExampleJobFileQueuesEachOfItsJobs)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "jobs.csv";
+    fs::copy_file(fs::path(ORBALYX_DATA_DIR) / "pathloss" / "jobs.csv", csv);
+    const Command run = ImportWithServer(f, csv);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "3 jobs queued, 0 lines rejected\n");
+    std::map<std::string, float> frequencies;
+    for (const auto& q : JobQueue(f.queue).QueuedFiles())
+        if (const auto h = GetCurrentHeaderInfo(q)) frequencies[h->Site.ID.trimmed()] = h->Site.Frequency;
+    const std::map<std::string, float> expected = {{"KEXA-FM", 98.1f}, {"KEXB-FM", 101.5f}, {"KEXC-LP", 95.3f}};
+    EXPECT_EQ(frequencies, expected);
+}
+
+}  // namespace
