@@ -336,8 +336,8 @@ TEST(CsvImport, AJobListThatCannotBeReadIsRefusedByNameWithTheSystemsReason)
     fs::create_directories(top / "folder.csv");
     struct Case { fs::path csv; std::string why; };
     const Case cases[] = {
-        {top / "nonexist.csv", std::string("cannot be read: ") + std::strerror(ENOENT)},
-        {top / "plain.csv" / "jobs.csv", std::string("cannot be read: ") + std::strerror(ENOTDIR)},
+        {top / "nonexist.csv", "cannot be read: " + SystemWords(ENOENT)},
+        {top / "plain.csv" / "jobs.csv", "cannot be read: " + SystemWords(ENOTDIR)},
         {top / "folder.csv", "is a folder, not a file"},
     };
     for (const Case& c : cases) {

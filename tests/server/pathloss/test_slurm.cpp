@@ -124,12 +124,18 @@ bool WaitForState(pid_t pid, Done done)
     return false;
 }
 
-TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
+// Why no Slurm node takes jobs here, or empty when one does.
+std::string NoSlurmNode()
 {
     const Command sinfo = RunCommand({"sinfo", "-h", "-o", "%t"}, {}, 10s);
     const std::string state = Trim(sinfo.out);
-    if (sinfo.status != 0 || (state.rfind("idle", 0) != 0 && state.rfind("mix", 0) != 0))
-        GTEST_SKIP() << "no Slurm node takes jobs here (scripts/slurm-local starts one): " << state;
+    if (sinfo.status == 0 && (state.rfind("idle", 0) == 0 || state.rfind("mix", 0) == 0)) return {};
+    return "no Slurm node takes jobs here (scripts/slurm-local starts one): " + state;
+}
+
+TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
+{
+    if (const std::string why = NoSlurmNode(); !why.empty()) GTEST_SKIP() << why;
 
     ServerFolders f;
     std::vector<fs::path> jobs;
@@ -313,10 +319,7 @@ std::size_t Count(const std::string& text, const std::string& what)
 // shell is not: such a line ran into the limit and was ended by SIGTERM, exit 143.
 TEST(PathLossSlurm, EveryBatchLineOfTheDocumentsWorksAsWritten)
 {
-    const Command sinfo = RunCommand({"sinfo", "-h", "-o", "%t"}, {}, 10s);
-    const std::string state = Trim(sinfo.out);
-    if (sinfo.status != 0 || (state.rfind("idle", 0) != 0 && state.rfind("mix", 0) != 0))
-        GTEST_SKIP() << "no Slurm node takes jobs here (scripts/slurm-local starts one): " << state;
+    if (const std::string why = NoSlurmNode(); !why.empty()) GTEST_SKIP() << why;
 
     const fs::path source = fs::path(ORBALYX_DATA_DIR).parent_path();
     struct Document { std::string name; std::vector<std::string> lines; };
