@@ -441,3 +441,72 @@ TEST(CsvImport, TheShippedExampleJobFileQueuesEachOfItsJobs)
 }
 
 }  // namespace
+
+#include <regex>
+
+namespace {
+
+// The text of a file between the first line that starts with `from` and the next that starts with
+// `to` (or its end).
+std::string Section(const fs::path& file, const std::string& from, const std::string& to)
+{
+    const std::vector<char> b = Bytes(file);
+    std::istringstream in(std::string(b.begin(), b.end()));
+    std::string out;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (inside && line.rfind(to, 0) == 0) break;
+        if (!inside && line.rfind(from, 0) == 0) inside = true;
+        if (inside) out += line + "\n";
+    }
+    return out;
+}
+
+// Each field's number and name as a page lists them, by the page's own pattern.
+std::map<int, std::string> Listed(const std::string& text, const std::regex& entry)
+{
+    std::map<int, std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+        out[std::stoi((*it)[1].str())] = (*it)[2].str();
+    return out;
+}
+
+// A newcomer writes the job file from the pages: the README, the server's README, Quellbox01(1)
+// and --help each list the 21 fields in order, under the names the import gives them when it
+// refuses one (a field that is no number is logged by its name), so a logged reason leads back to
+// the page's line. Before, the pages said "21 fields" and named none.
+TEST(CsvImport, ThePagesListEachFieldUnderTheNameTheImportGivesIt)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "named.csv";
+    {
+        std::ofstream out(csv);
+        for (int field = 2; field <= 21; ++field) out << WithField(Line("KNAME"), field, "abc") << "\n";
+    }
+    const Command run = ImportWithServer(f, csv);
+    std::map<int, std::string> named = {{1, "ID"}};
+    for (const std::string& l : LogLines(f.queue.parent_path() / "named.log")) {
+        const std::size_t at = l.find(" is not a number in line #"), field = l.find(" field #");
+        ASSERT_NE(at, std::string::npos) << l;
+        ASSERT_NE(field, std::string::npos) << l;
+        named[std::stoi(l.substr(field + 8))] = l.substr(0, at);
+    }
+    ASSERT_EQ(named.size(), 21u) << run.out;
+
+    const fs::path source = fs::path(ORBALYX_DATA_DIR).parent_path();
+    const Command help = RunCommand({QUELLBOX_EXE, "--help"});
+    const std::string helpFields = help.out.substr(0, help.out.find("An example:"));
+    struct Page { const char* name; std::string text; std::regex entry; };
+    const Page pages[] = {
+        {"README.md", Section(source / "README.md", "## Path-loss jobs on a Slurm cluster", "## "),
+         std::regex(R"(\n\s*\| (\d+) \| ([^|]+?) \|)")},
+        {"server/pathloss/README.md", Section(source / "server/pathloss/README.md", "### The job file", "## "),
+         std::regex(R"(\n\| (\d+) \| ([^|]+?) \|)")},
+        {"Quellbox01(1)", Section(source / "doc/man/Quellbox01.1", ".SH JOB FILE", ".SH "),
+         std::regex(R"(\n\.B (\d+)\n([^:\n]+):)")},
+        {"--help", helpFields.substr(helpFields.find("The job file:")), std::regex(R"((\d+) ([A-Z][A-Za-z ]+):)")},
+    };
+    for (const Page& p : pages) EXPECT_EQ(Listed(p.text, p.entry), named) << p.name;
+}
+
+}  // namespace
