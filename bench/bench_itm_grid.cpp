@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -130,5 +132,9 @@ void BM_ItmPointToPoint500(benchmark::State& state)
 BENCHMARK(BM_ItmPointToPoint500)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
+
+// The AVX-512 kernels are run only where asked for: this program asks, so that its widest form is
+// the processor's widest (a setting made outside is kept).
+[[maybe_unused]] static const bool kWidestFormsAsked = ::setenv("ORBALYX_VECTOR_WIDTH", "512", 0) == 0;
 
 BENCHMARK_MAIN();

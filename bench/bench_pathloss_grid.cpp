@@ -7,7 +7,8 @@
 // asin and atan2 with each point asked alone of the surface (the reference its grid is held
 // to), 2 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row flushed
 // to disk on its own; bin in arc-seconds; vectors the widest vector forms the profile loops may
-// use (512 AVX-512, where the processor has it; 256 the AVX2 forms those stand beside). BM_PathLossServers/servers/threads/flush: that many servers of
+// use (512 AVX-512, where the processor has it, which this program asks for as the server does not
+// unless ORBALYX_VECTOR_WIDTH=512; 256 the AVX2 forms, the server's own). BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
 // figures are cells per second of wall time and per CPU-second of the servers.
@@ -378,5 +379,9 @@ BENCHMARK(BM_PathLossThreadsPinned)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)-
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
+
+// The AVX-512 forms are run only where asked for: the 512 rows ask, so that both widths are
+// measured side by side (a setting made outside is kept).
+[[maybe_unused]] static const bool kWidestFormsAsked = ::setenv("ORBALYX_VECTOR_WIDTH", "512", 0) == 0;
 
 BENCHMARK_MAIN();

@@ -34,10 +34,12 @@
 # server's, and ends with both ratios against SPLAT! side by side and the two servers' grids
 # compared cell by cell (cells that differ, those more than one unit of 0.01 dB apart, and
 # the largest difference), so that a speed figure is never read without its cells. Each round
-# also runs the server's 3" job with its profile loops held to the AVX2 forms
-# (ORBALYX_VECTOR_WIDTH=256: the forms the AVX-512 ones stand beside), its grid compared with
-# the server's own, so that the wider forms' share of the speed and their cells are seen on a
-# processor that has them without a second build.
+# also runs the server's 3" job in its other vector forms, its grid compared with the server's
+# own: the server runs the AVX2 forms unless told otherwise, so on a processor with AVX-512 the
+# round runs the AVX-512 ones (ORBALYX_VECTOR_WIDTH=512), and on any other the AVX2 ones asked
+# for by name (ORBALYX_VECTOR_WIDTH=256, the same loops as the server's), so that the rule that
+# the AVX2 forms are the faster, or as fast, is measured on each kind of processor without a
+# second build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -117,6 +119,9 @@ splat_run() {  # "cpu wall points"
 }
 
 echo "processor: $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1), family $(sed -n 's/^cpu family[^:]*: //p' /proc/cpuinfo | head -1), $(nproc) CPUs"
+# The forms the round runs beside the server's own (see the head of this script).
+if grep -qw avx512f /proc/cpuinfo; then other_width=512 other_name=AVX-512; else other_width=256 other_name=AVX2; fi
+echo "vector forms: the server's own the AVX2 ones; beside them each round runs the $other_name forms"
 echo "load before: $(uptime)"
 server_run 15 1 >/dev/null   # fills the terrain cache
 printf '%-28s %8s %8s %9s %12s %10s\n' run "CPU s" "wall s" points "us/point CPU" "points/s wall"
@@ -138,11 +143,11 @@ for rep in $(seq "$reps"); do
   # The peak resident memory of that run (KiB, as /usr/bin/time -v gives it).
   peaks+=("$(awk 'END { print $4 }' "$work/time.txt")")
   line "server 3\" bins, 8 threads" "$(server_run 3 8)"
-  avx2="$(VECTORS=256 server_run 3 1 avx2)"
-  line "server 3\" AVX2, 1 thread" "$avx2"
-  echo "  3\" bins, 1 thread, against SPLAT!: server $(ratio "$splat" "$new3")x, its AVX2 forms $(ratio "$splat" "$avx2")x"
-  read -r cells differ over most < <(compare_cells "cells-3-avx2.bin" "cells-3-server.bin")
-  echo "  3\" grid of the AVX2 forms against the server's: $cells cells, $differ differ, $over by more than one unit, largest $most"
+  other="$(VECTORS=$other_width server_run 3 1 other)"
+  line "server 3\" $other_name, 1 thread" "$other"
+  echo "  3\" bins, 1 thread, against SPLAT!: server $(ratio "$splat" "$new3")x, its $other_name forms $(ratio "$splat" "$other")x"
+  read -r cells differ over most < <(compare_cells "cells-3-other.bin" "cells-3-server.bin")
+  echo "  3\" grid of the $other_name forms against the server's: $cells cells, $differ differ, $over by more than one unit, largest $most"
   if [ -n "$reference" ]; then
     echo "  3\" bins, 1 thread, against SPLAT!: reference $(ratio "$splat" "$ref3")x, server $(ratio "$splat" "$new3")x"
     for bin in 15 3; do

@@ -14,16 +14,22 @@ inline bool PlainAsked()
     return v && *v && *v != '0';
 }
 
-// The widest vectors ORBALYX_VECTOR_WIDTH allows every loop, the model's and the profile's alike
-// (256: the AVX2 forms the 512-bit ones stand beside, 0: the plain loops); unset, any width.
-inline int WidthAllowed()
+// The widest vectors every loop may use, the model's and the profile's alike, for a setting of
+// ORBALYX_VECTOR_WIDTH (512: the AVX-512 forms where the processor has them, 256: the AVX2 forms
+// the 512-bit ones stand beside, 0: the plain loops). Unset, the AVX2 forms: on the processors
+// measured (bench/compare-splat.sh, server/pathloss/README.md) they were as fast as the AVX-512
+// ones within a few per cent on one, faster in every round on another (an AMD EPYC whose 512-bit
+// units take two passes), so the wider forms run only where a measurement asks for them. Every
+// width gives the same bits, so the choice moves no cell.
+inline int WidthFor(const char* asked)
 {
-    const char* v = std::getenv("ORBALYX_VECTOR_WIDTH");
-    if (!v || !*v)
-        return 512;
-    const int asked = std::atoi(v);
-    return asked >= 512 ? 512 : asked >= 256 ? 256 : 0;
+    if (!asked || !*asked)
+        return 256;
+    const int bits = std::atoi(asked);
+    return bits >= 512 ? 512 : bits >= 256 ? 256 : 0;
 }
+
+inline int WidthAllowed() { return WidthFor(std::getenv("ORBALYX_VECTOR_WIDTH")); }
 
 inline bool Avx2()
 {
@@ -46,7 +52,8 @@ inline bool Avx2Fma()
 }
 
 // The 512-bit units with the byte and word (BW), doubleword and quadword (DQ) and 128/256-bit
-// (VL) instructions, besides AVX2; ORBALYX_PLAIN_VECTORS=1 turns them off with the rest, ORBALYX_VECTOR_WIDTH=256 alone.
+// (VL) instructions, besides AVX2, used where ORBALYX_VECTOR_WIDTH=512 asks for them;
+// ORBALYX_PLAIN_VECTORS=1 turns them off with the rest.
 inline bool Avx512()
 {
 #if defined(__x86_64__)

@@ -86,4 +86,11 @@ std::string Said(Fault fault)
     return "is not a number";
 }
 
+std::string Said(Fault fault, std::string_view text)
+{
+    if (fault == Fault::NotANumber && text.find(',') != std::string_view::npos)
+        return "is not a number: it has a comma (write a decimal point and no thousands separator)";
+    return Said(fault);
+}
+
 }  // namespace textnumber

@@ -34,4 +34,9 @@ Reading Read(std::string_view text);
 // large to hold", "is a number too small to hold (not 0)", "is empty"; empty for a number.
 std::string Said(Fault fault);
 
+// The same, said of the text that was read: a text that is no number because of a comma in it
+// says so, since to its writer the comma was a decimal comma or a thousands separator ("0,5",
+// "2,000") and "is not a number" alone would leave the number unexplained.
+std::string Said(Fault fault, std::string_view text);
+
 }  // namespace textnumber

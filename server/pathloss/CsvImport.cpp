@@ -8,11 +8,16 @@
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
 
-#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +33,59 @@ std::string Strip(const std::string& s)
     if (a == std::string::npos) return {};
     const std::size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
+}
+
+// The fields of a line, split at every comma outside quotes. A field whose first character past
+// blanks is a double quote is quoted, as spreadsheets write one: it runs to the closing quote, a
+// doubled quote inside standing for one, and its text, commas and all, is the field's ("2,000" is
+// one field, which the number reader then refuses as a number with a comma). Only blanks may
+// follow the closing quote. On a fault, `fault` says what is wrong and `faultField` where.
+struct Fields {
+    std::vector<std::string> fields;
+    std::string fault;
+    int faultField = 0;
+};
+
+Fields SplitFields(const std::string& line)
+{
+    Fields out;
+    std::size_t a = 0;
+    for (;;) {
+        const std::size_t start = line.find_first_not_of(" \t", a);
+        if (start != std::string::npos && line[start] == '"') {
+            std::string text;
+            std::size_t i = start + 1;
+            for (;; ++i) {
+                if (i >= line.size()) {
+                    out.fault = "Unclosed quote";
+                    out.faultField = static_cast<int>(out.fields.size()) + 1;
+                    return out;
+                }
+                if (line[i] != '"') {
+                    text += line[i];
+                } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                    text += '"';
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            const std::size_t after = line.find_first_not_of(" \t", i + 1);
+            if (after != std::string::npos && line[after] != ',') {
+                out.fault = "Text after the closing quote";
+                out.faultField = static_cast<int>(out.fields.size()) + 1;
+                return out;
+            }
+            out.fields.push_back(text);
+            if (after == std::string::npos) return out;
+            a = after + 1;
+            continue;
+        }
+        const std::size_t c = line.find(',', a);
+        out.fields.push_back(line.substr(a, c == std::string::npos ? std::string::npos : c - a));
+        if (c == std::string::npos) return out;
+        a = c + 1;
+    }
 }
 
 struct Rule {
@@ -50,15 +108,14 @@ void LogToFile(const fs::path& log, const std::string& line)
 std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs::path& log)
 {
     line = Strip(line);
-    if (line.size() <= 42) return std::nullopt;
-    std::vector<std::string> f;
-    for (std::size_t a = 0;;) {
-        const std::size_t c = line.find(',', a);
-        f.push_back(line.substr(a, c == std::string::npos ? std::string::npos : c - a));
-        if (c == std::string::npos) break;
-        a = c + 1;
-    }
+    if (line.empty()) return std::nullopt;
     const std::string nText = std::to_string(n);
+    const Fields split = SplitFields(line);
+    if (!split.fault.empty()) {
+        LogToFile(log, split.fault + " in line #" + nText + " field #" + std::to_string(split.faultField));
+        return std::nullopt;
+    }
+    const std::vector<std::string>& f = split.fields;
     if (f.size() != 21) {
         LogToFile(log, std::string(f.size() < 21 ? "Too few fields in line #" : "Too many fields in line #") + nText);
         return std::nullopt;
@@ -128,7 +185,7 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
         if (i == 0) continue;
         const textnumber::Reading number = textnumber::Read(f[i]);
         if (!number.ok()) {
-            LogToFile(log, std::string(names[i]) + " " + textnumber::Said(number.fault) + " in line #" + nText +
+            LogToFile(log, std::string(names[i]) + " " + textnumber::Said(number.fault, f[i]) + " in line #" + nText +
                                fieldNo + ": \"" + f[i] + "\"");
             return std::nullopt;
         }
@@ -190,17 +247,41 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
                            const TerrainOpener& open)
 {
     ImportReport report;
-    std::ifstream in(csv, std::ios::binary);
-    if (!in) return report;
+    const std::string name = csv.string();
+    // The file is read once, whole: a name that cannot be read (missing, no permission, a folder)
+    // is said with the system's reason, never taken for a file with no job in it.
+    QByteArray bytes;
     {
-        // A file picked by mistake (empty, or binary) would only fill the log with one
-        // rejection per line of garbage.
-        QFile whole(QString::fromStdString(csv.string()));
-        const QByteArray bytes = whole.open(QIODevice::ReadOnly) ? whole.readAll() : QByteArray();
-        if (const auto why = modFileContent::TextFault(bytes, QStringLiteral("job list"), QStringLiteral("no job was queued"))) {
-            report.refused = (*why + QStringLiteral(".\n\nFile: ") + QString::fromStdString(csv.string())).toStdString();
+        struct stat st {};
+        if (::stat(csv.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            report.refused = "The job list is a folder, not a file; no job was queued.\n\nFile: " + name;
             return report;
         }
+        const int fd = ::open(csv.c_str(), O_RDONLY | O_CLOEXEC);
+        int fault = fd < 0 ? errno : 0;
+        for (char chunk[65536]; fd >= 0;) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got > 0) {
+                bytes.append(chunk, static_cast<qsizetype>(got));
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else {
+                if (got < 0) fault = errno;
+                break;
+            }
+        }
+        if (fd >= 0) ::close(fd);
+        if (fault != 0) {
+            report.refused = "The job list file cannot be read: " + std::string(std::strerror(fault)) +
+                             "; no job was queued.\n\nFile: " + name;
+            return report;
+        }
+    }
+    // A file picked by mistake (empty, or binary) would only fill the log with one rejection per
+    // line of garbage.
+    if (const auto why = modFileContent::TextFault(bytes, QStringLiteral("job list"), QStringLiteral("no job was queued"))) {
+        report.refused = (*why + QStringLiteral(".\n\nFile: ") + QString::fromStdString(name)).toStdString();
+        return report;
     }
     // A queue it cannot write in would reject every line alike, for a reason that is the folder's.
     if (const std::string fault = FolderWriteFault(queue_folder); !fault.empty()) {
@@ -218,12 +299,14 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
         return at->second.get();
     };
     long n = 0;
+    std::istringstream in(bytes.toStdString());
     for (std::string line; std::getline(in, line);) {
         ++n;
-        const bool longEnough = Strip(line).size() > 42;
+        // A blank line is no job and no fault; every other line is a job or a rejection, logged.
+        if (Strip(line).empty()) continue;
         auto h = ParseCSVRec(line, n, log);
         if (!h) {
-            if (longEnough) ++report.rejected;
+            ++report.rejected;
             continue;
         }
         const std::string nText = std::to_string(n);

@@ -1,9 +1,10 @@
-// Queuing many jobs from a file of comma-separated values, one job per line (21 fields: ID,
+// Queuing many jobs from a file of comma-separated values, one job per line of 21 fields (ID,
 // frequency MHz, site latitude and longitude, transmitter height above sea level, receiver
 // height above ground, terrain code, bin size in arc-seconds, radius km, North, East, South,
 // West, model, polarization, reliability %, confidence %, radio climate, surface refractivity,
-// dielectric constant, conductivity S/m). Each rejected line leaves one line, with its reason,
-// in the log file beside the input (same name, ".log").
+// dielectric constant, conductivity S/m); a field may be quoted as spreadsheets write it. Blank
+// lines are passed over; every other line is a job or a rejected line, which leaves one line,
+// with its reason and its line number, in the log file beside the input (same name, ".log").
 #pragma once
 
 #include "server/pathloss/PathLossJob.h"
@@ -17,20 +18,22 @@ namespace pathloss {
 struct ImportReport {
     int queued = 0;
     int rejected = 0;  // lines logged
-    // Why the file was not read at all (it is empty, or binary), naming it; empty when it was.
+    // Why the file was not read at all (it cannot be read, is a folder, is empty or binary),
+    // naming it; empty when it was.
     std::string refused;
 };
 
 // Appends "mm/dd/yy hh:mm:ss " + line + CR LF.
 void LogToFile(const std::filesystem::path& log, const std::string& line);
 
-// The job of one line, or nullopt when the line is skipped (42 characters or fewer) or
-// rejected (logged). A numeric field whose text is no number is logged by its name, the line,
-// the field and the text, never read as 0.
+// The job of one line, or nullopt when the line is blank (nothing logged) or rejected (logged).
+// A numeric field whose text is no number is logged by its name, the line, the field and the
+// text, never read as 0.
 std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const std::filesystem::path& log);
 
-// Imports the file: every good line is written as a queued job. An empty or binary file, or a
-// queue folder it cannot write in, queues nothing, logs nothing and says why in `refused`. open (may be empty) checks that
+// Imports the file: every good line is written as a queued job. A file that cannot be read (its
+// name and the system's reason), a folder, an empty or binary file, or a queue folder it cannot
+// write in, queues nothing, logs nothing and says why in `refused`. open (may be empty) checks that
 // terrain lies under each site.
 ImportReport ImportCSVFile(const std::filesystem::path& csv, const std::filesystem::path& queue_folder,
                            const std::filesystem::path& output_folder, const TerrainOpener& open);

@@ -46,8 +46,9 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "Without --batch or --import it serves the desktop program's clients over a local socket\n"
           "(with its windows when a display is at hand) and works the queue they fill.\n"
           "  --help      print this text and exit\n"
-          "  --import    queue the jobs of a CSV file (one job a line), print how many were queued\n"
-          "              and rejected, and exit\n"
+          "  --import    queue the jobs of a CSV file (one job a line, below), print how many were\n"
+          "              queued and rejected (the reasons in FILE.log), and exit: 0 when it queued a\n"
+          "              job, 1 when it queued none or could not read the file\n"
           "  --batch     work the queue without windows or clients until no job is queued or\n"
           "              running, then exit (a compute node, a Slurm job, the systemd user unit)\n"
           "  --queue     the queue folder, shared by every server of the user\n"
@@ -63,6 +64,21 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "  --renew     seconds between lease renewals (30)\n"
           "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
           "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
+          "The job file: 21 fields a line, split at commas (a field may be \"quoted\"), blank lines\n"
+          "passed over, numbers with a decimal point and no thousands separator:\n"
+          "   1 ID: text, 26 characters kept          12 South latitude: degrees, -90 to 90\n"
+          "   2 Frequency: MHz, 20 to 20000           13 West longitude: degrees, -180 to 180\n"
+          "   3 Center latitude: degrees, -90 to 90   14 Propagation model: 0 (Longley-Rice)\n"
+          "   4 Center longitude: degrees, -180..180  15 Antenna polarization: 0 horiz., 1 vert.\n"
+          "   5 Transmit antenna height: m above      16 Reliability percentage: >0, <100\n"
+          "     sea level, -500 to 11000              17 Confidence percentage: >0, <100\n"
+          "   6 Receive antenna height: m above       18 Radio climate: 1 to 7\n"
+          "     ground, 0 to 2000                     19 Refractivity: N-units, 250 to 400\n"
+          "   7 Terrain: 1, 2, 3 or 9, as --terrain   20 Dielectric constant: 1 to 81\n"
+          "   8 Bin size: arc-seconds, 3 6 9 15 30    21 Conductivity: S/m, >0, at most 5\n"
+          "   9 Radius: km, 0 to 450 (above 0 the box round the site, in place of 10 to 13)\n"
+          "  10 North latitude: degrees, -90 to 90    11 East longitude: degrees, -180 to 180\n"
+          "An example: <prefix>/share/orbalyx/pathloss/jobs.csv.\n"
           "--batch exits 0 when every job it claimed is done, 1 when the output drive has 100 MB\n"
           "or less free (the log names the folder and its free space),\n"
           "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
@@ -73,9 +89,10 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "7 when its queue folder was renamed or removed while it worked,\n"
           "128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM:\n"
           "a closed terminal or a dropped ssh session, Ctrl-C, scancel or a time limit; 131 SIGQUIT,\n"
-          "138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR: a batch system's warning, as sbatch --signal=USR1@N\n"
-          "sends): the job in hand goes back to the queue, its finished rows kept for the server that\n"
-          "resumes it.\n";
+          "138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR: a batch system's warning, as sbatch --signal=B:USR1@N\n"
+          "sends; 152 SIGXCPU: the soft limit of ulimit -t or prlimit --cpu): the job in hand goes back\n"
+          "to the queue, its finished rows kept for the server that resumes it. SIGKILL (the hard CPU\n"
+          "limit, kill -9) leaves the job claimed until its lease runs out.\n";
     return status;
 }
 
@@ -220,7 +237,9 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
                 std::cout << " (the reasons are in "
                           << std::filesystem::path(importFile).replace_extension(".log").string() << ")";
             std::cout << "\n";
-            if (!batch) return 0;
+            // A run that queued nothing is no success, whatever the reason its lines give: a
+            // script that goes on to submit the servers would submit them to an empty queue.
+            if (!batch) return r.queued > 0 ? 0 : 1;
         }
     }
     // A closed terminal or a dropped ssh session (SIGHUP), or a batch system's warning, stops the

@@ -7,8 +7,10 @@
 namespace pathloss {
 
 // 512: AVX-512 (eight doubles at once), 256: AVX2 with fused multiply-add (four), 0: the plain
-// loops. What the processor has, less where ORBALYX_PLAIN_VECTORS=1 asks for the plain loops or
-// ORBALYX_VECTOR_WIDTH=256 (or 0) caps the width, and never beyond LimitVectorWidth's cap.
+// loops. What the processor has up to the AVX2 forms, the AVX-512 ones where
+// ORBALYX_VECTOR_WIDTH=512 asks for them (vectorunits::WidthFor), less where
+// ORBALYX_PLAIN_VECTORS=1 asks for the plain loops or ORBALYX_VECTOR_WIDTH=0 caps the width, and
+// never beyond LimitVectorWidth's cap.
 int VectorWidth();
 
 // Caps the width for the rest of the process (a test or a bench setting the reference forms

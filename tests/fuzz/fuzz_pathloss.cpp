@@ -65,7 +65,11 @@ std::vector<QByteArray> JobListSeeds()
 {
     return {QByteArray("KAAA-FM,98.1,46.5,-121.5,2000,9,2,15,5,46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005\r\n"
                        "KBBB,98.1,46.5,-121.5,2000,9,2,15,0,46.6,-121.4,46.4,-121.6,0,0,50,50,5,301,15,0.005\r\n"),
-            QByteArray("ID,Frequency,Latitude,Longitude,TxAMSL,RxAGL,Terrain,Bin,Radius,N,E,S,W\n\nA,B,C\n")};
+            QByteArray("ID,Frequency,Latitude,Longitude,TxAMSL,RxAGL,Terrain,Bin,Radius,N,E,S,W\n\nA,B,C\n"),
+            // Quoted fields as spreadsheets write them: a comma and a doubled quote inside, a
+            // quote left open, text after a closing quote.
+            QByteArray("\"K\"\"Q,1\",\"98.1\", \"46.5\" ,-121.5,2000,9,2,15,\"2,000\",46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005\n"
+                       "KOPEN,\"98.1,46.5\n\"KAFTER\"x,98.1\n\"\"\n")};
 }
 
 QByteArray CacheSeed()

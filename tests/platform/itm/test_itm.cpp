@@ -2,6 +2,7 @@
 // published quantities, range codes, variability order and the server's call shape.
 #include "platform/itm/itm.h"
 #include "platform/itm/itm_loops.h"
+#include "platform/itm/VectorUnits.h"
 #if defined(__x86_64__)
 #include "platform/itm/itm_avx512.h"
 #endif
@@ -82,6 +83,25 @@ Environment PublishedEnvironment(double f_mhz, double n0, double epsilon, double
     env.polarization = static_cast<itm::Polarization>(pol);
     env.climate = static_cast<itm::Climate>(climate);
     return env;
+}
+
+namespace {
+
+// The AVX-512 kernels run only where they are asked for (vectorunits::WidthFor); these tests ask,
+// so that on a processor that has them they are held to the narrower forms' bits. A setting made
+// outside is kept.
+[[maybe_unused]] const bool kWidestFormsAsked = ::setenv("ORBALYX_VECTOR_WIDTH", "512", 0) == 0;
+
+}  // namespace
+
+// The forms a loop runs unless told otherwise are the AVX2 ones, whatever the processor has
+// beyond them; ORBALYX_VECTOR_WIDTH asks for a width, rounded down to a form there is.
+TEST(VectorUnits, TheAvx2FormsRunUnlessAWidthIsAskedFor)
+{
+    struct Case { const char* asked; int bits; };
+    const Case cases[] = {{nullptr, 256}, {"", 256}, {"512", 512}, {"1024", 512}, {"256", 256},
+                          {"300", 256}, {"128", 0}, {"0", 0}, {"wide", 0}};
+    for (const Case& c : cases) EXPECT_EQ(vectorunits::WidthFor(c.asked), c.bits) << (c.asked ? c.asked : "(unset)");
 }
 
 TEST(Itm, PublishedPointToPointVectorsAgree)

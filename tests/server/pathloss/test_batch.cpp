@@ -562,7 +562,7 @@ TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
 {
     struct Case { int signal; const char* name; };
     // SIGHUP: the terminal the server was started from closed, or its ssh session dropped. SIGUSR1
-    // (sbatch --signal=USR1@N), SIGUSR2, SIGQUIT and SIGPWR: a batch system's warning before its
+    // (sbatch --signal=B:USR1@N), SIGUSR2, SIGQUIT and SIGPWR: a batch system's warning before its
     // time limit, whose default action would end the server with its job left claimed.
     for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}, Case{SIGHUP, "SIGHUP"},
                           Case{SIGUSR1, "SIGUSR1"}, Case{SIGUSR2, "SIGUSR2"}, Case{SIGQUIT, "SIGQUIT"},

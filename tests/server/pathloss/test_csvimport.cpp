@@ -44,8 +44,8 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     const fs::path csv = f.queue.parent_path() / "jobs.csv";
     std::ostringstream text;
     text << "ID,Frequency,Latitude,Longitude,TxAMSL,RxAGL,Terrain,Bin,Radius,N,E,S,W,Model,Pol,Rel,Conf,Clim,Ns,Eps,Sgm\n"  // 1
-         << "\n"                                                       // 2: skipped, counted
-         << "A,B,C\n"                                                  // 3: short, skipped
+         << "\n"                                                       // 2: blank, passed over, counted
+         << "A,B,C\n"                                                  // 3: short, no job
          << Line("KONE") << "\n"                                       // 4: queued
          << Line("KTWO") << "\n"                                       // 5: the same job
          << Line("HIGH", "98.1", "2100") << "\n"                       // 6: a site above 800 m is fine
@@ -60,6 +60,7 @@ TEST(CsvImport, EachRejectedLineLogsItsReason)
     EXPECT_EQ(r.queued, 2);
     const std::vector<std::string> expected = {
         "Frequency is not a number in line #1 field #2: \"Frequency\"",
+        "Too few fields in line #3",
         "The Queue file KONE contains the same information as the one specified in line #5",
         "Too many fields in line #7",
         "Conductivity is not a number in line #8 field #21: \"abc\"",
@@ -308,6 +309,204 @@ TEST(CsvImport, AFieldIsOneWholeNumberOrRefusedAsWhatItIs)
     const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
     EXPECT_EQ(LogLines(f.queue.parent_path() / "numbers.log"), expected);
     EXPECT_EQ(r.queued, 0);
+}
+
+}  // namespace
+
+#include <cstring>
+
+namespace {
+
+// `Quellbox01 --import FILE` as a batch script runs it, in a fresh queue over the shipped tile.
+Command ImportWithServer(const ServerFolders& f, const fs::path& csv)
+{
+    return RunCommand({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                       f.output.string(), "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string()});
+}
+
+// A name that cannot be read as the job list (mistyped, through a file, a folder) is refused by
+// the program on one line naming it and the system's reason, with a status other than 0: a
+// script that goes on to submit servers learns of it, where before "0 jobs queued" and status 0
+// were said and the queue was empty.
+TEST(CsvImport, AJobListThatCannotBeReadIsRefusedByNameWithTheSystemsReason)
+{
+    ServerFolders f;
+    const fs::path top = f.queue.parent_path();
+    std::ofstream(top / "plain.csv") << Line("KPLAIN") << "\n";
+    fs::create_directories(top / "folder.csv");
+    struct Case { fs::path csv; std::string why; };
+    const Case cases[] = {
+        {top / "nonexist.csv", "cannot be read: " + SystemWords(ENOENT)},
+        {top / "plain.csv" / "jobs.csv", "cannot be read: " + SystemWords(ENOTDIR)},
+        {top / "folder.csv", "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        const Command run = ImportWithServer(f, c.csv);
+        EXPECT_EQ(run.status, 1) << c.csv << "\n" << run.out;
+        const std::string said = "Quellbox01: The job list " + std::string(c.why == "is a folder, not a file" ? "" : "file ") +
+                                 c.why + "; no job was queued. File: " + c.csv.string() + "\n";
+        EXPECT_EQ(run.out, said) << c.csv;
+        fs::path log = c.csv;
+        EXPECT_FALSE(fs::exists(log.replace_extension(".log"))) << c.csv;
+    }
+    EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
+}
+
+// Every line that is not a job, however short, is counted and named in the log with its line
+// number; only blank lines are passed over. A file that queued nothing ends with status 1.
+TEST(CsvImport, EveryLineThatIsNotAJobIsCountedAndNamed)
+{
+    struct Case { const char* name; std::string text; int status; std::string said; std::vector<std::string> log; };
+    const Case cases[] = {
+        {"one", "this,is,not,a,job\n", 1, "0 jobs queued, 1 lines rejected", {"Too few fields in line #1"}},
+        {"some", "\n  \t\nKSHORT,98.1\r\n" + Line("KGOOD") + "\n#,a remark\nA,B,C\n\n", 0,
+         "1 jobs queued, 3 lines rejected", {"Too few fields in line #3", "Too few fields in line #5", "Too few fields in line #6"}},
+        {"blank", "\n \n\t\n", 1, "The job list file is empty (5 bytes); no job was queued.", {}},
+    };
+    for (const Case& c : cases) {
+        ServerFolders f;
+        const fs::path csv = f.queue.parent_path() / (std::string(c.name) + ".csv");
+        std::ofstream(csv) << c.text;
+        const Command run = ImportWithServer(f, csv);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << "\n" << run.out;
+        const fs::path log = f.queue.parent_path() / (std::string(c.name) + ".log");
+        EXPECT_EQ(LogLines(log), c.log) << c.name;
+        if (!c.log.empty()) {
+            EXPECT_NE(run.out.find("(the reasons are in " + log.string() + ")"), std::string::npos) << run.out;
+        }
+    }
+}
+
+// A field in double quotes, as a spreadsheet writes one, is one field: its text, commas and
+// doubled quotes and all, goes to the one number reader, so "95" is 95 MHz and "2,000" is refused
+// as a number with a comma, naming its field, where before the first was no number and the
+// second made too many fields. A quote left open and text after a closing one are named too.
+TEST(CsvImport, AQuotedFieldIsOneFieldReadByTheNumberReader)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "quoted.csv";
+    {
+        std::ofstream out(csv);
+        out << WithField(WithField(Line("KQA"), 1, "\"KQ\"\"A\""), 2, " \"95\" ") << "\n";            // 1: queued
+        out << WithField(Line("KQB"), 5, "\"2,000\"") << "\n";                                        // 2
+        out << WithField(Line("KQC"), 16, "\"50\"x") << "\n";                                         // 3
+        out << "\"KQD,98.1,46.5,-121.5\n";                                                            // 4
+        out << WithField(Line("KQE"), 9, "\"\"") << "\n";                                             // 5
+        out << WithField(Line("KQF"), 19, "\"301,5\"") << "\n";                                       // 6
+        out << WithField(WithField(Line("KQG"), 21, "\"0.004\""), 1, "\"KQ,G\"") << "\n";             // 7: queued
+    }
+    const Command run = ImportWithServer(f, csv);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("2 jobs queued, 5 lines rejected"), std::string::npos) << run.out;
+    const std::string comma = " is not a number: it has a comma (write a decimal point and no thousands separator)";
+    const std::vector<std::string> expected = {
+        "Transmit antenna height" + comma + " in line #2 field #5: \"2,000\"",
+        "Text after the closing quote in line #3 field #16",
+        "Unclosed quote in line #4 field #1",
+        "Null field in line #5 field #9",
+        "Refractivity" + comma + " in line #6 field #19: \"301,5\"",
+    };
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "quoted.log"), expected);
+    std::map<std::string, PathLossHead_Type> queued;
+    for (const auto& q : JobQueue(f.queue).QueuedFiles())
+        if (const auto h = GetCurrentHeaderInfo(q)) queued[h->Site.ID.trimmed()] = *h;
+    ASSERT_EQ(queued.size(), 2u);
+    ASSERT_TRUE(queued.count("KQ\"A")) << queued.begin()->first;
+    EXPECT_FLOAT_EQ(queued["KQ\"A"].Site.Frequency, 95.0f);
+    ASSERT_TRUE(queued.count("KQ,G"));
+    EXPECT_FLOAT_EQ(static_cast<float>(queued["KQ,G"].ITM.Conductivity), 0.004f);  // held in single precision
+}
+
+}  // namespace
+
+namespace {
+
+// The example job file the pages point a newcomer to is imported whole by the program, each of its
+// jobs queued with the fields as its lines give them (the quoted ID and frequency of its last
+// line read as one field each).
+TEST(CsvImport, TheShippedExampleJobFileQueuesEachOfItsJobs)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "jobs.csv";
+    fs::copy_file(fs::path(ORBALYX_DATA_DIR) / "pathloss" / "jobs.csv", csv);
+    const Command run = ImportWithServer(f, csv);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "3 jobs queued, 0 lines rejected\n");
+    std::map<std::string, float> frequencies;
+    for (const auto& q : JobQueue(f.queue).QueuedFiles())
+        if (const auto h = GetCurrentHeaderInfo(q)) frequencies[h->Site.ID.trimmed()] = h->Site.Frequency;
+    const std::map<std::string, float> expected = {{"KEXA-FM", 98.1f}, {"KEXB-FM", 101.5f}, {"KEXC-LP", 95.3f}};
+    EXPECT_EQ(frequencies, expected);
+}
+
+}  // namespace
+
+#include <regex>
+
+namespace {
+
+// The text of a file between the first line that starts with `from` and the next that starts with
+// `to` (or its end).
+std::string Section(const fs::path& file, const std::string& from, const std::string& to)
+{
+    const std::vector<char> b = Bytes(file);
+    std::istringstream in(std::string(b.begin(), b.end()));
+    std::string out;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (inside && line.rfind(to, 0) == 0) break;
+        if (!inside && line.rfind(from, 0) == 0) inside = true;
+        if (inside) out += line + "\n";
+    }
+    return out;
+}
+
+// Each field's number and name as a page lists them, by the page's own pattern.
+std::map<int, std::string> Listed(const std::string& text, const std::regex& entry)
+{
+    std::map<int, std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+        out[std::stoi((*it)[1].str())] = (*it)[2].str();
+    return out;
+}
+
+// A newcomer writes the job file from the pages: the README, the server's README, Quellbox01(1)
+// and --help each list the 21 fields in order, under the names the import gives them when it
+// refuses one (a field that is no number is logged by its name), so a logged reason leads back to
+// the page's line. Before, the pages said "21 fields" and named none.
+TEST(CsvImport, ThePagesListEachFieldUnderTheNameTheImportGivesIt)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "named.csv";
+    {
+        std::ofstream out(csv);
+        for (int field = 2; field <= 21; ++field) out << WithField(Line("KNAME"), field, "abc") << "\n";
+    }
+    const Command run = ImportWithServer(f, csv);
+    std::map<int, std::string> named = {{1, "ID"}};
+    for (const std::string& l : LogLines(f.queue.parent_path() / "named.log")) {
+        const std::size_t at = l.find(" is not a number in line #"), field = l.find(" field #");
+        ASSERT_NE(at, std::string::npos) << l;
+        ASSERT_NE(field, std::string::npos) << l;
+        named[std::stoi(l.substr(field + 8))] = l.substr(0, at);
+    }
+    ASSERT_EQ(named.size(), 21u) << run.out;
+
+    const fs::path source = fs::path(ORBALYX_DATA_DIR).parent_path();
+    const Command help = RunCommand({QUELLBOX_EXE, "--help"});
+    const std::string helpFields = help.out.substr(0, help.out.find("An example:"));
+    struct Page { const char* name; std::string text; std::regex entry; };
+    const Page pages[] = {
+        {"README.md", Section(source / "README.md", "## Path-loss jobs on a Slurm cluster", "## "),
+         std::regex(R"(\n\s*\| (\d+) \| ([^|]+?) \|)")},
+        {"server/pathloss/README.md", Section(source / "server/pathloss/README.md", "### The job file", "## "),
+         std::regex(R"(\n\| (\d+) \| ([^|]+?) \|)")},
+        {"Quellbox01(1)", Section(source / "doc/man/Quellbox01.1", ".SH JOB FILE", ".SH "),
+         std::regex(R"(\n\.B (\d+)\n([^:\n]+):)")},
+        {"--help", helpFields.substr(helpFields.find("The job file:")), std::regex(R"((\d+) ([A-Z][A-Za-z ]+):)")},
+    };
+    for (const Page& p : pages) EXPECT_EQ(Listed(p.text, p.entry), named) << p.name;
 }
 
 }  // namespace

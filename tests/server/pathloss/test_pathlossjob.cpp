@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -494,6 +496,15 @@ TEST(PathLossJob, EveryCellOfTheGridEqualsItsProfileAskedPointByPoint)
     EXPECT_GT(voids, 100);
     EXPECT_LT(voids, compared / 4);
 }
+
+namespace {
+
+// The AVX-512 forms run only where they are asked for (vectorunits::WidthFor); this program asks,
+// so that on a processor that has them its tests hold them to the narrower forms' cells. A
+// setting made outside (a run held to the AVX2 forms) is kept.
+[[maybe_unused]] const bool kWidestFormsAsked = ::setenv("ORBALYX_VECTOR_WIDTH", "512", 0) == 0;
+
+}  // namespace
 
 // The widest vector forms of the profile's points and heights against the forms they stand
 // beside (AVX2 with fused multiply-add, and the plain loops), and the grid, taken tile by tile,

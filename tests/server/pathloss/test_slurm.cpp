@@ -124,12 +124,18 @@ bool WaitForState(pid_t pid, Done done)
     return false;
 }
 
-TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
+// Why no Slurm node takes jobs here, or empty when one does.
+std::string NoSlurmNode()
 {
     const Command sinfo = RunCommand({"sinfo", "-h", "-o", "%t"}, {}, 10s);
     const std::string state = Trim(sinfo.out);
-    if (sinfo.status != 0 || (state.rfind("idle", 0) != 0 && state.rfind("mix", 0) != 0))
-        GTEST_SKIP() << "no Slurm node takes jobs here (scripts/slurm-local starts one): " << state;
+    if (sinfo.status == 0 && (state.rfind("idle", 0) == 0 || state.rfind("mix", 0) == 0)) return {};
+    return "no Slurm node takes jobs here (scripts/slurm-local starts one): " + state;
+}
+
+TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
+{
+    if (const std::string why = NoSlurmNode(); !why.empty()) GTEST_SKIP() << why;
 
     ServerFolders f;
     std::vector<fs::path> jobs;
@@ -225,6 +231,222 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
     EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
     EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
     for (const auto& e : fs::directory_iterator(f.queue)) EXPECT_NE(e.path().extension(), ".unqueued") << e.path();
+}
+
+}  // namespace
+
+namespace {
+
+// The commands a document gives for a user to type: in the Markdown pages the indented lines and
+// the code spans, in the manual page the lines of its examples (.nf to .fi) with the roff escapes
+// a reader does not see undone, a line ending in "\" joined with the next as the shell joins
+// them. Only those a batch user runs: the copy of the example file, the import, the submission.
+bool BatchCommand(const std::string& text)
+{
+    return text.rfind("sbatch ", 0) == 0 || text.rfind("Quellbox01 --import ", 0) == 0 || text.rfind("cp <prefix>", 0) == 0;
+}
+
+std::string FileText(const fs::path& p)
+{
+    const std::vector<char> b = Bytes(p);
+    return std::string(b.begin(), b.end());
+}
+
+std::vector<std::string> MarkdownCommands(const fs::path& page)
+{
+    std::vector<std::string> out;
+    std::istringstream in(FileText(page));
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text != std::string::npos && text >= 4 && BatchCommand(line.substr(text))) {
+            out.push_back(line.substr(text));
+            continue;
+        }
+        for (std::size_t a = line.find('`'); a != std::string::npos; a = line.find('`', a)) {
+            const std::size_t b = line.find('`', a + 1);
+            if (b == std::string::npos) break;
+            if (const std::string span = line.substr(a + 1, b - a - 1); BatchCommand(span)) out.push_back(span);
+            a = b + 1;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ManCommands(const fs::path& page)
+{
+    std::vector<std::string> out;
+    std::istringstream in(FileText(page));
+    bool example = false;
+    std::string joined;
+    for (std::string line; std::getline(in, line);) {
+        if (line == ".nf") example = true;
+        if (line == ".fi") example = false;
+        if (!example || line.empty() || line[0] == '.') continue;
+        std::string shown;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-') shown += '-', ++i;
+            else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'e') shown += '\\', ++i;
+            else shown += line[i];
+        }
+        joined += joined.empty() ? shown : "\n" + shown;
+        if (!joined.empty() && joined.back() == '\\') continue;
+        if (BatchCommand(joined)) out.push_back(joined);
+        joined.clear();
+    }
+    return out;
+}
+
+std::string Replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& words)
+{
+    for (const auto& [from, to] : words)
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+}
+
+// Every batch line of the README, the server's README and Quellbox01(1) is run as it is written,
+// only its folders changed to the test's own: the copy of the shipped example job file, its import,
+// and each submission, on the local cluster. A line with a warning before the time limit runs under
+// a limit of one minute (SBATCH_TIMELIMIT, so the line's own words are not touched) over a queue
+// that outlasts it: every task must hear the warning, give its job back and end with SIGUSR1's
+// status. Slurm sends --signal=USR1@N only to the job's steps, which an exec'd server on the batch
+// shell is not: such a line ran into the limit and was ended by SIGTERM, exit 143.
+TEST(PathLossSlurm, EveryBatchLineOfTheDocumentsWorksAsWritten)
+{
+    if (const std::string why = NoSlurmNode(); !why.empty()) GTEST_SKIP() << why;
+
+    const fs::path source = fs::path(ORBALYX_DATA_DIR).parent_path();
+    struct Document { std::string name; std::vector<std::string> lines; };
+    const std::vector<Document> documents = {
+        {"README.md", MarkdownCommands(source / "README.md")},
+        {"server/pathloss/README.md", MarkdownCommands(source / "server/pathloss/README.md")},
+        {"doc/man/Quellbox01.1", ManCommands(source / "doc/man/Quellbox01.1")},
+    };
+    // The warning of every page and of --help is one that reaches the server (its B: form).
+    const Command help = RunCommand({QUELLBOX_EXE, "--help"});
+    const std::string texts[] = {FileText(source / "README.md"), FileText(source / "server/pathloss/README.md"),
+                                 FileText(source / "doc/man/Quellbox01.1"), help.out};
+    for (const std::string& text : texts)
+        for (std::size_t at = 0; (at = text.find("-signal=", at)) != std::string::npos; ++at)
+            EXPECT_EQ(text.compare(at + 8, 2, "B:"), 0) << text.substr(at > 40 ? at - 40 : 0, 120);
+    std::vector<std::string> importLines;
+    for (const std::string& l : documents[0].lines)
+        if (l.rfind("sbatch ", 0) != 0) importLines.push_back(l);
+    ASSERT_EQ(importLines.size(), 2u) << "the README gives the copy of the example and its import";
+
+    const char* path = std::getenv("PATH");
+    const std::string onPath = "PATH=" + fs::path(QUELLBOX_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin");
+    struct Run {
+        std::string where, line;
+        bool warned = false;
+        std::unique_ptr<ServerFolders> f;
+        fs::path work, logs;
+        std::string id;
+        std::size_t tasks = 0;
+    };
+    std::vector<Run> runs;
+    struct Cleanup {
+        std::vector<Run>& runs;
+        ~Cleanup()
+        {
+            for (const Run& r : runs)
+                if (!r.id.empty()) RunCommand({"scancel", r.id});
+        }
+    } cleanup{runs};
+    for (const Document& d : documents) {
+        // Where a page gives no import of its own, the README's fills the queue.
+        std::vector<std::string> before;
+        for (const std::string& l : d.lines)
+            if (l.rfind("sbatch ", 0) != 0) before.push_back(l);
+        if (before.empty()) before = importLines;
+        for (const std::string& l : d.lines) {
+            if (l.rfind("sbatch ", 0) != 0) continue;
+            Run r;
+            r.where = d.name;
+            r.line = l;
+            r.warned = l.find("--signal=") != std::string::npos;
+            r.f = std::make_unique<ServerFolders>();
+            r.work = r.f->queue.parent_path() / "work";
+            r.logs = r.f->queue.parent_path() / "logs";
+            fs::create_directories(r.work);
+            fs::create_directories(r.logs);
+            ASSERT_EQ(r.f->queue.string().find_first_of(" '\"\\"), std::string::npos) << r.f->queue;
+            const std::vector<std::pair<std::string, std::string>> folders = {
+                {"<prefix>/share/orbalyx", ORBALYX_DATA_DIR}, {"/nfs/q", r.f->queue.string()},
+                {"/nfs/out", r.f->output.string()},           {"/nfs/cache", r.f->cache.string()},
+                {"/nfs/terrain", r.f->TerrainFolder().string()}, {"/nfs/logs", r.logs.string()}};
+            for (const std::string& b : before) {
+                const Command c = RunCommand({"bash", "-c", "cd " + r.work.string() + " && " + Replaced(b, folders)}, {onPath});
+                ASSERT_EQ(c.status, 0) << d.name << ": " << b << "\n" << c.out;
+                if (b.rfind("Quellbox01", 0) == 0) {
+                    EXPECT_EQ(c.out, "3 jobs queued, 0 lines rejected\n") << d.name << ": " << b;
+                }
+            }
+            ASSERT_EQ(JobQueue(r.f->queue).QueuedFiles().size(), 3u) << d.name;
+            // A warned line's queue outlasts the limit: jobs of some seconds each, more than its
+            // servers end in a minute and a half.
+            if (r.warned)
+                for (int k = 0; k < 300; ++k) {
+                    PathLossHead_Type h = Request(46.5, -121.5, 30, 88.0f + 0.05f * static_cast<float>(k), "WARNED");
+                    h.Site.BinSize = 3.0 / 3600.0;
+                    r.f->Queue(h);
+                }
+            std::vector<std::string> env = {onPath};
+            if (r.warned) env.push_back("SBATCH_TIMELIMIT=1");
+            const Command submit = RunCommand({"bash", "-c", "cd " + r.work.string() + " && " + Replaced(l, folders)}, env);
+            ASSERT_EQ(submit.status, 0) << d.name << ": " << l << "\n" << submit.out;
+            const std::string said = "Submitted batch job ";
+            ASSERT_EQ(submit.out.rfind(said, 0), 0u) << submit.out;
+            r.id = Trim(submit.out.substr(said.size()));
+            const std::size_t array = l.find("--array=1-");
+            ASSERT_NE(array, std::string::npos) << l;
+            r.tasks = std::stoul(l.substr(array + 10));
+            runs.push_back(std::move(r));
+        }
+    }
+    ASSERT_EQ(runs.size(), 4u) << "two lines in the README, one in the server's, one in the manual page";
+
+    // Every array ends within the bound: the plain ones at the end of their queue, the warned ones
+    // at their warning (or, failing it, at the limit).
+    const auto finish_by = std::chrono::steady_clock::now() + 6min;
+    for (const Run& r : runs) {
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() < finish_by) {
+            const Command q = RunCommand({"squeue", "-h", "-j", r.id, "-o", "%i"});
+            ended = q.status == 0 && Trim(q.out).empty();
+            if (!ended) std::this_thread::sleep_for(500ms);
+        }
+        ASSERT_TRUE(ended) << r.where << ": the array " << r.id << " of \"" << r.line << "\" did not end";
+    }
+    for (const Run& r : runs) {
+        std::string logs = TaskLogs(r.logs);
+        for (const auto& e : fs::directory_iterator(r.work))
+            if (e.path().filename().string().rfind("slurm-", 0) == 0) {
+                const std::vector<char> b = Bytes(e.path());
+                logs += "== " + e.path().filename().string() + "\n" + std::string(b.begin(), b.end());
+            }
+        const Command shown = RunCommand({"scontrol", "show", "job", r.id});
+        const std::string context = r.where + ": " + r.line + "\n" + logs + shown.out;
+        EXPECT_EQ(Count(shown.out, "ExitCode="), r.tasks) << context;
+        if (!r.warned) {
+            EXPECT_EQ(Count(shown.out, "ExitCode=0:0"), r.tasks) << context;
+            EXPECT_EQ(Count(logs, "finished "), 3u) << context;
+            EXPECT_TRUE(JobQueue(r.f->queue).QueuedFiles().empty()) << context;
+            continue;
+        }
+        // Each task stopped on the warning, its job (if it held one) back in the queue.
+        EXPECT_EQ(Count(shown.out, "ExitCode=138:0"), r.tasks) << context;
+        EXPECT_EQ(Count(logs, "Quellbox01: stopped by SIGUSR1 before its work was done; "), r.tasks) << context;
+        EXPECT_EQ(Count(logs, "DUE TO TIME LIMIT"), 0u) << context;
+        EXPECT_TRUE(JobQueue(r.f->queue).RunningJobs().empty()) << context;
+        EXPECT_FALSE(JobQueue(r.f->queue).QueuedFiles().empty()) << context;
+    }
 }
 
 }  // namespace
