@@ -1,6 +1,7 @@
 #include "platform/tools/FileTools.h"
 #include "tests/testmain/SystemWords.h"
 #include "platform/tools/TempMark.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <string>
@@ -481,13 +483,74 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
     }
 }
 
+// A file with a second name on a small disk with room for the new file's
+// temporary and the old bytes' copy but not for the file to grow: the room is
+// asked for beyond the old end before a byte of the file is overwritten, so
+// the refusal comes first and no write reaches either name. Here every write
+// to the file fails as well (as a failing disk would fail it), so a write
+// made before the refusal would show as a file that could not be put back.
+// The growth is smaller than the old file, and larger.
+TEST(FileTools, AWriteInPlaceThatFindsNoRoomToGrowWritesNoByteOfTheFile)
+{
+    const struct {
+        const char* what;
+        bool saveFile;   // through SaveFile, else AtomicFile
+        qsizetype oldSize, newSize;
+        qsizetype spare;   // free beyond the new file's temporary
+    } cases[] = {
+        {"growing by a third of its length", false, 150 * 1024, 200 * 1024, 170 * 1024},
+        {"growing by a third of its length, through SaveFile", true, 150 * 1024, 200 * 1024, 170 * 1024},
+        {"growing to three times its length", false, 70 * 1024, 210 * 1024, 110 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        SmallDisk disk(tmp.filePath("small"), 700 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        const QString job = tmp.filePath("small/Ogallala.fmj"), other = tmp.filePath("small/Keith County.fmj");
+        const QByteArray before = noise(c.oldSize, 91), after = noise(c.newSize, 93);
+        writeRaw(job, before);
+        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
+        ASSERT_TRUE(disk.LeaveFree(c.newSize + c.spare));
+        QString why;
+        {
+            FailingCalls failing("write,pwrite64,pwritev,pwritev2", "EIO", {job, other});
+            if (!failing.attached())
+                GTEST_SKIP() << "strace cannot trace this process here";
+            if (c.saveFile) {
+                SaveFile out(job);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(after);
+                EXPECT_FALSE(out.commit());
+                why = out.errorString();
+            } else {
+                try {
+                    FileTools::WriteFileAtomic(job, after);
+                    ADD_FAILURE() << "the write did not fail";
+                } catch (const FileError& e) {
+                    why = QString::fromUtf8(e.what());
+                    EXPECT_EQ(e.systemError(), ENOSPC);
+                }
+            }
+        }
+        EXPECT_TRUE(why.contains(SystemWords(ENOSPC))) << why.toStdString();
+        EXPECT_TRUE(why.contains("unchanged")) << why.toStdString();
+        EXPECT_TRUE(readAll(job) == before) << "size now " << readAll(job).size();
+        EXPECT_TRUE(readAll(other) == before) << "size now " << readAll(other).size();
+        EXPECT_EQ(entries(disk.folder()), (QStringList{".filler", "Keith County.fmj", "Ogallala.fmj"}));
+    }
+}
+
 // What a writer killed while it wrote a file of two names in place left: the
 // old bytes kept whole beside the name it wrote through, its finished new file
 // in its temporary, and the file under both names as the kill found it. The
 // next opening, by either name, puts the old bytes back (with their time)
 // where the file is neither old nor new whole, and removes the copy and the
 // writer's temporary; a file already whole is left as it is. A copy of a
-// writer that runs, or of another file, is never touched.
+// writer that runs, or of another file, is never touched. A new file as long
+// as the old, or shorter (its end not yet cut), leaves a half-written file of
+// the old one's length: its length tells nothing.
 TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpening)
 {
     enum Now { Half, RoomTaken, NewWhole, OldWhole };
@@ -498,7 +561,11 @@ TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpenin
         bool temporaryThere;
         bool openedBySecondName;
         bool putBack;
+        qsizetype newSize = 210 * 1024;   // the old file is 150 KB
     } cases[] = {
+        {"killed half way, the new file as long as the old", Half, true, true, true, true, 150 * 1024},
+        {"killed half way, the new file shorter than the old", Half, true, true, false, true, 95 * 1024},
+        {"killed after the write of a file as long as the old", NewWhole, true, true, false, false, 150 * 1024},
         {"killed half way, opened by the other name", Half, true, true, true, true},
         {"killed half way, opened by the name written", Half, true, true, false, true},
         {"killed half way, its temporary gone since", Half, true, false, true, true},
@@ -508,9 +575,12 @@ TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpenin
         {"the writer still writes", Half, false, true, true, false},
     };
     const std::string host = TempMark::ThisHost();
-    const QByteArray before = noise(150 * 1024, 31), after = noise(210 * 1024, 37);
+    const QByteArray before = noise(150 * 1024, 31);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const QByteArray after = noise(c.newSize, 37);
+        // What the write had added beyond the old end (the room it took).
+        const QByteArray grown(std::max<qsizetype>(0, after.size() - before.size()), '\0');
         QTemporaryDir tmp;
         const QString job = tmp.filePath("Study.fmj"), second = tmp.filePath("Study second.fmj");
         const QString writer = QString::fromStdString(host + "~" + std::to_string(c.writerGone ? EndedProcess() : ::getpid()));
@@ -522,8 +592,8 @@ TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpenin
         writeRaw(otherCopy, "its old bytes");
         QByteArray now;
         switch (c.now) {
-        case Half: now = after.left(65536) + before.mid(65536) + QByteArray(after.size() - before.size(), '\0'); break;
-        case RoomTaken: now = before + QByteArray(after.size() - before.size(), '\0'); break;
+        case Half: now = after.left(65536) + before.mid(65536) + grown; break;
+        case RoomTaken: now = before + grown; break;
         case NewWhole: now = after; break;
         case OldWhole: now = before; break;
         }
