@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -422,7 +423,12 @@ QByteArray noise(qsizetype size, quint32 seed)
 // one with room for those but not for the file to grow. Either way both names
 // hold the old file whole, with its time (so no one finds it changed), no
 // temporary is left, and the reason says the disk is full and the file is
-// unchanged; with room made, the same write reaches both names.
+// unchanged; with room made, the same write reaches both names. The room to
+// grow is asked for beyond the old end before a byte of the file is
+// overwritten, so its refusal comes first: where every write to the file
+// fails as well (as a failing disk fails it), a write made before the refusal
+// would show as a file that could not be put back. That growth is smaller
+// than the old file, and larger.
 TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNamesWhole)
 {
     const struct {
@@ -430,10 +436,15 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
         bool saveFile;            // through SaveFile, else AtomicFile
         qsizetype oldSize, newSize;
         qsizetype spare;          // free beyond the new file's temporary
+        bool writesFail = false;  // every write to the file's names fails meanwhile
     } cases[] = {
         {"no room to keep the old bytes", false, 120 * 1024, 200 * 1024, 40 * 1024},
         {"no room to grow", false, 60 * 1024, 200 * 1024, 100 * 1024},
         {"no room to grow, through SaveFile", true, 60 * 1024, 200 * 1024, 100 * 1024},
+        {"no room to grow by a third, every write failing", false, 150 * 1024, 200 * 1024, 170 * 1024, true},
+        {"no room to grow by a third, every write failing, through SaveFile", true, 150 * 1024, 200 * 1024,
+         170 * 1024, true},
+        {"no room to grow threefold, every write failing", false, 70 * 1024, 210 * 1024, 110 * 1024, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,6 +462,12 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
         ASSERT_TRUE(disk.LeaveFree(c.newSize + c.spare));
 
         QString why;
+        std::unique_ptr<FailingCalls> failing;
+        if (c.writesFail) {
+            failing = std::make_unique<FailingCalls>("write,pwrite64,pwritev,pwritev2", "EIO", QStringList{job, other});
+            if (!failing->attached())
+                GTEST_SKIP() << "strace cannot trace this process here";
+        }
         if (c.saveFile) {
             SaveFile out(job);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -466,6 +483,7 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
                 EXPECT_EQ(e.systemError(), ENOSPC);
             }
         }
+        failing.reset();
         EXPECT_TRUE(why.contains(SystemWords(ENOSPC))) << why.toStdString();
         EXPECT_TRUE(why.contains("unchanged")) << why.toStdString();
         EXPECT_TRUE(readAll(job) == before) << "size now " << readAll(job).size();
@@ -480,65 +498,6 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
         FileTools::WriteFileAtomic(job, after);
         EXPECT_TRUE(readAll(job) == after);
         EXPECT_TRUE(readAll(other) == after);
-    }
-}
-
-// A file with a second name on a small disk with room for the new file's
-// temporary and the old bytes' copy but not for the file to grow: the room is
-// asked for beyond the old end before a byte of the file is overwritten, so
-// the refusal comes first and no write reaches either name. Here every write
-// to the file fails as well (as a failing disk would fail it), so a write
-// made before the refusal would show as a file that could not be put back.
-// The growth is smaller than the old file, and larger.
-TEST(FileTools, AWriteInPlaceThatFindsNoRoomToGrowWritesNoByteOfTheFile)
-{
-    const struct {
-        const char* what;
-        bool saveFile;   // through SaveFile, else AtomicFile
-        qsizetype oldSize, newSize;
-        qsizetype spare;   // free beyond the new file's temporary
-    } cases[] = {
-        {"growing by a third of its length", false, 150 * 1024, 200 * 1024, 170 * 1024},
-        {"growing by a third of its length, through SaveFile", true, 150 * 1024, 200 * 1024, 170 * 1024},
-        {"growing to three times its length", false, 70 * 1024, 210 * 1024, 110 * 1024},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir tmp;
-        SmallDisk disk(tmp.filePath("small"), 700 * 1024);
-        if (!disk.mounted())
-            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-        const QString job = tmp.filePath("small/Ogallala.fmj"), other = tmp.filePath("small/Keith County.fmj");
-        const QByteArray before = noise(c.oldSize, 91), after = noise(c.newSize, 93);
-        writeRaw(job, before);
-        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
-        ASSERT_TRUE(disk.LeaveFree(c.newSize + c.spare));
-        QString why;
-        {
-            FailingCalls failing("write,pwrite64,pwritev,pwritev2", "EIO", {job, other});
-            if (!failing.attached())
-                GTEST_SKIP() << "strace cannot trace this process here";
-            if (c.saveFile) {
-                SaveFile out(job);
-                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-                out.write(after);
-                EXPECT_FALSE(out.commit());
-                why = out.errorString();
-            } else {
-                try {
-                    FileTools::WriteFileAtomic(job, after);
-                    ADD_FAILURE() << "the write did not fail";
-                } catch (const FileError& e) {
-                    why = QString::fromUtf8(e.what());
-                    EXPECT_EQ(e.systemError(), ENOSPC);
-                }
-            }
-        }
-        EXPECT_TRUE(why.contains(SystemWords(ENOSPC))) << why.toStdString();
-        EXPECT_TRUE(why.contains("unchanged")) << why.toStdString();
-        EXPECT_TRUE(readAll(job) == before) << "size now " << readAll(job).size();
-        EXPECT_TRUE(readAll(other) == before) << "size now " << readAll(other).size();
-        EXPECT_EQ(entries(disk.folder()), (QStringList{".filler", "Keith County.fmj", "Ogallala.fmj"}));
     }
 }
 
