@@ -1350,6 +1350,47 @@ std::string WaitForADialog(QProcess& program, Keyboard& keys, const std::string&
     return {};
 }
 
+// The file `name` typed into the file dialog holding the keys and Return pressed, until `taken`
+// (within a bound), as a user does it again where the dialog did not take it: a Return its
+// completion list took as it closed leaves the dialog holding the keys, and a key lost on a
+// loaded display leaves a name that is not there, which the dialog says in a box of its own
+// title. The box is closed by Return, the name typed again over what the box holds and Return
+// pressed. "" once taken, else what went wrong (the window holding the keys named).
+std::string NameTheFile(QProcess& program, Keyboard& keys, const QString& name, const std::function<bool()>& taken)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kA = 0x61, kReturn = 0xff0d;
+    const Keyboard::Active dialog = keys.ActiveWindow();
+    for (int round = 0; round < 5 && program.state() == QProcess::Running && !taken(); ++round) {
+        Keyboard::Active now = keys.ActiveWindow();
+        if (now.id != dialog.id && now.dialog && now.title == dialog.title) {
+            if (!keys.Press(kReturn))   // the dialog's own box: the name is not there
+                return "Return could not be typed";
+            for (int i = 0; i < 100 && keys.ActiveWindow().id != dialog.id; ++i)
+                program.waitForFinished(20);
+            now = keys.ActiveWindow();
+        }
+        if (now.id != dialog.id) {   // taken, the open under way: waited for
+            program.waitForFinished(200);
+            continue;
+        }
+        if (round > 0 && !keys.Chord(kControl, kA))   // what the name box holds, to type over
+            return "Ctrl+A could not be typed";
+        for (const QChar ch : name)
+            if (!keys.Press(ch.unicode()))
+                return "no key gives " + QString(ch).toStdString();
+        if (!keys.Press(kReturn))
+            return "Return could not be typed";
+        for (int i = 0; i < 400 && program.state() == QProcess::Running && !taken(); ++i)
+            program.waitForFinished(10);
+    }
+    for (int i = 0; i < 2000 && program.state() == QProcess::Running && !taken(); ++i)
+        program.waitForFinished(10);
+    if (taken())
+        return {};
+    return "the file was never taken, the keys with \"" + keys.ActiveWindow().title.toStdString() +
+           "\": " + program.readAllStandardError().toStdString();
+}
+
 // `shown` made the environment of a program that shows its own boxes and dialogs on `display`,
 // its home `home`, and openbox started there in `windowManager`; "" then, else what went wrong.
 std::string ShownUnderOpenbox(QProcessEnvironment& shown, QProcess& windowManager, const QString& display,
@@ -1933,7 +1974,7 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly
 // closed, on windows it had deleted.
 TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
 {
-    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f, kReturn = 0xff0d;
+    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f;
     const TypableFolder typable("opening");
     ASSERT_TRUE(QFileInfo(typable.path).isDir());
     const QString& folder = typable.path;
@@ -1946,16 +1987,9 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
     Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kControl, kO));
     ASSERT_EQ(WaitForADialog(program, keys, "no open dialog"), "");
-    for (const QChar ch : second)
-        ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
-    ASSERT_TRUE(keys.Press(kReturn));
     const QString lock = JobLock::LockPathOf(second);
-    for (int i = 0; i < 3000 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-        program.waitForFinished(10);
-    // Where it never begins, the window holding the keys tells why (a box up).
-    ASSERT_TRUE(QFileInfo::exists(lock)) << "the open never began, the keys with \""
-                                         << keys.ActiveWindow().title.toStdString()
-                                         << "\": " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(NameTheFile(program, keys, second, [&lock] { return QFileInfo::exists(lock); }), "")
+        << "the open never began";
     QString said;
     EXPECT_EQ(TerminateShown(shownJob, said), "") << said.toStdString();
     EXPECT_FALSE(said.contains("QStandardPaths")) << said.toStdString();
@@ -1976,7 +2010,7 @@ std::string ProgramProcessTest::BeginASlowOpen(ShownOnItsJob& shown, const QStri
                                                const QString& home, const QString& delay,
                                                std::unique_ptr<FailingCalls>& slow)
 {
-    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f, kReturn = 0xff0d;
+    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f;
     if (std::string f = StartShown(shown, env, home, first); !f.empty())
         return f;
     QProcess& program = shown.program;
@@ -1985,20 +2019,13 @@ std::string ProgramProcessTest::BeginASlowOpen(ShownOnItsJob& shown, const QStri
         return "Ctrl+O could not be typed";
     if (std::string f = WaitForADialog(program, keys, "no open dialog"); !f.empty())
         return f;
-    for (const QChar ch : second)
-        if (!keys.Press(ch.unicode()))
-            return "no key gives " + QString(ch).toStdString();
     slow = std::make_unique<FailingCalls>("pread64", delay, QStringList{}, "1+",
                                           static_cast<pid_t>(program.processId()));
     if (!slow->attached())
         return kNoTrace;
-    if (!keys.Press(kReturn))
-        return "Return could not be typed";
     const QString lock = JobLock::LockPathOf(second);
-    for (int i = 0; i < 6000 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-        program.waitForFinished(10);
-    if (!QFileInfo::exists(lock))
-        return "the open never began: " + program.readAllStandardError().toStdString();
+    if (std::string f = NameTheFile(program, keys, second, [&lock] { return QFileInfo::exists(lock); }); !f.empty())
+        return "the open never began: " + f;
     return {};
 }
 
