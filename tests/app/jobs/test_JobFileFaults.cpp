@@ -8,6 +8,8 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobLock.h"
 #include "app/jobs/modJobFile.h"
+#include "app/core/modMRU.h"
+#include "platform/tools/XmlStore.h"
 #include "platform/tools/TempMark.h"
 #include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
@@ -97,6 +99,55 @@ TEST_F(JobFileTest, ASaveThroughASecondNameOnAFullDiskKeepsTheOldJobUnderBothNam
     EXPECT_TRUE(Entries(second).contains("Littleton.mlf")) << Entries(second).join(" ").toStdString();
     EXPECT_EQ(FileTools::ReadFile(job), FileTools::ReadFile(second));
     modJobFile::CloseJob(true);
+}
+
+// A save through a second name whose write in place fails half way (a disk
+// that fails the second write over the file, as EIO): "Save Failed!", both
+// names hold the old job with its time, so the next Save, the disk well
+// again, writes the job without asking "Job Changed on Disk" about the
+// program's own put-back.
+TEST_F(JobFileTest, ASaveThroughASecondNameThatFailsHalfWayPutsTheJobBackWithItsTime)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Scottsbluff");
+    const QString second = path("jobs/Gering.fmj");
+    ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(second).constData()), 0);
+    FileTools::SetFileDate(job, -7200);
+    const QByteArray before = FileTools::ReadFile(job);
+    const QDateTime savedAt = QFileInfo(job).lastModified();
+    msg->Clear();
+    modJobFile::OpenJob(second);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    // Large enough to be written over the file in several pieces.
+    draw.labels = NoisyLabels(1500, 41);
+    SetJobChanged();
+    {
+        FailingCalls failing("pwrite64", "EIO", {job, second}, "2");
+        if (!failing.attached()) {
+            GTEST_SKIP() << "strace cannot trace this process here";
+        }
+        msg->QueueAnswer(vbOK);   // "Replace ...?"
+        msg->QueueAnswer(vbOK);   // "Save Failed!"
+        EXPECT_FALSE(modJobFile::SaveJob(false));
+    }
+    ASSERT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[1].contains(SystemWords(EIO))) << shown()[1].toStdString();
+    EXPECT_TRUE(shown()[1].contains("The job file is unchanged, as last saved; your changes are still open here."))
+        << shown()[1].toStdString();
+    EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
+    EXPECT_TRUE(FileTools::ReadFile(second) == before);
+    EXPECT_EQ(QFileInfo(job).lastModified(), savedAt);
+
+    msg->Clear();
+    msg->QueueAnswer(vbOK);   // "Replace ...?"
+    msg->QueueAnswer(vbNo);   // "Job Changed on Disk", were it asked
+    EXPECT_TRUE(modJobFile::SaveJob(false));
+    EXPECT_FALSE(shown().join(" | ").contains("changed on disk")) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(Entries(job).contains("Gering.mlf")) << Entries(job).join(" ").toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), FileTools::ReadFile(second));
+    modJobFile::CloseJob(true);
+    SetDrawingFileHooks(std::nullopt);
 }
 
 // A save stopped by the file-size limit on its way (the work copy of a large
@@ -550,6 +601,97 @@ TEST_F(JobFileTest, EveryReadableRecoveryCopyIsOfferedNewestFirstAndADamagedOneI
     EXPECT_EQ(shown().size(), 2) << shown().join(" | ").toStdString();
     EXPECT_FALSE(shown().join(" | ").contains("damaged")) << shown().join(" | ").toStdString();
     modJobFile::CloseJob(true);
+}
+
+// Recovery copies with nothing to recover: an archive's end record alone (22
+// bytes, as a writer that never added a member leaves it), the same behind a
+// leading stub (which the zip reader opens), and an archive of one folder and
+// no file. None is offered, and the job opens as last saved, then and at its
+// next opening.
+TEST_F(JobFileTest, ARecoveryCopyThatHoldsNothingIsNotOffered)
+{
+    // Little-endian fields of the zip layout (PKWARE APPNOTE 4.3).
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b += static_cast<char>((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    // End of central directory: signature, disks, counts, size, offset, comment.
+    const auto endRecord = [&](quint32 entries, quint32 size, quint32 offset) {
+        return QByteArray("PK\x05\x06", 4) + le(0, 4) + le(entries, 2) + le(entries, 2) + le(size, 4) +
+               le(offset, 4) + le(0, 2);
+    };
+    const QByteArray folder = "kept/";
+    const QByteArray local = QByteArray("PK\x03\x04", 4) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 2) + le(0x5a21, 2) +
+                             le(0, 4) + le(0, 4) + le(0, 4) + le(folder.size(), 2) + le(0, 2) + folder;
+    const QByteArray central = QByteArray("PK\x01\x02", 4) + le(20, 2) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 2) +
+                               le(0x5a21, 2) + le(0, 4) + le(0, 4) + le(0, 4) + le(folder.size(), 2) + le(0, 2) +
+                               le(0, 2) + le(0, 2) + le(0, 2) + le(0x10, 4) + le(0, 4) + folder;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"the end record alone", endRecord(0, 0, 0)},
+        {"the end record behind a stub", QByteArray("#!stub\n") + endRecord(0, 0, 0)},
+        {"one folder and no file", local + central + endRecord(1, central.size(), local.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDrawing draw;
+        SetDrawingFileHooks(draw.hooks());
+        ASSERT_TRUE(QDir(path("build-Chadron")).removeRecursively() || !QFileInfo::exists(path("build-Chadron")));
+        const QString job = MakeFMJobFile("Chadron", {{"Chadron.mlf", "as last saved"}});
+        const QString empty = path("jobs/Chadron recovered 2027-01-01 09-12-30.fmj");
+        FileTools::WriteFileAtomic(empty, c.bytes);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening == 1 ? "the first opening" : "the next opening");
+            msg->Clear();
+            msg->QueueAnswer(vbOK);    // a box about the copy
+            msg->QueueAnswer(vbYes);   // "Recovery Copy of the Job", were it asked
+            modJobFile::OpenJob(job);
+            ASSERT_TRUE(modJobFile::JobIsOpen());
+            for (const auto& a : msg->asked())
+                EXPECT_NE(a.title.toStdString(), "Recovery Copy of the Job") << a.text.toStdString();
+            EXPECT_EQ(draw.labels, QStringList{"as last saved"});
+            EXPECT_EQ(Globals().gJobFilePath, job);
+            modJobFile::CloseJob(true);
+            draw.labels.clear();
+        }
+        for (const QString& left : QDir(path("jobs")).entryList({"Chadron recovered *"}, QDir::Files))
+            QFile::remove(path("jobs/" + left));
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
+// The start's sweep of what killed copy writers left reaches every job the
+// recent-files list remembers, whichever service remembers it and at whatever
+// place in its list: the first, one in the middle, the last.
+TEST_F(JobFileTest, TheStartsSweepReachesEveryPlaceOfEachServicesRecentJobs)
+{
+    const QString job = MakeFMJobFile("Valentine");
+    const QString host = QString::fromStdString(TempMark::ThisHost());
+    const struct {
+        int mode;
+        int place;
+    } cases[] = {{ModeFM, 1}, {ModeFM, 3}, {ModeFM, kMRUCount}, {ModeAM, 1}, {ModeAM, 2},
+                 {ModeAM, kMRUCount}, {ModeTV, 1}, {ModeTV, 4}, {ModeTV, kMRUCount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((ModeName(c.mode) + QStringLiteral(" place %1").arg(c.place)).toStdString());
+        // Every other place of every service names a job that is not there.
+        XmlStore list;
+        for (const int mode : {ModeFM, ModeAM, ModeTV})
+            for (int i = 1; i <= kMRUCount; ++i)
+                list.SetValue(ModeName(mode) + QStringLiteral("/File%1").arg(i),
+                              mode == c.mode && i == c.place ? job
+                                                              : path(QStringLiteral("gone/Job %1 %2.fmj").arg(mode).arg(i)));
+        list.Save(MRUFilePath());
+        const QString left = path("jobs/.Valentine recovered 2027-01-01 10-05-00.fmj.tmp~") + host + "~999999999~Qr78St";
+        FileTools::WriteFileAtomic(left, QByteArray("half a copy"));
+        modJobFile::RemoveStaleRecoveryTemporariesOfRecentJobs();
+        EXPECT_FALSE(QFileInfo::exists(left));
+        QFile::remove(left);
+    }
 }
 
 // The recovery copy the job was opened from goes with the save that writes

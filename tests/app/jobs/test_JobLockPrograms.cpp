@@ -602,6 +602,53 @@ TEST_F(JobLockProgramsTest, AJobFileReplacedByOneOfItsSizeAndTimeIsAskedAbout)
     modJobFile::CloseJob(true);
 }
 
+// The job file's other names (hard links) as the open finds them: one beside
+// it, one beside it that is a hidden file, one only a case away from its name,
+// each found, so the open says nothing and a program opening the job by the
+// other name is told of this one; a name in another folder is not found from
+// the job's own, and the open says so.
+TEST_F(JobLockProgramsTest, EveryOtherNameOfTheJobBesideItIsFound)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        const char* other;     // under the test's folder
+        bool opensByOther;     // this program opens the job by the other name
+        bool beside;           // in the job's own folder
+    } cases[] = {
+        {"beside it", "Hastings", "jobs/Hastings two.fmj", false, true},
+        {"beside it, hidden", "Holdrege", "jobs/.Holdrege kept.fmj", true, true},
+        {"beside it, hidden, opened by the plain name", "Minden", "jobs/.Minden.fmj", false, true},
+        {"only a case away", "Lexington", "jobs/lexington.fmj", true, true},
+        {"in another folder", "Cozad", "elsewhere/Cozad.fmj", false, false},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString job = MakeFMJobFile(c.name);
+        const QString other = path(c.other);
+        ASSERT_EQ(::link(QFile::encodeName(job).constData(), QFile::encodeName(other).constData()), 0);
+        const QString mine = c.opensByOther ? other : job, theirs = c.opensByOther ? job : other;
+        msg->Clear();
+        modJobFile::OpenJob(mine);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        if (!c.beside) {
+            ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+            EXPECT_TRUE(shown()[0].contains("This job file has 1 other name(s) in other folders (hard links)."))
+                << shown()[0].toStdString();
+            modJobFile::CloseJob(true);
+            continue;
+        }
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+        auto program = Other(QString::fromLatin1(c.name), theirs);
+        Go();
+        ExpectToldOfThisProgram(*program);
+        EXPECT_TRUE(program->Quit());
+        QFile::remove(QDir(Talk()).filePath("go"));
+        modJobFile::CloseJob(true);
+    }
+}
+
 // A second name of the job file in another folder cannot be found from the
 // job's own: the open says so, naming how many such names there are; a name
 // beside it is no such name.

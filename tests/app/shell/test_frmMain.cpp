@@ -469,6 +469,12 @@ protected:
         QDir r(root.path());
         for (const char* d : {"config", "data", "tmp"})
             r.mkpath(d);
+        // The runtime folder private, as a desktop session's is: Qt takes no
+        // other (it says so and falls back to one of its own making), so the
+        // program runs here as on the user's desktop whatever made the folder
+        // and under whatever umask.
+        ASSERT_TRUE(QFile::setPermissions(r.filePath("tmp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner));
         env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", r.filePath("config"));
@@ -543,6 +549,8 @@ protected:
     static constexpr const char* kNoTrace = "strace cannot trace the program here";
     static std::string EndTheSessionAsItWrites(ShownOnItsJob& shown, const QString& file,
                                                const std::function<bool()>& start, QString& said);
+    std::string BeginASlowOpen(ShownOnItsJob& shown, const QString& first, const QString& second, const QString& home,
+                               const QString& delay, std::unique_ptr<FailingCalls>& slow);
     // Starts the program on the job file with the environment given and waits
     // until the job is open (its lock is there and the open has finished);
     // "" then, else what went wrong.
@@ -1342,6 +1350,47 @@ std::string WaitForADialog(QProcess& program, Keyboard& keys, const std::string&
     return {};
 }
 
+// The file `name` typed into the file dialog holding the keys and Return pressed, until `taken`
+// (within a bound), as a user does it again where the dialog did not take it: a Return its
+// completion list took as it closed leaves the dialog holding the keys, and a key lost on a
+// loaded display leaves a name that is not there, which the dialog says in a box of its own
+// title. The box is closed by Return, the name typed again over what the box holds and Return
+// pressed. "" once taken, else what went wrong (the window holding the keys named).
+std::string NameTheFile(QProcess& program, Keyboard& keys, const QString& name, const std::function<bool()>& taken)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kA = 0x61, kReturn = 0xff0d;
+    const Keyboard::Active dialog = keys.ActiveWindow();
+    for (int round = 0; round < 5 && program.state() == QProcess::Running && !taken(); ++round) {
+        Keyboard::Active now = keys.ActiveWindow();
+        if (now.id != dialog.id && now.dialog && now.title == dialog.title) {
+            if (!keys.Press(kReturn))   // the dialog's own box: the name is not there
+                return "Return could not be typed";
+            for (int i = 0; i < 100 && keys.ActiveWindow().id != dialog.id; ++i)
+                program.waitForFinished(20);
+            now = keys.ActiveWindow();
+        }
+        if (now.id != dialog.id) {   // taken, the open under way: waited for
+            program.waitForFinished(200);
+            continue;
+        }
+        if (round > 0 && !keys.Chord(kControl, kA))   // what the name box holds, to type over
+            return "Ctrl+A could not be typed";
+        for (const QChar ch : name)
+            if (!keys.Press(ch.unicode()))
+                return "no key gives " + QString(ch).toStdString();
+        if (!keys.Press(kReturn))
+            return "Return could not be typed";
+        for (int i = 0; i < 400 && program.state() == QProcess::Running && !taken(); ++i)
+            program.waitForFinished(10);
+    }
+    for (int i = 0; i < 2000 && program.state() == QProcess::Running && !taken(); ++i)
+        program.waitForFinished(10);
+    if (taken())
+        return {};
+    return "the file was never taken, the keys with \"" + keys.ActiveWindow().title.toStdString() +
+           "\": " + program.readAllStandardError().toStdString();
+}
+
 // `shown` made the environment of a program that shows its own boxes and dialogs on `display`,
 // its home `home`, and openbox started there in `windowManager`; "" then, else what went wrong.
 std::string ShownUnderOpenbox(QProcessEnvironment& shown, QProcess& windowManager, const QString& display,
@@ -1925,7 +1974,7 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly
 // closed, on windows it had deleted.
 TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
 {
-    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f, kReturn = 0xff0d;
+    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f;
     const TypableFolder typable("opening");
     ASSERT_TRUE(QFileInfo(typable.path).isDir());
     const QString& folder = typable.path;
@@ -1938,16 +1987,74 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAJobOpensEndsItCleanly)
     Keyboard& keys = *shownJob.keys;
     ASSERT_TRUE(keys.Chord(kControl, kO));
     ASSERT_EQ(WaitForADialog(program, keys, "no open dialog"), "");
-    for (const QChar ch : second)
-        ASSERT_TRUE(keys.Press(ch.unicode())) << "no key gives " << QString(ch).toStdString();
-    ASSERT_TRUE(keys.Press(kReturn));
     const QString lock = JobLock::LockPathOf(second);
-    for (int i = 0; i < 3000 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-        program.waitForFinished(10);
-    ASSERT_TRUE(QFileInfo::exists(lock)) << "the open never began: " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(NameTheFile(program, keys, second, [&lock] { return QFileInfo::exists(lock); }), "")
+        << "the open never began";
     QString said;
     EXPECT_EQ(TerminateShown(shownJob, said), "") << said.toStdString();
+    EXPECT_FALSE(said.contains("QStandardPaths")) << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(first)));
+    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+    EXPECT_EQ(FileTools::ReadFile(first), firstSaved);
+    EXPECT_EQ(FileTools::ReadFile(second), secondSaved);
+    EXPECT_FALSE(said.contains("Error")) << said.toStdString();
+}
+
+// The program shown on `first`, its open of `second` begun by the user's keys
+// (Ctrl+O, the name typed, Return) with every read of the program held by
+// `delay` (strace's "delay_enter=MICROSECONDS") in `slow`: the open, pumping
+// events between its steps, runs on for a while. "" once the open has taken
+// the second job's lock; kNoTrace where strace cannot trace the program.
+std::string ProgramProcessTest::BeginASlowOpen(ShownOnItsJob& shown, const QString& first, const QString& second,
+                                               const QString& home, const QString& delay,
+                                               std::unique_ptr<FailingCalls>& slow)
+{
+    constexpr xcb_keysym_t kControl = 0xffe3, kO = 0x6f;
+    if (std::string f = StartShown(shown, env, home, first); !f.empty())
+        return f;
+    QProcess& program = shown.program;
+    Keyboard& keys = *shown.keys;
+    if (!keys.Chord(kControl, kO))
+        return "Ctrl+O could not be typed";
+    if (std::string f = WaitForADialog(program, keys, "no open dialog"); !f.empty())
+        return f;
+    slow = std::make_unique<FailingCalls>("pread64", delay, QStringList{}, "1+",
+                                          static_cast<pid_t>(program.processId()));
+    if (!slow->attached())
+        return kNoTrace;
+    const QString lock = JobLock::LockPathOf(second);
+    if (std::string f = NameTheFile(program, keys, second, [&lock] { return QFileInfo::exists(lock); }); !f.empty())
+        return "the open never began: " + f;
+    return {};
+}
+
+// The session's end (SIGTERM) while a job's open runs on for seconds, every
+// read of its database slow, pumping events between its steps: the request
+// waits until the open has returned, within the bound a held end has, and the
+// program then ends as on Exit: exit code 0, both jobs as they were, their
+// locks and the work folders gone, no error. Ended in the middle of the open
+// (as a bound taken short would end it), the shutdown closed the job under the
+// open, which went on over what was closed.
+TEST_F(ProgramProcessTest, TheSessionsEndWhileAnOpenRunsOnWaitsForItToReturn)
+{
+    const TypableFolder typable("slow-open");
+    ASSERT_TRUE(QFileInfo(typable.path).isDir());
+    const QString first = MakeFMJobFile(typable.path + "/one", QStringLiteral("brora"));
+    const QString second = MakeFMJobFile(typable.path + "/two", QStringLiteral("lairg"));
+    const QByteArray firstSaved = FileTools::ReadFile(first), secondSaved = FileTools::ReadFile(second);
+    ShownOnItsJob shownJob;
+    std::unique_ptr<FailingCalls> slow;
+    const std::string begun = BeginASlowOpen(shownJob, first, second, typable.path, "delay_enter=60000", slow);
+    if (begun == kNoTrace)
+        GTEST_SKIP() << kNoTrace;
+    ASSERT_EQ(begun, "");
+    ASSERT_EQ(::kill(static_cast<pid_t>(shownJob.program.processId()), SIGTERM), 0);
+    QString said;
+    const std::string ended = EndedAsOnExit(shownJob, 120000, said);
+    slow.reset();
+    EXPECT_EQ(ended, "") << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(second)));
     EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(first)));
     EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
     EXPECT_EQ(FileTools::ReadFile(first), firstSaved);

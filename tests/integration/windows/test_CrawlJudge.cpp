@@ -27,12 +27,17 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -1320,6 +1325,126 @@ TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
     }
 }
 
+// Keys a box's Shift+Tab hands elsewhere while the window manager keeps the
+// judged window's own top-level active or not: to a dialog of the program
+// (shown beside it, not modal), and to a shown box of another window of the
+// main window's work area, the judged one's top-level staying active. Each is
+// named, as keys gone to another window and as keys gone outside the window;
+// the same windows keeping the keys pass.
+TEST_F(CrawlJudge, KeysHandedToADialogOrToAnotherWorkAreaWindowAreNamed)
+{
+    class HandsAway final : public QObject {
+    public:
+        explicit HandsAway(QWidget* to) : to_(to) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) {
+                to_->window()->activateWindow();
+                to_->setFocus();
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        QWidget* to_;
+    };
+    const auto active = [](QWidget* w) {
+        w->activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::activeWindow() != w->window() && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return QApplication::activeWindow() == w->window();
+    };
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "the keys handed away" : "the keys kept");
+        {
+            SCOPED_TRACE("to a dialog");
+            QWidget main;
+            main.setObjectName(QStringLiteral("frmMain"));
+            main.setWindowTitle(QStringLiteral("Orbalyx"));
+            main.setGeometry(30, 30, 500, 360);
+            main.show();
+            ASSERT_TRUE(WaitPlaced(&main));
+            QDialog info(&main);
+            info.setObjectName(QStringLiteral("frmMapInfo"));
+            info.setWindowTitle(QStringLiteral("Map Information"));
+            auto* infoBox = new QLineEdit(QStringLiteral("41.1403 N"), &info);
+            infoBox->setObjectName(QStringLiteral("tbxInfoLat"));
+            (new QVBoxLayout(&info))->addWidget(infoBox);
+            info.setGeometry(560, 320, 240, 90);
+            info.show();
+            ASSERT_TRUE(WaitPlaced(&info));
+            QWidget window;
+            window.setObjectName(QStringLiteral("frmRangeBearing"));
+            window.setWindowTitle(QStringLiteral("Range and Bearing"));
+            auto* layout = new QVBoxLayout(&window);
+            auto* range = new QLineEdit(QStringLiteral("37.2"));
+            range->setObjectName(QStringLiteral("tbxRange"));
+            auto* bearing = new QLineEdit(QStringLiteral("247.5"));
+            bearing->setObjectName(QStringLiteral("tbxBearing"));
+            layout->addWidget(range);
+            layout->addWidget(bearing);
+            HandsAway away(infoBox);
+            if (planted)
+                bearing->installEventFilter(&away);
+            window.setGeometry(560, 60, 260, 120);
+            window.show();
+            ASSERT_TRUE(WaitPlaced(&window));
+            ASSERT_TRUE(active(&window));
+            const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmRangeBearing"));
+            if (planted)
+                EXPECT_TRUE(Names(faults, {"frmRangeBearing", "the keys went to another window", "Map Information"}))
+                    << faults.join('\n').toStdString();
+            else
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            bearing->removeEventFilter(&away);
+        }
+        {
+            SCOPED_TRACE("to another window of the work area");
+            QMainWindow main;
+            main.setObjectName(QStringLiteral("frmMain"));
+            main.setWindowTitle(QStringLiteral("Orbalyx"));
+            auto* area = new QMdiArea;
+            main.setCentralWidget(area);
+            QWidget* table = new QWidget;
+            table->setObjectName(QStringLiteral("frmStationTable"));
+            table->setWindowTitle(QStringLiteral("Station Table - Kearney"));
+            auto* call = new QLineEdit(QStringLiteral("KRNY"), table);
+            call->setObjectName(QStringLiteral("tbxCall"));
+            (new QVBoxLayout(table))->addWidget(call);
+            QWidget* window = new QWidget;
+            window->setObjectName(QStringLiteral("frmJobControl"));
+            window->setWindowTitle(QStringLiteral("Job Control"));
+            auto* layout = new QVBoxLayout(window);
+            auto* channel = new QLineEdit(QStringLiteral("252"));
+            channel->setObjectName(QStringLiteral("tbxChannel"));
+            auto* scan = new QLineEdit(QStringLiteral("115"));
+            scan->setObjectName(QStringLiteral("tbxScanRange"));
+            layout->addWidget(channel);
+            layout->addWidget(scan);
+            area->addSubWindow(table)->setGeometry(10, 150, 260, 110);
+            area->addSubWindow(window)->setGeometry(290, 20, 250, 130);
+            HandsAway away(call);
+            if (planted)
+                scan->installEventFilter(&away);
+            main.setGeometry(40, 40, 620, 420);
+            main.show();
+            ASSERT_TRUE(WaitPlaced(&main));
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+            ASSERT_TRUE(active(window));
+            const QStringList faults = crawljudge::JudgeInput(window, QStringLiteral("frmJobControl"));
+            if (planted)
+                EXPECT_TRUE(Names(faults, {"frmJobControl", "the keys went to", "tbxCall", "outside the window"}))
+                    << faults.join('\n').toStdString();
+            else
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            scan->removeEventFilter(&away);
+        }
+    }
+}
+
 // Delete on a record bar deleting the shown marker with no question is
 // named; the same bar asking first passes.
 TEST_F(CrawlJudge, AKeyThatDeletesARecordWithoutAskingIsNamed)
@@ -1366,6 +1491,69 @@ TEST_F(CrawlJudge, AKeyThatDeletesARecordWithoutAskingIsNamed)
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         bar->removeEventFilter(&deletes);
+    }
+}
+
+// A key that takes a whole kind of record away (the job closed under it, its
+// database gone, so the counts no longer hold the job's markers at all) with
+// no question is named with that kind; the same key asking first passes.
+TEST_F(CrawlJudge, AKeyThatTakesAWholeKindOfRecordAwayIsNamed)
+{
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString db = folder.filePath(QStringLiteral("Kearney.tdb"));
+        {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        // As the crawl counts: the job's markers only while its database is there.
+        crawljudge::SetRecordCounts(
+            [&db] {
+                std::map<QString, long> out{{QStringLiteral("the job's polygon groups"), 2}};
+                if (QFileInfo::exists(db))
+                    out[QStringLiteral("the job's markers")] = 4;
+                return out;
+            },
+            [this] { return long(told->asked.size()); });
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmJobClose"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* list = new QListWidget;
+        list->setObjectName(QStringLiteral("lstJobs"));
+        list->addItems({QStringLiteral("Kearney.fmj"), QStringLiteral("Grand Island.fmj")});
+        layout->addWidget(list);
+        class ClosesOnKey final : public QObject {
+        public:
+            explicit ClosesOnKey(std::function<void()> close) : close_(std::move(close)) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
+                    close_();
+                return false;
+            }
+
+        private:
+            std::function<void()> close_;
+        } closes([&] {
+            if (!QFileInfo::exists(db))
+                return;
+            if (asks && MsgBox(QStringLiteral("Close the job?"), vbOKCancel, QStringLiteral("Close Job")) != vbOK)
+                return;
+            QFile::remove(db);
+        });
+        list->installEventFilter(&closes);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmJobClose"));
+        crawljudge::SetRecordCounts({}, {});
+        if (!asks)
+            EXPECT_TRUE(Names(faults, {"frmJobClose", "lstJobs", "Delete", "4 of the job's markers gone with no question asked"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        list->removeEventFilter(&closes);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/tools/FileTools.h"
 #include "tests/testmain/SystemWords.h"
 #include "platform/tools/TempMark.h"
+#include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -420,7 +423,12 @@ QByteArray noise(qsizetype size, quint32 seed)
 // one with room for those but not for the file to grow. Either way both names
 // hold the old file whole, with its time (so no one finds it changed), no
 // temporary is left, and the reason says the disk is full and the file is
-// unchanged; with room made, the same write reaches both names.
+// unchanged; with room made, the same write reaches both names. The room to
+// grow is asked for beyond the old end before a byte of the file is
+// overwritten, so its refusal comes first: where every write to the file
+// fails as well (as a failing disk fails it), a write made before the refusal
+// would show as a file that could not be put back. That growth is smaller
+// than the old file, and larger.
 TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNamesWhole)
 {
     const struct {
@@ -428,10 +436,15 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
         bool saveFile;            // through SaveFile, else AtomicFile
         qsizetype oldSize, newSize;
         qsizetype spare;          // free beyond the new file's temporary
+        bool writesFail = false;  // every write to the file's names fails meanwhile
     } cases[] = {
         {"no room to keep the old bytes", false, 120 * 1024, 200 * 1024, 40 * 1024},
         {"no room to grow", false, 60 * 1024, 200 * 1024, 100 * 1024},
         {"no room to grow, through SaveFile", true, 60 * 1024, 200 * 1024, 100 * 1024},
+        {"no room to grow by a third, every write failing", false, 150 * 1024, 200 * 1024, 170 * 1024, true},
+        {"no room to grow by a third, every write failing, through SaveFile", true, 150 * 1024, 200 * 1024,
+         170 * 1024, true},
+        {"no room to grow threefold, every write failing", false, 70 * 1024, 210 * 1024, 110 * 1024, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -449,6 +462,12 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
         ASSERT_TRUE(disk.LeaveFree(c.newSize + c.spare));
 
         QString why;
+        std::unique_ptr<FailingCalls> failing;
+        if (c.writesFail) {
+            failing = std::make_unique<FailingCalls>("write,pwrite64,pwritev,pwritev2", "EIO", QStringList{job, other});
+            if (!failing->attached())
+                GTEST_SKIP() << "strace cannot trace this process here";
+        }
         if (c.saveFile) {
             SaveFile out(job);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -464,6 +483,7 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
                 EXPECT_EQ(e.systemError(), ENOSPC);
             }
         }
+        failing.reset();
         EXPECT_TRUE(why.contains(SystemWords(ENOSPC))) << why.toStdString();
         EXPECT_TRUE(why.contains("unchanged")) << why.toStdString();
         EXPECT_TRUE(readAll(job) == before) << "size now " << readAll(job).size();
@@ -487,7 +507,9 @@ TEST(FileTools, AWriteThroughAFileWithASecondNameThatMeetsAFullDiskLeavesBothNam
 // next opening, by either name, puts the old bytes back (with their time)
 // where the file is neither old nor new whole, and removes the copy and the
 // writer's temporary; a file already whole is left as it is. A copy of a
-// writer that runs, or of another file, is never touched.
+// writer that runs, or of another file, is never touched. A new file as long
+// as the old, or shorter (its end not yet cut), leaves a half-written file of
+// the old one's length: its length tells nothing.
 TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpening)
 {
     enum Now { Half, RoomTaken, NewWhole, OldWhole };
@@ -498,7 +520,11 @@ TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpenin
         bool temporaryThere;
         bool openedBySecondName;
         bool putBack;
+        qsizetype newSize = 210 * 1024;   // the old file is 150 KB
     } cases[] = {
+        {"killed half way, the new file as long as the old", Half, true, true, true, true, 150 * 1024},
+        {"killed half way, the new file shorter than the old", Half, true, true, false, true, 95 * 1024},
+        {"killed after the write of a file as long as the old", NewWhole, true, true, false, false, 150 * 1024},
         {"killed half way, opened by the other name", Half, true, true, true, true},
         {"killed half way, opened by the name written", Half, true, true, false, true},
         {"killed half way, its temporary gone since", Half, true, false, true, true},
@@ -508,9 +534,12 @@ TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpenin
         {"the writer still writes", Half, false, true, true, false},
     };
     const std::string host = TempMark::ThisHost();
-    const QByteArray before = noise(150 * 1024, 31), after = noise(210 * 1024, 37);
+    const QByteArray before = noise(150 * 1024, 31);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const QByteArray after = noise(c.newSize, 37);
+        // What the write had added beyond the old end (the room it took).
+        const QByteArray grown(std::max<qsizetype>(0, after.size() - before.size()), '\0');
         QTemporaryDir tmp;
         const QString job = tmp.filePath("Study.fmj"), second = tmp.filePath("Study second.fmj");
         const QString writer = QString::fromStdString(host + "~" + std::to_string(c.writerGone ? EndedProcess() : ::getpid()));
@@ -522,8 +551,8 @@ TEST(FileTools, AFileKilledHalfWayThroughItsInPlaceWriteIsPutBackAtItsNextOpenin
         writeRaw(otherCopy, "its old bytes");
         QByteArray now;
         switch (c.now) {
-        case Half: now = after.left(65536) + before.mid(65536) + QByteArray(after.size() - before.size(), '\0'); break;
-        case RoomTaken: now = before + QByteArray(after.size() - before.size(), '\0'); break;
+        case Half: now = after.left(65536) + before.mid(65536) + grown; break;
+        case RoomTaken: now = before + grown; break;
         case NewWhole: now = after; break;
         case OldWhole: now = before; break;
         }
