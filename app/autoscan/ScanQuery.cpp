@@ -59,10 +59,10 @@ void AppendFilter(Where& w, WhereDialect dialect, const StationChoices& c, bool 
 {
     if (dialect != WhereDialect::Contour) {
         if (!xlators)
-            w.text += QStringLiteral(" (TRIM(station_class) NOT LIKE 'DX') AND ");
+            w.text += QStringLiteral(" (TRIM(fm_row_class) NOT LIKE 'DX') AND ");
         if (!lpfms) {
-            w.text += QStringLiteral(" (TRIM(station_class) NOT LIKE 'L1') AND ");
-            w.text += QStringLiteral(" (TRIM(station_class) NOT LIKE 'L2') AND ");
+            w.text += QStringLiteral(" (TRIM(fm_row_class) NOT LIKE 'L1') AND ");
+            w.text += QStringLiteral(" (TRIM(fm_row_class) NOT LIKE 'L2') AND ");
         }
     }
 
@@ -172,7 +172,7 @@ QString ScanRowsSql(const QString& table)
     // Each row's class as every reader of FM rows gives it (a translator DX,
     // a booster DB), so the filters and the rows read agree.
     return QStringLiteral("SELECT application_id, fac_callsign, station_channel, lat, lon, ") + fmrow::ClassSql() +
-           QStringLiteral(" AS station_class, intl_class, border_code, fm_dom_status, app_service FROM ") + table;
+           QStringLiteral(" AS fm_row_class, intl_class, border_code, fm_dom_status, app_service FROM ") + table;
 }
 
 void PrepareScanTable(db::Database& job)

@@ -69,14 +69,16 @@ Where StationFilter(WhereDialect dialect, const StationChoices& choices, bool xl
 // file itself is never written. Made again for every scan.
 inline constexpr const char* kScanTable = "temp.autoscan_fm";
 // "SELECT ... FROM <table>" of the scan's view of an fm_data table: its
-// columns, the class among them as fmrow::Class gives it.
+// columns, the class among them as fmrow::Class gives it, named fm_row_class as
+// every reader of the computed class names it (the table's own station_class
+// is the class as filed).
 QString ScanRowsSql(const QString& table);
 void PrepareScanTable(db::Database& job);
 
 // "SELECT <columns> FROM <scan table> WHERE <condition>" with the values bound.
 db::Statement PrepareStations(db::Database& job, const QString& columns, const Where& where);
 inline constexpr const char* kStationColumns =
-    "application_id, fac_callsign, station_channel, lat, lon, station_class, intl_class, border_code";
+    "application_id, fac_callsign, station_channel, lat, lon, fm_row_class, intl_class, border_code";
 
 // The hidden-station mark of the station table (Windows-1252 code 164).
 QString HiddenMark();

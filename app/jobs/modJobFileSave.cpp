@@ -262,6 +262,103 @@ bool UpdateInfoTable(const QString& path)
     }
 }
 
+// Whether the save to the job's own file may go ahead: its folder still there,
+// the user agreeing to replace it (ask) and the file one the save may write
+// over. Each refusal is said (report) and logged.
+static bool OwnFileMayBeReplaced(bool ask, bool report)
+{
+    auto& g = Globals();
+    // A folder removed while the job was open is no change of the file
+    // by another program: it is gone, and the save cannot go there.
+    if (!QFileInfo(FolderOf(g.gJobFilePath)).isDir()) {
+        Log(QStringLiteral("frmMain:SaveJob: the job folder is gone: ") + g.gJobFilePath);
+        if (report)
+            MsgBox(g.gJobFilePath + kCrLf + QStringLiteral("The folder of this job file is gone, so the job "
+                                                           "cannot be saved there. Save As saves it under "
+                                                           "another name."),
+                   vbOKOnly + vbExclamation, QStringLiteral("Job Folder Gone"));
+        return false;
+    }
+    if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
+                      QStringLiteral("Replace Job")) == vbCancel)
+        return false;
+    return MayWriteOver(g.gJobFilePath);
+}
+
+// What a save to the job's own file came to.
+struct OwnFileSave {
+    bool written = false;
+    bool replacedMeanwhile = false;   // another program's file under the job's name
+    QString why;                      // the reason it was not written
+    int whyNumber = 0;
+};
+
+// The job's members written to a fresh folder beside the work copy and packed
+// under the job's name. `step` follows the work for the trap's report.
+static OwnFileSave WriteOwnFileMembers(int& step)
+{
+    auto& g = Globals();
+    OwnFileSave out;
+    // The file the save may replace: as it was last read or written, or
+    // as the user agreed to replace it just now.
+    const JobLock::FileStamp agreed = JobLock::StampOf(g.gJobFilePath);
+    step = 3;
+    const QString work = FolderOf(g.gJobDBPath);
+    const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+    const QString base = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+    step = 4;
+    JobArchive::CopyFolderFiles(work, saveFolder);
+    step = 5;
+    if (UpdateInfoTable(base + QStringLiteral(".tdb"))) {
+        step = 6;
+        CompactInPlace(base);
+        step = 7;
+        const QString contours = WriteContourFiles(saveFolder, true);
+        const QString polygons = WritePolygonFiles(g.gJobDBPath);
+        WriteLabelsAndLines(base);
+        step = 8;
+        // The members take a while to write: a file another program put
+        // under the job's name meanwhile is its own and stays (written in
+        // place, through a second name, it would also part the names).
+        if (JobLock::StampOf(g.gJobFilePath) != agreed)
+            out.replacedMeanwhile = true;
+        else
+            out.written = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons),
+                                                  &out.why, &out.whyNumber);
+    } else {
+        out.why = QStringLiteral("The job database could not be updated.");
+    }
+    return out;
+}
+
+// A save's end: the job marked saved and "Job Saved." (when gabby), or the
+// reason it failed, said (report) and logged.
+static void SayOwnFileSave(const OwnFileSave& save, bool report)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (save.written) {
+        st.diskStamp = JobLock::StampOf(g.gJobFilePath);
+        st.gJobChanged = false;
+        RememberKeptValues(true);
+        // The changes the recovery copy kept are in the job file now.
+        ForgetRecoveryCopy();
+        if (report && g.gabby)
+            MsgBox(QStringLiteral("Job Saved."));
+    } else if (save.replacedMeanwhile) {
+        Log(QStringLiteral("frmMain:SaveJob: the job file changed on disk during the save; not written: ") +
+            g.gJobFilePath);
+        if (report)
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + ReplacedDuringSave(g.gJobFilePath),
+                   vbOKOnly + vbExclamation);
+    } else {
+        Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + save.why);
+        if (report)
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, save.why, save.whyNumber),
+                   vbOKOnly + vbExclamation);
+    }
+}
+
 // The full save to the job's own file. ask: the "Replace" question first;
 // report: "Job Saved." (when gabby) or "Save Failed!" with the reason.
 static bool SaveToOwnFile(bool ask, bool report)
@@ -274,80 +371,14 @@ static bool SaveToOwnFile(bool ask, bool report)
     bool result = false;
     int step = 2;
     try {
-        // A folder removed while the job was open is no change of the file
-        // by another program: it is gone, and the save cannot go there.
-        if (!QFileInfo(FolderOf(g.gJobFilePath)).isDir()) {
-            Log(QStringLiteral("frmMain:SaveJob: the job folder is gone: ") + g.gJobFilePath);
-            if (report)
-                MsgBox(g.gJobFilePath + kCrLf + QStringLiteral("The folder of this job file is gone, so the job "
-                                                               "cannot be saved there. Save As saves it under "
-                                                               "another name."),
-                       vbOKOnly + vbExclamation, QStringLiteral("Job Folder Gone"));
+        if (!OwnFileMayBeReplaced(ask, report)) {
             st.SaveInProgress = false;
             return false;
         }
-        if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
-                          QStringLiteral("Replace Job")) == vbCancel) {
-            st.SaveInProgress = false;
-            return false;
-        }
-        if (!MayWriteOver(g.gJobFilePath)) {
-            st.SaveInProgress = false;
-            return false;
-        }
-        // The file the save may replace: as it was last read or written, or
-        // as the user agreed to replace it just now.
-        const JobLock::FileStamp agreed = JobLock::StampOf(g.gJobFilePath);
-        bool replacedMeanwhile = false;
-        step = 3;
-        const QString work = FolderOf(g.gJobDBPath);
-        const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
-        const QString base = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
-        step = 4;
-        JobArchive::CopyFolderFiles(work, saveFolder);
-        step = 5;
-        QString why;
-        int whyNumber = 0;
-        if (UpdateInfoTable(base + QStringLiteral(".tdb"))) {
-            step = 6;
-            CompactInPlace(base);
-            step = 7;
-            const QString contours = WriteContourFiles(saveFolder, true);
-            const QString polygons = WritePolygonFiles(g.gJobDBPath);
-            WriteLabelsAndLines(base);
-            step = 8;
-            // The members take a while to write: a file another program put
-            // under the job's name meanwhile is its own and stays (written in
-            // place, through a second name, it would also part the names).
-            if (JobLock::StampOf(g.gJobFilePath) != agreed)
-                replacedMeanwhile = true;
-            else
-                result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons),
-                                                 &why, &whyNumber);
-        } else {
-            why = QStringLiteral("The job database could not be updated.");
-        }
+        const OwnFileSave save = WriteOwnFileMembers(step);
         step = 9;
-        if (result) {
-            st.diskStamp = JobLock::StampOf(g.gJobFilePath);
-            st.gJobChanged = false;
-            RememberKeptValues(true);
-            // The changes the recovery copy kept are in the job file now.
-            ForgetRecoveryCopy();
-            if (report && g.gabby)
-                MsgBox(QStringLiteral("Job Saved."));
-        } else if (replacedMeanwhile) {
-            Log(QStringLiteral("frmMain:SaveJob: the job file changed on disk during the save; not written: ") +
-                g.gJobFilePath);
-            if (report)
-                MsgBox(QStringLiteral("Save Failed!") + kCrLf + ReplacedDuringSave(g.gJobFilePath),
-                       vbOKOnly + vbExclamation);
-        } else {
-            Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + why);
-            if (report)
-                MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(g.gJobFilePath, why, whyNumber),
-                       vbOKOnly + vbExclamation);
-        }
+        result = save.written;
+        SayOwnFileSave(save, report);
     } catch (const SaveRefused& e) {
         Log(QStringLiteral("frmMain:SaveJob: ") + e.text);
         if (report)

@@ -124,8 +124,9 @@ std::map<QString, frmMain::TableCommand> frmMain::BuiltinCommands()
         add("SelFields", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.fieldOptions(); });
         add("Cont", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsContourCalc_Click(); });
         add("TRou", kAny, 40, [](frmMain& f, const QString&, const QString&) { f.mnuToolsTRough_Click(); });
-        for (const auto& [key, view] : {std::pair{"UndoMove", V::UndoQueue}, std::pair{"RedoMove", V::RedoQueue}})
-            add(key, R{S::Always, view, kAllModes}, 40, [](frmMain&, const QString& k, const QString&) {
+        for (const auto& [key, rule] : {std::pair{"UndoMove", R{S::Always, V::UndoQueue, kAllModes}},
+                                        std::pair{"RedoMove", R{S::Always, V::RedoQueue, kAllModes}}})
+            add(key, rule, 40, [](frmMain&, const QString& k, const QString&) {
                 if (JobMap().rdqChange)
                     JobMap().rdqChange(k);
             });

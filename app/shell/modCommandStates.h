@@ -66,18 +66,60 @@ CommandStates ComputeCommandStates(const EnableFacts& facts);
 // for its menu items and toolbar buttons to be enabled; `modes` the program
 // modes that serve it. A view of the job is only shown with its job open and
 // its map loaded, so where a view is named it decides the enabled state.
-enum class CommandState { Always, JobMap, JobOpen, NoJob };
-enum class CommandView {
-    Any,              // the state alone
-    JobView,          // a job window in front (the map or a station table shown)
-    MapView,          // the job view, the close-up map not in focus
-    ViewOrSearch,     // the job view or search results in front
-    UndoQueue,        // the job view with a map move to undo
-    RedoQueue,        // the job view with a map move to redo
-    JobOpen,          // a job open, whatever is in front
-    ViewOrLocalDb,    // the job view, or the local database open
-    FullServiceView,  // the job view of a job that is no low-power FM class
+//
+// Each state and view is one of its named values and nothing else: neither
+// has a default (`CommandState{}` would be the first state, "any state",
+// without its name), and none is made from a number. A switch reads one by
+// its name.
+class CommandState {
+public:
+    enum class Name : unsigned char { Always, JobMap, JobOpen, NoJob };
+    static const CommandState Always, JobMap, JobOpen, NoJob;
+    CommandState() = delete;
+    constexpr operator Name() const { return name_; }
+    friend constexpr bool operator==(CommandState, CommandState) = default;
+
+private:
+    constexpr explicit CommandState(Name name) : name_(name) {}
+    Name name_;
 };
+inline constexpr CommandState CommandState::Always{Name::Always};
+inline constexpr CommandState CommandState::JobMap{Name::JobMap};
+inline constexpr CommandState CommandState::JobOpen{Name::JobOpen};
+inline constexpr CommandState CommandState::NoJob{Name::NoJob};
+
+class CommandView {
+public:
+    enum class Name : unsigned char {
+        Any,              // the state alone
+        JobView,          // a job window in front (the map or a station table shown)
+        MapView,          // the job view, the close-up map not in focus
+        ViewOrSearch,     // the job view or search results in front
+        UndoQueue,        // the job view with a map move to undo
+        RedoQueue,        // the job view with a map move to redo
+        JobOpen,          // a job open, whatever is in front
+        ViewOrLocalDb,    // the job view, or the local database open
+        FullServiceView,  // the job view of a job that is no low-power FM class
+    };
+    static const CommandView Any, JobView, MapView, ViewOrSearch, UndoQueue, RedoQueue, JobOpen, ViewOrLocalDb,
+        FullServiceView;
+    CommandView() = delete;
+    constexpr operator Name() const { return name_; }
+    friend constexpr bool operator==(CommandView, CommandView) = default;
+
+private:
+    constexpr explicit CommandView(Name name) : name_(name) {}
+    Name name_;
+};
+inline constexpr CommandView CommandView::Any{Name::Any};
+inline constexpr CommandView CommandView::JobView{Name::JobView};
+inline constexpr CommandView CommandView::MapView{Name::MapView};
+inline constexpr CommandView CommandView::ViewOrSearch{Name::ViewOrSearch};
+inline constexpr CommandView CommandView::UndoQueue{Name::UndoQueue};
+inline constexpr CommandView CommandView::RedoQueue{Name::RedoQueue};
+inline constexpr CommandView CommandView::JobOpen{Name::JobOpen};
+inline constexpr CommandView CommandView::ViewOrLocalDb{Name::ViewOrLocalDb};
+inline constexpr CommandView CommandView::FullServiceView{Name::FullServiceView};
 enum CommandModes : unsigned { kFMMode = 1u, kAMMode = 2u, kTVMode = 4u, kAllModes = 7u };
 // Modes joined stay modes, so a rule takes kFMMode | kTVMode as it takes one.
 constexpr CommandModes operator|(CommandModes a, CommandModes b)
@@ -89,14 +131,15 @@ constexpr CommandModes operator|(CommandModes a, CommandModes b)
 // key registered without a thought for its rule does not compile. Each part
 // is named by its own type: a `{}` in its place (which would be the first
 // state or view, or no mode at all) or a bare number gives the constructor no
-// type to take, so it does not compile either; modes cast from a number that
-// names none, or a bit no mode has, are refused as the rule is made (as a
-// constant, it does not compile).
+// type to take, so it does not compile either. A rule is made only while
+// compiling (its constructor is consteval): modes cast from a number that
+// names none, or a bit no mode has, do not compile wherever the rule is
+// written, a table built as the program starts as much as a constant.
 struct CommandRule {
     CommandRule() = delete;
     template <class S, class V, class M>
         requires std::same_as<S, CommandState> && std::same_as<V, CommandView> && std::same_as<M, CommandModes>
-    constexpr CommandRule(S s, V v, M m) : state(s), view(v), modes(NamedModes(m))
+    consteval CommandRule(S s, V v, M m) : state(s), view(v), modes(NamedModes(m))
     {
     }
     CommandState state;
@@ -104,7 +147,7 @@ struct CommandRule {
     unsigned modes;
 
 private:
-    static constexpr unsigned NamedModes(CommandModes m)
+    static consteval unsigned NamedModes(CommandModes m)
     {
         const auto bits = static_cast<unsigned>(m);
         if (bits == 0 || (bits & ~static_cast<unsigned>(kAllModes)) != 0)

@@ -307,34 +307,10 @@ add_include("${WORK}/includes-read" "app/map/fx_map.c" "#include \"core_here.h\"
 add_include("${WORK}/includes-read" "app/map/fx_map.c" "// #include P, a comment that names an include" "")
 expect_configure("readable includes and a link downward" "${WORK}/includes-read" ACCEPT "(0 allowed for now)")
 
-# What a build file makes a source read beyond its text: a forced include
-# (`-include`, `-imacros`, as options, a property or through a variable), a
-# precompiled header of the folder's own, and an include folder of the tree
-# other than its top (by a command, a property or an option), each refused by
-# its build file and line. An include folder outside the tree, the top of the
-# tree and the build tree, and options that include nothing, pass.
-write_tree("${WORK}/build-file-includes" "${order}" "app/jobs" "${good}")
-add_include("${WORK}/build-file-includes" "app/shell/shell.h" "/* the shell */" "")
-file(APPEND "${WORK}/build-file-includes/app/core/CMakeLists.txt"
-     "target_compile_options(fx_core PRIVATE -include \${CMAKE_SOURCE_DIR}/app/shell/shell.h)\n"
-     "set(forced \"-imacros\")\n"
-     "target_compile_options(fx_core\n  PRIVATE \${forced} app/map/map.h)\n"
-     "target_include_directories(fx_core PRIVATE \"\${CMAKE_SOURCE_DIR}/app/map\")\n")
-file(APPEND "${WORK}/build-file-includes/app/map/CMakeLists.txt"
-     "set_property(TARGET fx_map APPEND PROPERTY COMPILE_OPTIONS \"SHELL:-include app/shell/shell.h\")\n"
-     "set_target_properties(fx_map PROPERTIES INCLUDE_DIRECTORIES ../jobs)\n"
-     "add_compile_options(-iquote\${CMAKE_CURRENT_SOURCE_DIR}/windows)\n"
-     "target_precompile_headers(fx_map PRIVATE windows/view.h)\n")
-file(WRITE "${WORK}/build-file-includes/app/map/map.h" "/* the map */\n")
-file(WRITE "${WORK}/build-file-includes/app/map/windows/view.h" "/* the view */\n")
-expect_configure("include options of the build files" "${WORK}/build-file-includes" REFUSE
-                 "app/core/CMakeLists.txt:3 (target_compile_options) forces the include of `${WORK}/build-file-includes/app/shell/shell.h`"
-                 "app/core/CMakeLists.txt:5 (target_compile_options) forces the include of `app/map/map.h` (`-imacros`)"
-                 "app/core/CMakeLists.txt:7 (target_include_directories) gives the include folder app/map"
-                 "app/map/CMakeLists.txt:4 (set_property) forces the include of `app/shell/shell.h` (`-include`)"
-                 "app/map/CMakeLists.txt:5 (set_target_properties) gives the include folder app/jobs (`../jobs`)"
-                 "app/map/CMakeLists.txt:6 (add_compile_options) gives the include folder app/map/windows"
-                 "app/map/CMakeLists.txt:7 (target_precompile_headers) makes every source read `windows/view.h` first")
+# Options that reach no room of the tree (an include folder outside it, the top
+# and the build tree, options that include nothing) configure; what a build
+# file makes a source read beyond its text is judged after the build, by what
+# the compiler read (IncludeCheckTest.cmake).
 write_tree("${WORK}/build-file-options" "${order}" "app/jobs" "${good}")
 file(MAKE_DIRECTORY "${WORK}/build-file-options-beside/include")
 file(APPEND "${WORK}/build-file-options/app/map/CMakeLists.txt"

@@ -279,3 +279,25 @@ inline ReplacedWrite ReplaceTargetAtItsRename(const QString& target, const std::
     result.ended = killedwriter::EndedWell(child);
     return result;
 }
+
+// The two ways another program replaces a file under the writer above: a whole file of its own
+// renamed over it, or the file rewritten in place.
+struct OtherWriter {
+    const char* what;
+    bool inPlace;
+};
+inline constexpr OtherWriter kOtherWriters[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
+
+// The other program's step (the `replace` above): `theirs` put under `target` as `how` does it,
+// rewritten in place, or written whole as `part` (beside it) and renamed over the target. False
+// where a step of it failed.
+inline bool ReplaceAsAnotherProgram(const OtherWriter& how, const QString& target, const QString& part,
+                                    const QByteArray& theirs)
+{
+    QFile f(how.inPlace ? target : part);
+    if (!f.open(how.inPlace ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::WriteOnly) ||
+        f.write(theirs) != theirs.size())
+        return false;
+    f.close();
+    return how.inPlace || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+}

@@ -197,196 +197,218 @@ void frmNewJob::Trap(const char* procedure, int line)
                           std::current_exception());
 }
 
+// The wizard's frames, one under the other (only the current one shown), then
+// the AM notice and the row of buttons.
 void frmNewJob::BuildUi()
 {
     auto* outer = new QVBoxLayout(this);
-    auto frame = [this, outer](int i) {
-        WizardFrames[i] = new QGroupBox(this);
-        WizardFrames[i]->setObjectName(QStringLiteral("WizardFrames%1").arg(i));
-        outer->addWidget(WizardFrames[i]);
-        WizardFrames[i]->hide();
-        return new QVBoxLayout(WizardFrames[i]);
+    BuildCentreMethodFrame(NewFrame(outer, 0));
+    BuildNameAndCentreFrame(NewFrame(outer, 1));
+    BuildChannelFrame(NewFrame(outer, 2));
+    BuildVectorsFrame(NewFrame(outer, 3));
+    BuildFilesFrame(NewFrame(outer, 4));
+    BuildProgressFrame(NewFrame(outer, 5));
+    BuildButtons(outer);
+}
+
+// Frame `i` of the wizard, hidden, added to `outer`; its layout.
+QVBoxLayout* frmNewJob::NewFrame(QVBoxLayout* outer, int i)
+{
+    WizardFrames[i] = new QGroupBox(this);
+    WizardFrames[i]->setObjectName(QStringLiteral("WizardFrames%1").arg(i));
+    outer->addWidget(WizardFrames[i]);
+    WizardFrames[i]->hide();
+    return new QVBoxLayout(WizardFrames[i]);
+}
+
+// Frame 0: centre method.
+void frmNewJob::BuildCentreMethodFrame(QVBoxLayout* l)
+{
+    l->addWidget(new QLabel(QStringLiteral("How would you like to specify the Center of the New Job?")));
+    const char* captions[3] = {"Enter latitude and longitude (NAD27)", "Enter latitude and longitude (NAD83)",
+                               "Use the Basic Search Tool to find a template station."};
+    for (int i = 0; i < 3; ++i) {
+        optSelectionMethod[i] = new QRadioButton(QString::fromLatin1(captions[i]));
+        optSelectionMethod[i]->setObjectName(QStringLiteral("optSelectionMethod%1").arg(i));
+        l->addWidget(optSelectionMethod[i]);
+        connect(optSelectionMethod[i], &QRadioButton::clicked, this, [this, i] { optSelectionMethod_Click(i); });
+    }
+}
+
+// Frame 1: name and centre.
+void frmNewJob::BuildNameAndCentreFrame(QVBoxLayout* l)
+{
+    l->addWidget(new QLabel(QStringLiteral("Specify the Job Center.")));
+    auto* f1 = new QGroupBox(QStringLiteral("Job Name"));
+    tbxJName = new QLineEdit(f1);
+    tbxJName->setObjectName(QStringLiteral("tbxJName"));
+    (new QVBoxLayout(f1))->addWidget(tbxJName);
+    tbxJName->installEventFilter(this);
+    connect(tbxJName, &QLineEdit::textChanged, this,
+            [this] { btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty()); });
+    l->addWidget(f1);
+    Frame8 = new QGroupBox(QStringLiteral("Latitude - Longitude NAD-83"));
+    auto* f8 = new QVBoxLayout(Frame8);
+    QVXLatLon1 = new QVXLatLon(Frame8);
+    QVXLatLon1->DeclareBoxes(QStringLiteral("Job Center"));
+    f8->addWidget(QVXLatLon1);
+    auto* resRow = new QHBoxLayout;
+    const char* rc[3] = {"Sec", "Min", "Deg"};
+    for (int i = 0; i < 3; ++i) {
+        res[i] = new QRadioButton(QString::fromLatin1(rc[i]));
+        res[i]->setObjectName(QStringLiteral("res%1").arg(i));
+        resRow->addWidget(res[i]);
+        connect(res[i], &QRadioButton::clicked, this, [this, i] { res_Click(i); });
+    }
+    f8->addLayout(resRow);
+    l->addWidget(Frame8);
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, &frmNewJob::LatLonChange);
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, &frmNewJob::LatLonChange);
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
+    auto* lab = new QLabel(QStringLiteral("Specify the Op Hours."));
+    lab->setObjectName(QStringLiteral("LabelAM2"));
+    l->addWidget(lab);
+    ListAM = new QListWidget;
+    ListAM->setObjectName(QStringLiteral("ListAM"));
+    ListAM->setSelectionMode(QAbstractItemView::MultiSelection);
+    l->addWidget(ListAM);
+}
+
+// Frame 2: channel and scan radius.
+void frmNewJob::BuildChannelFrame(QVBoxLayout* l)
+{
+    frFMChan = new QGroupBox;
+    frFMChan->setObjectName(QStringLiteral("frFMChan"));
+    auto* fm = new QHBoxLayout(frFMChan);
+    fm->addWidget(new QLabel(QStringLiteral("Specify Initial Channel of the Analysis.")));
+    lblFMFreq = new QLabel;
+    lblFMFreq->setObjectName(QStringLiteral("lblFMFreq"));
+    fm->addWidget(lblFMFreq);
+    l->addWidget(frFMChan);
+    // The class the FM job is built with: the last job's or the picked
+    // station's until the user picks another, so the build never refuses a
+    // class the user cannot see.
+    frFMClass = new QGroupBox;
+    frFMClass->setObjectName(QStringLiteral("frFMClass"));
+    auto* cls = new QHBoxLayout(frFMClass);
+    cls->addWidget(new QLabel(QStringLiteral("Class of the Proposed Station:")));
+    cboClass = new QComboBox;
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    cboClass->addItems(kJobFMClasses);
+    cls->addWidget(cboClass);
+    cls->addStretch();
+    connect(cboClass, &QComboBox::activated, this, [this](int) {
+        NewJobState& st = WizardState();
+        st.NewClass = cboClass->currentText();
+        st.NewIClass = IntlClassOfClass(st.NewClass);
+    });
+    frFMClass->hide();
+    l->addWidget(frFMClass);
+    frAMFreq = new QGroupBox;
+    frAMFreq->setObjectName(QStringLiteral("frAMFreq"));
+    auto* am = new QGridLayout(frAMFreq);
+    am->addWidget(new QLabel(QStringLiteral("Specify Center Frequency of the Analysis.")), 0, 0, 1, 3);
+    am->addWidget(new QLabel(QStringLiteral("Center Frequency:")), 1, 0);
+    DispAMFreq1 = new AMFreqBox;
+    DispAMFreq1->setObjectName(QStringLiteral("DispAMFreq1"));
+    am->addWidget(DispAMFreq1, 1, 1);
+    am->addWidget(new QLabel(QStringLiteral("kHz")), 1, 2);
+    am->addWidget(new QLabel(QStringLiteral("Specify the Number of Channels in the Analysis.")), 2, 0, 1, 3);
+    am->addWidget(new QLabel(QStringLiteral("+")), 3, 0);
+    tbxUserChans = new QLineEdit(QStringLiteral("3"));
+    tbxUserChans->setObjectName(QStringLiteral("tbxUserChans"));
+    am->addWidget(tbxUserChans, 3, 1);
+    am->addWidget(new QLabel(QStringLiteral("Channels.    (Zero for Co-channel only)")), 3, 2);
+    l->addWidget(frAMFreq);
+    connect(DispAMFreq1, &AMFreqBox::FreqChange, this, &frmNewJob::DispAMFreq1_FreqChange);
+    l->addWidget(new QLabel(QStringLiteral("Specify how far to look from the Job Center for Station Data.")));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Station Scan Radius:")));
+    tbxScanRange = new QLineEdit;
+    tbxScanRange->setObjectName(QStringLiteral("tbxScanRange"));
+    tbxScanRange->installEventFilter(this);
+    row->addWidget(tbxScanRange);
+    row->addWidget(new QLabel(QStringLiteral("km")));
+    cbxScanRange = new QCheckBox(QStringLiteral("Unlimited"));
+    cbxScanRange->setObjectName(QStringLiteral("cbxScanRange"));
+    row->addWidget(cbxScanRange);
+    connect(cbxScanRange, &QCheckBox::clicked, this, &frmNewJob::cbxScanRange_Click);
+    l->addLayout(row);
+}
+
+// Frame 3: vectors.
+void frmNewJob::BuildVectorsFrame(QVBoxLayout* l)
+{
+    l->addWidget(new QLabel(QStringLiteral("Select Reference Vectors to include in the Job.")));
+    l->addWidget(new QLabel(QStringLiteral("Include Vectors:")));
+    auto* grid = new QGridLayout;
+    auto box = [grid](QCheckBox*& b, const char* name, const char* caption, int r, int c) {
+        b = new QCheckBox(QString::fromLatin1(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        grid->addWidget(b, r, c);
     };
-    // 0: centre method
-    {
-        QVBoxLayout* l = frame(0);
-        l->addWidget(new QLabel(QStringLiteral("How would you like to specify the Center of the New Job?")));
-        const char* captions[3] = {"Enter latitude and longitude (NAD27)", "Enter latitude and longitude (NAD83)",
-                                   "Use the Basic Search Tool to find a template station."};
-        for (int i = 0; i < 3; ++i) {
-            optSelectionMethod[i] = new QRadioButton(QString::fromLatin1(captions[i]));
-            optSelectionMethod[i]->setObjectName(QStringLiteral("optSelectionMethod%1").arg(i));
-            l->addWidget(optSelectionMethod[i]);
-            connect(optSelectionMethod[i], &QRadioButton::clicked, this, [this, i] { optSelectionMethod_Click(i); });
-        }
-    }
-    // 1: name and centre
-    {
-        QVBoxLayout* l = frame(1);
-        l->addWidget(new QLabel(QStringLiteral("Specify the Job Center.")));
-        auto* f1 = new QGroupBox(QStringLiteral("Job Name"));
-        tbxJName = new QLineEdit(f1);
-        tbxJName->setObjectName(QStringLiteral("tbxJName"));
-        (new QVBoxLayout(f1))->addWidget(tbxJName);
-        tbxJName->installEventFilter(this);
-        connect(tbxJName, &QLineEdit::textChanged, this,
-                [this] { btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty()); });
-        l->addWidget(f1);
-        Frame8 = new QGroupBox(QStringLiteral("Latitude - Longitude NAD-83"));
-        auto* f8 = new QVBoxLayout(Frame8);
-        QVXLatLon1 = new QVXLatLon(Frame8);
-        QVXLatLon1->DeclareBoxes(QStringLiteral("Job Center"));
-        f8->addWidget(QVXLatLon1);
-        auto* resRow = new QHBoxLayout;
-        const char* rc[3] = {"Sec", "Min", "Deg"};
-        for (int i = 0; i < 3; ++i) {
-            res[i] = new QRadioButton(QString::fromLatin1(rc[i]));
-            res[i]->setObjectName(QStringLiteral("res%1").arg(i));
-            resRow->addWidget(res[i]);
-            connect(res[i], &QRadioButton::clicked, this, [this, i] { res_Click(i); });
-        }
-        f8->addLayout(resRow);
-        l->addWidget(Frame8);
-        connect(QVXLatLon1, &QVXLatLon::LatChange, this, &frmNewJob::LatLonChange);
-        connect(QVXLatLon1, &QVXLatLon::LonChange, this, &frmNewJob::LatLonChange);
-        connect(QVXLatLon1, &QVXLatLon::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
-        auto* lab = new QLabel(QStringLiteral("Specify the Op Hours."));
-        lab->setObjectName(QStringLiteral("LabelAM2"));
-        l->addWidget(lab);
-        ListAM = new QListWidget;
-        ListAM->setObjectName(QStringLiteral("ListAM"));
-        ListAM->setSelectionMode(QAbstractItemView::MultiSelection);
-        l->addWidget(ListAM);
-    }
-    // 2: channel and scan radius
-    {
-        QVBoxLayout* l = frame(2);
-        frFMChan = new QGroupBox;
-        frFMChan->setObjectName(QStringLiteral("frFMChan"));
-        auto* fm = new QHBoxLayout(frFMChan);
-        fm->addWidget(new QLabel(QStringLiteral("Specify Initial Channel of the Analysis.")));
-        lblFMFreq = new QLabel;
-        lblFMFreq->setObjectName(QStringLiteral("lblFMFreq"));
-        fm->addWidget(lblFMFreq);
-        l->addWidget(frFMChan);
-        // The class the FM job is built with: the last job's or the picked
-        // station's until the user picks another, so the build never refuses a
-        // class the user cannot see.
-        frFMClass = new QGroupBox;
-        frFMClass->setObjectName(QStringLiteral("frFMClass"));
-        auto* cls = new QHBoxLayout(frFMClass);
-        cls->addWidget(new QLabel(QStringLiteral("Class of the Proposed Station:")));
-        cboClass = new QComboBox;
-        cboClass->setObjectName(QStringLiteral("cboClass"));
-        cboClass->addItems(kJobFMClasses);
-        cls->addWidget(cboClass);
-        cls->addStretch();
-        connect(cboClass, &QComboBox::activated, this, [this](int) {
-            NewJobState& st = WizardState();
-            st.NewClass = cboClass->currentText();
-            st.NewIClass = IntlClassOfClass(st.NewClass);
-        });
-        frFMClass->hide();
-        l->addWidget(frFMClass);
-        frAMFreq = new QGroupBox;
-        frAMFreq->setObjectName(QStringLiteral("frAMFreq"));
-        auto* am = new QGridLayout(frAMFreq);
-        am->addWidget(new QLabel(QStringLiteral("Specify Center Frequency of the Analysis.")), 0, 0, 1, 3);
-        am->addWidget(new QLabel(QStringLiteral("Center Frequency:")), 1, 0);
-        DispAMFreq1 = new AMFreqBox;
-        DispAMFreq1->setObjectName(QStringLiteral("DispAMFreq1"));
-        am->addWidget(DispAMFreq1, 1, 1);
-        am->addWidget(new QLabel(QStringLiteral("kHz")), 1, 2);
-        am->addWidget(new QLabel(QStringLiteral("Specify the Number of Channels in the Analysis.")), 2, 0, 1, 3);
-        am->addWidget(new QLabel(QStringLiteral("+")), 3, 0);
-        tbxUserChans = new QLineEdit(QStringLiteral("3"));
-        tbxUserChans->setObjectName(QStringLiteral("tbxUserChans"));
-        am->addWidget(tbxUserChans, 3, 1);
-        am->addWidget(new QLabel(QStringLiteral("Channels.    (Zero for Co-channel only)")), 3, 2);
-        l->addWidget(frAMFreq);
-        connect(DispAMFreq1, &AMFreqBox::FreqChange, this, &frmNewJob::DispAMFreq1_FreqChange);
-        l->addWidget(new QLabel(QStringLiteral("Specify how far to look from the Job Center for Station Data.")));
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("Station Scan Radius:")));
-        tbxScanRange = new QLineEdit;
-        tbxScanRange->setObjectName(QStringLiteral("tbxScanRange"));
-        tbxScanRange->installEventFilter(this);
-        row->addWidget(tbxScanRange);
-        row->addWidget(new QLabel(QStringLiteral("km")));
-        cbxScanRange = new QCheckBox(QStringLiteral("Unlimited"));
-        cbxScanRange->setObjectName(QStringLiteral("cbxScanRange"));
-        row->addWidget(cbxScanRange);
-        connect(cbxScanRange, &QCheckBox::clicked, this, &frmNewJob::cbxScanRange_Click);
-        l->addLayout(row);
-    }
-    // 3: vectors
-    {
-        QVBoxLayout* l = frame(3);
-        l->addWidget(new QLabel(QStringLiteral("Select Reference Vectors to include in the Job.")));
-        l->addWidget(new QLabel(QStringLiteral("Include Vectors:")));
-        auto* grid = new QGridLayout;
-        auto box = [grid](QCheckBox*& b, const char* name, const char* caption, int r, int c) {
-            b = new QCheckBox(QString::fromLatin1(caption));
-            b->setObjectName(QString::fromLatin1(name));
-            grid->addWidget(b, r, c);
-        };
-        box(cbxST, "cbxST", "State Borders", 0, 0);
-        box(cbxCO, "cbxCO", "County Borders", 0, 1);
-        box(cbxR1, "cbxR1", "Primary Roads", 1, 0);
-        box(cbxR2, "cbxR2", "Secondary Roads", 1, 1);
-        box(cbxHY, "cbxHY", "Hydrology", 2, 0);
-        box(cbxRR, "cbxRR", "Railroads", 2, 1);
-        box(cbxPL, "cbxPL", "City Borders", 3, 0);
-        l->addLayout(grid);
-        l->addWidget(new QLabel(QStringLiteral("Specify how far to look from the Job Center for Vector Data.")));
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("Vector Scan Radius:")));
-        tbxVectors = new QLineEdit;
-        tbxVectors->setObjectName(QStringLiteral("tbxVectors"));
-        row->addWidget(tbxVectors);
-        row->addWidget(new QLabel(QStringLiteral("km")));
-        l->addLayout(row);
-        GuardDecimalComma(tbxVectors, windowTitle());
-        connect(tbxVectors, &QLineEdit::textChanged, this, &frmNewJob::tbxVectors_Change);
-    }
-    // 4: files and comments
-    {
-        QVBoxLayout* l = frame(4);
-        auto fileRow = [this, l](const char* caption, QLineEdit*& edit, const char* name, const char* button,
-                                 void (frmNewJob::*handler)()) {
-            auto* g = new QGroupBox(QString::fromLatin1(caption));
-            auto* h = new QHBoxLayout(g);
-            edit = new QLineEdit;
-            edit->setObjectName(QString::fromLatin1(name));
-            h->addWidget(edit);
-            auto* b = new QPushButton(QStringLiteral("..."));
-            b->setObjectName(QString::fromLatin1(button));
-            h->addWidget(b);
-            connect(b, &QPushButton::clicked, this, handler);
-            l->addWidget(g);
-        };
-        fileRow("Exclude File:", tbxExclude, "tbxExclude", "cmdExclude", &frmNewJob::cmdExclude_Click);
-        fileRow("FID Flag File:", tbxFIDFlag, "tbxFIDFlag", "cmdFIDFlag", &frmNewJob::cmdFIDFlag_Click);
-        auto* g = new QGroupBox(QStringLiteral("Comments"));
-        JobComments = new QPlainTextEdit;
-        JobComments->setObjectName(QStringLiteral("JobComments"));
-        (new QVBoxLayout(g))->addWidget(JobComments);
+    box(cbxST, "cbxST", "State Borders", 0, 0);
+    box(cbxCO, "cbxCO", "County Borders", 0, 1);
+    box(cbxR1, "cbxR1", "Primary Roads", 1, 0);
+    box(cbxR2, "cbxR2", "Secondary Roads", 1, 1);
+    box(cbxHY, "cbxHY", "Hydrology", 2, 0);
+    box(cbxRR, "cbxRR", "Railroads", 2, 1);
+    box(cbxPL, "cbxPL", "City Borders", 3, 0);
+    l->addLayout(grid);
+    l->addWidget(new QLabel(QStringLiteral("Specify how far to look from the Job Center for Vector Data.")));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Vector Scan Radius:")));
+    tbxVectors = new QLineEdit;
+    tbxVectors->setObjectName(QStringLiteral("tbxVectors"));
+    row->addWidget(tbxVectors);
+    row->addWidget(new QLabel(QStringLiteral("km")));
+    l->addLayout(row);
+    GuardDecimalComma(tbxVectors, windowTitle());
+    connect(tbxVectors, &QLineEdit::textChanged, this, &frmNewJob::tbxVectors_Change);
+}
+
+// Frame 4: files and comments.
+void frmNewJob::BuildFilesFrame(QVBoxLayout* l)
+{
+    auto fileRow = [this, l](const char* caption, QLineEdit*& edit, const char* name, const char* button,
+                             void (frmNewJob::*handler)()) {
+        auto* g = new QGroupBox(QString::fromLatin1(caption));
+        auto* h = new QHBoxLayout(g);
+        edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        h->addWidget(edit);
+        auto* b = new QPushButton(QStringLiteral("..."));
+        b->setObjectName(QString::fromLatin1(button));
+        h->addWidget(b);
+        connect(b, &QPushButton::clicked, this, handler);
         l->addWidget(g);
+    };
+    fileRow("Exclude File:", tbxExclude, "tbxExclude", "cmdExclude", &frmNewJob::cmdExclude_Click);
+    fileRow("FID Flag File:", tbxFIDFlag, "tbxFIDFlag", "cmdFIDFlag", &frmNewJob::cmdFIDFlag_Click);
+    auto* g = new QGroupBox(QStringLiteral("Comments"));
+    JobComments = new QPlainTextEdit;
+    JobComments->setObjectName(QStringLiteral("JobComments"));
+    (new QVBoxLayout(g))->addWidget(JobComments);
+    l->addWidget(g);
+}
+
+// Frame 5: progress.
+void frmNewJob::BuildProgressFrame(QVBoxLayout* l)
+{
+    for (int i = 0; i < 8; ++i) {
+        lblProgress[i] = new QLabel;
+        lblProgress[i]->setObjectName(QStringLiteral("lblProgress%1").arg(i));
+        l->addWidget(lblProgress[i]);
     }
-    // 5: progress
-    {
-        QVBoxLayout* l = frame(5);
-        for (int i = 0; i < 8; ++i) {
-            lblProgress[i] = new QLabel;
-            lblProgress[i]->setObjectName(QStringLiteral("lblProgress%1").arg(i));
-            l->addWidget(lblProgress[i]);
-        }
-        auto* g = new QGroupBox(QStringLiteral("Stations found"));
-        Label10 = new QLabel;
-        Label10->setObjectName(QStringLiteral("Label10"));
-        (new QVBoxLayout(g))->addWidget(Label10);
-        l->addWidget(g);
-    }
+    auto* g = new QGroupBox(QStringLiteral("Stations found"));
+    Label10 = new QLabel;
+    Label10->setObjectName(QStringLiteral("Label10"));
+    (new QVBoxLayout(g))->addWidget(Label10);
+    l->addWidget(g);
+}
+
+void frmNewJob::BuildButtons(QVBoxLayout* outer)
+{
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](QPushButton*& b, const char* name, const char* caption, void (frmNewJob::*h)()) {
         b = new QPushButton(QString::fromLatin1(caption));

@@ -21,6 +21,7 @@ class QVXLatLon;
 class frmNewJob;
 class QCheckBox;
 class QComboBox;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -166,6 +167,14 @@ protected:
 
 private:
     void BuildUi();
+    QVBoxLayout* NewFrame(QVBoxLayout* outer, int i);
+    void BuildCentreMethodFrame(QVBoxLayout* l);
+    void BuildNameAndCentreFrame(QVBoxLayout* l);
+    void BuildChannelFrame(QVBoxLayout* l);
+    void BuildVectorsFrame(QVBoxLayout* l);
+    void BuildFilesFrame(QVBoxLayout* l);
+    void BuildProgressFrame(QVBoxLayout* l);
+    void BuildButtons(QVBoxLayout* outer);
     void initCommon();
     void initFM();
     void initTV();

@@ -1,4 +1,5 @@
 #include "app/coverage/modLRPopStudy.h"
+#include "platform/itm/itm.h"
 
 #include <gtest/gtest.h>
 
@@ -226,8 +227,10 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         // The study's own ranges, those its window's boxes are declared with.
         {"ERP of 0", [](StationEntries& s) { s.erp_kW = QStringLiteral("0"); }, ground},
         {"ERP above the largest", [](StationEntries& s) { s.erp_kW = QStringLiteral("5000.5"); }, ground},
-        {"frequency below the model's", [](StationEntries& s) { s.freq_MHz = QStringLiteral("19.9"); }, ground},
-        {"frequency above the model's", [](StationEntries& s) { s.freq_MHz = QStringLiteral("20001"); }, ground},
+        {"frequency below the model's",
+         [](StationEntries& s) { s.freq_MHz = QString::number(itm::kFrequency_MHz.least - 0.1); }, ground},
+        {"frequency above the model's",
+         [](StationEntries& s) { s.freq_MHz = QString::number(itm::kFrequency_MHz.most + 1); }, ground},
         {"radius past the study's", [](StationEntries& s) { s.radius_km = QStringLiteral("500.5"); }, ground},
         {"latitude past the pole", [](StationEntries& s) { s.lat = QStringLiteral("90.5"); }, ground},
         {"longitude past 180 west", [](StationEntries& s) { s.lon = QStringLiteral("-180.5"); }, ground},
@@ -286,10 +289,10 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
     }
 
     // The ends of its ranges are taken, and a refusal says the range.
-    for (const auto& [erp, freq] : {std::pair{"5000", "20"}, std::pair{"0.001", "20000"}}) {
+    for (const auto& [erp, freq] : {std::pair{"5000", itm::kFrequency_MHz.least}, std::pair{"0.001", itm::kFrequency_MHz.most}}) {
         StationEntries s = e;
         s.erp_kW = QString::fromLatin1(erp);
-        s.freq_MHz = QString::fromLatin1(freq);
+        s.freq_MHz = QString::number(freq);
         EXPECT_NO_THROW(CheckStation(s, ground, QStringLiteral("Station 1"))) << erp << " kW at " << freq << " MHz";
     }
     struct End {

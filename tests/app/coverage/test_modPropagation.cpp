@@ -1,4 +1,5 @@
 #include "app/coverage/modPropagation.h"
+#include "platform/itm/itm.h"
 
 #include <QByteArrayList>
 
@@ -49,17 +50,22 @@ double LevelFor(double dBu, double f) { return DbuToLevel(dBu, f); }
 
 TEST(Propagation, LevelConversionsMatchTheDipoleFormula)
 {
-    // E(dBu) = P(dBm) + 20 log10 f + 75.1 at the Longley-Rice model's frequencies.
+    // E(dBu) = P(dBm) + 20 log10 f + 75.1 at the Longley-Rice model's frequencies,
+    // its ends the model's own.
+    const auto& mhz = itm::kFrequency_MHz;
     struct Case {
         double level, f, dBu;
-    } cases[] = {{-60, 100, 55.1}, {0, 20, 101.12}, {0, 20000, 161.12}, {-100, 2400, 42.70}};
+    } cases[] = {{-60, 100, 55.1},
+                 {0, mhz.least, 20 * std::log10(mhz.least) + 75.1},
+                 {0, mhz.most, 20 * std::log10(mhz.most) + 75.1},
+                 {-100, 2400, 42.70}};
     for (const Case& c : cases) {
         EXPECT_NEAR(LevelToDbu(c.level, c.f), c.dBu, 0.01) << c.level << " at " << c.f;
         EXPECT_NEAR(DbuToLevel(c.dBu, c.f), c.level, 0.01);
     }
     // A frequency the model does not take gave no level: it is refused by
     // name, never held to the nearest bound.
-    for (const double f : {5.0, 19.99, 20000.5, 30000.0, 0.0}) {
+    for (const double f : {5.0, mhz.least - 0.01, mhz.most + 0.5, 30000.0, 0.0}) {
         EXPECT_THROW(LevelToDbu(0, f), std::out_of_range) << f;
         EXPECT_THROW(DbuToLevel(100, f), std::out_of_range) << f;
     }
@@ -67,7 +73,9 @@ TEST(Propagation, LevelConversionsMatchTheDipoleFormula)
         LevelToDbu(0, 30000);
         ADD_FAILURE() << "30000 MHz taken";
     } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "The frequency (MHz) 30000 is not a number from 20 to 20000.");
+        EXPECT_EQ(std::string(e.what()), "The frequency (MHz) 30000 is not a number from " +
+                                             QString::number(mhz.least).toStdString() + " to " +
+                                             QString::number(mhz.most).toStdString() + ".");
     }
     // 60 dBu at 98.1 MHz reads -54.9 dB(mW) to one decimal.
     EXPECT_NEAR(std::round(DbuToLevel(60, 98.1) * 10) / 10, -54.9, 1e-9);

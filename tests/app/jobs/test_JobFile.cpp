@@ -11,7 +11,7 @@
 #include <QSysInfo>
 
 #include "app/core/modMRU.h"
-#include "app/core/windows/modUtilForm.h"
+#include "app/core/modFormState.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobLock.h"
 #include "app/jobs/JobTVStation.h"

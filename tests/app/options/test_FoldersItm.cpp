@@ -6,6 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/options/frmFolders.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -138,8 +139,11 @@ TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
     };
     const Case cases[] = {
         {good, nullptr},
-        {with([](auto& v) { v.refractivity = 249; }), "refractivity"},
-        {with([](auto& v) { v.refractivity = 400.5; }), "refractivity"},
+        // The ends of the model's own range, and just past them.
+        {with([](auto& v) { v.refractivity = itm::kRefractivity_N.least - 1; }), "refractivity"},
+        {with([](auto& v) { v.refractivity = itm::kRefractivity_N.most + 0.5; }), "refractivity"},
+        {with([](auto& v) { v.refractivity = itm::kRefractivity_N.least; }), nullptr},
+        {with([](auto& v) { v.refractivity = itm::kRefractivity_N.most; }), nullptr},
         {with([](auto& v) { v.conductivity = 0; }), "conductivity"},
         {with([](auto& v) { v.climate = 8; }), "climates"},
         {with([](auto& v) { v.reliability = 1.0; }), "reliability"},
@@ -157,7 +161,7 @@ TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
     d.cboPolarization->setCurrentIndex(1);
     d.cboClimate->setCurrentIndex(5);
     d.txtConductivity->setText(QStringLiteral("0.002"));
-    d.txtRefractivity->setText(QStringLiteral("450"));
+    d.txtRefractivity->setText(QString::number(itm::kRefractivity_N.most + 50));
     boxes->QueueAnswer(vbOK);
     EXPECT_FALSE(d.cmdOK_Click());
     EXPECT_EQ(folderoptions::ReadItm().refractivity, 301.0);   // nothing stored
@@ -193,11 +197,14 @@ TEST_F(FolderItmTest, EachItmBoxRefusesABadNumberByItsOwnCaption)
     using Field = double folderoptions::ItmValues::*;
     struct Case {
         Box box;
-        const char* text;
+        std::string text;
         const char* caption;   // nullptr: taken
         Field field;
         double kept;
     };
+    // The refractivity's ends are the model's own.
+    const auto& ns = itm::kRefractivity_N;
+    const auto shown = [](double v) { return QString::number(v).toStdString(); };
     const Case cases[] = {
         {&frmItmOptions::txtDielectric, "0", "Relative permittivity", &folderoptions::ItmValues::dielectric, 0},
         {&frmItmOptions::txtDielectric, "100", nullptr, &folderoptions::ItmValues::dielectric, 100},
@@ -205,7 +212,9 @@ TEST_F(FolderItmTest, EachItmBoxRefusesABadNumberByItsOwnCaption)
         {&frmItmOptions::txtConductivity, "-5", "Ground conductivity (S/m)", &folderoptions::ItmValues::conductivity, 0},
         {&frmItmOptions::txtConductivity, "0.0001", nullptr, &folderoptions::ItmValues::conductivity, 0.0001},
         {&frmItmOptions::txtRefractivity, "", "Surface refractivity (N-units)", &folderoptions::ItmValues::refractivity, 0},
-        {&frmItmOptions::txtRefractivity, "250", nullptr, &folderoptions::ItmValues::refractivity, 250},
+        {&frmItmOptions::txtRefractivity, shown(ns.least), nullptr, &folderoptions::ItmValues::refractivity, ns.least},
+        {&frmItmOptions::txtRefractivity, shown(ns.most), nullptr, &folderoptions::ItmValues::refractivity, ns.most},
+        {&frmItmOptions::txtRefractivity, shown(ns.most + 1), "Surface refractivity (N-units)", &folderoptions::ItmValues::refractivity, 0},
         {&frmItmOptions::txtConfidence, "nan", "Confidence (fraction)", &folderoptions::ItmValues::confidence, 0},
         {&frmItmOptions::txtConfidence, "1", "Confidence (fraction)", &folderoptions::ItmValues::confidence, 0},
         {&frmItmOptions::txtConfidence, "0.01", nullptr, &folderoptions::ItmValues::confidence, 0.01},
@@ -214,11 +223,11 @@ TEST_F(FolderItmTest, EachItmBoxRefusesABadNumberByItsOwnCaption)
     };
     const folderoptions::ItmValues start;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        SCOPED_TRACE(c.text + " in " + (c.caption ? c.caption : "a box taking it"));
         folderoptions::SaveItm(start);
         frmItmOptions d;
         d.show();
-        (d.*c.box)->setText(QString::fromLatin1(c.text));
+        (d.*c.box)->setText(QString::fromStdString(c.text));
         const std::size_t told = boxes->asked().size();
         boxes->QueueAnswer(vbOK);
         d.cmdOK->click();

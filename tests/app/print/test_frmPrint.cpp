@@ -483,11 +483,7 @@ TEST_F(PrintDialogTest, APrintWhosePdfAnotherWriterReplacesMeanwhileLeavesOneWho
     // Longer than the print's PDF, so that a rewrite in place left under it
     // would show as its tail.
     const QByteArray theirs = QByteArray("%PDF-1.4 another program's file under this name\n").repeated(2000);
-    const struct {
-        const char* what;
-        bool inPlace;
-    } others[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
-    for (const auto& o : others) {
+    for (const OtherWriter& o : kOtherWriters) {
         SCOPED_TRACE(o.what);
         FileTools::WriteFileAtomic(pdf, QByteArray("%PDF-1.4 an older print the user keeps\n%%EOF\n"));
         const ReplacedWrite w = ReplaceTargetAtItsRename(
@@ -503,19 +499,7 @@ TEST_F(PrintDialogTest, APrintWhosePdfAnotherWriterReplacesMeanwhileLeavesOneWho
                     ::_exit(1);
             },
             [&] {
-                if (o.inPlace) {
-                    QFile f(pdf);
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-                    ASSERT_EQ(f.write(theirs), theirs.size());
-                } else {
-                    const QString own = dir.filePath(QStringLiteral("other-writer.part"));
-                    {
-                        QFile f(own);
-                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                        ASSERT_EQ(f.write(theirs), theirs.size());
-                    }
-                    ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(pdf).constData()), 0);
-                }
+                ASSERT_TRUE(ReplaceAsAnotherProgram(o, pdf, dir.filePath(QStringLiteral("other-writer.part")), theirs));
             });
         if (!w.traced)
             GTEST_SKIP() << "strace cannot trace a process here";

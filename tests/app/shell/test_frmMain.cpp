@@ -399,11 +399,23 @@ static_assert(!RuleNamesNoMode<CommandRule>);
 static_assert(!RuleGivesEmptyModes<CommandRule>);
 static_assert(!std::is_constructible_v<CommandRule, CommandState, CommandView, unsigned>);
 static_assert(RuleNamesJoinedModes<CommandRule>);
-// Modes cast from a number: as a constant, a rule of none or of a bit no mode
-// has does not compile (a template argument must be a constant, and a rule
-// refused as it is made is none).
+// Nor a state or view written `{}` or made from a number: each is one of its names.
+template <class Part>
+concept PartLeftUnnamed = requires { Part{}; };
+static_assert(!PartLeftUnnamed<CommandState>);
+static_assert(!PartLeftUnnamed<CommandView>);
+static_assert(!std::is_constructible_v<CommandState, int>);
+static_assert(!std::is_constructible_v<CommandState, CommandState::Name>);
+static_assert(!std::is_constructible_v<CommandView, int>);
+static_assert(!std::is_constructible_v<CommandView, CommandView::Name>);
+static_assert(!std::is_constructible_v<CommandState, CommandView>);
+static_assert(CommandRule{CommandState::JobMap, CommandView::MapView, kAllModes}.state == CommandState::JobMap);
+static_assert(CommandRule{CommandState::JobMap, CommandView::MapView, kAllModes}.view == CommandView::MapView);
+// Modes cast from a number: a rule of none or of a bit no mode has does not
+// compile (a rule is made while compiling only; a template argument must be a
+// constant, and a rule refused as it is made is none).
 template <unsigned modes>
-constexpr bool RuleMade()
+consteval bool RuleMade()
 {
     return CommandRule{CommandState::Always, CommandView::Any, static_cast<CommandModes>(modes)}.modes == modes;
 }

@@ -7,6 +7,7 @@
 #include "app/terrain/TerrainProfile.h"
 #include "app/terrain/windows/frmProfile.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/itm/itm.h"
 #include "platform/tools/ProfileTool.h"
 #include "tests/testmain/VoidRowTile.h"
 
@@ -415,17 +416,32 @@ TEST_F(ProfileTest, RequestsTheProfileCannotServeAreRefusedByName)
 // by name before any lookup, and the ends of the model's ranges are taken.
 TEST_F(ProfileTest, ARefractivityOrGroundTheModelRefusesIsNamed)
 {
+    // Each end and each text from the model's own ranges: a copy of a range
+    // kept by the profile would show where the model's range moves.
+    const auto& ns = itm::kRefractivity_N;
+    const auto& eps = itm::kPermittivity;
+    const auto& sigma = itm::kConductivity_S_m;
     struct Case {
         double n0, epsilon, sigma;
-        const char* says;   // nullptr: taken
+        QString says;   // empty: taken
     };
     const Case cases[] = {
-        {249.5, 15, 0.005, "The surface refractivity 249.5 N-units lies outside the Longley-Rice model's range of 250 to 400."},
-        {400.5, 15, 0.005, "The surface refractivity 400.5 N-units"},
-        {301, 0.8, 0.005, "The ground's relative permittivity 0.8 lies below the Longley-Rice model's least of 1."},
-        {301, 15, 0, "The ground conductivity 0 S/m is not above the Longley-Rice model's least of 0 S/m."},
-        {250, 1, 1e-6, nullptr},
-        {400, 81, 5, nullptr},
+        {ns.least - 0.5, 15, 0.005,
+         QStringLiteral("The surface refractivity %1 N-units lies outside the Longley-Rice model's range of %2 to %3.")
+             .arg(ns.least - 0.5)
+             .arg(ns.least)
+             .arg(ns.most)},
+        {ns.most + 0.5, 15, 0.005, QStringLiteral("The surface refractivity %1 N-units").arg(ns.most + 0.5)},
+        {301, eps.least * 0.8, 0.005,
+         QStringLiteral("The ground's relative permittivity %1 lies below the Longley-Rice model's least of %2.")
+             .arg(eps.least * 0.8)
+             .arg(eps.least)},
+        {301, 15, sigma.least,
+         QStringLiteral("The ground conductivity %1 S/m is not above the Longley-Rice model's least of %2 S/m.")
+             .arg(sigma.least)
+             .arg(sigma.least)},
+        {ns.least, eps.least, sigma.least + 1e-6, {}},
+        {ns.most, 81, 5, {}},
     };
     int calls = 0;
     const HeightFn fn = [&calls](double, double) {
@@ -440,12 +456,12 @@ TEST_F(ProfileTest, ARefractivityOrGroundTheModelRefusesIsNamed)
         o.env.conductivity_s_m = c.sigma;
         calls = 0;
         const Built b = Build(44.3, -71.77, 44.5, -71.2, o, fn, 0.09);
-        if (!c.says) {
+        if (c.says.isEmpty()) {
             EXPECT_TRUE(b.profile) << b.error.toStdString();
             continue;
         }
         EXPECT_FALSE(b.profile);
-        EXPECT_TRUE(b.error.startsWith(QString::fromLatin1(c.says))) << b.error.toStdString();
+        EXPECT_TRUE(b.error.startsWith(c.says)) << b.error.toStdString() << " / " << c.says.toStdString();
         EXPECT_EQ(calls, 0);
     }
 }
@@ -685,16 +701,21 @@ TEST_F(ProfileTest, EachOptionBoxRefusesABadNumberByItsOwnCaption)
     using Box = QLineEdit* frmProfileOptions::*;
     struct Case {
         Box box;
-        const char* text;
+        std::string text;
         const char* caption;   // nullptr: taken
         double Options::*field;
         double kept;
     };
+    // The frequency's ends are the model's own.
+    const auto& mhz = itm::kFrequency_MHz;
+    const auto shown = [](double v) { return QString::number(v).toStdString(); };
     const Case cases[] = {
         {&frmProfileOptions::txtFreq, "-5", "Frequency (MHz)", &Options::freq_MHz, 0},
         {&frmProfileOptions::txtFreq, "", "Frequency (MHz)", &Options::freq_MHz, 0},
-        {&frmProfileOptions::txtFreq, "19.9", "Frequency (MHz)", &Options::freq_MHz, 0},
-        {&frmProfileOptions::txtFreq, "20", nullptr, &Options::freq_MHz, 20},
+        {&frmProfileOptions::txtFreq, shown(mhz.least - 0.1), "Frequency (MHz)", &Options::freq_MHz, 0},
+        {&frmProfileOptions::txtFreq, shown(mhz.least), nullptr, &Options::freq_MHz, mhz.least},
+        {&frmProfileOptions::txtFreq, shown(mhz.most), nullptr, &Options::freq_MHz, mhz.most},
+        {&frmProfileOptions::txtFreq, shown(mhz.most + 1), "Frequency (MHz)", &Options::freq_MHz, 0},
         {&frmProfileOptions::txtK, "0", "Effective earth radius factor k", &Options::kFactor, 0},
         {&frmProfileOptions::txtK, "nan", "Effective earth radius factor k", &Options::kFactor, 0},
         {&frmProfileOptions::txtK, "100", nullptr, &Options::kFactor, 100},
@@ -710,11 +731,11 @@ TEST_F(ProfileTest, EachOptionBoxRefusesABadNumberByItsOwnCaption)
     SaveOptions(ReadOptions());   // the k factor as the store keeps it
     const Options start = ReadOptions();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        SCOPED_TRACE(c.text + " in " + (c.caption ? c.caption : "a box taking it"));
         SaveOptions(start);
         frmProfileOptions d;
         d.show();
-        (d.*c.box)->setText(QString::fromLatin1(c.text));
+        (d.*c.box)->setText(QString::fromStdString(c.text));
         const std::size_t told = msg->asked().size();
         msg->QueueAnswer(vbOK);
         d.cmdOK->click();

@@ -1,6 +1,7 @@
 #include "components/propmanager/PropFiles.h"
 #include "platform/tools/Archiver.h"
 #include "tests/components/propmanager/GridFixture.h"
+#include "platform/itm/itm.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +34,17 @@ TEST(PropFiles, HeaderLayoutRoundTripsAtItsOffsets)
 TEST(PropFiles, LevelConversionsMatchTheirDefinition)
 {
     struct Case { double level, f, dbu; };
-    // 20 log10(f) + 75.1 at the Longley-Rice model's frequencies.
-    const Case cases[] = {{-60, 100, 55.1}, {0, 20, 101.12}, {0, 20000, 161.12}};
+    // 20 log10(f) + 75.1 at the Longley-Rice model's frequencies, its ends the model's own.
+    const auto& mhz = itm::kFrequency_MHz;
+    const Case cases[] = {{-60, 100, 55.1},
+                          {0, mhz.least, 20 * std::log10(mhz.least) + 75.1},
+                          {0, mhz.most, 20 * std::log10(mhz.most) + 75.1}};
     for (const auto& c : cases) {
         EXPECT_NEAR(dBmW_to_dBuV(c.level, c.f), c.dbu, 0.01) << c.level << " at " << c.f;
         EXPECT_NEAR(dBuV_to_dBmW(c.dbu, c.f), c.level, 0.01);
     }
     // Outside them the model gave no level: refused by name, never held to a bound.
-    for (const double f : {5.0, 19.99, 20000.5, 30000.0, 0.0}) {
+    for (const double f : {5.0, mhz.least - 0.01, mhz.most + 0.5, 30000.0, 0.0}) {
         EXPECT_THROW(dBmW_to_dBuV(0, f), std::out_of_range) << f;
         EXPECT_THROW(dBuV_to_dBmW(100, f), std::out_of_range) << f;
     }
@@ -48,7 +52,9 @@ TEST(PropFiles, LevelConversionsMatchTheirDefinition)
         dBuV_to_dBmW(60, 5);
         ADD_FAILURE() << "5 MHz taken";
     } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "The frequency (MHz) 5 is not a number from 20 to 20000.");
+        EXPECT_EQ(std::string(e.what()), "The frequency (MHz) 5 is not a number from " +
+                                             QString::number(mhz.least).toStdString() + " to " +
+                                             QString::number(mhz.most).toStdString() + ".");
     }
     EXPECT_NEAR(std::round(dBuV_to_dBmW(60, 98.1) * 10) / 10, -54.9, 1e-9);
     EXPECT_EQ(LOG10(0), -999);

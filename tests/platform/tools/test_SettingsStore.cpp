@@ -3,6 +3,7 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "tests/testmain/GrowthRatio.h"
+#include "tests/testmain/DiskFaults.h"
 #include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/SmallDisk.h"
 
@@ -471,16 +472,7 @@ TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
 TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
 {
     QTemporaryDir tmp;
-    enum Fault { Full, SizeLimit, ReadOnly, IOError };
-    const struct {
-        const char* what;
-        Fault fault;
-        QString reason;
-    } cases[] = {{"no space", Full, SystemWords(ENOSPC)},
-                 {"the file-size limit", SizeLimit, SystemWords(EFBIG)},
-                 {"a read-only folder", ReadOnly, SystemWords(EROFS)},
-                 {"an I/O error", IOError, SystemWords(EIO)}};
-    for (const auto& c : cases) {
+    for (const DiskFaultCase& c : kDiskFaults) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(tmp.filePath(QString("small%1").arg(int(c.fault))), 1024 * 1024);
         if (!disk.mounted())
@@ -498,26 +490,11 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
         ASSERT_GT(old.size(), 4000);
         const QString large(60000, QChar('w'));   // grows the file past what the fault leaves
 
-        struct rlimit was {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        if (c.fault == Full) {
-            ASSERT_TRUE(disk.LeaveFree(8 * 1024));
-        } else if (c.fault == SizeLimit) {
-            struct rlimit small = was;
-            small.rlim_cur = 40000;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        } else if (c.fault == ReadOnly) {
-            ASSERT_TRUE(disk.ReadOnly(true));
-        }
         // A failing disk: every write and sync of this process refused.
-        std::optional<FailingCalls> failing;
-        if (c.fault == IOError) {
-            failing.emplace("write,pwrite64,fsync,fdatasync");
-            if (!failing->attached()) {
-                GTEST_SKIP() << "strace cannot trace this process here";
-            }
-        }
+        DiskFaultOn on(disk, c.fault, {8 * 1024, 40000, "write,pwrite64,fsync,fdatasync"});
+        ASSERT_NE(on.laid(), DiskFaultOn::Failed);
+        if (on.laid() == DiskFaultOn::NoStrace)
+            GTEST_SKIP() << "strace cannot trace this process here";
         SettingsStore s(folder);
         QString thrown;
         int number = 0;
@@ -531,20 +508,14 @@ TEST(SettingsStore, AWriteThatMeetsAFaultKeepsTheOldFileWholeAndSaysWhy)
         s.KeepWritesInMemoryWhenUnwritable([&](const QString& f, const QString& reason) { told << f << reason; });
         s.SaveSetting("Orbalyx", "Settings", "gDataFile", large);
         const QString kept = s.GetSetting("Orbalyx", "Settings", "gDataFile");
-        failing.reset();
-        ::setrlimit(RLIMIT_FSIZE, &was);
-        std::signal(SIGXFSZ, handler);
-        if (c.fault == ReadOnly) {
-            ASSERT_TRUE(disk.ReadOnly(false));
-        }
-        disk.FreeAll();
+        ASSERT_TRUE(on.Lift());
 
-        EXPECT_TRUE(thrown.contains(c.reason)) << thrown.toStdString();
+        EXPECT_TRUE(thrown.contains(SystemWords(c.reason))) << thrown.toStdString();
         EXPECT_TRUE(thrown.contains(ini)) << thrown.toStdString();
         EXPECT_NE(number, 0);
         ASSERT_EQ(told.size(), 2);
         EXPECT_EQ(told[0], folder);
-        EXPECT_TRUE(told[1].contains(c.reason) && told[1].contains(ini)) << told[1].toStdString();
+        EXPECT_TRUE(told[1].contains(SystemWords(c.reason)) && told[1].contains(ini)) << told[1].toStdString();
         EXPECT_EQ(kept, large);
         EXPECT_TRUE(FileTools::ReadFile(ini) == old) << "size now " << QFileInfo(ini).size();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" | "), "Orbalyx.ini | Orbalyx.ini.lock");

@@ -6,6 +6,7 @@
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/DiskFaults.h"
 #include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 
@@ -634,22 +635,18 @@ TEST_F(UtilFormTest, RecentFoldersRoundTripTrimmed)
 TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoFaultMessage)
 {
     enum What { Folder, Place };
-    enum Fault { Full, SizeLimit, ReadOnly, IOError };
-    const struct {
-        const char* what;
+    struct Case {
         What file;
-        Fault fault;
+        DiskFault fault;
         int reason;
-    } cases[] = {{"a folder, a full disk", Folder, Full, ENOSPC},
-                 {"a folder, the file-size limit", Folder, SizeLimit, EFBIG},
-                 {"a folder, a read-only folder", Folder, ReadOnly, EROFS},
-                 {"a folder, an I/O error", Folder, IOError, EIO},
-                 {"a window's place, a full disk", Place, Full, ENOSPC},
-                 {"a window's place, the file-size limit", Place, SizeLimit, EFBIG},
-                 {"a window's place, a read-only folder", Place, ReadOnly, EROFS},
-                 {"a window's place, an I/O error", Place, IOError, EIO}};
+        std::string what;
+    };
+    std::vector<Case> cases;
+    for (const What kind : {Folder, Place})
+        for (const DiskFaultCase& f : kDiskFaults)
+            cases.push_back({kind, f.fault, f.reason, (kind == Folder ? "a folder, " : "a window's place, ") + std::string(f.what)});
     int n = 0;
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(dir.filePath(QString("small%1").arg(++n)), 1024 * 1024);
         if (!disk.mounted())
@@ -665,37 +662,18 @@ TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoF
         const QByteArray old = before.readAll();
         before.close();
         boxes->Clear();
-        struct rlimit was {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        std::optional<FailingCalls> failing;
-        if (c.fault == IOError) {
-            failing.emplace("fsync,fdatasync");
-            if (!failing->attached()) {
-                GTEST_SKIP() << "strace cannot trace this process here";
-            }
-        } else if (c.fault == Full) {
-            // Room for a line of the log, not for a folder name this long.
-            ASSERT_TRUE(disk.LeaveFree(64 * 1024));
-        } else if (c.fault == SizeLimit) {
-            // Past the log as it is and a line more, short of a name this long.
-            struct rlimit small = was;
-            small.rlim_cur = 64 * 1024;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        } else {
-            ASSERT_TRUE(disk.ReadOnly(true));
-        }
+        // A full disk leaves room for a line of the log, not for a folder
+        // name this long; the size limit lies past the log as it is and a
+        // line more, short of a name this long.
+        DiskFaultOn on(disk, c.fault, {64 * 1024, 64 * 1024, "fsync,fdatasync"});
+        ASSERT_NE(on.laid(), DiskFaultOn::Failed);
+        if (on.laid() == DiskFaultOn::NoStrace)
+            GTEST_SKIP() << "strace cannot trace this process here";
         if (c.file == Folder)
             modUtilForm::SaveMRUFolder("frmExport/Kml", "/" + std::string(200 * 1024, 'k'));
         else
             modUtilForm::SaveScrnPosn("frm" + std::string(200 * 1024, 'p'), 10, 20, 300, 200);
-        failing.reset();
-        ::setrlimit(RLIMIT_FSIZE, &was);
-        std::signal(SIGXFSZ, handler);
-        if (c.fault == ReadOnly) {
-            ASSERT_TRUE(disk.ReadOnly(false));
-        }
-        disk.FreeAll();
+        ASSERT_TRUE(on.Lift());
         QFile after(file);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_TRUE(after.readAll() == old);
@@ -705,7 +683,7 @@ TEST_F(UtilFormTest, ARecentFolderThatCannotBeRememberedLeavesTheFileWholeAndNoF
         for (const auto& a : boxes->asked())
             said << a.text;
         QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
-        if (c.fault == ReadOnly) {
+        if (c.fault == DiskFault::ReadOnly) {
             EXPECT_EQ(said, QStringList{"Unable to write to Error Log!"});
             EXPECT_FALSE(log.exists());
         } else {
@@ -775,10 +753,6 @@ TEST_F(UtilFormTest, ARecentFolderWhoseFileAnotherWriterReplacesMeanwhileLeavesO
         What file;
         const char* holds;   // a piece of this write
     } cases[] = {{"a folder", Folder, "/home/eng/kml2"}, {"a window's place", Place, "42"}};
-    const struct {
-        const char* what;
-        bool inPlace;
-    } others[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
     // Longer than either file, so that a rewrite in place left under this
     // write would show as its tail.
     const QByteArray theirs = QByteArray("<!-- another program's file under this name -->\n").repeated(200);
@@ -791,7 +765,7 @@ TEST_F(UtilFormTest, ARecentFolderWhoseFileAnotherWriterReplacesMeanwhileLeavesO
             else
                 modUtilForm::SaveScrnPosn("frmMain", 40 + n, 30, 800, 600);
         };
-        for (const auto& o : others) {
+        for (const OtherWriter& o : kOtherWriters) {
             SCOPED_TRACE(o.what);
             remember(1);
             const ReplacedWrite w = ReplaceTargetAtItsRename(
@@ -802,21 +776,7 @@ TEST_F(UtilFormTest, ARecentFolderWhoseFileAnotherWriterReplacesMeanwhileLeavesO
                     if (!boxes->asked().empty())
                         ::_exit(1);
                 },
-                [&] {
-                    if (o.inPlace) {
-                        QFile f(file);
-                        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-                        ASSERT_EQ(f.write(theirs), theirs.size());
-                    } else {
-                        const QString own = dir.filePath("other-writer.part");
-                        {
-                            QFile f(own);
-                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                            ASSERT_EQ(f.write(theirs), theirs.size());
-                        }
-                        ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(file).constData()), 0);
-                    }
-                });
+                [&] { ASSERT_TRUE(ReplaceAsAnotherProgram(o, file, dir.filePath("other-writer.part"), theirs)); });
             if (!w.traced)
                 GTEST_SKIP() << "strace cannot trace a process here";
             ASSERT_TRUE(w.replaced) << "the write never came to put the file in place";

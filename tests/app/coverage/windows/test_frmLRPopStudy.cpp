@@ -104,7 +104,7 @@ TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
     struct Case {
         int station;
         Box box;
-        const char* text;
+        std::string text;
         const char* caption;   // nullptr: taken
     };
     using S = frmLRPopStudy::StationControls;
@@ -124,10 +124,12 @@ TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
         {0, &S::tbxRadius, "500", nullptr},
         {0, &S::tbxLat, "-90", nullptr},
         {1, &S::tbxLon, "180", nullptr},
-        {0, &S::tbxFreq, "20", nullptr},
+        {0, &S::tbxFreq, QString::number(itm::kFrequency_MHz.least).toStdString(), nullptr},
+        {1, &S::tbxFreq, QString::number(itm::kFrequency_MHz.most).toStdString(), nullptr},
+        {1, &S::tbxFreq, QString::number(itm::kFrequency_MHz.most + 1).toStdString(), "Station 2: Frequency (MHz)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " in " + (c.caption ? c.caption : "a box taking it"));
+        SCOPED_TRACE(c.text + " in " + (c.caption ? c.caption : "a box taking it"));
         auto box = std::make_shared<ScriptedMsgBoxService>();
         ScopedMsgBoxService scope(box);
         auto dialogs = std::make_shared<ScriptedDialogService>();
@@ -145,7 +147,7 @@ TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
             s.AntOpt[1]->setChecked(true);
             s.tbxAntNo->setText(QStringLiteral("1234"));
         }
-        (w.sta[static_cast<std::size_t>(c.station)].*c.box)->setText(QString::fromLatin1(c.text));
+        (w.sta[static_cast<std::size_t>(c.station)].*c.box)->setText(QString::fromStdString(c.text));
         dialogs->QueueCancel();
         box->QueueAnswer(vbOK);
         w.cmdOK->click();

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/FailingCalls.h"
+#include "tests/testmain/DiskFaults.h"
 #include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
 #include "app/map/modMapState.h"
@@ -199,15 +200,6 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
                       -75.1 + 0.2 * (i / 47) / 47.0);
         t.Commit();
     }
-    enum Fault { Full, SizeLimit, ReadOnly, IOError };
-    const struct {
-        const char* what;
-        Fault fault;
-        QString reason;
-    } faults[] = {{"a full disk", Full, SystemWords(ENOSPC)},
-                  {"the file-size limit", SizeLimit, SystemWords(EFBIG)},
-                  {"a read-only folder", ReadOnly, SystemWords(EROFS)},
-                  {"an I/O error", IOError, SystemWords(EIO)}};
     const struct {
         const char* what;
         int option;
@@ -233,10 +225,10 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
             f.OKButton_Click();
         }
         ASSERT_GT(QFileInfo(measured).size(), kLimit);
-        for (const auto& c : faults) {
+        for (const DiskFaultCase& c : kDiskFaults) {
             SCOPED_TRACE(c.what);
             SmallDisk disk(dir.path() + "/out", 1024 * 1024);
-            if (c.fault != SizeLimit && c.fault != IOError && !disk.mounted())
+            if (NeedsTheSmallDisk(c.fault) && !disk.mounted())
                 GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
             QDir().mkpath(dir.path() + "/out");
             const QString path = dir.path() + "/out/" + e.file;
@@ -247,32 +239,12 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
             frmExportData f;
             f.show();
             f.optExport[e.option]->setChecked(true);
-            struct rlimit was {};
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-            std::optional<FailingCalls> failing;
-            if (c.fault == SizeLimit) {
-                struct rlimit small = was;
-                small.rlim_cur = kLimit;
-                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            } else if (c.fault == Full) {
-                ASSERT_TRUE(disk.LeaveFree(0));
-            } else if (c.fault == ReadOnly) {
-                ASSERT_TRUE(disk.ReadOnly(true));
-            } else {
-                failing.emplace("fsync,fdatasync");
-                if (!failing->attached()) {
-                    GTEST_SKIP() << "strace cannot trace this process here";
-                }
-            }
+            DiskFaultOn on(disk, c.fault, {0, kLimit, "fsync,fdatasync"});
+            ASSERT_NE(on.laid(), DiskFaultOn::Failed);
+            if (on.laid() == DiskFaultOn::NoStrace)
+                GTEST_SKIP() << "strace cannot trace this process here";
             f.OKButton->click();
-            failing.reset();
-            ::setrlimit(RLIMIT_FSIZE, &was);
-            std::signal(SIGXFSZ, handler);
-            if (c.fault == ReadOnly) {
-                ASSERT_TRUE(disk.ReadOnly(false));
-            }
-            disk.FreeAll();
+            ASSERT_TRUE(on.Lift());
             EXPECT_TRUE(ReadExportData(path) == old) << ReadExportData(path).left(200).toStdString();
             EXPECT_EQ(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden).join(" | ").toStdString(), e.file);
             QStringList all;
@@ -280,7 +252,7 @@ TEST_F(ExportDataTest, AnExportThatMeetsAFullDiskOrTheSizeLimitKeepsTheOldFileAn
                 all << a.text;
             ASSERT_EQ(all.size(), 1) << all.join(" | ").toStdString();
             const QString said = all[0];
-            EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+            EXPECT_TRUE(said.contains(SystemWords(c.reason))) << said.toStdString();
             EXPECT_TRUE(said.contains("File: " + path)) << said.toStdString();
             EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
             QFile::remove(path);
@@ -405,10 +377,6 @@ TEST_F(ExportDataTest, AnExportWhoseFileAnotherWriterReplacesMeanwhileLeavesOneW
                    {"lat/lon pairs", 4, "pairs.csv"},
                    {"KML", 5, "contour.kml"},
                    {"ZIP-code centroids", 10, "zips.txt"}};
-    const struct {
-        const char* what;
-        bool inPlace;
-    } others[] = {{"a whole file renamed over it", false}, {"rewritten in place", true}};
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
     // Longer than any of the exports, so that a rewrite in place left under the
     // export would show as its tail.
@@ -427,7 +395,7 @@ TEST_F(ExportDataTest, AnExportWhoseFileAnotherWriterReplacesMeanwhileLeavesOneW
         const QByteArray whole = ReadExportData(alone);
         ASSERT_FALSE(whole.isEmpty());
         ASSERT_LT(whole.size(), theirs.size());
-        for (const auto& o : others) {
+        for (const OtherWriter& o : kOtherWriters) {
             SCOPED_TRACE(o.what);
             FileTools::WriteFileAtomic(path, QByteArray("an older export the user keeps\r\n"));
             const ReplacedWrite w = ReplaceTargetAtItsRename(
@@ -438,21 +406,7 @@ TEST_F(ExportDataTest, AnExportWhoseFileAnotherWriterReplacesMeanwhileLeavesOneW
                     if (!boxes->asked().empty())
                         ::_exit(1);
                 },
-                [&] {
-                    if (o.inPlace) {
-                        QFile f(path);
-                        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-                        ASSERT_EQ(f.write(theirs), theirs.size());
-                    } else {
-                        const QString own = dir.path() + "/out/other-writer.part";
-                        {
-                            QFile f(own);
-                            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                            ASSERT_EQ(f.write(theirs), theirs.size());
-                        }
-                        ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData()), 0);
-                    }
-                });
+                [&] { ASSERT_TRUE(ReplaceAsAnotherProgram(o, path, dir.path() + "/out/other-writer.part", theirs)); });
             if (!w.traced)
                 GTEST_SKIP() << "strace cannot trace a process here";
             ASSERT_TRUE(w.replaced) << "the export never came to put its file in place";
