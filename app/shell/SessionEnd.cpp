@@ -11,6 +11,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modJobFile.h"
 #include "app/shell/frmMain.h"
+#include "platform/tools/EndingSignals.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -228,19 +229,13 @@ void ExitOnTerminationSignal()
         ::alarm(0);
         EndWhenNoHandlerRuns(false);
     });
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
-    // Ctrl+C in the terminal the program was started from ends it as a
-    // termination request does; so do Ctrl+\ (SIGQUIT) and SIGUSR1, which
-    // desktops' and batch systems' tools send to end a program, whose default
-    // action would end it at once with the job's lock and the work folder
-    // left and its changes lost.
-    for (int s : {SIGINT, SIGQUIT, SIGUSR1})
-        ::sigaction(s, &sa, nullptr);
+    // Every signal that asks the end from outside (SIGTERM, a closed
+    // terminal's SIGHUP, Ctrl+C, a batch system's or a UPS's warning, the
+    // CPU-time limit's, a real-time signal a tool sends) ends the program as
+    // a termination request does: their default action would end it at once
+    // with the job's lock and the work folder left and its changes lost. The
+    // table of them is the one the path-loss server reads too.
+    endingsignals::TakeEndingSignals(OnTerminationSignal);
     // The desktop's session manager, at a logout, lets the program ask about
     // a changed job as File > Exit does (Cancel cancels the logout); where it
     // lets no one be asked, the changes are kept in a recovery copy.
