@@ -796,8 +796,9 @@ TEST_F(ProgramProcessTest, EverySignalThatEndsAProcessKeepsTheUnsavedChanges)
             ASSERT_EQ(r.program->state(), QProcess::Running) << r.program->readAllStandardError().toStdString();
             const pid_t pid = static_cast<pid_t>(r.program->processId());
             ASSERT_EQ(::kill(pid, r.signal), 0);
-            if (endingsignals::RuleOf(r.signal)->taken == endingsignals::Taken::Ignored)
+            if (endingsignals::RuleOf(r.signal)->taken == endingsignals::Taken::Ignored) {
                 ASSERT_EQ(::kill(pid, SIGTERM), 0);
+            }
         }
         for (Run& r : runs) {
             const std::string signal = endingsignals::NameOf(r.signal);
@@ -1994,6 +1995,55 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly
                                   QDir(QFileInfo(job).path()).filePath(copies[0])))
             << said.toStdString();
     }
+}
+
+// The session's end while a command runs, and the program killed before the
+// command returns, as a logout does once its grace is over: File > Save As up
+// (a command in the dialog's own loop) on a job with an unsaved change,
+// SIGTERM, and SIGKILL as soon as the program says the changes are kept. A
+// whole recovery copy is there and offered at the next open, the job file as
+// last saved. Held until the command returned, the copy was written only then,
+// and a command running past the grace lost the work.
+TEST_F(ProgramProcessTest, TheSessionsEndUnderACommandKeepsTheChangesBeforeItReturns)
+{
+    constexpr xcb_keysym_t kAlt = 0xffe9, kF = 0x66, kA = 0x61;
+    QTemporaryDir jobRoot;
+    ASSERT_TRUE(jobRoot.isValid());
+    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oban"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    ShownOnItsJob shownJob;
+    ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), job), "");
+    QProcess& program = shownJob.program;
+    Keyboard& keys = *shownJob.keys;
+    ASSERT_TRUE(keys.Chord(kAlt, kF));
+    program.waitForFinished(500);   // the menu is up
+    ASSERT_TRUE(keys.Press(kA));
+    ASSERT_EQ(WaitForADialog(program, keys, "no Save As dialog"), "");
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    QString said;
+    const QString kept = "was asked to end while a command ran; the unsaved changes in " + job +
+                         " are kept meanwhile in the recovery copy ";
+    for (int i = 0; i < 3000 && !said.contains(kept) && program.state() == QProcess::Running; ++i) {
+        program.waitForReadyRead(20);
+        said += QString::fromLocal8Bit(program.readAllStandardError());
+    }
+    ::kill(pid, SIGKILL);   // the logout's grace is over
+    program.waitForFinished(30000);
+    shownJob.windowManager.kill();
+    shownJob.windowManager.waitForFinished(10000);
+    said += QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(said.contains(kept)) << said.toStdString();
+    const QDir jobs(QFileInfo(job).path());
+    const QStringList copies = jobs.entryList({QStringLiteral("Oban recovered *.fmj")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(copies.isEmpty()) << said.toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), saved);
+    EXPECT_EQ(run({job, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("MsgBox [Recovery Copy of the Job] " + job +
+                                " / The program was ended with unsaved changes in this job; they were kept in "
+                                "the recovery copy "))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Damaged Recovery Copy")) << errors.toStdString();
 }
 
 // The session's end (SIGTERM) while a job opens (Ctrl+O, its name typed,
