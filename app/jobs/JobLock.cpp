@@ -499,4 +499,47 @@ FileStamp StampOf(const QString& path)
     return s;
 }
 
+QByteArray StampText(const FileStamp& stamp)
+{
+    if (!stamp.exists)
+        return {};
+    return "device=" + QByteArray::number(stamp.device) + "\ninode=" + QByteArray::number(stamp.inode) +
+           "\nsize=" + QByteArray::number(stamp.size) +
+           "\nmodified=" + QByteArray::number(stamp.modified.toMSecsSinceEpoch()) + "\n";
+}
+
+std::optional<FileStamp> StampFromText(const QByteArray& text)
+{
+    FileStamp s;
+    int found = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray key = line.left(eq);
+        bool ok = false;
+        if (key == "device") {
+            s.device = line.mid(eq + 1).toULongLong(&ok);
+        } else if (key == "inode") {
+            s.inode = line.mid(eq + 1).toULongLong(&ok);
+        } else if (key == "size") {
+            s.size = line.mid(eq + 1).toLongLong(&ok);
+            ok = ok && s.size >= 0;
+        } else if (key == "modified") {
+            const qint64 ms = line.mid(eq + 1).toLongLong(&ok);
+            s.modified = QDateTime::fromMSecsSinceEpoch(ms);
+            ok = ok && s.modified.isValid();
+        } else {
+            continue;
+        }
+        if (!ok)
+            return std::nullopt;
+        ++found;
+    }
+    if (found != 4)
+        return std::nullopt;
+    s.exists = true;
+    return s;
+}
+
 }  // namespace JobLock

@@ -33,6 +33,7 @@
 // another host cannot be judged and counts as alive.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -118,5 +119,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const QString& path);
+// A stamp as text ("device=..", "inode=..", "size=..", "modified=<ms since
+// 1970 UTC>" lines) and back; nothing for a text that is no whole stamp.
+QByteArray StampText(const FileStamp& stamp);
+std::optional<FileStamp> StampFromText(const QByteArray& text);
 
 }  // namespace JobLock

@@ -34,8 +34,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 namespace modJobFile {
@@ -92,6 +94,9 @@ struct JobOpening {
     std::string proc;
     QString source;
     QString base;
+    // The job file as the recovery copy's program last read or wrote it,
+    // where the copy says.
+    std::optional<JobLock::FileStamp> sourceRead;
 };
 
 // The file is there, may be opened and is locked for this program. The
@@ -133,20 +138,22 @@ void TellOfNamesInOtherFolders(const QString& path)
 // the data folder): removed once that writer has ended, as its lock is.
 void RemoveStaleRecoveryTemporaries(const QString& path)
 {
-    const QString stem = QFileInfo(path).completeBaseName() + QStringLiteral(" recovered ");
-    QStringList folders{QFileInfo(path).absolutePath()};
-    for (const QString& copy : RecoveryCopiesOf(path))
-        if (!folders.contains(QFileInfo(copy).absolutePath()))
-            folders << QFileInfo(copy).absolutePath();
-    folders << QString::fromStdString(AppFolders::UserFolder().string());
-    folders.removeDuplicates();
-    for (const QString& folder : folders) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral(".") + stem + QStringLiteral("*")},
-                                                 QDir::Files | QDir::Hidden | QDir::System)) {
-            const QString target = FileTools::TemporaryTarget(name);
-            if (target.startsWith(stem))
-                FileTools::RemoveStaleTemporaries(dir.filePath(target));
+    for (const QString& name : NamesOfJobFile(path)) {
+        const QString stem = QFileInfo(name).completeBaseName() + QStringLiteral(" recovered ");
+        QStringList folders{QFileInfo(name).absolutePath()};
+        for (const QString& copy : RecoveryCopiesOf(path))
+            if (!folders.contains(QFileInfo(copy).absolutePath()))
+                folders << QFileInfo(copy).absolutePath();
+        folders << QString::fromStdString(AppFolders::UserFolder().string());
+        folders.removeDuplicates();
+        for (const QString& folder : folders) {
+            const QDir dir(folder);
+            for (const QString& entry : dir.entryList({QStringLiteral(".") + stem + QStringLiteral("*")},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
+                const QString target = FileTools::TemporaryTarget(entry);
+                if (target.startsWith(stem))
+                    FileTools::RemoveStaleTemporaries(dir.filePath(target));
+            }
         }
     }
 }
@@ -162,25 +169,66 @@ void RemoveStaleRecoveryTemporariesOfRecentJobs()
 
 namespace {
 
-// Why the recovery copy cannot be opened ("" when it can): it is read whole,
-// as the open would read it, into a folder of its own that goes afterwards.
-QString RecoveryCopyDamage(const QString& copy)
+// What a look at a recovery copy finds. It is read whole, as the open would
+// read it, into a folder of its own that goes afterwards.
+struct CopyLook {
+    QString damage;     // why it cannot be opened; "" when it can
+    QString otherJob;   // the job its members are of, where not this job's
+    std::optional<JobLock::FileStamp> read;   // the job file as the copy's program last read or wrote it
+};
+
+CopyLook LookAtRecoveryCopy(const QString& copy, const QString& jobFile)
 {
+    CopyLook look;
     try {
         const QString folder = JobArchive::MakeFreshFolder(JobsTempFolder());
-        QString why;
         try {
             Archiver archiver;
-            if (archiver.Unpack(copy, folder).isEmpty())
-                why = QStringLiteral("it holds nothing");
+            const QStringList files = archiver.Unpack(copy, folder);
+            QStringList inner;
+            for (const QString& f : files) {
+                const QString name = QFileInfo(f).fileName();
+                if (name.endsWith(QLatin1String(".tdb")))
+                    inner << name.chopped(4);
+                else if (name.endsWith(kReadStampEnding))
+                    look.read = JobLock::StampFromText(FileTools::ReadFile(f));
+            }
+            if (files.isEmpty()) {
+                look.damage = QStringLiteral("it holds nothing");
+            } else if (inner.isEmpty()) {
+                look.damage = QStringLiteral("it holds no job database");
+            } else {
+                // A copy is this job's when its database carries one of the
+                // job file's names (the program names the copy's members for
+                // the file itself); any other is another job's changes.
+                QStringList own;
+                for (const QString& name : NamesOfJobFile(jobFile))
+                    own << JobBaseOf(name);
+                if (std::none_of(inner.begin(), inner.end(), [&](const QString& n) { return own.contains(n); }))
+                    look.otherJob = inner.join(QStringLiteral(", "));
+            }
         } catch (const std::exception& e) {
-            why = QString::fromUtf8(e.what());
+            look.damage = QString::fromUtf8(e.what());
         }
         QDir(folder).removeRecursively();
-        return why;
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        look.damage = QString::fromUtf8(e.what());
     }
+    return look;
+}
+
+// A whole copy of another job beside this one (a copy renamed, or one of a
+// job of the same name elsewhere) is said and never taken for this job's
+// changes; it is left for the user to open as the job it is.
+void TellCopyOfAnotherJob(const QString& copy, const QString& jobFile, const QString& otherJob)
+{
+    Log(QStringLiteral("frmMain:OpenJob: recovery copy of another job (") + otherJob + QStringLiteral(") beside ") +
+        jobFile + QStringLiteral(": ") + copy);
+    MsgBox(copy + kCrLf + QStringLiteral("This recovery copy holds another job (") + otherJob +
+               QStringLiteral("), not ") + JobBaseOf(jobFile) +
+               QStringLiteral(", so it is not offered as this job's changes. It is left as it is; open it with File > "
+                              "Open Job to see that job. The job file itself is not touched."),
+           vbOKOnly + vbExclamation, QStringLiteral("Recovery Copy of Another Job"));
 }
 
 // A damaged recovery copy is set aside under a name no copy has
@@ -202,22 +250,36 @@ void SetDamagedCopyAside(const QString& copy, const QString& why)
 // changes unsaved, and each copy that kept them is offered in place of the
 // file as last saved, newest first with its time; a copy that cannot be read
 // is said and set aside, never offered.
-QString SourceToOpen(const QString& path)
+//
+// A copy whose program read or wrote the job file as it no longer is (another
+// program saved it, or it was replaced, since) says so: *read is then that
+// older state, which the recovered job is held as opened from, so its first
+// Save asks before it replaces the later file.
+QString SourceToOpen(const QString& path, std::optional<JobLock::FileStamp>* read)
 {
     RemoveStaleRecoveryTemporaries(path);
     QStringList copies = RecoveryCopiesOf(path);
+    std::vector<CopyLook> looks;
     for (qsizetype i = 0; i < copies.size();) {
-        if (const QString why = RecoveryCopyDamage(copies[i]); !why.isEmpty()) {
-            SetDamagedCopyAside(copies[i], why);
+        CopyLook look = LookAtRecoveryCopy(copies[i], path);
+        if (!look.damage.isEmpty()) {
+            SetDamagedCopyAside(copies[i], look.damage);
+            copies.removeAt(i);
+        } else if (!look.otherJob.isEmpty()) {
+            TellCopyOfAnotherJob(copies[i], path, look.otherJob);
             copies.removeAt(i);
         } else {
+            looks.push_back(std::move(look));
             ++i;
         }
     }
+    const JobLock::FileStamp now = JobLock::StampOf(path);
     for (qsizetype i = 0; i < copies.size(); ++i) {
         const QString& copy = copies[i];
         const bool more = i + 1 < copies.size();
         const QString time = RecoveryCopyTime(copy);
+        const std::optional<JobLock::FileStamp>& copyRead = looks[static_cast<std::size_t>(i)].read;
+        const bool writtenSince = copyRead && now.exists && now != *copyRead;
         if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
                                                  "kept in the recovery copy ") +
                        copy + QStringLiteral(".") + kCrLf +
@@ -225,13 +287,23 @@ QString SourceToOpen(const QString& path)
                        (copies.size() > 1 ? QStringLiteral(" (copy %1 of %2, newest first).").arg(i + 1).arg(copies.size())
                                           : QStringLiteral(".")) +
                        kCrLf +
+                       (writtenSince
+                            ? QStringLiteral("The job file was written at ") +
+                                  now.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                  QStringLiteral(", after the program that kept this copy last read or saved it: the "
+                                                 "copy does not hold what that later file holds, and a Save asks "
+                                                 "before it replaces it.") +
+                                  kCrLf
+                            : QString()) +
                        QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
                                       "them to this job file); No ") +
                        (more ? QStringLiteral("offers the next recovery copy")
                              : QStringLiteral("opens the job as last saved")) +
                        QStringLiteral(" and leaves this recovery copy as it is."),
-                   vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes)
+                   vbYesNo + vbQuestion, QStringLiteral("Recovery Copy of the Job")) == vbYes) {
+            *read = copyRead;
             return copy;
+        }
     }
     return path;
 }
@@ -282,7 +354,12 @@ bool UnpackJob(const JobOpening& o)
     try {
         Archiver archiver;
         archiver.Unpack(o.source, JobFiles().gJobWorkFolder);
-        JobFiles().diskStamp = JobLock::StampOf(o.path);
+        // A recovered job is held as opened from the job file the copy's
+        // program had: a file written since is asked about at the first Save.
+        JobFiles().diskStamp = o.sourceRead ? *o.sourceRead : JobLock::StampOf(o.path);
+        for (const QString& stamp :
+             FileTools::ListFiles(JobFiles().gJobWorkFolder, QStringLiteral("*") + kReadStampEnding))
+            FileTools::DeleteFile(stamp);
         step = 11;
         TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(o.base).fileName(), o.path);
         if (o.mode != ModeAM) {
@@ -392,7 +469,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
     if (!MayOpenAndLock(o.path))
         return;
     TellOfNamesInOtherFolders(o.path);
-    o.source = SourceToOpen(o.path);
+    o.source = SourceToOpen(o.path, &o.sourceRead);
     if (StartOpen(o) && UnpackJob(o))
         LoadJob(o);
 }

@@ -14,6 +14,7 @@
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobLock.h"
 #include "app/jobs/KeptNames.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/SchemaUpgrade.h"
@@ -419,6 +420,16 @@ QStringList RecoveryFoldersOf(const QString& jobFile)
     return {QFileInfo(jobFile).absolutePath(), QString::fromStdString(AppFolders::UserFolder().string())};
 }
 
+// The file a job opened by this name is: the file a link names, else the name.
+QString JobFileItself(const QString& jobFile)
+{
+    try {
+        return QFileInfo(FileTools::WriteTarget(jobFile)).absoluteFilePath();
+    } catch (const FileError&) {
+        return QFileInfo(jobFile).absoluteFilePath();   // a loop of links: no job opens through it
+    }
+}
+
 // The time and number a recovery copy's name holds after "<job> recovered "
 // (number 1 for none); false for a name that is no recovery copy's.
 bool RecoveryStamp(const QString& tail, QString& time, int& number)
@@ -435,26 +446,42 @@ bool RecoveryStamp(const QString& tail, QString& time, int& number)
 
 }  // namespace
 
+QStringList detail::NamesOfJobFile(const QString& jobFile)
+{
+    const QString itself = JobFileItself(jobFile);
+    QStringList names{QFileInfo(jobFile).absoluteFilePath(), itself};
+    for (const QString& other : JobLock::OtherNamesOf(itself))
+        names << QFileInfo(other).absoluteFilePath();
+    names.removeDuplicates();
+    return names;
+}
+
 QStringList RecoveryCopiesOf(const QString& jobFile)
 {
-    const QFileInfo f(jobFile);
-    const QString stem = f.completeBaseName() + kRecovered;
-    const QString pattern = stem + QStringLiteral("*.") + f.suffix();
     struct Found {
         QString path, time;
         int number;
     };
     std::vector<Found> found;
-    for (const QString& folder : RecoveryFoldersOf(jobFile))
-        for (const QString& copy : FileTools::ListFiles(folder, pattern)) {
-            const QFileInfo c(copy);
-            QString time;
-            int number = 0;
-            if (c.suffix() == f.suffix() && c.completeBaseName().startsWith(stem) &&
-                RecoveryStamp(c.completeBaseName().mid(stem.size()), time, number) &&
-                std::none_of(found.begin(), found.end(), [&](const Found& x) { return x.path == copy; }))
-                found.push_back({copy, time, number});
+    // A copy is written under the name of the file itself (the file a link
+    // names); those under the name opened, a link's or another hard name's,
+    // are found as well.
+    for (const QString& name : NamesOfJobFile(jobFile)) {
+        for (const QString& folder : RecoveryFoldersOf(name)) {
+            const QFileInfo f(name);
+            const QString stem = f.completeBaseName() + kRecovered;
+            const QString pattern = stem + QStringLiteral("*.") + f.suffix();
+            for (const QString& copy : FileTools::ListFiles(folder, pattern)) {
+                const QFileInfo c(copy);
+                QString time;
+                int number = 0;
+                if (c.suffix() == f.suffix() && c.completeBaseName().startsWith(stem) &&
+                    RecoveryStamp(c.completeBaseName().mid(stem.size()), time, number) &&
+                    std::none_of(found.begin(), found.end(), [&](const Found& x) { return x.path == copy; }))
+                    found.push_back({copy, time, number});
+            }
         }
+    }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.time != b.time ? a.time > b.time : a.number > b.number;
     });
@@ -494,19 +521,33 @@ QString SaveRecoveryCopy(QString* why)
     try {
         const QString work = FolderOf(g.gJobDBPath);
         const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
-        const QString base = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+        // The copy goes by the name of the job file itself (the file a link
+        // names), its members too, so the job opened by any of its names
+        // finds it and knows it for its own.
+        const QString itself = JobFileItself(g.gJobFilePath);
+        const QString base = QDir(saveFolder).filePath(JobBaseOf(itself));
         JobArchive::CopyFolderFiles(work, saveFolder);
+        if (const QString opened = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath)); opened != base)
+            for (const QString& ext : JobArchive::FixedMemberExtensions())
+                if (QFileInfo::exists(opened + ext) && !QFile::rename(opened + ext, base + ext))
+                    return fail(QStringLiteral("The job's files could not be named for the copy."));
         if (!UpdateInfoTable(base + QStringLiteral(".tdb")))
             return fail(QStringLiteral("The job database could not be updated."));
         CompactInPlace(base);
         const QString contours = WriteContourFiles(saveFolder, true);
         const QString polygons = WritePolygonFiles(g.gJobDBPath);
         WriteLabelsAndLines(base);
-        const auto members = JobArchive::BuildPackList(base, contours, polygons);
-        const QFileInfo job(g.gJobFilePath);
+        auto members = JobArchive::BuildPackList(base, contours, polygons);
+        // The job file as this program last read or wrote it: a later open
+        // tells from it whether another program has written the file since.
+        if (const QByteArray stamp = JobLock::StampText(JobFiles().diskStamp); !stamp.isEmpty()) {
+            FileTools::WriteFileAtomic(base + kReadStampEnding, stamp);
+            members.push_back(base + kReadStampEnding);
+        }
+        const QFileInfo job(itself);
         const QString stem =
             job.completeBaseName() + kRecovered + QDateTime::currentDateTime().toString(kRecoveredTime);
-        for (const QString& folder : RecoveryFoldersOf(g.gJobFilePath)) {
+        for (const QString& folder : RecoveryFoldersOf(itself)) {
             // Two programs ended in one second each keep a copy of their own:
             // a name that is taken is never written over, the next is tried.
             for (int number = 1; number <= kMostCopiesInASecond; ++number) {

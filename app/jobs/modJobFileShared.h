@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -24,6 +25,14 @@ void Display(const QString& text, int percent);
 int Mode();
 QString ModeExtension();
 void SetJobDialogStart(FileDialogOptions& o, const QString& offered, const std::string& key, bool forSave = false);
+
+// modJobFileSave.cpp
+// The member of a recovery copy that holds the job file's stamp as the
+// copy's program last read or wrote it ("<job>.readstamp").
+inline const QString kReadStampEnding = QStringLiteral(".readstamp");
+// Every name of the job file: the name given, the file a link names and that
+// file's other names in its folder (absolute paths).
+QStringList NamesOfJobFile(const QString& jobFile);
 
 // modJobFileLock.cpp
 void ReleaseJob();

@@ -11,11 +11,13 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modJobFile.h"
 #include "app/shell/frmMain.h"
+#include "platform/tools/EndingSignals.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -44,6 +46,19 @@ bool gKeptForTheSession = false;
 thread_local int gHandlerDepth = 0;
 // A request read inside a handler, waiting for the handlers to return.
 bool gEndHeld = false;
+// The recovery copy written when a request was held under a running
+// command: it stands should the program be killed before the command returns
+// (a logout's grace is often shorter than a long command), and gives way to
+// the copy of the job as the command left it, or goes where the command
+// saved the job meanwhile.
+QString gHeldCopy;
+
+void DropHeldCopy()
+{
+    if (!gHeldCopy.isEmpty() && !QFile::remove(gHeldCopy) && QFile::exists(gHeldCopy))
+        modErrorTrap::WriteErrorLog(("the recovery copy " + gHeldCopy + " could not be removed").toStdString());
+    gHeldCopy.clear();
+}
 
 // Once the program is to end with no one to answer: a box is not shown, and
 // takes the answer of a box closed without a button (Cancel, else No, else
@@ -70,18 +85,28 @@ constexpr unsigned kTerminationBoundSeconds = 30;
 // terminal and in the error log.
 void KeepUnsavedJobForRecovery()
 {
-    if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges())
+    if (!modJobFile::JobIsOpen() || !modJobFile::JobHasUnsavedChanges()) {
+        DropHeldCopy();   // the job was saved meanwhile: the file holds it all
         return;
+    }
     const QString job = Globals().gJobFilePath;
     QString why;
     const QString copy = modJobFile::SaveRecoveryCopy(&why);
+    const QString held = gHeldCopy;
+    if (!copy.isEmpty())
+        DropHeldCopy();
     const QString text =
-        copy.isEmpty()
+        !copy.isEmpty()
             ? Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
-                  QStringLiteral("; no recovery copy could be written (") + why + QStringLiteral("), so they are lost.")
-            : Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
                   QStringLiteral("; they are kept in the recovery copy ") + copy +
-                  QStringLiteral(", offered when the job is next opened.");
+                  QStringLiteral(", offered when the job is next opened.")
+        : !held.isEmpty()
+            ? Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; no recovery copy of the job as the last command left it could be written (") +
+                  why + QStringLiteral("), so they are kept as they stood when the end was asked, in the recovery copy ") +
+                  held + QStringLiteral(", offered when the job is next opened.")
+            : Globals().AppTitle + QStringLiteral(" was ended with unsaved changes in ") + job +
+                  QStringLiteral("; no recovery copy could be written (") + why + QStringLiteral("), so they are lost.");
     modErrorTrap::WriteErrorLog(text.toStdString());
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
@@ -149,6 +174,21 @@ void EndWhenNoHandlerRuns(bool kept)
     }
     gEndHeld = true;
     SetMsgBoxService(std::make_shared<NoOneToAsk>());
+    // The work is kept now, before the command returns: the program may be
+    // killed first. The database's copy is taken as the command has left it
+    // on disk, a transaction under way rolled back in the copy by its journal.
+    if (!kept && gHeldCopy.isEmpty() && modJobFile::JobIsOpen() && modJobFile::JobHasUnsavedChanges()) {
+        QString why;
+        gHeldCopy = modJobFile::SaveRecoveryCopy(&why);
+        const QString text =
+            Globals().AppTitle + QStringLiteral(" was asked to end while a command ran; the unsaved changes in ") +
+            Globals().gJobFilePath +
+            (gHeldCopy.isEmpty() ? QStringLiteral(" could not be kept before it returns (") + why + QStringLiteral(")")
+                                 : QStringLiteral(" are kept meanwhile in the recovery copy ") + gHeldCopy) +
+            QStringLiteral(".");
+        modErrorTrap::WriteErrorLog(text.toStdString());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
     CloseWindowsWaitingOnTheUser();
     auto* look = new QTimer(qApp);
     look->setInterval(100);
@@ -228,19 +268,13 @@ void ExitOnTerminationSignal()
         ::alarm(0);
         EndWhenNoHandlerRuns(false);
     });
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
-    // Ctrl+C in the terminal the program was started from ends it as a
-    // termination request does; so do Ctrl+\ (SIGQUIT) and SIGUSR1, which
-    // desktops' and batch systems' tools send to end a program, whose default
-    // action would end it at once with the job's lock and the work folder
-    // left and its changes lost.
-    for (int s : {SIGINT, SIGQUIT, SIGUSR1})
-        ::sigaction(s, &sa, nullptr);
+    // Every signal that asks the end from outside (SIGTERM, a closed
+    // terminal's SIGHUP, Ctrl+C, a batch system's or a UPS's warning, the
+    // CPU-time limit's, a real-time signal a tool sends) ends the program as
+    // a termination request does: their default action would end it at once
+    // with the job's lock and the work folder left and its changes lost. The
+    // table of them is the one the path-loss server reads too.
+    endingsignals::TakeEndingSignals(OnTerminationSignal);
     // The desktop's session manager, at a logout, lets the program ask about
     // a changed job as File > Exit does (Cancel cancels the logout); where it
     // lets no one be asked, the changes are kept in a recovery copy.

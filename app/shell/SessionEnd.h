@@ -1,8 +1,9 @@
 #pragma once
 // The session's end: how the desktop program ends when no one can be asked.
-// A termination request (SIGTERM; SIGHUP, a closed terminal; SIGINT, Ctrl+C;
-// SIGQUIT, Ctrl+\; SIGUSR1)
-// and the desktop session manager's save and end close the job without a
+// A termination request (every signal that asks the end from outside, as
+// platform/tools/EndingSignals lists them: SIGTERM, a closed terminal's SIGHUP,
+// Ctrl+C, a batch system's, a UPS's or a CPU-time limit's warning, the
+// real-time signals) and the desktop session manager's save and end close the job without a
 // question, its unsaved changes kept in a recovery copy first, and run the
 // main window's shutdown (frmMain::ExitProgram(NoQuestions)) from the event
 // loop, so that a server this program started goes with it.

@@ -1,5 +1,6 @@
 #include "server/pathloss/ServerProgram.h"
 
+#include "platform/tools/EndingSignals.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/WrittenOutput.h"
@@ -90,9 +91,10 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM:\n"
           "a closed terminal or a dropped ssh session, Ctrl-C, scancel or a time limit; 131 SIGQUIT,\n"
           "138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR: a batch system's warning, as sbatch --signal=B:USR1@N\n"
-          "sends; 152 SIGXCPU: the soft limit of ulimit -t or prlimit --cpu): the job in hand goes back\n"
-          "to the queue, its finished rows kept for the server that resumes it. SIGKILL (the hard CPU\n"
-          "limit, kill -9) leaves the job claimed until its lease runs out.\n";
+          "sends; 152 SIGXCPU: the soft limit of ulimit -t or prlimit --cpu; likewise SIGALRM, SIGVTALRM,\n"
+          "SIGPROF, SIGIO, SIGSTKFLT and the real-time signals): the job in hand goes back to the queue,\n"
+          "its finished rows kept for the server that resumes it. SIGKILL (the hard CPU limit, kill -9)\n"
+          "leaves the job claimed until its lease runs out.\n";
     return status;
 }
 
@@ -119,21 +121,7 @@ bool Has(int argc, const char* const* argv, const char* flag)
     return false;
 }
 
-// The signals that stop the server as a stop asked does, and their names. Beside the terminal's
-// and the kill's, a batch system warns a job before its time limit with one it names
-// (sbatch --signal=USR1@N, a resource manager's SIGUSR2, a UPS's SIGPWR) or with SIGQUIT; their
-// default action would end the server at once, its job left claimed until its lease runs out.
-constexpr std::pair<int, const char*> kStopSignals[] = {{SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},
-                                                        {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},
-                                                        {SIGUSR2, "SIGUSR2"}, {SIGTERM, "SIGTERM"},
-                                                        {SIGPWR, "SIGPWR"}};
-
-const char* SignalName(int s)
-{
-    for (const auto& [number, name] : kStopSignals)
-        if (number == s) return name;
-    return "a signal";
-}
+std::string SignalName(int s) { return endingsignals::NameOf(s); }
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -242,10 +230,12 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
             if (!batch) return r.queued > 0 ? 0 : 1;
         }
     }
-    // A closed terminal or a dropped ssh session (SIGHUP), or a batch system's warning, stops the
-    // server as a stop asked does: it would otherwise die at once with its job left claimed for
-    // another host to wait out the lease.
-    for (const auto& stopSignal : kStopSignals) std::signal(stopSignal.first, OnSignal);
+    // Every signal that asks the end from outside (a closed terminal or a dropped ssh session, a
+    // batch system's warning before its time limit, the CPU-time limit's SIGXCPU, a UPS's SIGPWR,
+    // a real-time signal) stops the server as a stop asked does: its default action would end the
+    // server at once with its job left claimed for another host to wait out the lease. The table
+    // is the one the desktop program reads too.
+    endingsignals::TakeEndingSignals(OnSignal);
     if (!batch) {
         // Serve clients on the per-user socket until told to quit or signalled.
         Communications server(o);
@@ -283,7 +273,7 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
     result.stopSignal = g_signal.load();
     if (result.stopped) {
         const int s = result.stopSignal > 0 ? result.stopSignal : SIGTERM;
-        const char* name = SignalName(s);
+        const std::string name = SignalName(s);
         std::cerr << "Quellbox01: stopped by " << name << " before its work was done; "
                   << (result.stoppedJob.empty() ? std::string("no job was in hand")
                                                 : "the job " + result.stoppedJob +

@@ -35,3 +35,25 @@ ORBALYX_FUZZ_TARGET({"joblock",
                          QFile::remove(JobLock::LockPathOf(job));
                      },
                      JobLockSeeds, 300});
+
+namespace {
+
+std::vector<QByteArray> ReadStampSeeds()
+{
+    return {QByteArray("device=2049\ninode=1311\nsize=40960\nmodified=1798000000123\n"),
+            QByteArray("device=1\ninode=2\nsize=-1\nmodified=5\n"), QByteArray("modified=9999999999999999999\n"),
+            QByteArray("device=x\ninode=\nsize=3\nmodified=1\n"), QByteArray("=\n=\n\xff\xfe", 6)};
+}
+
+}  // namespace
+
+// The stamp a recovery copy carries of the job file its program had, as a
+// damaged or foreign copy may hold it: read, and compared with a real file's.
+ORBALYX_FUZZ_TARGET({"jobreadstamp",
+                     [](const QByteArray& b) {
+                         if (const auto s = JobLock::StampFromText(b)) {
+                             (void)(JobLock::StampOf(fuzz::ScratchFolder()) == *s);
+                             (void)JobLock::StampText(*s);
+                         }
+                     },
+                     ReadStampSeeds, 300});

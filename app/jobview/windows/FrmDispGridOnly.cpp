@@ -1,6 +1,7 @@
 #include "app/jobview/windows/FrmDispGridOnly.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
@@ -12,9 +13,11 @@
 #include "app/jobview/modStationTables.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/windows/GridColumns.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -297,59 +300,99 @@ void FrmDispGridOnly::DataGrid1_SelChange()
     }
 }
 
+std::optional<FrmDispGridOnly::StationKey> FrmDispGridOnly::StationKeyOfRow() const
+{
+    const int mode = Globals().gProgramMode;
+    if (mode == ModeAM)
+        return StationKey{QStringLiteral("facility"), QStringLiteral("facility_id"),
+                          ToLong(cell(QStringLiteral("facility_id")))};
+    const long id = ToLong(cell(QStringLiteral("application_id")));
+    if (mode == ModeTV) {
+        // The TV station list shows the facility's call sign where the job
+        // has the facility, the application's only without it: the mark goes
+        // where the table and the map read it.
+        const long facility = ToLong(cell(QStringLiteral("Facility ID")));
+        const bool listed = db::Database(Globals().gJobDBPath, db::OpenMode::ReadOnly)
+                                .QueryValue(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?"),
+                                            static_cast<qint64>(facility))
+                                .has_value();
+        if (listed)
+            return StationKey{QStringLiteral("facility"), QStringLiteral("facility_id"), facility};
+        return StationKey{QStringLiteral("application"), QStringLiteral("application_id"), id};
+    }
+    const QString service = cell(QStringLiteral("Service")).toString();
+    if (service == QLatin1String("FM") || service == QLatin1String("ED"))
+        return StationKey{QStringLiteral("fm_data"), QStringLiteral("application_id"), id};
+    if (service == QLatin1String("AM"))
+        return StationKey{QStringLiteral("am_data"), QStringLiteral("application_id"), id};
+    if (service == QLatin1String("TV"))
+        return StationKey{QStringLiteral("tv6_data"), QStringLiteral("application_id"), id};
+    return std::nullopt;
+}
+
+bool FrmDispGridOnly::StationOfRowIsGone()
+{
+    const std::optional<StationKey> key = StationKeyOfRow();
+    if (!key)
+        return false;
+    const bool there =
+        db::Database(Globals().gJobDBPath, db::OpenMode::ReadOnly)
+            .QueryValue(QStringLiteral("SELECT 1 FROM ") + key->table + QStringLiteral(" WHERE ") + key->keyColumn +
+                            QStringLiteral(" = ?"),
+                        static_cast<qint64>(key->id))
+            .has_value();
+    if (there)
+        return false;
+    QString call = cell(QStringLiteral("Callsign")).toString().trimmed();
+    for (const QString& mark : {Globals().gHighlightMark, Globals().gHiddenMark})
+        if (!mark.isEmpty() && call.startsWith(mark))
+            call = call.mid(mark.size()).trimmed();
+    MsgBox(call + QStringLiteral(" is no longer in the job's data: it was removed from the job's database after "
+                                 "this table was built. The table is shown again from the job's data."),
+           vbOKOnly + vbInformation, QStringLiteral("Station Not in the Job"));
+    // Rebuilt once the action that asked has returned: the rows under it
+    // stay as they are until then.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            try {
+                if (Globals().gJobDBPath.isEmpty())
+                    return;
+                db::Database job(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+                if (modStationList::NewData(job) == modStationList::BuildOutcome::Complete)
+                    stationgrid::NewGridData();
+                RequestMapRepaint(100, false);
+            } catch (...) {
+                Trap("StationOfRowIsGone", 2);
+            }
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void FrmDispGridOnly::DataGrid1_DblClick()
 {
     try {
         if (Adodc1->rowCount() == 0 || !isStationTable() || currentRow() < 0)
             return;
-        const int mode = Globals().gProgramMode;
         const QString call = cell(QStringLiteral("Callsign")).toString();
         const bool hidden = !Globals().gHiddenMark.isEmpty() && call.contains(Globals().gHiddenMark);
-        auto toggle = [](const QString& table, const QString& keyColumn, long id) {
-            db::Database job(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-            const auto stored = job.QueryValue(QStringLiteral("SELECT fac_callsign FROM ") + table + QStringLiteral(" WHERE ") +
-                                                   keyColumn + QStringLiteral(" = ?"),
-                                               static_cast<qint64>(id));
-            if (!stored)
-                throw ErrObject(3021, "No current record.", "FrmDispGridOnly");
-            job.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET fac_callsign = ? WHERE ") + keyColumn +
-                            QStringLiteral(" = ?"),
-                        ToggleHighlight(stored->toString()), static_cast<qint64>(id));
-        };
         // A hidden station keeps its mark; nothing the user sees changes.
         if (hidden)
             return;
-        if (mode == ModeAM) {
-            toggle(QStringLiteral("facility"), QStringLiteral("facility_id"), ToLong(cell(QStringLiteral("facility_id"))));
-        } else {
-            const long id = ToLong(cell(QStringLiteral("application_id")));
-            if (mode == ModeTV) {
-                // The TV station list shows the facility's call sign where the
-                // job has the facility, the application's only without it: the
-                // mark goes where the table and the map read it.
-                const long facility = ToLong(cell(QStringLiteral("Facility ID")));
-                const bool listed = db::Database(Globals().gJobDBPath, db::OpenMode::ReadOnly)
-                                        .QueryValue(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?"),
-                                                    static_cast<qint64>(facility))
-                                        .has_value();
-                if (listed)
-                    toggle(QStringLiteral("facility"), QStringLiteral("facility_id"), facility);
-                else
-                    toggle(QStringLiteral("application"), QStringLiteral("application_id"), id);
-            } else {
-                const QString service = cell(QStringLiteral("Service")).toString();
-                QString table;
-                if (service == QLatin1String("FM") || service == QLatin1String("ED"))
-                    table = QStringLiteral("fm_data");
-                else if (service == QLatin1String("AM"))
-                    table = QStringLiteral("am_data");
-                else if (service == QLatin1String("TV"))
-                    table = QStringLiteral("tv6_data");
-                if (table.isEmpty())
-                    return;
-                toggle(table, QStringLiteral("application_id"), id);
-            }
-        }
+        if (StationOfRowIsGone())
+            return;
+        const std::optional<StationKey> key = StationKeyOfRow();
+        if (!key)
+            return;
+        db::Database job(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+        const QString where = QStringLiteral(" WHERE ") + key->keyColumn + QStringLiteral(" = ?");
+        const auto stored = job.QueryValue(QStringLiteral("SELECT fac_callsign FROM ") + key->table + where,
+                                           static_cast<qint64>(key->id));
+        if (!stored)
+            return;   // gone in the instant since the look: the next action says so
+        job.Execute(QStringLiteral("UPDATE ") + key->table + QStringLiteral(" SET fac_callsign = ?") + where,
+                    ToggleHighlight(stored->toString()), static_cast<qint64>(key->id));
         SetJobChanged(true);
         RequestMapRepaint(100, true);
     } catch (...) {
@@ -365,6 +408,9 @@ void FrmDispGridOnly::DataGrid1_MouseDown(Qt::MouseButton button)
             return;
         p.gNewCallsign.clear();
         if (button != Qt::RightButton || currentRow() < 0)
+            return;
+        // No pop-up acts on a station the job's data no longer holds.
+        if (StationOfRowIsGone())
             return;
         const int mode = Globals().gProgramMode;
         stationgrid::PopupCase c;

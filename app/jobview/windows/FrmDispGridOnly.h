@@ -5,6 +5,7 @@
 // selection, offers the station-table pop-up on a right click and toggles a
 // station's highlight mark on a double click.
 #pragma once
+#include <optional>
 
 #include <QPointer>
 #include <QString>
@@ -63,6 +64,18 @@ protected:
 
 private:
     void Form_Load();
+    // Where the job's data keeps the station of the current row: the table,
+    // its key column and the row's id; nothing for a row of no station table.
+    struct StationKey {
+        QString table, keyColumn;
+        long id = 0;
+    };
+    std::optional<StationKey> StationKeyOfRow() const;
+    // The current row's station has left the job's database since the table
+    // was built (another window deleted or replaced it): said by name, and
+    // the table rebuilt from the job's data. Every action on a row asks this
+    // first.
+    bool StationOfRowIsGone();
     int gridType_;
     int selectedColumn_ = -1;
     bool inResize_ = false;

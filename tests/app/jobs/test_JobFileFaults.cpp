@@ -664,6 +664,61 @@ TEST_F(JobFileTest, ARecoveryCopyThatHoldsNothingIsNotOffered)
     }
 }
 
+// A recovery copy kept by a program whose job file another program has
+// written since (a save of its own, or a copy put over the file): the offer
+// says the file is later, and the recovered job is held as opened from the
+// file as that program had it, so its first Save asks "Job Changed on Disk"
+// before it replaces the later file. A copy kept of the file as it still is
+// says nothing of the kind.
+TEST_F(JobFileTest, ARecoveryCopyOlderThanItsJobFileSaysSoAndItsFirstSaveAsks)
+{
+    for (const bool writtenSince : {true, false}) {
+        SCOPED_TRACE(writtenSince);
+        FakeDrawing draw;
+        SetDrawingFileHooks(draw.hooks());
+        const QString name = writtenSince ? "Aberprop" : "Abercorn";
+        const QString job = MakeFMJobFile(name, {{name + ".mlf", "as opened"}});
+        QDir(path("build-" + name)).removeRecursively();
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        draw.labels = QStringList{"the unsaved change"};
+        SetJobChanged();
+        const QString copy = modJobFile::SaveRecoveryCopy();
+        ASSERT_FALSE(copy.isEmpty());
+        modJobFile::CloseJob(true);
+        QByteArray later;
+        if (writtenSince) {
+            // Another program's save of the job, put in place as a save does.
+            const QString other = MakeFMJobFile("AberOther", {{"AberOther.mlf", "saved later"}});
+            later = FileTools::ReadFile(other);
+            FileTools::WriteFileAtomic(job, later);
+        }
+        msg->Clear();
+        msg->QueueAnswer(vbYes);
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_EQ(shown()[0].contains("after the program that kept this copy last read or saved it"), writtenSince)
+            << shown()[0].toStdString();
+        EXPECT_EQ(draw.labels, QStringList{"the unsaved change"});
+        msg->Clear();
+        msg->QueueAnswer(vbOK);   // "Replace ...?"
+        msg->QueueAnswer(vbNo);   // "Job Changed on Disk", where asked
+        EXPECT_EQ(modJobFile::SaveJob(false), !writtenSince);
+        const bool asked = std::any_of(msg->asked().begin(), msg->asked().end(),
+                                       [](const auto& a) { return a.title == "Job Changed on Disk"; });
+        EXPECT_EQ(asked, writtenSince) << shown().join(" | ").toStdString();
+        if (writtenSince) {
+            EXPECT_TRUE(FileTools::ReadFile(job) == later);
+            EXPECT_TRUE(QFileInfo::exists(copy));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(copy));
+        }
+        modJobFile::CloseJob(true);
+        SetDrawingFileHooks(std::nullopt);
+    }
+}
+
 // The start's sweep of what killed copy writers left reaches every job the
 // recent-files list remembers, whichever service remembers it and at whatever
 // place in its list: the first, one in the middle, the last.
@@ -692,6 +747,69 @@ TEST_F(JobFileTest, TheStartsSweepReachesEveryPlaceOfEachServicesRecentJobs)
         EXPECT_FALSE(QFileInfo::exists(left));
         QFile::remove(left);
     }
+}
+
+// A whole recovery copy beside a job whose members are another job's (a
+// Berlin copy named for Littleton): said as another job's, never offered as
+// this job's changes, left as it is; the job opens as last saved.
+TEST_F(JobFileTest, ARecoveryCopyOfAnotherJobIsNamedSoAndNotOffered)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    const QString copy = path("jobs/Littleton recovered 2027-01-01 11-34-41.fmj");
+    ASSERT_TRUE(QFile::rename(MakeFMJobFile("Berlin", {{"Berlin.mlf", "Berlin's label"}}), copy));
+    const QByteArray copyBytes = FileTools::ReadFile(copy);
+    const QString job = MakeFMJobFile("Littleton", {{"Littleton.mlf", "Littleton's label"}});
+    msg->Clear();
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+    EXPECT_EQ(msg->asked()[0].title, "Recovery Copy of Another Job");
+    EXPECT_TRUE(shown()[0].startsWith(copy + "\r\nThis recovery copy holds another job (Berlin), not Littleton, so it "
+                                             "is not offered as this job's changes."))
+        << shown()[0].toStdString();
+    EXPECT_EQ(draw.labels, QStringList{"Littleton's label"});
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_TRUE(FileTools::ReadFile(copy) == copyBytes);
+    modJobFile::CloseJob(true);
+    SetDrawingFileHooks(std::nullopt);
+}
+
+// A job opened through a symbolic link keeps its recovery copy under the name
+// of the file the link names: the job opened by the link, by that file's own
+// name or by another hard name of it is offered the copy.
+TEST_F(JobFileTest, ARecoveryCopyIsOfferedByEveryNameOfItsJob)
+{
+    FakeDrawing draw;
+    SetDrawingFileHooks(draw.hooks());
+    QDir().mkpath(path("tfs"));
+    const QString full = path("tfs/Full.fmj");
+    ASSERT_TRUE(QFile::rename(MakeFMJobFile("Full", {{"Full.mlf", "as saved"}}), full));
+    const QString link = path("jobs/Sym.fmj");
+    ASSERT_TRUE(QFile::link(full, link));
+    const QString hard = path("tfs/Hard.fmj");
+    ASSERT_EQ(::link(QFile::encodeName(full).constData(), QFile::encodeName(hard).constData()), 0);
+    modJobFile::OpenJob(link);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    draw.labels = QStringList{"changed through the link"};
+    SetJobChanged();
+    const QString copy = modJobFile::SaveRecoveryCopy();
+    ASSERT_FALSE(copy.isEmpty());
+    modJobFile::CloseJob(true);
+    for (const QString& name : {full, link, hard}) {
+        SCOPED_TRACE(name.toStdString());
+        msg->Clear();
+        msg->QueueAnswer(vbYes);
+        modJobFile::OpenJob(name);
+        ASSERT_TRUE(modJobFile::JobIsOpen());
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_TRUE(shown()[0].contains("they were kept in the recovery copy " + copy + "."))
+            << shown()[0].toStdString();
+        EXPECT_EQ(draw.labels, QStringList{"changed through the link"});
+        modJobFile::CloseJob(true);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    SetDrawingFileHooks(std::nullopt);
 }
 
 // The recovery copy the job was opened from goes with the save that writes

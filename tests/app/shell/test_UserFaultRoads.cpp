@@ -43,6 +43,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
@@ -624,3 +625,48 @@ TEST_F(UserFaultRoads, AnFMJobsAMStationIsListedFromTheAMDatabaseByItsCallSign)
     w.RunItem("CloseJob");
 }
 
+
+// A station that has left the job's database since the station table was
+// built (another window deleted it): a double-click on its row, or a
+// right-click for the pop-up's actions, names the station and says it is no
+// longer in the job's data, and the table is rebuilt without it; nothing of
+// "No current record" or the error trap.
+TEST_F(UserFaultRoads, AStationGoneFromTheJobsDataIsNamedAndTheTableRebuilt)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_TRUE(QTest::qWaitFor([] { return TableCalls().contains(QStringLiteral("WBBB")); }, 5000))
+        << TableCalls().join(", ").toStdString();
+    const struct {
+        const char* call;
+        long id;
+        bool rightClick;
+    } cases[] = {{"WBBB", 12, false}, {"WAAA", 11, true}};
+    for (const auto& c : cases) {
+        const QString call = QString::fromLatin1(c.call);
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(PickRow(call)) << TableCalls().join(", ").toStdString();
+        db::Database(Globals().gJobDBPath, db::OpenMode::ReadWrite)
+            .Execute(QStringLiteral("DELETE FROM fm_data WHERE application_id = ?"), static_cast<qint64>(c.id));
+        FrmDispGridOnly* table = stationgrid::gFMGrid().data();
+        ASSERT_NE(table, nullptr);
+        table->showNormal();   // the table the user looks at
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+        run.boxes->Clear();
+        QTableView* view = table->DataGrid1;
+        const QRect at = view->visualRect(view->currentIndex());
+        if (c.rightClick) {
+            QTest::mousePress(view->viewport(), Qt::RightButton, {}, at.center());
+            QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at.center());
+        } else {
+            // A double-click: the first click, then the second that makes it one.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at.center());
+        }
+        ASSERT_EQ(run.boxes->asked().size(), 1u) << Shown().join(" | ").toStdString();
+        EXPECT_TRUE(Shown()[0].startsWith(call + " is no longer in the job's data")) << Shown()[0].toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !TableCalls().contains(call); }, 5000))
+            << TableCalls().join(", ").toStdString();
+    }
+    w.RunItem("CloseJob");
+}

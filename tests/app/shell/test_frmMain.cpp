@@ -19,6 +19,7 @@
 #include "app/terrain/patterns/AntPatterns.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/Archiver.h"
+#include "platform/tools/EndingSignals.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/TempMark.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/FMJobFile.h"
 #include "tests/app/shell/ProgramJob.h"
+#include "tests/testmain/EndingSignals.h"
 #include "tests/testmain/FailingCalls.h"
 #include "tests/testmain/KilledWriter.h"
 #include "tests/testmain/SmallDisk.h"
@@ -757,6 +759,85 @@ TEST_F(ProgramProcessTest, TheSessionsEndKeepsUnsavedChangesInARecoveryCopy)
                                     "the recovery copy " +
                                     copy + "."))
             << errors.toStdString();
+    }
+}
+
+// Every signal whose default action ends a process, as the system has them
+// (real-time ones included), sent to the program with an unsaved change: each
+// ends it as SIGTERM does, the change kept in a recovery copy and said, or is
+// ignored, so the SIGTERM sent after it does that. A signal the programs'
+// table leaves out fails here by its number; those it leaves to their default
+// (SIGKILL, the program's own faults) are named there with why and not sent.
+TEST_F(ProgramProcessTest, EverySignalThatEndsAProcessKeepsTheUnsavedChanges)
+{
+    std::vector<int> sent;
+    for (int n : SignalsWhoseDefaultEndsAProcess()) {
+        const endingsignals::Rule* rule = endingsignals::RuleOf(n);
+        EXPECT_NE(rule, nullptr) << "signal " << n << " ends a process and the table does not name it";
+        if (rule && rule->taken != endingsignals::Taken::LeftToDefault)
+            sent.push_back(n);
+    }
+    ASSERT_GE(sent.size(), 40u) << "the system's list came out short";
+    // A few programs at once, each with folders of its own.
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t from = 0; from < sent.size(); from += kAtOnce) {
+        struct Run {
+            int signal = 0;
+            QString home, job;
+            QByteArray saved;
+            std::unique_ptr<QProcess> program;
+        };
+        std::vector<Run> runs;
+        for (std::size_t k = from; k < std::min(sent.size(), from + kAtOnce); ++k) {
+            Run r;
+            r.signal = sent[k];
+            const QString name = QStringLiteral("Ely%1").arg(r.signal);
+            r.home = QDir(root.path()).filePath(name);
+            QProcessEnvironment e = env;
+            for (const char* d : {"config", "data", "tmp"})
+                QDir(r.home).mkpath(d);
+            e.insert("XDG_CONFIG_HOME", r.home + "/config");
+            e.insert("XDG_DATA_HOME", r.home + "/data");
+            e.insert("XDG_RUNTIME_DIR", r.home + "/tmp");
+            e.insert("TMPDIR", r.home + "/tmp");
+            r.job = MakeFMJobFile(r.home, name, true);   // opened, it is changed
+            r.saved = FileTools::ReadFile(r.job);
+            r.program = std::make_unique<QProcess>();
+            r.program->setProcessEnvironment(e);
+            r.program->start(ORBALYX_EXE, {r.job});
+            runs.push_back(std::move(r));
+        }
+        for (Run& r : runs) {
+            SCOPED_TRACE(endingsignals::NameOf(r.signal));
+            const QString lock = JobLock::LockPathOf(r.job);
+            for (int i = 0; i < 1800 && r.program->state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+                r.program->waitForFinished(50);
+            r.program->waitForFinished(1500);   // the open finished
+            ASSERT_EQ(r.program->state(), QProcess::Running) << r.program->readAllStandardError().toStdString();
+            const pid_t pid = static_cast<pid_t>(r.program->processId());
+            ASSERT_EQ(::kill(pid, r.signal), 0);
+            if (endingsignals::RuleOf(r.signal)->taken == endingsignals::Taken::Ignored) {
+                ASSERT_EQ(::kill(pid, SIGTERM), 0);
+            }
+        }
+        for (Run& r : runs) {
+            const std::string signal = endingsignals::NameOf(r.signal);
+            SCOPED_TRACE(signal);
+            const bool ended = EndsWithin(*r.program, 60000);
+            const QString said = QString::fromLocal8Bit(r.program->readAllStandardError());
+            ASSERT_TRUE(ended) << "still running 60 s after the signal";
+            EXPECT_EQ(r.program->exitStatus(), QProcess::NormalExit) << said.toStdString();
+            EXPECT_EQ(r.program->exitCode(), 0) << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(r.job)));
+            EXPECT_TRUE(QDir(r.home + "/tmp").entryList({"orbalyx*"}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+            const QDir jobs(QFileInfo(r.job).path());
+            const QStringList copies = jobs.entryList({QFileInfo(r.job).completeBaseName() + " recovered *.fmj"});
+            ASSERT_EQ(copies.size(), 1) << said.toStdString();
+            EXPECT_TRUE(said.contains("was ended with unsaved changes in " + r.job +
+                                      "; they are kept in the recovery copy " + jobs.filePath(copies[0])))
+                << said.toStdString();
+            EXPECT_EQ(FileTools::ReadFile(r.job), r.saved);
+        }
     }
 }
 
@@ -1975,6 +2056,55 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAWindowWaitsOnTheUserEndsItCleanly
                                   QDir(QFileInfo(job).path()).filePath(copies[0])))
             << said.toStdString();
     }
+}
+
+// The session's end while a command runs, and the program killed before the
+// command returns, as a logout does once its grace is over: File > Save As up
+// (a command in the dialog's own loop) on a job with an unsaved change,
+// SIGTERM, and SIGKILL as soon as the program says the changes are kept. A
+// whole recovery copy is there and offered at the next open, the job file as
+// last saved. Held until the command returned, the copy was written only then,
+// and a command running past the grace lost the work.
+TEST_F(ProgramProcessTest, TheSessionsEndUnderACommandKeepsTheChangesBeforeItReturns)
+{
+    constexpr xcb_keysym_t kAlt = 0xffe9, kF = 0x66, kA = 0x61;
+    QTemporaryDir jobRoot;
+    ASSERT_TRUE(jobRoot.isValid());
+    const QString job = MakeFMJobFile(jobRoot.path(), QStringLiteral("Oban"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    ShownOnItsJob shownJob;
+    ASSERT_EQ(StartShown(shownJob, env, jobRoot.path(), job), "");
+    QProcess& program = shownJob.program;
+    Keyboard& keys = *shownJob.keys;
+    ASSERT_TRUE(keys.Chord(kAlt, kF));
+    program.waitForFinished(500);   // the menu is up
+    ASSERT_TRUE(keys.Press(kA));
+    ASSERT_EQ(WaitForADialog(program, keys, "no Save As dialog"), "");
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    QString said;
+    const QString kept = "was asked to end while a command ran; the unsaved changes in " + job +
+                         " are kept meanwhile in the recovery copy ";
+    for (int i = 0; i < 3000 && !said.contains(kept) && program.state() == QProcess::Running; ++i) {
+        program.waitForReadyRead(20);
+        said += QString::fromLocal8Bit(program.readAllStandardError());
+    }
+    ::kill(pid, SIGKILL);   // the logout's grace is over
+    program.waitForFinished(30000);
+    shownJob.windowManager.kill();
+    shownJob.windowManager.waitForFinished(10000);
+    said += QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(said.contains(kept)) << said.toStdString();
+    const QDir jobs(QFileInfo(job).path());
+    const QStringList copies = jobs.entryList({QStringLiteral("Oban recovered *.fmj")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(copies.isEmpty()) << said.toStdString();
+    EXPECT_EQ(FileTools::ReadFile(job), saved);
+    EXPECT_EQ(run({job, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("MsgBox [Recovery Copy of the Job] " + job +
+                                " / The program was ended with unsaved changes in this job; they were kept in "
+                                "the recovery copy "))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Damaged Recovery Copy")) << errors.toStdString();
 }
 
 // The session's end (SIGTERM) while a job opens (Ctrl+O, its name typed,

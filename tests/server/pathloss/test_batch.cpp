@@ -2,10 +2,12 @@
 // with the same bytes a single server writes.
 #include "PathLossFixture.h"
 
+#include "platform/tools/EndingSignals.h"
 #include "platform/tools/TempMark.h"
 #include "server/pathloss/JobPreparation.h"
 #include "server/pathloss/PropLog.h"
 #include "server/pathloss/Temporaries.h"
+#include "tests/testmain/EndingSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -555,6 +557,55 @@ TEST(PathLossBatch, ExitStatusesInTheirOrder)
     for (const Case& c : cases) EXPECT_EQ(BatchExitStatus(c.r), c.status);
 }
 
+// A real server started on a job of its own, sent `signalled` one after another once a row of the
+// job is on disk and more than two are still to come: it is to stop by the last, as `name`, with
+// 128 + that signal, the job given back and said on both streams.
+void StopAServerMidJob(const std::vector<int>& signalled, const std::string& name)
+{
+    const int stopsIt = signalled.back();
+    ServerFolders f;
+    PathLossHead_Type h = Request(46.48, -121.52, 10, 91.5f, "STOP");
+    h.Site.BinSize = 5.0 / 3600.0;
+    const fs::path job = f.Queue(h);
+    const std::string base = job.stem().string();
+    const fs::path log = f.queue.parent_path() / "log";
+    const pid_t pid = Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                             "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads",
+                             "1", "--poll", "0.1", "--flush", "0"},
+                            log.string());
+    ASSERT_GT(pid, 0);
+    const fs::path working = f.output / (base + ".working");
+    bool sent = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!sent && std::chrono::steady_clock::now() < give_up) {
+        std::error_code ec;
+        const auto size = fs::file_size(working, ec);
+        const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+        if (head && size > head->Size() &&
+            size < head->Size() + static_cast<std::size_t>(RowCount(*head) - 2) * (head->LastColumn + 1) * 2u) {
+            sent = true;
+            for (int s : signalled) sent = sent && ::kill(pid, s) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int status = 0;
+    if (!sent) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(WaitWithin(pid, std::chrono::minutes(2), status)) << "the server did not stop";
+    const std::vector<char> bytes = Bytes(log);
+    const std::string said(bytes.begin(), bytes.end());
+    ASSERT_TRUE(sent) << "the server was not caught mid-job\n" << said;
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "")
+                                   << "\n" << said;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + stopsIt) << said;
+    EXPECT_NE(said.find("stopped " + base + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("Quellbox01: stopped by " + name + " before its work was done; the job " + base +
+                        " went back to the queue, its finished rows kept (exit " + std::to_string(128 + stopsIt) + ")\n"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::exists(job)) << said;
+    EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << said;
+}
+
 // A server stopped by a signal in the middle of a job gives the job back and says so on both
 // streams, and its status is the signal's (128 + N, as a shell gives a command a signal ended),
 // not success: a batch system records the task as stopped while its job waits in the queue.
@@ -566,49 +617,9 @@ TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
     // time limit, whose default action would end the server with its job left claimed.
     for (const Case& c : {Case{SIGTERM, "SIGTERM"}, Case{SIGINT, "SIGINT"}, Case{SIGHUP, "SIGHUP"},
                           Case{SIGUSR1, "SIGUSR1"}, Case{SIGUSR2, "SIGUSR2"}, Case{SIGQUIT, "SIGQUIT"},
-                          Case{SIGPWR, "SIGPWR"}}) {
+                          Case{SIGPWR, "SIGPWR"}, Case{SIGXCPU, "SIGXCPU"}, Case{SIGRTMIN + 15, "SIGRTMIN+15"}}) {
         SCOPED_TRACE(c.name);
-        ServerFolders f;
-        PathLossHead_Type h = Request(46.48, -121.52, 10, 91.5f, "STOP");
-        h.Site.BinSize = 5.0 / 3600.0;
-        const fs::path job = f.Queue(h);
-        const std::string base = job.stem().string();
-        const fs::path log = f.queue.parent_path() / "log";
-        const pid_t pid = Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(),
-                                 "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads",
-                                 "1", "--poll", "0.1", "--flush", "0"},
-                                log.string());
-        ASSERT_GT(pid, 0);
-        // Once a row is on disk and more than two are still to come.
-        const fs::path working = f.output / (base + ".working");
-        bool sent = false;
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (!sent && std::chrono::steady_clock::now() < give_up) {
-            std::error_code ec;
-            const auto size = fs::file_size(working, ec);
-            const auto head = ec ? std::nullopt : ReadHeaderFile(working);
-            if (head && size > head->Size() &&
-                size < head->Size() + static_cast<std::size_t>(RowCount(*head) - 2) * (head->LastColumn + 1) * 2u) {
-                sent = ::kill(pid, c.signal) == 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        int status = 0;
-        if (!sent) ::kill(pid, SIGKILL);
-        ASSERT_TRUE(WaitWithin(pid, std::chrono::minutes(2), status)) << "the server did not stop";
-        const std::vector<char> bytes = Bytes(log);
-        const std::string said(bytes.begin(), bytes.end());
-        ASSERT_TRUE(sent) << "the server was not caught mid-job\n" << said;
-        ASSERT_TRUE(WIFEXITED(status)) << said;
-        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << said;
-        EXPECT_NE(said.find("stopped " + base + "\n"), std::string::npos) << said;
-        EXPECT_NE(said.find("Quellbox01: stopped by " + std::string(c.name) + " before its work was done; the job " +
-                            base + " went back to the queue, its finished rows kept (exit " +
-                            std::to_string(128 + c.signal) + ")\n"),
-                  std::string::npos)
-            << said;
-        EXPECT_TRUE(fs::exists(job)) << said;
-        EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << said;
+        StopAServerMidJob({c.signal}, c.name);
     }
     // The usage says so.
     const Command usage = RunCommand({QUELLBOX_EXE, "--help"});
@@ -616,6 +627,29 @@ TEST(PathLossBatch, AServerStoppedMidJobByASignalExitsWithTheSignalsStatus)
               std::string::npos)
         << usage.out;
     EXPECT_NE(usage.out.find("131 SIGQUIT,\n138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR"), std::string::npos) << usage.out;
+    EXPECT_NE(usage.out.find("152 SIGXCPU: the CPU-time limit's warning"), std::string::npos) << usage.out;
+}
+
+// Every signal whose default action ends a process, as the system has them (real-time ones
+// included), sent to a server mid-job: each stops it as SIGTERM does, the job given back with its
+// rows and 128 + N, or is ignored, so the SIGTERM sent after it does that. A signal the table
+// leaves out fails here by its number; those it leaves to their default are not sent.
+TEST(PathLossBatch, EverySignalThatEndsAProcessGivesTheJobBack)
+{
+    std::size_t walked = 0;
+    for (int n : SignalsWhoseDefaultEndsAProcess()) {
+        const endingsignals::Rule* rule = endingsignals::RuleOf(n);
+        EXPECT_NE(rule, nullptr) << "signal " << n << " ends a process and the table does not name it";
+        if (!rule || rule->taken == endingsignals::Taken::LeftToDefault) continue;
+        const std::string name = endingsignals::NameOf(n);
+        SCOPED_TRACE(name);
+        if (rule->taken == endingsignals::Taken::Ignored)
+            StopAServerMidJob({n, SIGTERM}, "SIGTERM");
+        else
+            StopAServerMidJob({n}, name);
+        ++walked;
+    }
+    EXPECT_GE(walked, 40u) << "the system's list came out short";
 }
 
 // A home the server cannot make its default folders in (a plain file where the folder should be)

@@ -1,0 +1,50 @@
+// The signals whose default action ends a process, as this system has them:
+// each of 1..SIGRTMAX raised in a child of its own with its action put back
+// to the default, and kept where the child died by it. Read from the system,
+// not from the programs' table, so a signal the table leaves out is still
+// walked.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+inline std::vector<int> SignalsWhoseDefaultEndsAProcess()
+{
+    std::vector<int> ending;
+    for (int n = 1; n <= SIGRTMAX; ++n) {
+        const pid_t child = ::fork();
+        if (child < 0)
+            continue;
+        if (child == 0) {
+            // Refused for SIGKILL, SIGSTOP and the C library's own signals,
+            // which keep what they have.
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            ::sigaction(n, &fallback, nullptr);
+            sigset_t all;
+            sigfillset(&all);
+            ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+            ::raise(n);
+            ::_exit(0);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((ended = ::waitpid(child, &status, WNOHANG | WUNTRACED)) == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ended != child || WIFSTOPPED(status)) {   // a stop signal, or no end within the bound
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            continue;
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == n)
+            ending.push_back(n);
+    }
+    return ending;
+}
