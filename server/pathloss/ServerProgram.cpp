@@ -91,10 +91,10 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "128+N when signal N stopped it before its work was done (129 SIGHUP, 130 SIGINT, 143 SIGTERM:\n"
           "a closed terminal or a dropped ssh session, Ctrl-C, scancel or a time limit; 131 SIGQUIT,\n"
           "138 SIGUSR1, 140 SIGUSR2, 158 SIGPWR: a batch system's warning, as sbatch --signal=B:USR1@N\n"
-          "sends; 152 SIGXCPU: the soft limit of ulimit -t or prlimit --cpu; likewise SIGALRM, SIGVTALRM,\n"
-          "SIGPROF, SIGIO, SIGSTKFLT and the real-time signals): the job in hand goes back to the queue,\n"
-          "its finished rows kept for the server that resumes it. SIGKILL (the hard CPU limit, kill -9)\n"
-          "leaves the job claimed until its lease runs out.\n";
+          "sends; 152 SIGXCPU: the CPU-time limit's warning, at the soft limit of ulimit -t or prlimit\n"
+          "--cpu; likewise SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT and the real-time signals): the\n"
+          "job in hand goes back to the queue, its finished rows kept for the server that resumes it.\n"
+          "SIGKILL (the hard CPU limit, kill -9) leaves the job claimed until its lease runs out.\n";
     return status;
 }
 
