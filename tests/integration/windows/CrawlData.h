@@ -29,11 +29,10 @@ QString AddPolygons();
 // else what went wrong.
 QString AddStationContours(frmMain& w, int mode);
 
-// Two propagation result files of the open job (of any service), made as
-// the user makes them: the path-loss server's "Add New..." for the job's
-// site, under the grid ID `jobId`, and for a second site 17 km north-west of
-// it (both on terrain the crawl has: its own tile under the FM and AM sites,
-// the shipped one under the TV site; a coarse grid of 8 km round each), the
+// Two propagation result files of the open FM job, made as the user makes
+// them: the path-loss server's "Add New..." for the job's site, under the
+// grid ID `jobId`, and for a second site 17 km north-west of it (both on the
+// crawl's terrain, a coarse grid of 8 km round each), the
 // queue worked by the server's own loop, then the propagation manager's
 // "Build Prop Job" of each grid, saved in `folder` (its save dialog answered
 // from `dialogs`); `files` gets their paths, the job's own first. "" when

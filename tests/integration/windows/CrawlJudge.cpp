@@ -1976,7 +1976,8 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
     // A window without a Cancel keeps what its controls did as they did it;
     // Esc itself gives up the window and applies nothing more of it (a
     // place typed, a choice made, its action).
-    const bool storesAsItCloses = StoredAsItCloses().count(klass) != 0;
+    // (A window whose Esc stops only its own progress leaves the work going.)
+    const bool storesAsItCloses = StoredAsItCloses().count(klass) != 0 || CancelStopsOnly().count(klass) != 0;
     const std::map<QString, QString> studyAtEsc = cancels || storesAsItCloses ? std::map<QString, QString>{} : StudyNow();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(to.data(), &press);

@@ -1147,9 +1147,9 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
     if (const QString fault = crawldata::AddStationContours(w, mode); !fault.isEmpty())
         ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
     // The job's propagation results, put into the Coverage Manager's lists
-    // before the walk opens it, in each service it serves (FM and TV): its
-    // export commands are walked over stations in both.
-    if (mode != ModeAM)
+    // before the walk opens it. The manager opens for FM jobs only (a TV
+    // job is told it does not support coverage, an AM job has no command).
+    if (mode == ModeFM)
         if (const QString fault = crawldata::MakeCoverageResults(*dialogs, QFileInfo(job).absolutePath(),
                                                                  QFileInfo(job).completeBaseName(), coverageFiles);
             !fault.isEmpty())
@@ -1789,6 +1789,8 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             Say(where + QStringLiteral(": its default button is Qt's first, left so: ") + leftWhy);
         for (const QString& fault : crawljudge::ReturnPressesNoDestroyer(win, where))
             ADD_FAILURE() << fault.toStdString();
+        if (wentDuringInputs())
+            return;
         Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         // The main window's commands in a pop-up are the walk's own steps.
         const auto command = [](const QAction* a) {
