@@ -127,7 +127,10 @@ frmTVContourAsk::frmTVContourAsk(QWidget* parent) : QDialog(parent)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdClear = new QPushButton(QStringLiteral("Clear All"), this);
-    cmdClear->setDefault(true);   // Enter clears; Esc cancels
+    // No default: Return in the dialog would else clear every tick (the
+    // dialog layer never lets a button that clears be the default). Esc
+    // cancels.
+    cmdClear->setAutoDefault(false);
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &frmTVContourAsk::cmdOK_Click);

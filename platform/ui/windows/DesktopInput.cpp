@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
@@ -63,6 +64,32 @@ bool HoldsFocus(const QWidget* control)
 {
     const QWidget* f = QApplication::focusWidget();
     return control->hasFocus() || (f && control->isAncestorOf(f));
+}
+
+// A button that deletes or clears (its caption's first word says so) is
+// never a dialog's default: Return typed in a box of the dialog would ask
+// to delete every line, or clear a drawn polygon at once. It is pressed by
+// a click, Space, or Return on the button itself.
+bool Destroys(const QPushButton* b)
+{
+    QString first = b->text().remove(QLatin1Char('&')).trimmed().section(QLatin1Char(' '), 0, 0);
+    while (first.endsWith(QLatin1Char('.')))
+        first.chop(1);
+    for (const char* word : {"Delete", "Clear", "Remove", "Erase", "Purge", "Discard"})
+        if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A dialog's buttons that destroy made neither its default nor one Qt may
+// make its default as the focus passes over it.
+void DemoteDestroyers(QWidget* dialog)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->window() == dialog && Destroys(b)) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
 }
 
 // The place of a pop-up asked for by the keyboard, while its right click
@@ -202,6 +229,18 @@ protected:
                    RightClickForKeyboard(qobject_cast<QWidget*>(o), c->modifiers());
         }
         case QEvent::KeyPress: {
+            // Return handed on to a dialog by a box presses its default
+            // button: one that destroys (its caption changed since it was
+            // shown) is not pressed, and no longer the default.
+            if (auto* dialog = qobject_cast<QDialog*>(o)) {
+                const auto* k = static_cast<QKeyEvent*>(e);
+                if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier))
+                    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                        if (b->window() == dialog && b->isDefault() && b->isVisible() && Destroys(b)) {
+                            DemoteDestroyers(dialog);
+                            return true;
+                        }
+            }
             // Shift+F10 is the context-menu key of desktops that have no
             // Menu key; the window system makes no menu event of it.
             if (const auto* k = static_cast<QKeyEvent*>(e);
@@ -242,6 +281,8 @@ protected:
             return true;
         }
         case QEvent::Show:
+            if (auto* dialog = qobject_cast<QDialog*>(o); dialog && !e->spontaneous())
+                DemoteDestroyers(dialog);
             // Asked for once the window is on the screen: the window
             // manager gives the keys only to a window it has mapped.
             if (auto* w = qobject_cast<QWidget*>(o); w && !e->spontaneous() && TakesKeysWhenShown(w)) {

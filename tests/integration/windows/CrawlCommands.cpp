@@ -56,10 +56,12 @@ const std::vector<Skip>& Skips()
         {"ExportSearch", kAll, "enabled only with search results in front; the roads reach the searches, not the menu"},
         {"mnuToolsExportProfile", kAll, "enabled only with a terrain profile open"},
         {"mnuToolsExportITM", kAll, "enabled only with a terrain profile open"},
-        // The FM walk's job has propagation results in the Coverage Manager's lists.
-        {"mnuToolsExportCoverage_COV", kAM | kTV, "enabled only with stations in the Coverage Manager's lists"},
-        {"mnuToolsExportCoverage_CSV", kAM | kTV, "enabled only with stations in the Coverage Manager's lists"},
-        {"mnuToolsExportCoverageContour", kAM | kTV, "enabled only with stations in the Coverage Manager's lists"},
+        // The FM walk's job has propagation results in the Coverage Manager's
+        // lists; the manager opens for FM jobs only (a TV job is told it does
+        // not support coverage), so no AM or TV job can hold any.
+        {"mnuToolsExportCoverage_COV", kAM | kTV, "it exports the Coverage Manager's lists, and the manager opens for FM jobs only"},
+        {"mnuToolsExportCoverage_CSV", kAM | kTV, "it exports the Coverage Manager's lists, and the manager opens for FM jobs only"},
+        {"mnuToolsExportCoverageContour", kAM | kTV, "it exports the Coverage Manager's lists, and the manager opens for FM jobs only"},
         {"AllFM", kAll, "run by the Show All FM filter's own Apply, which the walk presses, not by a main window item"},
         {"NotAllFM", kAll, "no item or button of this program runs it"},
         {"NoUnderlay", kAll, "no item or button of this program runs it (the underlays are the panel's)"},

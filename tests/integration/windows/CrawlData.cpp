@@ -283,13 +283,13 @@ QString AddStationContours(frmMain& w, int mode)
     return {};
 }
 
-QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folder, QStringList& files)
+QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folder, const QString& jobId, QStringList& files)
 {
     const auto& map = MapState();
     const struct {
         QString id;
         double lat, lon;
-    } sites[] = {{QStringLiteral("KNTK"), map.joblat, map.joblon},
+    } sites[] = {{jobId, map.joblat, map.joblon},
                  {QStringLiteral("Crawl West"), map.joblat + 0.105, map.joblon - 0.142}};
     const pathloss::BatchOptions o = ServerFolders();
     for (const auto& site : sites)

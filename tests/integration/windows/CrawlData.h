@@ -29,14 +29,15 @@ QString AddPolygons();
 // else what went wrong.
 QString AddStationContours(frmMain& w, int mode);
 
-// Two propagation result files of the FM job, made as the user makes them:
-// the path-loss server's "Add New..." for the job's site and for a second
-// site 17 km north-west of it (both on the crawl's terrain, a coarse grid of
-// 8 km round each), the queue worked by the server's own loop, then the
-// propagation manager's "Build Prop Job" of each grid, saved in `folder`
-// (its save dialog answered from `dialogs`); `files` gets their paths, the
-// job's own first. "" when both were made, else what went wrong.
-QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folder, QStringList& files);
+// Two propagation result files of the open FM job, made as the user makes
+// them: the path-loss server's "Add New..." for the job's site, under the
+// grid ID `jobId`, and for a second site 17 km north-west of it (both on the
+// crawl's terrain, a coarse grid of 8 km round each), the
+// queue worked by the server's own loop, then the propagation manager's
+// "Build Prop Job" of each grid, saved in `folder` (its save dialog answered
+// from `dialogs`); `files` gets their paths, the job's own first. "" when
+// both were made, else what went wrong.
+QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folder, const QString& jobId, QStringList& files);
 
 // Whether the Coverage Manager's three lists are empty (as a job opens: the
 // lists are let go as a job closes, and no job file keeps them).

@@ -916,6 +916,26 @@ bool ListReady(Inputs& in, QAbstractItemView* view, const QString& where)
     return in.Alive();
 }
 
+std::function<bool()>& ProgramIdle()
+{
+    static std::function<bool()> idle;
+    return idle;
+}
+
+// What the input started finished, within a bound (a rebuild waits for its
+// timer of up to a second and a half, then runs; a loaded machine is slow).
+void WaitProgramIdle()
+{
+    if (!ProgramIdle())
+        return;
+    QElapsedTimer bound;
+    bound.start();
+    while (!ProgramIdle()() && bound.elapsed() < 8000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 std::function<std::map<QString, long>()>& RecordCounts()
 {
     static std::function<std::map<QString, long>()> counts;
@@ -1125,8 +1145,10 @@ BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels
         b.stepLeast = s.least;
         b.stepMost = s.most;
     }
-    if (RecordCounts())
+    if (RecordCounts()) {
+        WaitProgramIdle();
         b.records = RecordCounts()();
+    }
     b.asked = QuestionsAsked() ? QuestionsAsked()() : 0;
     if (cancels)
         b.study = StudyNow();
@@ -1221,11 +1243,19 @@ QString StepFault(const QWidget* control, const QString& name, const QString& wh
 QStringList RecordsGoneFaults(const QString& name, const BeforeInput& before, bool opened)
 {
     QStringList out;
-    if (!RecordCounts() || opened || (QuestionsAsked() && QuestionsAsked()() != before.asked))
+    if (!RecordCounts())
+        return out;
+    WaitProgramIdle();
+    if (opened || (QuestionsAsked() && QuestionsAsked()() != before.asked))
         return out;
     const std::map<QString, long> now = RecordCounts()();
     for (const auto& [kind, was] : before.records) {
+        // A kind counted under a scope (the station list about a centre) that
+        // the input moved is no longer counted: what it lists now is another
+        // list, nothing of the one before is gone.
         const auto at = now.find(kind);
+        if (at == now.end() && kind.endsWith(QLatin1Char(')')))
+            continue;
         const long is = at == now.end() ? 0 : at->second;
         if (is < was)
             out << name + QStringLiteral(": %1 of %2 gone with no question asked (%3 left of %4)").arg(was - is).arg(kind).arg(is).arg(was);
@@ -1388,6 +1418,8 @@ std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since)
 }
 
 bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
+
+void SetProgramIdle(std::function<bool()> idle) { ProgramIdle() = std::move(idle); }
 
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked)
 {
@@ -1941,6 +1973,12 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
     const bool cancels = HasCancel(window) && !StoredAsItCloses().count(klass);
     QString since;
     const std::map<QString, QString> studyBefore = cancels ? CancelBaseline(window, &since) : std::map<QString, QString>{};
+    // A window without a Cancel keeps what its controls did as they did it;
+    // Esc itself gives up the window and applies nothing more of it (a
+    // place typed, a choice made, its action).
+    // (A window whose Esc stops only its own progress leaves the work going.)
+    const bool storesAsItCloses = StoredAsItCloses().count(klass) != 0 || CancelStopsOnly().count(klass) != 0;
+    const std::map<QString, QString> studyAtEsc = cancels || storesAsItCloses ? std::map<QString, QString>{} : StudyNow();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(to.data(), &press);
     if (to) {
@@ -1955,8 +1993,17 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy, const 
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    if (!win || !win->isVisible())
+    if (!win || !win->isVisible()) {
+        if (!cancels && !storesAsItCloses) {
+            Drain();
+            if (const QStringList changed = StudyChanged(studyAtEsc, StudyNow()); !changed.isEmpty())
+                return where + QStringLiteral(": Esc pressed to ") + toName + QStringLiteral(" closed ") + klass +
+                       QStringLiteral(" but applied ") + changed.join(QStringLiteral(", ")) +
+                       QStringLiteral(", which Esc was to give up");
+            return {};
+        }
         return CancelKeptFault(where + QStringLiteral(": Esc pressed to ") + toName, studyBefore, cancels, since);
+    }
     if (!cancelName.isEmpty())
         return where + QStringLiteral(": ") + klass + QStringLiteral(" has ") + cancelName +
                QStringLiteral(" but Esc pressed to ") + toName + QStringLiteral(" did not close it");
@@ -2097,6 +2144,95 @@ QStringList KeysPressButtons(QWidget* window, const QString& where)
             b->setChecked(false);
             b->setCheckable(false);
         }
+    }
+    return faults;
+}
+
+namespace {
+
+// The judge's own reading of a caption that deletes or clears.
+bool CaptionDestroys(const QAbstractButton* b)
+{
+    QString first = b->text().remove(QLatin1Char('&')).trimmed().section(QLatin1Char(' '), 0, 0);
+    while (first.endsWith(QLatin1Char('.')))
+        first.chop(1);
+    for (const char* word : {"Delete", "Clear", "Remove", "Erase", "Purge", "Discard"})
+        if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
+{
+    QStringList faults;
+    QPointer<QWidget> win(window);
+    QList<QPointer<QWidget>> boxes;
+    for (QWidget* w : FocusControls(window))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            boxes << w;
+    for (const QPointer<QWidget>& box : boxes) {
+        if (!win || !win->isVisible())
+            break;
+        if (!box || !box->isVisible() || !box->isEnabled())
+            continue;
+        // Held: every push button (checkable for the moment, its press a
+        // check) and the box with the control it is part of.
+        struct Held {
+            QPointer<QPushButton> button;
+            bool checkable;
+        };
+        std::vector<Held> buttons;
+        std::vector<std::unique_ptr<QSignalBlocker>> held;
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            held.push_back(std::make_unique<QSignalBlocker>(b));
+            buttons.push_back({b, b->isCheckable()});
+            if (!b->isCheckable()) {
+                b->setCheckable(true);
+                b->setChecked(false);
+            }
+        }
+        std::map<const QPushButton*, bool> checkedBefore;
+        for (const Held& h : buttons)
+            checkedBefore[h.button] = h.button->isChecked();
+        held.push_back(std::make_unique<QSignalBlocker>(box.data()));
+        for (QWidget* inner : box->findChildren<QWidget*>())
+            held.push_back(std::make_unique<QSignalBlocker>(inner));
+        // The one that takes the key: the spin box's or combo box's edit.
+        QWidget* to = box->focusProxy() ? box->focusProxy() : box.data();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(box.data()))
+            to = spin->findChild<QLineEdit*>() ? static_cast<QWidget*>(spin->findChild<QLineEdit*>()) : to;
+        else if (auto* combo = qobject_cast<QComboBox*>(box.data()); combo && combo->lineEdit())
+            to = combo->lineEdit();
+        box->setFocus(Qt::TabFocusReason);
+        QStringList pressed;
+        const QString defaultBefore = [&] {
+            for (const Held& h : buttons)
+                if (h.button && h.button->isDefault() && h.button->isVisible())
+                    return Named(h.button);
+            return QString();
+        }();
+        Press(to, Qt::Key_Return, Qt::NoModifier);
+        for (const Held& h : buttons) {
+            if (!h.button)
+                continue;
+            if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button))
+                pressed << Named(h.button);
+            h.button->setDown(false);
+            if (!h.checkable) {
+                h.button->setChecked(false);
+                h.button->setCheckable(false);
+            } else {
+                h.button->setChecked(checkedBefore[h.button]);
+            }
+        }
+        held.clear();
+        if (!pressed.isEmpty() && box)
+            faults << where + QStringLiteral(": Return in ") + Named(box) + QStringLiteral(" pressed ") +
+                          pressed.join(QStringLiteral(", ")) + QStringLiteral(", which deletes or clears") +
+                          (pressed == QStringList{defaultBefore} ? QStringLiteral(", the window's default") : QString());
     }
     return faults;
 }

@@ -93,6 +93,17 @@ void SetStudyState(std::function<std::map<QString, QString>()> state);
 // in a window with a Cancel, no key, click or wheel on a control changes
 // the study (SetStudyState), which Cancel could not give back.
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked);
+// (A kind may carry its scope in brackets at the end of its name, "the
+// job's station rows (about 40.5826 -96.6211 within 30 km)": an input that
+// moves the scope lists other records, and the kind under the scope before
+// it, no longer counted, is not taken as gone. A kind without a scope that
+// is no longer counted is gone whole.)
+// Whether the program has finished what an input started (no rebuild of a
+// list it asked for still waiting on its timer, no task still running):
+// the records are counted, before an input and after it, once it says so,
+// within a bound, so that a rebuild one input started is not taken as the
+// next one's doing.
+void SetProgramIdle(std::function<bool()> idle);
 
 // A window with a Cancel closed (by Esc, its title bar or its Cancel) gives
 // up what was done in it: the study changed since `studyBefore` is a fault
@@ -184,7 +195,10 @@ const std::map<QString, QString>& KeptOpenByEsc();
 // the window. A window it leaves open is a fault naming the window and the
 // control, and the window's Cancel or Close where it has one, unless `kept`
 // names its class (then the reason is given back in `keptWhy`, no fault); a
-// window with a Cancel or Close fails whatever `kept` says.
+// window with a Cancel or Close fails whatever `kept` says. A window it
+// closes gives up what it would have applied: one with a Cancel gives back
+// the study as Cancel does; in one without, the study just before the Esc
+// is as it was after it (a change is named with what changed).
 QString EscFault(QWidget* window, const QString& where, QString* keptWhy = nullptr,
                  const std::map<QString, QString>& kept = KeptOpenByEsc());
 
@@ -196,6 +210,16 @@ QString EscFault(QWidget* window, const QString& where, QString* keptWhy = nullp
 // on its release) is a fault naming the box and both counts. A Return that
 // closes the window is left to the walk's own OK step.
 QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::function<long()>& made);
+
+// Return in each box of the window (a text, number or spin box, a combo box,
+// a tick or choice) as the user types it there, and what it pressed: every
+// push button of the window held (its press seen as a check it is given for
+// the moment, so nothing it does is done) and the box's own signals held.
+// A Return that pressed a button that deletes or clears (Delete, Clear,
+// Remove, Erase, Purge or Discard as its caption's first word) is a fault
+// naming the window, the box and the button, whether the window chose that
+// button as its default or Qt made it so.
+QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where);
 
 // Controls drawn one over another: any two shown controls of the window,
 // whatever their parents, whose seen rectangles meet where neither is

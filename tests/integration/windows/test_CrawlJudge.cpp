@@ -47,11 +47,11 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTableWidget>
-#include <QWheelEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -860,6 +860,88 @@ TEST_F(CrawlJudge, ADefaultButtonNoOneChoseIsNamed)
     }
 }
 
+// Return in a box that presses a button that deletes or clears is named
+// with the box and the button, whichever kind of box took the Return (a
+// combo box, a tick, a number box) and however the window made it press
+// (its default, or a handler of its own); a Return that presses OK, or none,
+// is not. Whatever the Return pressed does nothing while it is judged, and
+// the buttons are left as they were.
+class PressesOnReturn final : public QObject {
+public:
+    PressesOnReturn(QPushButton* button) : button_(button) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) {
+            button_->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPushButton* button_;
+};
+
+TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
+{
+    enum class Box { Combo, Tick, Number, None };
+    const struct Case {
+        const char* what;
+        Box pressesFrom;
+        bool pressesClear;   // else OK
+        const char* box;     // named in the fault ("" none)
+    } cases[] = {
+        {"Return in the combo box presses Clear", Box::Combo, true, "cbxGroup"},
+        {"Return on the tick presses Clear", Box::Tick, true, "ckFill"},
+        {"Return in the number box presses Clear", Box::Number, true, "tbxWeight"},
+        {"Return in the number box presses OK", Box::Number, false, ""},
+        {"Return presses nothing", Box::None, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmDrawing"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* group = new QComboBox;
+        group->setObjectName(QStringLiteral("cbxGroup"));
+        group->addItems({QStringLiteral("User"), QStringLiteral("Imported")});
+        auto* fill = new QCheckBox(QStringLiteral("Fill"));
+        fill->setObjectName(QStringLiteral("ckFill"));
+        auto* weight = new QLineEdit(QStringLiteral("2"));
+        weight->setObjectName(QStringLiteral("tbxWeight"));
+        auto* clear = new QPushButton(QStringLiteral("Clear Polygon"));
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        for (QWidget* w : std::initializer_list<QWidget*>{group, fill, weight, clear, ok})
+            layout->addWidget(w);
+        int cleared = 0, oks = 0;
+        QObject::connect(clear, &QPushButton::clicked, [&cleared] { ++cleared; });
+        QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
+        PressesOnReturn filter(c.pressesClear ? clear : ok);
+        QWidget* from = c.pressesFrom == Box::Combo ? static_cast<QWidget*>(group)
+                        : c.pressesFrom == Box::Tick ? static_cast<QWidget*>(fill)
+                        : c.pressesFrom == Box::Number ? static_cast<QWidget*>(weight)
+                                                       : nullptr;
+        if (from)
+            from->installEventFilter(&filter);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::ReturnPressesNoDestroyer(&window, QStringLiteral("Line & Polygon Tool"));
+        if (*c.box) {
+            EXPECT_TRUE(Names(faults, {"Line & Polygon Tool", c.box, "Clear Polygon", "Return"})) << faults.join(" | ").toStdString();
+            EXPECT_EQ(faults.size(), 1) << faults.join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
+        }
+        EXPECT_EQ(cleared, 0);
+        EXPECT_EQ(oks, 0);
+        for (const QPushButton* b : {clear, ok}) {
+            EXPECT_FALSE(b->isCheckable()) << b->text().toStdString();
+            EXPECT_FALSE(b->isDown()) << b->text().toStdString();
+        }
+        EXPECT_EQ(weight->text(), QStringLiteral("2"));
+    }
+}
+
 TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
 {
     for (const int gap : {4, -10}) {
@@ -1132,6 +1214,50 @@ TEST_F(CrawlJudge, ACancelOrEscThatKeepsWhatTheHandDidIsNamed)
     }
 }
 
+// In a window without a Cancel (a tool window with Close or Done), what
+// its controls did stays, and Esc applies nothing more: an Esc that also
+// recentres the map on the place shown, or stores the place typed, as it
+// closes the window is named with what it changed; one that only closes
+// it is not, and neither is what a control did before the Esc.
+TEST_F(CrawlJudge, AnEscThatAppliesAsItClosesAWindowWithoutACancelIsNamed)
+{
+    for (const char* plant : {"Esc recentres", "Esc stores", "the box stores, Esc closes", "none"}) {
+        SCOPED_TRACE(plant);
+        const QString planted = QString::fromLatin1(plant);
+        std::map<QString, QString> study{{QStringLiteral("the stored settings (Map.ini)"), QStringLiteral("Place=")},
+                                         {QStringLiteral("the map's centre and scale"), QStringLiteral("40.8136 -96.7026 1:250000")}};
+        crawljudge::SetStudyState([&study] { return study; });
+        RecentresOnReject window(planted == QLatin1String("Esc recentres") ? std::function<void()>([&study] {
+            study[QStringLiteral("the map's centre and scale")] = QStringLiteral("41.2565 -95.9345 1:250000");
+        })
+                                 : planted == QLatin1String("Esc stores") ? std::function<void()>([&study] {
+            study[QStringLiteral("the stored settings (Map.ini)")] = QStringLiteral("Place=Omaha");
+        })
+                                                                          : std::function<void()>());
+        window.setObjectName(QStringLiteral("frmGoTo"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* place = new QLineEdit;
+        place->setObjectName(QStringLiteral("tbxPlace"));
+        layout->addWidget(place);
+        auto* close = new QPushButton(QStringLiteral("Close"));
+        QObject::connect(close, &QPushButton::clicked, &window, &QDialog::reject);
+        layout->addWidget(close);
+        window.show();
+        QApplication::processEvents();
+        if (planted == QLatin1String("the box stores, Esc closes"))
+            study[QStringLiteral("the stored settings (Map.ini)")] = QStringLiteral("Place=Lincoln");
+        const QString fault = crawljudge::EscFault(&window, QStringLiteral("Go To"));
+        crawljudge::SetStudyState({});
+        EXPECT_FALSE(window.isVisible());
+        if (planted == QLatin1String("Esc recentres"))
+            EXPECT_TRUE(Names({fault}, {"Go To", "Esc", "frmGoTo", "applied the map's centre and scale"})) << fault.toStdString();
+        else if (planted == QLatin1String("Esc stores"))
+            EXPECT_TRUE(Names({fault}, {"Go To", "Esc", "frmGoTo", "applied the stored settings (Map.ini)"})) << fault.toStdString();
+        else
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+}
+
 // A window closed without accepting (Esc, its Cancel, its title bar) gives
 // back the study as the window opened, not as it stood just before it
 // closed: Recenter Map whose box recentres the map as a place is typed keeps
@@ -1325,126 +1451,6 @@ TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
     }
 }
 
-// Keys a box's Shift+Tab hands elsewhere while the window manager keeps the
-// judged window's own top-level active or not: to a dialog of the program
-// (shown beside it, not modal), and to a shown box of another window of the
-// main window's work area, the judged one's top-level staying active. Each is
-// named, as keys gone to another window and as keys gone outside the window;
-// the same windows keeping the keys pass.
-TEST_F(CrawlJudge, KeysHandedToADialogOrToAnotherWorkAreaWindowAreNamed)
-{
-    class HandsAway final : public QObject {
-    public:
-        explicit HandsAway(QWidget* to) : to_(to) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) {
-                to_->window()->activateWindow();
-                to_->setFocus();
-                return true;
-            }
-            return false;
-        }
-
-    private:
-        QWidget* to_;
-    };
-    const auto active = [](QWidget* w) {
-        w->activateWindow();
-        QElapsedTimer t;
-        t.start();
-        while (QApplication::activeWindow() != w->window() && t.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return QApplication::activeWindow() == w->window();
-    };
-    for (const bool planted : {true, false}) {
-        SCOPED_TRACE(planted ? "the keys handed away" : "the keys kept");
-        {
-            SCOPED_TRACE("to a dialog");
-            QWidget main;
-            main.setObjectName(QStringLiteral("frmMain"));
-            main.setWindowTitle(QStringLiteral("Orbalyx"));
-            main.setGeometry(30, 30, 500, 360);
-            main.show();
-            ASSERT_TRUE(WaitPlaced(&main));
-            QDialog info(&main);
-            info.setObjectName(QStringLiteral("frmMapInfo"));
-            info.setWindowTitle(QStringLiteral("Map Information"));
-            auto* infoBox = new QLineEdit(QStringLiteral("41.1403 N"), &info);
-            infoBox->setObjectName(QStringLiteral("tbxInfoLat"));
-            (new QVBoxLayout(&info))->addWidget(infoBox);
-            info.setGeometry(560, 320, 240, 90);
-            info.show();
-            ASSERT_TRUE(WaitPlaced(&info));
-            QWidget window;
-            window.setObjectName(QStringLiteral("frmRangeBearing"));
-            window.setWindowTitle(QStringLiteral("Range and Bearing"));
-            auto* layout = new QVBoxLayout(&window);
-            auto* range = new QLineEdit(QStringLiteral("37.2"));
-            range->setObjectName(QStringLiteral("tbxRange"));
-            auto* bearing = new QLineEdit(QStringLiteral("247.5"));
-            bearing->setObjectName(QStringLiteral("tbxBearing"));
-            layout->addWidget(range);
-            layout->addWidget(bearing);
-            HandsAway away(infoBox);
-            if (planted)
-                bearing->installEventFilter(&away);
-            window.setGeometry(560, 60, 260, 120);
-            window.show();
-            ASSERT_TRUE(WaitPlaced(&window));
-            ASSERT_TRUE(active(&window));
-            const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmRangeBearing"));
-            if (planted)
-                EXPECT_TRUE(Names(faults, {"frmRangeBearing", "the keys went to another window", "Map Information"}))
-                    << faults.join('\n').toStdString();
-            else
-                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-            bearing->removeEventFilter(&away);
-        }
-        {
-            SCOPED_TRACE("to another window of the work area");
-            QMainWindow main;
-            main.setObjectName(QStringLiteral("frmMain"));
-            main.setWindowTitle(QStringLiteral("Orbalyx"));
-            auto* area = new QMdiArea;
-            main.setCentralWidget(area);
-            QWidget* table = new QWidget;
-            table->setObjectName(QStringLiteral("frmStationTable"));
-            table->setWindowTitle(QStringLiteral("Station Table - Kearney"));
-            auto* call = new QLineEdit(QStringLiteral("KRNY"), table);
-            call->setObjectName(QStringLiteral("tbxCall"));
-            (new QVBoxLayout(table))->addWidget(call);
-            QWidget* window = new QWidget;
-            window->setObjectName(QStringLiteral("frmJobControl"));
-            window->setWindowTitle(QStringLiteral("Job Control"));
-            auto* layout = new QVBoxLayout(window);
-            auto* channel = new QLineEdit(QStringLiteral("252"));
-            channel->setObjectName(QStringLiteral("tbxChannel"));
-            auto* scan = new QLineEdit(QStringLiteral("115"));
-            scan->setObjectName(QStringLiteral("tbxScanRange"));
-            layout->addWidget(channel);
-            layout->addWidget(scan);
-            area->addSubWindow(table)->setGeometry(10, 150, 260, 110);
-            area->addSubWindow(window)->setGeometry(290, 20, 250, 130);
-            HandsAway away(call);
-            if (planted)
-                scan->installEventFilter(&away);
-            main.setGeometry(40, 40, 620, 420);
-            main.show();
-            ASSERT_TRUE(WaitPlaced(&main));
-            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
-            ASSERT_TRUE(active(window));
-            const QStringList faults = crawljudge::JudgeInput(window, QStringLiteral("frmJobControl"));
-            if (planted)
-                EXPECT_TRUE(Names(faults, {"frmJobControl", "the keys went to", "tbxCall", "outside the window"}))
-                    << faults.join('\n').toStdString();
-            else
-                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-            scan->removeEventFilter(&away);
-        }
-    }
-}
-
 // Delete on a record bar deleting the shown marker with no question is
 // named; the same bar asking first passes.
 TEST_F(CrawlJudge, AKeyThatDeletesARecordWithoutAskingIsNamed)
@@ -1494,66 +1500,137 @@ TEST_F(CrawlJudge, AKeyThatDeletesARecordWithoutAskingIsNamed)
     }
 }
 
-// A key that takes a whole kind of record away (the job closed under it, its
-// database gone, so the counts no longer hold the job's markers at all) with
-// no question is named with that kind; the same key asking first passes.
-TEST_F(CrawlJudge, AKeyThatTakesAWholeKindOfRecordAwayIsNamed)
+// A list rebuilt on a timer a moment after the key that asked for it (as
+// the station table is after a recentring) is that key's doing: the records
+// are counted once the program says the rebuild is done, so the fault names
+// the key that started it, and no input after it; a rebuild that keeps
+// every record is named for none.
+TEST_F(CrawlJudge, ARebuildAKeyStartedIsCountedAsThatKeysDoingNotTheNextInputs)
 {
-    for (const bool asks : {false, true}) {
-        SCOPED_TRACE(asks);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString db = folder.filePath(QStringLiteral("Kearney.tdb"));
-        {
-            QFile f(db);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
-        // As the crawl counts: the job's markers only while its database is there.
-        crawljudge::SetRecordCounts(
-            [&db] {
-                std::map<QString, long> out{{QStringLiteral("the job's polygon groups"), 2}};
-                if (QFileInfo::exists(db))
-                    out[QStringLiteral("the job's markers")] = 4;
-                return out;
-            },
-            [this] { return long(told->asked.size()); });
+    for (const bool losesOne : {true, false}) {
+        SCOPED_TRACE(losesOne);
+        std::vector<QString> rows{QStringLiteral("KNTK"), QStringLiteral("KZUM"), QStringLiteral("KRNU"), QStringLiteral("KFRX")};
+        QTimer rebuild;
+        rebuild.setSingleShot(true);
+        rebuild.setInterval(400);
+        QObject::connect(&rebuild, &QTimer::timeout, [&rows, losesOne] {
+            if (losesOne)
+                rows.pop_back();
+        });
+        crawljudge::SetRecordCounts([&rows] { return std::map<QString, long>{{QStringLiteral("the job's station rows"), long(rows.size())}}; },
+                                    [this] { return long(told->asked.size()); });
+        crawljudge::SetProgramIdle([&rebuild] { return !rebuild.isActive(); });
         QWidget window;
-        window.setObjectName(QStringLiteral("frmJobClose"));
+        window.setObjectName(QStringLiteral("frmPolyMgr"));
         auto* layout = new QVBoxLayout(&window);
-        auto* list = new QListWidget;
-        list->setObjectName(QStringLiteral("lstJobs"));
-        list->addItems({QStringLiteral("Kearney.fmj"), QStringLiteral("Grand Island.fmj")});
-        layout->addWidget(list);
-        class ClosesOnKey final : public QObject {
+        auto* bar = new QSlider(Qt::Horizontal);
+        bar->setObjectName(QStringLiteral("barZoom"));
+        bar->setRange(1, 9);
+        layout->addWidget(bar);
+        auto* other = new QLineEdit(QStringLiteral("Crawl Tract NE"));
+        other->setObjectName(QStringLiteral("tbxName"));
+        layout->addWidget(other);
+        class RebuildsOnKey final : public QObject {
         public:
-            explicit ClosesOnKey(std::function<void()> close) : close_(std::move(close)) {}
+            explicit RebuildsOnKey(QTimer& t) : t_(t) {}
             bool eventFilter(QObject*, QEvent* e) override
             {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
-                    close_();
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Home && !t_.isActive() &&
+                    !started_) {
+                    started_ = true;
+                    t_.start();
+                }
                 return false;
             }
 
         private:
-            std::function<void()> close_;
-        } closes([&] {
-            if (!QFileInfo::exists(db))
-                return;
-            if (asks && MsgBox(QStringLiteral("Close the job?"), vbOKCancel, QStringLiteral("Close Job")) != vbOK)
-                return;
-            QFile::remove(db);
-        });
-        list->installEventFilter(&closes);
+            QTimer& t_;
+            bool started_ = false;
+        } rebuilds(rebuild);
+        bar->installEventFilter(&rebuilds);
         window.show();
         QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmJobClose"));
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("Polygon Manager"));
+        crawljudge::SetProgramIdle({});
         crawljudge::SetRecordCounts({}, {});
-        if (!asks)
-            EXPECT_TRUE(Names(faults, {"frmJobClose", "lstJobs", "Delete", "4 of the job's markers gone with no question asked"}))
+        bar->removeEventFilter(&rebuilds);
+        QStringList gone;
+        for (const QString& f : faults)
+            if (f.contains(QLatin1String("gone with no question asked")))
+                gone << f;
+        if (losesOne) {
+            ASSERT_EQ(gone.size(), 1) << faults.join('\n').toStdString();
+            EXPECT_TRUE(Names(gone, {"Polygon Manager", "barZoom): Home:", "1 of the job's station rows gone"}))
+                << gone.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(gone.isEmpty()) << gone.join('\n').toStdString();
+        }
+    }
+}
+
+// The station list is of the stations about the map's centre: a key that
+// recentres the map lists others, fewer of them, and none is gone; a key
+// that drops a row of the list about the same centre is named, and so is one
+// that takes away every record of a kind counted without a scope.
+TEST_F(CrawlJudge, AListAboutAnotherCentreIsNotTakenAsRecordsGone)
+{
+    enum class Key { Recentres, DropsARow, ClearsTheMarkers };
+    for (const Key plant : {Key::Recentres, Key::DropsARow, Key::ClearsTheMarkers}) {
+        SCOPED_TRACE(static_cast<int>(plant));
+        QString centre = QStringLiteral("40.5826 -96.6211");
+        long rows = 5;
+        bool markers = true;
+        crawljudge::SetRecordCounts(
+            [&] {
+                std::map<QString, long> out{{QStringLiteral("the job's station rows (about ") + centre + QStringLiteral(" within 30 km)"), rows}};
+                if (markers)
+                    out[QStringLiteral("the job's markers")] = 2;
+                return out;
+            },
+            [this] { return long(told->asked.size()); });
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmPolyMgr"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new QSlider(Qt::Horizontal);
+        bar->setObjectName(QStringLiteral("barZoom"));
+        layout->addWidget(bar);
+        class OnEnd final : public QObject {
+        public:
+            explicit OnEnd(std::function<void()> f) : f_(std::move(f)) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End && f_) {
+                    f_();
+                    f_ = nullptr;
+                }
+                return false;
+            }
+
+        private:
+            std::function<void()> f_;
+        } onEnd([&] {
+            if (plant == Key::Recentres) {
+                centre = QStringLiteral("40.6536 -96.7141");
+                rows = 4;
+            } else if (plant == Key::DropsARow) {
+                rows = 4;
+            } else {
+                markers = false;
+            }
+        });
+        bar->installEventFilter(&onEnd);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("Polygon Manager"));
+        crawljudge::SetRecordCounts({}, {});
+        bar->removeEventFilter(&onEnd);
+        if (plant == Key::Recentres)
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else if (plant == Key::DropsARow)
+            EXPECT_TRUE(Names(faults, {"barZoom): End:", "1 of the job's station rows (about 40.5826 -96.6211 within 30 km) gone"}))
                 << faults.join('\n').toStdString();
         else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        list->removeEventFilter(&closes);
+            EXPECT_TRUE(Names(faults, {"barZoom): End:", "2 of the job's markers gone"})) << faults.join('\n').toStdString();
     }
 }
 
@@ -2620,3 +2697,186 @@ TEST_F(CrawlJudge, AContextMenuItemThatDividesByZeroOrReadsThroughNullIsNamedAsI
 }
 
 }  // namespace
+
+// Keys a box's Shift+Tab hands elsewhere while the window manager keeps the
+// judged window's own top-level active or not: to a dialog of the program
+// (shown beside it, not modal), and to a shown box of another window of the
+// main window's work area, the judged one's top-level staying active. Each is
+// named, as keys gone to another window and as keys gone outside the window;
+// the same windows keeping the keys pass.
+TEST_F(CrawlJudge, KeysHandedToADialogOrToAnotherWorkAreaWindowAreNamed)
+{
+    class HandsAway final : public QObject {
+    public:
+        explicit HandsAway(QWidget* to) : to_(to) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) {
+                to_->window()->activateWindow();
+                to_->setFocus();
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        QWidget* to_;
+    };
+    const auto active = [](QWidget* w) {
+        w->activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::activeWindow() != w->window() && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return QApplication::activeWindow() == w->window();
+    };
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "the keys handed away" : "the keys kept");
+        {
+            SCOPED_TRACE("to a dialog");
+            QWidget main;
+            main.setObjectName(QStringLiteral("frmMain"));
+            main.setWindowTitle(QStringLiteral("Orbalyx"));
+            main.setGeometry(30, 30, 500, 360);
+            main.show();
+            ASSERT_TRUE(WaitPlaced(&main));
+            QDialog info(&main);
+            info.setObjectName(QStringLiteral("frmMapInfo"));
+            info.setWindowTitle(QStringLiteral("Map Information"));
+            auto* infoBox = new QLineEdit(QStringLiteral("41.1403 N"), &info);
+            infoBox->setObjectName(QStringLiteral("tbxInfoLat"));
+            (new QVBoxLayout(&info))->addWidget(infoBox);
+            info.setGeometry(560, 320, 240, 90);
+            info.show();
+            ASSERT_TRUE(WaitPlaced(&info));
+            QWidget window;
+            window.setObjectName(QStringLiteral("frmRangeBearing"));
+            window.setWindowTitle(QStringLiteral("Range and Bearing"));
+            auto* layout = new QVBoxLayout(&window);
+            auto* range = new QLineEdit(QStringLiteral("37.2"));
+            range->setObjectName(QStringLiteral("tbxRange"));
+            auto* bearing = new QLineEdit(QStringLiteral("247.5"));
+            bearing->setObjectName(QStringLiteral("tbxBearing"));
+            layout->addWidget(range);
+            layout->addWidget(bearing);
+            HandsAway away(infoBox);
+            if (planted)
+                bearing->installEventFilter(&away);
+            window.setGeometry(560, 60, 260, 120);
+            window.show();
+            ASSERT_TRUE(WaitPlaced(&window));
+            ASSERT_TRUE(active(&window));
+            const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmRangeBearing"));
+            if (planted)
+                EXPECT_TRUE(Names(faults, {"frmRangeBearing", "the keys went to another window", "Map Information"}))
+                    << faults.join('\n').toStdString();
+            else
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            bearing->removeEventFilter(&away);
+        }
+        {
+            SCOPED_TRACE("to another window of the work area");
+            QMainWindow main;
+            main.setObjectName(QStringLiteral("frmMain"));
+            main.setWindowTitle(QStringLiteral("Orbalyx"));
+            auto* area = new QMdiArea;
+            main.setCentralWidget(area);
+            QWidget* table = new QWidget;
+            table->setObjectName(QStringLiteral("frmStationTable"));
+            table->setWindowTitle(QStringLiteral("Station Table - Kearney"));
+            auto* call = new QLineEdit(QStringLiteral("KRNY"), table);
+            call->setObjectName(QStringLiteral("tbxCall"));
+            (new QVBoxLayout(table))->addWidget(call);
+            QWidget* window = new QWidget;
+            window->setObjectName(QStringLiteral("frmJobControl"));
+            window->setWindowTitle(QStringLiteral("Job Control"));
+            auto* layout = new QVBoxLayout(window);
+            auto* channel = new QLineEdit(QStringLiteral("252"));
+            channel->setObjectName(QStringLiteral("tbxChannel"));
+            auto* scan = new QLineEdit(QStringLiteral("115"));
+            scan->setObjectName(QStringLiteral("tbxScanRange"));
+            layout->addWidget(channel);
+            layout->addWidget(scan);
+            area->addSubWindow(table)->setGeometry(10, 150, 260, 110);
+            area->addSubWindow(window)->setGeometry(290, 20, 250, 130);
+            HandsAway away(call);
+            if (planted)
+                scan->installEventFilter(&away);
+            main.setGeometry(40, 40, 620, 420);
+            main.show();
+            ASSERT_TRUE(WaitPlaced(&main));
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+            ASSERT_TRUE(active(window));
+            const QStringList faults = crawljudge::JudgeInput(window, QStringLiteral("frmJobControl"));
+            if (planted)
+                EXPECT_TRUE(Names(faults, {"frmJobControl", "the keys went to", "tbxCall", "outside the window"}))
+                    << faults.join('\n').toStdString();
+            else
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            scan->removeEventFilter(&away);
+        }
+    }
+}
+
+// A key that takes a whole kind of record away (the job closed under it, its
+// database gone, so the counts no longer hold the job's markers at all) with
+// no question is named with that kind; the same key asking first passes.
+TEST_F(CrawlJudge, AKeyThatTakesAWholeKindOfRecordAwayIsNamed)
+{
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString db = folder.filePath(QStringLiteral("Kearney.tdb"));
+        {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        // As the crawl counts: the job's markers only while its database is there.
+        crawljudge::SetRecordCounts(
+            [&db] {
+                std::map<QString, long> out{{QStringLiteral("the job's polygon groups"), 2}};
+                if (QFileInfo::exists(db))
+                    out[QStringLiteral("the job's markers")] = 4;
+                return out;
+            },
+            [this] { return long(told->asked.size()); });
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmJobClose"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* list = new QListWidget;
+        list->setObjectName(QStringLiteral("lstJobs"));
+        list->addItems({QStringLiteral("Kearney.fmj"), QStringLiteral("Grand Island.fmj")});
+        layout->addWidget(list);
+        class ClosesOnKey final : public QObject {
+        public:
+            explicit ClosesOnKey(std::function<void()> close) : close_(std::move(close)) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
+                    close_();
+                return false;
+            }
+
+        private:
+            std::function<void()> close_;
+        } closes([&] {
+            if (!QFileInfo::exists(db))
+                return;
+            if (asks && MsgBox(QStringLiteral("Close the job?"), vbOKCancel, QStringLiteral("Close Job")) != vbOK)
+                return;
+            QFile::remove(db);
+        });
+        list->installEventFilter(&closes);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmJobClose"));
+        crawljudge::SetRecordCounts({}, {});
+        if (!asks)
+            EXPECT_TRUE(Names(faults, {"frmJobClose", "lstJobs", "Delete", "4 of the job's markers gone with no question asked"}))
+                << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        list->removeEventFilter(&closes);
+    }
+}

@@ -38,6 +38,8 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modMarkers.h"
 #include "app/map/modMapState.h"
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/contours/editor/frmContourUserDef.h"
@@ -46,6 +48,7 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmDispData.h"
 #include "app/database/windows/frmDispTgt.h"
@@ -103,6 +106,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QThread>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -727,25 +731,42 @@ void WriteCrawlTerrain(const QString& folder)
 }
 
 // The records of the open job the windows show and edit, counted by kind:
-// the markers in its database and the local one, its polygons, the rows of
-// its station table. (The contour managers' rows are those of the group a
-// tab shows: a tab turned changes them, nothing is gone.)
+// the markers in its database and the local one (none without it), its
+// polygons, the rows of its station table. (The contour managers' rows are
+// those of the group a tab shows: a tab turned changes them, nothing is
+// gone.) The station table lists the stations about the map's centre within
+// the panel's range, as the map shows them: its rows are counted under that
+// centre, range and choice, so that a recentring (or a range or choice
+// changed) lists other stations, and no station is taken as gone.
 std::map<QString, long> JobRecords()
 {
     std::map<QString, long> out;
-    if (const QString db = Globals().gJobDBPath; !db.isEmpty() && QFileInfo::exists(db))
-        out[QStringLiteral("the job's markers")] = long(modMarkers::ReadMarkers(db).size());
-    if (const QString db = Globals().gLocalWorkDBPath; !db.isEmpty() && QFileInfo::exists(db))
-        out[QStringLiteral("the local markers")] = long(modMarkers::ReadMarkers(db).size());
+    const auto markers = [](const QString& db) {
+        return !db.isEmpty() && QFileInfo::exists(db) ? long(modMarkers::ReadMarkers(db).size()) : 0L;
+    };
+    out[QStringLiteral("the job's markers")] = markers(Globals().gJobDBPath);
+    out[QStringLiteral("the local markers")] = markers(Globals().gLocalWorkDBPath);
     out[QStringLiteral("the job's polygon groups")] = long(gPolyGroups().Count());
+    // Each table's own rows, once: its headers show the same model.
     long stations = 0;
-    for (QWidget* t : QApplication::topLevelWidgets())
+    std::set<const FrmDispGridOnly*> tables;
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (auto* g = qobject_cast<FrmDispGridOnly*>(t))
+            tables.insert(g);
         for (const FrmDispGridOnly* g : t->findChildren<FrmDispGridOnly*>())
-            if (g->isStationTable())
-                for (const QAbstractItemView* v : g->findChildren<QAbstractItemView*>())
-                    if (v->model())
-                        stations += v->model()->rowCount();
-    out[QStringLiteral("the job's station rows")] = stations;
+            tables.insert(g);
+    }
+    for (const FrmDispGridOnly* g : tables)
+        if (g->isStationTable() && g->DataGrid1 && g->DataGrid1->model())
+            stations += g->DataGrid1->model()->rowCount();
+    const auto& view = modStationList::View();
+    const auto& map = MapState();
+    out[QStringLiteral("the job's station rows (about %1 %2 within %3 km%4%5%6)")
+            .arg(view.joblat, 0, 'f', 4)
+            .arg(view.joblon, 0, 'f', 4)
+            .arg(modPanelState::Panel().MapRange)
+            .arg(map.AllFM ? QStringLiteral(", all FM") : QString(), map.AllTV ? QStringLiteral(", all TV") : QString(),
+                 map.AMon ? QStringLiteral(", AM shown") : QString())] = stations;
     return out;
 }
 
@@ -801,6 +822,16 @@ protected:
         });
         // The records a key must not take away unasked.
         crawljudge::SetRecordCounts(JobRecords, [a = answers] { return long(a->asked.size()); });
+        // The station list is rebuilt on the Job Control panel's timer, a
+        // moment after the input that asked for it (a polygon's Recenter
+        // moves the list's origin) and later still on a loaded machine, and
+        // a task of the runner holds that rebuild back while it runs.
+        crawljudge::SetProgramIdle([] {
+            if (Globals().gBusy || ActiveRunnerDisplay())
+                return false;
+            frmDispJobControl* panel = frmDispJobControl::Instance();
+            return !panel || !panel->Timer1().pending() || !panel->Timer1().gridTooPending();
+        });
     }
     void TearDown() override
     {
@@ -1115,10 +1146,12 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString();
     if (const QString fault = crawldata::AddStationContours(w, mode); !fault.isEmpty())
         ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
-    // The FM job's propagation results, put into the Coverage Manager's
-    // lists before the walk opens it.
+    // The job's propagation results, put into the Coverage Manager's lists
+    // before the walk opens it. The manager opens for FM jobs only (a TV
+    // job is told it does not support coverage, an AM job has no command).
     if (mode == ModeFM)
-        if (const QString fault = crawldata::MakeCoverageResults(*dialogs, QFileInfo(job).absolutePath(), coverageFiles);
+        if (const QString fault = crawldata::MakeCoverageResults(*dialogs, QFileInfo(job).absolutePath(),
+                                                                 QFileInfo(job).completeBaseName(), coverageFiles);
             !fault.isEmpty())
             ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
     w.RunItem(QStringLiteral("SaveJob"));
@@ -1242,6 +1275,11 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             if (const QString fault = crawldata::AddCoverageResults(w, *dialogs, coverageFiles); !fault.isEmpty())
                 ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; "
                               << answers->asked.join(" | ").toStdString();
+        // Recenter Map proposes the point the user picked with a right click
+        // on the map: one off the map's centre, so that what its New Center,
+        // its Cancel and its Esc do with it shows in the map's centre.
+        if (name == QLatin1String("mnuCenterHere"))
+            MapState().gClickPoint = std::make_pair(double(MapState().joblat) + 0.071, double(MapState().joblon) - 0.093);
         // A job with changes, as the user has it while working.
         JobFiles().gJobChanged = true;
         const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +
@@ -1749,6 +1787,10 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             ADD_FAILURE() << fault.toStdString();
         else if (!leftWhy.isEmpty())
             Say(where + QStringLiteral(": its default button is Qt's first, left so: ") + leftWhy);
+        for (const QString& fault : crawljudge::ReturnPressesNoDestroyer(win, where))
+            ADD_FAILURE() << fault.toStdString();
+        if (wentDuringInputs())
+            return;
         Say(where + QStringLiteral(" (keys, wheel, clicks)"));
         // The main window's commands in a pop-up are the walk's own steps.
         const auto command = [](const QAction* a) {

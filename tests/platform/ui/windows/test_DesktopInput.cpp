@@ -190,6 +190,55 @@ TEST(DesktopInput, ReturnPressesTheFocusedButton)
     }
 }
 
+// Return typed in a dialog's box never presses a button that deletes or
+// clears, whether the dialog made it its default, Qt would have (its first
+// automatic-default button), or its caption turned destructive after it was
+// shown (the drawing tool's Clear All Lines becoming Clear Polygon); a
+// dialog whose default keeps the work (OK) still has Return press it, and
+// Return on the destructive button itself still presses it.
+TEST(DesktopInput, ReturnInABoxNeverPressesAButtonThatDeletesOrClears)
+{
+    InstallDesktopInput(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    struct Case {
+        const char* caption;      // the button's caption as it is shown
+        const char* renamed;      // its caption once the dialog is shown ("" none)
+        bool chosen;              // the dialog made it its default
+        int byReturnInBox;        // its presses by Return in the box
+    };
+    for (const Case c : {Case{"Clear All Lines", "", true, 0}, Case{"&Delete...", "", false, 0},
+                         Case{"Remove Group", "", true, 0}, Case{"Apply", "Clear Polygon", true, 0},
+                         Case{"OK", "", true, 1}, Case{"Clearance...", "", true, 1}}) {
+        SCOPED_TRACE(c.caption);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* box = new QLineEdit;
+        auto* button = new QPushButton(QString::fromLatin1(c.caption));
+        auto* done = new QPushButton(QStringLiteral("Done"));
+        done->setAutoDefault(false);
+        layout->addWidget(box);
+        layout->addWidget(button);
+        layout->addWidget(done);
+        if (c.chosen)
+            button->setDefault(true);
+        int presses = 0, dones = 0;
+        QObject::connect(button, &QPushButton::clicked, [&presses] { ++presses; });
+        QObject::connect(done, &QPushButton::clicked, [&dones] { ++dones; });
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        if (*c.renamed)
+            button->setText(QString::fromLatin1(c.renamed));
+        box->setFocus(Qt::TabFocusReason);
+        Key(box, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(presses, c.byReturnInBox);
+        EXPECT_EQ(dones, 0);
+        EXPECT_TRUE(dialog.isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        Key(button, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(presses, c.byReturnInBox + 1);
+    }
+}
+
 // Tab and Shift+Tab leave a table, a list and a tree for the controls after
 // and before it, from a row that is not the last; a cell being edited in
 // place keeps Tab, which takes the edit on to the next cell.
