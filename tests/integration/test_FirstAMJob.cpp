@@ -9,7 +9,11 @@
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
+#include "app/allocation/modPanelState.h"
+#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
+#include "platform/ui/VbColor.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
 #include "tests/integration/ProgramFixture.h"
@@ -18,7 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -105,6 +112,34 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     ExpectDocumentFigure(help, section, QStringLiteral("2 mV/m contour reaches ([0-9.]+) km"), *farthest,
                          QStringLiteral("step 4's reach of the 2 mV/m contour"));
     EXPECT_LT(*farthest - *nearest, 0.5) << "a non-directional station's contour over one conductivity is a circle";
+
+    // "Tick "Signal Contours" on the Job Control panel's Analysis tab and the
+    // map draws it": not before, and then in the contour's colour.
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const QRgb colour = VbToQColor(contour.Color).rgb() & 0xFFFFFF;
+    const auto contourPixels = [&] {
+        map->Map1->image.fill(Qt::black);
+        panel->cmdRefreshMap->click();
+        EXPECT_TRUE(WaitFor([&] { return map->Map1->image.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000));
+        Settle(500);
+        int n = 0;
+        for (int y = 0; y < map->Map1->image.height(); ++y)
+            for (int x = 0; x < map->Map1->image.width(); ++x)
+                n += (map->Map1->image.pixel(x, y) & 0xFFFFFF) == colour;
+        return n;
+    };
+    const int unticked = contourPixels();
+    const auto signal = panel->list(modPanelState::PanelList::LbAnalysisA)
+                            ->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    EXPECT_NE(signal.front()->checkState(), Qt::Checked);
+    signal.front()->setCheckState(Qt::Checked);
+    EXPECT_GT(contourPixels(), unticked + 100) << "the contour is not drawn";
+    ExpectDocumentText(help, section, QStringLiteral("km on every bearing\\. (Tick \"Signal Contours\")"),
+                       QStringLiteral("Tick \"Signal Contours\""), QStringLiteral("step 4's way to draw the contour"));
 }
 
 }  // namespace
