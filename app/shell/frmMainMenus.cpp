@@ -57,6 +57,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -419,6 +420,121 @@ void frmMain::BuildWindowMenu()
     });
     AddItem(w, "mnuWindowBar1", "-", "", {});
     AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
+    // The desktop's keys between a document's windows; they work in every
+    // window of the job (Job Control and the station table are windows of
+    // their own beside the main window), so they are the application's.
+    AddItem(w, "mnuWindowBar2", "-", "", {});
+    QAction* next = AddItem(w, "mnuWindowNext", "&Next Window", "", [this] { ShowNextJobWindow(1); });
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    next->setShortcutContext(Qt::ApplicationShortcut);
+    QAction* previous = AddItem(w, "mnuWindowPrevious", "&Previous Window", "", [this] { ShowNextJobWindow(-1); });
+    previous->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    previous->setShortcutContext(Qt::ApplicationShortcut);
+    // Offered while there is a window to go to: the keys follow the windows
+    // shown, as the focus moves between them.
+    const auto offer = [this, next, previous] {
+        const bool any = !KeyedJobWindows().isEmpty();
+        next->setEnabled(any);
+        previous->setEnabled(any);
+    };
+    offer();
+    connect(qApp, &QApplication::focusChanged, this, offer);
+    connect(w, &QMenu::aboutToShow, this, offer);
+    // The job's windows, each with its number key, listed as the menu opens.
+    QAction* listed = w->addSeparator();
+    listed->setObjectName(QStringLiteral("mnuWindowList"));
+    connect(w, &QMenu::aboutToShow, this, [this, w, listed] {
+        const QList<QAction*> all = w->actions();
+        for (qsizetype i = all.indexOf(listed) + 1; i < all.size(); ++i) {
+            w->removeAction(all[i]);
+            all[i]->deleteLater();
+        }
+        const QList<QWidget*> windows = KeyedJobWindows();
+        listed->setVisible(!windows.isEmpty());
+        QWidget* current = CurrentJobWindow();
+        int n = 0;
+        for (QWidget* win : windows) {
+            ++n;
+            QString title = win->windowTitle();
+            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction* a = w->addAction(n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
+            a->setObjectName(QStringLiteral("mnuWindowChild%1").arg(n));
+            a->setCheckable(true);
+            a->setChecked(win == current);
+            QPointer<QWidget> target(win);
+            connect(a, &QAction::triggered, this, [this, target] {
+                if (target)
+                    ShowJobWindow(target);
+            });
+        }
+    });
+}
+
+QList<QWidget*> frmMain::KeyedJobWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (s->isVisible() && s->widget())
+            out << s;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != this && t->isVisible() && t->parentWidget() == this && t->windowType() == Qt::Tool &&
+            !qobject_cast<QMenu*>(t))
+            out << t;
+    return out;
+}
+
+QWidget* frmMain::CurrentJobWindow() const
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active == this)
+        return mdi_->activeSubWindow();
+    return KeyedJobWindows().contains(active) ? active : nullptr;
+}
+
+void frmMain::ShowNextJobWindow(int step)
+{
+    const QList<QWidget*> windows = KeyedJobWindows();
+    if (windows.isEmpty())
+        return;
+    const qsizetype at = windows.indexOf(CurrentJobWindow());
+    const qsizetype n = windows.size();
+    const qsizetype to = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    ShowJobWindow(windows[to]);
+}
+
+void frmMain::ShowJobWindow(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        activateWindow();
+        raise();
+        mdi_->setActiveSubWindow(sub);
+        if (QWidget* inner = sub->widget()) {
+            QWidget* first = inner->focusProxy() ? inner->focusProxy() : inner;
+            if (first->focusPolicy() == Qt::NoFocus)
+                first->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            else
+                first->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    }
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
+    // The keys go to the window's first control that takes them.
+    QWidget* focus = w->focusWidget();
+    if (!focus || !w->isAncestorOf(focus)) {
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+                focus = c;
+                break;
+            }
+    }
+    if (focus)
+        focus->setFocus(Qt::TabFocusReason);
 }
 
 // Help (Contents shows the shipped documentation; the update client is a

@@ -45,8 +45,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -803,4 +808,81 @@ TEST_F(UserFaultRoads, TheAffectedStationsStatusQuestionIsAnsweredOnceAndItsPair
         QCoreApplication::processEvents();
     }
     modPropagation::SetTerrainReader(2, nullptr);
+}
+
+// The keys reach Job Control: with a job open, Ctrl+F6 (and Ctrl+Tab) take
+// the keys from window to window round the job's windows, Job Control among
+// them, and with Shift back; the Window menu lists them with their number
+// keys and the two keys. Tab went round the map alone, Ctrl+Tab and Ctrl+F6
+// did nothing, and the menu listed no window.
+TEST_F(UserFaultRoads, TheDesktopsKeysMoveBetweenTheJobsWindows)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TableCalls().isEmpty(); }, 60000));
+    QCoreApplication::processEvents();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // The window holding the keys: its title.
+    const auto holder = [] {
+        QWidget* active = QApplication::activeWindow();
+        QWidget* focus = QApplication::focusWidget();
+        if (!active || !focus)
+            return QString();
+        if (auto* main = qobject_cast<frmMain*>(active)) {
+            for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+                if (s->isAncestorOf(focus))
+                    return s->windowTitle();
+            return QString();
+        }
+        return active->isAncestorOf(focus) || active == focus ? active->windowTitle() : QString();
+    };
+    const struct Keys {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers forward, back;
+    } keys[] = {{"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier},
+                {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const Keys& k : keys) {
+        SCOPED_TRACE(k.what);
+        QStringList visited;
+        const auto press = [&](Qt::KeyboardModifiers m) {
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            ASSERT_NE(to, nullptr);
+            // Shift with Tab is the Backtab key, as a keyboard sends it.
+            QTest::keyClick(to, (m & Qt::ShiftModifier) && k.key == Qt::Key_Tab ? Qt::Key_Backtab : k.key, m);
+            QTest::qWait(50);
+            visited << holder();
+        };
+        for (int i = 0; i < 4; ++i)
+            press(k.forward);
+        EXPECT_TRUE(visited.contains(QStringLiteral("Job Control"))) << visited.join(" | ").toStdString();
+        EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), [](const QString& t) { return t.startsWith("Station Table"); }))
+            << visited.join(" | ").toStdString();
+        EXPECT_FALSE(visited.contains(QString())) << visited.join(" | ").toStdString();
+        // Back: the window before.
+        const QString here = visited.back(), before = visited.value(visited.size() - 2);
+        press(k.back);
+        EXPECT_EQ(visited.back(), before) << visited.join(" | ").toStdString();
+        EXPECT_NE(visited.back(), here) << visited.join(" | ").toStdString();
+    }
+
+    // The Window menu: the keys and the windows, numbered.
+    QMenu* menu = w.findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList listed;
+    for (QAction* a : menu->actions())
+        if (a->objectName().startsWith(QLatin1String("mnuWindowChild")))
+            listed << a->text();
+    EXPECT_TRUE(listed.filter(QRegularExpression(QStringLiteral("^&\\d Job Control$"))).size() == 1)
+        << listed.join(" | ").toStdString();
+    EXPECT_GE(listed.size(), 3) << listed.join(" | ").toStdString();
+    QAction* next = w.menuItem(QStringLiteral("mnuWindowNext"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
+    w.RunItem("CloseJob");
 }
