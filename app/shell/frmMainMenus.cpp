@@ -294,14 +294,14 @@ void frmMain::BuildManageMenu()
 {
     QMenu* m = AddMenu(nullptr, "mnuManage", "&Manage");
     AddKeyItem(m, "mnuToolsContourManager", "&Contours...", "", "Contours");
-    AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", FormItem("frmPolyMgr", "The polygon manager", false));
+    AddItem(m, "mnuToolsPolygonManager", "&Polygons...", "", FormItem("frmPolyMgr", "The polygon manager", false));
     QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
     AddRegisteredItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", "FieldSelect", "Field measurements");
     AddRegisteredItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", "FieldValues", "Field measurements");
     AddRegisteredItem(field, "mnuToolsFieldImport", "&Import Data...", "", "FieldImport", "Field measurement import");
     AddKeyItem(m, "mnuCityLic", "City &Boundaries...", "", "CityOfLicense");
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", FormItem("frmTopoMap", "The topographic map manager"));
-    AddRegisteredItem(m, "mnuManageESRI", "ESRI Shape Files...", "", "ManageESRI", "The shape-file manager");
+    AddRegisteredItem(m, "mnuManageESRI", "&ESRI Shape Files...", "", "ManageESRI", "The shape-file manager");
 }
 
 // Tools: search, calculators, scans, databases, export and import.
@@ -314,37 +314,37 @@ void frmMain::BuildToolsMenu()
     AddItem(t, "mnuToolsBar3", "-", "", {})->setVisible(false);
     AddKeyItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", "SrchBasic");
     AddItem(t, "mnutoolsbar4", "-", "", {});
-    QMenu* calc = AddMenu(t, "mnuToolsCalculators", "Calculators");
-    AddKeyItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", "Prof");
-    AddItem(calc, "mnuToolsMaxERP", "Maximum ERP...", "", [this] {
+    QMenu* calc = AddMenu(t, "mnuToolsCalculators", "C&alculators");
+    AddKeyItem(calc, "mnuToolsCalculator", "&Lat/Lon Profiler...", "Ctrl+F9", "Prof");
+    AddItem(calc, "mnuToolsMaxERP", "&Maximum ERP...", "", [this] {
         OpenForm("frmCalcERP", "The maximum ERP calculator");
         this->show();
     });
-    AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
-    AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
-    AddKeyItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", "UCon");
-    AddRegisteredItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", "RegisterBMP", "Bitmap registration");
-    AddKeyItem(t, "mnuAutoScan", "AutoScan for Openings...", "", "AutoScan")->setEnabled(false);
-    AddKeyItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", "AutoScanContour");
-    AddRegisteredItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", "ChkAntPat", "The antenna pattern check");
-    AddKeyItem(t, "mnuSearchDB", "Select Database...", "", "SearchDB");
-    AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
+    AddItem(calc, "mnuToolsContourCalc", "&Contours...", "", [this] { mnuToolsContourCalc_Click(); });
+    AddItem(calc, "mnuToolsTRough", "&Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
+    AddKeyItem(calc, "mnuToolsUnitConvert", "&Unit Conversion...", "", "UCon");
+    AddRegisteredItem(t, "mnuToolsRegisterBMP", "&Register Bitmap...", "", "RegisterBMP", "Bitmap registration");
+    AddKeyItem(t, "mnuAutoScan", "AutoScan for &Openings...", "", "AutoScan")->setEnabled(false);
+    AddKeyItem(t, "mnuAutoScanContour", "Co&ntour AutoScan...", "", "AutoScanContour");
+    AddRegisteredItem(t, "mnuToolsChkAntPat", "Chec&k Antenna Pattern", "", "ChkAntPat", "The antenna pattern check");
+    AddKeyItem(t, "mnuSearchDB", "&Select Database...", "", "SearchDB");
+    AddItem(t, "mnuToolsDownloadDB", "Do&wnload New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
     mk->setVisible(false);
     mk->setEnabled(false);
     AddItem(t, "mnuToolsBar2", "-", "", {});
-    QMenu* ex = AddMenu(t, "mnuToolsExport", "Export");
+    QMenu* ex = AddMenu(t, "mnuToolsExport", "&Export");
     const std::pair<const char*, const char*> exports[] = {
-        {"mnuToolsExportSearch", "Search Results to CSV..."}, {"mnuToolsExportGrid", "Station Table to CSV..."},
-        {"mnuToolsExportGridtoLatLon", "Station Table to LatLon..."}, {"mnuToolsExportBar1", "-"},
-        {"mnuToolsExportMarkerstoLatLon", "Markers to LatLon..."}, {"mnuToolsExportProfile", "Profile to CSV..."},
-        {"mnuToolsExportITM", "ITM Array to CSV..."}, {"mnuToolsExportLineWtColor", "Line Weight and Color..."},
-        {"mnuToolsExportMapLabels", "Map Labels..."}, {"mnuToolsExportMapLinesArrows", "Map Lines/Arrows..."},
-        {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "Job View to BMP..."},
-        {"mnuToolsExportLayers", "Layers..."}, {"mnuToolsExportBar3", "-"},
-        {"mnuToolsExportConductivityToTXT", "Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to XFR..."},
-        {"mnuToolsExportCoverage_COV", "Coverage to COV..."}, {"mnuToolsExportCoverage_CSV", "Coverage to CSV..."},
-        {"mnuToolsExportCoverageContour", "Coverage to Contour..."}};
+        {"mnuToolsExportSearch", "&Search Results to CSV..."}, {"mnuToolsExportGrid", "S&tation Table to CSV..."},
+        {"mnuToolsExportGridtoLatLon", "Station Table to &LatLon..."}, {"mnuToolsExportBar1", "-"},
+        {"mnuToolsExportMarkerstoLatLon", "&Markers to LatLon..."}, {"mnuToolsExportProfile", "&Profile to CSV..."},
+        {"mnuToolsExportITM", "&ITM Array to CSV..."}, {"mnuToolsExportLineWtColor", "Line &Weight and Color..."},
+        {"mnuToolsExportMapLabels", "Map La&bels..."}, {"mnuToolsExportMapLinesArrows", "Map Lines/&Arrows..."},
+        {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "&Job View to BMP..."},
+        {"mnuToolsExportLayers", "La&yers..."}, {"mnuToolsExportBar3", "-"},
+        {"mnuToolsExportConductivityToTXT", "&Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to &XFR..."},
+        {"mnuToolsExportCoverage_COV", "C&overage to COV..."}, {"mnuToolsExportCoverage_CSV", "Co&verage to CSV..."},
+        {"mnuToolsExportCoverageContour", "Coverage to Co&ntour..."}};
     for (const auto& [name, caption] : exports) {
         QAction* a = AddItem(ex, name, caption, "",
                              QString::fromLatin1(caption) == "-"                ? std::function<void()>()
@@ -358,11 +358,11 @@ void frmMain::BuildToolsMenu()
         if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
             a->setEnabled(false);
     }
-    QMenu* im = AddMenu(t, "mnuToolsImport", "Import");
+    QMenu* im = AddMenu(t, "mnuToolsImport", "&Import");
     const std::pair<const char*, const char*> imports[] = {
-        {"mnuToolsImportMarkerstoLatLon", "Markers from TXT..."}, {"mnuToolsImportContours_xfr", "Contours from XFR..."},
-        {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLineWtColor", "Line Weight and Color..."},
-        {"mnuToolsImportMapLabels", "Map Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/Arrows..."}};
+        {"mnuToolsImportMarkerstoLatLon", "&Markers from TXT..."}, {"mnuToolsImportContours_xfr", "&Contours from XFR..."},
+        {"mnuToolsImportCoverage_cov", "C&overage from COV..."}, {"mnuToolsImportLineWtColor", "Line &Weight and Color..."},
+        {"mnuToolsImportMapLabels", "Map &Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/&Arrows..."}};
     for (const auto& [name, caption] : imports)
         AddRegisteredItem(im, name, caption, "", name, "This import");
 }
