@@ -169,11 +169,12 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     DbState().gTVDBPath = packed;
     DbState().gTVWorkDBPath = testTVD(packed);
     ASSERT_FALSE(DbState().gTVWorkDBPath.isEmpty());
-    // The shipped 3" tile under WLED-TV.
+    // The shipped 3" tile under WLED-TV, as the start-up opens the shipped
+    // terrain; no terrain setting is made (the Help names none): a new
+    // user's contours take the first terrain that is there.
     auto tiles = std::make_shared<TerrainReader2>();
     ASSERT_TRUE(tiles->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
     modPropagation::SetTerrainReader(2, tiles);
-    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
 
     frmMain* main = ShowProgram();
     ASSERT_NE(main, nullptr);
@@ -270,6 +271,8 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     ASSERT_EQ(held.size(), 1u) << Asked().join(" | ").toStdString();
     EXPECT_EQ(ContourName(held[0].ID), "WLED-TV");
     EXPECT_EQ(held[0].dBu, 41.0f);
+    EXPECT_EQ(held[0].Tres, 2);   // over the shipped 3" tile
+    EXPECT_FALSE(Settings().HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes")));
     EXPECT_NEAR(held[0].Dist_to_Cont[0], 87, 15);
     // The Help's first TV job gives the figures of this road.
     integration::ExpectDocumentFigure(help, section, QStringLiteral("41 dBu service contour, which reaches ([0-9.]+) km to the north"),
