@@ -324,6 +324,9 @@ private:
     std::map<QString, QMenu*> menus_;
     std::array<QAction*, 5> mnuFileMRU{};
     QMdiArea* mdi_ = nullptr;
+    // The Window menu's watch of the focus (for its Next and Previous
+    // Window), ended first as the window goes.
+    QMetaObject::Connection windowKeysWatch_;
     QLabel* lblMode = nullptr;
     int align_ = 1;
 };

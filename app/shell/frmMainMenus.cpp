@@ -439,7 +439,7 @@ void frmMain::BuildWindowMenu()
         previous->setEnabled(any);
     };
     offer();
-    connect(qApp, &QApplication::focusChanged, this, offer);
+    windowKeysWatch_ = connect(qApp, &QApplication::focusChanged, this, offer);
     connect(w, &QMenu::aboutToShow, this, offer);
     // The job's windows, each with its number key, listed as the menu opens.
     QAction* listed = w->addSeparator();
