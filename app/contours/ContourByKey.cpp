@@ -471,8 +471,11 @@ bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool
             // The answer is the station's row as the status confirmed changed it.
             const ContourQuestions& q = ContourEngine().questions;
             answered = q.ask215Status ? q.ask215Status(station) : std::nullopt;
+            // Left undecided (the question cancelled, or no one to ask): the
+            // station makes no contour, rather than a record without its
+            // name, channel or class drawn at levels that are not its own.
             if (!answered)
-                return true;
+                return false;
             current = &*answered;
         }
     } catch (...) {

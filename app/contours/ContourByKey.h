@@ -21,8 +21,9 @@ struct StationRecord;
 // 6 stations from tv6_data/tv6x_data, FM stations from fm_data). A station
 // whose rule cannot be told opens the 73.215 status question and is read again
 // after an answer. useStationFacilities keeps the own facilities of the 73.207
-// rules (3, 4, 11). False when an error was trapped on the way (the record is
-// then incomplete and makes no contour).
+// rules (3, 4, 11). False when an error was trapped on the way, or the rule
+// was left undecided (the question cancelled): the record is then incomplete
+// and makes no contour.
 bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities);
 
 // The same without any question, for studies that run unattended: an

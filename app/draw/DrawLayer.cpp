@@ -64,4 +64,5 @@ void ReleaseJobDrawing()
     s.userLines = std::make_shared<ArrowCollection>();
     s.editLines.reset();
     s.polyGroups.reset();
+    s.shownPolys.reset();
 }

@@ -72,5 +72,6 @@ std::shared_ptr<Polygon>& gUserPolygon();
 std::optional<std::vector<std::shared_ptr<Polygon>>>& gShownPolys();
 
 // What a job open does to the drawing layer before it reads the job's files:
-// empty labels, an empty line collection, no edit set, no polygon groups.
+// empty labels, an empty line collection, no edit set, no polygon groups and
+// none shown on the map.
 void ReleaseJobDrawing();

@@ -21,8 +21,11 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -151,6 +154,10 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
         const QString item = QString::fromLatin1(c.item);
         b->setEnabled(modPrintState::PrintItemAvailable(item, mode_));
         choices[item] = b;
+        // The choices are one group across the tabs, kept by hand, so the
+        // arrow keys a radio group has are given to them here.
+        choiceOrder_.push_back(b);
+        b->installEventFilter(this);
         connect(b, &QRadioButton::clicked, this, [this, item, b] {
             for (auto& [name, other] : choices)
                 other->setChecked(other == b);
@@ -225,7 +232,35 @@ bool frmPrint::eventFilter(QObject* watched, QEvent* event)
             || why == Qt::ShortcutFocusReason || why == Qt::OtherFocusReason)
             txtScale_Validate();
     }
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* b = qobject_cast<QRadioButton*>(watched);
+            b && std::find(choiceOrder_.begin(), choiceOrder_.end(), b) != choiceOrder_.end()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Right)
+                return MoveChoice(b, 1);
+            if (key == Qt::Key_Up || key == Qt::Key_Left)
+                return MoveChoice(b, -1);
+        }
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmPrint::MoveChoice(QRadioButton* from, int step)
+{
+    QWidget* page = TabStrip1->currentWidget();
+    std::vector<QRadioButton*> offered;
+    for (QRadioButton* b : choiceOrder_)
+        if (b->isEnabled() && b->isVisible() && (!page || page->isAncestorOf(b)))
+            offered.push_back(b);
+    const auto at = std::find(offered.begin(), offered.end(), from);
+    if (at == offered.end() || offered.size() < 2)
+        return true;
+    const auto n = static_cast<std::ptrdiff_t>(offered.size());
+    const std::ptrdiff_t to = ((at - offered.begin()) + step + n) % n;
+    QRadioButton* next = offered[static_cast<std::size_t>(to)];
+    next->setFocus(Qt::TabFocusReason);
+    next->click();
+    return true;
 }
 
 void frmPrint::txtScale_Validate()

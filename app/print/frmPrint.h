@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <map>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -53,7 +54,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The arrow keys on a choice: the next (+1) or previous (-1) choice
+    // offered on its tab, chosen as a radio group's arrow keys choose.
+    bool MoveChoice(QRadioButton* from, int step);
+
     QString chosen_;
+    std::vector<QRadioButton*> choiceOrder_;   // as the tabs list them
     int previousTab_ = 0;
     bool printing_ = false;
     int mode_ = 0;

@@ -352,6 +352,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    QObject::disconnect(windowKeysWatch_);
     // The base class closes the MDI children after this body has run; their
     // activation signals must not reach a half-destroyed window.
     if (mdi_)

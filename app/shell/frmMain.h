@@ -217,6 +217,16 @@ public:
     void mnuHelpOnLine_Click();
     // Window > Cascade (0), Tile Horizontal (1), Tile Vertical (2), Arrange Icons (3).
     void Arrange(int how);
+    // The job's windows the keys move between, in the Window menu's order:
+    // the shown MDI children (the map, search results) and the shown tool
+    // windows the main window owns (Job Control, the station table).
+    QList<QWidget*> KeyedJobWindows() const;
+    // The job window that holds the keys, or null.
+    QWidget* CurrentJobWindow() const;
+    // Window > Next Window (Ctrl+F6, Ctrl+Tab) and Previous Window (with
+    // Shift): the keys go to the next or previous job window, round.
+    void ShowNextJobWindow(int step);
+    void ShowJobWindow(QWidget* w);
     void mnuToolsOptionsContours_Click();
     void mnuOptionsCensusBlocks_Click();
     void mnuToolsContourCalc_Click();
@@ -314,6 +324,9 @@ private:
     std::map<QString, QMenu*> menus_;
     std::array<QAction*, 5> mnuFileMRU{};
     QMdiArea* mdi_ = nullptr;
+    // The Window menu's watch of the focus (for its Next and Previous
+    // Window), ended first as the window goes.
+    QMetaObject::Connection windowKeysWatch_;
     QLabel* lblMode = nullptr;
     int align_ = 1;
 };

@@ -57,6 +57,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -293,14 +294,14 @@ void frmMain::BuildManageMenu()
 {
     QMenu* m = AddMenu(nullptr, "mnuManage", "&Manage");
     AddKeyItem(m, "mnuToolsContourManager", "&Contours...", "", "Contours");
-    AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", FormItem("frmPolyMgr", "The polygon manager", false));
+    AddItem(m, "mnuToolsPolygonManager", "&Polygons...", "", FormItem("frmPolyMgr", "The polygon manager", false));
     QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
     AddRegisteredItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", "FieldSelect", "Field measurements");
     AddRegisteredItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", "FieldValues", "Field measurements");
     AddRegisteredItem(field, "mnuToolsFieldImport", "&Import Data...", "", "FieldImport", "Field measurement import");
     AddKeyItem(m, "mnuCityLic", "City &Boundaries...", "", "CityOfLicense");
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", FormItem("frmTopoMap", "The topographic map manager"));
-    AddRegisteredItem(m, "mnuManageESRI", "ESRI Shape Files...", "", "ManageESRI", "The shape-file manager");
+    AddRegisteredItem(m, "mnuManageESRI", "&ESRI Shape Files...", "", "ManageESRI", "The shape-file manager");
 }
 
 // Tools: search, calculators, scans, databases, export and import.
@@ -313,37 +314,37 @@ void frmMain::BuildToolsMenu()
     AddItem(t, "mnuToolsBar3", "-", "", {})->setVisible(false);
     AddKeyItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", "SrchBasic");
     AddItem(t, "mnutoolsbar4", "-", "", {});
-    QMenu* calc = AddMenu(t, "mnuToolsCalculators", "Calculators");
-    AddKeyItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", "Prof");
-    AddItem(calc, "mnuToolsMaxERP", "Maximum ERP...", "", [this] {
+    QMenu* calc = AddMenu(t, "mnuToolsCalculators", "C&alculators");
+    AddKeyItem(calc, "mnuToolsCalculator", "&Lat/Lon Profiler...", "Ctrl+F9", "Prof");
+    AddItem(calc, "mnuToolsMaxERP", "&Maximum ERP...", "", [this] {
         OpenForm("frmCalcERP", "The maximum ERP calculator");
         this->show();
     });
-    AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
-    AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
-    AddKeyItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", "UCon");
-    AddRegisteredItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", "RegisterBMP", "Bitmap registration");
-    AddKeyItem(t, "mnuAutoScan", "AutoScan for Openings...", "", "AutoScan")->setEnabled(false);
-    AddKeyItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", "AutoScanContour");
-    AddRegisteredItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", "ChkAntPat", "The antenna pattern check");
-    AddKeyItem(t, "mnuSearchDB", "Select Database...", "", "SearchDB");
-    AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
+    AddItem(calc, "mnuToolsContourCalc", "&Contours...", "", [this] { mnuToolsContourCalc_Click(); });
+    AddItem(calc, "mnuToolsTRough", "&Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
+    AddKeyItem(calc, "mnuToolsUnitConvert", "&Unit Conversion...", "", "UCon");
+    AddRegisteredItem(t, "mnuToolsRegisterBMP", "&Register Bitmap...", "", "RegisterBMP", "Bitmap registration");
+    AddKeyItem(t, "mnuAutoScan", "AutoScan for &Openings...", "", "AutoScan")->setEnabled(false);
+    AddKeyItem(t, "mnuAutoScanContour", "Co&ntour AutoScan...", "", "AutoScanContour");
+    AddRegisteredItem(t, "mnuToolsChkAntPat", "Chec&k Antenna Pattern", "", "ChkAntPat", "The antenna pattern check");
+    AddKeyItem(t, "mnuSearchDB", "&Select Database...", "", "SearchDB");
+    AddItem(t, "mnuToolsDownloadDB", "Do&wnload New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
     mk->setVisible(false);
     mk->setEnabled(false);
     AddItem(t, "mnuToolsBar2", "-", "", {});
-    QMenu* ex = AddMenu(t, "mnuToolsExport", "Export");
+    QMenu* ex = AddMenu(t, "mnuToolsExport", "&Export");
     const std::pair<const char*, const char*> exports[] = {
-        {"mnuToolsExportSearch", "Search Results to CSV..."}, {"mnuToolsExportGrid", "Station Table to CSV..."},
-        {"mnuToolsExportGridtoLatLon", "Station Table to LatLon..."}, {"mnuToolsExportBar1", "-"},
-        {"mnuToolsExportMarkerstoLatLon", "Markers to LatLon..."}, {"mnuToolsExportProfile", "Profile to CSV..."},
-        {"mnuToolsExportITM", "ITM Array to CSV..."}, {"mnuToolsExportLineWtColor", "Line Weight and Color..."},
-        {"mnuToolsExportMapLabels", "Map Labels..."}, {"mnuToolsExportMapLinesArrows", "Map Lines/Arrows..."},
-        {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "Job View to BMP..."},
-        {"mnuToolsExportLayers", "Layers..."}, {"mnuToolsExportBar3", "-"},
-        {"mnuToolsExportConductivityToTXT", "Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to XFR..."},
-        {"mnuToolsExportCoverage_COV", "Coverage to COV..."}, {"mnuToolsExportCoverage_CSV", "Coverage to CSV..."},
-        {"mnuToolsExportCoverageContour", "Coverage to Contour..."}};
+        {"mnuToolsExportSearch", "&Search Results to CSV..."}, {"mnuToolsExportGrid", "S&tation Table to CSV..."},
+        {"mnuToolsExportGridtoLatLon", "Station Table to &LatLon..."}, {"mnuToolsExportBar1", "-"},
+        {"mnuToolsExportMarkerstoLatLon", "&Markers to LatLon..."}, {"mnuToolsExportProfile", "&Profile to CSV..."},
+        {"mnuToolsExportITM", "&ITM Array to CSV..."}, {"mnuToolsExportLineWtColor", "Line &Weight and Color..."},
+        {"mnuToolsExportMapLabels", "Map La&bels..."}, {"mnuToolsExportMapLinesArrows", "Map Lines/&Arrows..."},
+        {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "&Job View to BMP..."},
+        {"mnuToolsExportLayers", "La&yers..."}, {"mnuToolsExportBar3", "-"},
+        {"mnuToolsExportConductivityToTXT", "&Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to &XFR..."},
+        {"mnuToolsExportCoverage_COV", "C&overage to COV..."}, {"mnuToolsExportCoverage_CSV", "Co&verage to CSV..."},
+        {"mnuToolsExportCoverageContour", "Coverage to Co&ntour..."}};
     for (const auto& [name, caption] : exports) {
         QAction* a = AddItem(ex, name, caption, "",
                              QString::fromLatin1(caption) == "-"                ? std::function<void()>()
@@ -357,11 +358,11 @@ void frmMain::BuildToolsMenu()
         if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
             a->setEnabled(false);
     }
-    QMenu* im = AddMenu(t, "mnuToolsImport", "Import");
+    QMenu* im = AddMenu(t, "mnuToolsImport", "&Import");
     const std::pair<const char*, const char*> imports[] = {
-        {"mnuToolsImportMarkerstoLatLon", "Markers from TXT..."}, {"mnuToolsImportContours_xfr", "Contours from XFR..."},
-        {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLineWtColor", "Line Weight and Color..."},
-        {"mnuToolsImportMapLabels", "Map Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/Arrows..."}};
+        {"mnuToolsImportMarkerstoLatLon", "&Markers from TXT..."}, {"mnuToolsImportContours_xfr", "&Contours from XFR..."},
+        {"mnuToolsImportCoverage_cov", "C&overage from COV..."}, {"mnuToolsImportLineWtColor", "Line &Weight and Color..."},
+        {"mnuToolsImportMapLabels", "Map &Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/&Arrows..."}};
     for (const auto& [name, caption] : imports)
         AddRegisteredItem(im, name, caption, "", name, "This import");
 }
@@ -419,6 +420,121 @@ void frmMain::BuildWindowMenu()
     });
     AddItem(w, "mnuWindowBar1", "-", "", {});
     AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
+    // The desktop's keys between a document's windows; they work in every
+    // window of the job (Job Control and the station table are windows of
+    // their own beside the main window), so they are the application's.
+    AddItem(w, "mnuWindowBar2", "-", "", {});
+    QAction* next = AddItem(w, "mnuWindowNext", "&Next Window", "", [this] { ShowNextJobWindow(1); });
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    next->setShortcutContext(Qt::ApplicationShortcut);
+    QAction* previous = AddItem(w, "mnuWindowPrevious", "&Previous Window", "", [this] { ShowNextJobWindow(-1); });
+    previous->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    previous->setShortcutContext(Qt::ApplicationShortcut);
+    // Offered while there is a window to go to: the keys follow the windows
+    // shown, as the focus moves between them.
+    const auto offer = [this, next, previous] {
+        const bool any = !KeyedJobWindows().isEmpty();
+        next->setEnabled(any);
+        previous->setEnabled(any);
+    };
+    offer();
+    windowKeysWatch_ = connect(qApp, &QApplication::focusChanged, this, offer);
+    connect(w, &QMenu::aboutToShow, this, offer);
+    // The job's windows, each with its number key, listed as the menu opens.
+    QAction* listed = w->addSeparator();
+    listed->setObjectName(QStringLiteral("mnuWindowList"));
+    connect(w, &QMenu::aboutToShow, this, [this, w, listed] {
+        const QList<QAction*> all = w->actions();
+        for (qsizetype i = all.indexOf(listed) + 1; i < all.size(); ++i) {
+            w->removeAction(all[i]);
+            all[i]->deleteLater();
+        }
+        const QList<QWidget*> windows = KeyedJobWindows();
+        listed->setVisible(!windows.isEmpty());
+        QWidget* current = CurrentJobWindow();
+        int n = 0;
+        for (QWidget* win : windows) {
+            ++n;
+            QString title = win->windowTitle();
+            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction* a = w->addAction(n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
+            a->setObjectName(QStringLiteral("mnuWindowChild%1").arg(n));
+            a->setCheckable(true);
+            a->setChecked(win == current);
+            QPointer<QWidget> target(win);
+            connect(a, &QAction::triggered, this, [this, target] {
+                if (target)
+                    ShowJobWindow(target);
+            });
+        }
+    });
+}
+
+QList<QWidget*> frmMain::KeyedJobWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (s->isVisible() && s->widget())
+            out << s;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != this && t->isVisible() && t->parentWidget() == this && t->windowType() == Qt::Tool &&
+            !qobject_cast<QMenu*>(t))
+            out << t;
+    return out;
+}
+
+QWidget* frmMain::CurrentJobWindow() const
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active == this)
+        return mdi_->activeSubWindow();
+    return KeyedJobWindows().contains(active) ? active : nullptr;
+}
+
+void frmMain::ShowNextJobWindow(int step)
+{
+    const QList<QWidget*> windows = KeyedJobWindows();
+    if (windows.isEmpty())
+        return;
+    const qsizetype at = windows.indexOf(CurrentJobWindow());
+    const qsizetype n = windows.size();
+    const qsizetype to = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    ShowJobWindow(windows[to]);
+}
+
+void frmMain::ShowJobWindow(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        activateWindow();
+        raise();
+        mdi_->setActiveSubWindow(sub);
+        if (QWidget* inner = sub->widget()) {
+            QWidget* first = inner->focusProxy() ? inner->focusProxy() : inner;
+            if (first->focusPolicy() == Qt::NoFocus)
+                first->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            else
+                first->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    }
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
+    // The keys go to the window's first control that takes them.
+    QWidget* focus = w->focusWidget();
+    if (!focus || !w->isAncestorOf(focus)) {
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+                focus = c;
+                break;
+            }
+    }
+    if (focus)
+        focus->setFocus(Qt::TabFocusReason);
 }
 
 // Help (Contents shows the shipped documentation; the update client is a

@@ -4,6 +4,7 @@
 // own values, and the 2 mV/m contour it draws over
 // the constant conductivity (no conductivity map ships). The figures the Help
 // gives are the ones the windows show.
+#include "app/allocation/modPanelState.h"
 #include "app/am/AMContourGroup.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
@@ -12,20 +13,26 @@
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/ui/VbColor.h"
 #include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -155,6 +162,33 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     EXPECT_TRUE(details->lblLat->text().contains(QStringLiteral("44:23:14"))) << details->lblLat->text().toStdString();
     EXPECT_TRUE(details->lblLon->text().contains(QStringLiteral("071:10:37"))) << details->lblLon->text().toStdString();
     details->cmdCancel_Click();
+    // "Tick "Signal Contours" on the Job Control panel's Analysis tab and the
+    // map draws it": not before, and then in the contour's colour.
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const QRgb colour = VbToQColor(contour.Color).rgb() & 0xFFFFFF;
+    const auto contourPixels = [&] {
+        map->Map1->image.fill(Qt::black);
+        panel->cmdRefreshMap->click();
+        EXPECT_TRUE(WaitFor([&] { return map->Map1->image.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000));
+        Settle(500);
+        int n = 0;
+        for (int y = 0; y < map->Map1->image.height(); ++y)
+            for (int x = 0; x < map->Map1->image.width(); ++x)
+                n += (map->Map1->image.pixel(x, y) & 0xFFFFFF) == colour;
+        return n;
+    };
+    const int unticked = contourPixels();
+    const auto signal = panel->list(modPanelState::PanelList::LbAnalysisA)
+                            ->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    EXPECT_NE(signal.front()->checkState(), Qt::Checked);
+    signal.front()->setCheckState(Qt::Checked);
+    EXPECT_GT(contourPixels(), unticked + 100) << "the contour is not drawn";
+    ExpectDocumentText(help, section, QStringLiteral("km on every bearing\\. (Tick \"Signal Contours\")"),
+                       QStringLiteral("Tick \"Signal Contours\""), QStringLiteral("step 4's way to draw the contour"));
 }
 
 }  // namespace

@@ -5,67 +5,72 @@
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/TVContourFile.h"
 #include "app/contours/manager/ModalDialog.h"
+#include "app/contours/tv/TVContourCsv.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
-#include "app/contours/tv/TVContourCsv.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
-#include "app/database/windows/frmDispTgt.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/database/windows/frmDispData.h"
+#include "app/database/windows/frmDispTgt.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/database/windows/frmSrchBasic.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/modJobFile.h"
 #include "app/jobs/StationDbPacker.h"
-#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobs/modDbState.h"
-#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/jobs/modJobFile.h"
+#include "app/jobs/windows/frmProcessing.h"
 #include "app/jobview/StationTableModel.h"
-#include "app/jobview/windows/modStationGrid.h"
 #include "app/jobview/windows/ChannelControls.h"
-#include "platform/tools/Archiver.h"
-#include "platform/db/Database.h"
-#include "app/map/windows/frmDispJobMap.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/jobview/windows/modStationGrid.h"
+#include "app/map/modDrawOrder.h"
 #include "app/map/modMapState.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/geodata/TerrainReader.h"
-#include "platform/tools/DatumShift.h"
-#include "platform/tools/GeoPlace.h"
-#include "app/contours/TVContourFile.h"
+#include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/geodata/TerrainReader.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/DatumShift.h"
 #include "platform/tools/FileExpander.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
 #include "tests/app/shell/ProgramTestState.h"
 #include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QDir>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QApplication>
-#include <QTimer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -195,14 +200,16 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     DbState().gTVDBPath = packed;
     DbState().gTVWorkDBPath = testTVD(packed);
     ASSERT_FALSE(DbState().gTVWorkDBPath.isEmpty());
-    // The shipped 3" tile under WLED-TV.
+    // The shipped 3" tile under WLED-TV, as the start-up opens the shipped
+    // terrain; no terrain setting is made (the Help names none): a new
+    // user's contours take the first terrain that is there.
     auto tiles = std::make_shared<TerrainReader2>();
     ASSERT_TRUE(tiles->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
     modPropagation::SetTerrainReader(2, tiles);
-    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
 
     frmMain* main = ShowProgram();
     ASSERT_NE(main, nullptr);
+    modMapping::InitDrawOrder(QStringLiteral("TV"));   // as the TV mode's start-up sets it
     frmMain& w = *main;
     w.RunItem("SrchBasic");
     frmSrchBasic* search = frmSrchBasic::Loaded();
@@ -216,6 +223,11 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
         if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
             row = i;
     ASSERT_GE(row, 0);
+    // The channel the Help's step 2 names is the shipped data's.
+    integration::ExpectDocumentFigure(QStringLiteral("doc/help/README.md"), QStringLiteral("## A first TV job"),
+                                      QStringLiteral("New Hampshire, channel ([0-9]+)\\)"),
+                                      results->Adodc1->value(row, QStringLiteral("Station Channel")).toDouble(),
+                                      QStringLiteral("step 2's channel of WLED-TV"));
     frmNewJob* wizard = BuildThisJobFrom(w, *results, row, QStringLiteral("frmTVDispData"));
     ASSERT_NE(wizard, nullptr);
     wizard->btnNext_Click();
@@ -238,21 +250,62 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     ASSERT_NE(manager, nullptr);
     ASSERT_GE(manager->TabStrip1->count(), 2);
 
-    // The station table's "Add to Contour List" on WLED-TV: its 41 dBu service contour.
-    SaveContourSetting(QStringLiteral("Con_TVContours"), QStringLiteral("32"));
-    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
-        if (auto* ask = qobject_cast<frmTVContourAsk*>(&d))
-            ask->cmdOK_Click();
+    // The Help's step 3, as its words say: the station table's WLED-TV row
+    // picked and its pop-up's "Add to Contour List"; "Add Contour Type:"
+    // opens with nothing ticked for a new user, and OK alone is told what
+    // to tick; the box the Help names ticked, OK.
+    const QString help = QStringLiteral("doc/help/README.md"), section = QStringLiteral("## A first TV job");
+    FrmDispGridOnly* table = stationgrid::gTVGrid().data();
+    ASSERT_NE(table, nullptr);
+    int tableRow = -1;
+    for (int r = 0; r < table->Adodc1->rowCount() && tableRow < 0; ++r)
+        if (table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed() == QLatin1String("WLED-TV"))
+            tableRow = r;
+    ASSERT_GE(tableRow, 0);
+    table->setCurrentRow(tableRow);
+    table->DataGrid1_SelChange();
+    QStringList toldOnEmptyOK;
+    bool stayed = false, noneTicked = false;
+    contourmgr::ModalDriverForTesting() = [&](QDialog& d) {
+        auto* ask = qobject_cast<frmTVContourAsk*>(&d);
+        if (!ask) {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            d.reject();
+            return;
+        }
+        noneTicked = std::none_of(ask->TV_Contours.begin(), ask->TV_Contours.end(),
+                                  [](const QCheckBox* b) { return b->isChecked(); });
+        const qsizetype before = Asked().size();
+        ask->cmdOK_Click();
+        toldOnEmptyOK = Asked().mid(before);
+        stayed = ask->result() != QDialog::Accepted;
+        // "Channels 14 through 69: 41dBu F[50,90]" under "DTV Service Contours".
+        QCheckBox* service = nullptr;
+        for (QCheckBox* b : ask->TV_Contours)
+            if (b->text().simplified() == QStringLiteral("Channels 14 through 69: 41dBu F[50,90]") &&
+                qobject_cast<QGroupBox*>(b->parentWidget()) &&
+                static_cast<QGroupBox*>(b->parentWidget())->title() == QStringLiteral("DTV Service Contours"))
+                service = b;
+        ASSERT_NE(service, nullptr);
+        integration::ExpectDocumentText(help, section, QStringLiteral("tick \"(Channels 14 through 69: 41dBu F\\[50,90\\])\""),
+                                        service->text().simplified(), QStringLiteral("step 3's contour box"));
+        service->click();
+        ask->cmdOK_Click();
     };
-    modPanelState::Panel().gSelAppID = 1510493;
     w.RunItem("AddToContourList");
+    contourmgr::ModalDriverForTesting() = nullptr;
+    EXPECT_TRUE(noneTicked);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(toldOnEmptyOK.size(), 1) << toldOnEmptyOK.join(" | ").toStdString();
+    EXPECT_TRUE(toldOnEmptyOK.front().contains(QStringLiteral("No contour is ticked"))) << toldOnEmptyOK.front().toStdString();
     const auto& held = TVContourEngine().gTVContours;
     ASSERT_EQ(held.size(), 1u) << Asked().join(" | ").toStdString();
     EXPECT_EQ(ContourName(held[0].ID), "WLED-TV");
     EXPECT_EQ(held[0].dBu, 41.0f);
+    EXPECT_EQ(held[0].Tres, 2);   // over the shipped 3" tile
+    EXPECT_FALSE(Settings().HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes")));
     EXPECT_NEAR(held[0].Dist_to_Cont[0], 87, 15);
     // The Help's first TV job gives the figures of this road.
-    const QString help = QStringLiteral("doc/help/README.md"), section = QStringLiteral("## A first TV job");
     integration::ExpectDocumentFigure(help, section, QStringLiteral("41 dBu service contour, which reaches ([0-9.]+) km to the north"),
                                       held[0].Dist_to_Cont[0], QStringLiteral("step 3's reach of WLED-TV's 41 dBu contour to the north"));
     EXPECT_EQ(manager->MSFlexGrid1->item(0, 0)->text(), "WLED-TV");
@@ -268,6 +321,38 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     const QStringList site = csv[1].split(QStringLiteral(", "));
     ASSERT_GE(site.size(), 4);
     EXPECT_LT(MetresApart(site[2].toDouble(), site[3].toDouble(), site83), 0.1) << csv[1].toStdString();
+
+    // The map draws it once "Signal Contours" is ticked on the panel's
+    // Analysis tab, as the Help says, and not before.
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    // On the 1280 x 800 screen the Help's pictures are taken on.
+    w.resize(1280, 760);
+    map->window()->resize(900, 700);
+    QWidget* frame = map->parentWidget() ? map->parentWidget() : map;
+    frame->resize(900, 700);
+    Settle(500);
+    const QRgb contourColour = VbToQColor(held[0].Color).rgb() & 0xFFFFFF;
+    const auto contourPixels = [&] {
+        map->Map1->image.fill(Qt::black);
+        frmDispJobControl::Instance()->cmdRefreshMap->click();
+        EXPECT_TRUE(WaitFor([&] { return map->Map1->image.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000));
+        Settle(500);
+        int n = 0;
+        for (int y = 0; y < map->Map1->image.height(); ++y)
+            for (int x = 0; x < map->Map1->image.width(); ++x)
+                n += (map->Map1->image.pixel(x, y) & 0xFFFFFF) == contourColour;
+        return n;
+    };
+    const int unticked = contourPixels();
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    QListWidget* analysis = frmDispJobControl::Instance()->list(modPanelState::PanelList::LbAnalysisA);
+    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    EXPECT_NE(signal.front()->checkState(), Qt::Checked);
+    signal.front()->setCheckState(Qt::Checked);
+    QCoreApplication::processEvents();
+    EXPECT_GT(contourPixels(), unticked + 100) << "the contour is not drawn";
 
     // The job is WLED-TV's own: a full-power digital station. Its service
     // sets the panel, the job-centre details and the site's heights; the

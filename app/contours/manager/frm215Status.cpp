@@ -3,11 +3,14 @@
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
+#include "app/contours/StationRecord.h"
+#include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -113,7 +117,10 @@ void frm215Status::InitMe(std::int32_t applicationId)
             tbxAntPatNo->clear();
         }
         tbxAntPatNo->setEnabled(false);
-        for (QRadioButton* b : {optRule[0], optRule[1], optOmni[0], optOmni[1]}) {
+        // The question is put only for a station on the commercial channels
+        // (the reserved band's rule is settled without it), so no rule is
+        // offered as the answer: ".509" is the user's choice, never a default.
+        for (QRadioButton* b : {optRule[0], optRule[1], optRule[2], optOmni[0], optOmni[1]}) {
             b->setAutoExclusive(false);
             b->setChecked(false);
             b->setAutoExclusive(true);
@@ -137,7 +144,6 @@ void frm215Status::InitMe(std::int32_t applicationId)
                     optRule[0]->setChecked(true);
                     rule_ = QStringLiteral("N");
                 } else {
-                    optRule[2]->setChecked(true);
                     lblRule->setText(QStringLiteral("UNKNOWN"));
                 }
                 const QString da = st.GetText(1).trimmed().toUpper();
@@ -236,13 +242,41 @@ void frm215Status::cmdOK_Click()
         }
     }
     try {
+        // The pattern number written: the one the user gave; for an omni
+        // answer without one, -1 (none), since the rule reads any pattern
+        // number as a directional antenna and an omni station holding one
+        // would stay undecided; else the row's own.
+        std::optional<std::int32_t> pattern;
+        if (patternEntered_ && patternNumber_ != -1)
+            pattern = patternNumber_;
+        else if (directional_ == QLatin1String("N"))
+            pattern = -1;
+        // One answer closes the question: an answer the rule still cannot
+        // settle is not written, and the user is told what it lacks.
+        StationRecord answered = ReadStationRecord(key_, Globals().gJobDBPath);
+        answered.Fm.Rule215.value = rule_;
+        answered.Fm.DaInd.value = directional_;
+        if (pattern)
+            answered.Fm.AntennaId.value = QString::number(*pattern);
+        if (answered.Fm.Found && Status_Rule(answered, false) < 1) {
+            QStringList lacking;
+            if (directional_.isEmpty())
+                lacking << QStringLiteral("whether its antenna is Directional or Omni");
+            if (rule_.isEmpty())
+                lacking << QStringLiteral("the rule it is authorized under (.207 or .215)");
+            if (lacking.isEmpty())
+                lacking << QStringLiteral("its rule (.207 or .215) and its antenna (Directional or Omni)");
+            MsgBox(QStringLiteral("This answer leaves the rule of %1 undecided: choose %2, then OK.")
+                       .arg(windowTitle(), lacking.join(QStringLiteral(" and "))),
+                   vbOKOnly + vbExclamation);
+            return;
+        }
         uncertain_ = false;
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-        // A number the user did not give leaves the row's own pattern number.
-        if (patternEntered_ && patternNumber_ != -1)
+        if (pattern)
             d.Execute(QStringLiteral("UPDATE fm_data SET rule_73_215_req_ind = ?1, da_ind = ?2, antenna_id = ?3 "
                                      "WHERE application_id = ?4"),
-                      rule_, directional_, static_cast<qint64>(patternNumber_), static_cast<qint64>(key_));
+                      rule_, directional_, static_cast<qint64>(*pattern), static_cast<qint64>(key_));
         else
             d.Execute(QStringLiteral("UPDATE fm_data SET rule_73_215_req_ind = ?1, da_ind = ?2 WHERE application_id = ?3"),
                       rule_, directional_, static_cast<qint64>(key_));

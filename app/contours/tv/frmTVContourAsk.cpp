@@ -4,6 +4,7 @@
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/core/windows/NumberBox.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -253,6 +254,22 @@ void frmTVContourAsk::cmdOK_Click()
         if (!level)
             return;
         levels[static_cast<std::size_t>(t)] = *level;
+    }
+    // OK with no contour ticked would add nothing: the user is told what to
+    // tick (a new user's dialog opens with every box clear) and the dialog stays.
+    const auto ticked = [](const auto& boxes, int step) {
+        for (std::size_t i = 0; i < boxes.size(); i += static_cast<std::size_t>(step))
+            if (boxes[i]->isChecked() && boxes[i]->isEnabled())
+                return true;
+        return false;
+    };
+    if (!ticked(TV_Contours, 1) && !ticked(DTVUserDefined, 2) && !ticked(Int_Contours, 1)) {
+        MsgBox(QStringLiteral("No contour is ticked, so OK would add none. Tick the contours to add (for a full-power "
+                              "digital station its service contour, under \"DTV Service Contours\" on the \"Digital "
+                              "TV\" tab, \"Channels 14 through 69: 41dBu F[50,90]\" for a UHF channel), then OK; "
+                              "Cancel adds nothing."),
+               vbOKOnly + vbExclamation, windowTitle());
+        return;
     }
     UpdateMe(levels);
     accept();

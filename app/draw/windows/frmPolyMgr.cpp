@@ -155,11 +155,10 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
     connect(cmdQuit, &QPushButton::clicked, this, &frmPolyMgr::cmdQuit_Click);
 }
 
-frmPolyMgr::~frmPolyMgr()
-{
-    if (DrawLayer().shownPolys)
-        DrawLayer().shownPolys->clear();
-}
+// The group the manager shows stays the group the map draws: the polygons
+// are the job's, not the window's, and closing the window leaves them drawn
+// (the job's close releases them).
+frmPolyMgr::~frmPolyMgr() = default;
 
 void frmPolyMgr::Trap(const char* procedure)
 {

@@ -575,3 +575,39 @@ TEST_F(PrintDialogTest, ReturnInABoxPressesNoButton)
     EXPECT_EQ(ButtonsPressed(&f, f.txtCopies, Qt::Key_Return), QStringList());
     EXPECT_EQ(f.txtScale->text(), QStringLiteral("250000"));
 }
+
+// Down and Up move between the "Print What:" choices offered on a tab, each
+// chosen as it is reached, as a radio group's keys do (they did nothing:
+// the choices are one group kept by hand across the tabs); a choice not
+// offered is passed over, and the keys stay on the tab.
+TEST_F(PrintDialogTest, TheArrowKeysMoveBetweenTheChoicesOfATab)
+{
+    for (const char* item : {"Station Table", "Terrain Profile"})
+        modPrintState::RegisterPrintRoutine(QString::fromLatin1(item), modPrintState::kAllModes,
+                                            [](QPrinter&) { return true; });
+    frmPrint d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QRadioButton* map = d.choices.at(QStringLiteral("Job Map"));
+    ASSERT_TRUE(map->isEnabled());
+    EXPECT_FALSE(d.choices.at(QStringLiteral("Search Table"))->isEnabled());
+    map->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(map, Qt::Key_Space);
+    ASSERT_TRUE(map->isChecked());
+    const struct Step {
+        Qt::Key key;
+        const char* to;
+    } steps[] = {{Qt::Key_Down, "Station Table"}, {Qt::Key_Down, "Terrain Profile"}, {Qt::Key_Down, "Job Map"},
+                 {Qt::Key_Up, "Terrain Profile"}, {Qt::Key_Left, "Station Table"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.to);
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        QRadioButton* expected = d.choices.at(QString::fromLatin1(s.to));
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        for (const auto& [name, b] : d.choices)
+            EXPECT_EQ(b->isChecked(), b == expected) << name.toStdString();
+        EXPECT_TRUE(d.btnPrint->isEnabled());
+    }
+    d.btnCancel->click();
+}

@@ -411,6 +411,9 @@ TEST_F(FirstRunTest, EveryMenuAndToolbarCommandAnswers)
             before.subWindows = static_cast<int>(w.mdiArea()->subWindowList().size());
             before.mode = Globals().gProgramMode;
             before.jobDb = Globals().gJobDBPath;
+            // A command that takes the keys to another window answers by that.
+            const QWidget* activeBefore = QApplication::activeWindow();
+            const QWidget* focusBefore = QApplication::focusWidget();
             const std::size_t logBefore = ErrorLog().size();
 
             // Windows shown modally are closed as soon as they are up.
@@ -448,7 +451,9 @@ TEST_F(FirstRunTest, EveryMenuAndToolbarCommandAnswers)
             const bool answered = boxes->asked().size() > before.boxes || dialogs->asked().size() > before.dialogs ||
                                   modal > 0 || opened ||
                                   static_cast<int>(w.mdiArea()->subWindowList().size()) != before.subWindows ||
-                                  Globals().gProgramMode != before.mode || Globals().gJobDBPath != before.jobDb;
+                                  Globals().gProgramMode != before.mode || Globals().gJobDBPath != before.jobDb ||
+                                  QApplication::activeWindow() != activeBefore ||
+                                  QApplication::focusWidget() != focusBefore;
             EXPECT_TRUE(answered) << situation.toStdString() << " did nothing";
         }
         EXPECT_GT(ran, 20) << s.mode;

@@ -10,6 +10,7 @@
 #include "app/allocation/windows/frmLPFMGrid.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourStudies.h"
+#include "app/contours/FMClassTable.h"
 #include "app/core/modGlobals.h"
 #include "app/studies/StudyRecords.h"
 #include "app/studies/windows/frmTV6Int.h"
@@ -20,12 +21,15 @@
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/allocation/modStationList.h"
+#include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmContourAMinFMAsk.h"
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/studies/windows/frmFM_DU.h"
+#include "app/studies/windows/frmShortList.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/TerrainReader.h"
@@ -41,7 +45,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
@@ -50,6 +60,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -668,5 +679,256 @@ TEST_F(UserFaultRoads, AStationGoneFromTheJobsDataIsNamedAndTheTableRebuilt)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !TableCalls().contains(call); }, 5000))
             << TableCalls().join(", ").toStdString();
     }
+    w.RunItem("CloseJob");
+}
+
+namespace {
+
+// A flat SRTM 3" tile (1201 x 1201 big-endian posts) at one height.
+void WriteFlatTile(const QString& file, std::int16_t metres)
+{
+    QByteArray post(2, '\0');
+    post[0] = static_cast<char>((metres >> 8) & 0xFF);
+    post[1] = static_cast<char>(metres & 0xFF);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray row = post.repeated(1201);
+    for (int r = 0; r < 1201; ++r)
+        ASSERT_EQ(f.write(row), row.size());
+}
+
+// How the user answers the 73.215 status question of an undecided station.
+enum class StatusAnswer { Rule207Omni, Cancel };
+
+struct StatusRun {
+    int asked = 0;                 // times the question was put
+    bool ruleOffered = false;      // a rule option was ticked as the question came up
+    QStringList toldOnEmptyOK;     // what an OK with nothing chosen was told
+    bool stayedOnEmptyOK = false;  // that OK left the question open
+};
+
+}  // namespace
+
+// A 73.215 study of a class A proposal on channel 277 against WOTW, a
+// licensed C2 on 276 90.7 km north-east whose rule the database leaves open
+// (no 73.215 indicator, no antenna kind, a pattern number), over flat ground:
+// Manage > Contours..., "Affected", its row in the shorts list, the affected
+// pair. The status question preselected ".509" for this commercial station,
+// and ".207" with "Omni" was stored yet asked again at every OK (the row's
+// pattern number kept it undecided); Cancel then left two records with no
+// name, both at 60 dBu. One answer closes it and the pair is WOTW's own: its
+// 60 dBu F(50,50) protected contour and the 54 dBu F(50,10) interfering
+// contour of a first adjacent channel; Cancel makes no record.
+TEST_F(UserFaultRoads, TheAffectedStationsStatusQuestionIsAnsweredOnceAndItsPairIsItsOwn)
+{
+    const QString tiles = QDir(root.path()).filePath(QStringLiteral("terrain"));
+    QDir().mkpath(tiles);
+    for (const char* name : {"N40W098.hgt", "N40W097.hgt", "N41W098.hgt", "N41W097.hgt"})
+        WriteFlatTile(tiles + "/" + name, 300);
+    auto reader = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(reader->Open(tiles.toStdString(), {}));
+    modPropagation::SetTerrainReader(2, reader);
+    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
+
+    frmMain& w = Program();
+    InitContour();   // the class maximums, as the start-up fills them
+    for (const StatusAnswer how : {StatusAnswer::Rule207Omni, StatusAnswer::Cancel}) {
+        SCOPED_TRACE(how == StatusAnswer::Cancel ? "Cancel" : ".207, Omni");
+        // The job at the proposal's site, 40.5 N 97.3 W (the job keeps west
+        // longitudes positive, the rows in quarter seconds), and WOTW at
+        // 41.1228 N 96.6040 W.
+        QDir r(root.path());
+        const QString name = how == StatusAnswer::Cancel ? QStringLiteral("Cancelled") : QStringLiteral("Answered");
+        const QString db = r.filePath("build/" + name + ".tdb");
+        ASSERT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 277, 40.5, 97.3, 'A', 'A', 0, 0, "
+                   "200, '{00000000-0000-0000-0000-000000000162}')");
+            d.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
+            d.Exec("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, "
+                   "fm_dom_status, station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, "
+                   "app_service, haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state, antenna_id) VALUES "
+                   "(31, 1, 592168, 1391097, 'WOTW', '', 'LIC', 276, 'C2', 35, 35, 31, 'FM', 'FM', 140, 440, "
+                   "'Town', 'NE', '31415')");
+        }
+        const QString job = r.filePath("jobs/" + name + ".fmj");
+        Archiver().Pack(job, {db});
+
+        w.RunItem("OpenJob", job);
+        ASSERT_TRUE(QTest::qWaitFor([] { return TableCalls().contains(QStringLiteral("WOTW")); }, 60000))
+            << TableCalls().join(", ").toStdString();
+        w.RunItem("Contours");
+        QPointer<frmContour> manager = frmContour::Instance();
+        ASSERT_FALSE(manager.isNull());
+        const std::size_t held = ContourEngine().gContours.size();
+
+        // The shorts list: WOTW's row as it comes, OK.
+        QTimer list;
+        list.setInterval(20);
+        QObject::connect(&list, &QTimer::timeout, [] {
+            if (auto* shorts = qobject_cast<frmShortList*>(QApplication::activeModalWidget()))
+                shorts->cmdOK_Click();
+        });
+        list.start();
+        StatusRun seen;
+        contourmgr::ModalDriverForTesting() = [&](QDialog& d) {
+            if (auto* which = qobject_cast<frmContourAsk*>(&d)) {
+                which->optContour[0]->click();   // "Protected/Interfering Pair (Affected)"
+                which->cmdOK->click();
+                return;
+            }
+            auto* ask = qobject_cast<frm215Status*>(&d);
+            if (!ask) {
+                ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+                d.reject();
+                return;
+            }
+            // Asked again: the answer did not close the question.
+            if (++seen.asked > 1 || how == StatusAnswer::Cancel) {
+                ask->cmdCancel->click();
+                return;
+            }
+            for (const QRadioButton* b : ask->optRule)
+                seen.ruleOffered = seen.ruleOffered || b->isChecked();
+            run.boxes->Clear();
+            ask->cmdOK->click();   // nothing chosen yet
+            seen.toldOnEmptyOK = Shown();
+            seen.stayedOnEmptyOK = ask->Status_Uncertain() && ask->isVisible();
+            ask->optRule[0]->click();   // ".207"
+            ask->optOmni[1]->click();   // "Omni"
+            ask->cmdOK->click();
+        };
+        manager->cmdAddShorts->click();
+        contourmgr::ModalDriverForTesting() = nullptr;
+        list.stop();
+
+        EXPECT_EQ(seen.asked, 1) << "the question came back";
+        const auto& records = ContourEngine().gContours;
+        if (how == StatusAnswer::Cancel) {
+            // Left undecided: no record, named or not.
+            EXPECT_EQ(records.size(), held);
+        } else {
+            EXPECT_FALSE(seen.ruleOffered) << "a rule was ticked for the user";
+            EXPECT_TRUE(seen.stayedOnEmptyOK);
+            ASSERT_EQ(seen.toldOnEmptyOK.size(), 1) << seen.toldOnEmptyOK.join(" | ").toStdString();
+            EXPECT_TRUE(seen.toldOnEmptyOK.front().contains(QStringLiteral("WOTW")));
+            EXPECT_TRUE(seen.toldOnEmptyOK.front().contains(QStringLiteral("Directional or Omni")));
+            {
+                db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+                db::Statement st = d.Prepare(QStringLiteral(
+                    "SELECT rule_73_215_req_ind, da_ind FROM fm_data WHERE application_id = 31"));
+                ASSERT_TRUE(st.Step());
+                EXPECT_EQ(st.GetText(0), QStringLiteral("N"));
+                EXPECT_EQ(st.GetText(1), QStringLiteral("N"));
+            }
+            ASSERT_EQ(records.size(), held + 2);
+            const FMContourInfo& prot = records[held];
+            const FMContourInfo& intf = records[held + 1];
+            for (const FMContourInfo* c : {&prot, &intf}) {
+                EXPECT_TRUE(ContourName(c->ID).contains(QStringLiteral("WOTW"))) << c->ID.toStdString();
+                EXPECT_EQ(c->Chan, 276);
+                EXPECT_EQ(c->Visible, ContourVisible::kShown);
+            }
+            EXPECT_EQ(prot.Adjacency, QStringLiteral("Protected"));
+            EXPECT_EQ(prot.Curve, 0);
+            EXPECT_FLOAT_EQ(prot.dBu, 60.0f);
+            EXPECT_EQ(intf.Adjacency, QStringLiteral("Interfering"));
+            EXPECT_EQ(intf.Curve, 1);
+            // 47 CFR 73.215(a)(2): 6 dB below the proposal's 60 dBu protected contour.
+            EXPECT_FLOAT_EQ(intf.dBu, 54.0f);
+            // At the C2 maximum (50 kW, 150 m) over flat ground: 52 km to
+            // 60 dBu F(50,50) (47 CFR 73.211(b)(1)), 78.0 to 78.3 km to
+            // 54 dBu F(50,10) on the FCC's curves, on every radial; that
+            // contour reaches some 15.8 km into the proposal's 28.3 km
+            // protected contour, 90.7 km away.
+            for (int az = 10; az < 360; az += 45) {
+                SCOPED_TRACE(az);
+                EXPECT_NEAR(prot.Dist_to_Cont[static_cast<std::size_t>(az)], 52.0, 0.4);
+                EXPECT_NEAR(intf.Dist_to_Cont[static_cast<std::size_t>(az)], 78.15, 0.35);
+                EXPECT_GT(intf.Dist_to_Cont[static_cast<std::size_t>(az)] - (90.7 - 28.3), 15.0);
+            }
+        }
+        w.RunItem("CloseJob");
+        QCoreApplication::processEvents();
+    }
+    modPropagation::SetTerrainReader(2, nullptr);
+}
+
+// The keys reach Job Control: with a job open, Ctrl+F6 (and Ctrl+Tab) take
+// the keys from window to window round the job's windows, Job Control among
+// them, and with Shift back; the Window menu lists them with their number
+// keys and the two keys. Tab went round the map alone, Ctrl+Tab and Ctrl+F6
+// did nothing, and the menu listed no window.
+TEST_F(UserFaultRoads, TheDesktopsKeysMoveBetweenTheJobsWindows)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TableCalls().isEmpty(); }, 60000));
+    QCoreApplication::processEvents();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // The window holding the keys: its title.
+    const auto holder = [] {
+        QWidget* active = QApplication::activeWindow();
+        QWidget* focus = QApplication::focusWidget();
+        if (!active || !focus)
+            return QString();
+        if (auto* main = qobject_cast<frmMain*>(active)) {
+            for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+                if (s->isAncestorOf(focus))
+                    return s->windowTitle();
+            return QString();
+        }
+        return active->isAncestorOf(focus) || active == focus ? active->windowTitle() : QString();
+    };
+    const struct Keys {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers forward, back;
+    } keys[] = {{"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier},
+                {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const Keys& k : keys) {
+        SCOPED_TRACE(k.what);
+        QStringList visited;
+        const auto press = [&](Qt::KeyboardModifiers m) {
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            ASSERT_NE(to, nullptr);
+            // Shift with Tab is the Backtab key, as a keyboard sends it.
+            QTest::keyClick(to, (m & Qt::ShiftModifier) && k.key == Qt::Key_Tab ? Qt::Key_Backtab : k.key, m);
+            QTest::qWait(50);
+            visited << holder();
+        };
+        for (int i = 0; i < 4; ++i)
+            press(k.forward);
+        EXPECT_TRUE(visited.contains(QStringLiteral("Job Control"))) << visited.join(" | ").toStdString();
+        EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), [](const QString& t) { return t.startsWith("Station Table"); }))
+            << visited.join(" | ").toStdString();
+        EXPECT_FALSE(visited.contains(QString())) << visited.join(" | ").toStdString();
+        // Back: the window before.
+        const QString here = visited.back(), before = visited.value(visited.size() - 2);
+        press(k.back);
+        EXPECT_EQ(visited.back(), before) << visited.join(" | ").toStdString();
+        EXPECT_NE(visited.back(), here) << visited.join(" | ").toStdString();
+    }
+
+    // The Window menu: the keys and the windows, numbered.
+    QMenu* menu = w.findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList listed;
+    for (QAction* a : menu->actions())
+        if (a->objectName().startsWith(QLatin1String("mnuWindowChild")))
+            listed << a->text();
+    EXPECT_TRUE(listed.filter(QRegularExpression(QStringLiteral("^&\\d Job Control$"))).size() == 1)
+        << listed.join(" | ").toStdString();
+    EXPECT_GE(listed.size(), 3) << listed.join(" | ").toStdString();
+    QAction* next = w.menuItem(QStringLiteral("mnuWindowNext"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
     w.RunItem("CloseJob");
 }

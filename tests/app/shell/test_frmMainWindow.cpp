@@ -66,6 +66,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -1363,5 +1364,39 @@ TEST_F(MainWindowTest, TheWindowSweepsCloseWindowsThatGoTogetherWithoutALookAtOn
         for (const QPointer<QWidget>& c : editor)
             delete c.data();
         delete other.data();
+    }
+}
+
+// Every item of the Manage and Tools menus, their submenus' too, has its
+// access key, none taken twice in one menu: many of them could be reached
+// only with the mouse.
+TEST_F(MainWindowTest, ManageAndToolsItemsHaveTheirOwnAccessKeys)
+{
+    frmMain& w = Main(0);
+    const std::function<void(const QMenu*)> walk = [&](const QMenu* menu) {
+        std::map<QChar, QString> taken;
+        for (const QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            QString text = a->text();
+            text.replace(QLatin1String("&&"), QString());
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            EXPECT_TRUE(amp >= 0 && amp + 1 < text.size())
+                << menu->objectName().toStdString() << ": \"" << a->text().toStdString() << "\" has no access key";
+            if (amp >= 0 && amp + 1 < text.size()) {
+                const QChar key = text.at(amp + 1).toLower();
+                EXPECT_FALSE(taken.count(key)) << menu->objectName().toStdString() << ": \"" << a->text().toStdString()
+                                               << "\" and \"" << taken[key].toStdString() << "\" share a key";
+                taken[key] = a->text();
+            }
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (const char* name : {"mnuManage", "mnuTools"}) {
+        SCOPED_TRACE(name);
+        const QMenu* m = w.menu(QString::fromLatin1(name));
+        ASSERT_NE(m, nullptr);
+        walk(m);
     }
 }

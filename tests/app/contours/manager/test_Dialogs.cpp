@@ -344,7 +344,9 @@ TEST_F(ManagerTest, Status215WritesOnlyTheStationsRow)
     };
 
     frm215Status d;
-    // Row 1 at once: the database's rule, omni; its pattern number stays.
+    // Row 1 at once: the database's rule, omni; the pattern number the omni
+    // answer gives no number for becomes -1 (none), since the rule reads any
+    // number as a directional antenna and would ask again.
     Drive<frm215Status>([](frm215Status& s) {
         EXPECT_EQ(s.lblRule->text(), "73.215");
         EXPECT_EQ(s.lblOmni->text(), "Omni");
@@ -356,7 +358,7 @@ TEST_F(ManagerTest, Status215WritesOnlyTheStationsRow)
     });
     d.InitMe(1);
     EXPECT_FALSE(d.Status_Uncertain());
-    EXPECT_EQ(row(1), (QStringList{"Y", "N", "777"}));
+    EXPECT_EQ(row(1), (QStringList{"Y", "N", "-1"}));
 
     // Row 2: "Copy-->" takes the database's number; ".207" changes the rule.
     Drive<frm215Status>([](frm215Status& s) {

@@ -396,6 +396,9 @@ TEST_F(TVManagerTest, ContourTypeLevelsAreTakenAsTypedOrRefusedByName)
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         ASSERT_EQ(box->text(), QString::fromLatin1(c.typed));
+        // The page's own level ticked: OK with no contour ticked is refused
+        // for that alone.
+        d.DTVUserDefined[static_cast<std::size_t>(2 * c.page)]->setChecked(true);
         d.TabStrip1->setCurrentIndex(0);
         if (c.refusedAs)
             msg->QueueAnswer(vbOK);
