@@ -68,7 +68,7 @@ void WholeEntryBox::fixup(QString& text) const
     });
 }
 
-void WholeEntryBox::Tell(const QString& text)
+void WholeEntryBox::Tell(QString text)
 {
     leftRefused_.clear();
     refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3; it stays at %4.")

@@ -42,7 +42,7 @@ protected:
 private:
     bool TakenWhole(const QString& text, int* value = nullptr) const;
     // Tells the refusal of `text` now, the box back at its value with the focus.
-    void Tell(const QString& text);
+    void Tell(QString text);   // a copy: it may be the refused text it clears
 
     mutable QString refusal_;
     // A text refused as the box was left, told once the focus has moved (a message shown from

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <cstring>
@@ -761,6 +762,65 @@ TEST_F(NewJobTest, AMWizardSaysOnItsFirstPageThatAMJobsCannotBeBuiltYet)
     NewJobHosts().buildAMJob = nullptr;
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wizard's frequency or channel typed and entered by Return, or left by a click on Next: one the
+// box does not take (AM 1005, 1605, 1705 kHz; TV channel 70) is refused in a message naming the box,
+// and the wizard stays on its page with the value it had, never going on with the value kept behind
+// a tip that closed as the focus moved.
+TEST_F(NewJobTest, ARefusedFrequencyOrChannelKeepsTheWizardOnItsPage)
+{
+    NewJobHosts().buildAMJob = [](frmNewJob&) {};
+    struct Case {
+        int mode;
+        const char* typed;
+        const char* box;   // the refusal begins with it, quoted
+    };
+    const Case cases[] = {
+        {ModeAM, "1005", "\"1005\" is not taken: The AM frequency (kHz)"},
+        {ModeAM, "1605", "\"1605\" is not taken: The AM frequency (kHz)"},
+        {ModeAM, "1705", "\"1705\" is not taken: The AM frequency (kHz)"},
+        {ModeTV, "70", "\"70\" is not taken: The TV channel"},
+        {ModeTV, "1e1x", "\"1e1x\" is not taken: The TV channel"},
+    };
+    for (const bool byReturn : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byReturn ? " Return" : " Next clicked"));
+            Globals().gProgramMode = c.mode;
+            frmNewJob* w = frmNewJob::Load();
+            w->show();
+            w->activateWindow();
+            QApplication::processEvents();
+            w->optSelectionMethod_Click(1);
+            w->btnNext_Click();
+            w->tbxJName->setText(QStringLiteral("Pensacola"));
+            w->EnterCentre(30.5, -87.25);
+            QSpinBox* box = c.mode == ModeAM ? static_cast<QSpinBox*>(w->DispAMFreq1) : w->DispChan;
+            for (int page = 0; page < 4 && !box->isVisible(); ++page)
+                w->btnNext_Click();
+            ASSERT_TRUE(box->isVisible());
+            const int page = WizardState().CurFrame;
+            const int before = box->value();
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            msg->Clear();
+            if (byReturn) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(w->btnNext, Qt::LeftButton);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(WizardState().CurFrame, page);
+            EXPECT_EQ(box->value(), before);
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QString::fromLatin1(c.box))) << msg->asked()[0].text.toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    NewJobHosts().buildAMJob = nullptr;
 }
 
 TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)

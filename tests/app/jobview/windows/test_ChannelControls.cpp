@@ -144,7 +144,9 @@ TEST(ChannelControls, ARefusedEntryPressesNoDefaultButton)
         QApplication::processEvents();
         EXPECT_EQ(wentOn, 0);
         EXPECT_EQ(box->value(), 1340);
-        EXPECT_EQ(boxes->asked().size(), 1u);
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("\"%1\" is not taken").arg(QString::fromLatin1(typed))))
+            << boxes->asked()[0].text.toStdString();
         // A frequency it takes goes on at Return.
         box->setFocus();
         box->selectAll();
