@@ -625,9 +625,8 @@ void QVXLatLon::BoxChanged(Box which)
             emit LonChange();
     };
 
+    // Blanks round a part stay as typed ("5 "): the reader takes them, and the box keeps what it was given.
     QString trimmed = box->text().trimmed();
-    if (trimmed != box->text())
-        box->setText(trimmed);
     // "57," on the way to "57,5": not yet a number to take (read as 0, it
     // would become the value a refusal puts back).
     if (trimmed.endsWith(QLatin1Char(',')) && HasDecimalComma(trimmed + QLatin1Char('0'))) {
@@ -655,7 +654,9 @@ void QVXLatLon::BoxChanged(Box which)
         return !t.isEmpty() && !textnumber::Read(t.toStdString()).ok();
     };
     if (!trimmed.isEmpty() && notANumber(box)) {
-        if (SpreadWrittenPlace(which, trimmed)) {
+        // A place is read whole as it comes whole (a paste, the box left); keys typed one by one
+        // are not spread while the typist is still writing ("1e" on the way to "1e1", "40 4").
+        if (keyBox_ != box && SpreadWrittenPlace(which, trimmed)) {
             inUpdate_ = false;
             return;
         }
@@ -701,7 +702,7 @@ void QVXLatLon::BoxChanged(Box which)
             // A full box hands the keys on to the next one, never from the last back to the first,
             // whose text the next key would replace.
             const int width = width_[static_cast<std::size_t>(which)];
-            const bool full = width > 0 && box->text().size() >= width;
+            const bool full = width > 0 && box->text().trimmed().size() >= width;
             const bool dms = resolution_ == DegMinSec;
             const bool dm = dms || resolution_ == DegMin;
             switch (which) {
@@ -730,11 +731,27 @@ bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
             jumpedTo_ = nullptr;
             if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && afterJump)
                 return true;
+            if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+                keyBox_ = e;
+                QTimer::singleShot(0, this, [this] { keyBox_ = nullptr; });
+            }
             // Every other key goes into the box as typed: a key past the part's digits is part
             // of the text the box reads whole, never dropped.
         }
     } else if (event->type() == QEvent::FocusOut && watched == jumpedTo_) {
         jumpedTo_ = nullptr;
+    }
+    if (event->type() == QEvent::FocusOut && !inUpdate_) {
+        // Left holding a place typed whole into one box: read as the place, as a paste is.
+        for (const Box b : {LatD, LatM, LatS, LonD, LonM, LonS})
+            if (BoxOf(b) == watched) {
+                const QString t = BoxOf(b)->text().trimmed();
+                if (!t.isEmpty() && !textnumber::Read(t.toStdString()).ok()) {
+                    inUpdate_ = true;
+                    SpreadWrittenPlace(b, t);
+                    inUpdate_ = false;
+                }
+            }
     }
     if (event->type() == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(watched)) {

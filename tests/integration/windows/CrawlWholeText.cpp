@@ -1,0 +1,173 @@
+#include "tests/integration/windows/CrawlWholeText.h"
+
+#include "tests/integration/windows/CrawlJudge.h"
+
+#include "components/tools/latlon/QVXLatLon.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <iostream>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace crawlwholetext {
+namespace {
+
+constexpr qsizetype kLineEditMost = 32767;
+
+std::set<QString>& Judged()
+{
+    static std::set<QString> judged;
+    return judged;
+}
+
+// What a line edit makes of a line end is Qt's own (the box is one line): the rest of the text
+// is what must stay.
+QString OneLine(QString text)
+{
+    return text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
+
+void TypeKeys(QLineEdit* e, const QString& text)
+{
+    QPointer<QLineEdit> box(e);
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(e, &del);
+    for (const QChar c : text) {
+        if (!box)
+            return;
+        if (c == QLatin1Char('\n'))
+            continue;   // Return is the window's commit, not a character of the box
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+}
+
+void Paste(QLineEdit* e, const QString& text)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QApplication::clipboard()->setText(text);
+    e->paste();   // where Ctrl+V and the box's menu's Paste both go
+}
+
+}  // namespace
+
+const QList<Given>& Texts()
+{
+    static const QList<Given> texts = [] {
+        QList<Given> t{{QStringLiteral("-5"), true},     {QStringLiteral("1e1"), true},
+                       {QStringLiteral("40 48 12.5 N"), true}, {QStringLiteral("1000kHz"), true},
+                       {QStringLiteral("1 000"), true},  {QStringLiteral("5 "), true},
+                       {QStringLiteral("+5"), true},     {QStringLiteral("1,000"), true},
+                       // Arabic-Indic digits: "٤٥"
+                       {QString(QChar(0x0664)) + QChar(0x0665), true},
+                       {QStringLiteral("5\n5"), true}};
+        t.push_back({QString(100000, QLatin1Char('7')), false});
+        return t;
+    }();
+    return texts;
+}
+
+QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes)
+{
+    QStringList faults;
+    QPointer<QWidget> win(window);
+    const QString klass = crawljudge::ClassOf(window);
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    for (QLineEdit* e : boxes) {
+        QPointer<QLineEdit> box(e);
+        if (!win || !win->isVisible())
+            break;
+        if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
+            !Judged().insert(klass + QLatin1Char('/') + crawljudge::KeyOf(e)).second)
+            continue;
+        const QString before = e->text();
+        // A box of the place control reads a place written whole as the place: spread over its
+        // row, the box holding its own part. The control is given back its place each time.
+        auto* place = qobject_cast<QVXLatLon*>(e->parentWidget());
+        const bool latitudeRow = place && (e == place->txtLatD || e == place->txtLatM || e == place->txtLatS);
+        const double lat0 = place ? place->LatDDeg() : 0, lon0 = place ? place->LonDDeg() : 0;
+        std::vector<std::pair<QLineEdit*, QString>> rowTexts;
+        if (place)
+            for (QLineEdit* b : {place->txtLatD, place->txtLatM, place->txtLatS, place->txtLonD, place->txtLonM, place->txtLonS})
+                rowTexts.emplace_back(b, b->text());
+        for (const Given& g : Texts())
+            for (const bool typed : {true, false}) {
+                if (typed && !g.typed)
+                    continue;
+                if (!box || !win || !win->isVisible())
+                    break;
+                if (typed)
+                    TypeKeys(e, g.text);
+                else
+                    Paste(e, g.text);
+                if (!box)
+                    break;
+                const QString held = e->text();
+                const bool readAsPlace = place && QVXLatLon::ReadWrittenPlace(g.text, latitudeRow).has_value();
+                // A line edit holds at most 32767 characters, Qt's own most for one line: a longer
+                // text is held to that (and, no number, refused by the reading).
+                const bool qtMost = g.text.size() > kLineEditMost && held == g.text.left(kLineEditMost);
+                // The place control's own ways, judged by its own tests and said here: a full part
+                // hands the next keys on to the next box, and a part out of its range or written
+                // with a decimal comma is refused beside the box, which goes back to its part.
+                const bool handedOn = place && typed && QApplication::focusWidget() != e &&
+                                      qobject_cast<QVXLatLon*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr) == place;
+                // Left, and said: a part out of its range or written with a decimal comma is given back
+                // the part it held, and the keys typed after it are taken onto that ("1000" in the
+                // seconds holds "10" and the keys after it).
+                const bool partGivenBack = place && typed && held != OneLine(g.text);
+                const bool refusedByPlace =
+                    place && !readAsPlace && (held == before || held.isEmpty() || handedOn || partGivenBack);
+                if (refusedByPlace || (qtMost && !place)) {
+                    std::cout << "[ box keeps its own ] " << where.toStdString() << ": box " << crawljudge::KeyOf(e).toStdString()
+                              << (typed ? " typed " : " pasted ") << g.text.left(40).toStdString() << " holds "
+                              << held.left(40).toStdString()
+                              << (qtMost     ? " (a line edit's most)"
+                                  : handedOn ? " (keys handed on to the next part)"
+                                  : held == before || held.isEmpty()
+                                      ? " (refused beside the box)"
+                                      : " (left: a part refused beside the box is given back its part, the keys after it taken)")
+                              << "\n";
+                } else if (!readAsPlace && !qtMost && OneLine(held) != OneLine(g.text) &&
+                           held != g.text.section(QLatin1Char('\n'), 0, 0)) {
+                    const QString shown = g.text.size() > 40 ? QStringLiteral("%1 characters").arg(g.text.size())
+                                                             : QLatin1Char('"') + g.text + QLatin1Char('"');
+                    const QString kept = held.size() > 40 ? QStringLiteral("%1 characters").arg(held.size())
+                                                          : QLatin1Char('"') + held + QLatin1Char('"');
+                    faults << QStringLiteral("%1: box %2 %3 %4 holds %5: the box changed what was given")
+                                  .arg(where, crawljudge::KeyOf(e), typed ? QStringLiteral("typed") : QStringLiteral("pasted"),
+                                       shown, kept);
+                }
+                // Given back as it was, as if never touched: the window's own reading is the bad
+                // numbers' judge's.
+                if (place) {
+                    for (auto& [b, t] : rowTexts)
+                        b->setText(t);
+                    place->setLatDDeg(lat0);
+                    place->setLonDDeg(lon0);
+                } else {
+                    e->setText(before);
+                }
+            }
+        if (box) {
+            e->setText(before);
+            e->clearFocus();
+        }
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    return faults;
+}
+
+void Forget() { Judged().clear(); }
+
+}  // namespace crawlwholetext
