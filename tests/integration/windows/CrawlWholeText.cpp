@@ -41,6 +41,8 @@ const std::map<QString, QString>& KnownFaults()
         {"frmPrint/txtCopies", "digits only, two at most (a whole-number validator and a length)"},
         {"frmPrint/txtScale", "a whole-number validator and a length of nine"},
         {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
+        {"frmSelectCity/cboCityCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
+        {"frmSelectCity/cboTownCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
         {"underlaywin::frmCreate/txtLatD", "the underlay's own place boxes give a part out of range back its part"},
         {"underlaywin::frmCreate/txtLatM", "the underlay's own place boxes give a part out of range back its part"},
         {"underlaywin::frmCreate/txtLatS", "the underlay's own place boxes give a part out of range back its part"},
