@@ -559,3 +559,37 @@ TEST(QVXLatLon, ABoxThatIsNotOneNumberIsNotReadByItsHead)
             << boxes->asked()[0].text.toStdString();
     }
 }
+
+// Typed key by key, a box's text is not read as a place while the typist is still writing: "1e1"
+// in the longitude degrees is 10 degrees (its "1e" once read as 1 degree east, the last 1 then
+// making 11), and a place typed whole into one box ("88 41 31 W") is read as the place when the
+// box is left, as a paste is.
+TEST(QVXLatLon, APlaceIsNotReadFromKeysStillBeingTyped)
+{
+    QVXLatLon w;
+    w.setResolution(QVXLatLon::DegMinSec);
+    w.setLatDDeg(31.5);
+    w.setLonDDeg(-97.25);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    const auto type = [](QLineEdit* box, const char* keys) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        for (const char* k = keys; *k; ++k) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+            QApplication::sendEvent(QApplication::focusWidget(), &down);
+        }
+    };
+    type(w.txtLonD, "1e1");
+    EXPECT_EQ(w.txtLonD->text(), QStringLiteral("1e1"));
+    EXPECT_EQ(w.btnLonDir->text(), QStringLiteral("W"));
+    EXPECT_NEAR(w.LonDDeg(), -(10 + 15 / 60.0), 1e-9);
+    QApplication::processEvents();
+    type(w.txtLonD, "88 41 31 E");
+    EXPECT_EQ(w.txtLonD->text(), QStringLiteral("88 41 31 E"));   // every key kept while typed
+    w.txtLatD->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.LonText(), QStringLiteral("E 88 41 31"));
+    EXPECT_NEAR(w.LonDDeg(), 88 + 41 / 60.0 + 31 / 3600.0, 1e-9);
+}
