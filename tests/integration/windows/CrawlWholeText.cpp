@@ -3,6 +3,7 @@
 #include "tests/integration/windows/CrawlJudge.h"
 
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,12 @@ const std::map<QString, QString>& KnownFaults()
         {"frmPrint/txtCopies", "digits only, two at most (a whole-number validator and a length)"},
         {"frmPrint/txtScale", "a whole-number validator and a length of nine"},
         {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
+        {"amstation::frmAMCreate/txtLatD", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLatM", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLatS", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLonD", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLonM", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLonS", "the station creator's own place boxes give a part out of range back its part"},
         {"frmSelectCity/cboCityCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
         {"frmSelectCity/cboTownCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
         {"underlaywin::frmCreate/txtLatD", "the underlay's own place boxes give a part out of range back its part"},
@@ -150,10 +157,14 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                     continue;
                 if (!box || !win || !win->isVisible())
                     break;
+                const long commasBefore = DecimalCommaRefusals();
                 if (typed)
                     TypeKeys(e, g.text);
                 else
                     Paste(e, g.text);
+                // A decimal comma refused at the key by the boxes read as they are typed, and told:
+                // the box keeps what it held, the user was shown why.
+                const bool commaTold = DecimalCommaRefusals() != commasBefore;
                 if (!box)
                     break;
                 const QString held = e->text();
@@ -172,7 +183,11 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                 const bool partGivenBack = place && typed && held != OneLine(g.text);
                 const bool refusedByPlace =
                     place && !readAsPlace && (held == before || held.isEmpty() || handedOn || partGivenBack);
-                if (refusedByPlace || (qtMost && !place)) {
+                if (commaTold && (e->text() == before || e->text().isEmpty())) {
+                    std::cout << "[ box keeps its own ] " << where.toStdString() << ": box "
+                              << crawljudge::KeyOf(e).toStdString() << (typed ? " typed " : " pasted ")
+                              << g.text.left(40).toStdString() << ": a decimal comma refused at the key, and told\n";
+                } else if (refusedByPlace || (qtMost && !place)) {
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box " << crawljudge::KeyOf(e).toStdString()
                               << (typed ? " typed " : " pasted ") << g.text.left(40).toStdString() << " holds "
                               << held.left(40).toStdString()
