@@ -35,7 +35,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -238,7 +237,6 @@ void frmEditAnt::BuildSidePanel(QGridLayout* top)
     side->addWidget(fModel);
     auto* fRot = new QGroupBox(QStringLiteral("Rotation"), this);
     tbxRotation = new QLineEdit(QStringLiteral("0"), fRot);
-    tbxRotation->setValidator(new QIntValidator(0, 99999, tbxRotation));
     numberbox::Declare(tbxRotation, QStringLiteral("Rotation"), kRotation);
     (new QVBoxLayout(fRot))->addWidget(tbxRotation);
     side->addWidget(fRot);

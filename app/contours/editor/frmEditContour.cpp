@@ -40,7 +40,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,7 +253,6 @@ void frmEditContour::MakeGeneralPage()
     auto* chanBox = Group(QStringLiteral("Chan/Class"), general);
     cbxChan = new QComboBox(chanBox);
     cbxChan->setEditable(true);
-    cbxChan->setValidator(new QIntValidator(1, 32767, cbxChan));
     for (int ch = 200; ch <= 300; ++ch)
         cbxChan->addItem(QString::number(ch));
     cbxClass = new QComboBox(chanBox);
@@ -306,7 +304,6 @@ void frmEditContour::MakeAntennaPage()
     Add(antBox, lblAntPat);
     Add(antBox, new QLabel(QStringLiteral("Rotation"), antBox));
     tbxRotation = new QLineEdit(antBox);
-    tbxRotation->setValidator(new QIntValidator(-99999, 99999, tbxRotation));
     Add(antBox, tbxRotation);
     cmdChoosePattern = new QPushButton(QStringLiteral("Edit Antenna"), antBox);
     Add(antBox, cmdChoosePattern);

@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,8 +64,6 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     cbxLimitFreespace = Add(calc, new QCheckBox(QStringLiteral("Limit Freespace to 1.61km.")));
     lbNumPoints = Add(calc, new QLabel(QStringLiteral("Number of data points:")));
     tbxNumPoints = Add(calc, new QLineEdit);
-    tbxNumPoints->setMaxLength(3);
-    tbxNumPoints->setValidator(new QIntValidator(0, 999, tbxNumPoints));
     for (QWidget* w : std::initializer_list<QWidget*>{lbNumPoints, tbxNumPoints})
         w->setToolTip(QStringLiteral("The number of equally spaced data points in each radial used to "
                                      "calculate average terrain height.  See 73.313(d)(3)."));

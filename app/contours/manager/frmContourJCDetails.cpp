@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,7 +52,6 @@ frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedCla
     PatternFrame(false);
     txtRotation->setAlignment(Qt::AlignCenter);
     // Digits only, as the key filter of whole-number boxes.
-    txtRotation->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtRotation));
     numberbox::Declare(txtRotation, QStringLiteral("Rotation"), kJCRotation);
 
     QVBoxLayout* le = nullptr;

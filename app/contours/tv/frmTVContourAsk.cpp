@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,9 +45,6 @@ frmTVContourAsk::frmTVContourAsk(QWidget* parent) : QDialog(parent)
     setModal(true);
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    // A level in dBu: digits with at most one decimal point, whatever the
-    // desktop's number format.
-    const QRegularExpression level(QStringLiteral("-?[0-9]{0,3}(\\.[0-9]{0,2})?"));
     struct Page {
         const char* tab;
         const char* frames[2];
@@ -87,7 +83,8 @@ frmTVContourAsk::frmTVContourAsk(QWidget* parent) : QDialog(parent)
             companion::AddUserLevel(page, user, {{&curve[0], "10"}, {&curve[1], "50"}, {&curve[2], "90"}},
                                     QString::fromLatin1(pages[t].tab) + QStringLiteral(": User Defined dBu"));
         tbxUserdBu[static_cast<std::size_t>(t)] = userLevel.dBu;
-        userLevel.dBu->setValidator(new QRegularExpressionValidator(level, userLevel.dBuFrame));
+        // Every key kept: OK reads the level whole, taking it or refusing it by the box's name.
+        numberbox::TakeWhole(userLevel.dBu);
         l->addLayout(user);
         l->addStretch();
         TabStrip1->addTab(page, QString::fromLatin1(pages[t].tab));

@@ -6,11 +6,9 @@
 #include "app/core/windows/NumberBox.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,14 +39,12 @@ frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobCha
     QGroupBox* kind = AntennaKindBox(nullptr, true);
     PatternFrame(true);
     lblAntPat->setText(QStringLiteral("Omni"));
-    txtRotation->setValidator(new QIntValidator(0, 359, txtRotation));
     numberbox::Declare(txtRotation, QStringLiteral("Rotation"), kJCRotation);
     fraAnt->setEnabled(false);
 
     QVBoxLayout* erpRows = nullptr;
     QGroupBox* erpBox = ErpBox(erpRows);
     tbxERP->setText(QStringLiteral("15.0"));
-    tbxERP->setValidator(new QDoubleValidator(0, 1000, 3, tbxERP));
     numberbox::Declare(tbxERP, QStringLiteral("ERP (kW)"), kJCErpKw);
     erpRows->addWidget(tbxERP);
 

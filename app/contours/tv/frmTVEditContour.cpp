@@ -19,11 +19,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,18 +66,13 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : ContourEditorCore(parent, 
     tbxID = new QLineEdit(this);
     tbxID->setMaxLength(23);
     cbxChan = new QLineEdit(this);
-    cbxChan->setValidator(new QIntValidator(1, 99, cbxChan));
     tbxdBu = new QLineEdit(this);
-    tbxdBu->setValidator(new QDoubleValidator(-100, 200, 2, tbxdBu));
     optCurve = new QComboBox(this);
     optCurve->addItems({QStringLiteral("F(50,50)"), QStringLiteral("F(50,10)"), QStringLiteral("F(50,90)")});
     tbxERP = new QLineEdit(this);
-    tbxERP->setValidator(new QDoubleValidator(0, 100000, 3, tbxERP));
     lblAntAMSL = new QLabel(this);
     tbxAntHAAT = new QLineEdit(this);
-    tbxAntHAAT->setValidator(new QDoubleValidator(-1000, 10000, 1, tbxAntHAAT));
     tbxRotation = new QLineEdit(this);
-    tbxRotation->setValidator(new QIntValidator(0, 359, tbxRotation));
     lblAntPat = new QLabel(this);
     auto* form = new QFormLayout;
     cmdChoosePattern = new QPushButton(QStringLiteral("Edit Antenna"), this);

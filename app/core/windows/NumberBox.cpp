@@ -4,7 +4,10 @@
 #include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDoubleValidator>
+#include <QIntValidator>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVariant>
 
 namespace numberbox {
@@ -15,8 +18,24 @@ constexpr const char* kLeast = "numberbox.least";
 constexpr const char* kMost = "numberbox.most";
 constexpr const char* kAbove = "numberbox.aboveLeast";
 constexpr const char* kWhole = "numberbox.whole";
+constexpr int kWholeText = 32767;   // QLineEdit's own most: no cut
 
 }  // namespace
+
+void TakeWhole(QLineEdit* box)
+{
+    if (!box)
+        return;
+    // A validator of digits drops the "-" of "-5" and every key after the "e" of "1e1" at the key,
+    // so the box holds 5 or 11 and its reading never sees what was typed; a length cuts a paste.
+    // The watch for a decimal comma is no such validator: it keeps every key and says why.
+    const QValidator* v = box->validator();
+    if (qobject_cast<const QIntValidator*>(v) || qobject_cast<const QDoubleValidator*>(v) ||
+        qobject_cast<const QRegularExpressionValidator*>(v))
+        box->setValidator(nullptr);
+    if (box->maxLength() < kWholeText)
+        box->setMaxLength(kWholeText);
+}
 
 std::optional<QString> Refusal(const QString& text, const QString& boxName, const Range& range)
 {
@@ -35,6 +54,7 @@ void Declare(QLineEdit* box, const QString& boxName, const Range& range)
 {
     if (!box)
         return;
+    TakeWhole(box);
     box->setProperty(kName, boxName);
     box->setProperty(kLeast, range.least);
     box->setProperty(kMost, range.most);

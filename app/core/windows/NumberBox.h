@@ -57,7 +57,12 @@ struct Declared {
     QString boxName;
     Range range;
 };
+// A declared box takes every key and every paste whole (TakeWhole): the one judge of its text is
+// the reading at the window's action, which takes it whole or refuses it by the box's name.
 void Declare(QLineEdit* box, const QString& boxName, const Range& range);
+// `box` with no validator that drops keys (digits only, a number pattern) and no length that cuts
+// a paste: "-5", "1e1" and "1000kHz" stay as typed, for the reading to take or refuse whole.
+void TakeWhole(QLineEdit* box);
 std::optional<Declared> DeclaredOf(const QLineEdit* box);
 
 // `box` read with what was declared for it; a box never declared is refused

@@ -886,6 +886,11 @@ void frmNewJob::btnNext_Click()
 {
     NewJobState& s = WizardState();
     try {
+        // The channel or frequency typed is entered before the page is left: one the box does not
+        // take is refused in sight and the wizard stays, never going on with the value kept.
+        for (WholeEntryBox* box : {static_cast<WholeEntryBox*>(DispAMFreq1), static_cast<WholeEntryBox*>(DispChan)})
+            if (box && box->isVisible() && !box->Commit())
+                return;
         // Leaving frame 2 validates the radius box, as its focus moving would.
         if (s.CurFrame == 2 && !tbxScanRange_Validate())
             return;

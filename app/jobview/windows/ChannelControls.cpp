@@ -1,52 +1,119 @@
 #include "app/jobview/windows/ChannelControls.h"
 
 #include "app/core/modLookupTables.h"
+#include "platform/tools/TextNumber.h"
+#include "platform/ui/MsgBox.h"
 
-#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolTip>
+#include <QPointer>
+#include <QTimer>
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
-
-// Said beside the box and heard: the key or entry is not taken.
-void Sign(const QSpinBox* box, const QString& said)
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), said);
-}
-
-// A key that makes no number (a letter, a point, a comma) is refused as it is typed; the box keeps
-// what it held. A number is held as typed ("70" stays "70", never cut to 7) and judged when it is
-// entered (Return, or the box left): one the box does not take is refused, and the box shows the
-// value it keeps, named in the refusal, so nothing the user did not ask for looks like what was typed.
-QString Refusal(const QString& text, const QString& box, const QString& takes, const QString& keeps = QString())
-{
-    QString said = QStringLiteral("\"%1\" is not taken: %2 takes %3").arg(text.trimmed(), box, takes);
-    if (!keeps.isEmpty())
-        said += QStringLiteral("; it stays at %1").arg(keeps);
-    return said + QLatin1Char('.');
-}
-
-// Digits only: a number the user is typing, held as typed until it is entered.
-bool Digits(const QString& text)
-{
-    const QString t = text.trimmed();
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 QString TvOrFm(ChannelBox::Service s)
 {
     return s == ChannelBox::Service::FM ? QStringLiteral("The FM channel") : QStringLiteral("The TV channel");
 }
 
-const QString kAmBox = QStringLiteral("The AM frequency (kHz)");
-
 }  // namespace
 
-ChannelBox::ChannelBox(Service service, QWidget* parent) : QSpinBox(parent), service_(service)
+// --- the whole entry ---------------------------------------------------------------------------
+
+bool WholeEntryBox::TakenWhole(const QString& text, int* value) const
+{
+    const textnumber::Reading r = textnumber::Read(text.toStdString());
+    if (!r.ok() || r.value != std::floor(r.value) || std::fabs(r.value) > std::numeric_limits<int>::max())
+        return false;
+    const int v = static_cast<int>(r.value);
+    if (!Takes(v))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+QValidator::State WholeEntryBox::validate(QString& text, int&) const
+{
+    // Never Invalid: a key refused here would be dropped and the next ones taken into another
+    // number ("1e1" becoming 11). What is not yet a number the box takes waits to be entered.
+    return TakenWhole(text) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+int WholeEntryBox::valueFromText(const QString& text) const
+{
+    int v = value();
+    TakenWhole(text, &v);
+    return v;
+}
+
+void WholeEntryBox::fixup(QString& text) const
+{
+    // Entered by leaving the box (or stepping it) with a text it does not take: the box goes back
+    // to its value, and the user is told once the focus has moved. The box's edit and the box
+    // itself both ask for the same text as it is left: told once.
+    // The value's own text (a value set by code off the raster) is nothing the user entered.
+    if (fromCode_ || text.trimmed().isEmpty() || text == leftRefused_ || text == textFromValue(value()))
+        return;
+    leftRefused_ = text;
+    refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3; it stays at %4.")
+                   .arg(text.trimmed(), BoxName(), Wanted(), Kept());
+    QPointer<WholeEntryBox> self(const_cast<WholeEntryBox*>(this));
+    QTimer::singleShot(0, self, [self] {
+        if (self && !self->leftRefused_.isEmpty())
+            self->Tell(self->leftRefused_);
+    });
+}
+
+void WholeEntryBox::Tell(QString text)
+{
+    leftRefused_.clear();
+    refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3; it stays at %4.")
+                   .arg(text.trimmed(), BoxName(), Wanted(), Kept());
+    {
+        const bool was = fromCode_;
+        fromCode_ = true;
+        lineEdit()->setText(textFromValue(value()));
+        fromCode_ = was;
+    }
+    MsgBox(refusal_, vbOKOnly | vbExclamation, window() ? window()->windowTitle() : QString());
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+bool WholeEntryBox::Commit()
+{
+    if (!leftRefused_.isEmpty()) {
+        Tell(leftRefused_);
+        return false;
+    }
+    const QString text = lineEdit()->text();
+    if (text == textFromValue(value()))
+        return true;
+    if (TakenWhole(text)) {
+        interpretText();
+        return true;
+    }
+    Tell(text);
+    return false;
+}
+
+void WholeEntryBox::keyPressEvent(QKeyEvent* event)
+{
+    // Return refused here presses nothing else: no default button goes on with the value kept.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Commit()) {
+        event->accept();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
+}
+
+// --- channels ----------------------------------------------------------------------------------
+
+ChannelBox::ChannelBox(Service service, QWidget* parent) : WholeEntryBox(parent), service_(service)
 {
     if (service == Service::FM)
         setRange(200, 300);   // FM channels 200 (87.9 MHz) to 300 (107.9 MHz), 47 CFR 73.201
@@ -66,31 +133,14 @@ void ChannelBox::setChannel(int channel)
     fromCode_ = false;
 }
 
-QValidator::State ChannelBox::validate(QString& text, int& pos) const
+QString ChannelBox::BoxName() const { return TvOrFm(service_); }
+
+QString ChannelBox::Wanted() const
 {
-    QValidator::State state = QSpinBox::validate(text, pos);
-    if (state == QValidator::Invalid && Digits(text))
-        state = QValidator::Intermediate;
-    if (state == QValidator::Invalid && !fromCode_)
-        Refuse(text, false);
-    return state;
+    return QStringLiteral("a whole number from %1 to %2").arg(minimum()).arg(maximum());
 }
 
-void ChannelBox::fixup(QString& text) const
-{
-    // Entered outside what the box takes ("70" or "1" for a TV channel): the box goes back to
-    // its channel, and says so.
-    if (!fromCode_ && !text.trimmed().isEmpty())
-        Refuse(text, true);
-    QSpinBox::fixup(text);
-}
-
-void ChannelBox::Refuse(const QString& text, bool entered) const
-{
-    refusal_ = Refusal(text, TvOrFm(service_), QStringLiteral("a whole number from %1 to %2").arg(minimum()).arg(maximum()),
-                       entered ? QStringLiteral("channel %1").arg(value()) : QString());
-    Sign(this, refusal_);
-}
+QString ChannelBox::Kept() const { return QStringLiteral("channel %1").arg(value()); }
 
 QString ChannelBox::frequencyText() const { return FrequencyText(service_, value()); }
 
@@ -102,7 +152,9 @@ QString ChannelBox::FrequencyText(Service service, int c)
     return QString::number(low) + QLatin1Char('-') + QString::number(low + 6) + QStringLiteral(" MHz");
 }
 
-AMFreqBox::AMFreqBox(QWidget* parent) : QSpinBox(parent)
+// --- AM frequencies ----------------------------------------------------------------------------
+
+AMFreqBox::AMFreqBox(QWidget* parent) : WholeEntryBox(parent)
 {
     setRange(530, 1700);   // the AM band in 10 kHz steps, 47 CFR 73.14
     setSingleStep(10);
@@ -113,34 +165,16 @@ AMFreqBox::AMFreqBox(QWidget* parent) : QSpinBox(parent)
     });
 }
 
-QValidator::State AMFreqBox::validate(QString& text, int& pos) const
+bool AMFreqBox::Takes(int kHz) const { return kHz >= minimum() && kHz <= maximum() && kHz % 10 == 0; }
+
+QString AMFreqBox::BoxName() const { return QStringLiteral("The AM frequency (kHz)"); }
+
+QString AMFreqBox::Wanted() const
 {
-    QValidator::State state = QSpinBox::validate(text, pos);
-    bool whole = false;
-    const int kHz = text.trimmed().toInt(&whole);
-    if (state == QValidator::Acceptable && whole && kHz % 10 != 0)
-        state = QValidator::Intermediate;
-    if (state == QValidator::Invalid && Digits(text))
-        state = QValidator::Intermediate;
-    if (state == QValidator::Invalid && !fromCode_)
-        Refuse(text, false);
-    return state;
+    return QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum());
 }
 
-void AMFreqBox::fixup(QString& text) const
-{
-    if (!fromCode_ && !text.trimmed().isEmpty())
-        Refuse(text, true);
-    QSpinBox::fixup(text);
-}
-
-void AMFreqBox::Refuse(const QString& text, bool entered) const
-{
-    refusal_ = Refusal(text, kAmBox,
-                       QStringLiteral("a whole number from %1 to %2 in steps of 10").arg(minimum()).arg(maximum()),
-                       entered ? QStringLiteral("%1 kHz").arg(value()) : QString());
-    Sign(this, refusal_);
-}
+QString AMFreqBox::Kept() const { return QStringLiteral("%1 kHz").arg(value()); }
 
 void AMFreqBox::setFrequency(int kHz)
 {

@@ -580,9 +580,14 @@ void frmAMCreate::cmdApply_Click()
     // which only its contour refuses, later: the height is refused here, by its box.
     if (m.gAntSys.ant_dir_ind.ToText() != QLatin1String("Y") && opRMSTheo[0]->isChecked() &&
         !valuerange::Holds(kRmsMvm, ShownNumber(tbxRMS))) {
+        // A tower's field along the ground falls to nothing as its height nears 0 and again as it nears a
+        // whole wave (360 degrees, where the currents of its two halves cancel there): the way out is
+        // away from the nearer of the two.
+        const bool nearWholeWave = ShownNumber(tbxTower1Height) > 180.0;
         MsgBox(QStringLiteral("Tower 1, E Ht: %1 degrees gives a theoretical RMS of %2 mV/m at 1 kW; the station "
-                              "keeps an RMS above 0 (to 0.1 mV/m): enter a taller tower.")
-                   .arg(tbxTower1Height->text().trimmed(), QString::number(ShownNumber(tbxRMS), 'f', 1)),
+                              "keeps an RMS above 0 (to 0.1 mV/m): enter a %3 tower.")
+                   .arg(tbxTower1Height->text().trimmed(), QString::number(ShownNumber(tbxRMS), 'f', 1),
+                        nearWholeWave ? QStringLiteral("shorter") : QStringLiteral("taller")),
                vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
         tbxTower1Height->setFocus();
         tbxTower1Height->selectAll();

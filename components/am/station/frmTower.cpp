@@ -380,11 +380,30 @@ void frmTower::cmdRemoveTower_Click()
     }
 }
 
+std::optional<double> frmTower::ShownStep(const QString& steps, double least, double most, const QString& why)
+{
+    // The step shown is the step taken, or none is: a step moved into what the column takes
+    // would turn the array by another amount than the box says, without a word. Read as the
+    // double it is written as: a float's 0.1 adds 0.1000000015.
+    const double step = TypedOr0(tbxInc->text());
+    if (step >= least && step <= most)
+        return step;
+    MsgBox(QStringLiteral("Step Increment %1 is not taken: %2 by a step from %3 to %4%5; set the step with its arrows.")
+               .arg(tbxInc->text().trimmed(), steps, QString::number(least), QString::number(most), why),
+           vbOKOnly + vbExclamation, windowTitle());
+    tbxInc->setFocus(Qt::OtherFocusReason);
+    return std::nullopt;
+}
+
 void frmTower::cmdRotate_Click(int index)
 {
     try {
-        float step = static_cast<float>(TypedOr0(tbxInc->text()));
-        step = std::clamp(step, 0.1f, 10.0f);
+        const std::optional<double> shown =
+            ShownStep(QStringLiteral("Rotate turns the towers"), 0.1, 10.0,
+                      QStringLiteral(" degrees, as their orientations are kept to the tenth"));
+        if (!shown)
+            return;
+        double step = *shown;
         if (index == 1)
             step = -step;
         for (int r = 2; r <= Rows(); ++r) {
@@ -568,15 +587,16 @@ void frmTower::UpDn_Click(bool up)
     try {
         if (StepEditor == 0 || StepRow < 1 || StepRow > Rows())
             return;
-        float inc = static_cast<float>(TypedOr0(tbxInc->text()));
-        const char* picture = "##0.0";
-        if (StepEditor == 3) {
-            inc = std::max(inc, 0.1f);
-        } else {
-            inc = std::min(inc, 0.1f);
-            picture = "0.000";
-        }
-        const double v = TypedOr0(Value(StepRow, StepCol)) + (up ? 1.0 : -1.0) * static_cast<double>(inc);
+        const bool phase = StepEditor == 3;
+        const char* picture = phase ? "##0.0" : "0.000";
+        const std::optional<double> shown =
+            phase ? ShownStep(QStringLiteral("the arrows step the phase"), 0.1, 10.0,
+                              QStringLiteral(" degrees, as it is kept to the tenth"))
+                  : ShownStep(QStringLiteral("the arrows step the field ratio"), 0.001, 0.1, QString());
+        if (!shown)
+            return;
+        const double inc = *shown;
+        const double v = TypedOr0(Value(StepRow, StepCol)) + (up ? 1.0 : -1.0) * inc;
         SetCell(StepRow, StepCol, FormatPicture(v, QString::fromLatin1(picture)), NumberText(v));
         NewTower[static_cast<std::size_t>(StepEditor)]->setText(Value(StepRow, StepCol));
         const int row = StepRow, col = StepCol, editor = StepEditor;

@@ -5,6 +5,8 @@
 // same boxes are the row buffer from which new rows are built.
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
 #include <array>
@@ -44,6 +46,9 @@ public:
     void cmdAddTower_Click();
     void cmdRemoveTower_Click();
     void cmdRotate_Click(int index);  // 0 clockwise (adds the step), 1 back
+    // The Step Increment shown, when it lies from `least` to `most`; else the user is told what
+    // `steps` takes and nullopt comes back.
+    std::optional<double> ShownStep(const QString& steps, double least, double most, const QString& why);
     void cmdTowerInfo_Click();
     void ChangeFormulaSettings(int type);
 

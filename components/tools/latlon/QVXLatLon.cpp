@@ -291,28 +291,16 @@ void QVXLatLon::ApplyLayout()
     SetGeometry(txtLonD, 360, 600, degW, 285);
     SetGeometry(txtLatM, 960, 240, minW, 285);
     SetGeometry(txtLonM, 960, 600, minW, 285);
-    // Each box holds what its part is written with: two or three degree digits, two minute
-    // digits, seconds to the hundredth ("22.56"); a longitude's degrees one digit more.
-    switch (resolution_) {
-    case DegMinSec:
-        txtLatD->setMaxLength(2);
-        txtLonD->setMaxLength(3);
-        txtLatM->setMaxLength(2);
-        txtLonM->setMaxLength(2);
-        txtLatS->setMaxLength(5);
-        txtLonS->setMaxLength(5);
-        break;
-    case DegMin:
-        txtLatD->setMaxLength(2);
-        txtLonD->setMaxLength(3);
-        txtLatM->setMaxLength(8);
-        txtLonM->setMaxLength(8);
-        break;
-    default:
-        txtLatD->setMaxLength(8);
-        txtLonD->setMaxLength(9);
-        break;
-    }
+    // Each part is written with so many digits (two or three degree digits, two minute digits,
+    // seconds to the hundredth "22.56"; a longitude's degrees one digit more): a box typed to
+    // that many hands the keys on. The boxes cut nothing: a text longer than that, typed or
+    // pasted ("40 48 12.5 N"), is there whole to be read, never cut to the part's digits.
+    const bool dmsWidths = resolution_ == DegMinSec;
+    width_ = resolution_ == Deg ? std::array<int, 6>{8, 0, 0, 9, 0, 0}
+             : dmsWidths        ? std::array<int, 6>{2, 2, 5, 3, 2, 5}
+                                : std::array<int, 6>{2, 8, 0, 3, 8, 0};
+    for (QLineEdit* e : {txtLatD, txtLatM, txtLatS, txtLonD, txtLonM, txtLonS})
+        e->setMaxLength(32767);
 }
 
 void QVXLatLon::setLatHidden(bool hidden)
@@ -437,9 +425,7 @@ void QVXLatLon::RefuseKey(QLineEdit* box, const QString& text)
     const auto declared = numberbox::DeclaredOf(box);
     const QString name = declared ? declared->boxName : BoxName(which);
     const valuerange::Range range = declared ? declared->range : BoxRange(which);
-    refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3 in at most %4 characters.")
-                   .arg(text, name, valuerange::Wanted(range))
-                   .arg(box->maxLength());
+    refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3.").arg(text, name, valuerange::Wanted(range));
     QApplication::beep();
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), refusal_, box);
 }
@@ -480,6 +466,117 @@ double QVXLatLon::WholeNumber(const QString& text)
 {
     const textnumber::Reading r = textnumber::Read(text.toStdString());
     return r.ok() ? r.value : 0.0;
+}
+
+std::optional<QVXLatLon::WrittenPlace> QVXLatLon::ReadWrittenPlace(const QString& text, bool latitude)
+{
+    QString t = text;
+    for (const QChar mark : {QChar(0x00B0), QChar(0x00BA), QChar(0x2032), QChar(0x2033), QChar(u'\''), QChar(u'"')})
+        t.replace(mark, QLatin1Char(' '));
+    t = t.trimmed();
+    WrittenPlace place;
+    const QChar plus = latitude ? u'N' : u'E';
+    const QChar minus = latitude ? u'S' : u'W';
+    for (const bool front : {true, false}) {
+        if (t.isEmpty() || place.sign != 0)
+            break;
+        const QChar c = (front ? t.front() : t.back()).toUpper();
+        if (c != plus && c != minus)
+            continue;
+        place.sign = c == plus ? 1 : -1;
+        t = (front ? t.mid(1) : t.chopped(1)).trimmed();
+    }
+    const QStringList tokens = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.isEmpty() || tokens.size() > 3 || (tokens.size() == 1 && place.sign == 0))
+        return std::nullopt;
+    const double most = latitude ? 90.0 : 180.0;
+    double magnitude = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& part = tokens[i];
+        // The hemisphere is the row's sign: a sign written on a part would contradict it.
+        if (part.startsWith(QLatin1Char('+')) || part.startsWith(QLatin1Char('-')))
+            return std::nullopt;
+        const textnumber::Reading r = textnumber::Read(part.toStdString());
+        const bool last = i + 1 == tokens.size();
+        if (!r.ok() || (!last && r.value != std::floor(r.value)) || (i > 0 && r.value >= 60))
+            return std::nullopt;
+        magnitude += r.value / std::pow(60.0, static_cast<double>(i));
+        place.parts << part;
+    }
+    if (tokens.size() > 1 && magnitude > most)
+        return std::nullopt;
+    return place;
+}
+
+bool QVXLatLon::SpreadWrittenPlace(Box which, const QString& text)
+{
+    const bool latitude = which == LatD || which == LatM || which == LatS;
+    const auto place = ReadWrittenPlace(text, latitude);
+    if (!place)
+        return false;
+    Half& half = latitude ? lat_ : lon_;
+    const std::array<QLineEdit*, 3> row = latitude ? std::array<QLineEdit*, 3>{txtLatD, txtLatM, txtLatS}
+                                                   : std::array<QLineEdit*, 3>{txtLonD, txtLonM, txtLonS};
+    const int shown = resolution_ == DegMinSec ? 3 : resolution_ == DegMin ? 2 : resolution_ == Deg ? 1 : 0;
+    // One number with its hemisphere is the part of the box it was given to; more parts begin at
+    // the degrees, whichever box of the row took them.
+    const int first = place->parts.size() == 1 ? which % 3 : 0;
+    const int written = static_cast<int>(place->parts.size());
+    if (first >= shown || first + written > 3)
+        return false;
+    std::array<QString, 3> texts;
+    for (int k = 0; k < 3; ++k)
+        texts[static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(k)]->text().trimmed();
+    for (int k = 0; k < written; ++k)
+        texts[static_cast<std::size_t>(first + k)] = place->parts[k].trimmed();
+    if (first == 0)
+        for (int k = written; k < 3; ++k)
+            texts[static_cast<std::size_t>(k)] = QStringLiteral("00");
+    // Every part written is kept as written where the resolution shows a box for it; a place
+    // written finer than the boxes (seconds in a degrees-and-minutes box) is shown as the
+    // resolution shows it and held as written.
+    double magnitude = 0;
+    for (int k = 0; k < 3; ++k) {
+        const textnumber::Reading r = textnumber::Read(texts[static_cast<std::size_t>(k)].toStdString());
+        if (!texts[static_cast<std::size_t>(k)].isEmpty() && !r.ok())
+            return false;   // a box of the row that is no number: the row is not one place
+        if (r.ok() && (r.value < 0 || (k > 0 && r.value >= 60)))
+            return false;   // "113.5E" in the seconds: no seconds of a place
+        magnitude += (r.ok() ? r.value : 0.0) / std::pow(60.0, k);
+    }
+    const double most = latitude ? 90.0 : 180.0;
+    const bool fits = first + written <= shown;
+    if (magnitude > most)
+        return false;
+    const bool wasUpdating = inUpdate_;
+    inUpdate_ = true;
+    if (fits) {
+        for (int k = 0; k < shown; ++k)
+            row[static_cast<std::size_t>(k)]->setText(texts[static_cast<std::size_t>(k)]);
+    } else {
+        const auto boxTexts = BoxTexts(magnitude, latitude, resolution_);
+        for (int k = 0; k < shown; ++k)
+            row[static_cast<std::size_t>(k)]->setText(boxTexts[static_cast<std::size_t>(k)]);
+    }
+    if (place->sign != 0) {
+        half.sign = place->sign;
+        QPushButton* button = latitude ? btnLatDir : btnLonDir;
+        button->setText(latitude ? (half.sign > 0 ? QStringLiteral("N") : QStringLiteral("S"))
+                                 : (half.sign > 0 ? QStringLiteral("E") : QStringLiteral("W")));
+    }
+    half.atLimit = magnitude == most;
+    row[1]->setReadOnly(half.atLimit);
+    row[2]->setReadOnly(half.atLimit);
+    half.mag = magnitude;
+    half.lastDeg = WholeNumber(row[0]->text());
+    half.lastMin = shown >= 2 ? WholeNumber(row[1]->text()) : 0;
+    half.lastSec = shown >= 3 ? WholeNumber(row[2]->text()) : 0;
+    inUpdate_ = wasUpdating;
+    if (latitude)
+        emit LatChange();
+    else
+        emit LonChange();
+    return true;
 }
 
 QLineEdit* QVXLatLon::BoxOf(Box box) const
@@ -528,9 +625,8 @@ void QVXLatLon::BoxChanged(Box which)
             emit LonChange();
     };
 
+    // Blanks round a part stay as typed ("5 "): the reader takes them, and the box keeps what it was given.
     QString trimmed = box->text().trimmed();
-    if (trimmed != box->text())
-        box->setText(trimmed);
     // "57," on the way to "57,5": not yet a number to take (read as 0, it
     // would become the value a refusal puts back).
     if (trimmed.endsWith(QLatin1Char(',')) && HasDecimalComma(trimmed + QLatin1Char('0'))) {
@@ -558,6 +654,12 @@ void QVXLatLon::BoxChanged(Box which)
         return !t.isEmpty() && !textnumber::Read(t.toStdString()).ok();
     };
     if (!trimmed.isEmpty() && notANumber(box)) {
+        // A place is read whole as it comes whole (a paste, the box left); keys typed one by one
+        // are not spread while the typist is still writing ("1e" on the way to "1e1", "40 4").
+        if (keyBox_ != box && SpreadWrittenPlace(which, trimmed)) {
+            inUpdate_ = false;
+            return;
+        }
         RefuseKey(box, trimmed);
         inUpdate_ = false;
         return;
@@ -599,7 +701,8 @@ void QVXLatLon::BoxChanged(Box which)
             box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
             // A full box hands the keys on to the next one, never from the last back to the first,
             // whose text the next key would replace.
-            const bool full = box->text().size() >= box->maxLength();
+            const int width = width_[static_cast<std::size_t>(which)];
+            const bool full = width > 0 && box->text().trimmed().size() >= width;
             const bool dms = resolution_ == DegMinSec;
             const bool dm = dms || resolution_ == DegMin;
             switch (which) {
@@ -628,17 +731,27 @@ bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
             jumpedTo_ = nullptr;
             if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && afterJump)
                 return true;
-            // A key past a full box would be dropped without a word. Other texts go on to the
-            // box's own refusals (a part out of range, a decimal comma) and to the host's reading.
-            const QString text = key->text();
-            if (text.size() == 1 && text[0].isPrint() && !e->isReadOnly() && e->text().size() >= e->maxLength() &&
-                !e->hasSelectedText()) {
-                RefuseKey(e, text);
-                return true;
+            if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+                keyBox_ = e;
+                QTimer::singleShot(0, this, [this] { keyBox_ = nullptr; });
             }
+            // Every other key goes into the box as typed: a key past the part's digits is part
+            // of the text the box reads whole, never dropped.
         }
     } else if (event->type() == QEvent::FocusOut && watched == jumpedTo_) {
         jumpedTo_ = nullptr;
+    }
+    if (event->type() == QEvent::FocusOut && !inUpdate_) {
+        // Left holding a place typed whole into one box: read as the place, as a paste is.
+        for (const Box b : {LatD, LatM, LatS, LonD, LonM, LonS})
+            if (BoxOf(b) == watched) {
+                const QString t = BoxOf(b)->text().trimmed();
+                if (!t.isEmpty() && !textnumber::Read(t.toStdString()).ok()) {
+                    inUpdate_ = true;
+                    SpreadWrittenPlace(b, t);
+                    inUpdate_ = false;
+                }
+            }
     }
     if (event->type() == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(watched)) {

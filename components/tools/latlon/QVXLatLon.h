@@ -115,6 +115,16 @@ public:
     static std::array<QString, 3> BoxTexts(double magnitude_deg, bool latitude, int resolution);
     // The whole text as a number (textnumber::Read); 0 when it is not one as a whole.
     static double WholeNumber(const QString& text);
+    // A place of one row written whole, as it is pasted from a list or a document ("40 48 12.5 N",
+    // "N 40 48 12.5", "40°48'12.5\"N", "40 48.2083", "12.5N"): its hemisphere (+1 N or E, -1 S or W,
+    // 0 none written) and its parts as written, degrees first; nullopt for a text that is not one
+    // place of the row (a letter of the other row, a part out of its range, a fraction before the
+    // last part) or is one bare number, which is the box's own.
+    struct WrittenPlace {
+        int sign = 0;
+        QStringList parts;
+    };
+    static std::optional<WrittenPlace> ReadWrittenPlace(const QString& text, bool latitude);
 
     QSize sizeHint() const override;
     // The boxes sit at fixed places: a layout must not squeeze the control
@@ -170,6 +180,7 @@ private:
     QString BoxName(Box box) const;
     valuerange::Range BoxRange(Box box) const;
     void RefuseKey(QLineEdit* box, const QString& text);
+    bool SpreadWrittenPlace(Box box, const QString& text);
 
     Half lat_, lon_;
     int resolution_ = DegMinSec;
@@ -184,4 +195,6 @@ private:
     double latMost_ = 90.0;
     QLineEdit* jumpedTo_ = nullptr;  // the box the focus went on to by itself, until the next key
     QString refusal_;
+    QLineEdit* keyBox_ = nullptr;  // the box a typed key is going into, until the event loop turns
+    std::array<int, 6> width_{2, 2, 5, 3, 2, 5};  // the digits that fill each box, 0 where none hands on
 };

@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -638,6 +639,80 @@ TEST_F(TVManagerTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Each number box of the editor given a text by its keys, one by one, and by a paste of the whole
+// text: the box keeps every key ("-5" stays "-5", never 5 with its sign dropped), and OK takes the
+// whole text's reading or refuses it by the box's name with the record as it was.
+TEST_F(TVManagerTest, TheEditorsBoxesKeepEveryKeyAndOKReadsTheWholeText)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Chan = 30;
+    r.Radial_HAT.fill(200);
+    r.Ant_AMSL = 450;
+    AddTVContourSite(r);
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                               std::int16_t&) {
+        h.fill(200.0f);
+        n = 360;
+        return true;
+    };
+    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    enum Box { Chan, Erp, Haat };
+    struct Case {
+        Box box;
+        const char* text;
+        const char* named;   // nullptr: taken, as `value`
+        double value;
+    };
+    const Case cases[] = {
+        {Erp, "-5", "ERP (kW)", 0},      {Erp, "1000kW", "ERP (kW)", 0}, {Erp, "+5", nullptr, 5},
+        {Erp, "1 000", "ERP (kW)", 0},   {Erp, "5 ", nullptr, 5},        {Chan, "1e1", nullptr, 10},
+        {Chan, "-24", "Channel", 0},     {Haat, "-5", nullptr, -5},
+    };
+    for (const bool pasted : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (pasted ? " pasted" : " typed"));
+            frmTVEditContour* e = frmTVEditContour::Load();
+            ASSERT_NE(e, nullptr);
+            QLineEdit* box = c.box == Chan ? e->cbxChan : c.box == Erp ? e->tbxERP : e->tbxAntHAAT;
+            box->selectAll();
+            const QString text = QString::fromLatin1(c.text);
+            if (pasted) {
+                QApplication::clipboard()->setText(text);
+                box->paste();   // where Ctrl+V and the box's menu's Paste both go
+            } else {
+                QTest::keyClicks(box, text);
+            }
+            EXPECT_EQ(box->text(), text);
+            auto script = std::make_shared<ScriptedMsgBoxService>();
+            ScopedMsgBoxService scoped(script);
+            e->cmdOK_Click();
+            const TVContourInfo& held = TVContourEngine().gTVContours[0];
+            if (c.named) {
+                ASSERT_EQ(script->asked().size(), 1u);
+                EXPECT_TRUE(script->asked().front().text.contains(QLatin1String(c.named)))
+                    << script->asked().front().text.toStdString();
+                EXPECT_TRUE(script->asked().front().text.contains(text.trimmed()));
+                EXPECT_EQ(held, before);
+                e->cmdCancel_Click();
+            } else {
+                EXPECT_TRUE(script->asked().empty());
+                const double v = c.box == Chan ? double(held.Chan) : c.box == Erp ? double(held.mERP)
+                                                                                    : double(tvedit::Haat(held));
+                EXPECT_NEAR(v, c.value, 1e-3);
+                TVContourEngine().gTVContours[0] = before;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    // The manager reads the clipboard for contours to paste: nothing of this test is left there.
+    QApplication::clipboard()->clear();
 }
 
 // The job centre's details of a proposed TV facility: OK reads the ERP and,

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <cstring>
@@ -505,20 +507,58 @@ TEST_F(NewJobTest, ACentreTypedBoxByBoxLandsInTheBoxesTyped)
         EXPECT_EQ(ll->LatText(), QStringLiteral("N 31 37 22.56"));
         EXPECT_EQ(ll->LonText(), QStringLiteral("W 87 13 15.34"));
         EXPECT_EQ(ll->LastRefusal(), QString());
-        // The last box is full: the next digit is refused, said, and nothing moves.
+        // A digit past the last box's hundredths is part of the seconds typed, never dropped: the
+        // seconds read 15.347 whole, and the focus stays.
         type(QStringLiteral("7"));
         EXPECT_EQ(QApplication::focusWidget(), ll->txtLonS);
-        EXPECT_EQ(ll->LonText(), QStringLiteral("W 87 13 15.34"));
+        EXPECT_EQ(ll->LonText(), QStringLiteral("W 87 13 15.347"));
         EXPECT_EQ(ll->LatText(), QStringLiteral("N 31 37 22.56"));
-        EXPECT_EQ(ll->LastRefusal(), QStringLiteral("\"7\" is not taken: Job Center longitude seconds takes a "
-                                                    "number from 0 to 59.99 in at most 5 characters."));
+        EXPECT_EQ(ll->LastRefusal(), QString());
         w->btnNext->click();
         EXPECT_EQ(WizardState().CurFrame, 2);
         EXPECT_NEAR(WizardState().CenterLat, 31 + 37 / 60.0 + 22.56 / 3600.0, 1e-9);
-        EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.34 / 3600.0), 1e-9);
+        EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.347 / 3600.0), 1e-9);
         w->close();
         QApplication::processEvents();
     }
+}
+
+// The centre copied whole from a station list ("40 48 12.5 N") and pasted with Ctrl+V into the
+// degrees box the Tab selected, over N 31 37 22.56: Next builds the job at the place pasted, not at
+// N 40 37 22.56 (the paste cut to the box's two digits, the rest dropped without a word).
+TEST_F(NewJobTest, ACentrePastedWholeIntoTheDegreesBoxIsThePlaceNextBuildsAt)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->activateWindow();
+    w->optSelectionMethod_Click(1);
+    w->btnNext_Click();
+    w->tbxJName->setText(QStringLiteral("Pensacola"));
+    QVXLatLon* ll = w->QVXLatLon1;
+    ll->UserSetPosition(31 + 37 / 60.0 + 22.56 / 3600.0, -(87 + 13 / 60.0 + 15.34 / 3600.0));
+    for (auto [box, text] : {std::pair{ll->txtLatS, "22.56"}, {ll->txtLonS, "15.34"}})
+        box->setText(QString::fromLatin1(text));
+    QApplication::processEvents();
+    QTest::mouseClick(w->tbxJName, Qt::LeftButton);
+    QApplication::processEvents();
+    while (QApplication::focusWidget() != ll->txtLatD && QApplication::focusWidget()) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), before) << "Tab reached no box";
+        if (QApplication::focusWidget() == w->tbxJName)
+            FAIL() << "Tab went round without the latitude degrees box";
+    }
+    ASSERT_EQ(QApplication::focusWidget(), ll->txtLatD);
+    EXPECT_TRUE(ll->txtLatD->hasSelectedText());
+    QApplication::clipboard()->setText(QStringLiteral("40 48 12.5 N"));
+    QTest::keyClick(ll->txtLatD, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ll->LatText(), QStringLiteral("N 40 48 12.5"));
+    w->btnNext->click();
+    EXPECT_EQ(WizardState().CurFrame, 2);
+    EXPECT_NEAR(WizardState().CenterLat, 40 + 48 / 60.0 + 12.5 / 3600.0, 1e-9);
+    EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.34 / 3600.0), 1e-9);
+    w->close();
+    QApplication::processEvents();
 }
 
 TEST_F(NewJobTest, ScanRadiusIsHeldToTheServiceLimits)
@@ -723,6 +763,65 @@ TEST_F(NewJobTest, AMWizardSaysOnItsFirstPageThatAMJobsCannotBeBuiltYet)
     NewJobHosts().buildAMJob = nullptr;
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wizard's frequency or channel typed and entered by Return, or left by a click on Next: one the
+// box does not take (AM 1005, 1605, 1705 kHz; TV channel 70) is refused in a message naming the box,
+// and the wizard stays on its page with the value it had, never going on with the value kept behind
+// a tip that closed as the focus moved.
+TEST_F(NewJobTest, ARefusedFrequencyOrChannelKeepsTheWizardOnItsPage)
+{
+    NewJobHosts().buildAMJob = [](frmNewJob&) {};
+    struct Case {
+        int mode;
+        const char* typed;
+        const char* box;   // the refusal begins with it, quoted
+    };
+    const Case cases[] = {
+        {ModeAM, "1005", "\"1005\" is not taken: The AM frequency (kHz)"},
+        {ModeAM, "1605", "\"1605\" is not taken: The AM frequency (kHz)"},
+        {ModeAM, "1705", "\"1705\" is not taken: The AM frequency (kHz)"},
+        {ModeTV, "70", "\"70\" is not taken: The TV channel"},
+        {ModeTV, "1e1x", "\"1e1x\" is not taken: The TV channel"},
+    };
+    for (const bool byReturn : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byReturn ? " Return" : " Next clicked"));
+            Globals().gProgramMode = c.mode;
+            frmNewJob* w = frmNewJob::Load();
+            w->show();
+            w->activateWindow();
+            QApplication::processEvents();
+            w->optSelectionMethod_Click(1);
+            w->btnNext_Click();
+            w->tbxJName->setText(QStringLiteral("Pensacola"));
+            w->EnterCentre(30.5, -87.25);
+            QSpinBox* box = c.mode == ModeAM ? static_cast<QSpinBox*>(w->DispAMFreq1) : w->DispChan;
+            for (int page = 0; page < 4 && !box->isVisible(); ++page)
+                w->btnNext_Click();
+            ASSERT_TRUE(box->isVisible());
+            const int page = WizardState().CurFrame;
+            const int before = box->value();
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            msg->Clear();
+            if (byReturn) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(w->btnNext, Qt::LeftButton);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(WizardState().CurFrame, page);
+            EXPECT_EQ(box->value(), before);
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_TRUE(msg->asked()[0].text.startsWith(QString::fromLatin1(c.box))) << msg->asked()[0].text.toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    NewJobHosts().buildAMJob = nullptr;
 }
 
 TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)

@@ -129,7 +129,7 @@ protected:
     {
         ASSERT_EQ(boxes->asked().size(), 1u);
         EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(named)))
-            << boxes->asked().front().text.toStdString();
+            << boxes->asked().front().text.toStdString() << " (wanted first: " << named << ")";
         EXPECT_EQ(saves, 0);
         EXPECT_NE(AMStation::Editor(), nullptr);
     }
@@ -349,7 +349,12 @@ TEST_F(AMStationTest, OkRefusesABadFrequencyPowerOrTowerNumberByName)
         {0, Height, "0", "Tower 1, E Ht: 0 degrees is no height of a Regular Tower", 0},
         {0, Height, "360", "Tower 1, E Ht: 360 degrees is no height of a Regular Tower", 0},
         // A tower whose theoretical RMS the station would keep as 0.0 mV/m.
-        {0, Height, "0.0001", "Tower 1, E Ht: 0.0001 degrees gives a theoretical RMS of 0.0 mV/m", 0},
+        // Said with the way out: a tower that short wants a taller one, one all but a whole wave a
+        // shorter one (a taller one cannot be typed: 360 is refused above).
+        {0, Height, "0.0001", "Tower 1, E Ht: 0.0001 degrees gives a theoretical RMS of 0.0 mV/m at 1 kW; the station "
+                              "keeps an RMS above 0 (to 0.1 mV/m): enter a taller tower.", 0},
+        {0, Height, "359.9999", "Tower 1, E Ht: 359.9999 degrees gives a theoretical RMS of 0.0 mV/m at 1 kW; the "
+                                "station keeps an RMS above 0 (to 0.1 mV/m): enter a shorter tower.", 0},
         {1, ParamA, "1e309", "Electrical Height (degrees)", 0},
         {1, ParamB, "", "Top Loading Height (degrees)", 0},
         {5, ParamD, "nan", "Current Ratio", 0},
@@ -595,9 +600,16 @@ TEST_F(AMStationTest, TowerTableEditing)
     EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::twr_number));
     EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::TopA));
 
-    // Step arrows: 0.001 steps a phase by 0.1 and a field ratio by 0.001.
+    // Step arrows take the step shown: 0.001 is no step of a phase, which is kept to the tenth (it
+    // stepped it by 0.1 without a word); raised to 0.1, the arrow steps it by 0.1.
     ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
     t.EndEdit();
+    boxes->Clear();
+    t.UpDn_Click(true);
+    EXPECT_EQ(t.Cell(2, frmTower::Phase), QStringLiteral("45"));
+    EXPECT_EQ(boxes->asked().size(), 1u);
+    t.UpDown1_Click(true);
+    t.UpDown1_Click(true);
     t.UpDn_Click(true);
     EXPECT_EQ(t.Cell(2, frmTower::Phase), QStringLiteral("45.1"));
     // Add repeats the last values; the step arrows then have no cell.
@@ -684,6 +696,70 @@ TEST_F(AMStationTest, RotationStaysABearingAndRemovalKeepsADirectionalArray)
     EXPECT_TRUE(Editor().optDirectional[0]->isChecked());
     EXPECT_EQ(M().gAntSys.ant_dir_ind.ToText(), QStringLiteral("N"));
     EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
+}
+
+// The step the Step Increment box shows is the step the table takes: Rotate at the 0.001 the box
+// opens with turns the towers by 0.001 or not at all (it turned them 0.1 without a word), the
+// arrows of a phase or field ratio cell the same; a step the column takes is taken as shown.
+TEST_F(AMStationTest, TheStepShownIsTheStepTakenOrRefusedByName)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    EXPECT_EQ(t.tbxInc->text(), QStringLiteral("0.001"));   // as the window opens
+    t.SetCell(2, frmTower::Orientation, QStringLiteral("47.3"));
+    boxes->Clear();
+    t.cmdRotate[0]->click();
+    EXPECT_EQ(t.Value(2, frmTower::Orientation).toDouble(), 47.3);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text,
+              QStringLiteral("Step Increment 0.001 is not taken: Rotate turns the towers by a step from 0.1 to 10 "
+                             "degrees, as their orientations are kept to the tenth; set the step with its arrows."));
+    // Raised to 0.1 by its arrows: Rotate turns by what the box shows, each way.
+    t.UpDown1_Click(true);
+    t.UpDown1_Click(true);
+    ASSERT_EQ(t.tbxInc->text(), QStringLiteral("0.100"));
+    t.cmdRotate[0]->click();
+    EXPECT_NEAR(t.Value(2, frmTower::Orientation).toDouble(), 47.4, 1e-9);
+    t.UpDown1_Click(true);
+    t.UpDown1_Click(true);
+    ASSERT_EQ(t.tbxInc->text(), QStringLiteral("10.000"));
+    t.cmdRotate[1]->click();
+    EXPECT_NEAR(t.Value(2, frmTower::Orientation).toDouble(), 37.4, 1e-9);
+    EXPECT_EQ(boxes->asked().size(), 1u);
+
+    // A cell's arrows: the phase kept to the tenth takes 10, not 0.001; the field ratio kept to the
+    // thousandth takes 0.001 to 0.1, not 10.
+    struct Case {
+        frmTower::Column col;
+        const char* step;
+        double from, to;   // the cell before and after one arrow up
+        const char* said;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {frmTower::Phase, "10.000", 62.5, 72.5, nullptr},
+        {frmTower::Phase, "0.001", 62.5, 62.5, "Step Increment 0.001 is not taken: the arrows step the phase by a step "
+                                               "from 0.1 to 10 degrees, as it is kept to the tenth"},
+        {frmTower::FieldRatio, "0.001", 0.75, 0.751, nullptr},
+        {frmTower::FieldRatio, "10.000", 0.75, 0.75, "Step Increment 10.000 is not taken: the arrows step the field "
+                                                     "ratio by a step from 0.001 to 0.1; set the step with its arrows."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " col " + std::to_string(c.col));
+        t.SetCell(2, c.col, QString::number(c.from));
+        t.tbxInc->setText(QString::fromLatin1(c.step));
+        ASSERT_TRUE(t.GridTower_RequestEdit(2, c.col));
+        boxes->Clear();
+        t.UpDn_Click(true);
+        EXPECT_NEAR(t.Value(2, c.col).toDouble(), c.to, 1e-9);
+        if (c.said) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked()[0].text.startsWith(QString::fromLatin1(c.said))) << boxes->asked()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(boxes->asked().empty());
+        }
+        t.CancelEdit();
+    }
 }
 
 // A number written too large for any double ("1e309") typed into a cell of

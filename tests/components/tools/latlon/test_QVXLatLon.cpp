@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QApplication>
+#include <QClipboard>
 
 #include "platform/tools/NumericLocale.h"
 
@@ -306,9 +307,11 @@ TEST(QVXLatLon, LayoutFollowsResolutionAndHiddenHalves)
     EXPECT_FALSE(w.lblMin->isHidden());
     EXPECT_TRUE(w.txtLatS->isHidden());
     EXPECT_TRUE(w.lblSec->isHidden());
-    EXPECT_EQ(w.txtLatM->maxLength(), 8);
+    // No box cuts what it is given to a length: the whole text is there to be read.
+    for (const QLineEdit* e : {w.txtLatD, w.txtLatM, w.txtLonD, w.txtLonM})
+        EXPECT_GE(e->maxLength(), 32767) << e->objectName().toStdString();
     w.setResolution(QVXLatLon::Deg);
-    EXPECT_EQ(w.txtLatD->maxLength(), 8);
+    EXPECT_GE(w.txtLatD->maxLength(), 32767);
     EXPECT_GT(w.txtLatD->width(), 3 * w.txtLatS->width());
 }
 
@@ -361,9 +364,9 @@ TEST(QVXLatLon, NumberReadingsAndCommandInterface)
     EXPECT_FALSE(QVXLatLon::GetParm(0).isValid());
 }
 
-// A key a box cannot take, one past its last full box or one that puts its part out of range, is
-// refused with a beep and a word beside the box that names it and what it takes; the box keeps
-// its text.
+// A key that puts a box's part out of range is refused with a beep and a word beside the box that
+// names it and what it takes; the box keeps its text. A key past the part's digits is no such key:
+// "12.345" is seconds to the thousandth, taken whole, not "12.34" with the 5 dropped.
 TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
 {
     QVXLatLon w;
@@ -374,15 +377,14 @@ TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
         QLineEdit* QVXLatLon::*box;
         const char* keys;
         const char* kept;
-        const char* said;
+        const char* said;  // empty: nothing refused
     };
     const Case cases[] = {
-        {&QVXLatLon::txtLonS, "12.345", "12.34",
-         "\"5\" is not taken: Longitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
+        {&QVXLatLon::txtLonS, "12.345", "12.345", ""},
         {&QVXLatLon::txtLatS, "61", "6",
-         "\"61\" is not taken: Latitude seconds takes a number from 0 to 59.99 in at most 5 characters."},
+         "\"61\" is not taken: Latitude seconds takes a number from 0 to 59.99."},
         {&QVXLatLon::txtLonM, "75", "7",
-         "\"75\" is not taken: Longitude minutes takes a whole number from 0 to 59 in at most 2 characters."},
+         "\"75\" is not taken: Longitude minutes takes a whole number from 0 to 59."},
     };
     for (const Case& c : cases) {
         QLineEdit* box = w.*c.box;
@@ -394,7 +396,80 @@ TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
         }
         EXPECT_EQ(box->text(), QString::fromLatin1(c.kept)) << c.keys;
         EXPECT_EQ(QApplication::focusWidget(), box) << c.keys;
-        EXPECT_EQ(w.LastRefusal(), QString::fromLatin1(c.said)) << c.keys;
+        if (*c.said) {
+            EXPECT_EQ(w.LastRefusal(), QString::fromLatin1(c.said)) << c.keys;
+        }
+    }
+    EXPECT_NEAR(w.LonDDeg(), -(7 / 60.0 + 12.345 / 3600.0), 1e-9);
+}
+
+// A place copied whole from a list and pasted (Ctrl+V) into one box of the row, its text selected as
+// Tab leaves it: the whole text is read as the place, spread over the row's boxes and its hemisphere
+// button, and held as written; a text that is no place of the row stays whole in the box (never cut
+// to the box's digits, "40" of "40 48 12.5 N"), the position is not moved, and the host's reading
+// refuses it naming the box.
+TEST(QVXLatLon, APlacePastedWholeIntoOneBoxIsReadWholeOrRefusedByName)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    constexpr double kLat = 31 + 37 / 60.0 + 22.56 / 3600.0, kLon = -(97 + 15 / 60.0 + 12 / 3600.0);
+    struct Case {
+        QVXLatLon::Resolution_Enum resolution;
+        QLineEdit* QVXLatLon::*box;
+        const char* pasted;
+        double lat, lon;       // the position afterwards
+        const char* shown;     // the row pasted into as shown afterwards; empty: the text stays
+    };
+    const Case cases[] = {
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "40 48 12.5 N", 40 + 48 / 60.0 + 12.5 / 3600, kLon, "N 40 48 12.5"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "32 19 41 S", -(32 + 19 / 60.0 + 41 / 3600.0), kLon, "S 32 19 41"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonD, "W 088 41 31", kLat, -(88 + 41 / 60.0 + 31 / 3600.0), "W 088 41 31"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatM, "44\u00b021'09.78\"N", 44 + 21 / 60.0 + 9.78 / 3600, kLon,
+         "N 44 21 09.78"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonS, "113.5E", kLat, kLon, ""},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonS, "13.5E", kLat, 97 + 15 / 60.0 + 13.5 / 3600, "E 97 15 13.5"},
+        {QVXLatLon::DegMin, &QVXLatLon::txtLatD, "40 48 12.5 N", 40 + 48 / 60.0 + 12.5 / 3600, -97.25, "N 40 48.2083"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "40 48 12.5 E", kLat, kLon, ""},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "40 68 12.5 N", kLat, kLon, ""},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "40.5 48 N", kLat, kLon, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        QVXLatLon w;
+        w.DeclareBoxes(QStringLiteral("Site"));
+        w.setResolution(c.resolution);
+        w.setLatDDeg(kLat);
+        w.setLonDDeg(kLon);
+        for (auto [box, text] : {std::pair{w.txtLatD, "31"}, {w.txtLatM, "37"}, {w.txtLatS, "22.56"},
+                                 {w.txtLonD, "97"}, {w.txtLonM, "15"}, {w.txtLonS, "12"}})
+            if (!box->isHidden())
+                box->setText(QString::fromLatin1(text));
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        QLineEdit* box = w.*c.box;
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->hasSelectedText());
+        const QString pasted = QString::fromUtf8(c.pasted);
+        QApplication::clipboard()->setText(pasted);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(box, &paste);
+        EXPECT_NEAR(w.LatDDeg(), c.lat, 1e-9);
+        EXPECT_NEAR(w.LonDDeg(), c.lon, 1e-9);
+        boxes->Clear();
+        if (*c.shown) {
+            const bool latitude = box == w.txtLatD || box == w.txtLatM || box == w.txtLatS;
+            EXPECT_EQ(latitude ? w.LatText() : w.LonText(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(w.ReadBoxes(), std::optional<bool>(true));
+            EXPECT_TRUE(boxes->asked().empty());
+            continue;
+        }
+        EXPECT_EQ(box->text(), pasted);
+        EXPECT_EQ(w.ReadBoxes(), std::nullopt);
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("Site ") + w.findChild<QLineEdit*>(box->objectName())->property("numberbox.name").toString().mid(5)))
+            << boxes->asked()[0].text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), box);
     }
 }
 
@@ -483,4 +558,38 @@ TEST(QVXLatLon, ABoxThatIsNotOneNumberIsNotReadByItsHead)
         EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("Site latitude")))
             << boxes->asked()[0].text.toStdString();
     }
+}
+
+// Typed key by key, a box's text is not read as a place while the typist is still writing: "1e1"
+// in the longitude degrees is 10 degrees (its "1e" once read as 1 degree east, the last 1 then
+// making 11), and a place typed whole into one box ("88 41 31 W") is read as the place when the
+// box is left, as a paste is.
+TEST(QVXLatLon, APlaceIsNotReadFromKeysStillBeingTyped)
+{
+    QVXLatLon w;
+    w.setResolution(QVXLatLon::DegMinSec);
+    w.setLatDDeg(31.5);
+    w.setLonDDeg(-97.25);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    const auto type = [](QLineEdit* box, const char* keys) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        for (const char* k = keys; *k; ++k) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+            QApplication::sendEvent(QApplication::focusWidget(), &down);
+        }
+    };
+    type(w.txtLonD, "1e1");
+    EXPECT_EQ(w.txtLonD->text(), QStringLiteral("1e1"));
+    EXPECT_EQ(w.btnLonDir->text(), QStringLiteral("W"));
+    EXPECT_NEAR(w.LonDDeg(), -(10 + 15 / 60.0), 1e-9);
+    QApplication::processEvents();
+    type(w.txtLonD, "88 41 31 E");
+    EXPECT_EQ(w.txtLonD->text(), QStringLiteral("88 41 31 E"));   // every key kept while typed
+    w.txtLatD->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.LonText(), QStringLiteral("E 88 41 31"));
+    EXPECT_NEAR(w.LonDDeg(), 88 + 41 / 60.0 + 31 / 3600.0, 1e-9);
 }

@@ -1,0 +1,237 @@
+#include "tests/integration/windows/CrawlWholeText.h"
+
+#include "tests/integration/windows/CrawlJudge.h"
+
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <iostream>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace crawlwholetext {
+namespace {
+
+constexpr qsizetype kLineEditMost = 32767;
+
+// Boxes of a text that hold no number as their window opens, by "<class>/<box key>".
+const std::map<QString, QString>& TextsNotNumbers()
+{
+    static const std::map<QString, QString> table{
+        {"frmSrchBasic/State", "the state searched for, its two-letter code"},
+    };
+    return table;
+}
+
+// Number boxes that still change what they are given, by "<class>/<box key>", with how: found by
+// this judge and left, said at each meeting so the list is seen (the reading at the window's
+// action is judged by the bad numbers' table all the same).
+const std::map<QString, QString>& KnownFaults()
+{
+    static const std::map<QString, QString> table{
+        {"frmDispZoom/#0", "the zoom box's change handler keeps digits only and two of them"},
+        {"frmPrint/txtCopies", "digits only, two at most (a whole-number validator and a length)"},
+        {"frmPrint/txtScale", "a whole-number validator and a length of nine"},
+        {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
+        {"amstation::frmAMCreate/txtLatD", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLatM", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLatS", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLonD", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLonM", "the station creator's own place boxes give a part out of range back its part"},
+        {"amstation::frmAMCreate/txtLonS", "the station creator's own place boxes give a part out of range back its part"},
+        {"frmSelectCity/cboCityCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
+        {"frmSelectCity/cboTownCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
+        {"underlaywin::frmCreate/txtLatD", "the underlay's own place boxes give a part out of range back its part"},
+        {"underlaywin::frmCreate/txtLatM", "the underlay's own place boxes give a part out of range back its part"},
+        {"underlaywin::frmCreate/txtLatS", "the underlay's own place boxes give a part out of range back its part"},
+        {"underlaywin::frmCreate/txtLonD", "the underlay's own place boxes give a part out of range back its part"},
+        {"underlaywin::frmCreate/txtLonM", "the underlay's own place boxes give a part out of range back its part"},
+        {"underlaywin::frmCreate/txtLonS", "the underlay's own place boxes give a part out of range back its part"},
+    };
+    return table;
+}
+
+std::set<QString>& Judged()
+{
+    static std::set<QString> judged;
+    return judged;
+}
+
+// What a line edit makes of a line end is Qt's own (the box is one line): the rest of the text
+// is what must stay.
+QString OneLine(QString text)
+{
+    return text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
+
+void TypeKeys(QLineEdit* e, const QString& text)
+{
+    QPointer<QLineEdit> box(e);
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(e, &del);
+    if (box && !e->text().isEmpty())
+        e->clear();   // a combo box's edit completes what is left: the user's next key replaces it
+    for (const QChar c : text) {
+        if (!box)
+            return;
+        if (c == QLatin1Char('\n'))
+            continue;   // Return is the window's commit, not a character of the box
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+}
+
+void Paste(QLineEdit* e, const QString& text)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QApplication::clipboard()->setText(text);
+    e->paste();   // where Ctrl+V and the box's menu's Paste both go
+}
+
+}  // namespace
+
+const QList<Given>& Texts()
+{
+    static const QList<Given> texts = [] {
+        QList<Given> t{{QStringLiteral("-5"), true},     {QStringLiteral("1e1"), true},
+                       {QStringLiteral("40 48 12.5 N"), true}, {QStringLiteral("1000kHz"), true},
+                       {QStringLiteral("1 000"), true},  {QStringLiteral("5 "), true},
+                       {QStringLiteral("+5"), true},     {QStringLiteral("1,000"), true},
+                       // Arabic-Indic digits: "٤٥"
+                       {QString(QChar(0x0664)) + QChar(0x0665), true},
+                       {QStringLiteral("5\n5"), true}};
+        t.push_back({QString(100000, QLatin1Char('7')), false});
+        return t;
+    }();
+    return texts;
+}
+
+QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes)
+{
+    QStringList faults;
+    QPointer<QWidget> win(window);
+    const QString klass = crawljudge::ClassOf(window);
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    // Qt's own dialogs (the print preview's page box) hold no number of the program's.
+    if (klass.startsWith(QLatin1Char('Q'))) {
+        std::cout << "[ not judged ] " << where.toStdString() << ": Qt's own dialog, its boxes Qt's\n";
+        return faults;
+    }
+    for (QLineEdit* e : boxes) {
+        QPointer<QLineEdit> box(e);
+        if (!win || !win->isVisible())
+            break;
+        // A text box the walk took for a number box (it held none as it opened) is not judged.
+        const QString boxKey = klass + QLatin1Char('/') + crawljudge::KeyOf(e);
+        if (crawljudge::TextBoxes().count(boxKey) || TextsNotNumbers().count(boxKey))
+            continue;
+        const auto known = KnownFaults().find(boxKey);
+        if (!box || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
+            !Judged().insert(klass + QLatin1Char('/') + crawljudge::KeyOf(e)).second)
+            continue;
+        const QString before = e->text();
+        // A box of the place control reads a place written whole as the place: spread over its
+        // row, the box holding its own part. The control is given back its place each time.
+        auto* place = qobject_cast<QVXLatLon*>(e->parentWidget());
+        const bool latitudeRow = place && (e == place->txtLatD || e == place->txtLatM || e == place->txtLatS);
+        const double lat0 = place ? place->LatDDeg() : 0, lon0 = place ? place->LonDDeg() : 0;
+        std::vector<std::pair<QLineEdit*, QString>> rowTexts;
+        if (place)
+            for (QLineEdit* b : {place->txtLatD, place->txtLatM, place->txtLatS, place->txtLonD, place->txtLonM, place->txtLonS})
+                rowTexts.emplace_back(b, b->text());
+        for (const Given& g : Texts())
+            for (const bool typed : {true, false}) {
+                if (typed && !g.typed)
+                    continue;
+                if (!box || !win || !win->isVisible())
+                    break;
+                const long commasBefore = DecimalCommaRefusals();
+                if (typed)
+                    TypeKeys(e, g.text);
+                else
+                    Paste(e, g.text);
+                // A decimal comma refused at the key by the boxes read as they are typed, and told:
+                // the box keeps what it held, the user was shown why.
+                const bool commaTold = DecimalCommaRefusals() != commasBefore;
+                if (!box)
+                    break;
+                const QString held = e->text();
+                const bool readAsPlace = place && QVXLatLon::ReadWrittenPlace(g.text, latitudeRow).has_value();
+                // A line edit holds at most 32767 characters, Qt's own most for one line: a longer
+                // text is held to that (and, no number, refused by the reading).
+                const bool qtMost = g.text.size() > kLineEditMost && held == g.text.left(kLineEditMost);
+                // The place control's own ways, judged by its own tests and said here: a full part
+                // hands the next keys on to the next box, and a part out of its range or written
+                // with a decimal comma is refused beside the box, which goes back to its part.
+                const bool handedOn = place && typed && QApplication::focusWidget() != e &&
+                                      qobject_cast<QVXLatLon*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr) == place;
+                // Left, and said: a part out of its range or written with a decimal comma is given back
+                // the part it held, and the keys typed after it are taken onto that ("1000" in the
+                // seconds holds "10" and the keys after it).
+                const bool partGivenBack = place && typed && held != OneLine(g.text);
+                const bool refusedByPlace =
+                    place && !readAsPlace && (held == before || held.isEmpty() || handedOn || partGivenBack);
+                if (commaTold && (e->text() == before || e->text().isEmpty())) {
+                    std::cout << "[ box keeps its own ] " << where.toStdString() << ": box "
+                              << crawljudge::KeyOf(e).toStdString() << (typed ? " typed " : " pasted ")
+                              << g.text.left(40).toStdString() << ": a decimal comma refused at the key, and told\n";
+                } else if (refusedByPlace || (qtMost && !place)) {
+                    std::cout << "[ box keeps its own ] " << where.toStdString() << ": box " << crawljudge::KeyOf(e).toStdString()
+                              << (typed ? " typed " : " pasted ") << g.text.left(40).toStdString() << " holds "
+                              << held.left(40).toStdString()
+                              << (qtMost     ? " (a line edit's most)"
+                                  : handedOn ? " (keys handed on to the next part)"
+                                  : held == before || held.isEmpty()
+                                      ? " (refused beside the box)"
+                                      : " (left: a part refused beside the box is given back its part, the keys after it taken)")
+                              << "\n";
+                } else if (!readAsPlace && !qtMost && OneLine(held) != OneLine(g.text) &&
+                           held != g.text.section(QLatin1Char('\n'), 0, 0)) {
+                    const QString shown = g.text.size() > 40 ? QStringLiteral("%1 characters").arg(g.text.size())
+                                                             : QLatin1Char('"') + g.text + QLatin1Char('"');
+                    const QString kept = held.size() > 40 ? QStringLiteral("%1 characters").arg(held.size())
+                                                          : QLatin1Char('"') + held + QLatin1Char('"');
+                    const QString fault = QStringLiteral("%1: box %2 %3 %4 holds %5: the box changed what was given")
+                                              .arg(where, crawljudge::KeyOf(e),
+                                                   typed ? QStringLiteral("typed") : QStringLiteral("pasted"), shown, kept);
+                    if (known != KnownFaults().end())
+                        std::cout << "[ known box fault ] " << fault.toStdString() << " (" << known->second.toStdString()
+                                  << ")\n";
+                    else
+                        faults << fault;
+                }
+                // Given back as it was, as if never touched: the window's own reading is the bad
+                // numbers' judge's.
+                if (place) {
+                    for (auto& [b, t] : rowTexts)
+                        b->setText(t);
+                    place->setLatDDeg(lat0);
+                    place->setLonDDeg(lon0);
+                } else {
+                    e->setText(before);
+                }
+            }
+        if (box) {
+            e->setText(before);
+            e->clearFocus();
+        }
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    return faults;
+}
+
+void Forget() { Judged().clear(); }
+
+}  // namespace crawlwholetext

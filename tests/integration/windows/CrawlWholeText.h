@@ -1,0 +1,34 @@
+#pragma once
+// Every key and every paste a number box is given stays in it: the box is typed into key by key
+// and pasted into whole with the texts users give (a sign, an exponent, a unit written after the
+// number, blanks inside and after it, a "+", a thousands comma, digits of another script, a text
+// of 100,000 characters, one with a line end), and afterwards holds the whole text as given. A
+// validator that drops a key ("-5" becoming 5, "1e1" becoming 11, "1000kHz" becoming "1000z") or
+// a length that cuts a paste ("40 48 12.5 N" becoming "40") leaves the window's reading of the
+// box a text the user never typed; the reading itself (the whole text taken or refused by name)
+// is judged by the bad numbers' table (CrawlValues). Each box is given back what it held.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QWidget;
+
+namespace crawlwholetext {
+
+// The texts, each with whether it is typed key by key (the 100,000 characters only pasted).
+struct Given {
+    QString text;
+    bool typed;
+};
+const QList<Given>& Texts();
+
+// The faults of `boxes` of `window`, one line each naming the window (`where`), the box, the
+// text, the road (typed or pasted) and what the box held instead. Once per window class and box.
+QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLineEdit*>& boxes);
+
+// Forgets the boxes judged so far (the judge's own tests reuse window names).
+void Forget();
+
+}  // namespace crawlwholetext

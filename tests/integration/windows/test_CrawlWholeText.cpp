@@ -1,0 +1,120 @@
+// The crawl's judge of the keys and pastes a number box keeps, on small windows of its own, one
+// fault planted in each: a box that drops a key or cuts a paste is named with the text and the
+// road; a box declared as a number box, a plain box and the place control's boxes keep all.
+#include "tests/integration/windows/CrawlWholeText.h"
+#include "tests/integration/windows/WindowManagerSession.h"
+
+#include "app/core/windows/NumberBox.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool NamesAll(const QStringList& faults, const QStringList& words)
+{
+    for (const QString& f : faults) {
+        bool all = true;
+        for (const QString& w : words)
+            all = all && f.contains(w);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(CrawlJudgeWholeText, ABoxThatDropsAKeyOrCutsAPasteIsNamed)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    // The program's own words on a text (a decimal comma told as the box is left) are answered.
+    ScopedMsgBoxService scope{std::make_shared<ScriptedMsgBoxService>()};
+    struct Case {
+        const char* window;
+        std::function<void(QLineEdit*)> make;
+        QStringList names;   // empty: no fault
+    };
+    const Case cases[] = {
+        {"frmDigitsOnly",
+         [](QLineEdit* e) { e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e)); },
+         {"frmDigitsOnly", "tbxERP", "typed \"-5\" holds \"5\""}},
+        {"frmWholeNumbers", [](QLineEdit* e) { e->setValidator(new QIntValidator(0, 99, e)); },
+         {"frmWholeNumbers", "tbxERP", "typed \"1e1\" holds \"11\""}},
+        {"frmTwoCharacters", [](QLineEdit* e) { e->setMaxLength(2); },
+         {"frmTwoCharacters", "tbxERP", "pasted \"40 48 12.5 N\" holds \"40\""}},
+        // A box its window declares as a number box keeps every key whatever validator it was
+        // given before: the reading at the window's action is its one judge.
+        {"frmDeclared",
+         [](QLineEdit* e) {
+             e->setValidator(new QDoubleValidator(0, 100000, 3, e));
+             e->setMaxLength(6);
+             numberbox::Declare(e, QStringLiteral("ERP (kW)"), {0, 1000, true, false});
+         },
+         {}},
+        {"frmPlain", [](QLineEdit*) {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        crawlwholetext::Forget();
+        QWidget window;
+        window.setObjectName(QString::fromLatin1(c.window));
+        window.setWindowTitle(QString::fromLatin1(c.window));
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(QStringLiteral("15"));
+        box->setObjectName(QStringLiteral("tbxERP"));
+        layout->addWidget(box);
+        c.make(box);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QString::fromLatin1(c.window), {box});
+        if (c.names.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(NamesAll(faults, c.names)) << faults.join('\n').toStdString();
+        EXPECT_EQ(box->text(), QStringLiteral("15"));   // given back
+        QApplication::processEvents();   // what the box's leaving posted, said here
+    }
+}
+
+// The place control's boxes keep every key, and a place pasted whole into one of them is read as
+// the place (spread over its row), not named; the control is given back the place it held.
+TEST(CrawlJudgeWholeText, ThePlaceControlsBoxesKeepEveryKeyAndReadAPlaceWhole)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    ScopedMsgBoxService scope{std::make_shared<ScriptedMsgBoxService>()};
+    crawlwholetext::Forget();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmPlace"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* place = new QVXLatLon;
+    layout->addWidget(place);
+    place->setLatDDeg(31 + 37 / 60.0 + 22.56 / 3600.0);
+    place->setLonDDeg(-(87 + 13 / 60.0 + 15.34 / 3600.0));
+    window.show();
+    window.activateWindow();
+    for (int i = 0; i < 50 && QApplication::activeWindow() != &window; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QString lat = place->LatText(), lon = place->LonText();
+    const QStringList faults = crawlwholetext::JudgeKeysKept(
+        &window, QStringLiteral("frmPlace"),
+        {place->txtLatD, place->txtLatM, place->txtLatS, place->txtLonD, place->txtLonM, place->txtLonS});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_EQ(place->LatText(), lat);
+    EXPECT_EQ(place->LonText(), lon);
+    QApplication::processEvents();
+}
