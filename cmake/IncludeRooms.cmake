@@ -20,7 +20,9 @@ function(_orbalyx_rooms_targets dir out_var)
   set(${out_var} "${here}" PARENT_SCOPE)
 endfunction()
 
-# The targets `target` links, directly and through them (itself first).
+# The targets `target` links, directly and through them (itself first). The
+# build has the same walk (orbalyx_linked_closure); this file keeps its own so
+# that it can be read alone, as the check's fixture trees read it.
 function(_orbalyx_rooms_closure target out_var)
   set(seen "")
   set(todo "${target}")

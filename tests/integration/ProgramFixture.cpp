@@ -13,6 +13,8 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/windows/ChannelControls.h"
+#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/map/windows/frmDispJobMap.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/TerrainUi.h"
@@ -191,6 +193,25 @@ bool ProgramFixture::WaitFor(const std::function<bool()>& done, int boundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
     return true;
+}
+
+int ProgramFixture::PixelsAfterRefresh(QRgb colour)
+{
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    if (!map || !panel) {
+        ADD_FAILURE() << "no job map or Job Control to refresh";
+        return 0;
+    }
+    map->Map1->image.fill(Qt::black);
+    panel->cmdRefreshMap->click();
+    EXPECT_TRUE(WaitFor([&] { return map->Map1->image.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000));
+    Settle(500);
+    int n = 0;
+    for (int y = 0; y < map->Map1->image.height(); ++y)
+        for (int x = 0; x < map->Map1->image.width(); ++x)
+            n += (map->Map1->image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
 }
 
 frmNewJob* ProgramFixture::OpenNewJobWizard(frmMain& w)

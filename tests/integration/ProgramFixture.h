@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -126,6 +127,10 @@ protected:
     static void Settle(int ms = 1500);
     // Runs events until `done` holds or `boundMs` passes; false at the bound.
     static bool WaitFor(const std::function<bool()>& done, int boundMs);
+    // The map painted afresh by Job Control's Refresh Map (the old picture
+    // wiped first, so nothing of it is counted): how many of its pixels are
+    // of `colour` (its red, green and blue).
+    static int PixelsAfterRefresh(QRgb colour);
 
     // File > New Job: the wizard as the menu opens it, or nullptr.
     static frmNewJob* OpenNewJobWizard(frmMain& w);

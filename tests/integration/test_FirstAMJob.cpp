@@ -169,17 +169,7 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     ASSERT_NE(map, nullptr);
     ASSERT_NE(panel, nullptr);
     const QRgb colour = VbToQColor(contour.Color).rgb() & 0xFFFFFF;
-    const auto contourPixels = [&] {
-        map->Map1->image.fill(Qt::black);
-        panel->cmdRefreshMap->click();
-        EXPECT_TRUE(WaitFor([&] { return map->Map1->image.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000));
-        Settle(500);
-        int n = 0;
-        for (int y = 0; y < map->Map1->image.height(); ++y)
-            for (int x = 0; x < map->Map1->image.width(); ++x)
-                n += (map->Map1->image.pixel(x, y) & 0xFFFFFF) == colour;
-        return n;
-    };
+    const auto contourPixels = [colour] { return PixelsAfterRefresh(colour); };
     const int unticked = contourPixels();
     const auto signal = panel->list(modPanelState::PanelList::LbAnalysisA)
                             ->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);

@@ -49,6 +49,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/testmain/FlatTile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -210,19 +211,6 @@ void ExpectContourDrawn(const frmDispJobMap& map, const FMContourInfo& contour, 
     }
 }
 
-// A flat SRTM 3" tile (1201 x 1201 big-endian posts) at one height.
-void WriteFlatTile(const QString& file, std::int16_t metres)
-{
-    QByteArray post(2, '\0');
-    post[0] = static_cast<char>((metres >> 8) & 0xFF);
-    post[1] = static_cast<char>(metres & 0xFF);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray row = post.repeated(1201);
-    for (int r = 0; r < 1201; ++r)
-        ASSERT_EQ(f.write(row), row.size());
-}
-
 // The shipped 3" tile of the White Mountains as the test reads it itself:
 // 1201 x 1201 signed big-endian posts, row 0 at 45 N, column 0 at 72 W.
 class WhiteMountainsTile {
@@ -301,7 +289,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     // The user's 3" terrain folder holds a flat tile around the site.
     const QString terrain = path("terrain");
     QDir().mkpath(terrain);
-    WriteFlatTile(terrain + "/N40W097.hgt", kGroundM);
+    flattile::Write(terrain + "/N40W097.hgt", kGroundM);
     Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), terrain);
     // Contours over the 3" terrain (source 2), as the contour options store it.
     SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
@@ -778,7 +766,7 @@ TEST_F(FirstFMJob, OverATileOfVoidsTheUserHearsTheTileIsVoid)
 {
     // SRTM's void mark, -32768, at every post of the tile under the site.
     ExpectProposedTellsOfTheTile(
-        {{[](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); }, "the terrain tile N40W097.hgt is void"}});
+        {{[](const QString& tiles) { flattile::Write(tiles + "/N40W097.hgt", -32768); }, "the terrain tile N40W097.hgt is void"}});
 }
 
 // The tile named missing is then put in the user's folder as the notice asks,
@@ -787,7 +775,7 @@ TEST_F(FirstFMJob, OverATileOfVoidsTheUserHearsTheTileIsVoid)
 TEST_F(FirstFMJob, ATileNamedMissingThenPutInAllVoidIsNamedVoid)
 {
     ExpectProposedTellsOfTheTile({{nullptr, "the terrain tile N40W097.hgt is missing"},
-                                  {[](const QString& tiles) { WriteFlatTile(tiles + "/N40W097.hgt", -32768); },
+                                  {[](const QString& tiles) { flattile::Write(tiles + "/N40W097.hgt", -32768); },
                                    "the terrain tile N40W097.hgt is void"}});
 }
 
@@ -795,7 +783,7 @@ TEST_F(FirstFMJob, ATileNamedMissingThenPutInVoidButOnePostIsNamedVoid)
 {
     ExpectProposedTellsOfTheTile({{nullptr, "the terrain tile N40W097.hgt is missing"},
                                   {[](const QString& tiles) {
-                                       WriteFlatTile(tiles + "/N40W097.hgt", -32768);
+                                       flattile::Write(tiles + "/N40W097.hgt", -32768);
                                        // The first post, 41 N 97 W (55 km from the site): 412 m.
                                        QFile f(tiles + "/N40W097.hgt");
                                        ASSERT_TRUE(f.open(QIODevice::ReadWrite));

@@ -333,17 +333,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     frame->resize(900, 700);
     Settle(500);
     const QRgb contourColour = VbToQColor(held[0].Color).rgb() & 0xFFFFFF;
-    const auto contourPixels = [&] {
-        map->Map1->image.fill(Qt::black);
-        frmDispJobControl::Instance()->cmdRefreshMap->click();
-        EXPECT_TRUE(WaitFor([&] { return map->Map1->image.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000));
-        Settle(500);
-        int n = 0;
-        for (int y = 0; y < map->Map1->image.height(); ++y)
-            for (int x = 0; x < map->Map1->image.width(); ++x)
-                n += (map->Map1->image.pixel(x, y) & 0xFFFFFF) == contourColour;
-        return n;
-    };
+    const auto contourPixels = [contourColour] { return PixelsAfterRefresh(contourColour); };
     const int unticked = contourPixels();
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
     QListWidget* analysis = frmDispJobControl::Instance()->list(modPanelState::PanelList::LbAnalysisA);

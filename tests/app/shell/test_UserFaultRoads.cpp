@@ -36,6 +36,7 @@
 #include "platform/tools/Archiver.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/testmain/FlatTile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -684,19 +685,6 @@ TEST_F(UserFaultRoads, AStationGoneFromTheJobsDataIsNamedAndTheTableRebuilt)
 
 namespace {
 
-// A flat SRTM 3" tile (1201 x 1201 big-endian posts) at one height.
-void WriteFlatTile(const QString& file, std::int16_t metres)
-{
-    QByteArray post(2, '\0');
-    post[0] = static_cast<char>((metres >> 8) & 0xFF);
-    post[1] = static_cast<char>(metres & 0xFF);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray row = post.repeated(1201);
-    for (int r = 0; r < 1201; ++r)
-        ASSERT_EQ(f.write(row), row.size());
-}
-
 // How the user answers the 73.215 status question of an undecided station.
 enum class StatusAnswer { Rule207Omni, Cancel };
 
@@ -724,7 +712,7 @@ TEST_F(UserFaultRoads, TheAffectedStationsStatusQuestionIsAnsweredOnceAndItsPair
     const QString tiles = QDir(root.path()).filePath(QStringLiteral("terrain"));
     QDir().mkpath(tiles);
     for (const char* name : {"N40W098.hgt", "N40W097.hgt", "N41W098.hgt", "N41W097.hgt"})
-        WriteFlatTile(tiles + "/" + name, 300);
+        flattile::Write(tiles + "/" + name, 300);
     auto reader = std::make_shared<TerrainReader2>();
     ASSERT_TRUE(reader->Open(tiles.toStdString(), {}));
     modPropagation::SetTerrainReader(2, reader);
