@@ -130,9 +130,14 @@ bool RefuseDecimalComma(const QString& text, const QString& title)
 {
     if (!HasDecimalComma(text))
         return false;
+    SayDecimalCommaRefused(text, title);
+    return true;
+}
+
+void SayDecimalCommaRefused(const QString& text, const QString& title)
+{
     ++gDecimalCommaRefusals;
     MsgBox(DecimalCommaMessage(text), vbOKOnly + vbExclamation, title);
-    return true;
 }
 
 long DecimalCommaRefusals() { return gDecimalCommaRefusals.load(); }

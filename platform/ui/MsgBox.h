@@ -123,9 +123,14 @@ QString DefaultMsgBoxTitle();
 // the user (DecimalCommaMessage, under the window's title) and gives true, so
 // that the window refuses it.
 bool RefuseDecimalComma(const QString& text, const QString& title = QString());
-// How many numbers RefuseDecimalComma has refused so far in this run: a
-// watcher of every box (DecimalCommaGuard) tells the user only of a number
-// no window has refused itself.
+// Tells the user that `text` was refused for its comma, under `title`, and
+// counts it: for a box that refuses the comma at the key, where the text
+// refused need not read as a number yet ("90,").
+void SayDecimalCommaRefused(const QString& text, const QString& title = QString());
+// How many numbers have been refused for a decimal comma so far in this run
+// (RefuseDecimalComma, SayDecimalCommaRefused): a watcher of every box
+// (DecimalCommaGuard) tells the user only of a number no window has refused
+// itself.
 long DecimalCommaRefusals();
 
 int MsgBox(const QString& text, int buttons = vbOKOnly, const QString& title = QString());

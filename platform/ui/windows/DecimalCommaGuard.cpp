@@ -30,6 +30,6 @@ void GuardDecimalComma(QLineEdit* box, const QString& title)
         QString typed = box->text();   // the refused text while the signal runs, or the text before it
         if (!typed.contains(QLatin1Char(',')))
             typed += QLatin1Char(',');
-        MsgBox(DecimalCommaMessage(typed), vbOKOnly + vbExclamation, title);
+        SayDecimalCommaRefused(typed, title);
     });
 }
