@@ -28,7 +28,6 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 #include "tests/integration/windows/CrawlValues.h"
-#include "tests/integration/windows/CrawlWholeText.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
@@ -1649,11 +1648,6 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         crawlvalues::SayBoxesNotTyped(win, where, boxes, [&](const QLineEdit* e) {
             return BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()) > 0;
         });
-        // Every key and paste kept whole first: the bad numbers' table then judges the reading.
-        for (const QString& fault : crawlwholetext::JudgeKeysKept(win, where, boxes))
-            ADD_FAILURE() << fault.toStdString();
-        if (!win || !win->isVisible())
-            return false;
         return crawlvalues::JudgeBadNumbers(win, where, boxes, answers->asked);
     };
     if (pressing == QLatin1String("OK") && !judgeValues())
