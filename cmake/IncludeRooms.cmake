@@ -85,6 +85,12 @@ function(orbalyx_write_include_rooms)
     if(imported OR NOT (type MATCHES "LIBRARY$" OR type STREQUAL "EXECUTABLE"))
       continue()
     endif()
+    # A header compiled by itself (cmake/HeadersAlone.cmake) is compiled at
+    # the top of the tree under the settings of a target that reads it; what
+    # it reads is judged in the objects of the targets that include it.
+    if(t MATCHES "_headers_alone$")
+      continue()
+    endif()
     get_target_property(dir "${t}" SOURCE_DIR)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
     string(MAKE_C_IDENTIFIER "${t}" k)
