@@ -423,13 +423,15 @@ void frmMain::BuildWindowMenu()
     // The desktop's keys between a document's windows; they work in every
     // window of the job (Job Control and the station table are windows of
     // their own beside the main window), so they are the application's.
+    // Ctrl+Tab stays the work area's own, between its windows: taken here as
+    // well, a real Ctrl+Tab moved twice (the item at the Tab, the work area
+    // at the release of Ctrl) and, between two windows, changed nothing.
     AddItem(w, "mnuWindowBar2", "-", "", {});
     QAction* next = AddItem(w, "mnuWindowNext", "&Next Window", "", [this] { ShowNextJobWindow(1); });
-    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
     next->setShortcutContext(Qt::ApplicationShortcut);
     QAction* previous = AddItem(w, "mnuWindowPrevious", "&Previous Window", "", [this] { ShowNextJobWindow(-1); });
-    previous->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
     previous->setShortcutContext(Qt::ApplicationShortcut);
     // Offered while there is a window to go to: the keys follow the windows
     // shown, as the focus moves between them.

@@ -731,7 +731,11 @@ bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
             jumpedTo_ = nullptr;
             if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && afterJump)
                 return true;
-            if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            // A key with Ctrl, or the desktop's paste key (Ctrl+V, Shift+Insert), brings no typed
+            // character: a place it pastes is read whole, as any paste is.
+            const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                                !(key->modifiers() & Qt::ControlModifier) && !key->matches(QKeySequence::Paste);
+            if (typing) {
                 keyBox_ = e;
                 QTimer::singleShot(0, this, [this] { keyBox_ = nullptr; });
             }

@@ -878,8 +878,7 @@ TEST_F(UserFaultRoads, TheDesktopsKeysMoveBetweenTheJobsWindows)
         const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers forward, back;
-    } keys[] = {{"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier},
-                {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier}};
+    } keys[] = {{"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier}};
     for (const Keys& k : keys) {
         SCOPED_TRACE(k.what);
         QStringList visited;
