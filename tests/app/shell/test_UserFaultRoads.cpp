@@ -26,11 +26,15 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmContourAMinFMAsk.h"
 #include "app/contours/manager/frmContourAsk.h"
+#include "app/contours/manager/frmContourJCDetails.h"
+#include "app/contours/editor/frmEditContour.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/studies/windows/frmFM_DU.h"
 #include "app/studies/windows/frmShortList.h"
 #include "app/terrain/modPropagation.h"
+#include "app/terrain/windows/frmHAAT.h"
+#include "app/terrain/windows/frmPickRadials.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/Archiver.h"
@@ -55,6 +59,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
@@ -62,6 +68,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -836,6 +843,116 @@ TEST_F(UserFaultRoads, TheAffectedStationsStatusQuestionIsAnsweredOnceAndItsPair
                 EXPECT_NEAR(prot.Dist_to_Cont[static_cast<std::size_t>(az)], 52.0, 0.4);
                 EXPECT_NEAR(intf.Dist_to_Cont[static_cast<std::size_t>(az)], 78.15, 0.35);
                 EXPECT_GT(intf.Dist_to_Cont[static_cast<std::size_t>(az)] - (90.7 - 28.3), 15.0);
+            }
+
+            // The study ends with its overlap figures: the proposal's own pair
+            // (Map Center, "Protected/Interfering Pair (Proposed)"), then the
+            // editor's "Pop/Area" page of each protected contour, "Overlap
+            // With:" the other station's interfering contour. Each figure is the
+            // lens of the two reaches 90.7 km apart.
+            const std::size_t withAffected = records.size();
+            frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+            // The antenna at the class A reference height, 100 m above average terrain.
+            frmHAAT::ModalDriverForTesting() = [](frmHAAT& d) {
+                // "Copy": the site's elevation from the terrain, then the antenna's height.
+                EXPECT_TRUE(d.cmdDigital->isEnabled());
+                d.cmdDigital->click();
+                d.tbxHAAT->setFocus();
+                d.tbxHAAT->selectAll();
+                QTest::keyClicks(d.tbxHAAT, QStringLiteral("100"));
+                QTest::keyClick(d.tbxHAAT, Qt::Key_Tab);
+                EXPECT_TRUE(d.cmdOK->isEnabled());
+                d.cmdOK->click();
+            };
+            contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+                if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
+                    jc->cmdOK_Click();
+                else if (auto* which = qobject_cast<frmContourAsk*>(&d)) {
+                    which->optContour[2]->click();   // "Protected/Interfering Pair (Proposed)"
+                    which->cmdOK->click();
+                } else {
+                    ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+                    d.reject();
+                }
+            };
+            manager->cmdAddCenter->click();
+            frmPickRadials::ModalDriverForTesting() = nullptr;
+            frmHAAT::ModalDriverForTesting() = nullptr;
+            contourmgr::ModalDriverForTesting() = nullptr;
+            ASSERT_GT(records.size(), withAffected) << Shown().join(" | ").toStdString();
+            const auto find = [&](bool wotw, const char* adjacency, float dBu) {
+                for (std::size_t i = 0; i < records.size(); ++i)
+                    if (ContourName(records[i].ID).contains(QStringLiteral("WOTW")) == wotw &&
+                        records[i].Adjacency == QLatin1String(adjacency) && records[i].dBu == dBu)
+                        return static_cast<int>(i);
+                return -1;
+            };
+            const int ownProt = find(false, "Protected", 60.0f), ownIntf = find(false, "Int:1st", 54.0f);
+            const int wotwProt = find(true, "Protected", 60.0f), wotwIntf = find(true, "Interfering", 54.0f);
+            const auto listed = [&] {
+                std::string out;
+                for (const FMContourInfo& c : records)
+                    out += c.ID.toStdString() + " " + c.Adjacency.toStdString() + " " + std::to_string(c.dBu) + " F(50," +
+                           std::to_string(c.Curve == 1 ? 10 : 50) + "); ";
+                return out;
+            };
+            ASSERT_GE(ownProt, 0) << listed();
+            ASSERT_GE(ownIntf, 0) << listed();
+            const auto reach = [&](int i) {
+                double sum = 0;
+                for (float d : records[static_cast<std::size_t>(i)].Dist_to_Cont)
+                    sum += d;
+                return sum / static_cast<double>(records[static_cast<std::size_t>(i)].Dist_to_Cont.size());
+            };
+            // The class A maximum (6 kW, 100 m) over flat ground: 28.3 km to
+            // 60 dBu F(50,50) (47 CFR 73.211(b)(1)); 43.7 km to 54 dBu
+            // F(50,10), read by hand off the FCC's tabulation of the curves
+            // (46.2 dBu at 1 kW between its 61 and 122 m rows).
+            EXPECT_NEAR(reach(ownProt), 28.3, 0.4);
+            EXPECT_NEAR(reach(ownIntf), 43.7, 0.8);
+            const auto lens = [](double r1, double r2, double d) {
+                const double a1 = std::acos((d * d + r1 * r1 - r2 * r2) / (2 * d * r1));
+                const double a2 = std::acos((d * d + r2 * r2 - r1 * r1) / (2 * d * r2));
+                return r1 * r1 * a1 + r2 * r2 * a2 -
+                       0.5 * std::sqrt((-d + r1 + r2) * (d + r1 - r2) * (d - r1 + r2) * (d + r1 + r2));
+            };
+            const struct {
+                int protectedRow, interferingRow;
+            } pairs[] = {{ownProt, wotwIntf}, {wotwProt, ownIntf}};
+            manager->show();
+            for (const auto& p : pairs) {
+                SCOPED_TRACE(records[static_cast<std::size_t>(p.protectedRow)].ID.toStdString());
+                // A double-click on the contour's row opens its details.
+                QTableWidget* grid = manager->MSFlexGrid1;
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualItemRect(grid->item(p.protectedRow, 0)).center());
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                                   grid->visualItemRect(grid->item(p.protectedRow, 0)).center());
+                QPointer<frmEditContour> editor = frmEditContour::Instance();
+                ASSERT_FALSE(editor.isNull());
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+                editor->findChild<QTabWidget*>()->setCurrentIndex(4);   // "Pop/Area"
+                QComboBox* with = editor->cbxOverlap;
+                QString name, key;
+                SplitContourID(records[static_cast<std::size_t>(p.interferingRow)].ID, name, key);
+                const QString wanted =
+                    name.trimmed() + QStringLiteral(" - ") + records[static_cast<std::size_t>(p.interferingRow)].Adjacency;
+                with->setFocus();
+                // Down through the list, as a user picks with the keyboard.
+                for (int i = 0; i < with->count() && with->currentText() != wanted; ++i)
+                    QTest::keyClick(with, Qt::Key_Down);
+                ASSERT_EQ(with->currentText(), wanted);
+                const double expected = lens(reach(p.protectedRow), reach(p.interferingRow), 90.7);
+                QString shown = editor->lblOLArea->text();
+                shown.remove(QStringLiteral(" km\u00B2")).remove(QLatin1Char(','));
+                bool ok = false;
+                const double area = shown.toDouble(&ok);
+                ASSERT_TRUE(ok) << editor->lblOLArea->text().toStdString() << " with reaches " << reach(p.protectedRow)
+                                << " and " << reach(p.interferingRow) << " km, " << records[static_cast<std::size_t>(p.interferingRow)].mERP << " kW at "
+                                << records[static_cast<std::size_t>(p.interferingRow)].Ant_HAAT << " m";
+                EXPECT_NEAR(area, expected, 0.02 * expected) << "the lens of the two reaches is " << expected;
+                editor->close();
+                QCoreApplication::processEvents();
             }
         }
         w.RunItem("CloseJob");
