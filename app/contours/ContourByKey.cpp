@@ -10,6 +10,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/FMClassLookup.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -211,12 +212,16 @@ std::optional<std::int16_t> FmRuleCode(const StationRecord& station, FMContourIn
 
 // The fields of an FM station's record that every rule fills the same way:
 // site, terrain setting, class, channel, name and radial count.
-void FmCommonFields(const StationRecord& station, const QString& callSign, const QString& status, FMContourInfo& rec)
+// `sites` is the datum of the database the row was read from; the record
+// holds NAD 83, as every contour does.
+void FmCommonFields(const StationRecord& station, const QString& callSign, const QString& status, Datum sites,
+                    FMContourInfo& rec)
 {
     const FmStationRow& row = station.Fm;
     rec.Tres = TresSetting();
-    rec.Lon = -Num(row.Lon) / 14400.0;
-    rec.Lat = Num(row.Lat) / 14400.0;
+    const GeoPlace site = GeoPlace(Num(row.Lat) / 14400.0, -Num(row.Lon) / 14400.0, sites).ToNad83();
+    rec.Lon = site.Lon();
+    rec.Lat = site.Lat();
     rec.Radial_HAT[0] = kRadialsNotComputed;
     for (HATRadInfo& h : rec.HAT_RadInfo)
         h.Valid = 0;
@@ -428,7 +433,8 @@ private:
 };
 
 // One pass of the FM branch: the fields by the rule. Returns the rule code.
-std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFacilities, Reader mode)
+std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFacilities, Reader mode,
+                    Datum sites = Datum::NAD83)
 {
     const FmStationRow& row = station.Fm;
     if (!row.Found)
@@ -441,7 +447,7 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
         return rec.Station_Rule;
     rec.Station_Rule = *code;
     const QString callSign = row.CallSign.value.value_or(QString()).trimmed();
-    FmCommonFields(station, callSign, status, rec);
+    FmCommonFields(station, callSign, status, sites, rec);
     FmFacilities(row, rec, callSign, prefix, mode == Reader::AutoScan).ByRule(*code, ownFacilities);
     return *code;
 }
@@ -485,11 +491,11 @@ bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool
     }
 }
 
-bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
+bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, Datum sites, FMContourInfo& rec,
                                      bool useStationFacilities)
 {
     try {
-        FmPass(ReadStationRecord(key, dbPath), rec, useStationFacilities, Reader::AutoScan);
+        FmPass(ReadStationRecord(key, dbPath), rec, useStationFacilities, Reader::AutoScan, sites);
         return true;
     } catch (...) {
         bool ask = true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/contours/FMContourInfo.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QString>
 
@@ -28,8 +29,10 @@ bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool
 
 // The same without any question, for studies that run unattended: an
 // undecided rule becomes 4, and the Canadian border rules 50 and 51 keep the
-// station's own facilities.
-bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
+// station's own facilities. `sites` is the datum the database at `dbPath`
+// gives its sites in (NAD 27 for the FCC's station databases, NAD 83 for a
+// job's); the record's centre is NAD 83.
+bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, Datum sites, FMContourInfo& rec,
                                      bool useStationFacilities);
 
 // One station of a channel search: how far its contours reach toward the

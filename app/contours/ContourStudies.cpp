@@ -248,7 +248,8 @@ void GetContourInfoForAutoscan(std::int32_t key, const QString& dbPath, double z
         if (distances.size() < n)
             distances.resize(n);
         FMContourInfo station;
-        if (!GCI_ContourInfoByKeyForAutoScan(key, dbPath, station, true))
+        // The searches read the job's database, or a scratch copy of the proposal made from it: NAD 83.
+        if (!GCI_ContourInfoByKeyForAutoScan(key, dbPath, Datum::NAD83, station, true))
             return;   // the station could not be read: no contour of a half-filled record
         std::vector<FMContourInfo> work(n, station);
         for (std::size_t i = 0; i < n; ++i) {

@@ -120,7 +120,8 @@ std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QSt
     std::vector<FMContourInfo> work(1);
     FMContourInfo& rec = work[0];
     rec.ID = MakeContourID(QString(), appId);
-    if (!GCI_ContourInfoByKeyForAutoScan(appId, fmDbPath, rec, true))
+    // The study's stations come from the FM station database, whose sites are NAD 27.
+    if (!GCI_ContourInfoByKeyForAutoScan(appId, fmDbPath, Datum::NAD27, rec, true))
         return std::nullopt;   // unreadable (no height, say): never a contour from a half-filled record
     rec.dBu = contour_dBu;
     rec.Curve = 0;  // F(50,50)

@@ -3,16 +3,23 @@
 #include "app/coverage/windows/frmWGask.h"
 #include "app/coverage/windows/modWhiteGrayStudy.h"
 
+#include "app/contours/ContourEngine.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
+#include "app/jobs/StationDbPacker.h"
 #include "app/jobs/windows/frmProcessing.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/db/Database.h"
+#include "platform/geodata/TerrainReader.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "tools/censusdb/Builder.h"
+#include "tests/testmain/FlatTile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -459,4 +466,52 @@ TEST_F(WhiteGrayStudy, ADatabaseWithoutFacilityTypesIsNamedNotNoStations)
     modWhiteGray::ProcessWG();
     ASSERT_EQ(box->asked().size(), 1u);
     EXPECT_EQ(box->asked()[0].text, QStringLiteral("No Stations Found."));
+}
+
+// The study's contours stand on the stations' NAD 83 sites. Its stations come
+// from the FM station database, which gives its sites in NAD 27 as the FCC
+// files them; the study's centre, its census blocks and the map are NAD 83.
+// KRNU, Lincoln, from the shipped database: its contour was centred on the
+// NAD 27 figures, some 20 m from the station.
+TEST(WhiteGrayStudySites, AStudyContourIsCentredOnTheStationsNad83Site)
+{
+    ResetGlobals();
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings")));
+    SetSettingsStoreForTesting(&store);
+    const QString fm = dir.filePath(QStringLiteral("fm.sqlite"));
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd"), fm);
+    std::int32_t appId = 0;
+    GeoPlace filed;
+    {
+        db::Database d(fm, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral(
+            "SELECT application_id, lat, lon FROM fm_data WHERE TRIM(fac_callsign) = 'KRNU' AND fm_dom_status = 'LIC'"));
+        ASSERT_TRUE(st.Step());
+        appId = static_cast<std::int32_t>(st.GetInt64(0));
+        // Quarter seconds, longitude positive west.
+        filed = GeoPlace::Nad27(st.GetDouble(1) / 14400.0, -st.GetDouble(2) / 14400.0);
+    }
+    // Flat ground under every radial.
+    const QString tiles = dir.filePath(QStringLiteral("terrain"));
+    QDir().mkpath(tiles);
+    for (const char* name : {"N39W097.hgt", "N39W098.hgt", "N40W097.hgt", "N40W098.hgt", "N41W097.hgt", "N41W098.hgt"})
+        flattile::Write(tiles + "/" + name, 350);
+    auto reader = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(reader->Open(tiles.toStdString(), {}));
+    modPropagation::SetTerrainReader(2, reader);
+    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
+
+    const auto got = modWhiteGray::GetContourInfoForWtGry(appId, fm, 40.8136, -96.7026, 60.0f);
+    modPropagation::SetTerrainReader(2, nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    ASSERT_TRUE(got.has_value());
+    const GeoPlace site = filed.ToNad83();
+    constexpr double kDeg = 3.14159265358979323846 / 180.0;
+    const auto apart = [&](const GeoPlace& p) {
+        return std::hypot((got->record.Lat - p.Lat()) * 111132.0,
+                          (got->record.Lon - p.Lon()) * 111320.0 * std::cos(p.Lat() * kDeg));
+    };
+    EXPECT_LT(apart(site), 0.1);
+    ASSERT_GT(apart(filed), 5.0) << "the fixture's two datums should lie apart";
 }
