@@ -7,10 +7,10 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/TVContourFile.h"
 #include "app/contours/manager/ModalDialog.h"
-#include "app/contours/tv/TVContourCsv.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/frmTVEditContour.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/core/modMainWindow.h"
@@ -53,6 +53,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -72,6 +73,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -99,6 +101,45 @@ GeoPlace WledNad27Site()
     EXPECT_NEAR(p83.Lon(), -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.05 * kSecond);
     EXPECT_GT(MetresApart(p.Lat(), p.Lon(), p83), 30.0);
     return p;
+}
+
+// The program's own save dialog answered as a user answers it: the folder
+// chosen, the name typed and Save pressed, while `road` runs the step that
+// shows it. A question the dialog itself asks (the file exists, say) fails the
+// test; a dialog that stays is rejected after a bound.
+void SaveThroughTheDialog(const QString& file, const std::function<void()>& road)
+{
+    SetDialogService(nullptr);
+    QTimer typist;
+    bool typed = false;
+    int ticksAfter = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
+            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
+            b->reject();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (typed) {
+            if (++ticksAfter > 40) {
+                ADD_FAILURE() << "the save dialog stayed";
+                d->reject();
+            }
+            return;
+        }
+        typed = true;
+        d->setDirectory(QFileInfo(file).absolutePath());
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(file).fileName());
+        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
+    });
+    typist.start(300);
+    road();
+    typist.stop();
+    EXPECT_TRUE(typed) << "no save dialog came up";
 }
 
 class FirstTVJob : public integration::ProgramFixture {
@@ -315,12 +356,23 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     // NAD 27 figures taken for NAD 83, 38 m west of the station.
     const GeoPlace site83 = WledNad27Site().ToNad83();
     EXPECT_LT(MetresApart(held[0].Lat, held[0].Lon, site83), 0.1) << held[0].Lat << " " << held[0].Lon;
-    // Its details as the contour editor's Export writes them: the same place.
-    const QStringList csv = tvcsv::ContourLines(held[0]);
+    // Its details as the user exports them: Edit on the manager, the
+    // editor's Export, "Contour details" named in the program's own save
+    // dialog. The file gives the same place.
+    manager->mnuContourEdit_Click();
+    QPointer<frmTVEditContour> editor = frmTVEditContour::Instance();
+    ASSERT_FALSE(editor.isNull());
+    const QString exported = path("WLED-TV details.csv");
+    SaveThroughTheDialog(exported, [&] { editor->cmdExportContour->click(); });
+    QFile csvFile(exported);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly)) << "nothing exported";
+    const QStringList csv = QString::fromLatin1(csvFile.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_GE(csv.size(), 2);
     const QStringList site = csv[1].split(QStringLiteral(", "));
     ASSERT_GE(site.size(), 4);
     EXPECT_LT(MetresApart(site[2].toDouble(), site[3].toDouble(), site83), 0.1) << csv[1].toStdString();
+    editor->close();
+    Settle(200);
 
     // The map draws it once "Signal Contours" is ticked on the panel's
     // Analysis tab, as the Help says, and not before.
@@ -436,9 +488,12 @@ TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
 
 // A TV station's contour is centred on its NAD 83 place, whichever station:
 // the TV database keeps NAD 27 sites, and each is shifted once through the
-// shipped grids. The NAD 83 places are the stations' own licence figures
-// (whole seconds); before, each contour stood on its NAD 27 figures, 16.5 m
-// (WMDN) to 38 m (WLED-TV) away.
+// shipped grids. The NAD 83 places are the FCC's own figures for the stations
+// as the shipped repack assignment gives them (data/stations, whole seconds,
+// NAD 83), which the database builder took to NAD 27: the centre is judged
+// against the published figure, not against our own shift of the stored
+// site. Before, each contour stood on its NAD 27 figures, 16.5 m (WMDN), 29 m
+// (WALB) and 38 m (WLED-TV) away.
 TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
 {
     if (!StartWithShippedTV())
@@ -449,7 +504,11 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
         double lat83, lonW83;  // the licence's NAD 83 place
     } cases[] = {
         {"WMDN", 32 + 19 / 60.0 + 41 * kSecond, 88 + 41 / 60.0 + 31 * kSecond},
+        {"WALB", 31 + 19 / 60.0 + 53 * kSecond, 83 + 51 / 60.0 + 43 * kSecond},
         {"WLED-TV", 44 + 21 / 60.0 + 10 * kSecond, 71 + 44 / 60.0 + 13 * kSecond},
+    };
+    const auto fromPublished = [](const Case& c, double lat, double lon) {
+        return MetresApart(c.lat83, -c.lonW83, GeoPlace::Nad83(lat, lon));
     };
     db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
     for (const Case& c : cases) {
@@ -469,7 +528,7 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
             EXPECT_GT(MetresApart(site27.Lat(), site27.Lon(), site83), 10.0);
             const std::optional<TVContourInfo> r = GCITV_ContourInfoByKey(st.GetInt(0));
             ASSERT_TRUE(r);
-            EXPECT_LT(MetresApart(r->Lat, r->Lon, site83), 0.1) << r->Lat << " " << r->Lon;
+            EXPECT_LT(fromPublished(c, r->Lat, r->Lon), 0.1) << r->Lat << " " << r->Lon;
         }
         EXPECT_TRUE(seen) << "no record at the licensed site";
     }
@@ -544,37 +603,7 @@ TEST_F(FirstTVJob, JobInformationSaveAsKeepsTheJobOpenUnderItsNewName)
     info->tbxJobComments->setPlainText(QStringLiteral("Saved from Job Information"));
     const QString saved = path("jobs/WLED Saved.tvj");
     // The program's own save dialog, the name typed and Save pressed.
-    SetDialogService(nullptr);
-    QTimer typist;
-    bool typed = false;
-    int ticksAfter = 0;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
-            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
-            b->reject();
-            return;
-        }
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        if (typed) {
-            // A bound, so a dialog that stayed cannot hold the test.
-            if (++ticksAfter > 40) {
-                ADD_FAILURE() << "the save dialog stayed";
-                d->reject();
-            }
-            return;
-        }
-        typed = true;
-        d->setDirectory(QFileInfo(saved).absolutePath());
-        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(QFileInfo(saved).fileName());
-        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
-    });
-    typist.start(300);
-    info->cmdSaveAs->click();
-    typist.stop();
+    SaveThroughTheDialog(saved, [&] { info->cmdSaveAs->click(); });
     Settle(1500);
 
     EXPECT_TRUE(info.isNull()) << "the job information window stayed";
