@@ -492,8 +492,10 @@ TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
 // as the shipped repack assignment gives them (data/stations, whole seconds,
 // NAD 83), which the database builder took to NAD 27: the centre is judged
 // against the published figure, not against our own shift of the stored
-// site. Before, each contour stood on its NAD 27 figures, 16.5 m (WMDN), 29 m
+// site. Before, each contour stood on its NAD 27 figures, 16.5 m (WMDN), 22 m
 // (WALB) and 38 m (WLED-TV) away.
+// The Florida four stand where their FM stations' filed NAD 27 sites put them
+// (GeoPlace's own tests), over a part of the grid other than the rest.
 TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
 {
     if (!StartWithShippedTV())
@@ -506,6 +508,10 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
         {"WMDN", 32 + 19 / 60.0 + 41 * kSecond, 88 + 41 / 60.0 + 31 * kSecond},
         {"WALB", 31 + 19 / 60.0 + 53 * kSecond, 83 + 51 / 60.0 + 43 * kSecond},
         {"WLED-TV", 44 + 21 / 60.0 + 10 * kSecond, 71 + 44 / 60.0 + 13 * kSecond},
+        {"WUFT", 29 + 42 / 60.0 + 35 * kSecond, 82 + 23 / 60.0 + 39 * kSecond},
+        {"WJCT", 30 + 16 / 60.0 + 52 * kSecond, 81 + 34 / 60.0 + 11 * kSecond},
+        {"WLRN-TV", 25 + 58 / 60.0 + 47 * kSecond, 80 + 11 / 60.0 + 45 * kSecond},
+        {"WINK-TV", 26 + 48 / 60.0 + 2 * kSecond, 81 + 45 / 60.0 + 47 * kSecond},
     };
     const auto fromPublished = [](const Case& c, double lat, double lon) {
         return MetresApart(c.lat83, -c.lonW83, GeoPlace::Nad83(lat, lon));
