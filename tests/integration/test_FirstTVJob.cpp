@@ -43,6 +43,7 @@
 #include "platform/tools/FileExpander.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 #include "tests/app/shell/ProgramTestState.h"
@@ -74,6 +75,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -538,6 +540,76 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
         }
         EXPECT_TRUE(seen) << "no record at the licensed site";
     }
+}
+
+// Where the map draws WLED-TV's contour, read back through the map's own
+// pointer read-out, is the station's published NAD 83 site (44 21 10.0 N,
+// 71 44 13.0 W, the repack assignment's figures): at 1:100, where a screen
+// pixel is under 3 cm, the centre of the drawn ring is within 0.1 m of it.
+// The record is the one a station's contour is built from; its reach is cut
+// to 2 m so the whole ring lies on the screen at that scale. Drawn on the
+// NAD 27 figures, the ring would stand 38 m away, off the screen.
+TEST_F(FirstTVJob, TheMapDrawsWledsContourOnItsNad83Site)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    modMapping::InitDrawOrder(QStringLiteral("TV"));   // as the TV mode's start-up sets it
+    frmNewJob* wizard = WledWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FinishWizard(*wizard, path("jobs/WLED.tvj"));
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    w->resize(1280, 760);
+    map->window()->resize(900, 700);
+    QWidget* frame = map->parentWidget() ? map->parentWidget() : map;
+    frame->resize(900, 700);
+    Settle(500);
+
+    constexpr double kSecond = 1.0 / 3600.0;
+    std::optional<TVContourInfo> r = GCITV_ContourInfoByKey(1510493);
+    ASSERT_TRUE(r);
+    r->Dist_to_Cont.fill(0.002f);
+    r->Color = 0x00C0FF;  // orange, in the stored blue-green-red order
+    TVContourEngine().gTVContours.push_back(*r);
+    QListWidget* analysis = frmDispJobControl::Instance()->list(modPanelState::PanelList::LbAnalysisA);
+    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    signal.front()->setCheckState(Qt::Checked);
+    // The finest slider position given 1:100, as a scale file may.
+    MapState().mapScales[0] = 100;
+    map->sliderScale->setValue(1);
+    map->sliderScale_Scroll();
+    ASSERT_EQ(map->ScaleDenominator(), 100.0);
+    // The map centred a few metres north-east of the site, so the ring is
+    // drawn away from the centre of the map plane.
+    map->RecenterMap(44 + 21 / 60.0 + 10.08 * kSecond, -(71 + 44 / 60.0 + 12.9 * kSecond));
+    Settle(300);
+
+    const QRgb colour = VbToQColor(r->Color).rgb() & 0xFFFFFF;
+    const int ringPixels = PixelsAfterRefresh(colour);
+    ASSERT_GT(ringPixels, 100) << "the ring is not on the screen";
+    const QImage& image = map->Map1->image;
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // Whole, not cut by an edge.
+    ASSERT_GT(left, 0);
+    ASSERT_LT(right, image.width() - 1);
+    ASSERT_GT(top, 0);
+    ASSERT_LT(bottom, image.height() - 1);
+    const DrawSurface& surface = *map->Map1->surface;
+    map->Map1_MouseMove(0, 0, surface.FromPixelX((left + right) / 2.0), surface.FromPixelY((top + bottom) / 2.0));
+    const GeoPlace drawn = GeoPlace::Nad83(MapState().mouselat, MapState().mouselon);
+    EXPECT_LT(MetresApart(44 + 21 / 60.0 + 10 * kSecond, -(71 + 44 / 60.0 + 13 * kSecond), drawn), 0.1)
+        << drawn.Lat() << " " << drawn.Lon();
+    w->RunItem("CloseJob");
 }
 
 // Edit > Job Information... > Save As... with a changed TV job: the save
