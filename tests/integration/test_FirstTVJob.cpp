@@ -7,10 +7,10 @@
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/TVContourFile.h"
 #include "app/contours/manager/ModalDialog.h"
-#include "app/contours/tv/TVContourCsv.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/frmTVEditContour.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/core/modMainWindow.h"
@@ -43,6 +43,7 @@
 #include "platform/tools/FileExpander.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 #include "tests/app/shell/ProgramTestState.h"
@@ -53,6 +54,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -72,6 +74,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -99,6 +103,45 @@ GeoPlace WledNad27Site()
     EXPECT_NEAR(p83.Lon(), -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.05 * kSecond);
     EXPECT_GT(MetresApart(p.Lat(), p.Lon(), p83), 30.0);
     return p;
+}
+
+// The program's own save dialog answered as a user answers it: the folder
+// chosen, the name typed and Save pressed, while `road` runs the step that
+// shows it. A question the dialog itself asks (the file exists, say) fails the
+// test; a dialog that stays is rejected after a bound.
+void SaveThroughTheDialog(const QString& file, const std::function<void()>& road)
+{
+    SetDialogService(nullptr);
+    QTimer typist;
+    bool typed = false;
+    int ticksAfter = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
+            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
+            b->reject();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (typed) {
+            if (++ticksAfter > 40) {
+                ADD_FAILURE() << "the save dialog stayed";
+                d->reject();
+            }
+            return;
+        }
+        typed = true;
+        d->setDirectory(QFileInfo(file).absolutePath());
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(file).fileName());
+        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
+    });
+    typist.start(300);
+    road();
+    typist.stop();
+    EXPECT_TRUE(typed) << "no save dialog came up";
 }
 
 class FirstTVJob : public integration::ProgramFixture {
@@ -315,12 +358,23 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     // NAD 27 figures taken for NAD 83, 38 m west of the station.
     const GeoPlace site83 = WledNad27Site().ToNad83();
     EXPECT_LT(MetresApart(held[0].Lat, held[0].Lon, site83), 0.1) << held[0].Lat << " " << held[0].Lon;
-    // Its details as the contour editor's Export writes them: the same place.
-    const QStringList csv = tvcsv::ContourLines(held[0]);
+    // Its details as the user exports them: Edit on the manager, the
+    // editor's Export, "Contour details" named in the program's own save
+    // dialog. The file gives the same place.
+    manager->mnuContourEdit_Click();
+    QPointer<frmTVEditContour> editor = frmTVEditContour::Instance();
+    ASSERT_FALSE(editor.isNull());
+    const QString exported = path("WLED-TV details.csv");
+    SaveThroughTheDialog(exported, [&] { editor->cmdExportContour->click(); });
+    QFile csvFile(exported);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly)) << "nothing exported";
+    const QStringList csv = QString::fromLatin1(csvFile.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_GE(csv.size(), 2);
     const QStringList site = csv[1].split(QStringLiteral(", "));
     ASSERT_GE(site.size(), 4);
     EXPECT_LT(MetresApart(site[2].toDouble(), site[3].toDouble(), site83), 0.1) << csv[1].toStdString();
+    editor->close();
+    Settle(200);
 
     // The map draws it once "Signal Contours" is ticked on the panel's
     // Analysis tab, as the Help says, and not before.
@@ -436,9 +490,14 @@ TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
 
 // A TV station's contour is centred on its NAD 83 place, whichever station:
 // the TV database keeps NAD 27 sites, and each is shifted once through the
-// shipped grids. The NAD 83 places are the stations' own licence figures
-// (whole seconds); before, each contour stood on its NAD 27 figures, 16.5 m
-// (WMDN) to 38 m (WLED-TV) away.
+// shipped grids. The NAD 83 places are the FCC's own figures for the stations
+// as the shipped repack assignment gives them (data/stations, whole seconds,
+// NAD 83), which the database builder took to NAD 27: the centre is judged
+// against the published figure, not against our own shift of the stored
+// site. Before, each contour stood on its NAD 27 figures, 16.5 m (WMDN), 22 m
+// (WALB) and 38 m (WLED-TV) away.
+// The Florida four stand where their FM stations' filed NAD 27 sites put them
+// (GeoPlace's own tests), over a part of the grid other than the rest.
 TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
 {
     if (!StartWithShippedTV())
@@ -449,7 +508,15 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
         double lat83, lonW83;  // the licence's NAD 83 place
     } cases[] = {
         {"WMDN", 32 + 19 / 60.0 + 41 * kSecond, 88 + 41 / 60.0 + 31 * kSecond},
+        {"WALB", 31 + 19 / 60.0 + 53 * kSecond, 83 + 51 / 60.0 + 43 * kSecond},
         {"WLED-TV", 44 + 21 / 60.0 + 10 * kSecond, 71 + 44 / 60.0 + 13 * kSecond},
+        {"WUFT", 29 + 42 / 60.0 + 35 * kSecond, 82 + 23 / 60.0 + 39 * kSecond},
+        {"WJCT", 30 + 16 / 60.0 + 52 * kSecond, 81 + 34 / 60.0 + 11 * kSecond},
+        {"WLRN-TV", 25 + 58 / 60.0 + 47 * kSecond, 80 + 11 / 60.0 + 45 * kSecond},
+        {"WINK-TV", 26 + 48 / 60.0 + 2 * kSecond, 81 + 45 / 60.0 + 47 * kSecond},
+    };
+    const auto fromPublished = [](const Case& c, double lat, double lon) {
+        return MetresApart(c.lat83, -c.lonW83, GeoPlace::Nad83(lat, lon));
     };
     db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
     for (const Case& c : cases) {
@@ -469,10 +536,80 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
             EXPECT_GT(MetresApart(site27.Lat(), site27.Lon(), site83), 10.0);
             const std::optional<TVContourInfo> r = GCITV_ContourInfoByKey(st.GetInt(0));
             ASSERT_TRUE(r);
-            EXPECT_LT(MetresApart(r->Lat, r->Lon, site83), 0.1) << r->Lat << " " << r->Lon;
+            EXPECT_LT(fromPublished(c, r->Lat, r->Lon), 0.1) << r->Lat << " " << r->Lon;
         }
         EXPECT_TRUE(seen) << "no record at the licensed site";
     }
+}
+
+// Where the map draws WLED-TV's contour, read back through the map's own
+// pointer read-out, is the station's published NAD 83 site (44 21 10.0 N,
+// 71 44 13.0 W, the repack assignment's figures): at 1:100, where a screen
+// pixel is under 3 cm, the centre of the drawn ring is within 0.1 m of it.
+// The record is the one a station's contour is built from; its reach is cut
+// to 2 m so the whole ring lies on the screen at that scale. Drawn on the
+// NAD 27 figures, the ring would stand 38 m away, off the screen.
+TEST_F(FirstTVJob, TheMapDrawsWledsContourOnItsNad83Site)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    modMapping::InitDrawOrder(QStringLiteral("TV"));   // as the TV mode's start-up sets it
+    frmNewJob* wizard = WledWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FinishWizard(*wizard, path("jobs/WLED.tvj"));
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    w->resize(1280, 760);
+    map->window()->resize(900, 700);
+    QWidget* frame = map->parentWidget() ? map->parentWidget() : map;
+    frame->resize(900, 700);
+    Settle(500);
+
+    constexpr double kSecond = 1.0 / 3600.0;
+    std::optional<TVContourInfo> r = GCITV_ContourInfoByKey(1510493);
+    ASSERT_TRUE(r);
+    r->Dist_to_Cont.fill(0.002f);
+    r->Color = 0x00C0FF;  // orange, in the stored blue-green-red order
+    TVContourEngine().gTVContours.push_back(*r);
+    QListWidget* analysis = frmDispJobControl::Instance()->list(modPanelState::PanelList::LbAnalysisA);
+    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    signal.front()->setCheckState(Qt::Checked);
+    // The finest slider position given 1:100, as a scale file may.
+    MapState().mapScales[0] = 100;
+    map->sliderScale->setValue(1);
+    map->sliderScale_Scroll();
+    ASSERT_EQ(map->ScaleDenominator(), 100.0);
+    // The map centred a few metres north-east of the site, so the ring is
+    // drawn away from the centre of the map plane.
+    map->RecenterMap(44 + 21 / 60.0 + 10.08 * kSecond, -(71 + 44 / 60.0 + 12.9 * kSecond));
+    Settle(300);
+
+    const QRgb colour = VbToQColor(r->Color).rgb() & 0xFFFFFF;
+    const int ringPixels = PixelsAfterRefresh(colour);
+    ASSERT_GT(ringPixels, 100) << "the ring is not on the screen";
+    const QImage& image = map->Map1->image;
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // Whole, not cut by an edge.
+    ASSERT_GT(left, 0);
+    ASSERT_LT(right, image.width() - 1);
+    ASSERT_GT(top, 0);
+    ASSERT_LT(bottom, image.height() - 1);
+    const DrawSurface& surface = *map->Map1->surface;
+    map->Map1_MouseMove(0, 0, surface.FromPixelX((left + right) / 2.0), surface.FromPixelY((top + bottom) / 2.0));
+    const GeoPlace drawn = GeoPlace::Nad83(MapState().mouselat, MapState().mouselon);
+    EXPECT_LT(MetresApart(44 + 21 / 60.0 + 10 * kSecond, -(71 + 44 / 60.0 + 13 * kSecond), drawn), 0.1)
+        << drawn.Lat() << " " << drawn.Lon();
+    w->RunItem("CloseJob");
 }
 
 // Edit > Job Information... > Save As... with a changed TV job: the save
@@ -544,37 +681,7 @@ TEST_F(FirstTVJob, JobInformationSaveAsKeepsTheJobOpenUnderItsNewName)
     info->tbxJobComments->setPlainText(QStringLiteral("Saved from Job Information"));
     const QString saved = path("jobs/WLED Saved.tvj");
     // The program's own save dialog, the name typed and Save pressed.
-    SetDialogService(nullptr);
-    QTimer typist;
-    bool typed = false;
-    int ticksAfter = 0;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
-            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
-            b->reject();
-            return;
-        }
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        if (typed) {
-            // A bound, so a dialog that stayed cannot hold the test.
-            if (++ticksAfter > 40) {
-                ADD_FAILURE() << "the save dialog stayed";
-                d->reject();
-            }
-            return;
-        }
-        typed = true;
-        d->setDirectory(QFileInfo(saved).absolutePath());
-        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(QFileInfo(saved).fileName());
-        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
-    });
-    typist.start(300);
-    info->cmdSaveAs->click();
-    typist.stop();
+    SaveThroughTheDialog(saved, [&] { info->cmdSaveAs->click(); });
     Settle(1500);
 
     EXPECT_TRUE(info.isNull()) << "the job information window stayed";

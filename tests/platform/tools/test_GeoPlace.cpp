@@ -24,6 +24,39 @@ TEST(GeoPlace, APlaceAskedForTheOtherDatumIsThePublishedPairEitherWay)
     EXPECT_NEAR(back.Lon(), kExample27.Lon(), 5e-8);
 }
 
+// Pairs from two FCC records of one tower: the FM station's site in NAD 27
+// as filed (FM Query, Florida, December 2016, whole seconds) and its TV
+// neighbour's in NAD 83 (the 2015 TV baseline, to a millionth of a degree),
+// both shipped in data/stations. Each pair is one place, in Florida, far from
+// the grid's published example.
+TEST(GeoPlace, SameTowerFccRecordsAreOnePlaceInEitherDatum)
+{
+    constexpr double kSecond = 1.0 / 3600.0;
+    const struct Case {
+        const char* tower;
+        double lat27, lonW27;  // FM record, NAD 27
+        double lat83, lonW83;  // TV record, NAD 83
+    } cases[] = {
+        {"WUFT-FM / WUFT", 29 + 42 / 60.0 + 34 * kSecond, 82 + 23 / 60.0 + 40 * kSecond, 29.709689, 82.394274},
+        {"WJCT-FM / WJCT", 30 + 16 / 60.0 + 51 * kSecond, 81 + 34 / 60.0 + 12 * kSecond, 30.281074, 81.569813},
+        {"WLRN-FM / WLRN-TV", 25 + 58 / 60.0 + 46 * kSecond, 80 + 11 / 60.0 + 46 * kSecond, 25.979814, 80.195881},
+        {"WINK-FM / WINK-TV", 26 + 48 / 60.0 + 1 * kSecond, 81 + 45 / 60.0 + 48 * kSecond, 26.800621, 81.763138},
+    };
+    // 0.1 m in degrees of latitude and, at these latitudes, of longitude.
+    constexpr double kLat01m = 0.1 / 111000.0, kLon01m = 0.1 / 99000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tower);
+        const std::optional<GeoPlace> p83 = GeoPlace::Nad27(c.lat27, -c.lonW27).In(Datum::NAD83);
+        ASSERT_TRUE(p83);
+        EXPECT_NEAR(p83->Lat(), c.lat83, kLat01m);
+        EXPECT_NEAR(p83->Lon(), -c.lonW83, kLon01m);
+        const std::optional<GeoPlace> p27 = GeoPlace::Nad83(c.lat83, -c.lonW83).In(Datum::NAD27);
+        ASSERT_TRUE(p27);
+        EXPECT_NEAR(p27->Lat(), c.lat27, kLat01m);
+        EXPECT_NEAR(p27->Lon(), -c.lonW27, kLon01m);
+    }
+}
+
 // Asked for the datum it is in, a place is itself, to the last bit: a road
 // that asks twice shifts nothing twice.
 TEST(GeoPlace, APlaceAskedForItsOwnDatumIsUnchanged)
