@@ -28,6 +28,8 @@
 #
 # The plan is this tree's doc/ARCHITECTURE.md (ORBALYX_LAYER_PLAN overrides it).
 
+include("${CMAKE_CURRENT_LIST_DIR}/TargetWalks.cmake")
+
 if(NOT ORBALYX_LAYER_PLAN)
   set(ORBALYX_LAYER_PLAN "${CMAKE_SOURCE_DIR}/doc/ARCHITECTURE.md")
 endif()
@@ -129,51 +131,6 @@ endfunction()
 
 # --- The targets ---------------------------------------------------------------
 
-# The targets made in `dir` and every folder below it.
-function(_orbalyx_layer_targets dir out_var)
-  get_property(here DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(s IN LISTS subs)
-    _orbalyx_layer_targets("${s}" below)
-    list(APPEND here ${below})
-  endforeach()
-  set(${out_var} "${here}" PARENT_SCOPE)
-endfunction()
-
-# The targets `t` links directly (its own and its users' links), aliases
-# resolved; names that are no target are left out.
-function(_orbalyx_layer_links t out_var)
-  get_target_property(type "${t}" TYPE)
-  get_target_property(imported "${t}" IMPORTED)
-  set(libs "")
-  if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
-    get_target_property(direct "${t}" LINK_LIBRARIES)
-    if(direct)
-      list(APPEND libs ${direct})
-    endif()
-  endif()
-  get_target_property(iface "${t}" INTERFACE_LINK_LIBRARIES)
-  if(iface)
-    list(APPEND libs ${iface})
-  endif()
-  set(out "")
-  foreach(l IN LISTS libs)
-    # $<LINK_ONLY:x> and the like still link x.
-    string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" l "${l}")
-    if(NOT TARGET "${l}")
-      continue()
-    endif()
-    get_target_property(alias "${l}" ALIASED_TARGET)
-    if(alias)
-      set(l "${alias}")
-    endif()
-    if(NOT l IN_LIST out)
-      list(APPEND out "${l}")
-    endif()
-  endforeach()
-  set(${out_var} "${out}" PARENT_SCOPE)
-endfunction()
-
 # The folder of one of this tree's targets, from the top of the tree ("" for
 # an imported target).
 function(_orbalyx_layer_folder t out_var)
@@ -197,7 +154,7 @@ function(_orbalyx_layer_widgets_chain t out_var)
   set(_parent_${k} "")
   while(todo)
     list(POP_FRONT todo cur)
-    _orbalyx_layer_links("${cur}" links)
+    orbalyx_direct_links("${cur}" links)
     foreach(l IN LISTS links)
       if(l IN_LIST seen)
         continue()
@@ -418,7 +375,7 @@ function(orbalyx_check_layers)
   _orbalyx_layer_read_plan()
   # Files are judged as the real files they are, under the tree as it really lies.
   file(REAL_PATH "${CMAKE_SOURCE_DIR}" _layer_real_top)
-  _orbalyx_layer_targets("${CMAKE_SOURCE_DIR}" targets)
+  orbalyx_targets_below("${CMAKE_SOURCE_DIR}" targets)
   set(faults "")
   set(_include_seen_files "")
   set(_include_allowed_seen "")
@@ -465,7 +422,7 @@ function(orbalyx_check_layers)
     _orbalyx_check_includes("${t}" "${rel}" "${row}" ${engine} faults)
 
     # Links run downward only.
-    _orbalyx_layer_links("${t}" links)
+    orbalyx_direct_links("${t}" links)
     foreach(l IN LISTS links)
       _orbalyx_layer_folder("${l}" lrel)
       if(NOT lrel)
