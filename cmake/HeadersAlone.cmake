@@ -11,8 +11,8 @@
 # with a source that includes it.
 
 function(orbalyx_headers_alone)
-  # Every target of the tree (the layer check, included before, walks them so).
-  _orbalyx_layer_targets("${CMAKE_SOURCE_DIR}" all)
+  # Every target of the tree.
+  orbalyx_targets_below("${CMAKE_SOURCE_DIR}" all)
   # The libraries and programs of the tree, by folder (libraries first) and by
   # the headers they list.
   set(targets "")
@@ -26,6 +26,9 @@ function(orbalyx_headers_alone)
     string(MAKE_C_IDENTIFIER "${rel}" id)
     if(type STREQUAL "EXECUTABLE")
       list(APPEND _exe_${id} ${t})
+    elseif(t MATCHES "^orbalyx_testmain")
+      # The suite's main, made in whichever test folder asked first: no
+      # folder's own, and it links none of the rooms that folder's tests read.
     else()
       list(APPEND _lib_${id} ${t})
     endif()

@@ -12,6 +12,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(CMAKE_AUTOMOC ON)
+include("${CMAKE_CURRENT_LIST_DIR}/TargetWalks.cmake")
 
 # Where the program finds the files it ships when it runs from the build tree.
 set(ORBALYX_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
@@ -234,8 +235,9 @@ endfunction()
 # by CMake's own unity build, which names each source by its absolute path: a
 # batch then differs from one checkout to the next, and the compiler cache
 # would serve a second clone in another folder nothing. These name each source
-# from the top of the tree (on every target's include path), and are written
-# only when their text changes, so a new configure rebuilds nothing.
+# by its path from the batch's folder (the top of the tree is on no include
+# path), the same in every checkout with its build in the same place, and are
+# written only when their text changes, so a new configure rebuilds nothing.
 function(orbalyx_unity name)
   if(NOT ORBALYX_UNITY)
     return()
@@ -286,7 +288,7 @@ function(orbalyx_unity name)
       endif()
       set(text "/* Sources of ${name} compiled together (cmake/Orbalyx.cmake). */\n")
       foreach(m IN LISTS chunk)
-        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${m}")
+        file(RELATIVE_PATH rel "${CMAKE_CURRENT_BINARY_DIR}" "${m}")
         string(APPEND text "#include \"${rel}\"\n")
       endforeach()
       if(batch EQUAL 0 AND automoc)
@@ -361,7 +363,8 @@ function(orbalyx_add_folders root)
 endfunction()
 
 # orbalyx_library(NAME [DEPS dep...]): a static library of the *.cpp files of the
-# current folder (main.cpp excluded), with the repository root on its include path.
+# current folder (main.cpp excluded). Its room's headers reach the include path
+# of what links it once every target exists (orbalyx_stage_rooms).
 function(orbalyx_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
@@ -374,11 +377,10 @@ function(orbalyx_library name)
     set(scope PUBLIC)
   else()
     # A folder with headers only (or not yet started) still gives its dependents
-    # its include path and its own dependencies.
+    # its headers and its own dependencies.
     add_library(${name} INTERFACE)
     set(scope INTERFACE)
   endif()
-  target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   if(cpps)
@@ -404,43 +406,6 @@ function(orbalyx_optimise_fully name)
   set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# The libraries `target` links, directly and through them, into `out_var`.
-function(orbalyx_linked_closure target out_var)
-  set(seen "")
-  set(todo "${target}")
-  while(todo)
-    list(POP_FRONT todo t)
-    if(t IN_LIST seen OR NOT TARGET "${t}")
-      continue()
-    endif()
-    list(APPEND seen "${t}")
-    get_target_property(alias "${t}" ALIASED_TARGET)
-    if(alias)
-      list(APPEND todo "${alias}")
-    endif()
-    get_target_property(type "${t}" TYPE)
-    set(libs "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct "${t}" LINK_LIBRARIES)
-      if(direct)
-        list(APPEND libs ${direct})
-      endif()
-    endif()
-    get_target_property(iface "${t}" INTERFACE_LINK_LIBRARIES)
-    if(iface)
-      list(APPEND libs ${iface})
-    endif()
-    foreach(l IN LISTS libs)
-      # $<LINK_ONLY:x> and the like still link x.
-      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" l "${l}")
-      if(TARGET "${l}")
-        list(APPEND todo "${l}")
-      endif()
-    endforeach()
-  endwhile()
-  set(${out_var} "${seen}" PARENT_SCOPE)
-endfunction()
-
 # orbalyx_test(NAME [LOCK resource] DEPS dep...): one GoogleTest executable of
 # the *.cpp files of the current folder; every case runs headless. Cases of a
 # test with a LOCK never run beside each other (nor beside another test holding
@@ -453,7 +418,6 @@ function(orbalyx_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT TARGET orbalyx_testmain)
@@ -496,7 +460,6 @@ endfunction()
 function(orbalyx_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
   orbalyx_use_pch(${name} lib)

@@ -4,6 +4,7 @@
 #include "app/allocation/modMinSep.h"
 #include "app/core/modLookupTables.h"
 #include "platform/db/EarlyPages.h"
+#include "platform/db/FileMoment.h"
 #include "platform/tools/DatumShift.h"
 
 #include <QRegularExpression>

@@ -19,6 +19,23 @@ endif()
 find_program(NINJA NAMES ninja ninja-build REQUIRED)
 set(failures 0)
 
+# Configures and builds the fixture tree at `dir`, then runs the check on it;
+# out_rc: the check's status, or the step that failed; out_text: its words.
+function(run_fixture dir out_rc out_text)
+  set(configure "${CMAKE_COMMAND}" -S "${dir}" -B "${dir}/build" -G Ninja)
+  set(build "${CMAKE_COMMAND}" --build "${dir}/build")
+  set(check "${CMAKE_COMMAND}" "-DBUILD=${dir}/build" -P "${SOURCE}/cmake/IncludeCheck.cmake")
+  foreach(step IN ITEMS configure build check)
+    execute_process(COMMAND ${${step}} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+    if(NOT rc EQUAL 0 AND NOT step STREQUAL "check")
+      set(rc "${step} failed")
+      break()
+    endif()
+  endforeach()
+  set(${out_rc} "${rc}" PARENT_SCOPE)
+  set(${out_text} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
 # A fixture tree at `dir` whose room `low` has `plant` (build-file lines) in
 # its CMakeLists.txt, built; out_var: the check's status and words.
 function(check_fixture dir plant out_rc out_text)
@@ -27,7 +44,7 @@ function(check_fixture dir plant out_rc out_text)
   file(WRITE "${dir}/CMakeLists.txt"
        "cmake_minimum_required(VERSION 3.25)\nproject(Fixture CXX)\n"
        "add_subdirectory(low)\nadd_subdirectory(up)\n"
-       "include(\"${SOURCE}/cmake/IncludeRooms.cmake\")\norbalyx_write_include_rooms()\n")
+       "include(\"${SOURCE}/cmake/TargetWalks.cmake\")\ninclude(\"${SOURCE}/cmake/IncludeRooms.cmake\")\norbalyx_write_include_rooms()\n")
   # The upper header is found only where a plant puts its folder on the path.
   file(WRITE "${dir}/low/low.cpp" "#if __has_include(\"up.h\")\n#include \"up.h\"\n#endif\nint Low() { return 1; }\n")
   file(WRITE "${dir}/low/more.txt" "target_compile_options(low PRIVATE -include \"\${CMAKE_SOURCE_DIR}/up/up.h\")\n")
@@ -38,25 +55,79 @@ function(check_fixture dir plant out_rc out_text)
   file(WRITE "${dir}/up/CMakeLists.txt" "add_library(up STATIC up.cpp)\ntarget_link_libraries(up PUBLIC low)\n")
   # The response file names the upper header from the top of the fixture.
   file(WRITE "${dir}/low/flags.rsp" "-include ${dir}/up/up.h\n")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${dir}" -B "${dir}/build" -G Ninja
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
-  if(NOT rc EQUAL 0)
-    set(${out_rc} "configure failed" PARENT_SCOPE)
-    set(${out_text} "${out}${err}" PARENT_SCOPE)
-    return()
-  endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${dir}/build"
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
-  if(NOT rc EQUAL 0)
-    set(${out_rc} "build failed" PARENT_SCOPE)
-    set(${out_text} "${out}${err}" PARENT_SCOPE)
-    return()
-  endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DBUILD=${dir}/build" -P "${SOURCE}/cmake/IncludeCheck.cmake"
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  run_fixture("${dir}" rc text)
   set(${out_rc} "${rc}" PARENT_SCOPE)
-  set(${out_text} "${out}${err}" PARENT_SCOPE)
+  set(${out_text} "${text}" PARENT_SCOPE)
 endfunction()
+
+# A fixture tree at `dir` laid out as this tree is: each room's headers on the
+# include path only of what may read them (orbalyx_stage_rooms), the top on
+# none. `up` links `low`; `low/inner` is a room of its own that nothing links.
+# `low_line` and `up_line` are planted in the sources of low and up, `plant`
+# in low's CMakeLists.txt.
+function(staged_fixture dir low_line up_line plant out_rc out_text)
+  file(REMOVE_RECURSE "${dir}")
+  file(MAKE_DIRECTORY "${dir}/low/inner" "${dir}/up")
+  file(WRITE "${dir}/CMakeLists.txt"
+       "cmake_minimum_required(VERSION 3.25)\nproject(Fixture CXX)\n"
+       "add_subdirectory(low)\nadd_subdirectory(low/inner)\nadd_subdirectory(up)\n"
+       "include(\"${SOURCE}/cmake/TargetWalks.cmake\")\ninclude(\"${SOURCE}/cmake/IncludeRooms.cmake\")\n"
+       "orbalyx_stage_rooms()\norbalyx_write_include_rooms()\n")
+  file(WRITE "${dir}/low/low.h" "#pragma once\ninline int Low() { return 1; }\n")
+  file(WRITE "${dir}/low/low.cpp" "#include \"low/low.h\"\n${low_line}\nint LowTwice() { return 2 * Low(); }\n")
+  file(WRITE "${dir}/low/CMakeLists.txt" "add_library(low STATIC low.cpp)\n${plant}\n")
+  file(WRITE "${dir}/low/inner/inner.h" "#pragma once\ninline int Inner() { return 3; }\n")
+  file(WRITE "${dir}/low/inner/inner.cpp" "#include \"low/inner/inner.h\"\nint InnerTwice() { return 2 * Inner(); }\n")
+  file(WRITE "${dir}/low/inner/CMakeLists.txt" "add_library(inner STATIC inner.cpp)\n")
+  file(WRITE "${dir}/up/up.h" "#pragma once\n#include \"low/low.h\"\ninline int Up() { return 2 + Low(); }\n")
+  file(WRITE "${dir}/up/up.cpp" "#include \"up/up.h\"\n${up_line}\nint UpTwice() { return 2 * Up(); }\n")
+  file(WRITE "${dir}/up/CMakeLists.txt" "add_library(up STATIC up.cpp)\ntarget_link_libraries(up PUBLIC low)\n")
+  run_fixture("${dir}" rc text)
+  set(${out_rc} "${rc}" PARENT_SCOPE)
+  set(${out_text} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Laid out so, a room reads what it links and the compiler refuses the rest.
+staged_fixture("${WORK}/staged" "" "" "" rc text)
+if(NOT rc EQUAL 0 OR NOT text MATCHES "lie in their targets' rooms")
+  message(SEND_ERROR "the staged fixture was refused (${rc}):\n${text}")
+  math(EXPR failures "${failures} + 1")
+endif()
+# An upward include, written in the source or forced by the build files, and
+# a header of a nested room through its parent's link: the header is found
+# on no path of the target, so its compile fails.
+set(n 0)
+foreach(plant IN ITEMS "low|#include \"up/up.h\"|" "low||add_definitions(-include up/up.h)"
+                       "up|#include \"low/inner/inner.h\"|")
+  math(EXPR n "${n} + 1")
+  string(REPLACE "|" ";" parts "${plant}")
+  list(GET parts 0 room)
+  list(GET parts 1 line)
+  list(GET parts 2 cmake)
+  if(room STREQUAL "low")
+    staged_fixture("${WORK}/staged${n}" "${line}" "" "${cmake}" rc text)
+  else()
+    staged_fixture("${WORK}/staged${n}" "" "${line}" "${cmake}" rc text)
+  endif()
+  if(NOT rc STREQUAL "build failed" OR NOT text MATCHES "(up/up|low/inner/inner)\\.h: No such file or directory")
+    message(SEND_ERROR "`${line}${cmake}` in ${room} compiled, or failed otherwise (${rc}):\n${text}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+# A path from the source's own folder reaches the upper header without the
+# include path; the compiler's list refuses it after the build.
+staged_fixture("${WORK}/staged_beside" "#include \"../up/up.h\"" "" "" rc text)
+string(REGEX REPLACE "[ \n\t]+" " " flat "${text}")
+if(rc EQUAL 0 OR NOT flat MATCHES "low/CMakeFiles/low\\.dir/[^ ]+ \\(low\\) read up/up\\.h of up, a room its target neither is nor links")
+  message(SEND_ERROR "`#include \"../up/up.h\"` in low passed the check, or was refused otherwise (${rc}):\n${text}")
+  math(EXPR failures "${failures} + 1")
+endif()
+# The top of the tree put back on a target's path is refused at the configure.
+staged_fixture("${WORK}/staged_top" "" "" "target_include_directories(low PUBLIC \"\${CMAKE_SOURCE_DIR}\")" rc text)
+if(NOT rc STREQUAL "configure failed" OR NOT text MATCHES "low has the top of the tree on its include path")
+  message(SEND_ERROR "the top of the tree on low's include path was not refused (${rc}):\n${text}")
+  math(EXPR failures "${failures} + 1")
+endif()
 
 check_fixture("${WORK}/clean" "" rc text)
 if(NOT rc EQUAL 0 OR NOT text MATCHES "lie in their targets' rooms")
@@ -98,4 +169,4 @@ endforeach()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} fixture(s) judged wrongly")
 endif()
-message(STATUS "the clean fixture passed and each planted spelling was refused")
+message(STATUS "the clean fixtures passed and each planted spelling was refused")
