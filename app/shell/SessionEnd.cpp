@@ -71,6 +71,11 @@ void DropHeldCopy()
     gHeldCopy.clear();
 }
 
+// A request read while an end waits on a running command is a second one:
+// the command is not waited for. The one judge of both readers, the request
+// thread and the main thread's.
+bool ASecondRequest() { return gEndHeld; }
+
 // A second request while the end waits on a running command ends the program
 // without the command: its main window's shutdown cannot run under it (the
 // command would go on over the job and the windows the shutdown closed and
@@ -217,7 +222,7 @@ void EndWhenNoHandlerRuns(bool kept)
         EndAsRequested(kept);
         return;
     }
-    if (gEndHeld)
+    if (ASecondRequest())
         EndBeforeTheCommandReturns();
     SetMsgBoxService(std::make_shared<NoOneToAsk>());
     // The work is kept now, before the command returns: the program may be
@@ -302,7 +307,7 @@ void ReadTerminationRequests()
             continue;
         if (n <= 0)
             return;
-        if (gEndHeld)
+        if (ASecondRequest())
             EndBeforeTheCommandReturns();
         QMetaObject::invokeMethod(
             qApp,
