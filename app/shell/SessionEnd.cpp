@@ -246,12 +246,14 @@ void EndWhenNoHandlerRuns(bool kept)
                          : "the unsaved changes in " + Globals().gJobFilePath + " are kept in the recovery copy " +
                                gHeldCopy + ", offered when the job is next opened.")
                         .toStdString();
-    } else if (!kept && gHeldCopy.isEmpty()) {
-        const std::lock_guard<std::mutex> lock(gHeldNoteLock);
-        gHeldNote = "the job had no unsaved changes when the end was first asked.";
     } else {
         const std::lock_guard<std::mutex> lock(gHeldNoteLock);
-        gHeldNote = "the unsaved changes were kept in a recovery copy when the session was saved.";
+        gHeldNote = kept ? std::string("the unsaved changes were kept in a recovery copy when the session was saved.")
+                    : !gHeldCopy.isEmpty()
+                        ? ("the unsaved changes are kept in the recovery copy " + gHeldCopy +
+                           ", offered when the job is next opened.")
+                              .toStdString()
+                        : std::string("no job had unsaved changes when the end was first asked.");
     }
     gEndHeld = true;
     CloseWindowsWaitingOnTheUser();
